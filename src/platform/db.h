@@ -1,0 +1,233 @@
+#pragma once
+// The database engine of the program: SQLite behind a small layer shaped like the
+// engine interface the program's code was written for (tables and fields with types,
+// sizes and default values, recordsets with a current row, transactions, error numbers).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace lwb {
+
+// Field types, numbered as the schema code numbers them.
+enum class JetType : int {
+  Boolean = 1,   // declared BOOLEAN; stored -1 (true) / 0 (false)
+  Integer = 3,   // declared SMALLINT; 16-bit range enforced
+  Long = 4,      // declared INT; 32-bit range enforced (a counter key is a Long)
+  Double = 7,    // declared DOUBLE
+  DateTime = 8,  // declared DATETIME; stored as text "YYYY-MM-DD HH:MM:SS", local time
+  Text = 10,     // declared VARCHAR(n) COLLATE NOCASE; longer text refused
+  Memo = 12,     // declared LONGTEXT COLLATE NOCASE
+};
+
+// What went wrong, with the engine error number the program's code tests for.
+enum class DbErrorKind : int {
+  Other = 0,
+  InvalidArgument = 3001,
+  NoCurrentRecord = 3021,
+  DuplicateKey = 3022,
+  FileNotFound = 3024,
+  DiskError = 3043,
+  TableExists = 3010,
+  TableNotFound = 3078,
+  FieldTooSmall = 3163,      // text longer than the field, number out of the field's range
+  DuplicateField = 3191,
+  NotInCollection = 3265,    // no such table, field or index
+  FieldInIndex = 3280,       // a field that is part of an index cannot be deleted
+  NotUpdatable = 3027,       // the recordset cannot be edited
+  NoEditInProgress = 3020,   // Update without Edit or AddNew
+  NotADatabase = 3343,       // the file is not a database of this engine
+  TypeMismatch = 3464,
+  Locked = 3260,             // the file is locked by another process
+  Syntax = 3075,             // SQL text the engine cannot read (also an unknown column)
+};
+
+class DbError : public std::runtime_error {
+ public:
+  DbError(DbErrorKind kind, const QString& message);
+  DbErrorKind kind() const { return kind_; }
+  int number() const { return static_cast<int>(kind_); }   // the engine error number
+  QString message() const { return message_; }
+ private:
+  DbErrorKind kind_;
+  QString message_;
+};
+
+// A field as a schema step defines it.
+struct FieldDef {
+  QString name;
+  JetType type = JetType::Text;
+  int size = 0;                 // Text only: characters (0 = 255)
+  bool counter = false;         // automatic number key (Long)
+  bool primaryKey = false;      // key field of the table (with counter, or a Double key)
+  bool required = false;        // kept and reported; enforced by Recordset::Update
+  bool allowZeroLength = false; // kept and reported
+  // Default value as the schema writes it: "No"/"Yes"/"False"/"True" for flags, a number
+  // ("0", "7"), a quoted text ("' '", "'<HVSW></HVSW>'") or a bare word ("Not Offered",
+  // stored as that text).  Empty: no default.
+  QString defaultValue;
+};
+
+// A field as the database reports it; def() can recreate it (retyping, copying).
+struct FieldInfo {
+  QString name;
+  int ordinal = 0;              // position in the table, from 0
+  JetType type = JetType::Text;
+  int size = 0;                 // Text: characters; other types: the engine's byte size
+                                // (1 flag, 2 Integer, 4 Long, 8 Double and Date, 0 Memo)
+  bool counter = false;
+  bool primaryKey = false;
+  bool required = false;
+  bool allowZeroLength = false;
+  QVariant defaultValue;        // typed default value; null when there is none
+  FieldDef def() const;         // the definition that creates this field again
+};
+
+struct IndexDef {
+  QString name;
+  QStringList fields;           // field names, in order
+  bool unique = false;
+  bool primary = false;         // reported for the key of a table
+};
+
+class Recordset;
+
+class Database {
+ public:
+  // Opens a database file.  With create, a missing file becomes a new empty database.
+  // Throws DbError: FileNotFound (missing file), NotADatabase (a file that is not a
+  // database), DiskError (cannot be read or written), Locked.
+  static std::unique_ptr<Database> open(const QString& path, bool create = false);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  QString path() const;
+  void close();                 // also done by the destructor; open recordsets stop working
+  bool isOpen() const;
+
+  // Runs one statement (SQLite dialect) with bound parameters; returns the rows changed.
+  // Parameter values: null QVariant = NULL, bool = -1/0, QDateTime/QDate = date text,
+  // numbers, texts.
+  int execute(const QString& sql, const QVariantList& params = {});
+  // First column of the first row, null when there is none.
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+  // All rows of a query, each a list of column values (converted as Recordset values).
+  QList<QVariantList> query(const QString& sql, const QVariantList& params = {});
+  qint64 lastInsertId() const;
+
+  // Schema.  Table and field names match without regard to case; names are reported
+  // as they were created.
+  QStringList tableNames() const;           // user tables, in creation order
+  bool tableExists(const QString& table) const;
+  QList<FieldInfo> fields(const QString& table) const;   // NotInCollection for no table
+  std::optional<FieldInfo> field(const QString& table, const QString& name) const;
+  bool fieldExists(const QString& table, const QString& name) const;
+  QList<IndexDef> indexes(const QString& table) const;
+
+  void createTable(const QString& table, const QList<FieldDef>& fields);  // TableExists
+  void dropTable(const QString& table);                                   // NotInCollection
+  // Appends a field at the end of the table.  As in the original engine, existing rows
+  // hold Null in the new field even when it has a default (the default is for new rows),
+  // unless fillExisting is true, in which case they take the default.
+  // DuplicateField when the table has a field of that name.
+  void addField(const QString& table, const FieldDef& def, bool fillExisting = false);
+  // NotInCollection when absent, FieldInIndex when an index uses it.
+  void dropField(const QString& table, const QString& name);
+  void createIndex(const QString& table, const IndexDef& index);
+  void dropIndex(const QString& table, const QString& name);               // NotInCollection
+
+  // Transactions; they nest (an inner rollback undoes only the inner part).
+  void beginTrans();
+  void commitTrans();
+  void rollback();
+  int transactionDepth() const;
+
+  // Writes a compacted copy of the whole database to a new file (which must not exist).
+  void copyTo(const QString& path);
+
+  // Recordset on a table name (every row, in key order, updatable) or on a SELECT
+  // statement.  A SELECT on one table (with WHERE and ORDER BY) is updatable and reads
+  // its rows lazily; other statements (joins, grouping) give a read-only snapshot.
+  std::unique_ptr<Recordset> openRecordset(const QString& tableOrSql,
+                                           const QVariantList& params = {});
+
+  sqlite3* handle() const;
+
+  // Tests: called before each statement the layer runs (also the layer's own DDL);
+  // an error returned is thrown instead of running the statement.  Empty = no hook.
+  using FaultHook = std::function<std::optional<DbError>(const QString& sql)>;
+  static void setFaultHook(FaultHook hook);
+
+ private:
+  Database();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  friend class Recordset;
+};
+
+// A set of rows with a current position, as the program's code walks and edits them.
+// The row keys are read when it opens; field values are read when asked for.
+// The bookmark of a row is its key (the ID of tables with a counter key).
+class Recordset {
+ public:
+  ~Recordset();
+  bool BOF() const;
+  bool EOF() const;
+  int RecordCount() const;            // rows in the set (read in full when opened)
+  int AbsolutePosition() const;       // from 0; -1 when there is no current row
+  void setAbsolutePosition(int pos);
+
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();                    // past the last row: EOF
+  void MovePrevious();                // before the first row: BOF
+
+  // Finds the first/next/previous/last row for which the condition (an SQL expression
+  // on the row's fields, with bound parameters) is true.  Returns false (NoMatch) and
+  // keeps the current row when there is none.
+  bool FindFirst(const QString& condition, const QVariantList& params = {});
+  bool FindNext(const QString& condition, const QVariantList& params = {});
+  bool FindPrevious(const QString& condition, const QVariantList& params = {});
+  bool FindLast(const QString& condition, const QVariantList& params = {});
+  bool NoMatch() const;
+
+  qint64 Bookmark() const;            // NoCurrentRecord when there is no current row
+  void setBookmark(qint64 key);       // NotInCollection when the key is not in the set
+  qint64 LastModified() const;        // key of the row last added or changed
+
+  QStringList fieldNames() const;
+  const QList<FieldInfo>& fields() const;   // declared fields (empty for computed columns)
+  // Value of a field of the current row (or of the edit buffer while editing).
+  // NoCurrentRecord without a current row, NotInCollection for an unknown field.
+  QVariant value(const QString& field) const;
+  QVariant value(int index) const;
+  QVariant operator[](const QString& field) const { return value(field); }
+
+  bool updatable() const;
+  void Edit();                        // NoCurrentRecord, NotUpdatable
+  void AddNew();                      // buffer with the fields' defaults
+  // Sets a field in the edit buffer, converted to the field's type.  TypeMismatch when
+  // it cannot be converted, FieldTooSmall when it does not fit.
+  void setValue(const QString& field, const QVariant& value);
+  void Update();                      // writes the buffer; a new row becomes the last row
+  void CancelUpdate();
+  bool editing() const;
+  void Delete();                      // deletes the current row; move before reading again
+  void Requery();                     // reads the row keys again; back to the first row
+  void Close();
+
+ private:
+  Recordset();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  friend class Database;
+};
+
+}  // namespace lwb

@@ -1,0 +1,191 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lwb {
+namespace {
+
+QString plainLines(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+QString titleOr(const QString& title) {
+  return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+// The buttons of a message box style, in order, with the answer each gives.
+QList<QPair<QMessageBox::StandardButton, int>> buttonsOf(int style) {
+  using B = QMessageBox;
+  switch (style & 7) {
+    case vbOKCancel: return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
+    case vbAbortRetryIgnore: return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
+    case vbYesNoCancel: return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
+    case vbYesNo: return {{B::Yes, vbYes}, {B::No, vbNo}};
+    case vbRetryCancel: return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
+    default: return {{B::Ok, vbOK}};
+  }
+}
+
+int defaultAnswer(int style) {
+  const auto buttons = buttonsOf(style);
+  int index = 0;
+  if (style & vbDefaultButton2) index = 1;
+  if (style & vbDefaultButton3) index = 2;
+  return buttons.value(std::min<int>(index, buttons.size() - 1)).second;
+}
+
+TerminateHandler& terminateHandler() {
+  static TerminateHandler handler;
+  return handler;
+}
+
+std::function<void()>& terminateCleanup() {
+  static std::function<void()> cleanup;
+  return cleanup;
+}
+
+}  // namespace
+
+DialogService& DialogService::instance() {
+  static DialogService service;
+  return service;
+}
+
+void DialogService::setScripted(bool on) { scripted_ = on; }
+bool DialogService::scripted() const { return scripted_; }
+void DialogService::queueAnswer(int button) { buttons_.append(button); }
+void DialogService::queueText(const QString& text) { texts_.append(text); }
+void DialogService::queueFileName(const QString& path) { files_.append(path); }
+const QList<ShownDialog>& DialogService::shown() const { return shown_; }
+
+void DialogService::clear() {
+  buttons_.clear();
+  texts_.clear();
+  files_.clear();
+  shown_.clear();
+}
+
+int DialogService::msgBox(const QString& text, int style, const QString& title,
+                          QWidget* parent) {
+  ShownDialog record{ShownDialog::Message, titleOr(title), plainLines(text), style, {}};
+  int answer;
+  if (scripted_) {
+    answer = buttons_.isEmpty() ? defaultAnswer(style) : buttons_.takeFirst();
+  } else {
+    QMessageBox box(parent);
+    box.setWindowTitle(record.title);
+    box.setText(record.text);
+    switch (style & 0x70) {
+      case vbCritical: box.setIcon(QMessageBox::Critical); break;
+      case vbQuestion: box.setIcon(QMessageBox::Question); break;
+      case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+      case vbInformation: box.setIcon(QMessageBox::Information); break;
+      default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const auto buttons = buttonsOf(style);
+    QMessageBox::StandardButtons set;
+    for (const auto& b : buttons) set |= b.first;
+    box.setStandardButtons(set);
+    const int def = defaultAnswer(style);
+    for (const auto& b : buttons)
+      if (b.second == def) box.setDefaultButton(b.first);
+    const int clicked = box.exec();
+    // A box closed without a button (title bar, Escape) gives its last button:
+    // Cancel where there is one, else OK, No or Ignore.
+    answer = buttons.last().second;
+    for (const auto& b : buttons)
+      if (b.first == clicked) answer = b.second;
+  }
+  record.answer = QString::number(answer);
+  shown_.append(record);
+  return answer;
+}
+
+QString DialogService::inputBox(const QString& prompt, const QString& title,
+                                const QString& def, QWidget* parent, bool* ok) {
+  ShownDialog record{ShownDialog::Input, titleOr(title), plainLines(prompt), 0, {}};
+  QString text;
+  bool accepted;
+  if (scripted_) {
+    text = texts_.isEmpty() ? def : texts_.takeFirst();
+    accepted = !text.isEmpty();
+  } else {
+    text = QInputDialog::getText(parent, record.title, record.text, QLineEdit::Normal, def,
+                                 &accepted);
+    if (!accepted) text.clear();
+  }
+  record.answer = text;
+  shown_.append(record);
+  if (ok) *ok = accepted;
+  return text;
+}
+
+QString DialogService::openFileName(const QString& title, const QString& folder,
+                                    const QString& filter, QWidget* parent) {
+  QString path;
+  if (scripted_)
+    path = files_.isEmpty() ? QString() : files_.takeFirst();
+  else
+    path = QFileDialog::getOpenFileName(parent, title, folder, filter);
+  shown_.append({ShownDialog::OpenFile, title, folder, 0, path});
+  return path;
+}
+
+QString DialogService::saveFileName(const QString& title, const QString& suggested,
+                                    const QString& filter, QWidget* parent) {
+  QString path;
+  if (scripted_)
+    path = files_.isEmpty() ? QString() : files_.takeFirst();
+  else
+    path = QFileDialog::getSaveFileName(parent, title, suggested, filter);
+  shown_.append({ShownDialog::SaveFile, title, suggested, 0, path});
+  return path;
+}
+
+QString DialogService::folderName(const QString& title, const QString& folder,
+                                  QWidget* parent) {
+  QString path;
+  if (scripted_)
+    path = files_.isEmpty() ? QString() : files_.takeFirst();
+  else
+    path = QFileDialog::getExistingDirectory(parent, title, folder);
+  shown_.append({ShownDialog::Folder, title, folder, 0, path});
+  return path;
+}
+
+int MsgBox(const QString& text, int style, const QString& title, QWidget* parent) {
+  return DialogService::instance().msgBox(text, style, title, parent);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& def, bool* ok,
+                 QWidget* parent) {
+  return DialogService::instance().inputBox(prompt, title, def, parent, ok);
+}
+
+void SetTerminateHandler(TerminateHandler handler) { terminateHandler() = std::move(handler); }
+void SetTerminateCleanup(std::function<void()> cleanup) {
+  terminateCleanup() = std::move(cleanup);
+}
+
+void Terminate(int code) {
+  if (terminateHandler()) {
+    terminateHandler()(code);
+    throw TerminateCalled{code};
+  }
+  if (terminateCleanup()) terminateCleanup()();
+  std::fflush(nullptr);
+  // Everything the program keeps is written when it changes (settings) or closed by the
+  // clean-up (database); the rest of the process goes without unwinding the windows.
+  std::_Exit(code);
+}
+
+}  // namespace lwb

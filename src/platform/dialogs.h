@@ -1,0 +1,87 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace lwb {
+
+// Message box buttons, icons and answers with the values the program's code uses.
+enum MsgBoxStyle : int {
+  vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+  vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+};
+enum MsgBoxResult : int {
+  vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
+};
+
+// One shown dialog as the tests see it.
+struct ShownDialog {
+  enum Kind { Message, Input, OpenFile, SaveFile, Folder } kind = Message;
+  QString title;
+  QString text;     // message or prompt; line breaks as "\n"
+  int style = 0;    // buttons + icon (+ default button) of a message box
+  QString answer;   // what was answered (button number as text, typed text, chosen path)
+};
+
+// Every message box, prompt and file dialog of the program goes through this service.
+// Tests script it: queued answers are used in order and every shown dialog is recorded;
+// when scripted mode is on and no answer is queued, the default answer is used
+// (the first button; the default text; an empty path = cancelled) so no test blocks.
+class DialogService {
+ public:
+  static DialogService& instance();
+
+  // Test side.
+  void setScripted(bool on);
+  bool scripted() const;
+  void queueAnswer(int button);              // next message box answer
+  void queueText(const QString& text);       // next input box text ("" = cancelled)
+  void queueFileName(const QString& path);   // next file or folder dialog ("" = cancelled)
+  const QList<ShownDialog>& shown() const;
+  void clear();                              // forget answers and records
+
+  // Program side.
+  int msgBox(const QString& text, int style, const QString& title, QWidget* parent);
+  // Returns the typed text; *ok = false (and "") when cancelled.
+  QString inputBox(const QString& prompt, const QString& title, const QString& def,
+                   QWidget* parent, bool* ok);
+  QString openFileName(const QString& title, const QString& folder, const QString& filter,
+                       QWidget* parent);
+  QString saveFileName(const QString& title, const QString& suggested, const QString& filter,
+                       QWidget* parent);
+  QString folderName(const QString& title, const QString& folder, QWidget* parent);
+
+ private:
+  DialogService() = default;
+  bool scripted_ = false;
+  QList<int> buttons_;
+  QStringList texts_;
+  QStringList files_;
+  QList<ShownDialog> shown_;
+};
+
+// The program's message box: text (CR LF or LF line breaks), buttons + icon, title.
+// An empty title shows the program's title.  Returns one of MsgBoxResult.
+int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString(),
+           QWidget* parent = nullptr);
+QString InputBox(const QString& prompt, const QString& title = QString(),
+                 const QString& def = QString(), bool* ok = nullptr, QWidget* parent = nullptr);
+
+// Ends the program from anywhere: runs the registered clean-up (closing recordsets and
+// the database), then leaves the event loop with the code.  Tests replace the handler.
+using TerminateHandler = std::function<void(int code)>;
+void SetTerminateHandler(TerminateHandler handler);   // empty = the default handler
+void SetTerminateCleanup(std::function<void()> cleanup);
+[[noreturn]] void Terminate(int code);
+
+// Thrown by Terminate when a test handler returns (so the caller's code stops there).
+struct TerminateCalled {
+  int code;
+};
+
+}  // namespace lwb

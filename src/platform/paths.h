@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace lwb {
+
+// The writable per-user folder that holds everything the program keeps: the database,
+// the activity log, grid layouts, theme files, work files.  $LWBASIC_HOME when set,
+// else the per-user data location + "/lotwise-basic".  Created when missing.
+// Never ends with a separator.
+QString ProgramDataFolder();
+
+// The folder of the settings files and the secrets file.  $LWBASIC_CONFIG when set,
+// else the per-user configuration location + "/lotwise-basic".  Created when missing.
+QString ConfigFolder();
+
+// Read-only files installed with the program (licence text, built-in grid layouts).
+// $LWBASIC_RESOURCES when set, else "../share/lotwise-basic" beside the executable
+// when that exists, else the folder of the executable.
+QString ResourceFolder();
+
+}  // namespace lwb

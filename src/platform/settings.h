@@ -1,0 +1,48 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace lwb {
+
+// The per-user settings store: values are texts addressed by settings name (one file per
+// name in ConfigFolder()), section and key.  Sections and keys match without regard to
+// case.  Every write is atomic (temporary file, then rename).  A file changed by another
+// program (the set-up wizard) is read again on the next access.  An unreadable or damaged
+// file reads as empty and is never overwritten with less than it held until a write.
+//
+// Passwords and keys (see IsSecretSetting) never reach a settings file: they are kept by
+// the SecretStore under the same settings name, section and key, so callers don't see the
+// difference.
+
+QString GetSetting(const QString& appName, const QString& section, const QString& key,
+                   const QString& def = QString());
+// Returns false when the value could not be stored (the caller may report it).
+bool SaveSetting(const QString& appName, const QString& section, const QString& key,
+                 const QString& value);
+// Deletes one key, or the whole section when key is empty.
+void DeleteSetting(const QString& appName, const QString& section,
+                   const QString& key = QString());
+// Every key and value of a section, in file order (secrets included).
+QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QString& section);
+QStringList GetSettingSections(const QString& appName);
+
+// Typed reading of stored texts, as the program's settings are written by several writers:
+// "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true).
+bool SettingToBool(const QString& value, bool def);
+// The leading number of the text ("12abc" gives 12), def when there is none.
+double SettingToNumber(const QString& value, double def);
+
+// True for the settings that hold a password or a key: every key whose name ends with
+// "Password" or "Pass" (any case), and every key of the section "DeveloperKeys".
+bool IsSecretSetting(const QString& section, const QString& key);
+
+// Settings name of the machine-wide file: developer keys and the machine registry keys.
+inline QString MachineSettingsName() { return QStringLiteral("machine"); }
+
+// Drops every cached file so the next access reads the files again (tests, and after
+// another program has written them).
+void ReloadSettings();
+
+}  // namespace lwb

@@ -1,0 +1,40 @@
+#include "platform/dialogs.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::DialogService;
+using DialogsTest = lwbtest::LwbTest;
+
+TEST_F(DialogsTest, ScriptedAnswersAreUsedInOrderAndRecorded) {
+  auto& dialogs = DialogService::instance();
+  dialogs.queueAnswer(lwb::vbNo);
+  EXPECT_EQ(lwb::MsgBox("First\r\nline", lwb::vbYesNo | lwb::vbQuestion, "T1"), lwb::vbNo);
+  // Nothing queued: the default button answers.
+  EXPECT_EQ(lwb::MsgBox("Second", lwb::vbYesNo | lwb::vbDefaultButton2, "T2"), lwb::vbNo);
+  EXPECT_EQ(lwb::MsgBox("Third", lwb::vbOKCancel, "T3"), lwb::vbOK);
+  ASSERT_EQ(dialogs.shown().size(), 3);
+  EXPECT_EQ(dialogs.shown()[0].title, "T1");
+  EXPECT_EQ(dialogs.shown()[0].text, "First\nline");
+  EXPECT_EQ(dialogs.shown()[0].style, lwb::vbYesNo | lwb::vbQuestion);
+}
+
+TEST_F(DialogsTest, InputBoxCancelGivesEmptyText) {
+  auto& dialogs = DialogService::instance();
+  dialogs.queueText("typed");
+  dialogs.queueText("");
+  bool ok = false;
+  EXPECT_EQ(lwb::InputBox("Name?", "T", "def", &ok), "typed");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(lwb::InputBox("Name?", "T", "def", &ok), "");
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(DialogsTest, TerminateRunsTheTestHandlerAndStopsTheCaller) {
+  int seen = -1;
+  lwb::SetTerminateHandler([&](int code) { seen = code; });
+  EXPECT_THROW(lwb::Terminate(3), lwb::TerminateCalled);
+  EXPECT_EQ(seen, 3);
+}
+
+}  // namespace

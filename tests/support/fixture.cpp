@@ -1,0 +1,40 @@
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/dialogs.h"
+
+namespace lwbtest {
+
+void LwbTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  QDir(dir_.path()).mkpath(QStringLiteral("home"));
+  QDir(dir_.path()).mkpath(QStringLiteral("config"));
+  qputenv("LWBASIC_HOME", homePath().toLocal8Bit());
+  qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
+  qputenv("LWBASIC_SECRETS", "file");
+  lwb::DialogService::instance().setScripted(true);
+  lwb::DialogService::instance().clear();
+  lwb::SetTerminateHandler([](int) {});
+}
+
+void LwbTest::TearDown() {
+  lwb::SetTerminateHandler({});
+  lwb::DialogService::instance().clear();
+}
+
+QString LwbTest::homePath() const { return dir_.path() + QStringLiteral("/home"); }
+QString LwbTest::configPath() const { return dir_.path() + QStringLiteral("/config"); }
+
+QString LwbTest::fixturePath(const QString& relative) {
+  return qEnvironmentVariable("LWB_SOURCE_DIR") + QStringLiteral("/tests/fixtures/") + relative;
+}
+
+QString LwbTest::sharedPath(const QString& relative) {
+  const QString root = qEnvironmentVariable("LWB_SHARED_DIR");
+  if (root.isEmpty() || !QFileInfo(root).isDir()) return {};
+  return QDir::cleanPath(root + QLatin1Char('/') + relative);
+}
+
+}  // namespace lwbtest

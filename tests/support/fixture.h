@@ -1,0 +1,26 @@
+#pragma once
+// Base fixture: every test gets a fresh program folder and configuration folder,
+// and a dialog service with no queued answers and no records.
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lwbtest {
+
+class LwbTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString homePath() const;     // the program folder (LWBASIC_HOME)
+  QString configPath() const;   // the configuration folder (LWBASIC_CONFIG)
+  // Path of a file under tests/fixtures of the source tree.
+  static QString fixturePath(const QString& relative);
+  // Path under ../shared of the source tree; empty when that folder is absent.
+  static QString sharedPath(const QString& relative);
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace lwbtest
