@@ -50,7 +50,8 @@ class CRegistry {
   qint32 OpenKey(qint32 root, const QString& keyPath, bool create, qint32 errorCode,
                  qint32& disposition, bool hold, qint32 options, qint32 accessMask);
   // Reads a value as through a buffer of 255 characters: on success value becomes the
-  // text; a value absent or longer than 254 characters gives def and a non-zero code.
+  // text (a DWORD's decimal text); a value absent or longer than 254 characters gives def
+  // and a non-zero code.
   // With no key at all (0 passed, none held) value is left as it is and 0 returned.
   qint32 ReadStringValue(const QString& valueName, QString& value, const QString& def = QString(),
                          qint32 key = 0);
