@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/dialogs.h"
+#include "platform/settings.h"
 
 namespace lwbtest {
 
@@ -14,6 +15,7 @@ void LwbTest::SetUp() {
   qputenv("LWBASIC_HOME", homePath().toLocal8Bit());
   qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
+  lwb::ReloadSettings();
   lwb::DialogService::instance().setScripted(true);
   lwb::DialogService::instance().clear();
   lwb::SetTerminateHandler([](int) {});
