@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "platform/dialogs.h"
+#include "platform/settings.h"
 
 namespace lwbtest {
 
@@ -15,6 +16,7 @@ void LwbTest::SetUp() {
   qputenv("LWBASIC_HOME", homePath().toLocal8Bit());
   qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
+  lwb::ReloadSettings();
   lwb::ResetSharedState();
   lwb::DialogService::instance().setScripted(true);
   lwb::DialogService::instance().clear();
