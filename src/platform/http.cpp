@@ -72,6 +72,14 @@ struct HttpRequest::Private {
   void configure(const HttpRequestSpec& spec);
   void finish(CURLcode code, const HttpRequestSpec& spec);
 
+  bool contentEncoded() const {
+    for (const auto& header : response.headers)
+      if (header.first.compare(QLatin1String("Content-Encoding"), Qt::CaseInsensitive) == 0 &&
+          header.second.compare(QLatin1String("identity"), Qt::CaseInsensitive) != 0)
+        return true;
+    return false;
+  }
+
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   static size_t onBody(char* data, size_t size, size_t count, void* self);
   static int onConnected(void* self, char*, char*, int, int);
@@ -88,10 +96,10 @@ struct HttpRequest::Private {
   bool informational = false;   // a 1xx response, whose headers are skipped
   QString reason;               // of the current status line
   HttpResponse response;
-  QByteArray postBody;
   curl_slist* headerList = nullptr;
   std::unique_ptr<QSaveFile> file;
   bool bodyToFile = false;
+  bool decoding = false;   // libcurl decodes gzip answers
   QString fileError;
   qint64 received = 0;
   qint64 total = -1;
@@ -115,15 +123,16 @@ void HttpRequest::Private::configure(const HttpRequestSpec& spec) {
   curl_easy_reset(easy);   // keeps the connection and TLS session caches
   curl_easy_setopt(easy, CURLOPT_URL, spec.url.toUtf8().constData());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A request that starts over TLS stays on TLS when it is redirected.
+  const bool secure = spec.url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
 
   if (spec.method == HttpRequestSpec::Method::Post) {
-    postBody = spec.body;   // libcurl reads it during the transfer
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.constData());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(spec.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.body.constData());
   } else {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
@@ -136,6 +145,7 @@ void HttpRequest::Private::configure(const HttpRequestSpec& spec) {
       headerList = curl_slist_append(headerList, "Accept-Encoding: gzip");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   }
+  decoding = spec.acceptGzip;
   // No "Expect: 100-continue" wait before a larger body.
   if (!hasHeader(spec, QStringLiteral("Expect")))
     headerList = curl_slist_append(headerList, "Expect:");
@@ -254,7 +264,8 @@ size_t HttpRequest::Private::onBody(char* data, size_t size, size_t count, void*
   if (d->received == 0) {
     curl_off_t contentLength = -1;
     curl_easy_getinfo(d->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
-    d->total = contentLength;
+    // A decoded body has no known size: Content-Length counts the encoded bytes.
+    d->total = d->decoding && d->contentEncoded() ? -1 : contentLength;
     d->bodyToFile = d->file && d->response.status >= 200 && d->response.status < 300;
     if (!d->bodyToFile && contentLength > 0)
       d->response.body.reserve(qsizetype(std::min<curl_off_t>(contentLength, 64 << 20)));
@@ -287,6 +298,9 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
     if (!fileError.isEmpty()) {
       r.error = Error::Other;
       r.errorText = QStringLiteral("Cannot write %1: %2").arg(spec.outputFile, fileError);
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && r.status >= 300 && r.status < 400) {
+      r.error = Error::BadRedirect;   // to a scheme not allowed (ftp:, or http: from https:)
+      r.errorText = QString::fromUtf8(errorBuffer).trimmed();
     } else {
       r.error = errorKind(code);
       r.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer).trimmed()
@@ -312,7 +326,7 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
   }
 }
 
-HttpResponse HttpRequest::send(const HttpRequestSpec& spec) {
+HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
   Private& d = *d_;
   if (d.busy) {
     HttpResponse refused;
@@ -320,6 +334,9 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& spec) {
     refused.errorText = QStringLiteral("Another request of this object is under way.");
     return refused;
   }
+  // The caller's object may change while events are processed; libcurl also reads the
+  // body from this copy during the transfer.
+  const HttpRequestSpec spec = request;
   d.busy = true;
   d.abortRequested = false;
   d.stage = Private::Stage::StatusLine;
@@ -336,13 +353,11 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& spec) {
   const auto cleanUp = qScopeGuard([&d] {
     curl_slist_free_all(d.headerList);
     d.headerList = nullptr;
-    d.postBody.clear();
     d.busy = false;
   });
 
   if (!spec.outputFile.isEmpty()) {
     d.file = std::make_unique<QSaveFile>(spec.outputFile);
-    d.file->setDirectWriteFallback(false);
     if (!d.file->open(QIODevice::WriteOnly)) {
       d.response.error = Error::Other;
       d.response.errorText = QStringLiteral("Cannot write %1: %2").arg(spec.outputFile, d.file->errorString());
@@ -382,7 +397,7 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& spec) {
   if (idle) {
     result = CURLE_OPERATION_TIMEDOUT;
     qstrncpy(d.errorBuffer,
-             QStringLiteral("Nothing received for %1 seconds.").arg(spec.idleTimeoutSecs).toUtf8().constData(),
+             QStringLiteral("Nothing sent or received for %1 seconds.").arg(spec.idleTimeoutSecs).toUtf8().constData(),
              sizeof d.errorBuffer);
   }
   d.finish(result, spec);

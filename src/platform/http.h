@@ -69,7 +69,7 @@ class HttpRequest : public QObject {
   explicit HttpRequest(QObject* parent = nullptr);
   ~HttpRequest() override;   // never while send() runs
 
-  HttpResponse send(const HttpRequestSpec& spec);
+  HttpResponse send(const HttpRequestSpec& request);
   bool busy() const;
 
  public slots:

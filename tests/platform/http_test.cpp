@@ -11,6 +11,9 @@
 #include "support/fixture.h"
 #include "support/test_server.h"
 
+// Readable QStrings in failure messages.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 using lwb::HttpRequest;
@@ -133,13 +136,17 @@ TEST_F(HttpTest, GzipAnswerIsDecoded) {
   HttpRequestSpec spec = get(server.url("/items"));
   spec.acceptGzip = true;
   HttpRequest request;
-  qint64 lastReceived = 0;
-  QObject::connect(&request, &HttpRequest::progress, [&](qint64 received, qint64) { lastReceived = received; });
+  qint64 lastReceived = 0, lastTotal = 0;
+  QObject::connect(&request, &HttpRequest::progress, [&](qint64 received, qint64 total) {
+    lastReceived = received;
+    lastTotal = total;
+  });
   const HttpResponse response = request.send(spec);
   ASSERT_TRUE(response.ok()) << response.errorText.toStdString();
   EXPECT_EQ(header(response, "Content-Encoding"), "gzip");
   EXPECT_EQ(response.body.toStdString(), xml);
   EXPECT_EQ(lastReceived, qint64(xml.size()));
+  EXPECT_EQ(lastTotal, -1);   // the Content-Length counts compressed bytes
 }
 
 TEST_F(HttpTest, Redirects) {
@@ -149,6 +156,7 @@ TEST_F(HttpTest, Redirects) {
   answer(server, "/final", 200, "done");
   answer(server, "/loop", 302, "again", "/loop");
   answer(server, "/nowhere", 302, "no location");
+  answer(server, "/ftp", 302, "elsewhere", "ftp://127.0.0.1/file");
 
   struct Case {
     const char* path;
@@ -156,13 +164,14 @@ TEST_F(HttpTest, Redirects) {
     Error error;
     int status;
     const char* body;
-    const char* finalPath;
+    QString finalUrl;
   };
   const Case cases[] = {
-      {"/r1", true, Error::None, 200, "done", "/final"},
-      {"/loop", true, Error::TooManyRedirects, 302, "", "/loop"},
-      {"/nowhere", true, Error::BadRedirect, 302, "no location", "/nowhere"},
-      {"/r1", false, Error::HttpStatus, 302, "first moved", "/r1"},
+      {"/r1", true, Error::None, 200, "done", server.url("/final")},
+      {"/loop", true, Error::TooManyRedirects, 302, "", server.url("/loop")},
+      {"/nowhere", true, Error::BadRedirect, 302, "no location", server.url("/nowhere")},
+      {"/ftp", true, Error::BadRedirect, 302, "", "ftp://127.0.0.1/file"},
+      {"/r1", false, Error::HttpStatus, 302, "first moved", server.url("/r1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + (c.follow ? " followed" : " not followed"));
@@ -175,10 +184,10 @@ TEST_F(HttpTest, Redirects) {
     EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
     EXPECT_EQ(response.ok(), c.error == Error::None);
     EXPECT_EQ(response.status, c.status);
-    if (c.error != Error::TooManyRedirects) {
+    if (c.error != Error::TooManyRedirects && c.body[0]) {
       EXPECT_EQ(response.body, c.body);
     }
-    EXPECT_EQ(response.finalUrl, server.url(c.finalPath));
+    EXPECT_EQ(response.finalUrl, c.finalUrl);
     if (c.error != Error::None) {
       EXPECT_FALSE(response.errorText.isEmpty());
     }
@@ -191,6 +200,23 @@ TEST_F(HttpTest, Redirects) {
   spec.followRedirects = false;
   HttpRequest request;
   EXPECT_EQ(header(request.send(spec), "Location"), "/r2");
+}
+
+TEST_F(HttpTest, HttpsIsNeverRedirectedToPlainHttp) {
+  TestHttpServer plain;
+  answer(plain, "/", 200, "unprotected");
+  TestHttpServer secure(TestHttpServer::Mode::Https);
+  answer(secure, "/down", 302, "", plain.url().toStdString());
+  answer(secure, "/up", 302, "", secure.url("/end").toStdString());
+  answer(secure, "/end", 200, "protected");
+  HttpRequest request;
+  EXPECT_EQ(request.send(get(secure.url("/up"))).body, "protected");
+  const HttpResponse response = request.send(get(secure.url("/down")));
+  EXPECT_EQ(response.error, Error::BadRedirect) << response.errorText.toStdString();
+  EXPECT_TRUE(plain.requests().empty());
+  // Plain http may move to https.
+  answer(plain, "/secure", 302, "", secure.url("/end").toStdString());
+  EXPECT_EQ(request.send(get(plain.url("/secure"))).body, "protected");
 }
 
 TEST_F(HttpTest, ErrorStatusKeepsTheBody) {
