@@ -180,6 +180,7 @@ class Database {
 
   // Tests: called before each statement the layer runs (also the layer's own DDL);
   // an error returned is thrown instead of running the statement.  Empty = no hook.
+  // The hook must not use the database itself.
   using FaultHook = std::function<std::optional<DbError>(const QString& sql)>;
   static void setFaultHook(FaultHook hook);
 
