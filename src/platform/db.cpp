@@ -53,6 +53,7 @@ void Database::Impl::close() {
   for (Recordset::Impl* rs : std::unordered_set<Recordset::Impl*>(recordsets)) rs->detach();
   for (auto& s : statements) sqlite3_finalize(s.stmt);
   statements.clear();
+  ++statementGeneration;
   sqlite3_close_v2(db);   // an open transaction is rolled back
   db = nullptr;
   depth = 0;
@@ -66,6 +67,7 @@ CachedStatement& Database::Impl::prepare(const QString& sql) {
     for (auto& s : statements) sqlite3_finalize(s.stmt);
     statements.clear();
     statementsStale = false;
+    ++statementGeneration;
   }
   auto it = statements.find(sql);
   if (it != statements.end()) return *it;
@@ -98,7 +100,12 @@ bool Database::Impl::start(sqlite3_stmt* stmt, const QString& sql, const QVarian
     fail(DbErrorKind::InvalidArgument,
          QStringLiteral("The statement expects %1 parameters; %2 were given.")
              .arg(expected).arg(params.size()));
-  for (int i = 0; i < params.size(); ++i) dbi::bindValue(stmt, i + 1, params[i]);
+  boundTexts.clear();
+  for (int i = 0; i < params.size(); ++i) dbi::bindValue(stmt, i + 1, params[i], boundTexts);
+  return exec(stmt, sql);
+}
+
+bool Database::Impl::exec(sqlite3_stmt* stmt, const QString& sql) {
   dbi::beforeStatement(sql);
   if (!sqlite3_stmt_readonly(stmt)) ++writeSerial;
   return next(stmt);
@@ -248,7 +255,12 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
     if (existed && truncatedFile(path))
       fail(DbErrorKind::NotADatabase,
            QStringLiteral("'%1' is damaged: the file is shorter than its contents.").arg(path));
-    if (!existed) d.run(QStringLiteral("PRAGMA user_version = 0"));   // writes the header
+    if (!existed) {
+      // Listing rows take about 2 KB: 16 KB pages hold them with little waste, and a
+      // scan of the listings (any sort without an index) reads far fewer pages.
+      d.run(QStringLiteral("PRAGMA page_size = 16384"));
+      d.run(QStringLiteral("PRAGMA user_version = 0"));   // writes the header at once
+    }
     d.run(QStringLiteral("PRAGMA foreign_keys = OFF"));
     d.run(QStringLiteral("PRAGMA cache_size = -16384"));
   } catch (const DbError& e) {

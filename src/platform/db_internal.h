@@ -21,8 +21,19 @@ enum class ReadKind : unsigned char { Native, Boolean, Integer, Double, DateTime
 ReadKind readKind(const char* declaredType);   // null or unknown: Native
 ReadKind readKind(JetType type);
 QVariant readColumn(sqlite3_stmt* stmt, int column, ReadKind kind);
+// UTF-8 copies of the texts bound to the statement being run, which reads them in place
+// until the next statement is bound.  The buffers are used again, row after row.
+class BoundTexts {
+ public:
+  void clear() { used_ = 0; }
+  QByteArrayView add(QStringView text);
+ private:
+  std::vector<QByteArray> buffers_;
+  size_t used_ = 0;
+};
+
 // Null QVariant = NULL, bool = -1/0, QDateTime/QDate = date text, numbers, texts.
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BoundTexts& texts);
 
 QString dateText(const QDateTime& value);             // "yyyy-MM-dd HH:mm:ss", local time
 std::optional<QDateTime> parseDateText(QStringView text);
@@ -51,8 +62,10 @@ struct Token {
   int length;
   int depth;     // parenthesis depth (a parenthesis has the depth outside it)
 };
-std::vector<Token> tokenize(QStringView sql);
+// The tokens of a statement; at most limit of them.
+std::vector<Token> tokenize(QStringView sql, size_t limit = size_t(-1));
 QString firstKeyword(QStringView sql);                 // upper case; empty when none
+QString identifier(QStringView sql, const Token& token);   // a word or a quoted name, unquoted
 
 // A SELECT of plain columns of one table with optional WHERE and ORDER BY.
 struct SimpleSelect {
@@ -95,6 +108,8 @@ struct Database::Impl {
 
   QHash<QString, CachedStatement> statements;
   bool statementsStale = false;
+  quint64 statementGeneration = 0;        // bumped when the cached statements are dropped
+  dbi::BoundTexts boundTexts;
   std::optional<QStringList> tables;                 // cached table names
   QHash<QString, QList<FieldInfo>> fieldCache;       // by lower-case table name
   std::unordered_set<Recordset::Impl*> recordsets;
@@ -105,10 +120,12 @@ struct Database::Impl {
   // A prepared statement from the cache (prepared on first use).
   CachedStatement& prepare(const QString& sql);
   // Binds the parameters (InvalidArgument when their number differs from the
-  // statement's), asks the fault hook and runs the statement to its first row.
-  // Returns true when a row is ready.  On failure the statement is reset and the
-  // error thrown.
+  // statement's) and runs the statement (exec).
   bool start(sqlite3_stmt* stmt, const QString& sql, const QVariantList& params);
+  // Asks the fault hook and runs a statement whose parameters are bound to its first
+  // row.  Returns true when a row is ready.  On failure the statement is reset and the
+  // error thrown.
+  bool exec(sqlite3_stmt* stmt, const QString& sql);
   bool next(sqlite3_stmt* stmt);          // the next row; throws on failure
   void run(const QString& sql, const QVariantList& params = {});   // no result rows
   QString tableName(const QString& table) const;   // as created; empty when none
@@ -127,6 +144,7 @@ struct Recordset::Impl {
   QList<FieldInfo> fields;
   QStringList names;
   QHash<QString, int> byName;             // exact spelling; other spellings are searched
+  mutable int lastColumn = -1;            // fields are mostly used in their order
   std::vector<dbi::ReadKind> kinds;
 
   // Keyed: the table's row keys in the recordset's order; rows read on demand.
@@ -134,6 +152,8 @@ struct Recordset::Impl {
   QStringList sources;                    // the table column of each recordset column
   QList<FieldInfo> tableFields;
   QString keysSql, rowSql, blockSql, insertSql;
+  sqlite3_stmt* insertStmt = nullptr;     // from the database's cache, of this generation:
+  quint64 insertGeneration = 0;
   std::vector<qint64> keys;
   std::vector<bool> gone;                 // rows deleted through this recordset
   int goneCount = 0;

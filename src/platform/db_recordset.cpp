@@ -202,10 +202,12 @@ void Recordset::Impl::fetch() {
 
 int Recordset::Impl::column(const QString& field) const {
   ensureOpen();
+  const int following = lastColumn + 1;
+  if (following < names.size() && names.at(following) == field) return lastColumn = following;
   const auto exact = byName.constFind(field);
-  if (exact != byName.cend()) return *exact;
+  if (exact != byName.cend()) return lastColumn = *exact;
   for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) return lastColumn = i;
   fail(DbErrorKind::NotInCollection,
        QStringLiteral("Item not found in this collection: there is no field '%1'.").arg(field));
 }
@@ -257,20 +259,21 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& tableOrSql,
   r.sql = tableOrSql;
   r.params = params;
 
-  const QString table = d->tableName(tableOrSql.trimmed());
-  if (!table.isEmpty()) {
+  // A single name is a table; anything else is a statement.
+  const auto tokens = dbi::tokenize(tableOrSql, 2);
+  if (tokens.size() == 1 && (tokens[0].kind == dbi::Token::Word || tokens[0].kind == dbi::Token::Ident)) {
+    const QString name = dbi::identifier(tableOrSql, tokens[0]);
+    const QString table = d->tableName(name);
+    if (table.isEmpty())
+      fail(DbErrorKind::TableNotFound, QStringLiteral("The table '%1' does not exist.").arg(name));
     dbi::SimpleSelect all;
     all.table = table;
     all.star = true;
     all.from = QStringLiteral("FROM ") + dbi::quoteIdent(table);
     if (r.setUpKeyed(all)) return rs;
-  }
-  if (const auto select = dbi::parseSimpleSelect(tableOrSql); select && r.setUpKeyed(*select))
+  } else if (const auto select = dbi::parseSimpleSelect(tableOrSql); select && r.setUpKeyed(*select)) {
     return rs;
-  const auto tokens = dbi::tokenize(tableOrSql);
-  if (tokens.size() == 1 && (tokens[0].kind == dbi::Token::Word || tokens[0].kind == dbi::Token::Ident))
-    fail(DbErrorKind::TableNotFound,
-         QStringLiteral("The table '%1' does not exist.").arg(tableOrSql.trimmed()));
+  }
   r.loadSnapshot();
   return rs;
 }
@@ -404,7 +407,7 @@ QVariant Recordset::value(int index) const {
   if (index < 0 || index >= d->fields.size())
     fail(DbErrorKind::NotInCollection,
          QStringLiteral("Item not found in this collection: there is no field %1.").arg(index));
-  if (d->mode != Impl::Mode::None) return d->buffer[index];
+  if (d->mode != Impl::Mode::None) return d->buffer.at(index);
   return d->current()[index];
 }
 
@@ -436,7 +439,7 @@ void Recordset::setValue(const QString& field, const QVariant& value) {
   const int i = d->column(field);
   if (d->mode == Impl::Mode::None)
     fail(DbErrorKind::NoEditInProgress, QStringLiteral("Update without AddNew or Edit."));
-  const FieldInfo& f = d->fields[i];
+  const FieldInfo& f = d->fields.at(i);
   if (f.counter)
     fail(DbErrorKind::NotUpdatable, QStringLiteral("The field '%1' cannot be updated.").arg(f.name));
   d->buffer[i] = dbi::toFieldValue(f, value);
@@ -453,19 +456,22 @@ void Recordset::Update() {
                         "property is set to True.").arg(name));
   };
   for (int i = 0; i < d->fields.size(); ++i) {
-    const FieldInfo& f = d->fields[i];
-    if ((f.required || (f.primaryKey && !f.counter)) && d->buffer[i].isNull()) requiredNull(f.name);
+    const FieldInfo& f = d->fields.at(i);
+    if ((f.required || (f.primaryKey && !f.counter)) && d->buffer.at(i).isNull()) requiredNull(f.name);
   }
   Database::Impl& db = *d->db;
   if (d->mode == Impl::Mode::Add) {
     for (const FieldInfo& f : d->tableFields)
       if (f.required && f.defaultValue.isNull() && !d->sources.contains(f.name)) requiredNull(f.name);
-    QVariantList values;
-    values.reserve(d->buffer.size());
+    if (!d->insertStmt || d->insertGeneration != db.statementGeneration) {
+      d->insertStmt = db.prepare(d->insertSql).stmt;
+      d->insertGeneration = db.statementGeneration;
+    }
+    db.boundTexts.clear();
+    int index = 0;
     for (int i = 0; i < d->fields.size(); ++i)
-      if (!d->fields[i].counter) values << d->buffer[i];
-    sqlite3_stmt* stmt = db.prepare(d->insertSql).stmt;
-    db.start(stmt, d->insertSql, values);
+      if (!d->fields.at(i).counter) dbi::bindValue(d->insertStmt, ++index, d->buffer.at(i), db.boundTexts);
+    db.exec(d->insertStmt, d->insertSql);
     const qint64 key = sqlite3_last_insert_rowid(db.db);
     const bool atEnd = d->pos >= d->size();
     d->keys.push_back(key);
@@ -480,7 +486,7 @@ void Recordset::Update() {
     for (int i = 0; i < d->fields.size(); ++i) {
       if (!d->dirty[size_t(i)]) continue;
       sets << dbi::quoteIdent(d->sources[i]) + QStringLiteral(" = ?");
-      values << d->buffer[i];
+      values << d->buffer.at(i);
     }
     if (!sets.isEmpty()) {
       values << key;

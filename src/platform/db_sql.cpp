@@ -11,12 +11,12 @@ bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit() || c == u'$'; }
 
 }  // namespace
 
-std::vector<Token> tokenize(QStringView s) {
+std::vector<Token> tokenize(QStringView s, size_t limit) {
   std::vector<Token> out;
   const int n = int(s.size());
   int depth = 0;
   int i = 0;
-  while (i < n) {
+  while (i < n && out.size() < limit) {
     const QChar c = s[i];
     if (c.isSpace()) { ++i; continue; }
     if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
@@ -70,9 +70,18 @@ std::vector<Token> tokenize(QStringView s) {
 }
 
 QString firstKeyword(QStringView sql) {
-  const auto tokens = tokenize(sql);
+  const auto tokens = tokenize(sql, 1);
   if (tokens.empty() || tokens.front().kind != Token::Word) return {};
   return sql.mid(tokens.front().start, tokens.front().length).toString().toUpper();
+}
+
+QString identifier(QStringView sql, const Token& token) {
+  QString s = sql.mid(token.start, token.length).toString();
+  if (token.kind != Token::Ident || s.size() < 2) return s;
+  const QChar open = s.front();
+  s = s.mid(1, s.size() - 2);
+  if (open != u'[') s.replace(QString(2, open), QString(open));
+  return s;
 }
 
 namespace {
@@ -182,14 +191,7 @@ class SelectReader {
   bool isPunct(const Token& t, char16_t c) const {
     return t.kind == Token::Punct && sql_[t.start] == QChar(c);
   }
-  QString name(const Token& t) const {
-    QString s = sql_.mid(t.start, t.length);
-    if (t.kind == Token::Word) return s;
-    const QChar open = s.front();
-    s = s.mid(1, s.size() - 2);
-    if (open != u'[') s.replace(QString(2, open), QString(open));
-    return s;
-  }
+  QString name(const Token& t) const { return identifier(sql_, t); }
   QString text(size_t first, size_t last) const {   // tokens [first, last) as written
     if (first >= last) return {};
     const int begin = t_[first].start;

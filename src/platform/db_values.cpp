@@ -1,5 +1,6 @@
 // Values and column declarations of the database layer: how a field type is declared
 // in SQLite (and read back), how values are bound, read and converted.
+#include <QStringConverter>
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -259,10 +260,19 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, ReadKind kind) {
   }
 }
 
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+QByteArrayView BoundTexts::add(QStringView text) {
+  if (used_ == buffers_.size()) buffers_.emplace_back();
+  QByteArray& buffer = buffers_[used_++];
+  QStringEncoder encoder(QStringConverter::Utf8);
+  buffer.resize(encoder.requiredSpace(text.size()));
+  const char* end = encoder.appendToBuffer(buffer.data(), text);
+  return QByteArrayView(buffer.constData(), end - buffer.constData());
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BoundTexts& texts) {
   auto bindText = [&](const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    const QByteArrayView utf8 = texts.add(text);
+    sqlite3_bind_text(stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC);
   };
   if (value.isNull()) {
     sqlite3_bind_null(stmt, index);
@@ -276,7 +286,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QString:
-      bindText(value.toString());
+      bindText(*static_cast<const QString*>(value.constData()));
       return;
     case QMetaType::QByteArray: {
       const QByteArray bytes = value.toByteArray();
@@ -311,10 +321,22 @@ QString dateText(const QDateTime& value) {
   const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
   const QDate d = local.date();
   const QTime t = local.time();
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
-                d.day(), t.hour(), t.minute(), t.second());
-  return QString::fromLatin1(buffer);
+  char16_t text[19];
+  auto put = [&](int at, int number, int digits) {
+    for (int i = digits - 1; i >= 0; --i, number /= 10) text[at + i] = char16_t(u'0' + number % 10);
+  };
+  put(0, d.year(), 4);
+  text[4] = u'-';
+  put(5, d.month(), 2);
+  text[7] = u'-';
+  put(8, d.day(), 2);
+  text[10] = u' ';
+  put(11, t.hour(), 2);
+  text[13] = u':';
+  put(14, t.minute(), 2);
+  text[16] = u':';
+  put(17, t.second(), 2);
+  return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 // "yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss[.zzz]]" (also with a "T" between).
@@ -350,6 +372,7 @@ QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
   if (value.isNull()) return {};
   switch (field.type) {
     case JetType::Boolean: {
+      if (value.typeId() == QMetaType::Bool) return value;
       if (value.typeId() == QMetaType::QString) {
         const QString w = value.toString().trimmed().toLower();
         if (w == u"true" || w == u"yes") return true;
@@ -364,15 +387,18 @@ QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
     case JetType::Long:
       return int(integerFor(field.name, value, kLongMin, kLongMax));
     case JetType::Double: {
+      if (value.typeId() == QMetaType::Double) return value;
       const auto d = numberOf(value);
       if (!d) mismatch(field.name, value);
       return *d;
     }
     case JetType::DateTime:
       switch (value.typeId()) {
-        case QMetaType::QDateTime:
-          if (value.toDateTime().isValid()) return value.toDateTime().toLocalTime();
-          return {};
+        case QMetaType::QDateTime: {
+          const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
+          if (!dt.isValid()) return {};
+          return dt.timeSpec() == Qt::LocalTime ? value : QVariant(dt.toLocalTime());
+        }
         case QMetaType::QDate:
           if (value.toDate().isValid()) return QDateTime(value.toDate(), QTime(0, 0));
           return {};
@@ -384,13 +410,19 @@ QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
       }
       mismatch(field.name, value);
     case JetType::Text: case JetType::Memo: {
+      auto checked = [&](const QString& text) {
+        if (field.type == JetType::Text && text.size() > field.size && characters(text) > field.size)
+          tooSmall(field.name);
+      };
+      if (value.typeId() == QMetaType::QString) {
+        checked(*static_cast<const QString*>(value.constData()));
+        return value;
+      }
       QString text;
       if (value.typeId() == QMetaType::QDateTime) text = dateText(value.toDateTime());
       else if (value.canConvert<QString>()) text = value.toString();
       else mismatch(field.name, value);
-      if (field.type == JetType::Text && text.size() > field.size &&
-          characters(text) > field.size)
-        tooSmall(field.name);
+      checked(text);
       return text;
     }
   }

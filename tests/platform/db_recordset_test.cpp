@@ -369,6 +369,33 @@ TEST_F(RecordsetTest, SnapshotsAreReadOnly) {
   EXPECT_DB_ERROR(db->openRecordset("SELECT * FROM Missing"), DbErrorKind::TableNotFound);
 }
 
+TEST_F(RecordsetTest, PlainSelectsOfOneTableAreUpdatable) {
+  add("JOIN", 1);
+  const QList<QPair<const char*, bool>> cases = {
+      {"Items", true},
+      {"  [Items] ", true},
+      {"SELECT * FROM Items", true},
+      {"select i.* from \"Items\" AS i where i.Title <> 'GROUP BY' order by i.Price;", true},
+      {"SELECT ID, [Title], Price p FROM Items -- JOIN\n WHERE (Price > ?) OR Title = 'x'", true},
+      {"SELECT Title AS Price FROM Items ORDER BY Price", false},   // the alias, not the column
+      {"SELECT Title FROM Items ORDER BY 1", false},
+      {"SELECT Title, Price * 2 FROM Items", false},
+      {"SELECT *, Title FROM Items", false},
+      {"SELECT i.Title FROM Items i, Items AS j WHERE j.ID = i.ID", false},
+      {"SELECT Title FROM Items WHERE ID IN (SELECT ID FROM Items)", false},
+      {"SELECT Title FROM Items UNION SELECT Title FROM Items", false},
+      {"SELECT Title FROM Items LIMIT 5", false},
+  };
+  for (const auto& [sql, updatable] : cases) {
+    SCOPED_TRACE(sql);
+    const int params = QString(sql).count('?');
+    auto rs = db->openRecordset(sql, params ? QVariantList{0} : QVariantList{});
+    EXPECT_EQ(rs->updatable(), updatable);
+    EXPECT_EQ(rs->RecordCount(), 1);
+  }
+  EXPECT_DB_ERROR(db->openRecordset("SELECT x.Title FROM Items"), DbErrorKind::Syntax);
+}
+
 TEST_F(RecordsetTest, FailedUpdateWritesNothing) {
   add("a", 1);
   auto rs = db->openRecordset("Items");
