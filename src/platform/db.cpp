@@ -24,19 +24,21 @@ bool truncatedFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray header = file.read(100);
   if (header.size() < 100) return header.size() > 0;
-  auto be32 = [&](int at) {
-    return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
-           quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+  auto number = [&](int at, int bytes) {
+    quint32 n = 0;
+    for (int i = 0; i < bytes; ++i) n = n << 8 | quint8(header[at + i]);
+    return n;
   };
-  const quint32 pageSize =
-      (quint32(quint8(header[16])) << 8 | quint8(header[17])) == 1
-          ? 65536u : (quint32(quint8(header[16])) << 8 | quint8(header[17]));
-  const quint32 pages = be32(28);
-  const bool countValid = pages != 0 && be32(24) == be32(92);
+  const quint32 pageSize = number(16, 2) == 1 ? 65536u : number(16, 2);
+  const quint32 pages = number(28, 4);
+  const bool countValid = pages != 0 && number(24, 4) == number(92, 4);
   return countValid && qint64(pages) * pageSize > file.size();
 }
 
-QString lower(const QString& s) { return s.toLower(); }
+[[noreturn]] void noTable(const QString& table) {
+  fail(DbErrorKind::NotInCollection,
+       QStringLiteral("Item not found in this collection: there is no table '%1'.").arg(table));
+}
 
 }  // namespace
 
@@ -57,7 +59,7 @@ void Database::Impl::close() {
   sqlite3_close_v2(db);   // an open transaction is rolled back
   db = nullptr;
   depth = 0;
-  tables.reset();
+  tableList.reset();
   fieldCache.clear();
 }
 
@@ -79,8 +81,10 @@ CachedStatement& Database::Impl::prepare(const QString& sql) {
                                     SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
   if (rc != SQLITE_OK) throw dbi::sqliteError(db, rc, true);
   if (!stmt) fail(DbErrorKind::Syntax, QStringLiteral("The statement is empty."));
-  for (const char* p = tail; p && *p; ++p) {
-    if (*p != ';' && !QChar::isSpace(uchar(*p))) {
+  // SQLite would silently leave out what follows the first statement.
+  const QString rest = QString::fromUtf8(tail);
+  for (const dbi::Token& t : dbi::tokenize(rest)) {
+    if (t.kind != dbi::Token::Punct || rest[t.start] != u';') {
       sqlite3_finalize(stmt);
       fail(DbErrorKind::Syntax, QStringLiteral("Only one statement can be run at a time."));
     }
@@ -129,83 +133,90 @@ void Database::Impl::run(const QString& sql, const QVariantList& params) {
     while (next(stmt)) {}
 }
 
-QString Database::Impl::tableName(const QString& table) const {
-  ensureOpen();
-  if (!tables) {
-    auto* self = const_cast<Impl*>(this);
-    QStringList names;
-    const QString sql = QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-        "ESCAPE '\\' ORDER BY rowid");
-    sqlite3_stmt* stmt = self->prepare(sql).stmt;
-    for (bool row = self->start(stmt, sql, {}); row; row = self->next(stmt))
-      names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    self->tables = names;
+QList<QVariantList> Database::Impl::rows(const QString& sql, const QVariantList& params) {
+  const CachedStatement& cached = prepare(sql);
+  QList<QVariantList> out;
+  const int columns = int(cached.kinds.size());
+  for (bool row = start(cached.stmt, sql, params); row; row = next(cached.stmt)) {
+    QVariantList values;
+    values.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      values << dbi::readColumn(cached.stmt, i, cached.kinds[size_t(i)]);
+    out << values;
   }
-  for (const QString& name : *tables)
+  return out;
+}
+
+const QStringList& Database::Impl::tables() {
+  ensureOpen();
+  if (!tableList) {
+    QStringList names;
+    for (const QVariantList& row : rows(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+             "ESCAPE '\\' ORDER BY rowid"), {}))
+      names << row[0].toString();
+    tableList = names;
+  }
+  return *tableList;
+}
+
+QString Database::Impl::tableName(const QString& table) {
+  for (const QString& name : tables())
     if (name.compare(table, Qt::CaseInsensitive) == 0) return name;
   return {};
 }
 
-const QList<FieldInfo>& Database::Impl::tableFields(const QString& table) const {
-  const auto cached = fieldCache.constFind(lower(table));
+const QList<FieldInfo>& Database::Impl::tableFields(const QString& table) {
+  const QString key = table.toLower();
+  const auto cached = fieldCache.constFind(key);
   if (cached != fieldCache.cend()) return *cached;
   const QString name = tableName(table);
-  if (name.isEmpty())
-    fail(DbErrorKind::NotInCollection, QStringLiteral("Item not found in this collection: "
-                                                      "there is no table '%1'.").arg(table));
-  auto* self = const_cast<Impl*>(this);
-  const QString sql = QStringLiteral(
-      "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid");
-  sqlite3_stmt* stmt = self->prepare(sql).stmt;
-  struct Row { int cid; QString name, type; bool notNull; QString dflt; int pk; };
-  std::vector<Row> rows;
-  for (bool row = self->start(stmt, sql, {name}); row; row = self->next(stmt)) {
-    auto text = [&](int i) {
-      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-    };
-    rows.push_back({sqlite3_column_int(stmt, 0), text(1), text(2),
-                    sqlite3_column_int(stmt, 3) != 0, text(4), sqlite3_column_int(stmt, 5)});
-  }
+  if (name.isEmpty()) noTable(table);
+  const QList<QVariantList> columns = rows(QStringLiteral(
+      "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"),
+      {name});
   int keyColumns = 0;
-  for (const Row& r : rows) keyColumns += r.pk > 0;
+  for (const QVariantList& c : columns) keyColumns += c[5].toInt() > 0;
   QList<FieldInfo> fields;
-  for (const Row& r : rows) {
-    const bool integerKey = keyColumns == 1 && r.pk > 0 &&
-                            r.type.compare(u"INTEGER", Qt::CaseInsensitive) == 0;
-    fields << dbi::fieldInfo(r.cid, r.name, r.type, r.notNull, r.dflt, r.pk > 0, integerKey);
+  for (const QVariantList& c : columns) {
+    const bool key = c[5].toInt() > 0;
+    const bool integerKey =
+        keyColumns == 1 && key && c[2].toString().compare(u"INTEGER", Qt::CaseInsensitive) == 0;
+    fields << dbi::fieldInfo(c[0].toInt(), c[1].toString(), c[2].toString(), c[3].toInt() != 0,
+                             c[4].toString(), key, integerKey);
   }
-  return *self->fieldCache.insert(lower(table), fields);
+  return *fieldCache.insert(key, fields);
 }
 
 void Database::Impl::schemaChanged() {
-  tables.reset();
+  tableList.reset();
   fieldCache.clear();
   statementsStale = true;
   ++writeSerial;
 }
 
-void Database::Impl::transaction(const char* verb) {
-  const QString v = QString::fromLatin1(verb);
-  if (v == u"BEGIN") {
+void Database::Impl::transaction(Tx step) {
+  ensureOpen();
+  if (step == Tx::Begin) {
     run(depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT lwb%1").arg(depth));
     ++depth;
     return;
   }
   if (depth == 0)
     fail(DbErrorKind::InvalidArgument,
-         QStringLiteral("There is no transaction to %1.").arg(v == u"COMMIT" ? u"commit" : u"roll back"));
+         step == Tx::Commit ? QStringLiteral("There is no transaction to commit.")
+                            : QStringLiteral("There is no transaction to roll back."));
   if (sqlite3_get_autocommit(db)) {
     // The engine ended the transaction itself (after a disk error, for one).
     depth = 0;
     schemaChanged();
-    if (v == u"COMMIT")
+    if (step == Tx::Commit)
       fail(DbErrorKind::DiskError,
            QStringLiteral("The transaction was rolled back by the database engine."));
     return;
   }
   const QString savepoint = QStringLiteral("lwb%1").arg(depth - 1);
-  if (v == u"COMMIT") {
+  if (step == Tx::Commit) {
     run(depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint);
   } else {
     if (depth == 1) {
@@ -296,17 +307,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 }
 
 QList<QVariantList> Database::query(const QString& sql, const QVariantList& params) {
-  CachedStatement& cached = d->prepare(sql);
-  QList<QVariantList> rows;
-  const int columns = int(cached.kinds.size());
-  for (bool row = d->start(cached.stmt, sql, params); row; row = d->next(cached.stmt)) {
-    QVariantList values;
-    values.reserve(columns);
-    for (int i = 0; i < columns; ++i)
-      values << dbi::readColumn(cached.stmt, i, cached.kinds[size_t(i)]);
-    rows << values;
-  }
-  return rows;
+  return d->rows(sql, params);
 }
 
 qint64 Database::lastInsertId() const {
@@ -314,10 +315,7 @@ qint64 Database::lastInsertId() const {
   return sqlite3_last_insert_rowid(d->db);
 }
 
-QStringList Database::tableNames() const {
-  d->tableName(QString());   // fills the cache
-  return *d->tables;
-}
+QStringList Database::tableNames() const { return d->tables(); }
 
 bool Database::tableExists(const QString& table) const { return !d->tableName(table).isEmpty(); }
 
@@ -336,15 +334,13 @@ bool Database::fieldExists(const QString& table, const QString& name) const {
 
 QList<IndexDef> Database::indexes(const QString& table) const {
   const QString tableName = d->tableName(table);
-  if (tableName.isEmpty())
-    fail(DbErrorKind::NotInCollection,
-         QStringLiteral("Item not found in this collection: there is no table '%1'.").arg(table));
+  if (tableName.isEmpty()) noTable(table);
   QList<IndexDef> out;
   for (const FieldInfo& f : d->tableFields(tableName))
     if (f.counter) out << IndexDef{QStringLiteral("PrimaryKey"), {f.name}, true, true};
 
   const QString prefix = tableName + QLatin1Char('.');
-  const QList<QVariantList> list = const_cast<Database*>(this)->query(
+  const QList<QVariantList> list = d->rows(
       QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY seq DESC"),
       {tableName});
   for (const QVariantList& row : list) {
@@ -355,8 +351,8 @@ QList<IndexDef> Database::indexes(const QString& table) const {
     index.name = index.primary ? QStringLiteral("PrimaryKey")
                  : name.startsWith(prefix, Qt::CaseInsensitive) ? name.mid(prefix.size())
                                                                 : name;
-    const QList<QVariantList> columns = const_cast<Database*>(this)->query(
-        QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {name});
+    const QList<QVariantList> columns =
+        d->rows(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {name});
     for (const QVariantList& c : columns) index.fields << c[0].toString();
     out << index;
   }
@@ -387,18 +383,14 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
 
 void Database::dropTable(const QString& table) {
   const QString name = d->tableName(table);
-  if (name.isEmpty())
-    fail(DbErrorKind::NotInCollection,
-         QStringLiteral("Item not found in this collection: there is no table '%1'.").arg(table));
+  if (name.isEmpty()) noTable(table);
   d->run(QStringLiteral("DROP TABLE ") + dbi::quoteIdent(name));
   d->schemaChanged();
 }
 
 void Database::addField(const QString& table, const FieldDef& def, bool fillExisting) {
   const QString tableName = d->tableName(table);
-  if (tableName.isEmpty())
-    fail(DbErrorKind::NotInCollection,
-         QStringLiteral("Item not found in this collection: there is no table '%1'.").arg(table));
+  if (tableName.isEmpty()) noTable(table);
   if (fieldExists(tableName, def.name))
     fail(DbErrorKind::DuplicateField,
          QStringLiteral("Field '%1' already exists in table '%2'.").arg(def.name, tableName));
@@ -408,17 +400,18 @@ void Database::addField(const QString& table, const FieldDef& def, bool fillExis
   const QString column = dbi::columnSql(def, false);
   const QString quotedTable = dbi::quoteIdent(tableName);
   // SQLite shows the default in existing rows; the original engine leaves them Null.
-  const bool clear = !fillExisting && column.contains(QStringLiteral(" DEFAULT ")) &&
-                     scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quotedTable)).toBool();
-  d->transaction("BEGIN");
+  const bool clear =
+      !fillExisting && !def.defaultValue.trimmed().isEmpty() &&
+      scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quotedTable)).toBool();
+  d->transaction(Impl::Tx::Begin);
   try {
     d->run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quotedTable, column));
     d->schemaChanged();
     if (clear)
       d->run(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(quotedTable, dbi::quoteIdent(def.name)));
-    d->transaction("COMMIT");
+    d->transaction(Impl::Tx::Commit);
   } catch (...) {
-    if (d->depth > 0) d->transaction("ROLLBACK");
+    if (d->depth > 0) d->transaction(Impl::Tx::Rollback);
     throw;
   }
 }
@@ -442,9 +435,7 @@ void Database::dropField(const QString& table, const QString& name) {
 
 void Database::createIndex(const QString& table, const IndexDef& index) {
   const QString tableName = d->tableName(table);
-  if (tableName.isEmpty())
-    fail(DbErrorKind::NotInCollection,
-         QStringLiteral("Item not found in this collection: there is no table '%1'.").arg(table));
+  if (tableName.isEmpty()) noTable(table);
   if (index.primary)
     fail(DbErrorKind::InvalidArgument,
          QStringLiteral("The key of the table '%1' is set when the table is created.").arg(tableName));
@@ -461,9 +452,7 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
 
 void Database::dropIndex(const QString& table, const QString& name) {
   const QString tableName = d->tableName(table);
-  if (tableName.isEmpty())
-    fail(DbErrorKind::NotInCollection,
-         QStringLiteral("Item not found in this collection: there is no table '%1'.").arg(table));
+  if (tableName.isEmpty()) noTable(table);
   // The index's own name: created here with the table's name in front, or by a statement.
   QString sqliteName;
   const QString prefix = tableName + QLatin1Char('.');
@@ -482,9 +471,9 @@ void Database::dropIndex(const QString& table, const QString& name) {
   d->schemaChanged();
 }
 
-void Database::beginTrans() { d->ensureOpen(); d->transaction("BEGIN"); }
-void Database::commitTrans() { d->ensureOpen(); d->transaction("COMMIT"); }
-void Database::rollback() { d->ensureOpen(); d->transaction("ROLLBACK"); }
+void Database::beginTrans() { d->transaction(Impl::Tx::Begin); }
+void Database::commitTrans() { d->transaction(Impl::Tx::Commit); }
+void Database::rollback() { d->transaction(Impl::Tx::Rollback); }
 int Database::transactionDepth() const { return d->depth; }
 
 void Database::copyTo(const QString& path) {

@@ -109,7 +109,9 @@ class Database {
  public:
   // Opens a database file.  With create, a missing file becomes a new empty database.
   // Throws DbError: FileNotFound (missing file), NotADatabase (a file that is not a
-  // database), DiskError (cannot be read or written), Locked.
+  // database: other contents, empty, cut short), DiskError (cannot be read or written),
+  // Locked.  A statement that meets the file locked by another process waits up to a
+  // second, then fails with Locked.
   static std::unique_ptr<Database> open(const QString& path, bool create = false);
   ~Database();
   Database(const Database&) = delete;
@@ -121,7 +123,8 @@ class Database {
 
   // Runs one statement (SQLite dialect) with bound parameters; returns the rows changed.
   // Parameter values: null QVariant = NULL, bool = -1/0, QDateTime/QDate = date text,
-  // numbers, texts.
+  // numbers, texts.  Syntax for more than one statement; InvalidArgument when the
+  // number of parameters is not the statement's.
   int execute(const QString& sql, const QVariantList& params = {});
   // First column of the first row, null when there is none.
   QVariant scalar(const QString& sql, const QVariantList& params = {});

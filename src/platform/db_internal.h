@@ -110,9 +110,11 @@ struct Database::Impl {
   bool statementsStale = false;
   quint64 statementGeneration = 0;        // bumped when the cached statements are dropped
   dbi::BoundTexts boundTexts;
-  std::optional<QStringList> tables;                 // cached table names
+  std::optional<QStringList> tableList;             // cached table names
   QHash<QString, QList<FieldInfo>> fieldCache;       // by lower-case table name
   std::unordered_set<Recordset::Impl*> recordsets;
+
+  enum class Tx { Begin, Commit, Rollback };
 
   ~Impl();
   void ensureOpen() const;
@@ -128,10 +130,12 @@ struct Database::Impl {
   bool exec(sqlite3_stmt* stmt, const QString& sql);
   bool next(sqlite3_stmt* stmt);          // the next row; throws on failure
   void run(const QString& sql, const QVariantList& params = {});   // no result rows
-  QString tableName(const QString& table) const;   // as created; empty when none
-  const QList<FieldInfo>& tableFields(const QString& table) const;
+  QList<QVariantList> rows(const QString& sql, const QVariantList& params);
+  const QStringList& tables();
+  QString tableName(const QString& table);          // as created; empty when none
+  const QList<FieldInfo>& tableFields(const QString& table);   // NotInCollection
   void schemaChanged();
-  void transaction(const char* verb);     // BEGIN / SAVEPOINT / ... by depth
+  void transaction(Tx step);              // nests through savepoints
 };
 
 struct Recordset::Impl {

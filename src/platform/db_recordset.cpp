@@ -1,5 +1,7 @@
 // Recordsets: a list of row keys with a current position and rows read on demand
 // (a table, or a SELECT of one table), or every row of any other SELECT in memory.
+#include <algorithm>
+
 #include "platform/db_internal.h"
 
 namespace lwb {
