@@ -7,10 +7,12 @@
 namespace lwb {
 
 // The per-user settings store: values are texts addressed by settings name (one file per
-// name in ConfigFolder()), section and key.  Sections and keys match without regard to
-// case.  Every write is atomic (temporary file, then rename).  A file changed by another
-// program (the set-up wizard) is read again on the next access.  An unreadable or damaged
-// file reads as empty and is never overwritten with less than it held until a write.
+// name in ConfigFolder(): the name in one case, made safe, + ".ini"), section and key.
+// Settings names, sections and keys match without regard to case; the first spelling
+// written is kept.  Every write is atomic (temporary file, then rename).  A file changed
+// by another program (the set-up wizard) is read again on the next access.  A file that
+// is not text or cannot be read reads as empty (a text file with senseless lines gives
+// what it can); before the first write over it, it is kept as "<file>.damaged".
 //
 // Passwords and keys (see IsSecretSetting) never reach a settings file: they are kept by
 // the SecretStore under the same settings name, section and key, so callers don't see the

@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "platform/dialogs.h"
+#include "platform/settings.h"
 
 namespace lwbtest {
 
@@ -16,6 +17,7 @@ void LwbTest::SetUp() {
   qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
   lwb::ResetSharedState();
+  lwb::ReloadSettings();
   lwb::DialogService::instance().setScripted(true);
   lwb::DialogService::instance().clear();
   lwb::SetTerminateHandler([](int) {});

@@ -1,0 +1,185 @@
+#include "platform/settings.h"
+
+#include <QSet>
+
+#include "platform/paths.h"
+#include "platform/secrets.h"
+#include "platform/settings_file.h"
+
+namespace lwb {
+namespace {
+
+struct FileCache {
+  QMutex mutex;
+  QString folder;
+  QHash<QString, std::shared_ptr<SettingsFile>> files;   // by file name
+};
+
+FileCache& cache() {
+  static FileCache instance;
+  return instance;
+}
+
+// Letters, digits, blank, "-", "_" and "." (not leading) stand as they are; every other
+// byte of the UTF-8 text becomes %XX, so different names never share a file.
+QString fileNameFor(const QString& appName) {
+  const QByteArray utf8 = appName.toCaseFolded().toUtf8();
+  QString name;
+  name.reserve(utf8.size() + 4);
+  for (qsizetype i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_' ||
+        (c == '.' && i > 0))
+      name += QLatin1Char(c);
+    else
+      name += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
+  }
+  return name + QLatin1String(".ini");
+}
+
+bool validAddress(const QString& appName, const QString& section, const QString& key) {
+  return !appName.isEmpty() && !section.isEmpty() && !key.isEmpty();
+}
+
+// A secret found in plain text in the settings file goes to the SecretStore and leaves
+// the file.  Returns false when it could not be moved (it then stays where it is).
+bool moveToSecretStore(SettingsFile& file, const QString& appName, const QString& section,
+                       const QString& key, const QString& value) {
+  return SecretStore::instance().write(appName, section, key, value) &&
+         file.remove(section, key);
+}
+
+}  // namespace
+
+QString SettingsFolder() {
+  FileCache& c = cache();
+  QMutexLocker lock(&c.mutex);
+  if (c.folder.isEmpty()) c.folder = ConfigFolder();
+  return c.folder;
+}
+
+std::shared_ptr<SettingsFile> SettingsFileFor(const QString& appName) {
+  if (appName.isEmpty()) return nullptr;
+  const QString name = fileNameFor(appName);
+  const QString folder = SettingsFolder();
+  FileCache& c = cache();
+  QMutexLocker lock(&c.mutex);
+  std::shared_ptr<SettingsFile>& file = c.files[name];
+  if (!file) file = std::make_shared<SettingsFile>(folder + u'/' + name);
+  return file;
+}
+
+QString GetSetting(const QString& appName, const QString& section, const QString& key,
+                   const QString& def) {
+  if (!validAddress(appName, section, key)) return def;
+  const auto file = SettingsFileFor(appName);
+  const std::optional<QString> plain = file->value(section, key);
+  if (!IsSecretSetting(section, key)) return plain.value_or(def);
+  if (plain) {
+    moveToSecretStore(*file, appName, section, key, *plain);
+    return *plain;
+  }
+  return SecretStore::instance().read(appName, section, key).value_or(def);
+}
+
+bool SaveSetting(const QString& appName, const QString& section, const QString& key,
+                 const QString& value) {
+  if (!validAddress(appName, section, key)) return false;
+  const auto file = SettingsFileFor(appName);
+  if (!IsSecretSetting(section, key)) return file->setValue(section, key, value);
+  return SecretStore::instance().write(appName, section, key, value) &&
+         file->remove(section, key);
+}
+
+void DeleteSetting(const QString& appName, const QString& section, const QString& key) {
+  if (appName.isEmpty() || section.isEmpty()) return;
+  const auto file = SettingsFileFor(appName);
+  if (key.isEmpty()) {
+    file->removeSection(section);
+    SecretStore::instance().remove(appName, section);
+    return;
+  }
+  if (IsSecretSetting(section, key)) SecretStore::instance().remove(appName, section, key);
+  file->remove(section, key);
+}
+
+QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QString& section) {
+  QList<QPair<QString, QString>> all;
+  if (appName.isEmpty() || section.isEmpty()) return all;
+  const auto file = SettingsFileFor(appName);
+  QSet<QString> seen;
+  for (const auto& [key, value] : file->entries(section)) {
+    if (IsSecretSetting(section, key)) moveToSecretStore(*file, appName, section, key, value);
+    all.append({key, value});
+    seen.insert(key.toCaseFolded());
+  }
+  for (const auto& entry : SecretStore::instance().entries(appName, section)) {
+    if (!seen.contains(entry.first.toCaseFolded())) all.append(entry);
+  }
+  return all;
+}
+
+QStringList GetSettingSections(const QString& appName) {
+  if (appName.isEmpty()) return {};
+  QStringList sections = SettingsFileFor(appName)->sections();
+  QSet<QString> seen;
+  for (const QString& s : sections) seen.insert(s.toCaseFolded());
+  for (const QString& s : SecretStore::instance().sections(appName)) {
+    if (!seen.contains(s.toCaseFolded())) sections.append(s);
+  }
+  return sections;
+}
+
+bool SettingToBool(const QString& value, bool def) {
+  const QString text = value.trimmed();
+  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double number = text.toDouble(&ok);
+  return ok ? number != 0 : def;
+}
+
+double SettingToNumber(const QString& value, double def) {
+  const qsizetype n = value.size();
+  auto isDigit = [&](qsizetype i) { return i < n && value[i] >= u'0' && value[i] <= u'9'; };
+  qsizetype i = 0;
+  while (i < n && (value[i] == u' ' || value[i] == u'\t')) ++i;
+  const qsizetype start = i;
+  if (i < n && (value[i] == u'+' || value[i] == u'-')) ++i;
+  qsizetype digits = 0;
+  for (; isDigit(i); ++i) ++digits;
+  if (i < n && value[i] == u'.') {
+    for (++i; isDigit(i); ++i) ++digits;
+  }
+  if (digits == 0) return def;
+  qsizetype end = i;
+  if (i < n && (value[i] == u'e' || value[i] == u'E')) {
+    qsizetype j = i + 1;
+    if (j < n && (value[j] == u'+' || value[j] == u'-')) ++j;
+    if (isDigit(j)) {
+      while (isDigit(j)) ++j;
+      end = j;
+    }
+  }
+  bool ok = false;
+  const double number = QStringView(value).mid(start, end - start).toDouble(&ok);
+  return ok ? number : def;
+}
+
+bool IsSecretSetting(const QString& section, const QString& key) {
+  return key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive) ||
+         key.endsWith(QLatin1String("Pass"), Qt::CaseInsensitive) ||
+         section.compare(QLatin1String("DeveloperKeys"), Qt::CaseInsensitive) == 0;
+}
+
+void ReloadSettings() {
+  {
+    FileCache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    c.files.clear();
+    c.folder.clear();
+  }
+  SecretStore::instance().reset();
+}
+
+}  // namespace lwb

@@ -1,0 +1,325 @@
+#include "platform/settings_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lwb {
+namespace {
+
+enum class Part { Section, Key, Value };
+
+QString fold(const QString& text) { return text.toCaseFolded(); }
+
+QString escape(const QString& text, Part part) {
+  QString out;
+  out.reserve(text.size() + 8);
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    const char16_t u = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+    } else if (u == u'\\') {
+      out += QLatin1String("\\\\");
+    } else if (u == u'\n') {
+      out += QLatin1String("\\n");
+    } else if (u == u'\r') {
+      out += QLatin1String("\\r");
+    } else if (u == u'\t') {
+      out += QLatin1String("\\t");
+    } else if (u == u' ' && (i == 0 || i == n - 1)) {
+      out += QLatin1String("\\s");   // raw blanks at either end are trimmed on reading
+    } else if (part == Part::Key && (u == u'=' || (u == u'[' && i == 0))) {
+      out += QLatin1Char('\\');
+      out += c;
+    } else if (u < 0x20 || u == 0x7f || c.isSurrogate()) {
+      out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Unknown escapes are kept as they stand, so a hand-written backslash survives.
+QString unescape(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\\' || i + 1 == n) {
+      out += c;
+      continue;
+    }
+    const char16_t next = text[i + 1].unicode();
+    switch (next) {
+      case u'\\': out += u'\\'; ++i; break;
+      case u'n': out += u'\n'; ++i; break;
+      case u'r': out += u'\r'; ++i; break;
+      case u't': out += u'\t'; ++i; break;
+      case u's': out += u' '; ++i; break;
+      case u'=': out += u'='; ++i; break;
+      case u'[': out += u'['; ++i; break;
+      case u'u': {
+        bool ok = false;
+        const uint code = i + 6 <= n ? text.mid(i + 2, 4).toUInt(&ok, 16) : 0;
+        if (ok) {
+          out += QChar(char16_t(code));
+          i += 5;
+        } else {
+          out += c;
+        }
+        break;
+      }
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+// Blanks and tabs only: every other character at either end is part of the text.
+QStringView trimBlanks(QStringView text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) ++begin;
+  while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
+  return text.mid(begin, end - begin);
+}
+
+// Position of the first "=" that is not escaped, -1 when there is none.
+qsizetype keyEnd(QStringView line) {
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == u'\\') ++i;
+    else if (line[i] == u'=') return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(QString path, Access access) : path_(std::move(path)), access_(access) {}
+
+SettingsFile::Stamp SettingsFile::stampOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          quint64(st.st_ino)};
+}
+
+void SettingsFile::refresh() {
+  const Stamp now = stampOf(path_);
+  if (loaded_ && now == stamp_) return;
+  loaded_ = true;
+  stamp_ = now;
+  data_ = Data();
+  damaged_ = false;
+  if (!now.exists) return;
+  QFile file(path_);
+  bool partial = false;
+  if (!file.open(QIODevice::ReadOnly) || !parse(file.readAll(), data_, &partial)) {
+    data_ = Data();
+    damaged_ = true;
+  } else {
+    damaged_ = partial;
+  }
+}
+
+bool SettingsFile::parse(const QByteArray& bytes, Data& data, bool* partial) {
+  if (bytes.contains('\0')) return false;
+  QStringDecoder decoder(QStringDecoder::Utf8);   // drops a leading byte-order mark
+  const QString text = decoder(bytes);
+  if (decoder.hasError()) return false;
+  Section* current = nullptr;
+  for (QStringView line : QStringView(text).split(u'\n')) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    const QStringView trimmed = trimBlanks(line);
+    if (trimmed.isEmpty()) continue;
+    if (trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']') {
+      const QString name = unescape(trimBlanks(trimmed.mid(1, trimmed.size() - 2)));
+      if (name.isEmpty()) {
+        *partial = true;
+        current = nullptr;
+      } else {
+        current = &sectionFor(data, name);
+      }
+      continue;
+    }
+    const qsizetype eq = keyEnd(trimmed);
+    const QString key = eq > 0 ? unescape(trimBlanks(trimmed.left(eq))) : QString();
+    if (!current || key.isEmpty()) {
+      *partial = true;
+      continue;
+    }
+    setIn(*current, key, unescape(trimBlanks(trimmed.mid(eq + 1))));
+  }
+  return true;
+}
+
+QByteArray SettingsFile::serialize(const Data& data) {
+  QString out;
+  for (const Section& section : data.sections) {
+    if (!out.isEmpty()) out += u'\n';
+    out += u'[' + escape(section.name, Part::Section) + QLatin1String("]\n");
+    for (const auto& [key, value] : section.entries)
+      out += escape(key, Part::Key) + u'=' + escape(value, Part::Value) + u'\n';
+  }
+  return out.toUtf8();
+}
+
+SettingsFile::Section& SettingsFile::sectionFor(Data& data, const QString& name) {
+  const QString folded = fold(name);
+  const auto it = data.index.constFind(folded);
+  if (it != data.index.cend()) return data.sections[*it];
+  data.index.insert(folded, data.sections.size());
+  data.sections.append(Section{name, {}, {}});
+  return data.sections.last();
+}
+
+void SettingsFile::setIn(Section& section, const QString& key, const QString& value) {
+  const QString folded = fold(key);
+  const auto it = section.index.constFind(folded);
+  if (it != section.index.cend()) {
+    section.entries[*it].second = value;
+  } else {
+    section.index.insert(folded, section.entries.size());
+    section.entries.append({key, value});
+  }
+}
+
+void SettingsFile::reindex(Section& section) {
+  section.index.clear();
+  for (qsizetype i = 0; i < section.entries.size(); ++i)
+    section.index.insert(fold(section.entries[i].first), i);
+}
+
+void SettingsFile::reindex(Data& data) {
+  data.index.clear();
+  for (qsizetype i = 0; i < data.sections.size(); ++i)
+    data.index.insert(fold(data.sections[i].name), i);
+}
+
+const SettingsFile::Section* SettingsFile::find(const QString& section) const {
+  const auto it = data_.index.constFind(fold(section));
+  return it == data_.index.cend() ? nullptr : &data_.sections[*it];
+}
+
+std::optional<QString> SettingsFile::value(const QString& section, const QString& key) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  const Section* s = find(section);
+  if (!s) return std::nullopt;
+  const auto it = s->index.constFind(fold(key));
+  if (it == s->index.cend()) return std::nullopt;
+  return s->entries[*it].second;
+}
+
+QList<QPair<QString, QString>> SettingsFile::entries(const QString& section) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  const Section* s = find(section);
+  return s ? s->entries : QList<QPair<QString, QString>>();
+}
+
+QStringList SettingsFile::sections() {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  QStringList names;
+  names.reserve(data_.sections.size());
+  for (const Section& s : data_.sections) names.append(s.name);
+  return names;
+}
+
+bool SettingsFile::hasSection(const QString& section) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  return find(section) != nullptr;
+}
+
+bool SettingsFile::setValue(const QString& section, const QString& key, const QString& value) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  if (const Section* s = find(section)) {
+    const auto it = s->index.constFind(fold(key));
+    if (it != s->index.cend() && s->entries[*it].second == value) return true;
+  }
+  Data next = data_;
+  setIn(sectionFor(next, section), key, value);
+  return write(std::move(next));
+}
+
+bool SettingsFile::addSection(const QString& section) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  if (find(section)) return true;
+  Data next = data_;
+  sectionFor(next, section);
+  return write(std::move(next));
+}
+
+bool SettingsFile::remove(const QString& section, const QString& key) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  const auto sit = data_.index.constFind(fold(section));
+  if (sit == data_.index.cend()) return true;
+  const auto kit = data_.sections[*sit].index.constFind(fold(key));
+  if (kit == data_.sections[*sit].index.cend()) return true;
+  Data next = data_;
+  Section& s = next.sections[*sit];
+  s.entries.removeAt(*kit);
+  reindex(s);
+  return write(std::move(next));
+}
+
+bool SettingsFile::removeSection(const QString& section) {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  const auto it = data_.index.constFind(fold(section));
+  if (it == data_.index.cend()) return true;
+  Data next = data_;
+  next.sections.removeAt(*it);
+  reindex(next);
+  return write(std::move(next));
+}
+
+bool SettingsFile::write(Data next) {
+  if (damaged_ && stamp_.exists && !keepDamagedCopy()) return false;
+  if (access_ == Access::OwnerOnly && !prepareOwnerOnly()) return false;
+  const QByteArray bytes = serialize(next);
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (access_ == Access::OwnerOnly &&
+      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return false;
+  if (file.write(bytes) != bytes.size() || !file.commit()) return false;
+  data_ = std::move(next);
+  damaged_ = false;
+  stamp_ = stampOf(path_);
+  return true;
+}
+
+// Renames the damaged file out of the way, to the first free "<file>.damaged[.N]".
+bool SettingsFile::keepDamagedCopy() {
+  QString target = path_ + QLatin1String(".damaged");
+  for (int n = 2; QFile::exists(target); ++n)
+    target = path_ + QLatin1String(".damaged.") + QString::number(n);
+  return QFile::rename(path_, target);
+}
+
+// The file must exist with mode 0600 before the atomic rewrite: the temporary file takes
+// the existing file's mode, so the text is never readable by others, not even briefly.
+bool SettingsFile::prepareOwnerOnly() {
+  const QByteArray name = QFile::encodeName(path_);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) return ::close(fd) == 0;
+  return errno == EEXIST && ::chmod(name.constData(), 0600) == 0;
+}
+
+}  // namespace lwb

@@ -1,0 +1,96 @@
+#pragma once
+// One settings file and the cache of them, shared by the settings store, the secrets file
+// and the registry layer.  Not for use outside src/platform.
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace lwb {
+
+// A file of "[Section]" lines and "key=value" lines, kept in the order they were first
+// written.  Sections and keys match without regard to case; the first spelling written is
+// the one kept.  Escapes (\\ \n \r \t \s for a leading or trailing blank, \= and \[ in
+// keys, \uXXXX for other control characters) make every text round-trip exactly.
+//
+// Every access first looks at the file's size, modification time and inode, and reads it
+// again when another program has changed it.  Every change rewrites the whole file
+// atomically.  A file that is not text (or cannot be read) reads as empty; a text file
+// with lines that make no sense gives what can be read.  Either way it counts as damaged:
+// before it is first written over, it is renamed to "<file>.damaged" so nothing is lost.
+class SettingsFile {
+ public:
+  // OwnerOnly files are created with mode 0600 and keep it on every rewrite.
+  enum class Access { Shared, OwnerOnly };
+  explicit SettingsFile(QString path, Access access = Access::Shared);
+
+  QString path() const { return path_; }
+
+  std::optional<QString> value(const QString& section, const QString& key);
+  // Keys (as first written) and values of a section, in file order.
+  QList<QPair<QString, QString>> entries(const QString& section);
+  QStringList sections();
+  bool hasSection(const QString& section);
+
+  // Each returns false when the file could not be written; memory then still matches
+  // the file.  Changing nothing (same value, nothing to remove) writes nothing.
+  bool setValue(const QString& section, const QString& key, const QString& value);
+  bool addSection(const QString& section);
+  bool remove(const QString& section, const QString& key);
+  bool removeSection(const QString& section);
+
+ private:
+  struct Section {
+    QString name;
+    QList<QPair<QString, QString>> entries;
+    QHash<QString, qsizetype> index;   // folded key -> position in entries
+  };
+  struct Data {
+    QList<Section> sections;
+    QHash<QString, qsizetype> index;   // folded section name -> position in sections
+  };
+  struct Stamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  static Stamp stampOf(const QString& path);
+  static Section& sectionFor(Data& data, const QString& name);
+  static void setIn(Section& section, const QString& key, const QString& value);
+  static void reindex(Section& section);
+  static void reindex(Data& data);
+  static QByteArray serialize(const Data& data);
+  // Returns false when the bytes are not text.  *partial is set when some lines were skipped.
+  static bool parse(const QByteArray& bytes, Data& data, bool* partial);
+
+  void refresh();                 // mutex held
+  bool write(Data next);          // mutex held
+  bool keepDamagedCopy();
+  bool prepareOwnerOnly();
+  const Section* find(const QString& section) const;
+
+  const QString path_;
+  const Access access_;
+  QMutex mutex_;
+  Data data_;
+  Stamp stamp_;
+  bool loaded_ = false;
+  bool damaged_ = false;
+};
+
+// The folder of the settings files: ConfigFolder() as it was at the first use after the
+// last ReloadSettings().
+QString SettingsFolder();
+
+// The cached file of a settings name; nullptr for an empty name.  The file name is the
+// name, folded to one case and made safe, with ".ini" appended.
+std::shared_ptr<SettingsFile> SettingsFileFor(const QString& appName);
+
+}  // namespace lwb

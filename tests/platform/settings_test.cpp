@@ -1,0 +1,235 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/settings.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::GetAllSettings;
+using lwb::GetSetting;
+using lwb::GetSettingSections;
+using lwb::SaveSetting;
+
+const QString kApp = QStringLiteral("Lotwise Basic");
+
+class SettingsTest : public lwbtest::LwbTest {
+ protected:
+  QString settingsFile(const QString& fileName = QStringLiteral("lotwise basic.ini")) const {
+    return configPath() + u'/' + fileName;
+  }
+  QByteArray fileBytes(const QString& path) const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+};
+
+TEST_F(SettingsTest, AwkwardTextsRoundTripAsValuesKeysAndSections) {
+  const QStringList texts = {
+      "plain",           "a\nb",           "a\r\nb\r",        "x=y",
+      "=",               "[x]",            "[",               "  lead",
+      "trail  ",         " both ",         "\ttab\t",         "back\\slash\\n",
+      "\\",              "\\s\\u0041",     "ünïcödé 日本 😀", QString(QChar(0)) + "nul\x01",
+      QString(QChar(0xD800)) + "lone", "; not a comment", "\u00A0nbsp\u00A0",
+  };
+  int n = 0;
+  for (const QString& text : texts) {
+    ++n;
+    ASSERT_TRUE(SaveSetting(kApp, "Values", QString("Key %1").arg(n), text)) << n;
+    ASSERT_TRUE(SaveSetting(kApp, "Keys", text, QString::number(n))) << n;
+    ASSERT_TRUE(SaveSetting(kApp, text, "Key", QString::number(n))) << n;
+  }
+  ASSERT_TRUE(SaveSetting(kApp, "Values", "Empty", ""));
+
+  // Every line of the file is a section line, a key line or blank.
+  for (const QByteArray& line : fileBytes(settingsFile()).split('\n')) {
+    EXPECT_TRUE(line.isEmpty() || line.startsWith('[') || line.contains('=')) << line.data();
+  }
+
+  lwb::ReloadSettings();   // read everything back from the file
+  n = 0;
+  for (const QString& text : texts) {
+    ++n;
+    EXPECT_EQ(GetSetting(kApp, "Values", QString("Key %1").arg(n), "?"), text) << n;
+    EXPECT_EQ(GetSetting(kApp, "Keys", text, "?"), QString::number(n)) << n;
+    EXPECT_EQ(GetSetting(kApp, text, "Key", "?"), QString::number(n)) << n;
+  }
+  EXPECT_EQ(GetSetting(kApp, "Values", "Empty", "?"), "");
+  EXPECT_EQ(GetSetting(kApp, "Values", "Missing", "?"), "?");
+  EXPECT_EQ(GetSettingSections(kApp).size(), texts.size() + 2);
+}
+
+TEST_F(SettingsTest, NamesSectionsAndKeysMatchWithoutRegardToCaseKeepingTheFirstSpelling) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "SubscribedUserid", "first"));
+  ASSERT_TRUE(SaveSetting("LOTWISE basic", "OPTIONS", "SubscribedUserID", "second"));
+  EXPECT_EQ(GetSetting(kApp, "options", "subscribeduserid"), "second");
+  EXPECT_EQ(GetSettingSections(kApp), QStringList{"Options"});
+  const auto all = GetAllSettings(kApp, "Options");
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(all[0].first, "SubscribedUserid");
+  EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nSubscribedUserid=second\n");
+}
+
+TEST_F(SettingsTest, KeepsInsertionOrderAndDeletesKeysAndSections) {
+  for (const char* key : {"Zeta", "Alpha", "Mid"}) ASSERT_TRUE(SaveSetting(kApp, "States", key, key));
+  ASSERT_TRUE(SaveSetting(kApp, "Screen", "Left", "10"));
+  ASSERT_TRUE(SaveSetting(kApp, "States", "Alpha", "again"));   // keeps its place
+
+  const QList<QPair<QString, QString>> expected = {
+      {"Zeta", "Zeta"}, {"Alpha", "again"}, {"Mid", "Mid"}};
+  EXPECT_EQ(GetAllSettings(kApp, "States"), expected);
+  EXPECT_EQ(GetSettingSections(kApp), (QStringList{"States", "Screen"}));
+
+  lwb::DeleteSetting(kApp, "states", "ALPHA");
+  EXPECT_EQ(GetSetting(kApp, "States", "Alpha", "gone"), "gone");
+  EXPECT_EQ(GetSetting(kApp, "States", "Mid"), "Mid");
+
+  lwb::DeleteSetting(kApp, "STATES");
+  EXPECT_TRUE(GetAllSettings(kApp, "States").isEmpty());
+  EXPECT_EQ(GetSettingSections(kApp), QStringList{"Screen"});
+
+  // Deleting what does not exist creates no file.
+  lwb::DeleteSetting("Other", "Options", "Key");
+  EXPECT_FALSE(QFileInfo::exists(settingsFile("other.ini")));
+}
+
+TEST_F(SettingsTest, FileChangedByAnotherWriterIsReadAgain) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Site", "0"));
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site"), "0");
+
+  // Rewritten in place, same size: the modification time tells.
+  writeBytes(settingsFile(), "[Options]\nSite=3\n");
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site"), "3");
+
+  // Replaced by a new file, as an atomic writer does.
+  writeBytes(settingsFile() + ".new", "[Options]\nSite=77\nCountry=Spain\n");
+  ASSERT_TRUE(QFile::remove(settingsFile()));
+  ASSERT_TRUE(QFile::rename(settingsFile() + ".new", settingsFile()));
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site"), "77");
+
+  // A write merges with what the other writer left.
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Currency", "EUR"));
+  EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nSite=77\nCountry=Spain\nCurrency=EUR\n");
+
+  ASSERT_TRUE(QFile::remove(settingsFile()));
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site", "none"), "none");
+}
+
+TEST_F(SettingsTest, HandWrittenFileIsReadLeniently) {
+  writeBytes(settingsFile(),
+             "\xEF\xBB\xBF[Options]\r\n"
+             "  Site = 3  \r\n"
+             "Path=C:\\Temp\\x\r\n"
+             "\r\n"
+             "[ Screen ]\n"
+             "Left=10\n");
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site"), "3");
+  EXPECT_EQ(GetSetting(kApp, "Options", "Path"), "C:\\Temp\\x");
+  EXPECT_EQ(GetSetting(kApp, "Screen", "Left"), "10");
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Site", "4"));
+  EXPECT_FALSE(QFileInfo::exists(settingsFile() + ".damaged"));
+}
+
+TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString site;   // what reading Options/Site gives
+  };
+  const Case cases[] = {
+      {"binary", QByteArray("[Options]\nSite=3\n\0\x01\x02", 20), "default"},
+      {"not UTF-8", "[Options]\nSite=\xff\xfe\n", "default"},
+      {"stray line", "[Options]\nSite=3\nthis line means nothing\n", "3"},
+      {"key before any section", "Site=9\n[Options]\nSite=3\n", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(configPath()).removeRecursively();
+    QDir().mkpath(configPath());
+    lwb::ReloadSettings();
+    writeBytes(settingsFile(), c.bytes);
+
+    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.site);
+    EXPECT_FALSE(QFileInfo::exists(settingsFile() + ".damaged"));   // reading changes nothing
+
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Spain"));
+    EXPECT_EQ(fileBytes(settingsFile() + ".damaged"), c.bytes);
+    EXPECT_EQ(GetSetting(kApp, "Options", "Country"), "Spain");
+    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.site);
+
+    // Only the first write keeps a copy; a later damage gets a copy of its own.
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Chile"));
+    EXPECT_EQ(fileBytes(settingsFile() + ".damaged"), c.bytes);
+    writeBytes(settingsFile(), c.bytes);
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Peru"));
+    EXPECT_EQ(fileBytes(settingsFile() + ".damaged.2"), c.bytes);
+  }
+}
+
+TEST_F(SettingsTest, SaveReportsAFailedWriteAndKeepsMemoryAsOnDisk) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Site", "3"));
+  // The folder becomes a plain file: nothing can be written there any more.
+  ASSERT_TRUE(QDir(configPath()).removeRecursively());
+  writeBytes(configPath(), "not a folder");
+
+  EXPECT_FALSE(SaveSetting(kApp, "Options", "Site", "4"));
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site", "none"), "none");
+  EXPECT_FALSE(SaveSetting(kApp, "", "Key", "x"));
+  EXPECT_FALSE(SaveSetting(kApp, "Options", "", "x"));
+  EXPECT_FALSE(SaveSetting("", "Options", "Key", "x"));
+}
+
+TEST_F(SettingsTest, SettingsNamesGetSafeDistinctFileNames) {
+  const QStringList names = {"../escape", "a/b", "a%2Fb", ".hidden", "Lotwise Basic"};
+  for (const QString& name : names) ASSERT_TRUE(SaveSetting(name, "S", "K", name)) << name.toStdString();
+  QStringList files = QDir(configPath()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files.size(), names.size()) << files.join(" ").toStdString();
+  for (const QString& file : files) EXPECT_FALSE(file.startsWith('.')) << file.toStdString();
+  EXPECT_TRUE(QDir(QFileInfo(configPath()).path()).entryList({"*.ini"}).isEmpty());
+  for (const QString& name : names) EXPECT_EQ(GetSetting(name, "S", "K"), name);
+}
+
+TEST_F(SettingsTest, TextsReadAsBooleansAndNumbers) {
+  const struct {
+    QString text;
+    int asBool;   // -1: the default
+  } bools[] = {{"True", 1},  {"FALSE", 0}, {"true ", 1}, {"-1", 1}, {"0", 0},     {"1", 1},
+               {"2.5", 1},   {"0.0", 0},   {"", -1},     {"yes", -1}, {"12abc", -1}};
+  for (const auto& c : bools) {
+    const int expected = c.asBool;
+    EXPECT_EQ(lwb::SettingToBool(c.text, true), expected == -1 ? true : bool(expected))
+        << c.text.toStdString();
+    EXPECT_EQ(lwb::SettingToBool(c.text, false), expected == -1 ? false : bool(expected))
+        << c.text.toStdString();
+  }
+
+  const struct {
+    QString text;
+    double number;
+  } numbers[] = {{"12abc", 12}, {"  -3.5kg", -3.5}, {"+7", 7},    {".5", 0.5},  {"5.", 5},
+                 {"1e3x", 1000}, {"2e", 2},         {"1.5.3", 1.5}, {"abc", -99}, {"-", -99},
+                 {"", -99},      {"0", 0}};
+  for (const auto& c : numbers)
+    EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.text.toStdString();
+}
+
+TEST_F(SettingsTest, PasswordsPassesAndDeveloperKeysAreSecrets) {
+  const struct {
+    const char* section;
+    const char* key;
+    bool secret;
+  } cases[] = {{"Options", "KivoPassword", true}, {"Options", "serverpass", true},
+               {"Options", "FtpPASSWORD", true},  {"DeveloperKeys", "AppID", true},
+               {"developerkeys", "Cert", true},   {"Options", "PasswordHint", false},
+               {"Options", "Passive", false},     {"Options", "DeveloperKeys", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(lwb::IsSecretSetting(c.section, c.key), c.secret) << c.section << "/" << c.key;
+}
+
+}  // namespace
