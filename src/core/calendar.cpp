@@ -42,6 +42,8 @@ frmCalendar::frmCalendar(QWidget* parent)
   cmdPrevMonth->setToolTip(QStringLiteral("Previous month"));
   cmdNextMonth->setToolTip(QStringLiteral("Next month"));
   cmdNextYear->setToolTip(QStringLiteral("Next year"));
+  for (QPushButton* button : {cmdPrevYear, cmdPrevMonth, cmdNextMonth, cmdNextYear})
+    button->setMaximumWidth(40);
   lblMonth->setAlignment(Qt::AlignCenter);
   auto* navigation = new QHBoxLayout;
   navigation->addWidget(cmdPrevYear);

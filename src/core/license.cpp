@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -61,6 +62,9 @@ frmLicense::frmLicense(QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(LoadResString(220));
   setWindowIcon(ProgramIcon());
+  // The text keeps its own line breaks.
+  rtbLicAgr->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  rtbLicAgr->setLineWrapMode(QTextEdit::NoWrap);
   rtbLicAgr->setPlainText(LicenseText());
 
   auto* buttons = new QHBoxLayout;
@@ -70,7 +74,7 @@ frmLicense::frmLicense(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rtbLicAgr);
   layout->addLayout(buttons);
-  resize(640, 480);
+  resize(760, 520);
 
   connect(cmdAgree, &QPushButton::clicked, this, &frmLicense::cmdAgree_Click);
   connect(cmdDontAgree, &QPushButton::clicked, this, &frmLicense::cmdDontAgree_Click);

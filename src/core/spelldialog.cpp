@@ -38,7 +38,9 @@ frmSpellCheck::frmSpellCheck(QWidget* parent)
   auto* words = new QGridLayout;
   words->addWidget(lblProblem, 0, 0);
   words->addWidget(txtWord, 0, 1);
-  words->addWidget(new QLabel(QStringLiteral("Change &to:"), this), 1, 0);
+  auto* changeTo = new QLabel(QStringLiteral("Change &to:"), this);
+  changeTo->setBuddy(txtChangeTo);
+  words->addWidget(changeTo, 1, 0);
   words->addWidget(txtChangeTo, 1, 1);
   words->addWidget(new QLabel(QStringLiteral("Suggestions:"), this), 2, 0, Qt::AlignTop);
   words->addWidget(lstSuggestions, 2, 1);
