@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 #include <hunspell/hunspell.hxx>
 
 #include "core/forms.h"
@@ -104,7 +105,8 @@ void HunspellChecker::addWord(const QString& word) {
 bool HunspellChecker::skipped(const QString& word) const {
   if (ignoreAll_.contains(word)) return true;
   if (hasDigit(word)) return !options.wordsWithDigits || !hasLetter(word);
-  if (!options.fullCaps && word.size() > 1 && word == word.toUpper()) return true;
+  if (!options.fullCaps && word.size() > 1 && word == word.toUpper() && word != word.toLower())
+    return true;
   return false;
 }
 
