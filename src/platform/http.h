@@ -1,0 +1,96 @@
+#pragma once
+// HTTP(S) requests on libcurl.
+//
+// send() is synchronous for its caller but keeps the windows alive: while it waits it
+// processes Qt events, so an abort button or a timer can call abort().  One object
+// runs one request at a time; a second send() while one is under way fails at once with
+// Busy.  Certificates are always verified ($LWBASIC_CA_FILE names the CA bundle to use
+// instead of the system's).  Proxy variables of the environment are never used.
+// Nothing here logs request bodies or credentials.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <utility>
+
+namespace lwb {
+
+struct HttpRequestSpec {
+  enum class Method { Get, Post };
+  Method method = Method::Get;
+  QString url;                                  // http:// or https://
+  QList<std::pair<QString, QString>> headers;   // sent in this order
+  QByteArray body;                              // posted as it is
+  QString userAgent;                            // empty: no User-Agent header
+  bool acceptGzip = false;                      // ask for gzip; the body comes back decoded
+  bool followRedirects = true;
+  int maxRedirects = 10;
+  int connectTimeoutSecs = 30;                  // 0: libcurl's default
+  int idleTimeoutSecs = 60;                     // no byte either way for this long once connected: Timeout; 0: none
+  int totalTimeoutSecs = 0;                     // 0: none
+  QString proxyHost;                            // empty: no proxy
+  int proxyPort = 80;
+  QString proxyUser;                            // sent to the proxy only, never to a server
+  QString proxyPassword;
+  // When set, a 2xx body is written to this file: to a temporary file beside it that
+  // takes its name once the transfer is complete.  A failed transfer leaves the file as
+  // it was.  Other bodies stay in the response.
+  QString outputFile;
+};
+
+struct HttpResponse {
+  enum class Error {
+    None,
+    ConnectFailed,      // refused, unreachable
+    ResolveFailed,      // host (or proxy) name unknown
+    Timeout,            // connect, idle or total limit reached
+    TlsFailed,          // certificate not verified, handshake failed
+    HttpStatus,         // the final status is outside 2xx; status, headers and body are kept
+    TooManyRedirects,
+    BadRedirect,        // a redirect without a usable Location
+    Aborted,
+    Busy,               // the object was running another request
+    Other,
+  };
+  Error error = Error::None;
+  QString errorText;   // readable reason; empty when ok
+  int status = 0;      // HTTP status of the final response, 0 when none came
+  QList<std::pair<QString, QString>> headers;   // of the final response, in order
+  QByteArray body;     // of the final response (empty when written to the output file)
+  QString finalUrl;
+
+  bool ok() const { return error == Error::None; }
+};
+
+class HttpRequest : public QObject {
+  Q_OBJECT
+ public:
+  explicit HttpRequest(QObject* parent = nullptr);
+  ~HttpRequest() override;   // never while send() runs
+
+  HttpResponse send(const HttpRequestSpec& request);
+  bool busy() const;
+
+ public slots:
+  // Ends the request under way with an Aborted failure; nothing when none runs.
+  void abort();
+
+ signals:
+  // For windows that show progress.  Emitted from inside send(), in this order for
+  // each response of a redirect chain: connected, headerReceived for each header,
+  // transferStarted when the headers are complete, then dataReceived and progress as
+  // body bytes arrive (total is -1 when unknown).  finished ends every send() that ran.
+  void connected();
+  void headerReceived(const QString& name, const QString& value);
+  void transferStarted();
+  void dataReceived(const QByteArray& chunk);
+  void progress(qint64 received, qint64 total);
+  void finished();
+
+ private:
+  struct Private;
+  std::unique_ptr<Private> d_;
+};
+
+}  // namespace lwb

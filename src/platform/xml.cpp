@@ -1,0 +1,571 @@
+#include "platform/xml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xpath.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <QHash>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace lwb {
+
+namespace xmldetail {
+
+// One parsed or built document.  Nodes taken out of the tree (and new nodes not yet put
+// in) are remembered, so they stay valid for every XmlNode that refers to them and are
+// freed with the document.
+struct Document {
+  explicit Document(xmlDocPtr d) : doc(d) {}
+  ~Document() {
+    if (xpath) xmlXPathFreeContext(xpath);
+    // Only the tops of detached subtrees are freed; a remembered node that was put back
+    // somewhere has a parent and goes with that.  Collect first: freeing a subtree may
+    // free other remembered nodes.
+    std::vector<xmlNodePtr> tops;
+    for (xmlNodePtr n : detached)
+      if (n->parent == nullptr) tops.push_back(n);
+    for (xmlNodePtr n : tops) xmlFreeNode(n);
+    xmlFreeDoc(doc);
+  }
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  xmlDocPtr doc;
+  std::unordered_set<xmlNodePtr> detached;
+  xmlXPathContextPtr xpath = nullptr;
+};
+
+}  // namespace xmldetail
+
+using xmldetail::Document;
+
+namespace {
+
+const xmlChar* X(const QByteArray& utf8) { return reinterpret_cast<const xmlChar*>(utf8.constData()); }
+QString Q(const xmlChar* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); }
+
+// Messages of libxml2 and libxslt go nowhere, except into the error text of a transform
+// while one runs (on this thread).
+thread_local QString* errorSink = nullptr;
+
+void structuredError(void*, xmlErrorPtr error) {
+  if (errorSink && error && error->message) errorSink->append(QString::fromUtf8(error->message));
+}
+
+void genericError(void*, const char* format, ...) {
+  if (!errorSink) return;
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  errorSink->append(QString::fromUtf8(buffer));
+}
+
+// Nothing that goes through libxml2 ever loads an outside resource: not a DTD, not an
+// external entity, not a stylesheet's document() or import.
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+xsltSecurityPrefsPtr forbidAllPrefs() {
+  static xsltSecurityPrefsPtr prefs = [] {
+    xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
+    for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE,
+                                      XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
+                                      XSLT_SECPREF_WRITE_NETWORK})
+      xsltSetSecurityPrefs(p, option, xsltSecurityForbid);
+    return p;
+  }();
+  return prefs;
+}
+
+void initLibraries() {
+  static const bool once = [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(refuseExternalEntity);
+    xsltSetDefaultSecurityPrefs(forbidAllPrefs());
+    xsltSetGenericErrorFunc(nullptr, genericError);
+    return true;
+  }();
+  (void)once;
+  // libxml2 keeps its error handlers per thread.
+  thread_local const bool perThread = [] {
+    xmlSetGenericErrorFunc(nullptr, genericError);
+    xmlSetStructuredErrorFunc(nullptr, structuredError);
+    return true;
+  }();
+  (void)perThread;
+}
+
+// Compiled XPath expressions, kept per thread: the same few expressions are evaluated
+// again and again on every item of a long answer.
+class ExpressionCache {
+ public:
+  ~ExpressionCache() { clear(); }
+  xmlXPathCompExprPtr get(const QString& xpath) {
+    auto it = map_.find(xpath);
+    if (it != map_.end()) return it->second;
+    if (map_.size() >= 512) clear();
+    xmlXPathCompExprPtr compiled = xmlXPathCompile(X(xpath.toUtf8()));   // null when bad
+    map_.emplace(xpath, compiled);
+    return compiled;
+  }
+
+ private:
+  void clear() {
+    for (auto& entry : map_)
+      if (entry.second) xmlXPathFreeCompExpr(entry.second);
+    map_.clear();
+  }
+  std::unordered_map<QString, xmlXPathCompExprPtr> map_;
+};
+
+std::vector<xmlNodePtr> evaluate(Document& d, xmlNodePtr context, const QString& xpath) {
+  initLibraries();
+  thread_local ExpressionCache cache;
+  xmlXPathCompExprPtr compiled = cache.get(xpath);
+  if (!compiled) return {};
+  if (!d.xpath) {
+    d.xpath = xmlXPathNewContext(d.doc);
+    if (!d.xpath) return {};
+    d.xpath->error = structuredError;
+  }
+  d.xpath->node = context;
+  xmlXPathObjectPtr result = xmlXPathCompiledEval(compiled, d.xpath);
+  std::vector<xmlNodePtr> nodes;
+  if (result && result->type == XPATH_NODESET && result->nodesetval) {
+    const xmlNodeSetPtr set = result->nodesetval;
+    nodes.reserve(set->nodeNr);
+    for (int i = 0; i < set->nodeNr; ++i)
+      // Namespace nodes are copies owned by the result; they cannot be handed out.
+      if (set->nodeTab[i]->type != XML_NAMESPACE_DECL) nodes.push_back(set->nodeTab[i]);
+  }
+  if (result) xmlXPathFreeObject(result);
+  return nodes;
+}
+
+// Text of the node and its descendants: text and CDATA content in document order.
+// Entity references are not followed, so a document's own entities are never expanded.
+QByteArray textOf(xmlNodePtr top) {
+  switch (top->type) {
+    case XML_TEXT_NODE: case XML_CDATA_SECTION_NODE: case XML_COMMENT_NODE: case XML_PI_NODE:
+      return QByteArray(reinterpret_cast<const char*>(top->content));
+    case XML_ELEMENT_NODE: case XML_ATTRIBUTE_NODE: case XML_DOCUMENT_NODE:
+    case XML_DOCUMENT_FRAG_NODE:
+      break;
+    default:
+      return {};
+  }
+  QByteArray out;
+  xmlNodePtr n = top->children;
+  while (n) {
+    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+      if (n->content) out.append(reinterpret_cast<const char*>(n->content));
+    } else if (n->type == XML_ELEMENT_NODE && n->children) {
+      n = n->children;
+      continue;
+    }
+    while (n != top && n->next == nullptr) n = n->parent;
+    if (n == top) break;
+    n = n->next;
+  }
+  return out;
+}
+
+QString serialise(xmlNodePtr node, bool isDocument) {
+  xmlBufferPtr buffer = xmlBufferCreate();
+  // With an encoding named, non-ASCII text is written as it is instead of as
+  // character references.
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", isDocument ? 0 : XML_SAVE_NO_DECL);
+  if (isDocument)
+    xmlSaveDoc(save, reinterpret_cast<xmlDocPtr>(node));
+  else
+    xmlSaveTree(save, node);
+  xmlSaveClose(save);
+  QString text = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                                   xmlBufferLength(buffer));
+  xmlBufferFree(buffer);
+  return text;
+}
+
+bool isAncestorOrSelf(xmlNodePtr candidate, xmlNodePtr node) {
+  for (xmlNodePtr n = node; n; n = n->parent)
+    if (n == candidate) return true;
+  return false;
+}
+
+bool canHaveChildren(xmlNodePtr n) {
+  return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE ||
+         n->type == XML_DOCUMENT_FRAG_NODE;
+}
+
+bool canBeChild(xmlNodePtr n) {
+  switch (n->type) {
+    case XML_ELEMENT_NODE: case XML_TEXT_NODE: case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE: case XML_PI_NODE: case XML_ENTITY_REF_NODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool hasElementChild(xmlNodePtr parent) {
+  for (xmlNodePtr c = parent->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) return true;
+  return false;
+}
+
+// Appends without libxml2's merging of neighbouring text nodes, which would free the
+// appended node under the feet of the XmlNode that refers to it.
+void linkLast(xmlNodePtr parent, xmlNodePtr child) {
+  child->parent = parent;
+  child->next = nullptr;
+  child->prev = parent->last;
+  if (parent->last)
+    parent->last->next = child;
+  else
+    parent->children = child;
+  parent->last = child;
+}
+
+void detachChildren(Document& d, xmlNodePtr parent) {
+  while (xmlNodePtr c = parent->children) {
+    xmlUnlinkNode(c);
+    d.detached.insert(c);
+  }
+}
+
+xmlAttrPtr findAttribute(xmlNodePtr element, const QByteArray& name) {
+  if (element->type != XML_ELEMENT_NODE) return nullptr;
+  for (xmlAttrPtr a = element->properties; a; a = a->next) {
+    QByteArray qualified = reinterpret_cast<const char*>(a->name);
+    if (a->ns && a->ns->prefix)
+      qualified.prepend(QByteArray(reinterpret_cast<const char*>(a->ns->prefix)) + ':');
+    if (qualified == name) return a;
+  }
+  return nullptr;
+}
+
+QString documentXml(xmlDocPtr doc) {
+  return doc->children ? serialise(reinterpret_cast<xmlNodePtr>(doc), true) : QString();
+}
+
+}  // namespace
+
+// ---- XmlNode -------------------------------------------------------------------------
+
+QString XmlNode::name() const {
+  if (!node_) return {};
+  switch (node_->type) {
+    case XML_TEXT_NODE: return QStringLiteral("#text");
+    case XML_CDATA_SECTION_NODE: return QStringLiteral("#cdata-section");
+    case XML_COMMENT_NODE: return QStringLiteral("#comment");
+    case XML_DOCUMENT_NODE: return QStringLiteral("#document");
+    case XML_DOCUMENT_FRAG_NODE: return QStringLiteral("#document-fragment");
+    default: break;
+  }
+  QString local = Q(node_->name);
+  if ((node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE) && node_->ns &&
+      node_->ns->prefix)
+    return Q(node_->ns->prefix) + QLatin1Char(':') + local;
+  return local;
+}
+
+QString XmlNode::text() const {
+  return node_ ? QString::fromUtf8(textOf(node_)) : QString();
+}
+
+QString XmlNode::attribute(const QString& name) const {
+  if (!node_) return {};
+  xmlAttrPtr a = findAttribute(node_, name.toUtf8());
+  return a ? QString::fromUtf8(textOf(reinterpret_cast<xmlNodePtr>(a))) : QString();
+}
+
+XmlNodeList XmlNode::selectNodes(const QString& xpath) const {
+  if (!node_) return {};
+  return XmlNodeList(doc_, evaluate(*doc_, node_, xpath));
+}
+
+XmlNode XmlNode::selectSingleNode(const QString& xpath) const {
+  if (!node_) return {};
+  std::vector<xmlNodePtr> nodes = evaluate(*doc_, node_, xpath);
+  return nodes.empty() ? XmlNode() : XmlNode(doc_, nodes.front());
+}
+
+XmlNodeList XmlNode::childNodes() const {
+  if (!node_ || node_->type == XML_ENTITY_REF_NODE) return {};
+  std::vector<xmlNodePtr> nodes;
+  for (xmlNodePtr c = node_->children; c; c = c->next) nodes.push_back(c);
+  return XmlNodeList(doc_, std::move(nodes));
+}
+
+XmlNodeList XmlNode::children() const {
+  if (!node_ || node_->type == XML_ENTITY_REF_NODE) return {};
+  std::vector<xmlNodePtr> nodes;
+  for (xmlNodePtr c = node_->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) nodes.push_back(c);
+  return XmlNodeList(doc_, std::move(nodes));
+}
+
+XmlNode XmlNode::parentNode() const {
+  if (!node_ || !node_->parent) return {};
+  return XmlNode(doc_, node_->parent);
+}
+
+QString XmlNode::xml() const {
+  if (!node_) return {};
+  if (node_->type == XML_DOCUMENT_NODE) return documentXml(doc_->doc);
+  return serialise(node_, false);
+}
+
+// Makes child ready to be linked under this node: a node of another document is
+// copied in; a node of this document is taken out of its place.  Null when impossible.
+xmlNodePtr XmlNode::adopt(const XmlNode& child) {
+  if (!node_ || !child.node_ || !canHaveChildren(node_) || !canBeChild(child.node_))
+    return nullptr;
+  if (child.doc_ != doc_) {
+    xmlNodePtr copy = xmlDocCopyNode(child.node_, doc_->doc, 1);
+    if (copy) doc_->detached.insert(copy);
+    return copy;
+  }
+  if (isAncestorOrSelf(child.node_, node_)) return nullptr;
+  if (child.node_->parent) {
+    xmlUnlinkNode(child.node_);
+    doc_->detached.insert(child.node_);
+  }
+  return child.node_;
+}
+
+XmlNode XmlNode::appendChild(const XmlNode& child) {
+  // A document holds one element at most.
+  if (node_ && child.node_ && node_->type == XML_DOCUMENT_NODE &&
+      child.node_->type == XML_ELEMENT_NODE && hasElementChild(node_))
+    return {};
+  xmlNodePtr c = adopt(child);
+  if (!c) return {};
+  linkLast(node_, c);
+  return XmlNode(doc_, c);
+}
+
+XmlNode XmlNode::removeChild(const XmlNode& child) {
+  if (!node_ || !child.node_ || child.node_->parent != node_ ||
+      child.node_->type == XML_ATTRIBUTE_NODE)
+    return {};
+  xmlUnlinkNode(child.node_);
+  doc_->detached.insert(child.node_);
+  return child;
+}
+
+XmlNode XmlNode::replaceChild(const XmlNode& newChild, const XmlNode& oldChild) {
+  if (!node_ || !oldChild.node_ || oldChild.node_->parent != node_ ||
+      oldChild.node_->type == XML_ATTRIBUTE_NODE || !newChild.node_)
+    return {};
+  if (newChild.node_ == oldChild.node_) return oldChild;
+  if (node_->type == XML_DOCUMENT_NODE && newChild.node_->type == XML_ELEMENT_NODE &&
+      oldChild.node_->type != XML_ELEMENT_NODE && hasElementChild(node_))
+    return {};
+  xmlNodePtr c = adopt(newChild);
+  if (!c) return {};
+  xmlReplaceNode(oldChild.node_, c);
+  doc_->detached.insert(oldChild.node_);
+  return oldChild;
+}
+
+void XmlNode::setText(const QString& text) {
+  if (!node_) return;
+  switch (node_->type) {
+    case XML_TEXT_NODE: case XML_CDATA_SECTION_NODE: case XML_COMMENT_NODE: case XML_PI_NODE:
+      xmlNodeSetContent(node_, X(text.toUtf8()));
+      return;
+    case XML_ELEMENT_NODE: case XML_ATTRIBUTE_NODE: case XML_DOCUMENT_FRAG_NODE:
+      break;
+    default:
+      return;
+  }
+  // Old children stay valid for whoever still holds them.
+  detachChildren(*doc_, node_);
+  if (!text.isEmpty()) {
+    const QByteArray utf8 = text.toUtf8();
+    linkLast(node_, xmlNewDocTextLen(doc_->doc, X(utf8), utf8.size()));
+  }
+}
+
+void XmlNode::setAttribute(const QString& name, const QString& value) {
+  if (!node_ || node_->type != XML_ELEMENT_NODE) return;
+  const QByteArray utf8Name = name.toUtf8();
+  if (xmlAttrPtr existing = findAttribute(node_, utf8Name)) {
+    XmlNode(doc_, reinterpret_cast<xmlNodePtr>(existing)).setText(value);
+    return;
+  }
+  if (xmlValidateName(X(utf8Name), 0) != 0) return;
+  xmlNewProp(node_, X(utf8Name), X(value.toUtf8()));   // the value is taken as plain text
+}
+
+XmlNode XmlNode::clone(bool deep) const {
+  if (!node_ || node_->type == XML_DOCUMENT_NODE) return {};
+  // 2 copies the attributes but not the children.
+  xmlNodePtr copy = xmlDocCopyNode(node_, doc_->doc, deep ? 1 : 2);
+  if (!copy) return {};
+  doc_->detached.insert(copy);
+  return XmlNode(doc_, copy);
+}
+
+// ---- XmlNodeList ---------------------------------------------------------------------
+
+XmlNode XmlNodeList::item(int index) const {
+  if (index < 0 || index >= length()) return {};
+  return XmlNode(doc_, nodes_[index]);
+}
+
+// ---- XmlDocument ---------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<Document> emptyDocument() {
+  return std::make_shared<Document>(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+}
+}  // namespace
+
+XmlDocument::XmlDocument() : doc_(emptyDocument()) {}
+
+bool XmlDocument::loadXml(const QByteArray& bytes) { return load(bytes, false); }
+
+bool XmlDocument::loadXml(const QString& text) { return load(text.toUtf8(), true); }
+
+bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
+  initLibraries();
+  doc_ = emptyDocument();
+  parseError_.clear();
+  if (bytes.size() > INT_MAX) {
+    parseError_ = QStringLiteral("The document is too large.");
+    return false;
+  }
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt) {
+    parseError_ = QStringLiteral("Out of memory.");
+    return false;
+  }
+  // No NOENT, DTDLOAD or HUGE: entities stay references, nothing outside is read, and
+  // the parser's size and depth limits stay on.
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  if (forceUtf8) options |= XML_PARSE_IGNORE_ENC;
+  xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
+                                       nullptr, forceUtf8 ? "UTF-8" : nullptr, options);
+  if (parsed && ctxt->wellFormed) {
+    doc_ = std::make_shared<Document>(parsed);
+  } else {
+    if (parsed) xmlFreeDoc(parsed);
+    xmlErrorPtr error = xmlCtxtGetLastError(ctxt);
+    const QString reason = error && error->message
+                               ? QString::fromUtf8(error->message).trimmed()
+                               : QStringLiteral("The document is not well-formed.");
+    parseError_ = QStringLiteral("line %1, column %2: %3")
+                      .arg(error ? error->line : 0)
+                      .arg(error ? error->int2 : 0)
+                      .arg(reason);
+  }
+  xmlFreeParserCtxt(ctxt);
+  return parseError_.isEmpty();
+}
+
+QString XmlDocument::parseError() const { return parseError_; }
+
+XmlNode XmlDocument::root() const {
+  return XmlNode(doc_, reinterpret_cast<xmlNodePtr>(doc_->doc));
+}
+
+XmlNode XmlDocument::documentElement() const {
+  xmlNodePtr element = xmlDocGetRootElement(doc_->doc);
+  return element ? XmlNode(doc_, element) : XmlNode();
+}
+
+XmlNodeList XmlDocument::selectNodes(const QString& xpath) const {
+  return root().selectNodes(xpath);
+}
+
+XmlNode XmlDocument::selectSingleNode(const QString& xpath) const {
+  return root().selectSingleNode(xpath);
+}
+
+QString XmlDocument::xml() const { return documentXml(doc_->doc); }
+
+XmlNode XmlDocument::createElement(const QString& name) {
+  const QByteArray utf8 = name.toUtf8();
+  if (xmlValidateName(X(utf8), 0) != 0) return {};
+  xmlNodePtr node = xmlNewDocNode(doc_->doc, nullptr, X(utf8), nullptr);
+  if (!node) return {};
+  doc_->detached.insert(node);
+  return XmlNode(doc_, node);
+}
+
+XmlNode XmlDocument::createTextNode(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  xmlNodePtr node = xmlNewDocTextLen(doc_->doc, X(utf8), utf8.size());
+  if (!node) return {};
+  doc_->detached.insert(node);
+  return XmlNode(doc_, node);
+}
+
+XmlNode XmlDocument::createCDATASection(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  xmlNodePtr node = xmlNewCDataBlock(doc_->doc, X(utf8), utf8.size());
+  if (!node) return {};
+  doc_->detached.insert(node);
+  return XmlNode(doc_, node);
+}
+
+QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& stylesheet,
+                               QString* error) {
+  initLibraries();
+  QString messages;
+  errorSink = &messages;
+  QString output;
+  bool ok = false;
+  // The stylesheet takes ownership of the document it is built from: give it a copy.
+  xmlDocPtr styleDoc = xmlCopyDoc(stylesheet.doc_->doc, 1);
+  xsltStylesheetPtr style = styleDoc ? xsltParseStylesheetDoc(styleDoc) : nullptr;
+  if (!style) {
+    if (styleDoc) xmlFreeDoc(styleDoc);
+  } else {
+    xsltTransformContextPtr ctxt = xsltNewTransformContext(style, doc.doc_->doc);
+    if (ctxt) {
+      xsltSetCtxtSecurityPrefs(forbidAllPrefs(), ctxt);
+      xmlDocPtr result =
+          xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
+      if (result && ctxt->state == XSLT_STATE_OK) {
+        // The result becomes a QString: have it written as UTF-8 whatever the
+        // stylesheet's xsl:output names.
+        if (style->encoding) xmlFree(style->encoding);
+        style->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+        xmlChar* text = nullptr;
+        int length = 0;
+        if (xsltSaveResultToString(&text, &length, result, style) == 0) {
+          output = QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+          ok = true;
+        }
+        if (text) xmlFree(text);
+      }
+      if (result) xmlFreeDoc(result);
+      xsltFreeTransformContext(ctxt);
+    }
+    xsltFreeStylesheet(style);
+  }
+  errorSink = nullptr;
+  if (error) {
+    messages = messages.trimmed();
+    if (!ok && messages.isEmpty()) messages = QStringLiteral("The transformation failed.");
+    *error = ok ? QString() : messages;
+  }
+  return ok ? output : QString();
+}
+
+}  // namespace lwb

@@ -1,0 +1,327 @@
+#include "platform/xml.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::XmlDocument;
+using lwb::XmlNode;
+
+class XmlTest : public lwbtest::LwbTest {};
+
+const char* const kAnswer = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Kivo>
+  <Ack>Failure</Ack>
+  <Errors>
+    <Error><SeverityCode>1</SeverityCode><Code>931</Code>
+      <ShortMessage>Auth token is invalid.</ShortMessage><LongMessage>Validate it.</LongMessage></Error>
+    <Error><SeverityCode>2</SeverityCode><Code>319</Code></Error>
+  </Errors>
+  <Items>
+    <Item id="10"><ItemID>111</ItemID><Title>Tea &amp; cups</Title></Item>
+    <Item id="20"><ItemID>222</ItemID><Title>Caf&#233;</Title></Item>
+  </Items>
+</Kivo>)";
+
+TEST_F(XmlTest, XPathOnAnAnswer) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray(kAnswer))) << doc.parseError().toStdString();
+  EXPECT_TRUE(doc.parseError().isEmpty());
+  EXPECT_EQ(doc.documentElement().name(), "Kivo");
+
+  EXPECT_EQ(doc.selectNodes("Kivo/Errors").length(), 1);
+  // The first match in document order.
+  EXPECT_EQ(doc.selectSingleNode("Kivo/Errors/Error/Code").text(), "931");
+  EXPECT_EQ(doc.selectSingleNode("Kivo/Errors/Error/ShortMessage").text(), "Auth token is invalid.");
+  EXPECT_TRUE(doc.selectSingleNode("Kivo/Errors/Error/Missing").isNull());
+  EXPECT_TRUE(doc.selectNodes("Kivo/Nothing").isEmpty());
+
+  // Relative paths from each node of a list, attributes, entities and character references.
+  QStringList seen;
+  for (const XmlNode& item : doc.selectNodes("//Item"))
+    seen << item.attribute("id") + "=" + item.selectSingleNode("ItemID").text() + ":" +
+                item.selectSingleNode("Title").text();
+  EXPECT_EQ(seen, QStringList({"10=111:Tea & cups", "20=222:Café"}));
+  EXPECT_EQ(doc.selectSingleNode("//Item[@id='20']/ItemID").text(), "222");
+  EXPECT_EQ(doc.selectSingleNode("//Item/@id").text(), "10");
+  EXPECT_TRUE(doc.selectSingleNode("//Item").attribute("missing").isEmpty());
+
+  const XmlNode items = doc.selectSingleNode("Kivo/Items");
+  EXPECT_EQ(items.children().length(), 2);
+  EXPECT_GT(items.childNodes().length(), 2);   // the blanks between items are text nodes
+  EXPECT_EQ(items.childNodes().item(0).name(), "#text");
+  EXPECT_TRUE(items.children().item(5).isNull());
+  EXPECT_EQ(items.children().item(1).parentNode(), items);
+  EXPECT_EQ(items.parentNode().parentNode().name(), "#document");
+  EXPECT_EQ(items.selectSingleNode("Item/Title").xml(), "<Title>Tea &amp; cups</Title>");
+}
+
+TEST_F(XmlTest, BadExpressionsGiveEmptyResults) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray(kAnswer)));
+  for (const char* xpath : {"", "Kivo/[", "///", "count(", "Kivo/Items)", "undeclared:Item",
+                            "count(//Item)", "1 div 0", "'text'", "Kivo/Items/Item[", "namespace::*"}) {
+    SCOPED_TRACE(xpath);
+    EXPECT_TRUE(doc.selectNodes(xpath).isEmpty());
+    EXPECT_TRUE(doc.selectSingleNode(xpath).isNull());
+    EXPECT_TRUE(doc.documentElement().selectNodes(xpath).isEmpty());
+  }
+  EXPECT_TRUE(XmlNode().selectSingleNode("a").isNull());
+  EXPECT_TRUE(XmlDocument().selectSingleNode("a").isNull());
+}
+
+TEST_F(XmlTest, TextOfMixedContent) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QStringLiteral(
+      "<p>Hello <b>big <i>bold</i></b> world<![CDATA[ <raw> & ]]><!-- note --><?pi x?>!</p>")));
+  EXPECT_EQ(doc.documentElement().text(), "Hello big bold world <raw> & !");
+  EXPECT_EQ(doc.selectSingleNode("//b").text(), "big bold");
+  EXPECT_EQ(doc.selectSingleNode("//comment()").text(), " note ");
+}
+
+TEST_F(XmlTest, Iso88591Input) {
+  // Bytes as declared.
+  const QByteArray latin1 =
+      "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r><t>Caf\xe9 \xa3" "5</t></r>";
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(latin1)) << doc.parseError().toStdString();
+  EXPECT_EQ(doc.selectSingleNode("r/t").text(), QStringLiteral("Café £5"));
+
+  // A text is already decoded: its declaration is not applied a second time, so the
+  // serialised document loads back to the same content.
+  XmlDocument again;
+  ASSERT_TRUE(again.loadXml(doc.xml())) << again.parseError().toStdString();
+  EXPECT_EQ(again.selectSingleNode("r/t").text(), QStringLiteral("Café £5"));
+  ASSERT_TRUE(again.loadXml(QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>€ ü</r>")));
+  EXPECT_EQ(again.documentElement().text(), QStringLiteral("€ ü"));
+}
+
+TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {
+  for (const char* text : {"", "   ", "not xml", "<a><b></a>", "<a>", "<a></a><b/>",
+                           "<a x='1' x='2'/>", "<a>&undefined;</a>", "<a>\x01</a>"}) {
+    SCOPED_TRACE(text);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXml(QByteArray("<ok/>")));
+    EXPECT_FALSE(doc.loadXml(QByteArray(text)));
+    EXPECT_TRUE(doc.parseError().startsWith("line ")) << doc.parseError().toStdString();
+    EXPECT_TRUE(doc.documentElement().isNull());
+    EXPECT_TRUE(doc.xml().isEmpty());
+    EXPECT_TRUE(doc.selectNodes("//*").isEmpty());
+  }
+}
+
+TEST_F(XmlTest, InternalEntitiesAreNotExpanded) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray(
+      "<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"1\">x&e;y</r>")))
+      << doc.parseError().toStdString();
+  EXPECT_EQ(doc.documentElement().text(), "xy");
+  EXPECT_TRUE(doc.xml().contains("&e;"));
+
+  // A billion-laughs shape ends at once, whether refused or kept unexpanded.
+  QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+  bomb += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
+  for (int i = 2; i <= 9; ++i) {
+    const QByteArray prev = "&lol" + QByteArray::number(i - 1) + ";";
+    bomb += "<!ENTITY lol" + QByteArray::number(i) + " \"" + prev.repeated(10) + "\">";
+  }
+  bomb += "]><lolz a=\"&lol9;\">&lol9;</lolz>";
+  QElapsedTimer timer;
+  timer.start();
+  XmlDocument bombDoc;
+  bombDoc.loadXml(bomb);
+  EXPECT_LT(bombDoc.documentElement().text().size(), 100);
+  EXPECT_LT(bombDoc.documentElement().attribute("a").size(), 100);
+  EXPECT_LT(bombDoc.xml().size(), 10000);
+  EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST_F(XmlTest, OutsideFilesAreNeverRead) {
+  QTemporaryDir dir;
+  QFile secret(dir.filePath("secret.txt"));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("SECRET-CONTENT");
+  secret.close();
+  QFile dtd(dir.filePath("evil.dtd"));
+  ASSERT_TRUE(dtd.open(QIODevice::WriteOnly));
+  dtd.write("<!ENTITY leak \"SECRET-CONTENT\">");
+  dtd.close();
+  const QByteArray secretUrl = "file://" + secret.fileName().toUtf8();
+  const QByteArray dtdUrl = "file://" + dtd.fileName().toUtf8();
+
+  const QList<QByteArray> documents = {
+      "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + secretUrl + "\">]><r>&x;</r>",
+      "<!DOCTYPE r SYSTEM \"" + dtdUrl + "\"><r>&leak;</r>",
+      "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + dtdUrl + "\"> %p;]><r>&leak;</r>",
+      "<r xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + secretUrl +
+          "\" parse=\"text\"/></r>",
+  };
+  for (const QByteArray& text : documents) {
+    SCOPED_TRACE(text.toStdString());
+    XmlDocument doc;
+    doc.loadXml(text);
+    EXPECT_FALSE(doc.documentElement().text().contains("SECRET"));
+    EXPECT_FALSE(doc.xml().contains("SECRET"));
+  }
+}
+
+const char* const kItemsToText = R"(<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="text" encoding="iso-8859-1"/>
+  <xsl:template match="/">
+    <xsl:for-each select="Kivo/Items/Item"><xsl:value-of select="Title"/>;</xsl:for-each>
+  </xsl:template>
+</xsl:stylesheet>)";
+
+TEST_F(XmlTest, Transform) {
+  XmlDocument doc, style;
+  ASSERT_TRUE(doc.loadXml(QByteArray(kAnswer)));
+  ASSERT_TRUE(style.loadXml(QByteArray(kItemsToText)));
+  QString error = "stale";
+  EXPECT_EQ(XmlDocument::transform(doc, style, &error), QStringLiteral("Tea & cups;Café;"));
+  EXPECT_TRUE(error.isEmpty());
+
+  // XML output: the stylesheet document is left as it was and can be used again.
+  XmlDocument toXml;
+  ASSERT_TRUE(toXml.loadXml(QByteArray(R"(<xsl:stylesheet version="1.0"
+      xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+    <xsl:template match="/"><ids><xsl:for-each select="//ItemID"><id><xsl:value-of select="."/></id></xsl:for-each></ids></xsl:template>
+  </xsl:stylesheet>)")));
+  const QString out = XmlDocument::transform(doc, toXml, nullptr);
+  XmlDocument result;
+  ASSERT_TRUE(result.loadXml(out)) << out.toStdString();
+  EXPECT_EQ(result.selectNodes("ids/id").length(), 2);
+  EXPECT_EQ(XmlDocument::transform(doc, toXml, nullptr), out);
+
+  // A document that is no stylesheet, and a stylesheet that fails while running.
+  XmlDocument notStyle;
+  ASSERT_TRUE(notStyle.loadXml(QByteArray("<html/>")));
+  EXPECT_TRUE(XmlDocument::transform(doc, notStyle, &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+  XmlDocument terminating;
+  ASSERT_TRUE(terminating.loadXml(QByteArray(R"(<xsl:stylesheet version="1.0"
+      xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+    <xsl:template match="/"><xsl:message terminate="yes">stop here</xsl:message></xsl:template>
+  </xsl:stylesheet>)")));
+  EXPECT_TRUE(XmlDocument::transform(doc, terminating, &error).isEmpty());
+  EXPECT_TRUE(error.contains("stop here")) << error.toStdString();
+  EXPECT_TRUE(XmlDocument::transform(doc, XmlDocument(), &error).isEmpty());
+}
+
+TEST_F(XmlTest, StylesheetsGetNoFileAccess) {
+  QTemporaryDir dir;
+  QFile secret(dir.filePath("secret.xml"));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("<s>SECRET-CONTENT</s>");
+  secret.close();
+  const QByteArray url = "file://" + secret.fileName().toUtf8();
+  const QByteArray head =
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+  const QList<QByteArray> styles = {
+      head + "<xsl:template match=\"/\">[<xsl:value-of select=\"document('" + url +
+          "')\"/>]</xsl:template></xsl:stylesheet>",
+      head + "<xsl:template match=\"/\">[<xsl:value-of select=\"document('/etc/passwd')\"/>]"
+             "</xsl:template></xsl:stylesheet>",
+      head + "<xsl:include href=\"" + url + "\"/><xsl:template match=\"/\">x</xsl:template>"
+             "</xsl:stylesheet>",
+      head + "<xsl:template match=\"/\"><xsl:document href=\"" +
+          dir.filePath("written.txt").toUtf8() + "\">w</xsl:document></xsl:template>"
+                                                 "</xsl:stylesheet>",
+  };
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray("<r/>")));
+  for (const QByteArray& text : styles) {
+    SCOPED_TRACE(text.toStdString());
+    XmlDocument style;
+    ASSERT_TRUE(style.loadXml(text));
+    QString error;
+    const QString out = XmlDocument::transform(doc, style, &error);
+    EXPECT_FALSE(out.contains("SECRET"));
+    EXPECT_FALSE(out.contains("root:"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("written.txt")));
+  }
+}
+
+TEST_F(XmlTest, BuildingAndEditing) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray("<r><a>1</a><b>2</b></r>")));
+  XmlNode root = doc.documentElement();
+
+  // New nodes; texts and attribute values are escaped on output.
+  XmlNode c = doc.createElement("c");
+  c.setAttribute("k", "x\"<&>");
+  c.setText("a < b & c");
+  EXPECT_EQ(root.appendChild(c), c);
+  root.appendChild(doc.createCDATASection("x ]]> y"));
+  root.appendChild(doc.createTextNode("t"));
+  EXPECT_TRUE(doc.createElement("bad name").isNull());
+
+  XmlDocument reread;
+  ASSERT_TRUE(reread.loadXml(doc.xml())) << doc.xml().toStdString();
+  EXPECT_EQ(reread.selectSingleNode("r/c").text(), "a < b & c");
+  EXPECT_EQ(reread.selectSingleNode("r/c").attribute("k"), "x\"<&>");
+  EXPECT_EQ(reread.documentElement().text(), "12a < b & cx ]]> yt");
+
+  // Replacing an attribute value and an element's text keeps removed nodes usable.
+  XmlNode oldText = root.selectSingleNode("a/text()");
+  root.selectSingleNode("a").setText("one");
+  EXPECT_EQ(oldText.text(), "1");
+  EXPECT_TRUE(oldText.parentNode().isNull());
+  c.setAttribute("k", "v2");
+  EXPECT_EQ(c.attribute("k"), "v2");
+
+  // Remove, replace, move; impossible moves are refused.
+  XmlNode b = root.selectSingleNode("b");
+  EXPECT_EQ(root.removeChild(b), b);
+  EXPECT_TRUE(root.removeChild(b).isNull());
+  EXPECT_EQ(b.xml(), "<b>2</b>");
+  XmlNode a = root.selectSingleNode("a");
+  EXPECT_EQ(root.replaceChild(b, a), a);
+  EXPECT_EQ(root.children().item(0).name(), "b");
+  EXPECT_TRUE(b.appendChild(root).isNull());
+  EXPECT_TRUE(b.appendChild(b).isNull());
+  EXPECT_TRUE(doc.selectSingleNode("/").appendChild(doc.createElement("second")).isNull());
+  c.appendChild(a);
+  EXPECT_EQ(doc.selectSingleNode("r/c/a").text(), "one");
+
+  // Clones are detached copies; shallow ones keep the attributes only.
+  XmlNode deep = c.clone();
+  XmlNode shallow = c.clone(false);
+  EXPECT_TRUE(deep.parentNode().isNull());
+  EXPECT_EQ(deep.xml(), c.xml());
+  EXPECT_EQ(shallow.xml(), "<c k=\"v2\"/>");
+
+  // A node of another document is copied in; the other document keeps its own.
+  XmlDocument other;
+  ASSERT_TRUE(other.loadXml(QByteArray("<o><item n='1'>x</item></o>")));
+  XmlNode imported = root.appendChild(other.selectSingleNode("o/item"));
+  ASSERT_FALSE(imported.isNull());
+  EXPECT_EQ(doc.selectSingleNode("r/item[@n='1']").text(), "x");
+  EXPECT_EQ(other.selectNodes("o/item").length(), 1);
+  imported.setText("changed");
+  EXPECT_EQ(other.selectSingleNode("o/item").text(), "x");
+}
+
+TEST_F(XmlTest, NodesKeepTheirDocumentAlive) {
+  XmlNode kept, removed;
+  {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXml(QByteArray("<r><a><b>x</b></a><c>y</c></r>")));
+    kept = doc.selectSingleNode("r/a/b");
+    removed = doc.documentElement().removeChild(doc.selectSingleNode("r/c"));
+    XmlDocument copy = doc;
+    ASSERT_TRUE(doc.loadXml(QByteArray("<other/>")));   // the copy still holds the first
+    EXPECT_EQ(copy.selectSingleNode("r/a/b").text(), "x");
+  }
+  EXPECT_EQ(kept.text(), "x");
+  EXPECT_EQ(kept.parentNode().parentNode().name(), "r");
+  EXPECT_EQ(kept.selectSingleNode("..").name(), "a");
+  EXPECT_EQ(removed.xml(), "<c>y</c>");
+}
+
+}  // namespace

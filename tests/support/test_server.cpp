@@ -1,0 +1,289 @@
+#include "support/test_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <stdexcept>
+
+namespace lwbtest {
+
+// ---- certificates --------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void fail(const char* what) { throw std::runtime_error(what); }
+
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  if (!ext || !X509_add_ext(cert, ext, -1)) fail("certificate extension");
+  X509_EXTENSION_free(ext);
+}
+
+// A certificate for key, signed by issuerKey (self-signed when issuer is null).
+X509* makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
+                      bool isCa) {
+  static long serial = 1;
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 30L * 24 * 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+  X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+  X509* signer = issuer ? issuer : cert;
+  addExtension(cert, signer, NID_subject_key_identifier, "hash");
+  if (isCa) {
+    addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+  } else {
+    addExtension(cert, signer, NID_basic_constraints, "CA:FALSE");
+    addExtension(cert, signer, NID_key_usage, "critical,digitalSignature");
+    addExtension(cert, signer, NID_ext_key_usage, "serverAuth");
+    addExtension(cert, signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    addExtension(cert, signer, NID_authority_key_identifier, "keyid:always");
+  }
+  if (!X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256())) fail("certificate signature");
+  return cert;
+}
+
+void writeCertificate(X509* cert, const QString& path) {
+  FILE* f = std::fopen(QFile::encodeName(path).constData(), "w");
+  if (!f || !PEM_write_X509(f, cert)) fail("writing a certificate");
+  std::fclose(f);
+}
+
+void writeKey(EVP_PKEY* key, const QString& path) {
+  FILE* f = std::fopen(QFile::encodeName(path).constData(), "w");
+  if (!f || !PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr)) fail("writing a key");
+  std::fclose(f);
+}
+
+// A CA and a server certificate signed by it, written as <prefix>-ca.pem,
+// <prefix>-server.pem and <prefix>-server-key.pem.
+void makeChain(const QString& folder, const QString& prefix, const char* caName,
+               QString* caFile, QString* certFile, QString* keyFile) {
+  EVP_PKEY* caKey = EVP_EC_gen("P-256");
+  EVP_PKEY* serverKey = EVP_EC_gen("P-256");
+  if (!caKey || !serverKey) fail("key generation");
+  X509* ca = makeCertificate(caKey, caName, nullptr, nullptr, true);
+  X509* server = makeCertificate(serverKey, "localhost", ca, caKey, false);
+  *caFile = folder + "/" + prefix + "-ca.pem";
+  *certFile = folder + "/" + prefix + "-server.pem";
+  *keyFile = folder + "/" + prefix + "-server-key.pem";
+  writeCertificate(ca, *caFile);
+  writeCertificate(server, *certFile);
+  writeKey(serverKey, *keyFile);
+  X509_free(server);
+  X509_free(ca);
+  EVP_PKEY_free(serverKey);
+  EVP_PKEY_free(caKey);
+}
+
+}  // namespace
+
+const TestCertificates& testCertificates() {
+  static QTemporaryDir folder;
+  static const TestCertificates certificates = [] {
+    if (!folder.isValid()) fail("temporary folder for certificates");
+    TestCertificates c;
+    makeChain(folder.path(), "trusted", "Lotwise Basic Test CA", &c.caFile, &c.serverCertFile,
+              &c.serverKeyFile);
+    makeChain(folder.path(), "untrusted", "Untrusted Test CA", &c.untrustedCaFile,
+              &c.untrustedCertFile, &c.untrustedKeyFile);
+    return c;
+  }();
+  return certificates;
+}
+
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    fail("no free port");
+  ::close(fd);   // bound but never listening: nobody accepts on it
+  return ntohs(address.sin_port);
+}
+
+// ---- TestHttpServer ------------------------------------------------------------------
+
+TestHttpServer::TestHttpServer(Mode mode) : mode_(mode) {
+  if (mode == Mode::Http) {
+    server_ = std::make_unique<httplib::Server>();
+  } else {
+    const TestCertificates& c = testCertificates();
+    const bool trusted = mode == Mode::Https;
+    server_ = std::make_unique<httplib::SSLServer>(
+        QFile::encodeName(trusted ? c.serverCertFile : c.untrustedCertFile).constData(),
+        QFile::encodeName(trusted ? c.serverKeyFile : c.untrustedKeyFile).constData());
+  }
+  if (!server_->is_valid()) fail("test HTTP server");
+  // One request per connection: a kept-alive connection would hold up stop() for seconds.
+  server_->set_keep_alive_max_count(1);
+  auto route = [this](const httplib::Request& request, httplib::Response& response) {
+    dispatch(request, response);
+  };
+  server_->Get(".*", route);
+  server_->Post(".*", route);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) fail("binding the test HTTP server");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+TestHttpServer::~TestHttpServer() {
+  server_->stop();
+  thread_.join();
+}
+
+void TestHttpServer::on(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[{method, path}] = std::move(handler);
+}
+
+QString TestHttpServer::url(const QString& path) const {
+  const QString base = mode_ == Mode::Http ? QStringLiteral("http://127.0.0.1:%1")
+                                           : QStringLiteral("https://localhost:%1");
+  return base.arg(port_) + path;
+}
+
+std::vector<TestHttpServer::Recorded> TestHttpServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void TestHttpServer::dispatch(const httplib::Request& request, httplib::Response& response) {
+  Handler handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t mark = request.target.find('?');
+    requests_.push_back({request.method, request.path,
+                         mark == std::string::npos ? std::string() : request.target.substr(mark + 1),
+                         request.headers, request.body});
+    // HEAD requests are answered by the GET handler, as servers do.
+    const std::string method = request.method == "HEAD" ? "GET" : request.method;
+    auto it = handlers_.find({method, request.path});
+    if (it != handlers_.end()) handler = it->second;
+  }
+  if (handler) {
+    handler(request, response);
+  } else {
+    response.status = 404;
+    response.set_content("Not Found", "text/plain");
+  }
+}
+
+// ---- RawTcpServer --------------------------------------------------------------------
+
+RawTcpServer::RawTcpServer(Behaviour behaviour, QByteArray reply)
+    : behaviour_(behaviour), reply_(std::move(reply)) {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listenFd_, 16) != 0 ||
+      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    fail("raw test server");
+  port_ = ntohs(address.sin_port);
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
+  thread_ = std::thread([this] { run(); });
+}
+
+RawTcpServer::~RawTcpServer() {
+  const uint64_t one = 1;
+  (void)!::write(wakeFd_, &one, sizeof one);
+  thread_.join();
+  ::close(wakeFd_);
+  ::close(listenFd_);
+}
+
+QString RawTcpServer::url(const QString& path) const {
+  return QStringLiteral("http://127.0.0.1:%1").arg(port_) + path;
+}
+
+QByteArray RawTcpServer::received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+namespace {
+// True once data holds a whole request: the head and as many body bytes as it announces.
+bool requestComplete(const QByteArray& data) {
+  const qsizetype headEnd = data.indexOf("\r\n\r\n");
+  if (headEnd < 0) return false;
+  qsizetype bodyLength = 0;
+  for (const QByteArray& line : data.left(headEnd).split('\n')) {
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.toLower().startsWith("content-length:"))
+      bodyLength = trimmed.mid(int(sizeof "content-length:") - 1).trimmed().toLongLong();
+  }
+  return data.size() >= headEnd + 4 + bodyLength;
+}
+}  // namespace
+
+void RawTcpServer::run() {
+  struct Client {
+    int fd;
+    QByteArray request;
+  };
+  std::vector<Client> clients;
+  for (;;) {
+    std::vector<pollfd> fds = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (fds[0].revents) break;
+    if (fds[1].revents & POLLIN) {
+      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) {
+        ++connections_;
+        if (behaviour_ == Behaviour::CloseAtOnce)
+          ::close(fd);
+        else
+          clients.push_back({fd, {}});
+      }
+    }
+    for (size_t i = 2; i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      Client& client = clients[i - 2];
+      char buffer[4096];
+      const ssize_t n = ::read(client.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        client.request.append(buffer, n);
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(buffer, n);
+      }
+      const bool answer = behaviour_ == Behaviour::Reply && requestComplete(client.request);
+      if (answer) (void)!::write(client.fd, reply_.constData(), reply_.size());
+      if (n <= 0 || answer) {
+        ::close(client.fd);
+        client.fd = -1;
+      }
+    }
+    std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+  }
+  for (const Client& c : clients) ::close(c.fd);
+}
+
+}  // namespace lwbtest

@@ -1,0 +1,111 @@
+#pragma once
+// Loopback peers for tests: an HTTP(S) server with handlers and a record of what it
+// received, a raw TCP server for transport faults, and the test certificates.
+// Everything listens on 127.0.0.1 only.
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lwbtest {
+
+// Certificates made once per test process in a temporary folder: a test CA with a
+// server certificate for 127.0.0.1 and localhost, and a second CA that nothing trusts
+// with its own server certificate (EC P-256 keys, PEM files).
+struct TestCertificates {
+  QString caFile;              // point $LWBASIC_CA_FILE here
+  QString serverCertFile, serverKeyFile;
+  QString untrustedCaFile;
+  QString untrustedCertFile, untrustedKeyFile;
+};
+const TestCertificates& testCertificates();
+inline QString caFile() { return testCertificates().caFile; }
+
+// A TCP port on 127.0.0.1 that nothing listens on (for "connection refused").
+int freePort();
+
+class TestHttpServer {
+ public:
+  enum class Mode {
+    Http,
+    Https,            // certificate signed by the test CA
+    HttpsUntrusted,   // certificate signed by the CA nobody trusts
+  };
+  // Handlers run on the server's threads: what they share with the test must be
+  // thread-safe (atomics, or data only read after the request has ended).
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  struct Recorded {
+    std::string method;
+    std::string path;    // as received: an absolute URL when the server is used as a proxy
+    std::string query;   // the raw text after "?"
+    httplib::Headers headers;   // names without regard to case, not in the order sent
+    std::string body;
+  };
+
+  explicit TestHttpServer(Mode mode = Mode::Http);
+  ~TestHttpServer();
+  TestHttpServer(const TestHttpServer&) = delete;
+  TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+  // Registers the handler of a method ("GET", "POST") and an exact path (without the
+  // query).  Requests without a handler get 404.
+  void on(const std::string& method, const std::string& path, Handler handler);
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:port" or "https://localhost:port" (the certificate's name), + path.
+  QString url(const QString& path = QStringLiteral("/")) const;
+  std::vector<Recorded> requests() const;
+
+ private:
+  void dispatch(const httplib::Request& request, httplib::Response& response);
+
+  Mode mode_;
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, std::string>, Handler> handlers_;
+  std::vector<Recorded> requests_;
+};
+
+// Accepts TCP connections on 127.0.0.1 and misbehaves as told.
+class RawTcpServer {
+ public:
+  enum class Behaviour {
+    NeverAnswer,   // reads what comes and never writes
+    CloseAtOnce,   // closes every connection as soon as it is accepted
+    Reply,         // reads one request (head and Content-Length body), writes the reply, closes
+  };
+  explicit RawTcpServer(Behaviour behaviour, QByteArray reply = {});
+  ~RawTcpServer();
+  RawTcpServer(const RawTcpServer&) = delete;
+  RawTcpServer& operator=(const RawTcpServer&) = delete;
+
+  int port() const { return port_; }
+  QString url(const QString& path = QStringLiteral("/")) const;
+  QByteArray received() const;   // every byte received so far, all connections in turn
+  int connections() const { return connections_; }
+
+ private:
+  void run();
+
+  Behaviour behaviour_;
+  QByteArray reply_;
+  int listenFd_ = -1;
+  int wakeFd_ = -1;
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  QByteArray received_;
+};
+
+}  // namespace lwbtest
