@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+
 #include "core/codetables.h"
 #include "core/email.h"
 #include "core/twocolumncombo.h"
@@ -115,6 +117,15 @@ TEST_F(CodeTablesTest, TwoColumnComboRows) {
   EXPECT_EQ(combo.columnValue("ShippingIndex"), "only code");
   EXPECT_EQ(combo.columnValue("ShippingMethod"), "");
   EXPECT_EQ(combo.columnName(1), "ShippingMethod");
+
+  // The list shows both columns in full, however narrow the box.
+  combo.resize(60, combo.sizeHint().height());
+  combo.show();
+  combo.showPopup();
+  auto* view = combo.view();
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_GE(view->width(), view->sizeHintForColumn(0) + view->sizeHintForColumn(1));
+  combo.hidePopup();
 }
 
 }  // namespace

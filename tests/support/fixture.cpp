@@ -16,8 +16,8 @@ void LwbTest::SetUp() {
   qputenv("LWBASIC_HOME", homePath().toLocal8Bit());
   qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
-  lwb::ResetSharedState();
   lwb::ReloadSettings();
+  lwb::ResetSharedState();
   lwb::DialogService::instance().setScripted(true);
   lwb::DialogService::instance().clear();
   lwb::SetTerminateHandler([](int) {});
