@@ -11,8 +11,6 @@
 #include "support/fixture.h"
 #include "support/test_server.h"
 
-// Readable QStrings in failure messages.
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
