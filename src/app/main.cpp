@@ -1,16 +1,11 @@
 #include <QApplication>
-#include <QMainWindow>
 
-#include "platform/paths.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lotwise Basic"));
-  lwb::ProgramDataFolder();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Lotwise Basic"));
-  window.resize(1024, 700);
-  window.show();
+  if (!lwb::Main(QApplication::arguments().mid(1))) return 1;
   return app.exec();
 }

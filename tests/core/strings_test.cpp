@@ -33,6 +33,8 @@ TEST_F(StringsTest, TextsMatchTheReferenceTable) {
     if (cols.size() < 2) continue;
     QString text = cols[1];
     text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\");
+    // The database file is lwbasic.db here: the texts that name it say so.
+    text.replace("lwbasic.mdb", "lwbasic.db");
     expected.insert(cols[0].toInt(), text);
   }
   ASSERT_FALSE(lwb::LoadResString(879).isEmpty());   // registers the resource

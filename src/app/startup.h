@@ -1,0 +1,39 @@
+#pragma once
+// The program's start: the edition and settings name, the database opened and brought up
+// to date, the shared state filled from the settings, the splash and main windows, and
+// the start-up checks when they are due.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace lwb {
+
+// What the start calls of the other parts of the program.  A default-made value holds the
+// program's own; tests replace members with recording fakes.
+struct StartupServices {
+  StartupServices();
+
+  std::function<void(const QString& path)> createShippedDatabase;   // a new program folder
+  std::function<void()> updateDatabase;       // schema upgrade, first pass
+  std::function<void()> updateDatabase2;      // schema upgrade, second pass
+  std::function<bool()> isOldDatabaseFormat;  // an older release's file waits for conversion
+  std::function<void()> convertDatabase;      // the conversion window, modal
+  std::function<QWidget*()> loadMainWindow;   // loads (does not show) the main window
+  std::function<int()> screenHeight;          // primary screen, logical pixels
+  double splashSeconds = 1.0;                 // shortest showing of the splash window
+};
+
+// Starts the program.  arguments: the command line after the program's name; the
+// switches "/BLD:<edition>", "/developer" and "/qauser" count anywhere in it, in this
+// letter case.  Ends the program through Terminate when it cannot run (no usable
+// database, a screen too small).  Returns whether the main window is open, that is,
+// whether the program goes on.
+bool Main(const QStringList& arguments, const StartupServices& services = StartupServices());
+
+// Marks a point of the start ("before db open", "after db open").  Does nothing; a place
+// to hang a trace when a start must be followed step by step.
+void StartupTrace(const QString& text);
+
+}  // namespace lwb

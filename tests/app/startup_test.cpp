@@ -1,0 +1,631 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "app/marketplaceaddresses.h"
+#include "app/startup.h"
+#include "core/forms.h"
+#include "core/program.h"
+#include "core/reminder.h"
+#include "core/splash.h"
+#include "core/state.h"
+#include "maintenance/updates.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::GetSetting;
+using lwb::SaveSetting;
+using lwb::State;
+
+const QString kBase = QStringLiteral("Lotwise Basic");
+const QString kIntl = QStringLiteral("Lotwise Basic International");
+const QString kProduction = QLatin1String(lwb::kProductionApiServer);
+
+// What the reminder window showed when the start opened it.
+struct ReminderSeen {
+  QString caption, text, checkBox, key;
+  bool cancelHidden = false;
+};
+
+class StartupTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    lwb::frmUpdates::Showings().clear();
+    services.splashSeconds = 0;
+    services.screenHeight = [this] { return screenHeight; };
+    services.isOldDatabaseFormat = [this] {
+      log << "format test";
+      return oldFormat;
+    };
+    services.convertDatabase = [this] { log << "conversion"; };
+    services.createShippedDatabase = [this](const QString& path) {
+      log << "create " + path;
+      makeDatabase(path);
+    };
+    services.updateDatabase = [this] { log << "update"; };
+    services.updateDatabase2 = [this] {
+      log << "update2";
+      firstRunSeenByPassTwo = GetSetting(State().SettingsAppName, "Maint", "FirstRun", "absent");
+    };
+    services.loadMainWindow = [this] {
+      log << "load main window";
+      splashShownWhileLoading = lwb::IsLoaded<lwb::frmSplash>() &&
+                                lwb::Form<lwb::frmSplash>().isVisible();
+      mainWindow = new QWidget;
+      return mainWindow.data();
+    };
+    // The reminder is modal: note what it shows and answer it.
+    reminderDriver.setInterval(10);
+    QObject::connect(&reminderDriver, &QTimer::timeout, [this] {
+      auto* reminder = qobject_cast<lwb::frmReminder*>(QApplication::activeModalWidget());
+      if (!reminder) return;
+      reminders.push_back({reminder->windowTitle(), reminder->lblUpdate->text(),
+                           reminder->chkRemind->text(), reminder->txtReminderReg->text(),
+                           reminder->cmdCancel->isHidden()});
+      log << "reminder";
+      reminder->cmdOK->click();
+    });
+    reminderDriver.start();
+  }
+
+  void TearDown() override {
+    delete mainWindow;
+    LwbTest::TearDown();
+  }
+
+  QString databasePath() const { return homePath() + "/lwbasic.db"; }
+
+  // A small database with the tables the start reads.
+  static void makeDatabase(const QString& path, int listings = 0,
+                           const QString& lastTransactions = "2001-01-01 00:00:00") {
+    auto db = lwb::Database::open(path, true);
+    db->execute("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "ShortDescription VARCHAR(80) COLLATE NOCASE)");
+    for (int i = 1; i <= listings; ++i)
+      db->execute("INSERT INTO Items (ShortDescription) VALUES (?)", {QString("Listing %1").arg(i)});
+    db->execute("CREATE TABLE Settings (SettingID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "SettingName VARCHAR(50) COLLATE NOCASE, SettingValue LONGTEXT COLLATE NOCASE)");
+    if (!lastTransactions.isNull())
+      db->execute("INSERT INTO Settings (SettingName, SettingValue) VALUES (?, ?)",
+                  {"DateLastGetSellerTransaction", lastTransactions});
+  }
+
+  // A program folder that an earlier start of the base edition has used.
+  void usedProgramFolder(int listings = 0) {
+    makeDatabase(databasePath(), listings);
+    SaveSetting(kBase, "SystemData", "AppPath", homePath());
+  }
+
+  // Runs the start; true when it ended the program.
+  bool startEnds(const QString& commandLine = QString()) {
+    try {
+      goesOn = lwb::Main(commandLine.split(' ', Qt::SkipEmptyParts), services);
+      return false;
+    } catch (const lwb::TerminateCalled&) {
+      return true;
+    }
+  }
+
+  // Forgets everything of the last start but the files and settings it left.
+  void nextStart() {
+    delete mainWindow;
+    lwb::Unload<lwb::frmUpdates>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lwb::ResetSharedState();
+    lwb::DialogService::instance().clear();
+    lwb::frmUpdates::Showings().clear();
+    log.clear();
+    reminders.clear();
+    goesOn = false;
+  }
+
+  static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
+
+  lwb::StartupServices services;
+  int screenHeight = 600;
+  bool oldFormat = false;
+  QStringList log;
+  QString firstRunSeenByPassTwo;
+  bool splashShownWhileLoading = false;
+  QPointer<QWidget> mainWindow;
+  QTimer reminderDriver;
+  std::vector<ReminderSeen> reminders;
+  bool goesOn = false;
+};
+
+TEST_F(StartupTest, CommandLineSwitches) {
+  usedProgramFolder();
+  SaveSetting(kIntl, "SystemData", "AppPath", homePath());
+  struct Case {
+    const char* commandLine;
+    const char* edition;
+    const QString& settingsName;
+    bool developer, testServer;
+  };
+  const Case cases[] = {
+      {"", "Core", kBase, false, false},
+      {"/BLD:International /developer", "International", kIntl, true, false},
+      {"/bld:International", "Core", kBase, false, false},
+      {"/qauser", "Core", kBase, false, true},
+      {"/BLD:Pro", "Core", kBase, false, false},
+      {"/BLD:Core /developer /qauser", "Core", kBase, true, true},
+      {"/DEVELOPER /QAUSER", "Core", kBase, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    nextStart();
+    ASSERT_FALSE(startEnds(c.commandLine));
+    EXPECT_TRUE(goesOn);
+    EXPECT_EQ(State().Edition, c.edition);
+    EXPECT_EQ(State().SettingsAppName, c.settingsName);
+    EXPECT_EQ(State().DeveloperMode, c.developer);
+    EXPECT_EQ(State().TestServerMode, c.testServer);
+  }
+}
+
+TEST_F(StartupTest, EachEditionReadsItsOwnSettingsAndTheBulkListerItsOwn) {
+  usedProgramFolder();
+  SaveSetting(kBase, "Options", "UserEmail", "base@example.com");
+  SaveSetting(kIntl, "SystemData", "AppPath", homePath());
+  SaveSetting(kIntl, "Options", "UserEmail", "intl@example.com");
+  SaveSetting(kIntl, "Options", "KivoPassword", "p'w|\"x");
+  SaveSetting(kIntl, "Options", "UseAPICompression", "1");
+  SaveSetting(kIntl, "SystemData", "SiteID", "3");
+  SaveSetting(kIntl, "SystemData", "CurrencyID", "7");
+  SaveSetting("Batchwell", "Settings", "bUsingSecurePay", "True");
+
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  const lwb::SharedState& s = State();
+  EXPECT_EQ(s.ApiUserId, "intl@example.com");
+  EXPECT_EQ(s.ApiPassword, "p'w|\"x");
+  EXPECT_TRUE(s.UseApiCompression);
+  EXPECT_EQ(s.CurrentSiteId, "3");
+  EXPECT_EQ(s.CurrentCurrencyId, "7");
+  EXPECT_EQ(s.CurrencySymbol, "$");
+  EXPECT_TRUE(s.BatchwellSecurePay);
+  EXPECT_EQ(GetSetting(kIntl, "Maint", "CurrentVersion"), lwb::ProgramVersionText());
+  EXPECT_EQ(GetSetting(kBase, "Maint", "CurrentVersion", "absent"), "absent");
+
+  nextStart();
+  ASSERT_FALSE(startEnds());
+  EXPECT_EQ(State().ApiUserId, "base@example.com");
+  EXPECT_EQ(State().ApiPassword, "");
+  EXPECT_FALSE(State().UseApiCompression);
+  EXPECT_EQ(State().CurrentSiteId, "0");
+  EXPECT_EQ(State().CurrentCurrencyId, "1");
+  EXPECT_TRUE(State().BatchwellSecurePay);
+}
+
+TEST_F(StartupTest, FirstStartMakesTheDatabaseAndASecondStartChangesNothing) {
+  ASSERT_FALSE(startEnds());
+  EXPECT_TRUE(goesOn);
+  EXPECT_EQ(log, QStringList({"format test", "create " + databasePath(), "update", "update2",
+                              "load main window"}));
+  const lwb::SharedState& s = State();
+  EXPECT_EQ(s.ProgramFolder, homePath());
+  EXPECT_EQ(s.DatabasePath, databasePath());
+  ASSERT_TRUE(s.AppDatabase);
+  EXPECT_EQ(s.AppDatabase->path(), databasePath());
+  EXPECT_TRUE(s.CheckPicturesOnSave);
+  EXPECT_EQ(s.QuoteChar, "\"");
+  EXPECT_FALSE(s.BuildDateText.isEmpty());
+  EXPECT_EQ(s.KpsServiceUrl, QLatin1String(lwb::kPictureServiceUrl));
+  EXPECT_TRUE(s.TimeZoneInfo.isValid());
+  EXPECT_TRUE(s.AllowReservePrice);   // country behaviour set
+  EXPECT_TRUE(mainWindow && mainWindow->isVisible());
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
+  EXPECT_EQ(GetSetting(kBase, "SystemData", "AppPath"), homePath());
+  EXPECT_EQ(GetSetting(kBase, "Options", "APIServer"), kProduction);
+  EXPECT_EQ(GetSetting(kBase, "Maint", "CurrentVersion"), lwb::ProgramVersionText());
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
+  EXPECT_NE(GetSetting(kBase, "Options", "LinkName 1", "absent"), "absent");
+  EXPECT_TRUE(reminders.empty());
+  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  EXPECT_TRUE(shown().isEmpty());
+
+  // The checks window of a real start writes the date of the checks.
+  SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
+  QFile file(databasePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  nextStart();
+  ASSERT_FALSE(startEnds());
+  EXPECT_EQ(log, QStringList({"update", "update2", "load main window"}));
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
+  EXPECT_TRUE(lwb::frmUpdates::Showings().isEmpty());
+  State().AppDatabase->close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgramBeforeAnyWindow) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& path)> make;
+    QString text;   // how the message begins, the path in place of %1
+    int style;
+    QString title;
+  };
+  const QString missing =
+      "Kivo Lotwise Basic could not find the lwbasic.db file in the same directory as the "
+      "LWBasic.exe file.  Make sure you have placed the new LWBasic.exe file in the Kivo "
+      "Lotwise Basic directory with your database file (lwbasic.db).\n\n%1";
+  const Case cases[] = {
+      {"missing after an earlier start", [](const QString&) {}, missing, lwb::vbOKOnly,
+       "Lotwise Basic"},
+      {"not a database",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(QByteArray(4096, 'x'));
+       },
+       "Error #  3343 was generated by SQLite\nCannot open '%1': ", lwb::vbExclamation, "Error"},
+      {"a folder in its place", [](const QString& path) { QDir().mkpath(path); },
+       "Error #  3043 was generated by SQLite\n'%1'", lwb::vbExclamation, "Error"},
+  };
+  SaveSetting(kBase, "SystemData", "AppPath", homePath());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nextStart();
+    QDir(databasePath()).removeRecursively();
+    QFile::remove(databasePath());
+    c.make(databasePath());
+    EXPECT_TRUE(startEnds());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].text.startsWith(QString(c.text).replace("%1", databasePath())))
+        << shown()[0].text.toStdString();
+    EXPECT_EQ(shown()[0].style, c.style);
+    EXPECT_EQ(shown()[0].title, c.title);
+    // Nothing ran on without the database, and no new database took its place.
+    EXPECT_FALSE(log.contains("update"));
+    EXPECT_FALSE(log.contains("load main window"));
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
+    EXPECT_FALSE(State().AppDatabase);
+    EXPECT_EQ(log.filter("create").size(), 0);
+  }
+}
+
+TEST_F(StartupTest, OlderReleasesFileGoesToTheConversion) {
+  QFile legacy(homePath() + "/lwbasic.mdb");
+  ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+  legacy.write("Standard Jet DB");
+  legacy.close();
+
+  // The conversion ends the program when it has run; a window that comes back without a
+  // database leaves nothing to run on.
+  oldFormat = true;
+  EXPECT_TRUE(startEnds());
+  EXPECT_EQ(log, QStringList({"format test", "conversion"}));
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_TRUE(shown()[0].text.contains("could not find the lwbasic.db file"));
+
+  // A file there that is no older release's database is not taken for a new folder.
+  nextStart();
+  oldFormat = false;
+  EXPECT_TRUE(startEnds());
+  EXPECT_EQ(log, QStringList({"format test"}));
+  EXPECT_FALSE(QFile::exists(databasePath()));
+}
+
+TEST_F(StartupTest, StoredTestAddressOfTheApiServer) {
+  usedProgramFolder();
+  struct Case {
+    const char* stored;   // nullptr: no key
+    QString after;
+    bool testServer;
+  };
+  const Case cases[] = {
+      {nullptr, kProduction, false},
+      {"", kProduction, false},
+      {"https://api.staging.kivo.com/ws/api.dll", kProduction, false},
+      {"https://api.internal.kivo.com/ws/api.dll", kProduction, false},
+      {"staging.kivo.com/ws/api.dll", "staging.kivo.com/ws/api.dll", false},   // first character
+      {"https://api.QA.kivo.com/ws/api.dll", "https://api.QA.kivo.com/ws/api.dll", true},
+      {"https://api.sandbox.kivo.com/ws/api.dll", "https://api.sandbox.kivo.com/ws/api.dll", true},
+      {"https://api.kivo.com/ws/api.dll", "https://api.kivo.com/ws/api.dll", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    nextStart();
+    lwb::DeleteSetting(kBase, "Options", "APIServer");
+    if (c.stored) SaveSetting(kBase, "Options", "APIServer", c.stored);
+    ASSERT_FALSE(startEnds());
+    EXPECT_EQ(State().ApiServerUrl, c.after);
+    EXPECT_EQ(GetSetting(kBase, "Options", "APIServer"), c.after);
+    EXPECT_EQ(State().TestServerMode, c.testServer);
+  }
+}
+
+TEST_F(StartupTest, ScreenLowerThan600PixelsEndsTheProgram) {
+  usedProgramFolder();
+  screenHeight = 599;
+  EXPECT_TRUE(startEnds());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text,
+            "Recent improvements to Kivo Lotwise Basic require users to run with a screen size "
+            "of at least 800x600.  You must change your screen resolution to 800x600 or "
+            "greater. You can change your screen resolution by right-clicking on your desktop "
+            "and selecting Properties.  Then select the Settings tab and move the slider under "
+            "screen area and click OK. ");
+  EXPECT_EQ(shown()[0].style, lwb::vbExclamation);
+  EXPECT_EQ(shown()[0].title, "Invalid Screen Size");
+  EXPECT_FALSE(log.contains("load main window"));
+  EXPECT_EQ(GetSetting(kBase, "Maint", "CurrentVersion", "absent"), "absent");
+
+  nextStart();
+  screenHeight = 600;
+  EXPECT_FALSE(startEnds());
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_TRUE(goesOn);
+}
+
+TEST_F(StartupTest, CountryCodeGbBecomesUk) {
+  usedProgramFolder();
+  const char* cases[][2] = {{"GB", "UK"}, {"UK", "UK"}, {"US", "US"}, {"gb", "gb"}, {nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0] ? c[0] : "(none)");
+    nextStart();
+    lwb::DeleteSetting(kBase, "SystemData", "CountryCode");
+    if (c[0]) SaveSetting(kBase, "SystemData", "CountryCode", c[0]);
+    ASSERT_FALSE(startEnds());
+    EXPECT_EQ(GetSetting(kBase, "SystemData", "CountryCode", "absent"), c[1] ? c[1] : "absent");
+  }
+}
+
+TEST_F(StartupTest, InternationalFirstStartTakesOverTheBaseOptionsOnce) {
+  usedProgramFolder();
+  SaveSetting(kBase, "Options", "APIServer", "https://api.sandbox.kivo.com/ws/api.dll");
+  SaveSetting(kBase, "Options", "MainFormHeight", "500");
+  SaveSetting(kBase, "Options", "MainFormWidth", "700");
+  SaveSetting(kBase, "Options", "FTPUserid", "seller");
+  SaveSetting(kBase, "Options", "KivoPassword", "secret");
+
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid"), "seller");
+  EXPECT_EQ(GetSetting(kIntl, "Options", "KivoPassword"), "secret");
+  EXPECT_EQ(GetSetting(kIntl, "Options", "APIServer"), kProduction);
+  EXPECT_EQ(GetSetting(kIntl, "Options", "MainFormHeight", "absent"), "absent");
+  EXPECT_EQ(GetSetting(kIntl, "Options", "MainFormWidth", "absent"), "absent");
+  EXPECT_EQ(GetSetting(kBase, "Options", "MainFormHeight"), "500");   // base left alone
+
+  // The second start of the edition takes nothing over.
+  SaveSetting(kBase, "Options", "FTPUserid", "changed");
+  SaveSetting(kIntl, "Options", "MainFormHeight", "640");
+  nextStart();
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid"), "seller");
+  EXPECT_EQ(GetSetting(kIntl, "Options", "MainFormHeight"), "640");
+}
+
+TEST_F(StartupTest, InternationalFirstStartWithoutABaseEditionTakesOverNothing) {
+  makeDatabase(databasePath());
+  SaveSetting(kIntl, "Options", "APIServer", kProduction);
+  SaveSetting(kBase, "Options", "FTPUserid", "seller");   // the base edition never started
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid", "absent"), "absent");
+}
+
+TEST_F(StartupTest, WhenTheStartupChecksAndTheReminderAreDue) {
+  usedProgramFolder();
+  QLocale::setDefault(QLocale("en_GB"));   // day first: stored dates must not follow it
+  const QDate today = QDate::currentDate();
+  const QString yesterday = today.addDays(-1).toString("yyyy-MM-dd 23:59:59");
+  struct Case {
+    QString dateUpgraded;   // null: absent
+    const char* upgradeAlways;
+    const char* remindUpgrade;
+    const char* firstRun;
+    bool reminder, checks;
+  };
+  const Case cases[] = {
+      {QString(), nullptr, nullptr, "True", false, true},
+      {QString(), "0", nullptr, "True", false, false},
+      {yesterday, nullptr, nullptr, "False", true, true},
+      {yesterday, "1", "0", "False", false, true},
+      {yesterday, "0", nullptr, "False", false, false},
+      {today.toString("yyyy-MM-dd 00:00:00"), nullptr, nullptr, "False", false, false},
+      {today.toString("M/d/yy"), nullptr, nullptr, "False", false, false},
+      {"12/31/99", nullptr, nullptr, "False", true, true},
+      {"not a date", nullptr, nullptr, "False", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dateUpgraded.isNull() ? "(none)" : c.dateUpgraded.toStdString());
+    nextStart();
+    lwb::DeleteSetting(kBase, "Maint");
+    lwb::DeleteSetting(kBase, "Options", "RemindUpgrade");
+    if (!c.dateUpgraded.isNull()) SaveSetting(kBase, "Maint", "DateUpgraded", c.dateUpgraded);
+    if (c.upgradeAlways) SaveSetting(kBase, "Maint", "UpgradeAlways", c.upgradeAlways);
+    if (c.remindUpgrade) SaveSetting(kBase, "Options", "RemindUpgrade", c.remindUpgrade);
+    ASSERT_FALSE(startEnds());
+    EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), c.firstRun);
+    EXPECT_EQ(reminders.size(), c.reminder ? 1u : 0u);
+    EXPECT_EQ(lwb::frmUpdates::Showings(), c.checks ? QStringList{"False"} : QStringList());
+    EXPECT_TRUE(goesOn);
+  }
+}
+
+TEST_F(StartupTest, UpgradeReminderTextsAndTheChecksAfterIt) {
+  usedProgramFolder();
+  SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-3).toString(Qt::ISODate));
+  ASSERT_FALSE(startEnds());
+  ASSERT_EQ(reminders.size(), 1u);
+  const ReminderSeen& seen = reminders[0];
+  EXPECT_EQ(seen.caption, "Checking for Updates...");
+  EXPECT_EQ(seen.text,
+            "Kivo Lotwise Basic has been set to check for upgrades the first time it is run each "
+            "day.  After clicking Ok, it will check the internet for the latest version of the "
+            "software as well as changes to the current Kivo pricing structure.\n\nYou can turn "
+            "this feature off from the \"Upgrades\" tab of the Maintenance panel "
+            "(File/Maintenance).");
+  EXPECT_EQ(seen.checkBox, "&Do Not Show this note at Startup");
+  EXPECT_EQ(seen.key, "RemindUpgrade");
+  EXPECT_TRUE(seen.cancelHidden);
+  // The answer to the reminder does not keep the checks from running.
+  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  EXPECT_EQ(log.last(), "reminder");
+}
+
+TEST_F(StartupTest, DateOfTheLastTransactionsDownload) {
+  SaveSetting(kBase, "SystemData", "AppPath", homePath());
+  const QDateTime seed(QDate(2001, 1, 1), QTime(0, 0));
+  struct Case {
+    QString stored;   // null: no row
+    QDateTime read;
+    QString storedAfter;
+  };
+  const Case cases[] = {
+      {QString(), seed, "2001-01-01 00:00:00"},
+      {"garbage", seed, "2001-01-01 00:00:00"},
+      {"", seed, "2001-01-01 00:00:00"},
+      {"01/01/01", seed, "01/01/01"},
+      {"2024-03-05 10:11:12", QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), "2024-03-05 10:11:12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.isNull() ? "(none)" : c.stored.toStdString());
+    nextStart();
+    QFile::remove(databasePath());
+    makeDatabase(databasePath(), 0, c.stored);
+    ASSERT_FALSE(startEnds());
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(State().LastSellerTransactionDate, c.read);
+    const auto rows = State().AppDatabase->query(
+        "SELECT SettingValue FROM Settings WHERE SettingName = 'DateLastGetSellerTransaction'");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), c.storedAfter);
+  }
+
+  // Without a Settings table at all the start still goes on with the seed date.
+  nextStart();
+  QFile::remove(databasePath());
+  lwb::Database::open(databasePath(), true);
+  ASSERT_FALSE(startEnds());
+  EXPECT_EQ(State().LastSellerTransactionDate, seed);
+  EXPECT_TRUE(goesOn);
+}
+
+TEST_F(StartupTest, ListingsRecordsetOnEmptyFullAndMissingItems) {
+  SaveSetting(kBase, "SystemData", "AppPath", homePath());
+  makeDatabase(databasePath(), 0);
+  ASSERT_FALSE(startEnds());
+  ASSERT_TRUE(State().ItemsRecordset);
+  EXPECT_TRUE(State().ItemsRecordset->EOF());
+  EXPECT_TRUE(State().ItemsRecordset->BOF());
+  EXPECT_TRUE(goesOn);
+
+  nextStart();
+  QFile::remove(databasePath());
+  makeDatabase(databasePath(), 3);
+  ASSERT_FALSE(startEnds());
+  ASSERT_TRUE(State().ItemsRecordset);
+  EXPECT_EQ(State().ItemsRecordset->value("ShortDescription").toString(), "Listing 1");
+
+  nextStart();   // no Items table: passed over
+  QFile::remove(databasePath());
+  lwb::Database::open(databasePath(), true);
+  ASSERT_FALSE(startEnds());
+  EXPECT_FALSE(State().ItemsRecordset);
+  EXPECT_TRUE(goesOn);
+}
+
+TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
+  usedProgramFolder(2);
+  SaveSetting(kBase, "Options", "UserEmail", "seller@example.com");
+  SaveSetting(kBase, "SystemData", "SiteID", "3");
+  SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+  SaveSetting(kBase, "Maint", "FirstRun", "True");
+  SaveSetting(kBase, "Options", "RemindUpgrade", "0");
+
+  struct Seen {
+    QString apiServer, userId, siteId;
+    bool countrySet = false, listingsOpen = true, dateRead = true;
+  } duringUpgrade;
+  services.updateDatabase = [&] {
+    log << "update";
+    const lwb::SharedState& s = State();
+    duringUpgrade = {s.ApiServerUrl, s.ApiUserId, s.CurrentSiteId, s.AllowReservePrice,
+                     s.ItemsRecordset != nullptr, s.LastSellerTransactionDate.isValid()};
+  };
+  bool listingsOpenAtLoad = false;
+  services.loadMainWindow = [&] {
+    log << "load main window";
+    splashShownWhileLoading = lwb::Form<lwb::frmSplash>().isVisible();
+    listingsOpenAtLoad = State().ItemsRecordset != nullptr;
+    mainWindow = new QWidget;
+    return mainWindow.data();
+  };
+  services.splashSeconds = 1.0;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_FALSE(startEnds());
+  EXPECT_GE(clock.elapsed(), 1000);   // the splash stays up for its second
+
+  EXPECT_EQ(log, QStringList({"update", "update2", "load main window"}));
+  // The account and server are known to the upgrade; the listings and the date are not yet.
+  EXPECT_EQ(duringUpgrade.apiServer, kProduction);
+  EXPECT_EQ(duringUpgrade.userId, "seller@example.com");
+  EXPECT_EQ(duringUpgrade.siteId, "3");
+  EXPECT_TRUE(duringUpgrade.countrySet);
+  EXPECT_FALSE(duringUpgrade.listingsOpen);
+  EXPECT_FALSE(duringUpgrade.dateRead);
+  // Pass two sees the previous start's first-run mark; this start's is written after it.
+  EXPECT_EQ(firstRunSeenByPassTwo, "True");
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
+  EXPECT_TRUE(splashShownWhileLoading);
+  EXPECT_TRUE(listingsOpenAtLoad);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
+  EXPECT_TRUE(mainWindow->isVisible());
+  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+}
+
+TEST_F(StartupTest, FailureInTheUpgradeIsReportedAndEndsTheProgram) {
+  usedProgramFolder();
+  services.updateDatabase = [] {
+    throw lwb::DbError(lwb::DbErrorKind::DiskError, "disk I/O error");
+  };
+  EXPECT_TRUE(startEnds());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text, "Error #  3043 was generated by SQLite\ndisk I/O error");
+  EXPECT_EQ(shown()[0].title, "Error");
+  EXPECT_FALSE(mainWindow);
+}
+
+TEST_F(StartupTest, MainWindowThatFailsToLoadLeavesNothingRunning) {
+  usedProgramFolder();
+  services.loadMainWindow = []() -> QWidget* {
+    throw lwb::DbError(lwb::DbErrorKind::NotInCollection, "no such field");
+  };
+  EXPECT_FALSE(startEnds());
+  EXPECT_FALSE(goesOn);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
+}
+
+TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolder) {
+  lwb::StartupServices own;
+  own.splashSeconds = 0;
+  ASSERT_TRUE(lwb::Main({}, own));
+  EXPECT_TRUE(QFile::exists(databasePath()));
+  ASSERT_TRUE(State().AppDatabase);
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
+  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  bool windowShown = false;
+  for (QWidget* window : QApplication::topLevelWidgets()) windowShown |= window->isVisible();
+  EXPECT_TRUE(windowShown);
+}
+
+}  // namespace
