@@ -13,6 +13,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
@@ -121,6 +122,7 @@ frmLoadWebPage::frmLoadWebPage(QWidget* parent)
       HTTPLoadWebPage(new HttpRequest(this)) {
   setObjectName(QStringLiteral("frmLoadWebPage"));
   setWindowTitle(LoadResString(223));
+  setWindowIcon(ProgramIcon());
   setModal(true);
   txtLoadWebPageURL->hide();
 

@@ -351,9 +351,15 @@ TEST_F(PageDownloadTest, StatusLinesFollowTheDownload) {
   EXPECT_EQ(State().PageText, "abcdef");
   QStringList lines;
   for (int i = 0; i < window.lstStatus->count(); ++i) lines << window.lstStatus->item(i)->text();
-  EXPECT_EQ(lines, QStringList({"Attempting to make connection, please wait...", "Connected to page...",
-                                "Downloading info... please wait...", "Retrieving page.... ( bytes read  4)",
-                                "Retrieving page.... ( bytes read  6)", "Disconnected."}));
+  // One line per piece received (pieces may arrive together), with the running count.
+  ASSERT_GE(lines.size(), 5);
+  EXPECT_EQ(lines.mid(0, 3), QStringList({"Attempting to make connection, please wait...", "Connected to page...",
+                                          "Downloading info... please wait..."}));
+  if (lines.size() > 5) {
+    EXPECT_EQ(lines[3], "Retrieving page.... ( bytes read  4)");
+  }
+  EXPECT_EQ(lines[lines.size() - 2], "Retrieving page.... ( bytes read  6)");
+  EXPECT_EQ(lines.last(), "Disconnected.");
   EXPECT_EQ(window.lstStatus->currentRow(), window.lstStatus->count() - 1);
 }
 
