@@ -28,9 +28,9 @@ namespace lwb {
 // call returns when the download is over.
 QString LoadWebPage(const QString& url, bool showWindow);
 
-// Time limits of every page download, in seconds, so that a download never hangs: for
-// making the connection, for a pause with nothing sent or received, for the whole
-// download (redirects included).  Tests shorten them.
+// Time limits of the page download, in seconds, so that a download never hangs: for
+// making the connection, for a pause with nothing sent or received, and for each request
+// as a whole (a redirect makes a new request).  Tests shorten them.
 struct PageDownloadLimits {
   int connectSecs = 15;
   int idleSecs = 60;
