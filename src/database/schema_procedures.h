@@ -1,0 +1,32 @@
+#pragma once
+// Schema procedures that the two upgrade passes call: field retyping and lengthening,
+// and the creation and seeding of the reference tables.  They all work on the shared
+// connection State().AppDatabase and report their own failures to the user.
+#include <QString>
+
+namespace lwb {
+
+// Gives a column another type ("1", "3", "4", "7", "10" or "12") keeping every value.
+void ChangeFieldType(const QString& column, const QString& newTypeCode, const QString& table);
+// Gives a text column a larger size keeping every value.
+void LengthenField(const QString& column, qint16 newSize, const QString& table);
+
+void AddShippingCalculatorFields();
+
+void CreateThemesTable();
+void CreateDesignerTemplatesTable();
+
+void FillCountersTable();
+void FillCharitiesTable();
+void FillGiftIconTable();
+
+void CreateSitesTable();
+void CreateCountriesAndCurrencies();
+void CreateRegionsTable();
+
+void FillStatesTable();
+void CreateStoreCategoriesTable();
+
+void CreateStatusAndSettingsTables();
+
+}  // namespace lwb
