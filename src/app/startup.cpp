@@ -24,6 +24,8 @@
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "core/strings.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
 #include "maintenance/updates.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -288,15 +290,13 @@ QWidget* placeholderMainWindow() {
 }  // namespace
 
 StartupServices::StartupServices()
-    : createShippedDatabase([](const QString& path) { Database::open(path, true); }),
-      updateDatabase([] {}),
-      updateDatabase2([] {}),
+    : createShippedDatabase(CreateShippedDatabase),
+      updateDatabase(UpdateDatabase),
+      updateDatabase2(UpdateDatabase2),
       isOldDatabaseFormat([] { return false; }),
       convertDatabase([] {}),
       loadMainWindow(placeholderMainWindow),
       screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }) {}
-
-void StartupTrace(const QString&) {}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();

@@ -32,8 +32,4 @@ struct StartupServices {
 // whether the program goes on.
 bool Main(const QStringList& arguments, const StartupServices& services = StartupServices());
 
-// Marks a point of the start ("before db open", "after db open").  Does nothing; a place
-// to hang a trace when a start must be followed step by step.
-void StartupTrace(const QString& text);
-
 }  // namespace lwb

@@ -615,17 +615,37 @@ TEST_F(StartupTest, MainWindowThatFailsToLoadLeavesNothingRunning) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
 }
 
-TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolder) {
+TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndASecondStartChangesNothing) {
   lwb::StartupServices own;
   own.splashSeconds = 0;
+  auto visibleWindows = [] {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) count += window->isVisible();
+    return count;
+  };
   ASSERT_TRUE(lwb::Main({}, own));
-  EXPECT_TRUE(QFile::exists(databasePath()));
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_EQ(visibleWindows(), 1);
   ASSERT_TRUE(State().AppDatabase);
+  EXPECT_TRUE(State().AppDatabase->fieldExists("Items", "UUID"));   // upgraded in full
+  EXPECT_EQ(State().LastSellerTransactionDate, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+  ASSERT_TRUE(State().ItemsRecordset);
+  EXPECT_TRUE(State().ItemsRecordset->EOF());
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
   EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
-  bool windowShown = false;
-  for (QWidget* window : QApplication::topLevelWidgets()) windowShown |= window->isVisible();
-  EXPECT_TRUE(windowShown);
+
+  for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+  nextStart();
+  QFile file(databasePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_TRUE(lwb::Main({}, own));
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_EQ(visibleWindows(), 1);
+  State().AppDatabase->close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll() == before);
 }
 
 }  // namespace
