@@ -99,8 +99,8 @@ std::optional<DbError> ChangeColumn(const QString& column, const QString& table,
 void ChangeFieldType(const QString& column, const QString& newTypeCode, const QString& table) {
   const int code = newTypeCode.toInt();
   const bool known = code == 1 || code == 3 || code == 4 || code == 7 || code == 10 || code == 12;
-  // The size, default value and (as every change does) Null are kept; the new column
-  // does not take over the permission of empty texts.
+  // The column keeps its size and default value; afterwards it accepts Null and no
+  // longer allows empty texts.
   const auto failure = ChangeColumn(column, table, [&](const FieldInfo& old) {
     if (!known)
       throw DbError(DbErrorKind::InvalidArgument,
@@ -119,7 +119,8 @@ void ChangeFieldType(const QString& column, const QString& newTypeCode, const QS
 }
 
 void LengthenField(const QString& column, qint16 newSize, const QString& table) {
-  // Type, default value and the permission of empty texts are kept.
+  // The column keeps its type, default value and permission of empty texts; afterwards
+  // it accepts Null.
   const auto failure = ChangeColumn(column, table, [&](const FieldInfo& old) {
     FieldDef def = old.def();
     def.size = newSize;
