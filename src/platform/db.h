@@ -6,12 +6,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 struct sqlite3;
+
+// Recordset::EOF() keeps the name the program's code uses; C's EOF macro would turn it
+// into a number.  stdio's include guard keeps it from coming back after this point.
+#undef EOF
 
 namespace lwb {
 
@@ -46,6 +51,8 @@ enum class DbErrorKind : int {
   TypeMismatch = 3464,
   Locked = 3260,             // the file is locked by another process
   Syntax = 3075,             // SQL text the engine cannot read (also an unknown column)
+  RequiredNull = 3314,       // Null in a required field
+  ObjectInvalid = 3420,      // the database or recordset has been closed
 };
 
 class DbError : public std::runtime_error {
@@ -102,7 +109,9 @@ class Database {
  public:
   // Opens a database file.  With create, a missing file becomes a new empty database.
   // Throws DbError: FileNotFound (missing file), NotADatabase (a file that is not a
-  // database), DiskError (cannot be read or written), Locked.
+  // database: other contents, empty, cut short), DiskError (cannot be read or written),
+  // Locked.  A statement that meets the file locked by another process waits up to a
+  // second, then fails with Locked.
   static std::unique_ptr<Database> open(const QString& path, bool create = false);
   ~Database();
   Database(const Database&) = delete;
@@ -114,7 +123,8 @@ class Database {
 
   // Runs one statement (SQLite dialect) with bound parameters; returns the rows changed.
   // Parameter values: null QVariant = NULL, bool = -1/0, QDateTime/QDate = date text,
-  // numbers, texts.
+  // numbers, texts.  Syntax for more than one statement; InvalidArgument when the
+  // number of parameters is not the statement's.
   int execute(const QString& sql, const QVariantList& params = {});
   // First column of the first row, null when there is none.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -127,9 +137,12 @@ class Database {
   QStringList tableNames() const;           // user tables, in creation order
   bool tableExists(const QString& table) const;
   QList<FieldInfo> fields(const QString& table) const;   // NotInCollection for no table
+  // Empty / false when the table or the field does not exist.
   std::optional<FieldInfo> field(const QString& table, const QString& name) const;
   bool fieldExists(const QString& table, const QString& name) const;
-  QList<IndexDef> indexes(const QString& table) const;
+  // The key of the table is reported as the primary index "PrimaryKey".  Index names
+  // belong to their table (two tables may each have an index of the same name).
+  QList<IndexDef> indexes(const QString& table) const;   // NotInCollection for no table
 
   void createTable(const QString& table, const QList<FieldDef>& fields);  // TableExists
   void dropTable(const QString& table);                                   // NotInCollection
@@ -140,21 +153,29 @@ class Database {
   void addField(const QString& table, const FieldDef& def, bool fillExisting = false);
   // NotInCollection when absent, FieldInIndex when an index uses it.
   void dropField(const QString& table, const QString& name);
+  // A key is given when the table is created: a primary index is refused (InvalidArgument).
+  // DuplicateKey when a unique index meets rows with equal values.
   void createIndex(const QString& table, const IndexDef& index);
   void dropIndex(const QString& table, const QString& name);               // NotInCollection
 
-  // Transactions; they nest (an inner rollback undoes only the inner part).
+  // Transactions; they nest (an inner rollback undoes only the inner part).  Schema
+  // changes are part of the transaction.  Commit or rollback without a transaction:
+  // InvalidArgument.
   void beginTrans();
   void commitTrans();
   void rollback();
   int transactionDepth() const;
 
-  // Writes a compacted copy of the whole database to a new file (which must not exist).
+  // Writes a compacted copy of the whole database to a new file.  InvalidArgument when
+  // the file exists or a transaction is open.
   void copyTo(const QString& path);
 
   // Recordset on a table name (every row, in key order, updatable) or on a SELECT
-  // statement.  A SELECT on one table (with WHERE and ORDER BY) is updatable and reads
-  // its rows lazily; other statements (joins, grouping) give a read-only snapshot.
+  // statement.  A SELECT of plain columns (or *) of one table, with WHERE and ORDER BY,
+  // is updatable and reads its rows lazily (rows with equal sort values come in key
+  // order); other statements (expressions, joins, grouping, DISTINCT, LIMIT, subqueries,
+  // ORDER BY a column number or an alias) give a read-only snapshot of all rows.
+  // TableNotFound for a single name that is no table.
   std::unique_ptr<Recordset> openRecordset(const QString& tableOrSql,
                                            const QVariantList& params = {});
 
@@ -162,6 +183,7 @@ class Database {
 
   // Tests: called before each statement the layer runs (also the layer's own DDL);
   // an error returned is thrown instead of running the statement.  Empty = no hook.
+  // The hook must not use the database itself.
   using FaultHook = std::function<std::optional<DbError>(const QString& sql)>;
   static void setFaultHook(FaultHook hook);
 
@@ -173,8 +195,15 @@ class Database {
 };
 
 // A set of rows with a current position, as the program's code walks and edits them.
-// The row keys are read when it opens; field values are read when asked for.
-// The bookmark of a row is its key (the ID of tables with a counter key).
+// The row keys are read when it opens; field values are read when asked for (and
+// always show what the database holds now).  The bookmark of a row is its key (the ID
+// of tables with a counter key; the row number in a snapshot).
+// Moves follow the original engine: an empty set has BOF and EOF both true and every
+// Move there is NoCurrentRecord, as are MoveNext at EOF and MovePrevious at BOF.
+// Moving cancels an Edit or AddNew in progress.  After AddNew and Update the row that
+// was current before AddNew stays current; the new row is the last row of the set
+// (bookmark: LastModified).  Every use after Close, or after the database was closed,
+// throws ObjectInvalid.
 class Recordset {
  public:
   ~Recordset();
@@ -190,8 +219,9 @@ class Recordset {
   void MovePrevious();                // before the first row: BOF
 
   // Finds the first/next/previous/last row for which the condition (an SQL expression
-  // on the row's fields, with bound parameters) is true.  Returns false (NoMatch) and
-  // keeps the current row when there is none.
+  // on the table's fields, with bound parameters) is true, in the recordset's order.
+  // Returns false (NoMatch) and keeps the current row when there is none.  Updatable
+  // recordsets only (InvalidArgument on a snapshot).
   bool FindFirst(const QString& condition, const QVariantList& params = {});
   bool FindNext(const QString& condition, const QVariantList& params = {});
   bool FindPrevious(const QString& condition, const QVariantList& params = {});
@@ -213,13 +243,19 @@ class Recordset {
   bool updatable() const;
   void Edit();                        // NoCurrentRecord, NotUpdatable
   void AddNew();                      // buffer with the fields' defaults
-  // Sets a field in the edit buffer, converted to the field's type.  TypeMismatch when
-  // it cannot be converted, FieldTooSmall when it does not fit.
+  // Sets a field in the edit buffer, converted to the field's type (a number into an
+  // integer field is rounded half away from zero; a text into a number field is parsed).
+  // TypeMismatch when it cannot be converted, FieldTooSmall when it does not fit,
+  // NoEditInProgress without Edit/AddNew, NotUpdatable for a counter.
   void setValue(const QString& field, const QVariant& value);
-  void Update();                      // writes the buffer; a new row becomes the last row
-  void CancelUpdate();
+  // Writes the buffer (Edit: the fields that were set).  RequiredNull when a required
+  // field is Null.  A failed Update keeps the buffer.
+  void Update();
+  void CancelUpdate();                // NoEditInProgress without Edit/AddNew
   bool editing() const;
-  void Delete();                      // deletes the current row; move before reading again
+  // Deletes the current row; value() is NoCurrentRecord until a move, and MoveNext
+  // goes to the row after the deleted one.
+  void Delete();
   void Requery();                     // reads the row keys again; back to the first row
   void Close();
 

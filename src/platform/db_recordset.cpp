@@ -1,0 +1,538 @@
+// Recordsets: a list of row keys with a current position and rows read on demand
+// (a table, or a SELECT of one table), or every row of any other SELECT in memory.
+#include <algorithm>
+
+#include "platform/db_internal.h"
+
+namespace lwb {
+
+using dbi::fail;
+
+namespace {
+
+// Rows read at once while moving row by row.
+constexpr int kBlock = 64;
+
+[[noreturn]] void noCurrentRecord() {
+  fail(DbErrorKind::NoCurrentRecord, QStringLiteral("No current record."));
+}
+
+}  // namespace
+
+// ---- Recordset::Impl --------------------------------------------------------------------
+
+Recordset::Impl::~Impl() { detach(); }
+
+void Recordset::Impl::detach() {
+  if (db) db->recordsets.erase(this);
+  db = nullptr;
+  keys = {};
+  gone = {};
+  goneCount = 0;
+  keyPos.clear();
+  cache.clear();
+  rows = {};
+  buffer.clear();
+  mode = Mode::None;
+}
+
+void Recordset::Impl::ensureOpen() const {
+  if (!db) fail(DbErrorKind::ObjectInvalid, QStringLiteral("The recordset is closed."));
+}
+
+void Recordset::Impl::setUpNames() {
+  names.clear();
+  byName.clear();
+  for (int i = 0; i < fields.size(); ++i) {
+    names << fields[i].name;
+    byName.insert(fields[i].name, i);
+  }
+}
+
+bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
+  const QString tableName = db->tableName(select.table);
+  if (tableName.isEmpty()) return false;
+  tableFields = db->tableFields(tableName);
+  QList<FieldInfo> columns;
+  QStringList columnSources;
+  if (select.star) {
+    columns = tableFields;
+    for (const FieldInfo& f : tableFields) columnSources << f.name;
+  } else {
+    for (const auto& c : select.columns) {
+      const auto f = std::find_if(tableFields.cbegin(), tableFields.cend(), [&](const FieldInfo& t) {
+        return t.name.compare(c.name, Qt::CaseInsensitive) == 0;
+      });
+      if (f == tableFields.cend()) return false;
+      FieldInfo column = *f;
+      column.name = c.label;
+      column.ordinal = int(columns.size());
+      columns << column;
+      columnSources << f->name;
+    }
+  }
+  const QString keySql =
+      QStringLiteral("SELECT rowid ") + select.from + QStringLiteral(" ORDER BY ") +
+      (select.orderBy.isEmpty() ? QStringLiteral("rowid") : select.orderBy + QStringLiteral(", rowid"));
+  try {
+    db->prepare(keySql);
+  } catch (const DbError&) {
+    return false;   // e.g. a view, or an ORDER BY the key query cannot read: a snapshot says why
+  }
+
+  keyed = true;
+  table = tableName;
+  fields = columns;
+  sources = columnSources;
+  keysSql = keySql;
+  setUpNames();
+  kinds.clear();
+  for (const FieldInfo& f : fields) kinds.push_back(dbi::readKind(f.type));
+
+  const QString quotedTable = dbi::quoteIdent(table);
+  QStringList quoted, insertColumns;
+  for (int i = 0; i < sources.size(); ++i) {
+    quoted << dbi::quoteIdent(sources[i]);
+    if (!fields[i].counter) insertColumns << quoted.back();
+  }
+  const QString list = quoted.join(QStringLiteral(", "));
+  rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, quotedTable);
+  blockSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                 .arg(list, quotedTable, QStringList(kBlock, QStringLiteral("?")).join(u','));
+  insertSql = insertColumns.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable)
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quotedTable, insertColumns.join(QStringLiteral(", ")),
+                             QStringList(insertColumns.size(), QStringLiteral("?"))
+                                 .join(QStringLiteral(", ")));
+  loadKeys();
+  return true;
+}
+
+void Recordset::Impl::loadKeys() {
+  keys.clear();
+  gone.clear();
+  goneCount = 0;
+  keyPos.clear();
+  cache.clear();
+  sqlite3_stmt* stmt = db->prepare(keysSql).stmt;
+  for (bool row = db->start(stmt, keysSql, params); row; row = db->next(stmt))
+    keys.push_back(sqlite3_column_int64(stmt, 0));
+  pos = 0;
+  direction = 1;
+}
+
+void Recordset::Impl::loadSnapshot() {
+  rows.clear();
+  const CachedStatement& cached = db->prepare(sql);
+  sqlite3_stmt* stmt = cached.stmt;
+  kinds = cached.kinds;
+  const int columns = int(kinds.size());
+  for (bool row = db->start(stmt, sql, params); row; row = db->next(stmt)) {
+    QVariantList values;
+    values.reserve(columns);
+    for (int i = 0; i < columns; ++i) values << dbi::readColumn(stmt, i, kinds[size_t(i)]);
+    rows.push_back(std::move(values));
+  }
+  fields.clear();
+  for (int i = 0; i < columns; ++i) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    FieldInfo f;
+    if (declared) {
+      f = dbi::fieldInfo(i, name, QString::fromUtf8(declared), false, QString(), false, false);
+    } else {
+      // A computed column: its kind is what its first value holds.
+      f.name = name;
+      f.ordinal = i;
+      const QVariant first = rows.empty() ? QVariant() : rows.front()[i];
+      f.type = first.typeId() == QMetaType::LongLong ? JetType::Long
+               : first.typeId() == QMetaType::Double ? JetType::Double : JetType::Memo;
+      f.size = f.type == JetType::Long ? 4 : f.type == JetType::Double ? 8 : 0;
+    }
+    fields << f;
+  }
+  setUpNames();
+  pos = 0;
+}
+
+const QVariantList& Recordset::Impl::current() {
+  ensureOpen();
+  if (!hasCurrent()) noCurrentRecord();
+  if (!keyed) return rows[size_t(pos)];
+  if (cacheSerial != db->writeSerial) {
+    cache.clear();
+    cacheSerial = db->writeSerial;
+  }
+  auto it = cache.constFind(keys[size_t(pos)]);
+  if (it == cache.cend()) {
+    fetch();
+    it = cache.constFind(keys[size_t(pos)]);
+    if (it == cache.cend())
+      fail(DbErrorKind::NoCurrentRecord, QStringLiteral("The record has been deleted."));
+  }
+  return *it;
+}
+
+// Reads the current row; moving row by row, the next rows in that direction with it.
+void Recordset::Impl::fetch() {
+  cache.clear();
+  const int columns = int(fields.size());
+  auto store = [&](sqlite3_stmt* stmt, qint64 key, int first) {
+    QVariantList values;
+    values.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      values << dbi::readColumn(stmt, first + i, kinds[size_t(i)]);
+    cache.insert(key, values);
+  };
+  if (direction == 0) {
+    sqlite3_stmt* stmt = db->prepare(rowSql).stmt;
+    if (db->start(stmt, rowSql, {keys[size_t(pos)]})) {
+      store(stmt, keys[size_t(pos)], 0);
+      sqlite3_reset(stmt);
+    }
+    return;
+  }
+  QVariantList block;
+  for (int p = pos; p >= 0 && p < size() && block.size() < kBlock; p += direction)
+    if (!isGone(p)) block << keys[size_t(p)];
+  while (block.size() < kBlock) block << QVariant();
+  sqlite3_stmt* stmt = db->prepare(blockSql).stmt;
+  for (bool row = db->start(stmt, blockSql, block); row; row = db->next(stmt))
+    store(stmt, sqlite3_column_int64(stmt, 0), 1);
+}
+
+int Recordset::Impl::column(const QString& field) const {
+  ensureOpen();
+  const int following = lastColumn + 1;
+  if (following < names.size() && names.at(following) == field) return lastColumn = following;
+  const auto exact = byName.constFind(field);
+  if (exact != byName.cend()) return lastColumn = *exact;
+  for (int i = 0; i < names.size(); ++i)
+    if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) return lastColumn = i;
+  fail(DbErrorKind::NotInCollection,
+       QStringLiteral("Item not found in this collection: there is no field '%1'.").arg(field));
+}
+
+void Recordset::Impl::moveTo(int p, int dir) {
+  if (dir == 0 && (p == pos + 1 || p == pos - 1)) dir = p - pos;
+  mode = Mode::None;
+  pos = p;
+  direction = dir;
+}
+
+int Recordset::Impl::positionOf(qint64 key) {
+  if (keyPos.isEmpty()) {
+    keyPos.reserve(qsizetype(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) keyPos.insert(keys[i], int(i));
+  }
+  return keyPos.value(key, -1);
+}
+
+bool Recordset::Impl::find(const QString& condition, const QVariantList& findParams, int from,
+                           int step) {
+  ensureOpen();
+  if (!keyed)
+    fail(DbErrorKind::InvalidArgument,
+         QStringLiteral("Find works on recordsets of one table only."));
+  const QString findSql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)")
+                              .arg(dbi::quoteIdent(table), condition);
+  sqlite3_stmt* stmt = db->prepare(findSql).stmt;
+  int best = -1;
+  for (bool row = db->start(stmt, findSql, findParams); row; row = db->next(stmt)) {
+    const int p = positionOf(sqlite3_column_int64(stmt, 0));
+    if (p < 0 || isGone(p)) continue;
+    if (step > 0 ? (p >= from && (best < 0 || p < best)) : (p <= from && p > best)) best = p;
+  }
+  noMatch = best < 0;
+  if (best >= 0) moveTo(best, 0);
+  return best >= 0;
+}
+
+// ---- Database::openRecordset ------------------------------------------------------------
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& tableOrSql,
+                                                   const QVariantList& params) {
+  d->ensureOpen();
+  std::unique_ptr<Recordset> rs(new Recordset);
+  Recordset::Impl& r = *rs->d;
+  r.db = d.get();
+  d->recordsets.insert(&r);
+  r.sql = tableOrSql;
+  r.params = params;
+
+  // A single name is a table; anything else is a statement.
+  const auto tokens = dbi::tokenize(tableOrSql, 2);
+  if (tokens.size() == 1 && (tokens[0].kind == dbi::Token::Word || tokens[0].kind == dbi::Token::Ident)) {
+    const QString name = dbi::identifier(tableOrSql, tokens[0]);
+    const QString table = d->tableName(name);
+    if (table.isEmpty())
+      fail(DbErrorKind::TableNotFound, QStringLiteral("The table '%1' does not exist.").arg(name));
+    dbi::SimpleSelect all;
+    all.table = table;
+    all.star = true;
+    all.from = QStringLiteral("FROM ") + dbi::quoteIdent(table);
+    if (r.setUpKeyed(all)) return rs;
+  } else if (const auto select = dbi::parseSimpleSelect(tableOrSql); select && r.setUpKeyed(*select)) {
+    return rs;
+  }
+  r.loadSnapshot();
+  return rs;
+}
+
+// ---- Recordset ------------------------------------------------------------------------
+
+Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+Recordset::~Recordset() = default;
+
+bool Recordset::BOF() const {
+  d->ensureOpen();
+  return d->live() == 0 || d->pos < 0;
+}
+
+bool Recordset::EOF() const {
+  d->ensureOpen();
+  return d->live() == 0 || d->pos >= d->size();
+}
+
+int Recordset::RecordCount() const {
+  d->ensureOpen();
+  return d->live();
+}
+
+int Recordset::AbsolutePosition() const {
+  d->ensureOpen();
+  if (!d->hasCurrent()) return -1;
+  if (d->goneCount == 0) return d->pos;
+  int n = 0;
+  for (int p = 0; p < d->pos; ++p) n += !d->isGone(p);
+  return n;
+}
+
+void Recordset::setAbsolutePosition(int position) {
+  d->ensureOpen();
+  if (position < 0 || position >= d->live())
+    fail(DbErrorKind::InvalidArgument,
+         QStringLiteral("There is no row at position %1.").arg(position));
+  int p = position;
+  if (d->goneCount > 0) {
+    for (p = 0;; ++p)
+      if (!d->isGone(p) && position-- == 0) break;
+  }
+  d->moveTo(p, 0);
+}
+
+void Recordset::MoveFirst() {
+  d->ensureOpen();
+  if (d->live() == 0) noCurrentRecord();
+  int p = 0;
+  while (d->isGone(p)) ++p;
+  d->moveTo(p, 1);
+}
+
+void Recordset::MoveLast() {
+  d->ensureOpen();
+  if (d->live() == 0) noCurrentRecord();
+  int p = d->size() - 1;
+  while (d->isGone(p)) --p;
+  d->moveTo(p, -1);
+}
+
+void Recordset::MoveNext() {
+  d->ensureOpen();
+  if (EOF()) noCurrentRecord();
+  int p = d->pos + 1;
+  while (p < d->size() && d->isGone(p)) ++p;
+  d->moveTo(p, 1);
+}
+
+void Recordset::MovePrevious() {
+  d->ensureOpen();
+  if (BOF()) noCurrentRecord();
+  int p = d->pos - 1;
+  while (p >= 0 && d->isGone(p)) --p;
+  d->moveTo(p, -1);
+}
+
+bool Recordset::FindFirst(const QString& condition, const QVariantList& params) {
+  return d->find(condition, params, 0, 1);
+}
+
+bool Recordset::FindNext(const QString& condition, const QVariantList& params) {
+  return d->find(condition, params, d->pos + 1, 1);
+}
+
+bool Recordset::FindPrevious(const QString& condition, const QVariantList& params) {
+  return d->find(condition, params, d->pos - 1, -1);
+}
+
+bool Recordset::FindLast(const QString& condition, const QVariantList& params) {
+  return d->find(condition, params, d->size() - 1, -1);
+}
+
+bool Recordset::NoMatch() const { return d->noMatch; }
+
+qint64 Recordset::Bookmark() const {
+  d->ensureOpen();
+  if (!d->hasCurrent()) noCurrentRecord();
+  return d->keyed ? d->keys[size_t(d->pos)] : d->pos;
+}
+
+void Recordset::setBookmark(qint64 key) {
+  d->ensureOpen();
+  const int p = d->keyed ? d->positionOf(key) : (key >= 0 && key < d->size() ? int(key) : -1);
+  if (p < 0 || d->isGone(p))
+    fail(DbErrorKind::NotInCollection, QStringLiteral("Not a valid bookmark: %1.").arg(key));
+  d->moveTo(p, 0);
+}
+
+qint64 Recordset::LastModified() const {
+  d->ensureOpen();
+  if (!d->lastModified) noCurrentRecord();
+  return *d->lastModified;
+}
+
+QStringList Recordset::fieldNames() const {
+  d->ensureOpen();
+  return d->names;
+}
+
+const QList<FieldInfo>& Recordset::fields() const {
+  d->ensureOpen();
+  return d->fields;
+}
+
+QVariant Recordset::value(const QString& field) const { return value(d->column(field)); }
+
+QVariant Recordset::value(int index) const {
+  d->ensureOpen();
+  if (index < 0 || index >= d->fields.size())
+    fail(DbErrorKind::NotInCollection,
+         QStringLiteral("Item not found in this collection: there is no field %1.").arg(index));
+  if (d->mode != Impl::Mode::None) return d->buffer.at(index);
+  return d->current()[index];
+}
+
+bool Recordset::updatable() const {
+  d->ensureOpen();
+  return d->keyed;
+}
+
+void Recordset::Edit() {
+  d->ensureOpen();
+  if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
+  d->mode = Impl::Mode::None;
+  d->buffer = d->current();
+  d->dirty.assign(size_t(d->fields.size()), false);
+  d->mode = Impl::Mode::Edit;
+}
+
+void Recordset::AddNew() {
+  d->ensureOpen();
+  if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
+  d->buffer.clear();
+  d->buffer.reserve(d->fields.size());
+  for (const FieldInfo& f : d->fields) d->buffer << (f.counter ? QVariant() : f.defaultValue);
+  d->dirty.assign(size_t(d->fields.size()), false);
+  d->mode = Impl::Mode::Add;
+}
+
+void Recordset::setValue(const QString& field, const QVariant& value) {
+  const int i = d->column(field);
+  if (d->mode == Impl::Mode::None)
+    fail(DbErrorKind::NoEditInProgress, QStringLiteral("Update without AddNew or Edit."));
+  const FieldInfo& f = d->fields.at(i);
+  if (f.counter)
+    fail(DbErrorKind::NotUpdatable, QStringLiteral("The field '%1' cannot be updated.").arg(f.name));
+  d->buffer[i] = dbi::toFieldValue(f, value);
+  d->dirty[size_t(i)] = true;
+}
+
+void Recordset::Update() {
+  d->ensureOpen();
+  if (d->mode == Impl::Mode::None)
+    fail(DbErrorKind::NoEditInProgress, QStringLiteral("Update without AddNew or Edit."));
+  auto requiredNull = [](const QString& name) {
+    fail(DbErrorKind::RequiredNull,
+         QStringLiteral("The field '%1' cannot contain a Null value because its Required "
+                        "property is set to True.").arg(name));
+  };
+  for (int i = 0; i < d->fields.size(); ++i) {
+    const FieldInfo& f = d->fields.at(i);
+    if ((f.required || (f.primaryKey && !f.counter)) && d->buffer.at(i).isNull()) requiredNull(f.name);
+  }
+  Database::Impl& db = *d->db;
+  if (d->mode == Impl::Mode::Add) {
+    for (const FieldInfo& f : d->tableFields)
+      if (f.required && f.defaultValue.isNull() && !d->sources.contains(f.name)) requiredNull(f.name);
+    if (!d->insertStmt || d->insertGeneration != db.statementGeneration) {
+      d->insertStmt = db.prepare(d->insertSql).stmt;
+      d->insertGeneration = db.statementGeneration;
+    }
+    db.boundTexts.clear();
+    int index = 0;
+    for (int i = 0; i < d->fields.size(); ++i)
+      if (!d->fields.at(i).counter) dbi::bindValue(d->insertStmt, ++index, d->buffer.at(i), db.boundTexts);
+    db.exec(d->insertStmt, d->insertSql);
+    const qint64 key = sqlite3_last_insert_rowid(db.db);
+    const bool atEnd = d->pos >= d->size();
+    d->keys.push_back(key);
+    if (d->goneCount > 0) d->gone.push_back(false);
+    if (!d->keyPos.isEmpty()) d->keyPos.insert(key, d->size() - 1);
+    if (atEnd) d->pos = d->size();
+    d->lastModified = key;
+  } else {
+    const qint64 key = d->keys[size_t(d->pos)];
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < d->fields.size(); ++i) {
+      if (!d->dirty[size_t(i)]) continue;
+      sets << dbi::quoteIdent(d->sources[i]) + QStringLiteral(" = ?");
+      values << d->buffer.at(i);
+    }
+    if (!sets.isEmpty()) {
+      values << key;
+      const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                 .arg(dbi::quoteIdent(d->table), sets.join(QStringLiteral(", ")));
+      db.run(update, values);
+      if (sqlite3_changes(db.db) == 0)
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("The record has been deleted."));
+    }
+    d->lastModified = key;
+  }
+  d->mode = Impl::Mode::None;
+  d->buffer.clear();
+}
+
+void Recordset::CancelUpdate() {
+  d->ensureOpen();
+  if (d->mode == Impl::Mode::None)
+    fail(DbErrorKind::NoEditInProgress, QStringLiteral("CancelUpdate without AddNew or Edit."));
+  d->mode = Impl::Mode::None;
+  d->buffer.clear();
+}
+
+bool Recordset::editing() const { return d->mode != Impl::Mode::None; }
+
+void Recordset::Delete() {
+  d->ensureOpen();
+  if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
+  if (!d->hasCurrent()) noCurrentRecord();
+  d->mode = Impl::Mode::None;
+  d->db->run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(dbi::quoteIdent(d->table)),
+             {d->keys[size_t(d->pos)]});
+  if (d->gone.empty()) d->gone.assign(d->keys.size(), false);
+  d->gone[size_t(d->pos)] = true;
+  ++d->goneCount;
+}
+
+void Recordset::Requery() {
+  d->ensureOpen();
+  d->mode = Impl::Mode::None;
+  d->noMatch = false;
+  if (d->keyed) d->loadKeys(); else d->loadSnapshot();
+}
+
+void Recordset::Close() { d->detach(); }
+
+}  // namespace lwb

@@ -1,0 +1,448 @@
+// Recordsets: moving, ordering, finding, editing, adding and deleting rows, snapshots.
+#include <gtest/gtest.h>
+
+#include "platform/db.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::Database;
+using lwb::DbError;
+using lwb::DbErrorKind;
+using lwb::FieldDef;
+using lwb::JetType;
+using lwb::Recordset;
+
+template <typename F>
+void expectError(F&& f, DbErrorKind kind, const char* what) {
+  try {
+    f();
+    ADD_FAILURE() << what << ": no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), kind) << what << ": " << e.message().toStdString();
+  }
+}
+#define EXPECT_DB_ERROR(statement, kind) expectError([&] { statement; }, kind, #statement)
+
+FieldDef field(const QString& name, JetType type, int size = 0, const QString& dflt = {}) {
+  FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  f.defaultValue = dflt;
+  return f;
+}
+
+class RecordsetTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    db = Database::open(homePath() + "/test.db", true);
+    FieldDef id = field("ID", JetType::Long);
+    id.counter = id.primaryKey = true;
+    FieldDef blob = field("XMLBlob", JetType::Memo, 0, "' '");
+    blob.required = true;
+    db->createTable("Items", {id, field("Title", JetType::Text, 10), field("Price", JetType::Double),
+                              field("Qty", JetType::Integer, 0, "1"), field("Active", JetType::Boolean),
+                              field("Ends", JetType::DateTime), blob});
+  }
+  void TearDown() override {
+    Database::setFaultHook({});
+    db.reset();
+    LwbTest::TearDown();
+  }
+  void add(const QString& title, double price) {
+    db->execute("INSERT INTO Items (Title, Price) VALUES (?, ?)", {title, price});
+  }
+  // IDs of the rows, walking the recordset from its first row.
+  static QList<int> walk(Recordset& rs) {
+    QList<int> ids;
+    if (rs.RecordCount() == 0) return ids;
+    for (rs.MoveFirst(); !rs.EOF(); rs.MoveNext()) ids << rs.value("ID").toInt();
+    return ids;
+  }
+
+  std::unique_ptr<Database> db;
+};
+
+TEST_F(RecordsetTest, EmptySetHasBothEndsAndNoRow) {
+  add("a", 1);
+  for (const QString source : {"SELECT * FROM Items WHERE Price > 5", "SELECT Title, count(*) FROM Items GROUP BY Title HAVING 0"}) {
+    SCOPED_TRACE(source.toStdString());
+    auto rs = db->openRecordset(source);
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_TRUE(rs->EOF());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_DB_ERROR(rs->MoveFirst(), DbErrorKind::NoCurrentRecord);
+    EXPECT_DB_ERROR(rs->MoveLast(), DbErrorKind::NoCurrentRecord);
+    EXPECT_DB_ERROR(rs->MoveNext(), DbErrorKind::NoCurrentRecord);
+    EXPECT_DB_ERROR(rs->MovePrevious(), DbErrorKind::NoCurrentRecord);
+    EXPECT_DB_ERROR(rs->value(0), DbErrorKind::NoCurrentRecord);
+    EXPECT_DB_ERROR(rs->Bookmark(), DbErrorKind::NoCurrentRecord);
+  }
+}
+
+TEST_F(RecordsetTest, MovesStopAtBothEnds) {
+  add("a", 1);
+  add("b", 2);
+  add("c", 3);
+  auto rs = db->openRecordset("items");
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_FALSE(rs->BOF());
+  EXPECT_EQ(rs->value("ID"), QVariant(1));
+  EXPECT_EQ(rs->fieldNames(), (QStringList{"ID", "Title", "Price", "Qty", "Active", "Ends", "XMLBlob"}));
+
+  rs->MoveLast();
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF());
+  EXPECT_FALSE(rs->BOF());
+  EXPECT_EQ(rs->AbsolutePosition(), -1);
+  EXPECT_DB_ERROR(rs->MoveNext(), DbErrorKind::NoCurrentRecord);
+  rs->MovePrevious();
+  EXPECT_EQ(rs->value("title"), QVariant("c"));
+  rs->MoveFirst();
+  rs->MovePrevious();
+  EXPECT_TRUE(rs->BOF());
+  EXPECT_DB_ERROR(rs->value("Title"), DbErrorKind::NoCurrentRecord);
+  EXPECT_DB_ERROR(rs->MovePrevious(), DbErrorKind::NoCurrentRecord);
+  rs->MoveNext();
+  EXPECT_EQ(rs->value("Title"), QVariant("a"));
+
+  rs->setAbsolutePosition(2);
+  EXPECT_EQ(rs->value("Title"), QVariant("c"));
+  EXPECT_EQ(rs->Bookmark(), 3);
+  rs->setBookmark(2);
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  EXPECT_EQ(rs->value(2), QVariant(2.0));
+  EXPECT_DB_ERROR(rs->setBookmark(99), DbErrorKind::NotInCollection);
+  EXPECT_DB_ERROR(rs->setAbsolutePosition(3), DbErrorKind::InvalidArgument);
+  EXPECT_DB_ERROR(rs->value("Nope"), DbErrorKind::NotInCollection);
+  EXPECT_DB_ERROR(rs->value(7), DbErrorKind::NotInCollection);
+  EXPECT_DB_ERROR(db->openRecordset("Nope"), DbErrorKind::TableNotFound);
+}
+
+TEST_F(RecordsetTest, SelectOrdersTiesByKeyAndKeepsItsColumns) {
+  // IDs 1..6; titles compare without regard to case.
+  for (const auto& [title, price] : QList<QPair<QString, double>>{
+           {"b", 5}, {"a", 5}, {"B", 5}, {"a", 1}, {"c", 5}, {"A", 5}})
+    add(title, price);
+  auto rs = db->openRecordset("SELECT ID, Title AS Name FROM Items WHERE Price > ? ORDER BY Title", {2});
+  EXPECT_TRUE(rs->updatable());
+  EXPECT_EQ(walk(*rs), (QList<int>{2, 6, 1, 3, 5}));
+  EXPECT_EQ(rs->fieldNames(), (QStringList{"ID", "Name"}));
+  EXPECT_EQ(rs->fields()[1].type, JetType::Text);
+  EXPECT_EQ(rs->fields()[1].size, 10);
+  rs->MoveFirst();
+  EXPECT_EQ(rs->value("NAME"), QVariant("a"));
+  EXPECT_DB_ERROR(rs->value("Price"), DbErrorKind::NotInCollection);
+
+  // Read backwards through an index, ties would come in falling key order.
+  db->createIndex("Items", lwb::IndexDef{"Title", {"Title"}});
+  auto desc = db->openRecordset("SELECT * FROM Items ORDER BY Title DESC");
+  EXPECT_EQ(walk(*desc), (QList<int>{5, 1, 3, 2, 4, 6}));
+  desc->MoveLast();
+  for (int expected : {4, 2, 3}) {
+    desc->MovePrevious();
+    EXPECT_EQ(desc->value("ID"), QVariant(expected));
+  }
+
+  // Requery sees rows added since, and starts again at the first row.
+  add("0", 9);
+  rs->MoveLast();
+  rs->Requery();
+  EXPECT_EQ(rs->value("ID"), QVariant(7));
+  EXPECT_EQ(rs->RecordCount(), 6);
+}
+
+TEST_F(RecordsetTest, AddedRowIsLastAndTheCurrentRowStays) {
+  add("a", 1);
+  add("b", 2);
+  auto rs = db->openRecordset("SELECT * FROM Items ORDER BY Title DESC");
+  EXPECT_EQ(rs->value("Title"), QVariant("b"));
+  rs->AddNew();
+  EXPECT_TRUE(rs->editing());
+  EXPECT_EQ(rs->value("Qty"), QVariant(1));            // the buffer holds the defaults
+  EXPECT_EQ(rs->value("XMLBlob"), QVariant(" "));
+  EXPECT_TRUE(rs->value("ID").isNull());
+  rs->setValue("Title", "z");
+  rs->Update();
+  EXPECT_FALSE(rs->editing());
+  EXPECT_EQ(rs->value("Title"), QVariant("b"));        // as before AddNew
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->LastModified(), db->lastInsertId());
+  rs->setBookmark(rs->LastModified());
+  EXPECT_EQ(rs->AbsolutePosition(), 2);                // last, not in title order
+  EXPECT_EQ(rs->value("Qty"), QVariant(1));
+  EXPECT_EQ(db->scalar("SELECT Qty FROM Items WHERE Title = 'z'"), QVariant(1));
+
+  // At EOF the set stays at EOF; the new row is reached by moving back.
+  rs->MoveNext();
+  ASSERT_TRUE(rs->EOF());
+  rs->AddNew();
+  rs->setValue("Title", "y");
+  rs->Update();
+  EXPECT_TRUE(rs->EOF());
+  rs->MovePrevious();
+  EXPECT_EQ(rs->value("Title"), QVariant("y"));
+
+  // An empty set gets its first row.
+  auto empty = db->openRecordset("SELECT * FROM Items WHERE Price > 100");
+  empty->AddNew();
+  empty->setValue("Price", 101);
+  empty->Update();
+  EXPECT_EQ(empty->RecordCount(), 1);
+  empty->MoveFirst();
+  EXPECT_EQ(empty->value("Price"), QVariant(101.0));
+}
+
+TEST_F(RecordsetTest, DeletedRowIsGoneAndMoveNextGoesToTheNextRow) {
+  for (int i = 1; i <= 4; ++i) add(QString::number(i), i);
+  auto rs = db->openRecordset("Items");
+  rs->MoveNext();
+  rs->Delete();
+  EXPECT_DB_ERROR(rs->value("ID"), DbErrorKind::NoCurrentRecord);
+  EXPECT_DB_ERROR(rs->Edit(), DbErrorKind::NoCurrentRecord);
+  EXPECT_EQ(rs->AbsolutePosition(), -1);
+  EXPECT_EQ(rs->RecordCount(), 3);
+  rs->MoveNext();
+  EXPECT_EQ(rs->value("ID"), QVariant(3));
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  rs->MovePrevious();
+  EXPECT_EQ(rs->value("ID"), QVariant(1));             // the deleted row is skipped
+  EXPECT_DB_ERROR(rs->setBookmark(2), DbErrorKind::NotInCollection);
+  rs->setAbsolutePosition(2);
+  EXPECT_EQ(rs->value("ID"), QVariant(4));
+  rs->Delete();
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF());
+  EXPECT_EQ(walk(*rs), (QList<int>{1, 3}));
+  EXPECT_EQ(db->scalar("SELECT group_concat(ID) FROM Items"), QVariant("1,3"));
+
+  rs->MoveFirst();
+  rs->Delete();
+  rs->MoveLast();
+  rs->Delete();
+  EXPECT_TRUE(rs->BOF());
+  EXPECT_TRUE(rs->EOF());
+  EXPECT_DB_ERROR(rs->MoveFirst(), DbErrorKind::NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, FindFollowsTheRecordsetOrderAndKeepsThePositionOnNoMatch) {
+  // IDs 1..5 with titles e d c b a: title order is 5 4 3 2 1.
+  for (const char* t : {"e", "d", "c", "b", "a"}) add(t, t[0] == 'a' ? 50 : 10);
+  db->execute("UPDATE Items SET Price = 20 WHERE ID IN (2, 4)");
+  auto rs = db->openRecordset("SELECT * FROM Items WHERE ID <> 3 ORDER BY Title");
+  EXPECT_TRUE(rs->FindFirst("Price = ?", {20}));
+  EXPECT_EQ(rs->value("ID"), QVariant(4));
+  EXPECT_FALSE(rs->NoMatch());
+  EXPECT_TRUE(rs->FindNext("Price = ?", {20}));
+  EXPECT_EQ(rs->value("ID"), QVariant(2));
+  EXPECT_FALSE(rs->FindNext("Price = ?", {20}));
+  EXPECT_TRUE(rs->NoMatch());
+  EXPECT_EQ(rs->value("ID"), QVariant(2));               // position kept
+  EXPECT_TRUE(rs->FindPrevious("Price < 30"));
+  EXPECT_EQ(rs->value("ID"), QVariant(4));
+  EXPECT_TRUE(rs->FindLast("Price < 30"));
+  EXPECT_EQ(rs->value("ID"), QVariant(1));
+  EXPECT_FALSE(rs->FindFirst("ID = 3"));                 // not in the set
+  EXPECT_TRUE(rs->FindFirst("title = 'A' AND Price > ?", {40}));
+  EXPECT_EQ(rs->value("ID"), QVariant(5));
+  EXPECT_DB_ERROR(rs->FindFirst("Nope = 1"), DbErrorKind::Syntax);
+}
+
+TEST_F(RecordsetTest, SetValueConvertsToTheFieldType) {
+  add("a", 1);
+  auto rs = db->openRecordset("Items");
+  struct Case {
+    const char* field;
+    QVariant in;
+    QVariant stored;                 // as read back
+    std::optional<DbErrorKind> error;
+  };
+  const QDateTime noon(QDate(2024, 7, 1), QTime(12, 0));
+  const QList<Case> cases = {
+      {"Qty", 2.5, 3, {}},
+      {"Qty", -2.5, -3, {}},
+      {"Qty", " 42 ", 42, {}},
+      {"Qty", true, -1, {}},
+      {"Qty", "abc", {}, DbErrorKind::TypeMismatch},
+      {"Qty", 40000, {}, DbErrorKind::FieldTooSmall},
+      {"Qty", 32767.4, 32767, {}},
+      {"Qty", QVariant(), QVariant(), {}},
+      {"Price", "12.25", 12.25, {}},
+      {"Price", "12,25", {}, DbErrorKind::TypeMismatch},
+      {"Active", "True", true, {}},
+      {"Active", 0, false, {}},
+      {"Active", "maybe", {}, DbErrorKind::TypeMismatch},
+      {"Ends", noon, noon, {}},
+      {"Ends", QDate(2024, 7, 1), QDateTime(QDate(2024, 7, 1), QTime(0, 0)), {}},
+      {"Ends", "2024-07-01 12:00:00", noon, {}},
+      {"Ends", "next week", {}, DbErrorKind::TypeMismatch},
+      {"Title", "0123456789", "0123456789", {}},
+      {"Title", "0123456789x", {}, DbErrorKind::FieldTooSmall},
+      {"Title", 12, "12", {}},
+      {"XMLBlob", QString(5000, 'x'), QString(5000, 'x'), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toString().toStdString());
+    rs->Edit();
+    if (c.error) {
+      EXPECT_DB_ERROR(rs->setValue(c.field, c.in), *c.error);
+      rs->CancelUpdate();
+      continue;
+    }
+    rs->setValue(c.field, c.in);
+    rs->Update();
+    EXPECT_EQ(rs->value(c.field), c.stored);
+    EXPECT_EQ(rs->value(c.field).typeId(), c.stored.typeId());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM Items").arg(c.field)), c.stored);
+  }
+}
+
+TEST_F(RecordsetTest, EditingRulesAndOnlySetFieldsAreWritten) {
+  add("a", 1);
+  auto rs = db->openRecordset("Items");
+  EXPECT_DB_ERROR(rs->setValue("Title", "x"), DbErrorKind::NoEditInProgress);
+  EXPECT_DB_ERROR(rs->Update(), DbErrorKind::NoEditInProgress);
+  EXPECT_DB_ERROR(rs->CancelUpdate(), DbErrorKind::NoEditInProgress);
+
+  rs->Edit();
+  EXPECT_DB_ERROR(rs->setValue("ID", 5), DbErrorKind::NotUpdatable);
+  rs->setValue("Title", "b");
+  EXPECT_EQ(rs->value("Title"), QVariant("b"));          // the buffer while editing
+  db->execute("UPDATE Items SET Price = 7");               // someone else's change
+  rs->Update();
+  EXPECT_EQ(db->query("SELECT Title, Price FROM Items"), (QList<QVariantList>{{"b", 7.0}}));
+  EXPECT_EQ(rs->value("Price"), QVariant(7.0));            // rows are read fresh
+
+  rs->Edit();
+  rs->setValue("Title", "c");
+  rs->CancelUpdate();
+  EXPECT_EQ(rs->value("Title"), QVariant("b"));
+  rs->Edit();
+  rs->setValue("Title", "c");
+  rs->MoveFirst();                                          // moving drops the edit
+  EXPECT_FALSE(rs->editing());
+  EXPECT_EQ(rs->value("Title"), QVariant("b"));
+
+  rs->Edit();
+  rs->setValue("XMLBlob", QVariant());
+  EXPECT_DB_ERROR(rs->Update(), DbErrorKind::RequiredNull);
+  EXPECT_TRUE(rs->editing());                               // the buffer is kept
+  rs->setValue("XMLBlob", "<x/>");
+  rs->Update();
+
+  // A required field outside the select list and without a default.
+  FieldDef must = field("Must", JetType::Text, 5);
+  must.required = true;
+  db->addField("Items", must);
+  auto part = db->openRecordset("SELECT Title FROM Items");
+  part->AddNew();
+  part->setValue("Title", "d");
+  EXPECT_DB_ERROR(part->Update(), DbErrorKind::RequiredNull);
+}
+
+TEST_F(RecordsetTest, SnapshotsAreReadOnly) {
+  add("a", 1);
+  add("b", 2);
+  add("b", 3);
+  for (const QString sql : {"SELECT Title, count(*) AS n FROM Items GROUP BY Title ORDER BY Title",
+                            "SELECT DISTINCT Title, 1 AS n FROM Items",
+                            "SELECT i.Title, j.ID AS n FROM Items i JOIN Items j ON j.ID = i.ID WHERE i.ID < 3",
+                            "SELECT Title, ID AS n FROM Items WHERE ID IN (SELECT ID FROM Items) LIMIT 2",
+                            "SELECT Title, Price + 1 AS n FROM Items ORDER BY 2 LIMIT 2"}) {
+    SCOPED_TRACE(sql.toStdString());
+    auto rs = db->openRecordset(sql);
+    EXPECT_FALSE(rs->updatable());
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->fieldNames(), (QStringList{"Title", "n"}));
+    EXPECT_EQ(rs->value("title"), QVariant("a"));
+    rs->MoveNext();
+    EXPECT_EQ(rs->value(0), QVariant("b"));
+    EXPECT_EQ(rs->fields()[0].type, JetType::Text);
+    EXPECT_DB_ERROR(rs->Edit(), DbErrorKind::NotUpdatable);
+    EXPECT_DB_ERROR(rs->AddNew(), DbErrorKind::NotUpdatable);
+    EXPECT_DB_ERROR(rs->Delete(), DbErrorKind::NotUpdatable);
+    EXPECT_DB_ERROR(rs->FindFirst("Title = 'a'"), DbErrorKind::InvalidArgument);
+  }
+  EXPECT_DB_ERROR(db->openRecordset("SELECT * FROM Missing"), DbErrorKind::TableNotFound);
+}
+
+TEST_F(RecordsetTest, PlainSelectsOfOneTableAreUpdatable) {
+  add("JOIN", 1);
+  const QList<QPair<const char*, bool>> cases = {
+      {"Items", true},
+      {"  [Items] ", true},
+      {"SELECT * FROM Items", true},
+      {"select i.* from \"Items\" AS i where i.Title <> 'GROUP BY' order by i.Price;", true},
+      {"SELECT ID, [Title], Price p FROM Items -- JOIN\n WHERE (Price > ?) OR Title = 'x'", true},
+      {"SELECT Title AS Price FROM Items ORDER BY Price", false},   // the alias, not the column
+      {"SELECT Title FROM Items ORDER BY 1", false},
+      {"SELECT Title, Price * 2 FROM Items", false},
+      {"SELECT *, Title FROM Items", false},
+      {"SELECT i.Title FROM Items i, Items AS j WHERE j.ID = i.ID", false},
+      {"SELECT Title FROM Items WHERE ID IN (SELECT ID FROM Items)", false},
+      {"SELECT Title FROM Items UNION SELECT Title FROM Items", false},
+      {"SELECT Title FROM Items LIMIT 5", false},
+  };
+  for (const auto& [sql, updatable] : cases) {
+    SCOPED_TRACE(sql);
+    const int params = QString(sql).count('?');
+    auto rs = db->openRecordset(sql, params ? QVariantList{0} : QVariantList{});
+    EXPECT_EQ(rs->updatable(), updatable);
+    EXPECT_EQ(rs->RecordCount(), 1);
+  }
+  EXPECT_DB_ERROR(db->openRecordset("SELECT x.Title FROM Items"), DbErrorKind::Syntax);
+}
+
+TEST_F(RecordsetTest, FailedUpdateWritesNothing) {
+  add("a", 1);
+  auto rs = db->openRecordset("Items");
+  Database::setFaultHook([](const QString& sql) -> std::optional<DbError> {
+    if (sql.startsWith("INSERT") || sql.startsWith("UPDATE"))
+      return DbError(DbErrorKind::DiskError, "injected");
+    return std::nullopt;
+  });
+  rs->AddNew();
+  rs->setValue("Title", "new");
+  EXPECT_DB_ERROR(rs->Update(), DbErrorKind::DiskError);
+  EXPECT_TRUE(rs->editing());
+  EXPECT_EQ(rs->RecordCount(), 1);
+  rs->CancelUpdate();
+  rs->Edit();
+  rs->setValue("Title", "changed");
+  EXPECT_DB_ERROR(rs->Update(), DbErrorKind::DiskError);
+  Database::setFaultHook({});
+  rs->Update();
+  EXPECT_EQ(db->query("SELECT Title FROM Items"), (QList<QVariantList>{{"changed"}}));
+}
+
+TEST_F(RecordsetTest, RowsReadInBlocksMatchTheTable) {
+  db->beginTrans();
+  for (int i = 0; i < 300; ++i) add(QString::number(i % 7), i);
+  db->commitTrans();
+  auto rs = db->openRecordset("SELECT Price, Title FROM Items ORDER BY Title, Price DESC");
+  const QList<QVariantList> expected =
+      db->query("SELECT Price, Title FROM Items ORDER BY Title, Price DESC");
+  ASSERT_EQ(rs->RecordCount(), 300);
+  int i = 0;
+  for (; !rs->EOF(); rs->MoveNext(), ++i) {
+    ASSERT_EQ(rs->value(0), expected[i][0]) << i;
+    if (i == 150) {   // a change in the middle of a block is seen at once
+      db->execute("UPDATE Items SET Title = Title WHERE 0");
+      rs->Edit();
+      rs->setValue("Price", -1);
+      rs->Update();
+      ASSERT_EQ(rs->value("Price"), QVariant(-1.0));
+    }
+  }
+  EXPECT_EQ(i, 300);
+  for (rs->MoveLast(), i = 299; !rs->BOF(); rs->MovePrevious(), --i) {
+    if (i == 150) continue;
+    ASSERT_EQ(rs->value("Title"), expected[i][1]) << i;
+  }
+  EXPECT_EQ(i, -1);
+}
+
+}  // namespace
