@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/state.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -16,6 +17,7 @@ void LwbTest::SetUp() {
   qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
   lwb::ReloadSettings();
+  lwb::ResetSharedState();
   lwb::DialogService::instance().setScripted(true);
   lwb::DialogService::instance().clear();
   lwb::SetTerminateHandler([](int) {});
@@ -30,11 +32,12 @@ QString LwbTest::homePath() const { return dir_.path() + QStringLiteral("/home")
 QString LwbTest::configPath() const { return dir_.path() + QStringLiteral("/config"); }
 
 QString LwbTest::fixturePath(const QString& relative) {
-  return qEnvironmentVariable("LWB_SOURCE_DIR") + QStringLiteral("/tests/fixtures/") + relative;
+  const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
+  return root + QStringLiteral("/tests/fixtures/") + relative;
 }
 
 QString LwbTest::sharedPath(const QString& relative) {
-  const QString root = qEnvironmentVariable("LWB_SHARED_DIR");
+  const QString root = qEnvironmentVariable("LWB_SHARED_DIR", QStringLiteral(LWB_DEFAULT_SHARED_DIR));
   if (root.isEmpty() || !QFileInfo(root).isDir()) return {};
   return QDir::cleanPath(root + QLatin1Char('/') + relative);
 }

@@ -1,0 +1,73 @@
+#include "core/email.h"
+
+#include <QSet>
+#include <QStringList>
+#include <array>
+#include <cmath>
+
+namespace lwb {
+
+namespace {
+
+const std::array<const char*, 258> kTopLevelDomains = {
+    "COM", "ORG", "NET", "EDU", "GOV", "MIL", "INT", "AF", "AL", "DZ", "AS", "AD", "AO",
+    "AI", "AQ", "AG", "AR", "AM", "AW", "AC", "AU", "AT", "AZ", "BS", "BH", "BD", "BB",
+    "BY", "BZ", "BT", "BJ", "BE", "BM", "BO", "BA", "BW", "BV", "BR", "IO", "BN", "BG",
+    "BF", "BI", "KH", "CM", "CA", "CV", "KY", "CF", "TD", "CL", "CN", "CX", "CC", "CO",
+    "KM", "CD", "CG", "CK", "CR", "CI", "HR", "CU", "CY", "CZ", "DK", "DJ", "DM", "DO",
+    "TP", "EC", "EG", "SV", "GQ", "ER", "EE", "ET", "FK", "FO", "FJ", "FI", "FR", "GF",
+    "PF", "TF", "GA", "GM", "GE", "DE", "GH", "GI", "GR", "GL", "GD", "GP", "GU", "GT",
+    "GG", "GN", "GW", "GY", "HT", "HM", "VA", "HN", "HK", "HU", "IS", "IN", "ID", "IR",
+    "IQ", "IE", "IM", "IL", "IT", "JM", "JP", "JE", "JO", "KZ", "KE", "KI", "KP", "KR",
+    "KW", "KG", "LA", "LV", "LB", "LS", "LR", "LY", "LI", "LT", "LU", "MO", "MK", "MG",
+    "MW", "MY", "MV", "ML", "MT", "MH", "MQ", "MR", "MU", "YT", "MX", "FM", "MD", "MC",
+    "MN", "MS", "MA", "MZ", "MM", "NA", "NR", "NP", "NL", "AN", "NC", "NZ", "NI", "NE",
+    "NG", "NU", "NF", "MP", "NO", "OM", "PK", "PW", "PA", "PG", "PY", "PE", "PH", "PN",
+    "PL", "PT", "PR", "QA", "RE", "RO", "RU", "RW", "KN", "LC", "VC", "WS", "SM", "ST",
+    "SA", "SN", "SC", "SL", "SG", "SK", "SI", "SB", "SO", "ZA", "GS", "ES", "LK", "SH",
+    "PM", "SD", "SR", "SJ", "SZ", "SE", "CH", "SY", "TW", "TJ", "TZ", "TH", "TG", "TK",
+    "TO", "TT", "TN", "TR", "TM", "TC", "TV", "UG", "UA", "AE", "GB", "US", "UM", "UY",
+    "UZ", "VU", "VE", "VN", "VG", "VI", "WF", "EH", "YE", "YU", "ZR", "ZM", "ZW", "UK",
+    "BIZ", "INFO", "NAME", "MUSEUM", "COOP", "AERO", "PRO",
+};
+
+}  // namespace
+
+bool IsKnownTopLevelDomain(const QString& label) {
+  static const QSet<QString> known = [] {
+    QSet<QString> set;
+    for (const char* domain : kTopLevelDomains) set.insert(QString::fromLatin1(domain));
+    return set;
+  }();
+  return known.contains(label);
+}
+
+bool IsValidEmailHost(const QString& host) {
+  if (!host.contains(u'.')) return false;
+  const QStringList parts = host.split(u'.');
+  if (parts.size() == 4) {
+    double numbers[4];
+    bool allNumbers = true;
+    for (int i = 0; i < 4 && allNumbers; ++i) {
+      numbers[i] = parts[i].toDouble(&allNumbers);
+      allNumbers = allNumbers && std::isfinite(numbers[i]);
+    }
+    if (allNumbers)
+      return numbers[0] <= 239 && numbers[1] <= 255 && numbers[2] <= 255 && numbers[3] <= 255;
+  }
+  return IsKnownTopLevelDomain(parts.last());
+}
+
+bool IsValidEmailAddress(const QString& address) {
+  static const QString forbidden = QStringLiteral("!#$%^&*()=+{}[]|\\;:'/?>,< ");
+  if (address.trimmed().isEmpty()) return false;
+  for (QChar c : address)
+    if (forbidden.contains(c)) return false;
+  const qsizetype at = address.indexOf(u'@');
+  if (at <= 0) return false;
+  const QString host = address.mid(at + 1);
+  if (host.contains(u'@')) return false;
+  return IsValidEmailHost(host.toUpper());
+}
+
+}  // namespace lwb

@@ -1,0 +1,18 @@
+#pragma once
+// The check of an e-mail address typed by the seller.
+#include <QString>
+
+namespace lwb {
+
+// False for an empty address, one with a blank or another forbidden character
+// (!#$%^&*()=+{}[]|\;:'/?>,<), without "@", starting with "@" or with a second "@";
+// otherwise IsValidEmailHost of the part after the "@", upper-cased.
+bool IsValidEmailAddress(const QString& address);
+// A host (already upper-cased) with at least one ".": four numbers separated by dots are
+// valid when the first is at most 239 and the others at most 255; any other host is
+// valid when its last label is a known top-level domain.
+bool IsValidEmailHost(const QString& host);
+// True when the label is one of the 258 top-level domains the check knows (upper case).
+bool IsKnownTopLevelDomain(const QString& label);
+
+}  // namespace lwb

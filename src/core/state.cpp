@@ -1,0 +1,26 @@
+#include "core/state.h"
+
+#include "platform/db.h"
+
+namespace lwb {
+
+SharedState::SharedState() = default;
+SharedState::~SharedState() = default;
+
+namespace {
+std::unique_ptr<SharedState>& holder() {
+  static std::unique_ptr<SharedState> state = std::make_unique<SharedState>();
+  return state;
+}
+}  // namespace
+
+SharedState& State() { return *holder(); }
+
+void ResetSharedState() {
+  // The old state is destroyed before the new one exists; its members go in reverse
+  // order of declaration, so the recordsets close before their database.
+  holder().reset();
+  holder() = std::make_unique<SharedState>();
+}
+
+}  // namespace lwb

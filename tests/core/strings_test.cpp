@@ -1,0 +1,51 @@
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+
+#include "core/strings.h"
+#include "support/fixture.h"
+
+namespace {
+
+using StringsTest = lwbtest::LwbTest;
+
+TEST_F(StringsTest, KnownAndUnknownNumbers) {
+  EXPECT_EQ(lwb::LoadResString(879), "Lotwise Basic");
+  EXPECT_EQ(lwb::LoadResString(10), "Error #");
+  EXPECT_EQ(lwb::LoadResString(331), "FedEx Tracking");
+  EXPECT_EQ(lwb::LoadResString(0), "");
+  EXPECT_EQ(lwb::LoadResString(-1), "");
+  EXPECT_EQ(lwb::LoadResString(999999), "");
+}
+
+// Every text of the program's table must read exactly as in the reference table of the
+// program's texts (when that table is at hand).
+TEST_F(StringsTest, TextsMatchTheReferenceTable) {
+  const QString reference = sharedPath("strings/string-table.tsv");
+  if (reference.isEmpty()) GTEST_SKIP() << "reference table not available";
+  QFile file(reference);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QHash<int, QString> expected;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    const QStringList cols = line.split('\t');
+    // Lines of the set-up wizard have their own numbering.
+    if (cols.size() < 3 || cols[2] == "piece-09.md") continue;
+    QString text = cols[1];
+    text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\");
+    expected.insert(cols[0].toInt(), text);
+  }
+  ASSERT_FALSE(lwb::LoadResString(879).isEmpty());   // registers the resource
+  QFile ours(":/lwb/strings.tsv");
+  ASSERT_TRUE(ours.open(QIODevice::ReadOnly)) << "string resource missing";
+  int checked = 0;
+  for (const QString& line : QString::fromUtf8(ours.readAll()).split('\n')) {
+    if (line.isEmpty()) continue;
+    const int number = line.left(line.indexOf('\t')).toInt();
+    if (!expected.contains(number)) continue;   // a text the reference does not quote
+    EXPECT_EQ(lwb::LoadResString(number), expected.value(number)) << "text " << number;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
