@@ -372,7 +372,7 @@ bool frmAccessConversion::ConvertDatabaseFormat() {
     };
     progress.rowsCopied = [this](int copied, int total) {
       lblStatus2->setText(QStringLiteral("Records copied: %1").arg(copied));
-      ProgressBar1->setValue(int(std::lround(double(copied) / total * 100)));
+      ProgressBar1->setValue(total > 0 ? int(std::lround(double(copied) / total * 100)) : 0);
       QCoreApplication::processEvents();
     };
     progress.cancelRequested = [this] { return cancelRequested_; };
