@@ -31,6 +31,8 @@ namespace lwb {
 namespace {
 
 constexpr qint64 kCopyBlockSize = 256 * 1024;
+constexpr char kArchiveWorkFileName[] = "LWBasicnew.db";
+constexpr char kUnrestoreFileName[] = "LWBasicUnrestore.db";
 
 FileCopyFaultHook& copyFaultHook() {
   static FileCopyFaultHook hook;

@@ -5,6 +5,8 @@
 //
 // The database file is never left half-written: a new database is first written beside
 // it, checked (it opens and holds the listings table Items) and then renamed over it.
+// Archive leaves its compacted copy as LWBasicnew.db in the program folder; Restore keeps
+// the database it replaces, compacted, as LWBasicUnrestore.db there.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -16,10 +18,6 @@ class QShowEvent;
 class QStatusBar;
 
 namespace lwb {
-
-// Files of the program folder that archive and restore keep.
-inline constexpr char kArchiveWorkFileName[] = "LWBasicnew.db";      // compacted copy of Archive
-inline constexpr char kUnrestoreFileName[] = "LWBasicUnrestore.db";  // safety copy of Restore
 
 // The first free archive name in the folder: folder + "lwbasicBackup" + a number of at
 // least three digits, from 000 up + ".db".  A "/" is put between them when the folder
