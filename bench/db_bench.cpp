@@ -104,11 +104,15 @@ void AddItems(benchmark::State& state) {
   sampleRows();
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    auto db = Database::open(dir.path() + "/items.db", true);
+    auto dir = std::make_unique<QTemporaryDir>();
+    auto db = Database::open(dir->path() + "/items.db", true);
     db->createTable("Items", itemsFields());
     state.ResumeTiming();
     addItems(*db, kRows);
+    state.PauseTiming();
+    db.reset();
+    dir.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }

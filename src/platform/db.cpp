@@ -273,7 +273,6 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
       d.run(QStringLiteral("PRAGMA user_version = 0"));   // writes the header at once
     }
     d.run(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    d.run(QStringLiteral("PRAGMA cache_size = -16384"));
   } catch (const DbError& e) {
     throw DbError(e.kind(), QStringLiteral("Cannot open '%1': %2").arg(path, e.message()));
   }

@@ -21,6 +21,7 @@ enum class ReadKind : unsigned char { Native, Boolean, Integer, Double, DateTime
 ReadKind readKind(const char* declaredType);   // null or unknown: Native
 ReadKind readKind(JetType type);
 QVariant readColumn(sqlite3_stmt* stmt, int column, ReadKind kind);
+
 // UTF-8 copies of the texts bound to the statement being run, which reads them in place
 // until the next statement is bound.  The buffers are used again, row after row.
 class BoundTexts {

@@ -465,13 +465,15 @@ QString columnSql(const FieldDef& def, bool inlineKey) {
   if (!literal.isEmpty()) sql += QStringLiteral(" DEFAULT ") + literal;
   switch (def.type) {
     case JetType::Text:
-      sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(name).arg(size);
+      sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(name, QString::number(size));
       break;
     case JetType::Integer:
-      sql += QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(name).arg(kIntegerMin).arg(kIntegerMax);
+      sql += QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)")
+                 .arg(name, QString::number(kIntegerMin), QString::number(kIntegerMax));
       break;
     case JetType::Long:
-      sql += QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(name).arg(kLongMin).arg(kLongMax);
+      sql += QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)")
+                 .arg(name, QString::number(kLongMin), QString::number(kLongMax));
       break;
     default:
       break;

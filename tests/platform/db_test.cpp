@@ -157,6 +157,15 @@ TEST_F(DbTest, KeysAndBadDefinitions) {
   ASSERT_EQ(db->indexes("Categories").size(), 1);
   EXPECT_TRUE(db->indexes("Categories")[0].primary);
 
+  // Names are quoted wherever they go, checks included.
+  db->createTable("Odd \"T\"", {text("Name %1 \"q\"", 3), typed("N%1", JetType::Integer, "2")});
+  db->execute("INSERT INTO \"Odd \"\"T\"\"\" (\"Name %1 \"\"q\"\"\") VALUES ('abc')");
+  EXPECT_DB_ERROR(db->execute("UPDATE \"Odd \"\"T\"\"\" SET \"Name %1 \"\"q\"\"\" = 'abcd'"),
+                  DbErrorKind::FieldTooSmall);
+  EXPECT_DB_ERROR(db->execute("UPDATE \"odd \"\"t\"\"\" SET \"N%1\" = 99999"), DbErrorKind::FieldTooSmall);
+  EXPECT_EQ(db->query("SELECT * FROM \"Odd \"\"T\"\"\""), (QList<QVariantList>{{"abc", 2}}));
+  db->dropField("Odd \"T\"", "N%1");
+
   EXPECT_DB_ERROR(db->createTable("CATEGORIES", {text("X", 5)}), DbErrorKind::TableExists);
   EXPECT_DB_ERROR(db->createTable("T", {typed("Flag", JetType::Boolean, "Maybe")}),
                   DbErrorKind::InvalidArgument);
