@@ -1,12 +1,15 @@
 #include "marketplace/callapi.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 
+#include "core/forms.h"
 #include "core/state.h"
+#include "core/statusmessage.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/neighbours.h"
 #include "platform/dialogs.h"
@@ -62,24 +65,25 @@ QString compatibilityLevel() {
 
 // ---- waiting --------------------------------------------------------------------------
 
-// Progress shown while a call waits: dots after the status window's text, or, for a
-// category download while that window is hidden, after the last line of the start-up
-// checks list.  Which of the two (or neither) is decided when the wait begins.
+// Progress shown while a call waits: dots after the text of the status window
+// (frmStatusMessage), or, for a category download while that window is hidden, after the
+// last line of the start-up checks list.  Which of the two (or neither) is decided when
+// the wait begins; a sender that wants dots puts one of the known texts into the window.
 class WaitProgress {
  public:
   explicit WaitProgress(const QString& verb) {
-    const MarketplaceNeighbours& n = Neighbours();
-    const QString caption = n.statusWindow ? n.statusWindow->text() : QString();
+    const frmStatusMessage* window = statusWindow();
+    const QString caption = window ? window->lblMessage->text() : QString();
     for (const char* text : {"Getting category information.", "Getting Item Specific information.",
                              "Getting Item Specific Mapping information."})
       if (caption.contains(QLatin1String(text))) progressText_ = QString::fromLatin1(text);
     if (progressText_ == QLatin1String("Getting category information."))
       progressText_ = QStringLiteral("Getting Category information.");
 
-    if (n.statusWindow && n.statusWindow->isVisible()) {
+    if (window && window->isVisible()) {
       if (progressText_.isEmpty()) return;
       mode_ = Mode::StatusWindow;
-      n.statusWindow->setText(progressText_ + kCrLf);
+      window->lblMessage->setText(progressText_ + kCrLf);
     } else if (verb.contains(QLatin1String("GetCategories"))) {
       mode_ = Mode::StartupList;
     } else {
@@ -92,20 +96,26 @@ class WaitProgress {
  private:
   enum class Mode { None, StatusWindow, StartupList };
 
+  static frmStatusMessage* statusWindow() {
+    return IsLoaded<frmStatusMessage>() ? &Form<frmStatusMessage>() : nullptr;
+  }
+
   void tick() {
-    const MarketplaceNeighbours& n = Neighbours();
-    if (mode_ == Mode::StatusWindow && n.statusWindow) {
-      const QString text = n.statusWindow->text();
-      n.statusWindow->setText(text.size() >= 92 ? progressText_ + kCrLf + QLatin1Char('.')
-                                                : text + QLatin1Char('.'));
-    } else if (mode_ == Mode::StartupList && n.startupChecks) {
-      QString line = n.startupChecks->lastLine();
+    StartupChecksList* startupChecks = Neighbours().startupChecks;
+    if (mode_ == Mode::StatusWindow) {
+      if (frmStatusMessage* window = statusWindow()) {
+        const QString text = window->lblMessage->text();
+        window->lblMessage->setText(text.size() >= 92 ? progressText_ + kCrLf + QLatin1Char('.')
+                                                       : text + QLatin1Char('.'));
+      }
+    } else if (mode_ == Mode::StartupList && startupChecks) {
+      QString line = startupChecks->lastLine();
       if (line.left(29) != progressText_) {
         line = progressText_;
-        n.startupChecks->setLastLine(line);
+        startupChecks->setLastLine(line);
       }
       if (!line.isEmpty())
-        n.startupChecks->setLastLine(line.size() >= 101 ? progressText_ : line + QLatin1Char('.'));
+        startupChecks->setLastLine(line.size() >= 101 ? progressText_ : line + QLatin1Char('.'));
     }
   }
 

@@ -17,16 +17,6 @@ class StatusPanel {
   virtual void setStatusText(const QString& text) = 0;
 };
 
-// The status window that long operations show (frmStatusMessage and its label
-// lblMessage): a call appends progress dots to its text while it waits.
-class StatusWindowView {
- public:
-  virtual ~StatusWindowView() = default;
-  virtual bool isVisible() const = 0;
-  virtual QString text() const = 0;
-  virtual void setText(const QString& text) = 0;
-};
-
 // The progress list of the start-up checks window (frmUpdates.lstStatusMsg): a
 // "GetCategories" call grows its last line with dots while it waits.
 class StartupChecksList {
@@ -60,7 +50,6 @@ class SystemClock {
 struct MarketplaceNeighbours {
   StatusPanel* mainStatus = nullptr;            // main window (frmItems.sbStatus)
   StatusPanel* queueStatus = nullptr;           // submission queue (frmPreview.StatusBar1)
-  StatusWindowView* statusWindow = nullptr;     // frmStatusMessage
   StartupChecksList* startupChecks = nullptr;   // frmUpdates
   ItemSpecificsService* itemSpecifics = nullptr;
   SystemClock* clock = nullptr;                 // none: the system's time service

@@ -1,10 +1,12 @@
 // The call transport: request shape, the outcome table, the session token, the wait and
 // the answers that must never hurt.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/state.h"
+#include "core/statusmessage.h"
 #include "marketplace/callapi.h"
 #include "marketplace/marketplace_fixture.h"
 #include "platform/settings.h"
@@ -488,23 +490,24 @@ TEST_F(CallApiTest, PasswordsNeverComeBackInTexts) {
 TEST_F(CallApiTest, ProgressDotsWhileACallWaits) {
   market->answer("GetItem", "<Kivo/>");
   call();   // the token first
-  statusWindow.visible = true;
-  statusWindow.caption = QStringLiteral("Getting Item Specific information.");
+  lwb::frmStatusMessage& window = lwb::ShowStatusMessage(QStringLiteral("Getting Item Specific information."));
   market->failNext("GetItem", Answer::xml("<Kivo/>").slow(1700));
   call();
-  EXPECT_TRUE(statusWindow.caption.startsWith(QStringLiteral("Getting Item Specific information.\r\n..")))
-      << statusWindow.caption.toStdString();
+  EXPECT_TRUE(window.lblMessage->text().startsWith(QStringLiteral("Getting Item Specific information.\r\n..")))
+      << window.lblMessage->text().toStdString();
 
   // A category download while the status window is hidden grows the start-up list.
-  statusWindow.visible = false;
-  statusWindow.caption = QStringLiteral("Getting category information.");
+  window.hide();
+  window.lblMessage->setText(QStringLiteral("Getting category information."));
   startupList.lines = QStringList{QStringLiteral("Checking for updates"), QStringLiteral("Categories")};
   market->failNext("GetCategories", Answer::xml("<Kivo/>").slow(1700));
   call(ApiRequest().addCData(QStringLiteral("RequestUserId"), QStringLiteral("seller-one"))
            .add(QStringLiteral("Verb"), QStringLiteral("GetCategories")));
+  EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Getting category information."));
   EXPECT_EQ(startupList.lines.first(), QStringLiteral("Checking for updates"));
   EXPECT_TRUE(startupList.lines.last().startsWith(QStringLiteral("Getting Category information...")))
       << startupList.lines.last().toStdString();
+  lwb::CloseStatusMessage();
 }
 
 }  // namespace

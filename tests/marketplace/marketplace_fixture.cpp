@@ -24,7 +24,7 @@ void MarketplaceTest::SetUp() {
                      QString::fromLatin1(QByteArrayView(key) == "SubscribedUserid" ? kUser : kPassword));
   market = std::make_unique<FakeMarketplace>();
   market->connectProgram();
-  lwb::Neighbours() = {&mainStatus, &queueStatus, &statusWindow, &startupList, &itemSpecifics, &clock};
+  lwb::Neighbours() = {&mainStatus, &queueStatus, &startupList, &itemSpecifics, &clock};
 }
 
 void MarketplaceTest::TearDown() {

@@ -22,14 +22,6 @@ struct FakeStatusPanel : lwb::StatusPanel {
   void setStatusText(const QString& text) override { texts << text; }
 };
 
-struct FakeStatusWindow : lwb::StatusWindowView {
-  bool visible = false;
-  QString caption;
-  bool isVisible() const override { return visible; }
-  QString text() const override { return caption; }
-  void setText(const QString& text) override { caption = text; }
-};
-
 struct FakeStartupList : lwb::StartupChecksList {
   QStringList lines;
   QString lastLine() const override { return lines.isEmpty() ? QString() : lines.last(); }
@@ -79,7 +71,6 @@ class MarketplaceTest : public LwbTest {
 
   std::unique_ptr<FakeMarketplace> market;
   FakeStatusPanel mainStatus, queueStatus;
-  FakeStatusWindow statusWindow;
   FakeStartupList startupList;
   FakeItemSpecifics itemSpecifics;
   FakeClock clock;
