@@ -320,7 +320,12 @@ ApiAnswer ReadApiAnswer(const QString& verb, const HttpResponse& response) {
     return a;
   }
   QString text;
-  if (!parsed) text = withoutControlCharacters(QString::fromUtf8(response.body));
+  bool changed = false;   // the text differs from what the parser saw: it is parsed again
+  if (!parsed) {
+    const QString raw = QString::fromUtf8(response.body);
+    text = withoutControlCharacters(raw);
+    changed = text.size() != raw.size();
+  }
   // Listing texts lose every control character, whatever way they came.
   if (verb == QLatin1String("GetItem") || verb == QLatin1String("GetSellerList")) {
     if (parsed) {
@@ -330,12 +335,14 @@ ApiAnswer ReadApiAnswer(const QString& verb, const HttpResponse& response) {
         parsed = false;
       }
     }
-    SanitizeInput(text);
+    if (needsSanitizing(text)) {
+      SanitizeInput(text);
+      changed = true;
+    }
   }
-  if (!parsed && !text.isEmpty()) {
-    parsed = doc.loadXml(text);
-    if (!parsed) a.parseMessage = kParseHeadline + kCrLf + failureLines(parseFailure(doc, text));
-  }
+  if (!parsed && changed) parsed = doc.loadXml(text);
+  if (!parsed && !text.isEmpty())
+    a.parseMessage = kParseHeadline + kCrLf + failureLines(parseFailure(doc, text));
 
   if (!parsed && isBlank(text)) {
     a.errNumber = 1;

@@ -445,7 +445,7 @@ TEST_F(CallApiTest, HugeAndHostileAnswersDoNoHarm) {
   Result r = call();
   ASSERT_TRUE(r.document);
   EXPECT_EQ(r.document->selectSingleNode(QStringLiteral("Kivo/Item/Title")).text().size(), 50 << 20);
-  market->failNext("GetItem", Answer::xml("<Kivo>" + std::string(50 << 20, '<')));
+  market->failNext("GetItem", Answer::xml("<Kivo><Item>" + std::string(50 << 20, 'x')));
   r = call();
   EXPECT_FALSE(r.document);
   EXPECT_EQ(r.errNumber, 1);
