@@ -38,6 +38,7 @@ TEST_F(LookBackTest, MovesTheStartBack) {
     int minus;
   } cases[] = {
       {QStringLiteral("01/01/01"), QString(), QStringLiteral("2"), QDateTime(QDate(2000, 12, 30), QTime(0, 0)), 0},
+      {QStringLiteral("2001-01-01 00:00:00"), QStringLiteral("5"), QStringLiteral("5"), QDateTime(QDate(2000, 12, 27), QTime(0, 0)), 0},
       {lwb::StoredDateText(lastWeek), QStringLiteral("3"), QStringLiteral("3"), lastWeek.addDays(-3), 0},
       {lwb::StoredDateText(lastWeek), QStringLiteral(" 45 "), QStringLiteral("29"), lastWeek.addDays(-29), 0},
       {lwb::StoredDateText(now.addDays(10)), QStringLiteral("3"), QStringLiteral("3"), QDateTime(), 3},
@@ -76,12 +77,13 @@ TEST_F(LookBackTest, TextsThatAreNoDaysChangeNothing) {
 }
 
 TEST_F(LookBackTest, WithoutTheRowNothingIsWritten) {
+  db().execute(QStringLiteral("DELETE FROM Settings WHERE SettingName = 'DateLastGetSellerList'"));
   QString days;
   SellerListPastDays(days);
   EXPECT_EQ(days, QStringLiteral("2"));
   EXPECT_EQ(pastDays(), QStringLiteral("unset"));
   EXPECT_TRUE(boxes().isEmpty());
-  EXPECT_TRUE(db().query(QStringLiteral("SELECT * FROM Settings")).isEmpty());
+  EXPECT_EQ(db().query(QStringLiteral("SELECT * FROM Settings")).size(), 1);
 }
 
 TEST(StoredDateTest, ReadsIsoAndOlderUsTexts) {

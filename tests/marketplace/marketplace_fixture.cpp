@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "core/state.h"
+#include "database/schema_procedures.h"
 #include "marketplace/apierror.h"
 #include "platform/settings.h"
 
@@ -61,7 +62,7 @@ FieldDef key(const char* name, JetType type, bool counter) {
 }
 
 // The listing table with the fields of the full schema that the client touches, with
-// their types, sizes and defaults.
+// their types, sizes and defaults.  The reference tables come from the database library.
 QList<FieldDef> itemsFields() {
   QList<FieldDef> f = {
       key("ID", JetType::Long, true),
@@ -112,11 +113,9 @@ lwb::Database& MarketplaceTest::openDatabase() {
   state.AppDatabase = lwb::Database::open(homePath() + QStringLiteral("/lwbasic.db"), true);
   lwb::Database& d = *state.AppDatabase;
   d.createTable(QStringLiteral("Items"), itemsFields());
-  d.createTable(QStringLiteral("Settings"), {key("SettingID", JetType::Long, true),
-                                             text("SettingName", 50), memo("SettingValue")});
-  d.createTable(QStringLiteral("SFCategories"),
-                {key("SFCatID", JetType::Double, false), text("SFCatName", 250)});
-  d.createTable(QStringLiteral("Themes"), {key("ID", JetType::Long, true), text("Name", 50)});
+  lwb::CreateStoreCategoriesTable();
+  lwb::CreateStatusAndSettingsTables();
+  lwb::CreateThemesTable();
   d.createTable(QStringLiteral("DomainMappings"), {text("CategoryID", 50), text("CatEnabled", 10)});
   return d;
 }

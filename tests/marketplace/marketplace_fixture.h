@@ -62,7 +62,8 @@ class MarketplaceTest : public LwbTest {
   void TearDown() override;
 
   // The database lwbasic.db in the program folder as State().AppDatabase, with the tables
-  // the client reads and writes (Items, Settings, SFCategories, Themes, DomainMappings).
+  // the client reads and writes (Items, Settings, SFCategories, Themes, DomainMappings),
+  // the reference tables seeded as a new database has them.
   lwb::Database& openDatabase();
   lwb::Database& db() { return *lwb::State().AppDatabase; }
 

@@ -14,9 +14,7 @@ class StoreCategoriesTest : public lwbtest::MarketplaceTest {
  protected:
   void SetUp() override {
     MarketplaceTest::SetUp();
-    openDatabase();
-    for (int i = 1; i <= 6; ++i)
-      db().execute(QStringLiteral("INSERT INTO SFCategories (SFCatID, SFCatName) VALUES (?, ' ')"), {i});
+    openDatabase();   // with six unnamed categories
     market->answerFile("GetStoreDetails", QStringLiteral("marketplace/getstoredetails.xml"));
   }
   void TearDown() override {
@@ -30,7 +28,7 @@ class StoreCategoriesTest : public lwbtest::MarketplaceTest {
       out << row[0].toString() + QLatin1Char('=') + row[1].toString();
     return out;
   }
-  const QStringList seeded = {"1= ", "2= ", "3= ", "4= ", "5= ", "6= "};
+  const QStringList seeded = {"1=", "2=", "3=", "4=", "5=", "6="};
 };
 
 TEST_F(StoreCategoriesTest, CategoriesReplaceTheRowsInAnswerOrder) {
