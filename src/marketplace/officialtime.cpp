@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/kivotime.h"
+#include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/apierror.h"
@@ -143,6 +144,7 @@ frmSynchTime::frmSynchTime(QWidget* parent) : QDialog(parent) {
 }
 
 void frmSynchTime::ApplySynchTimeTexts() {
+  setWindowIcon(ProgramIcon());
   Label1->setText(LoadResString(813));
   setWindowTitle(LoadResString(1215));
   Label4->setText(LoadResString(1216));

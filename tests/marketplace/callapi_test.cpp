@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "core/statusmessage.h"
+#include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
 #include "marketplace/marketplace_fixture.h"
 #include "platform/settings.h"
@@ -476,12 +477,16 @@ TEST_F(CallApiTest, PasswordsNeverComeBackInTexts) {
   EXPECT_EQ(r.errNumber, 20);
   EXPECT_FALSE(r.summary.contains(QStringLiteral("Pw-7d41-secret")));
   EXPECT_FALSE(r.details.contains(QStringLiteral("Pw-7d41-secret")));
+  lwb::ShowApiError(QStringLiteral("Items"), QStringLiteral("Failed."), QStringLiteral("Result: none."), r.errNumber,
+                    r.summary, r.details, true);
+  EXPECT_TRUE(logText().contains(QStringLiteral("Password ******** is wrong.")));
 
   State().ApiToken.clear();
   market->failNext("GetToken", Answer::xml("<Kivo>Pw-7d41-secret\x1a<unclosed></Kivo>"));
   r = call();
   ASSERT_EQ(boxes().size(), 2);   // the parse message and the token failure
   for (const lwb::ShownDialog& box : boxes()) EXPECT_FALSE(box.text.contains(QStringLiteral("Pw-7d41-secret")));
+  EXPECT_FALSE(logText().contains(QStringLiteral("Pw-7d41-secret")));
   EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Value returned: <Kivo>******** <unclosed></Kivo>")));
 }
 
