@@ -52,8 +52,6 @@ class ApiRequest {
   ApiRequest& addCData(const QString& name, const QString& value) { return add(CDataElement(name, value)); }
   ApiRequest& add(const XmlElement& element);
 
-  Layout layout() const { return layout_; }
-  const QList<XmlElement>& elements() const { return elements_; }
   // The first element of that name; a null element when there is none.
   XmlElement element(const QString& name) const;
 

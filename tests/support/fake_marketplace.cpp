@@ -138,11 +138,6 @@ void FakeMarketplace::expireTokens() {
   expired_.insert(tokens_.begin(), tokens_.end());
 }
 
-std::vector<std::string> FakeMarketplace::tokens() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return tokens_;
-}
-
 std::vector<FakeMarketplace::Call> FakeMarketplace::calls() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return calls_;

@@ -106,7 +106,6 @@ class FakeMarketplace {
 
   // Every token handed out so far is refused from now on (error 932).
   void expireTokens();
-  std::vector<std::string> tokens() const;   // in the order handed out
 
   std::vector<Call> calls() const;
   std::vector<Call> calls(const std::string& callName) const;
