@@ -19,7 +19,7 @@ TEST_F(StringsTest, KnownAndUnknownNumbers) {
 }
 
 // Every text of the program's table must read exactly as in the reference table of the
-// program's texts (when that table is at hand).
+// program's texts (when that table is at hand), database file names aside.
 TEST_F(StringsTest, TextsMatchTheReferenceTable) {
   const QString reference = sharedPath("strings/string-table.tsv");
   if (reference.isEmpty()) GTEST_SKIP() << "reference table not available";
@@ -36,6 +36,8 @@ TEST_F(StringsTest, TextsMatchTheReferenceTable) {
     // The database file is lwbasic.db here: the texts that name it say so.
     text.replace("lwbasic.mdb", "lwbasic.db");
     expected.insert(cols[0].toInt(), text);
+    // A text that names a database file names it as the program keeps it (".db").
+    if (text.contains(".mdb")) expected.insert(cols[0].toInt(), text.replace(".mdb", ".db"));
   }
   ASSERT_FALSE(lwb::LoadResString(879).isEmpty());   // registers the resource
   QFile ours(":/lwb/strings.tsv");
