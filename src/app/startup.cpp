@@ -24,6 +24,8 @@
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "core/strings.h"
+#include "database/legacy_conversion.h"
+#include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "maintenance/updates.h"
@@ -40,7 +42,6 @@ const QString kOptions = QStringLiteral("Options");
 const QString kSystemData = QStringLiteral("SystemData");
 const QString kMaint = QStringLiteral("Maint");
 const QString kDatabaseFile = QStringLiteral("lwbasic.db");
-const QString kLegacyDatabaseFile = QStringLiteral("lwbasic.mdb");
 const QString kLastTransactionsName = QStringLiteral("DateLastGetSellerTransaction");
 const QString kLastTransactionsSeed = QStringLiteral("2001-01-01 00:00:00");
 
@@ -93,18 +94,17 @@ QString errorReport(const DbError& error) {
   Terminate(1);
 }
 
-// A program folder that never held a database: no edition has started here before and
-// no older release's file waits for conversion.
+// A program folder where no edition has started before.
 bool isNewProgramFolder() {
-  const SharedState& s = State();
-  for (const QString& name : {s.SettingsAppName, text(879)})
+  for (const QString& name : {State().SettingsAppName, text(879)})
     if (!GetSetting(name, kSystemData, QStringLiteral("AppPath")).isEmpty()) return false;
-  return !QFileInfo::exists(s.ProgramFolder + QLatin1Char('/') + kLegacyDatabaseFile);
+  return true;
 }
 
-// Opens the program folder's database into the shared connection.  A new program folder
-// gets the shipped database; a database that has gone missing later is never silently
-// replaced by an empty one: the program says where it looked and ends.
+// Opens the program folder's database into the shared connection.  An older release's
+// file goes to the conversion first; a new program folder gets the shipped database; a
+// database that has gone missing later is never silently replaced by an empty one: the
+// program says where it looked and ends.
 void openDatabase(const StartupServices& services) {
   SharedState& s = State();
   s.DatabasePath = s.ProgramFolder + QLatin1Char('/') + kDatabaseFile;
@@ -293,20 +293,15 @@ StartupServices::StartupServices()
     : createShippedDatabase(CreateShippedDatabase),
       updateDatabase(UpdateDatabase),
       updateDatabase2(UpdateDatabase2),
-      isOldDatabaseFormat([] { return false; }),
-      convertDatabase([] {}),
+      isOldDatabaseFormat(IsOldDatabaseFormat),
+      convertDatabase([] { Form<frmAccessConversion>().exec(); }),
       loadMainWindow(placeholderMainWindow),
       screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }) {}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
   const QString commandLine = arguments.join(QLatin1Char(' '));
-  SetTerminateCleanup([] {
-    SharedState& state = State();
-    state.ViewRecordset.reset();
-    state.ItemsRecordset.reset();
-    state.AppDatabase.reset();
-  });
+  SetTerminateCleanup(CloseAppDatabase);
 
   readEdition(commandLine);
   s.CheckPicturesOnSave = true;

@@ -19,6 +19,7 @@
 #include "core/reminder.h"
 #include "core/splash.h"
 #include "core/state.h"
+#include "database/legacy_conversion.h"
 #include "maintenance/updates.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -301,26 +302,30 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgramBeforeAnyWindow) {
   }
 }
 
-TEST_F(StartupTest, OlderReleasesFileGoesToTheConversion) {
+TEST_F(StartupTest, OlderReleasesFileGoesToTheConversionBeforeAnythingElse) {
+  services.isOldDatabaseFormat = [this] {
+    log << "format test";
+    return lwb::IsOldDatabaseFormat();
+  };
   QFile legacy(homePath() + "/lwbasic.mdb");
   ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
-  legacy.write("Standard Jet DB");
+  legacy.write(QByteArray("\0\1\0\0Standard Jet DB", 19));
   legacy.close();
 
+  // On a new program folder too, the older file is converted, not replaced by a new one.
   // The conversion ends the program when it has run; a window that comes back without a
   // database leaves nothing to run on.
-  oldFormat = true;
   EXPECT_TRUE(startEnds());
   EXPECT_EQ(log, QStringList({"format test", "conversion"}));
   ASSERT_EQ(shown().size(), 1);
   EXPECT_TRUE(shown()[0].text.contains("could not find the lwbasic.db file"));
-
-  // A file there that is no older release's database is not taken for a new folder.
-  nextStart();
-  oldFormat = false;
-  EXPECT_TRUE(startEnds());
-  EXPECT_EQ(log, QStringList({"format test"}));
   EXPECT_FALSE(QFile::exists(databasePath()));
+
+  // Once converted, the older file stays where it is and is left alone.
+  nextStart();
+  usedProgramFolder();
+  EXPECT_FALSE(startEnds());
+  EXPECT_EQ(log, QStringList({"update", "update2", "load main window"}));
 }
 
 TEST_F(StartupTest, StoredTestAddressOfTheApiServer) {
