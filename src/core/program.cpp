@@ -1,0 +1,25 @@
+#include "core/program.h"
+
+// The resources live in a static library: register them explicitly, or the linker may
+// drop them.  Q_INIT_RESOURCE must be used outside any namespace.
+static void initCoreResources() { Q_INIT_RESOURCE(dialogs); }
+
+namespace lwb {
+
+QString FormatVersionText(int major, int minor, int revision) {
+  return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision, 3, 10, QLatin1Char('0'));
+}
+
+QString ProgramVersionText() {
+  return FormatVersionText(LWB_VERSION_MAJOR, LWB_VERSION_MINOR, LWB_VERSION_PATCH);
+}
+
+QIcon ProgramIcon() { return QIcon(CoreResourcePath(QStringLiteral("icon102.png"))); }
+
+QString CoreResourcePath(const QString& name) {
+  static const bool registered = (initCoreResources(), true);
+  (void)registered;
+  return QStringLiteral(":/lwb/") + name;
+}
+
+}  // namespace lwb
