@@ -1,16 +1,39 @@
+// Shows the main window over the database of the program folder.  The full start
+// procedure (edition, schema upgrade, start-up checks, splash) takes this place later.
 #include <QApplication>
-#include <QMainWindow>
 
+#include "core/country.h"
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/itemstable.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lotwise Basic"));
-  lwb::ProgramDataFolder();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Lotwise Basic"));
-  window.resize(1024, 700);
-  window.show();
+  lwb::SharedState& s = lwb::State();
+  s.SettingsAppName = lwb::LoadResString(879);
+  s.ProgramFolder = lwb::ProgramDataFolder();
+  s.DatabasePath = s.ProgramFolder + QStringLiteral("/lwbasic.db");
+  s.CurrentSiteId = lwb::GetSetting(s.SettingsAppName, QStringLiteral("SystemData"), QStringLiteral("SiteID"),
+                                    QStringLiteral("0"));
+  lwb::SetCountryBehavior();
+  try {
+    s.AppDatabase = lwb::Database::open(s.DatabasePath, true);
+    lwb::CreateItemsTableIfMissing(*s.AppDatabase);
+    s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
+  } catch (const lwb::DbError& e) {
+    lwb::MsgBox(s.DatabasePath + QStringLiteral("\n") + e.message(), lwb::vbOKOnly | lwb::vbCritical);
+    return 1;
+  }
+  lwb::frmItems& items = lwb::Form<lwb::frmItems>();
+  items.Form_Load();
+  items.show();
   return app.exec();
 }

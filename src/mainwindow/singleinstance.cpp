@@ -1,0 +1,34 @@
+#include "mainwindow/singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <memory>
+
+#include "core/state.h"
+
+namespace lwb {
+
+QString SingleInstanceLockPath() {
+  // The program folder's path, hashed, names the lock: copies on other folders (other
+  // users' data, the tests' own folders) do not meet.
+  const QByteArray folder = QDir(State().ProgramFolder).absolutePath().toUtf8();
+  const QString id = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  return runtime + QStringLiteral("/lotwise-basic-") + id + QStringLiteral(".lock");
+}
+
+bool TakeSingleInstanceLock() {
+  static std::unique_ptr<QLockFile> lock;
+  if (lock) return true;
+  auto file = std::make_unique<QLockFile>(SingleInstanceLockPath());
+  // A lock left by a copy that is no longer running is stale whatever its age.
+  file->setStaleLockTime(0);
+  if (!file->tryLock(0)) return false;
+  lock = std::move(file);
+  return true;
+}
+
+}  // namespace lwb
