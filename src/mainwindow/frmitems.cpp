@@ -342,6 +342,11 @@ void frmItems::buildToolbars() {
     connect(button, &QAction::triggered, this, [this, button] { Toolbar1_ButtonClick(button); });
   }
   Toolbar1Button(QStringLiteral("ResendCheckout"))->setToolTip(QStringLiteral("Resend Checkout Details"));
+  // A held Prev or Next button that is let go without a click (it was disabled at the end
+  // of the view) ends the repeat too; a release that clicks has ended it by then.
+  for (const char* key : {"Prev", "Next"})
+    connect(Toolbar1Widget(QString::fromLatin1(key)), &QToolButton::released, this,
+            [this] { QTimer::singleShot(0, this, [this] { NavRepeatActive = false; }); });
 
   Toolbar3 = new QToolBar;
   Toolbar3->setObjectName(QStringLiteral("Toolbar3"));

@@ -310,7 +310,8 @@ void frmItems::Navigate(int move) {
 
 void frmItems::tmrButtonRepeat_Timer() {
   if (!NavRepeatActive) NavRepeatCount = 0;
-  tmrButtonRepeat->start(NavRepeatCount >= 4 ? 100 : 500);
+  // A running timer starts its new interval from now.
+  tmrButtonRepeat->setInterval(NavRepeatCount >= 4 ? 100 : 500);
   auto repeat = [this](const char* key, bool canMove, void (frmItems::*move)()) {
     QToolButton* button = Toolbar1Widget(QString::fromLatin1(key));
     if (!button || !button->isDown()) return;

@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow_fixture.h"
 
+#include <QDesktopServices>
 #include <QLineEdit>
 
 #include "core/country.h"
@@ -13,6 +14,12 @@
 #include "platform/settings.h"
 
 namespace lwbtest {
+
+UrlCatcher::UrlCatcher(const QString& scheme) : scheme_(scheme) {
+  QDesktopServices::setUrlHandler(scheme_, this, "open");
+}
+
+UrlCatcher::~UrlCatcher() { QDesktopServices::unsetUrlHandler(scheme_); }
 
 void MainWindowTest::SetUp() {
   LwbTest::SetUp();

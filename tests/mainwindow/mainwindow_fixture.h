@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with a listings database, and the main window over it.
 #include <QCoreApplication>
+#include <QUrl>
 #include <QVariantMap>
 
 #include "core/forms.h"
@@ -8,6 +9,22 @@
 #include "support/fixture.h"
 
 namespace lwbtest {
+
+// Takes the addresses that the program hands to the desktop (QDesktopServices) for one
+// scheme, for as long as it lives.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit UrlCatcher(const QString& scheme);
+  ~UrlCatcher() override;
+  QList<QUrl> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+
+ private:
+  QString scheme_;
+};
 
 class MainWindowTest : public LwbTest {
  protected:
