@@ -490,8 +490,10 @@ void ListingEditor::ReadRecord() {
         break;
       }
       case Binding::ComboText: {
+        // A list takes only its own entries; another value leaves it as it was.
         auto* combo = static_cast<QComboBox*>(b.control);
-        combo->setCurrentIndex(combo->findText(v.toString()));
+        const int at = combo->findText(v.toString());
+        if (at >= 0) combo->setCurrentIndex(at);
         break;
       }
     }

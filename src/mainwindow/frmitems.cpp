@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -424,12 +425,12 @@ void frmItems::buildTabs() {
   cmdSort->setObjectName(QStringLiteral("cmdSort"));
   connect(cmdSort, &QPushButton::clicked, this, &frmItems::cmdSort_Click);
   connect(cmbSortOrder, &QComboBox::activated, this, &frmItems::cmbSortOrder_Click);
-  sortRow->addWidget(Toolbar3);
-  sortRow->addStretch();
   sortRow->addWidget(Label2);
   sortRow->addWidget(cmbSortOrder);
   sortRow->addWidget(ctPushAscDes);
   sortRow->addWidget(cmdSort);
+  sortRow->addStretch();
+  grid->addWidget(Toolbar3);
   grid->addLayout(sortRow);
   lblGridCaption = new QLabel;
   lblGridCaption->setObjectName(QStringLiteral("lblGridCaption"));
@@ -453,12 +454,20 @@ void frmItems::buildTabs() {
     QTimer::singleShot(0, this, &frmItems::ShowViewWhenEmpty);
   });
 
+  // The editor's pages scroll when the window is smaller than they are.
+  const auto scrolled = [](QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+  };
   SSTab1->addTab(multiview, QStringLiteral("Multiview"));
-  SSTab1->addTab(editor->detailsPage, QStringLiteral("Details"));
-  SSTab1->addTab(editor->ipixPage, QStringLiteral("Images-Ipix "));
-  SSTab1->addTab(editor->imagesPage, QStringLiteral("Images"));
-  SSTab1->addTab(editor->shippingCostsPage, QStringLiteral("Shipping Costs"));
-  SSTab1->addTab(editor->charitiesPage, QStringLiteral("Charities"));
+  SSTab1->addTab(scrolled(editor->detailsPage), QStringLiteral("Details"));
+  SSTab1->addTab(scrolled(editor->ipixPage), QStringLiteral("Images-Ipix "));
+  SSTab1->addTab(scrolled(editor->imagesPage), QStringLiteral("Images"));
+  SSTab1->addTab(scrolled(editor->shippingCostsPage), QStringLiteral("Shipping Costs"));
+  SSTab1->addTab(scrolled(editor->charitiesPage), QStringLiteral("Charities"));
 }
 
 QAction* frmItems::Toolbar1Button(const QString& key) const { return toolbar1_.value(key); }

@@ -63,20 +63,20 @@ void MainStatusBar::showLocks() {
 }
 
 void MainStatusBar::keyEvent(const QKeyEvent& event) {
-  if (&event == lastKey_ && event.timestamp() == lastStamp_) return;
-  lastKey_ = &event;
-  lastStamp_ = event.timestamp();
   if (x11()) {
     caps_ = event.nativeModifiers() & kX11Lock;
     num_ = event.nativeModifiers() & kX11Mod2;
   }
-  if (event.type() == QEvent::KeyPress && !event.isAutoRepeat()) {
-    switch (event.key()) {
-      case Qt::Key_Insert: insert_ = !insert_; break;
-      case Qt::Key_ScrollLock: scroll_ = !scroll_; break;
-      case Qt::Key_CapsLock: if (!x11()) caps_ = !caps_; break;
-      case Qt::Key_NumLock: if (!x11()) num_ = !num_; break;
-      default: break;
+  const int key = event.key();
+  if (key == Qt::Key_Insert || key == Qt::Key_ScrollLock || (!x11() && (key == Qt::Key_CapsLock || key == Qt::Key_NumLock))) {
+    // A key event reaches the filter once for each widget it passes: a press counts only
+    // when the key was up.
+    if (event.type() == QEvent::KeyRelease) {
+      held_.remove(key);
+    } else if (!held_.contains(key)) {
+      held_.insert(key);
+      bool& on = key == Qt::Key_Insert ? insert_ : key == Qt::Key_ScrollLock ? scroll_ : key == Qt::Key_CapsLock ? caps_ : num_;
+      on = !on;
     }
   }
   showLocks();

@@ -7,6 +7,7 @@
 // X11 modifier state that comes with each key event carries Caps Lock and Num Lock; on
 // other platforms, and for Insert and Scroll Lock, the panels count the key's presses.
 // A panel is shown greyed while its key is off.
+#include <QSet>
 #include <QStatusBar>
 #include <array>
 
@@ -37,8 +38,7 @@ class MainStatusBar : public QStatusBar {
   std::array<QLabel*, 7> panels_{};
   QTimer* clock_;
   bool caps_ = false, num_ = false, insert_ = false, scroll_ = false;
-  const QEvent* lastKey_ = nullptr;   // a key event reaches the filter once per receiver
-  quint64 lastStamp_ = 0;
+  QSet<int> held_;   // lock keys down now
 };
 
 }  // namespace lwb
