@@ -468,6 +468,7 @@ void frmItems::buildTabs() {
   SSTab1->addTab(scrolled(editor->imagesPage), QStringLiteral("Images"));
   SSTab1->addTab(scrolled(editor->shippingCostsPage), QStringLiteral("Shipping Costs"));
   SSTab1->addTab(scrolled(editor->charitiesPage), QStringLiteral("Charities"));
+  connect(SSTab1, &QTabWidget::currentChanged, this, &frmItems::SSTab1_Click);
 }
 
 QAction* frmItems::Toolbar1Button(const QString& key) const { return toolbar1_.value(key); }

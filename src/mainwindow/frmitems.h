@@ -178,6 +178,7 @@ class frmItems : public QMainWindow {
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
   void Toolbar3_ButtonClick(QAction* button);
+  void SSTab1_Click();
   void SSDBGridMV_SelectionChange();
   void SSDBGridMV_HeadClick(int colIndex);
   void SSDBGridMV_RightClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -214,6 +215,7 @@ class frmItems : public QMainWindow {
   QHash<QAction*, std::function<void()>> commands_;
   bool addingListing_ = false;     // a new listing is being added (its view runs once)
   bool activated_ = false;         // the first showing has run the activation
+  bool unloaded_ = false;          // the close has run
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   std::optional<QRect> placement_; // outer frame to restore once the frame is known
 };

@@ -229,8 +229,6 @@ void frmItems::Form_Load() {
   step([&] { editor->fraDepositDetails->raise(); });
   QApplication::restoreOverrideCursor();
   step([&] { ApplyMainWindowTexts(); });
-  // The carrier-service check of the shown listing comes with the editor's shipping
-  // fields.
 }
 
 void frmItems::PlaceWindow() {
@@ -389,7 +387,11 @@ void frmItems::Form_Activate() {
 }
 
 void frmItems::closeEvent(QCloseEvent* event) {
-  Form_Unload();
+  // The close runs once: a window closed again has nothing left to save or close.
+  if (!unloaded_) {
+    unloaded_ = true;
+    Form_Unload();
+  }
   event->accept();
 }
 

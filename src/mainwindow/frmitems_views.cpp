@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -415,6 +416,18 @@ void frmItems::mnuAdd_Click() {
   SSDBGridMV->setRedraw(true);
   step([&] { SSDBGridMV->setCurrentBookmark(id); });
   step([&] { editor->LockFieldsByListingState(); });
+}
+
+void frmItems::SSTab1_Click() {
+  // Leaving a page saves the listing, so what the seller typed is kept when the grid
+  // moves the editor on; the page is remembered for the next start.
+  if (mblnLoading) return;
+  try {
+    SaveRecord();
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+  saveSetting("States", "AuctionTab", QString::number(SSTab1->currentIndex()));
 }
 
 void frmItems::mnuExit_Click() { close(); }

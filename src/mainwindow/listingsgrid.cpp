@@ -54,6 +54,9 @@ GridLayout ListingsGrid::currentLayout() const {
 void ListingsGrid::applyLayout(const GridLayout& layout) {
   caption_ = layout.caption;
   QHeaderView* header = horizontalHeader();
+  // The rows stay: their current row and selection too.
+  const auto current = currentBookmark();
+  const QList<qint64> selected = selectedBookmarks();
   {
     QScopedValueRollback<bool> byCode(byCode_, true);
     model_->setColumns(layout.columns);
@@ -62,6 +65,8 @@ void ListingsGrid::applyLayout(const GridLayout& layout) {
   for (int i = 0; i < model_->columnCount(); ++i)
     if (header->visualIndex(i) != i) header->moveSection(header->visualIndex(i), i);
   showColumns();
+  for (qint64 key : selected) selectBookmark(key);
+  if (current) setCurrentBookmark(*current);
   emit captionChanged(caption_);
 }
 

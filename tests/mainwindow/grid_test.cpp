@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QLocale>
+#include <QTabWidget>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -141,6 +142,19 @@ TEST_F(GridTest, ClickingARowMovesTheEditorWithoutSavingTheListingBefore) {
   EXPECT_EQ(editorId(), ids[4]);
   EXPECT_EQ(grid()->selectedBookmarks(), QList<qint64>{ids[4]});
   EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("5"));
+}
+
+TEST_F(GridTest, LeavingTheEditorsPageSavesTheListingBeforeTheGridMovesOn) {
+  const QList<qint64> ids = addListings(3);
+  lwb::frmItems& w = shownWindow();
+  w.SSTab1->setCurrentIndex(1);
+  w.editor->txtShortDescription->setText(QStringLiteral("Typed in the editor"));
+  w.SSTab1->setCurrentIndex(0);
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Typed in the editor"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("AuctionTab")), QStringLiteral("0"));
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(2, QStringLiteral("Title")).center());
+  EXPECT_EQ(editorId(), ids[2]);
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Typed in the editor"));
 }
 
 TEST_F(GridTest, TwoClicksOnAHeaderSortByItsColumn) {

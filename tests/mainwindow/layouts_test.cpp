@@ -103,9 +103,13 @@ TEST_F(LayoutsTest, ASavedLayoutLoadsWithItsColumnsOrderWidthsAndShownStates) {
   ASSERT_TRUE(grid()->saveLayout(GridLayoutPath(QStringLiteral("Mine"))));
   w.FillInGridLayoutNames();
   EXPECT_TRUE(chooser().contains(QStringLiteral("Mine")));
+  w.mnuLast_Click();
   choose(QStringLiteral("Summary"));
   EXPECT_NE(grid()->currentLayout(), saved);
   choose(QStringLiteral("Mine"));
+  // The rows keep their current and selected row.
+  EXPECT_EQ(grid()->currentBookmark(), gridKeys().last());
+  EXPECT_EQ(grid()->selectedBookmarks(), QList<qint64>{gridKeys().last()});
   EXPECT_EQ(grid()->currentLayout(), saved);
   EXPECT_EQ(visibleColumns().first(), QStringLiteral("Title"));
   EXPECT_EQ(grid()->columnWidth(grid()->columnIndex(QStringLiteral("ID"))), 200);

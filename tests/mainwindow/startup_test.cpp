@@ -93,6 +93,9 @@ struct MailCase {
   const char* smtpHost;
   const char* expected;
 };
+void PrintTo(const MailCase& c, std::ostream* os) {
+  *os << (c.stored ? c.stored : "missing") << " with host '" << c.smtpHost << "'";
+}
 
 class FirstMailSettingTest : public MainWindowTest, public ::testing::WithParamInterface<MailCase> {};
 
@@ -114,6 +117,7 @@ struct TabCase {
   int shown;
   const char* kept;
 };
+void PrintTo(const TabCase& c, std::ostream* os) { *os << "stored " << c.stored; }
 
 class EditorTabTest : public MainWindowTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -225,6 +229,9 @@ struct ResendCase {
   int status;
   bool enabled;
 };
+void PrintTo(const ResendCase& c, std::ostream* os) {
+  *os << (c.payCondition ? "terms" : "no terms") << ", status " << c.status;
+}
 
 class ResendCheckoutTest : public MainWindowTest, public ::testing::WithParamInterface<ResendCase> {};
 
