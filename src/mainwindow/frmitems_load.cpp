@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "core/forms.h"
 #include "core/license.h"
 #include "core/program.h"
 #include "core/state.h"
@@ -32,6 +33,7 @@
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
+#include "maintenance/maintenance.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -412,7 +414,7 @@ void frmItems::Form_Unload() {
                             setting("Maint", "BackupDays", QStringLiteral("7")), now);
     if (!mblnSkipBackupCheck && check.due) {
       if (MsgBox(LoadResString(1499), vbOKCancel | vbInformation, LoadResString(1500), this) == vbOK)
-        AskForStandIn(QStringLiteral("frmMaint (modal)"));
+        Form<frmMaint>().exec();
       else
         saveSetting("Maint", "LastBackedUp", check.lastBackup.addDays(3).toString(Qt::ISODate));
     }

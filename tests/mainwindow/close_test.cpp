@@ -1,13 +1,14 @@
 // Closing the main window: the listing saved, the backup reminder, the placement and
 // the database closed.
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/mainwindow_fixture.h"
-#include "mainwindow/standins.h"
+#include "maintenance/maintenance.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -77,7 +78,7 @@ TEST_F(CloseTest, DecliningTheReminderMovesTheBackupDateThreeDaysOn) {
   // Seven days ago now: the next close reminds again.
   EXPECT_EQ(setting(QStringLiteral("Maint"), QStringLiteral("LastBackedUp")),
             tenDaysAgo.addDays(3).toString(Qt::ISODate));
-  EXPECT_FALSE(lwb::StandInRequests().contains(QStringLiteral("frmMaint (modal)")));
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmMaint>());
 }
 
 TEST_F(CloseTest, AcceptingTheReminderOpensTheMaintenanceWindow) {
@@ -86,9 +87,16 @@ TEST_F(CloseTest, AcceptingTheReminderOpensTheMaintenanceWindow) {
   saveSetting(QStringLiteral("Maint"), QStringLiteral("LastBackedUp"), old);
   lwb::frmItems& w = loadWindow();
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  // The maintenance window opens modally; the seller closes it without a backup.
+  bool shownModally = false;
+  QTimer::singleShot(0, [&] {
+    lwb::frmMaint& maint = lwb::Form<lwb::frmMaint>();
+    shownModally = maint.isVisible() && maint.isModal();
+    maint.reject();
+  });
   w.close();
   EXPECT_EQ(reminders().size(), 1);
-  EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("frmMaint (modal)")));
+  EXPECT_TRUE(shownModally);
   EXPECT_EQ(setting(QStringLiteral("Maint"), QStringLiteral("LastBackedUp")), old);
 }
 
