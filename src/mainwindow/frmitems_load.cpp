@@ -71,7 +71,7 @@ const QString kHomePage = QStringLiteral("https://www.lotwise.example");
 }  // namespace
 
 void frmItems::Form_Load() {
-  // Steps 2 to 8: tabs and captions that depend on options and the country behaviour.
+  // Tabs and captions that depend on options and on the country behaviour.
   step([&] {
     SSTab1->setTabVisible(2, false);
     SSTab1->setTabVisible(3, true);
@@ -111,7 +111,7 @@ void frmItems::Form_Load() {
   mblnLoading = true;
   setWindowTitle(LoadResString(1));
 
-  // Step 11: one running copy per program folder.
+  // One running copy per program folder: a second one says so and ends at once.
   if (!TakeSingleInstanceLock()) {
     MsgBox(LoadResString(1494) + u' ' + LoadResString(1) + u' ' + LoadResString(1495), vbOKOnly,
            QStringLiteral("Lotwise Basic"), this);
@@ -119,7 +119,7 @@ void frmItems::Form_Load() {
   }
   SetMainWindowCloser([this] { close(); });
 
-  // Step 12: the store-category and checkout-status combos from their tables.
+  // The store-category and checkout-status combos from their tables.
   step([&] {
     editor->SSDBComboSFCategories->clear();
     for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories")))
@@ -130,7 +130,7 @@ void frmItems::Form_Load() {
     for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT KPStatusID, KPStatusName FROM KPStatus")))
       editor->SSDBComboKPStatus->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
   });
-  // Step 13: the first mail setting.
+  // The first mail setting: the system's mail client unless an SMTP host is known.
   step([&] {
     if (SettingToNumber(setting("Options", "UseMAPI", QStringLiteral("3")), 0) == 3)
       saveSetting("Options", "UseMAPI",
@@ -173,7 +173,7 @@ void frmItems::Form_Load() {
     if (ok) SSTab1->setCurrentIndex(tab);
   });
 
-  // Steps 26 to 29: the grid's recordset on the whole table, then its layout.
+  // The grid's recordset on the whole table, then the grid layout last used.
   step([&] {
     State().ViewRecordset = AppDb().openRecordset(QStringLiteral("Items"));
     State().ViewRecordset->MoveLast();
@@ -192,7 +192,7 @@ void frmItems::Form_Load() {
     if (title >= 0) SSDBGridMV->setColumnCaption(title, LoadResString(710));
   });
 
-  // Step 30: the view last shown.
+  // The view last shown; another stored text opens none.
   step([&] {
     const QString view = setting("States", "ItemsViewed", QStringLiteral("All"));
     if (view == u"All") mnuAll_Click();
@@ -200,14 +200,15 @@ void frmItems::Form_Load() {
     else if (view == u"Closed") mnuClosed_Click();
   });
 
-  // Step 31: the theme list of the theme editor.
+  // The theme list, as the theme editor has it.
   step([&] {
     AskForStandIn(QStringLiteral("frmAdStudio"));
     editor->cboThemes->clear();
   });
   step([&] { editor->txtOrigZipCode->setText(setting("Options", "OriginZipCode")); });
 
-  // Step 33: the sort row, then the listings in that order.
+  // The sort row as last chosen, then the listings in that order, on the first (or,
+  // descending, the last) listing.
   step([&] { FillSortOrderList(); });
   step([&] {
     const QString caption = setting("Options", "SortOrder", LoadResString(1000));
