@@ -179,7 +179,12 @@ ListingEditor::ListingEditor(QObject* parent) : QObject(parent) {
   });
 }
 
-ListingEditor::~ListingEditor() = default;
+ListingEditor::~ListingEditor() {
+  // Pages and labels that no window took are the editor's own.
+  for (QWidget* w : {detailsPage, ipixPage, imagesPage, shippingCostsPage, charitiesPage,
+                     static_cast<QWidget*>(txtLabels[3]), static_cast<QWidget*>(txtLabels[4])})
+    if (!w->parent()) delete w;
+}
 
 void ListingEditor::buildDetails() {
   detailsPage = named(new QWidget, QStringLiteral("detailsPage"));

@@ -164,7 +164,7 @@ TEST_F(LayoutsTest, LayoutNamesStayInsideTheLayoutFolder) {
   EXPECT_EQ(GridLayoutPath(QStringLiteral("My Layout")), GridLayoutFolder() + QStringLiteral("/My Layout.grd"));
 }
 
-TEST_F(LayoutsTest, AMissingBuiltInLayoutKeepsTheColumnsWithoutAMessage) {
+TEST_F(LayoutsTest, AMissingBuiltInLayoutOrADamagedDetailsKeepsTheColumnsWithoutAMessage) {
   addListings(1);
   loadWindow();
   choose(QStringLiteral("Before Listing"));
@@ -174,6 +174,11 @@ TEST_F(LayoutsTest, AMissingBuiltInLayoutKeepsTheColumnsWithoutAMessage) {
   EXPECT_EQ(grid()->currentLayout(), before);
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions")), QStringLiteral("After Listing"));
+  // Details itself damaged: it cannot fall back to itself, and the columns stay.
+  writeFile(QStringLiteral("Details.grd"), "damaged");
+  choose(QStringLiteral("Details"));
+  EXPECT_EQ(grid()->currentLayout(), before);
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(LayoutsTest, WithoutReservePricesEveryLoadHidesTheReserveColumn) {
