@@ -37,10 +37,8 @@ class frmItems : public QMainWindow {
   explicit frmItems(QWidget* parent = nullptr);
   ~frmItems() override;
 
-  // Flags of the main window that other windows set.
-  bool blnCriticalError = false;
-  bool blnImportFromQL = false;
-  bool mblnSkipBackupCheck = false;   // true: the next close does not remind of the backup
+  // True: the next close does not remind of the backup (set by other windows).
+  bool mblnSkipBackupCheck = false;
 
   // The auto-repeat of the Prev and Next toolbar buttons while they are held down.
   bool NavRepeatActive = false;
