@@ -24,7 +24,8 @@ bool TakeSingleInstanceLock() {
   static std::unique_ptr<QLockFile> lock;
   if (lock) return true;
   auto file = std::make_unique<QLockFile>(SingleInstanceLockPath());
-  // A lock left by a copy that is no longer running is stale whatever its age.
+  // Age never makes the lock stale (the first copy may run for days); a lock whose copy
+  // is no longer running is taken over.
   file->setStaleLockTime(0);
   if (!file->tryLock(0)) return false;
   lock = std::move(file);
