@@ -4,9 +4,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <ostream>
 
 #include "platform/db.h"
 #include "support/fixture.h"
+
+// Readable values in failed comparisons.
+inline void PrintTo(const QVariant& value, std::ostream* os) {
+  *os << (value.isNull() ? std::string("Null")
+                         : std::string(value.typeName()) + " " + value.toString().toStdString());
+}
 
 namespace lwbtest {
 
