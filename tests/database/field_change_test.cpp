@@ -1,0 +1,172 @@
+// Retyping and lengthening a column keeps every value, or changes nothing and says so.
+#include "core/state.h"
+#include "database/schema_procedures.h"
+#include "database/schema_procedures_fixture.h"
+#include "database/schema_steps.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using lwb::JetType;
+
+class FieldChangeTest : public lwbtest::SchemaProceduresTest {
+ protected:
+  // Items gets the column (after ID and Title) and a third row; the rows hold values.
+  void addColumn(lwb::FieldDef def, const QVariantList& values) {
+    db().addField("Items", def);
+    db().execute("INSERT INTO Items (Title) VALUES ('Third')");
+    for (int i = 0; i < values.size(); ++i)
+      db().execute(QStringLiteral("UPDATE Items SET \"%1\" = ? WHERE ID = ?").arg(def.name), {values[i], i + 1});
+  }
+  QVariantList values(const QString& column) {
+    QVariantList out;
+    for (const QVariantList& row : db().query(QStringLiteral("SELECT \"%1\" FROM Items ORDER BY ID").arg(column)))
+      out << row[0];
+    return out;
+  }
+  QStringList columnNames() {
+    QStringList names;
+    for (const lwb::FieldInfo& f : db().fields("Items")) names << f.name;
+    return names;
+  }
+};
+
+lwb::FieldDef required(lwb::FieldDef def) {
+  def.required = true;
+  return def;
+}
+
+TEST_F(FieldChangeTest, RetypingKeepsEveryValue) {
+  struct Case {
+    lwb::FieldDef column;
+    QVariantList before;
+    const char* newType;
+    JetType type;
+    QVariantList after;
+    QVariant defaultAfter;
+  };
+  const Case cases[] = {
+      // Money amounts kept as text become numbers.
+      {required(lwb::TextField("SalePrice", 20, true, "'0'")), {"12.5", QVariant(), "0"}, "7", JetType::Double,
+       {12.5, QVariant(), 0.0}, 0.0},
+      {lwb::Field("SalePrice", JetType::Long, "5"), {12, QVariant(), 0}, "7", JetType::Double,
+       {12.0, QVariant(), 0.0}, 5.0},
+      // Whole-number types round a fraction, as storing a value in them does.
+      {lwb::Field("SalePrice", JetType::Double), {12.5, -2.5, QVariant()}, "4", JetType::Long,
+       {13, -3, QVariant()}, QVariant()},
+      {lwb::Field("SalePrice", JetType::Integer), {3, 0, QVariant()}, "1", JetType::Boolean,
+       {true, false, QVariant()}, QVariant()},
+      {lwb::Field("SalePrice", JetType::Long), {7, QVariant(), -1}, "10", JetType::Text,
+       {"7", QVariant(), "-1"}, QVariant()},
+  };
+  for (const Case& c : cases) {
+    freshDatabase();
+    addColumn(c.column, c.before);
+    lwb::ChangeFieldType("SalePrice", c.newType, "Items");
+    EXPECT_TRUE(messages().isEmpty()) << c.newType << ": " << messages().join(u'\n').toStdString();
+    EXPECT_EQ(columnNames(), QStringList({"ID", "Title", "SalePrice"})) << c.newType;
+    const auto f = db().field("Items", "SalePrice");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->type, c.type) << c.newType;
+    EXPECT_FALSE(f->required) << c.newType;
+    EXPECT_FALSE(f->allowZeroLength) << c.newType;
+    EXPECT_EQ(f->defaultValue, c.defaultAfter) << c.newType;
+    EXPECT_EQ(values("SalePrice"), c.after) << c.newType;
+    EXPECT_EQ(db().transactionDepth(), 0);
+  }
+}
+
+TEST_F(FieldChangeTest, LengtheningKeepsTextsDefaultAndZeroLengthAndAcceptsNull) {
+  addColumn(required(lwb::TextField("Category", 80, true, "'Misc'")), {"Books", "", "Ölgemälde 'alt'"});
+  db().execute("INSERT INTO Items (Title) VALUES ('Fourth')");
+  lwb::LengthenField("Category", 250, "Items");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+  const auto f = db().field("Items", "Category");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->type, JetType::Text);
+  EXPECT_EQ(f->size, 250);
+  EXPECT_TRUE(f->allowZeroLength);
+  EXPECT_EQ(f->defaultValue, QVariant("Misc"));
+  EXPECT_FALSE(f->required);
+  EXPECT_EQ(values("Category"), (QVariantList{"Books", "", "Ölgemälde 'alt'", "Misc"}));
+  EXPECT_EQ(columnNames(), QStringList({"ID", "Title", "Category"}));
+  db().execute("UPDATE Items SET Category = ? WHERE ID = 1", {QString(250, u'x')});
+  db().execute("UPDATE Items SET Category = NULL WHERE ID = 2");
+}
+
+TEST_F(FieldChangeTest, ATableWithoutRowsChangesWithoutAMessage) {
+  db().execute("DELETE FROM Items");
+  db().addField("Items", lwb::TextField("SubTitle", 45, true));
+  db().addField("Items", lwb::Field("Reserve", JetType::Long));
+  lwb::LengthenField("SubTitle", 55, "Items");
+  lwb::ChangeFieldType("Reserve", "7", "Items");
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(db().field("Items", "SubTitle")->size, 55);
+  EXPECT_EQ(db().field("Items", "Reserve")->type, JetType::Double);
+}
+
+// A failing change shows its message and leaves the table exactly as it was: columns,
+// their properties, indexes and values.
+TEST_F(FieldChangeTest, AFailureChangesNothing) {
+  const QString retypeMessage = QStringLiteral("There was a problem changing the type of field %1.\nError: %2");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> change;
+    QString message;       // the start of the message text
+    int style;
+    QString title;         // empty: the program's title
+  };
+  const Case cases[] = {
+      {"indexed column retyped",
+       [this] { db().createIndex("Items", {"MinBid", {"MinBid"}}); },
+       [] { lwb::ChangeFieldType("MinBid", "7", "Items"); },
+       retypeMessage.arg("MinBid", "3280 "), lwb::vbOKOnly, "Error"},
+      {"indexed column lengthened",
+       [this] { db().createIndex("Items", {"KivoID", {"KivoID"}}); },
+       [] { lwb::LengthenField("KivoID", 20, "Items"); },
+       "There was a problem lengthening the KivoID field.", lwb::vbExclamation, {}},
+      {"text that is no number",
+       [] {},
+       [] { lwb::ChangeFieldType("Title", "7", "Items"); },
+       retypeMessage.arg("Title", "3464 "), lwb::vbOKOnly, "Error"},
+      {"texts longer than the new size",
+       [] {},
+       [] { lwb::LengthenField("KivoID", 3, "Items"); },
+       "There was a problem lengthening the KivoID field.", lwb::vbExclamation, {}},
+      {"failure after the old column was deleted",
+       [] { failStatement("RENAME COLUMN"); },
+       [] { lwb::ChangeFieldType("MinBid", "7", "Items"); },
+       retypeMessage.arg("MinBid", "3043 Disk I/O error."), lwb::vbOKOnly, "Error"},
+      {"failure while copying",
+       [] { failStatement("UPDATE"); },
+       [] { lwb::LengthenField("KivoID", 20, "Items"); },
+       "There was a problem lengthening the KivoID field.", lwb::vbExclamation, {}},
+      {"unknown type code",
+       [] {},
+       [] { lwb::ChangeFieldType("MinBid", "8", "Items"); },
+       retypeMessage.arg("MinBid", "3001 "), lwb::vbOKOnly, "Error"},
+      {"no such column",
+       [] {},
+       [] { lwb::LengthenField("Kivo", 20, "Items"); },
+       "There was a problem lengthening the Kivo field.", lwb::vbExclamation, {}},
+  };
+  for (const Case& c : cases) {
+    freshDatabase();
+    db().addField("Items", required(lwb::TextField("KivoID", 12, true, "'none'")));
+    db().addField("Items", lwb::Field("MinBid", JetType::Integer, "1"));
+    db().execute("UPDATE Items SET KivoID = ?, MinBid = ? WHERE ID = 1", {"1234567890", 12});
+    db().execute("UPDATE Items SET KivoID = '', MinBid = NULL WHERE ID = 2");
+    c.prepare();
+    const QString before = dump();
+    c.change();
+    lwb::Database::setFaultHook({});
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1) << c.name;
+    EXPECT_TRUE(shown[0].startsWith(message(c.style, c.message, c.title))) << c.name << ": " << shown[0].toStdString();
+    EXPECT_EQ(dump(), before) << c.name;
+    EXPECT_EQ(db().transactionDepth(), 0) << c.name;
+  }
+}
+
+}  // namespace
