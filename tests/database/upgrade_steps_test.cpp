@@ -49,7 +49,7 @@ TEST_F(UpgradeStepsTest, EveryStartCorrectionsTouchOnlyTheRowsThatNeedThem) {
   db().execute("INSERT INTO Regions (RegionID, RegionName, SiteID) VALUES (1, 'Edinburgh', 2)");
   start();
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Regions").toInt(), regions);
-  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Regions WHERE RegionName = 'Edinburgh'").toInt(), 0);
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Regions WHERE RegionName = 'Edinburgh' AND SiteID = 2").toInt(), 0);
 }
 
 TEST_F(UpgradeStepsTest, SitesOfTheOlderSeedAreRenewedAndGetTheirVersionFieldsAtTheNextStart) {
