@@ -57,6 +57,17 @@ bool Try(Work&& work) {
   }
 }
 
+// Runs a run of steps inside one transaction, so that the many writes of a first
+// upgrade reach the disk once; the steps' own transactions nest inside it.  Whatever the
+// steps left is committed at the end.
+template <class Work>
+void InOneTransaction(Work&& work) {
+  Database& db = Db();
+  const bool began = Try([&] { db.beginTrans(); });
+  work();
+  if (began && !Try([&] { db.commitTrans(); })) Try([&] { db.rollback(); });
+}
+
 // Field definitions as the steps write them.
 FieldDef TextField(const QString& name, int size, bool allowZeroLength,
                    const QString& defaultValue = QString());

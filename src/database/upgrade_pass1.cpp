@@ -198,15 +198,8 @@ void AddAuctionLength() {
 }
 
 void RunMiddleSteps(const Markers& m) {
-  CategoryServices& services = GetCategoryServices();
   auto field = [&](const char* name) { return m.field(kItems, QString::fromLatin1(name)); };
 
-  StartupTrace(QStringLiteral("AttributeTypes"));
-  if (!m.table(QStringLiteral("AttributeTypes"))) Try([&] { services.FillAttributeTypesTable(); });
-  StartupTrace(QStringLiteral("Themes"));
-  if (!m.table(QStringLiteral("Themes"))) Try(CreateThemesTable);
-  StartupTrace(QStringLiteral("Theme files"));
-  ConvertThemeFiles();
   StartupTrace(QStringLiteral("CategoryDate"));
   if (!m.field(kSites, QStringLiteral("CategoryDate"))) AddCategoryDate();
   StartupTrace(QStringLiteral("DomainsVersion"));
@@ -228,11 +221,13 @@ void RunMiddleSteps(const Markers& m) {
   StartupTrace(QStringLiteral("kmGiftIconIndex"));
   if (!field("kmGiftIconIndex"))
     AddItemsFields({F::withDefault(TypedField(QStringLiteral("kmGiftIconIndex"), JetType::Double, QStringLiteral("0")))});
+  // The listing-upgrade flags, each missing one added, in one pass over the listings.
+  StartupTrace(QStringLiteral("Listing upgrade flags"));
+  QList<NewField> flags;
   for (const char* flag : {"Bold", "Featured", "FeaturedCategory", "FeatureGallery", "FeaturedGallery",
-                           "Hilite", "Private", "IncludeGallery"}) {
-    StartupTrace(QString::fromLatin1(flag));
-    if (!field(flag)) AddItemsFields({F::none(Flag(QString::fromLatin1(flag), QStringLiteral("No")))});
-  }
+                           "Hilite", "Private", "IncludeGallery"})
+    if (!field(flag)) flags << F::none(Flag(QString::fromLatin1(flag), QStringLiteral("No")));
+  if (!flags.isEmpty()) AddItemsFields(flags);
   StartupTrace(QStringLiteral("Quantity"));
   if (!field("Quantity"))
     AddItemsFields({F::withDefault(TypedField(QStringLiteral("Quantity"), JetType::Integer, QStringLiteral("1")))});
@@ -498,23 +493,35 @@ void UpdateDatabase() {
   m.survey({kItems, QStringLiteral("Categories"), kSites});
   auto field = [&](const char* name) { return m.field(kItems, QString::fromLatin1(name)); };
 
-  StartupTrace(QStringLiteral("FeedbackReceived"));
-  if (!field("FeedbackReceived")) AddBuyerFields();
-  StartupTrace(QStringLiteral("Regions check"));
-  CorrectRegions();
-  StartupTrace(QStringLiteral("HandlingFee"));
-  if (!field("HandlingFee")) Try(AddShippingCalculatorFields);
-  StartupTrace(QStringLiteral("FundraEmail"));
-  if (!field("FundraEmail")) AddFundraFields();
-  StartupTrace(QStringLiteral("ScheduleDate"));
-  if (!field("ScheduleDate")) AddScheduleDate();
-  StartupTrace(QStringLiteral("State codes"));
-  AddStateCodes();
-  StartupTrace(QStringLiteral("ListingType"));
-  if (!field("ListingType")) AddListingType();
-
-  RunMiddleSteps(m);
-  RunLastSteps(m);
+  InOneTransaction([&] {
+    StartupTrace(QStringLiteral("FeedbackReceived"));
+    if (!field("FeedbackReceived")) AddBuyerFields();
+    StartupTrace(QStringLiteral("Regions check"));
+    CorrectRegions();
+    StartupTrace(QStringLiteral("HandlingFee"));
+    if (!field("HandlingFee")) Try(AddShippingCalculatorFields);
+    StartupTrace(QStringLiteral("FundraEmail"));
+    if (!field("FundraEmail")) AddFundraFields();
+    StartupTrace(QStringLiteral("ScheduleDate"));
+    if (!field("ScheduleDate")) AddScheduleDate();
+    StartupTrace(QStringLiteral("State codes"));
+    AddStateCodes();
+    StartupTrace(QStringLiteral("ListingType"));
+    if (!field("ListingType")) AddListingType();
+    StartupTrace(QStringLiteral("AttributeTypes"));
+    if (!m.table(QStringLiteral("AttributeTypes")))
+      Try([] { GetCategoryServices().FillAttributeTypesTable(); });
+    StartupTrace(QStringLiteral("Themes"));
+    if (!m.table(QStringLiteral("Themes"))) Try(CreateThemesTable);
+  });
+  // Outside the pass's transaction: a theme file is retired only once its themes are
+  // safely stored.
+  StartupTrace(QStringLiteral("Theme files"));
+  ConvertThemeFiles();
+  InOneTransaction([&] {
+    RunMiddleSteps(m);
+    RunLastSteps(m);
+  });
 }
 
 }  // namespace lwb

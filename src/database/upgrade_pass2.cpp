@@ -184,17 +184,19 @@ void UpdateDatabase2() {
        }},
       {"Store durations", RaiseStoreDurations},
   };
-  for (const auto& [name, work] : steps) {
-    StartupTrace(QString::fromLatin1(name));
-    try {
-      work();
-    } catch (const DbError& e) {
-      if (e.kind() == DbErrorKind::DuplicateField) continue;
-      MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
-             vbInformation, QStringLiteral("Error Adding Fields"));
-      return;
+  InOneTransaction([&] {
+    for (const auto& [name, work] : steps) {
+      StartupTrace(QString::fromLatin1(name));
+      try {
+        work();
+      } catch (const DbError& e) {
+        if (e.kind() == DbErrorKind::DuplicateField) continue;
+        MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
+               vbInformation, QStringLiteral("Error Adding Fields"));
+        return;
+      }
     }
-  }
+  });
 }
 
 }  // namespace lwb

@@ -109,9 +109,9 @@ TEST_F(UpgradeFailureTest, CatalogueFieldsAreAddedAllOrNoneWithoutAMessage) {
 TEST_F(UpgradeFailureTest, AStepFindsPartOfItsFieldsAndAddsTheRest) {
   openShipped();
   const qint64 id = addListing({});
-  db().addField("Items", FieldDef{"Aux10Text20", JetType::Text, 20});
+  db().addField("Items", Field("Aux10Text20", JetType::Text, 20));
   db().execute("UPDATE Items SET Aux10Text20 = 'kept'");
-  db().addField("Items", FieldDef{"GiftWrap", JetType::Boolean});
+  db().addField("Items", Field("GiftWrap", JetType::Boolean));
   start();
   EXPECT_EQ(messages(), QStringList());
   EXPECT_EQ(value(id, "Aux10Text20"), "kept");

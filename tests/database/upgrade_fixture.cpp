@@ -12,6 +12,16 @@ namespace lwbtest {
 
 using namespace lwb;
 
+FieldDef Field(const QString& name, JetType type, int size, const QString& defaultValue, bool zeroLength) {
+  FieldDef def;
+  def.name = name;
+  def.type = type;
+  def.size = size;
+  def.defaultValue = defaultValue;
+  def.allowZeroLength = zeroLength;
+  return def;
+}
+
 void UpgradeTest::SetUp() {
   LwbTest::SetUp();
   SharedState& s = State();

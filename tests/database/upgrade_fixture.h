@@ -17,6 +17,10 @@ inline void PrintTo(const QVariant& value, std::ostream* os) {
 
 namespace lwbtest {
 
+// A field definition for building older files in tests.
+lwb::FieldDef Field(const QString& name, lwb::JetType type, int size = 0,
+                    const QString& defaultValue = QString(), bool zeroLength = false);
+
 class UpgradeTest : public LwbTest {
  protected:
   void SetUp() override;

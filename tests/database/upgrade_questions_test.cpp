@@ -32,8 +32,8 @@ TEST_F(UpgradeQuestionsTest, CategoriesAreRebuiltOnlyWithTheSellersAccount) {
     setSetting("Options", "SubscribedUserid", user);
     setSetting("Options", "SubscribedPassword", password);
     if (categories != Missing) {
-      QList<FieldDef> fields = {FieldDef{"CatName", JetType::Text, 50}};
-      if (categories == WithIndex) fields << FieldDef{"AttributeIndex", JetType::Double};
+      QList<FieldDef> fields = {Field("CatName", JetType::Text, 50)};
+      if (categories == WithIndex) fields << Field("AttributeIndex", JetType::Double);
       db().createTable("Categories", fields);
     }
     calls.clear();

@@ -76,31 +76,31 @@ TEST_F(UpgradeSchemaTest, AnOlderFileBecomesTheSameSchema) {
   // reference tables.
   openShipped();
   db().dropField("Items", "MinBid");
-  db().addField("Items", FieldDef{"MinBid", JetType::Long});
+  db().addField("Items", Field("MinBid", JetType::Long));
   db().createIndex("Items", IndexDef{"MinBid", {"MinBid"}});
   db().dropField("Items", "Reserve");
-  db().addField("Items", FieldDef{"Reserve", JetType::Integer});
-  for (const FieldDef& f : {FieldDef{"FeedbackReceived", JetType::Long, 0, false, false, false, false, "0"},
-                            FieldDef{"BuyerKivoID", JetType::Text, 80, false, false, false, true},
-                            FieldDef{"FlatRate", JetType::Boolean, 0, false, false, false, false, "Yes"},
-                            FieldDef{"UseCounter", JetType::Boolean, 0, false, false, false, false, "No"},
-                            FieldDef{"CounterStyle", JetType::Text, 20, false, false, false, false, "Green LED on Black"},
-                            FieldDef{"Category2", JetType::Text, 80, false, false, false, true},
-                            FieldDef{"CategoryNumber2", JetType::Double, 0, false, false, false, false, "0"},
-                            FieldDef{"StoreCategory", JetType::Integer, 0, false, false, false, false, "1"},
-                            FieldDef{"PayCondition", JetType::Boolean, 0, false, false, false, false, "No"},
-                            FieldDef{"InsuranceOption", JetType::Text, 12, false, false, false, true, "Not Offered"},
-                            FieldDef{"TransactionID", JetType::Text, 20, false, false, false, true},
-                            FieldDef{"SFFixedPrice", JetType::Boolean, 0, false, false, false, false, "No"},
-                            FieldDef{"Aux10Text20", JetType::Text, 20, false, false, false, true}})
+  db().addField("Items", Field("Reserve", JetType::Integer));
+  for (const FieldDef& f : {Field("FeedbackReceived", JetType::Long, 0, "0"),
+                            Field("BuyerKivoID", JetType::Text, 80, "", true),
+                            Field("FlatRate", JetType::Boolean, 0, "Yes"),
+                            Field("UseCounter", JetType::Boolean, 0, "No"),
+                            Field("CounterStyle", JetType::Text, 20, "Green LED on Black"),
+                            Field("Category2", JetType::Text, 80, "", true),
+                            Field("CategoryNumber2", JetType::Double, 0, "0"),
+                            Field("StoreCategory", JetType::Integer, 0, "1"),
+                            Field("PayCondition", JetType::Boolean, 0, "No"),
+                            Field("InsuranceOption", JetType::Text, 12, "Not Offered", true),
+                            Field("TransactionID", JetType::Text, 20, "", true),
+                            Field("SFFixedPrice", JetType::Boolean, 0, "No"),
+                            Field("Aux10Text20", JetType::Text, 20, "", true)})
     db().addField("Items", f);
   db().execute("INSERT INTO Sites (SiteID, SiteName) VALUES (71, 'Old')");
   CreateRegionsTable();
   db().execute("INSERT INTO Regions (RegionID, RegionName, SiteID) VALUES (9, 'Edinburgh', 2)");
   db().execute("DELETE FROM States WHERE State = 'AK'");
-  db().createTable("Counters", {FieldDef{"CounterName", JetType::Text, 20}, FieldDef{"Value", JetType::Text, 50}});
+  db().createTable("Counters", {Field("CounterName", JetType::Text, 20), Field("Value", JetType::Text, 50)});
   for (int i = 0; i < 11; ++i) db().execute("INSERT INTO Counters (CounterName) VALUES ('Old style')");
-  db().createTable("Categories", {FieldDef{"CatName", JetType::Text, 50}});
+  db().createTable("Categories", {Field("CatName", JetType::Text, 50)});
 
   const qint64 store = addListing({{"SFFixedPrice", true}, {"KivoID", ""}, {"MinBid", 7}, {"Reserve", 3},
                                    {"Category2", "Toys"}, {"CategoryNumber", 500},
@@ -117,7 +117,9 @@ TEST_F(UpgradeSchemaTest, AnOlderFileBecomesTheSameSchema) {
   EXPECT_EQ(db().indexes("Items").size(), 2);   // the key and KivoID
   EXPECT_EQ(CompareTable(db(), items().table("DomainMappings"), Stage::Upgraded), QStringList());
   for (const ExpectedTable& table : reference().tables)
-    if (table.name != "States") EXPECT_EQ(CompareTable(db(), table, Stage::Upgraded), QStringList());
+    if (table.name != "States") {
+      EXPECT_EQ(CompareTable(db(), table, Stage::Upgraded), QStringList());
+    }
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM States").toInt(),
             reference().table("States").rowCount + reference().table("States").laterRows.size() - 1);
 

@@ -1,6 +1,8 @@
 // Single steps of the upgrade passes: the corrections run at every start, the rules
 // that compute values of old rows, and a row of odd values.
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 
 #include "core/state.h"
 #include "platform/settings.h"
@@ -97,7 +99,7 @@ TEST_F(UpgradeStepsTest, ListingTypeComesFromTheOldStoreFlag) {
     QFile::remove(databasePath());
     DeleteSetting(State().SettingsAppName, "Options", "SFFixedPriceDef");
     openShipped();
-    db().addField("Items", FieldDef{"SFFixedPrice", JetType::Boolean});
+    db().addField("Items", Field("SFFixedPrice", JetType::Boolean));
     const qint64 store = addListing({{"SFFixedPrice", true}});
     const qint64 auction = addListing({{"SFFixedPrice", false}});
     const qint64 unknown = addListing({});
@@ -108,6 +110,31 @@ TEST_F(UpgradeStepsTest, ListingTypeComesFromTheOldStoreFlag) {
     EXPECT_EQ(value(unknown, "ListingType"), 1);
     EXPECT_EQ(setting("Options", "ListingTypeDefault"), QString(storeDefault) == "True" ? "7" : "0");
   }
+}
+
+TEST_F(UpgradeStepsTest, TheStatusWindowShowsWhileEveryListingIsRewritten) {
+  openShipped();
+  addListing({});
+  // What the status window shows while the listing types and the attribute columns are
+  // added: "text / point size", or "none".
+  QStringList seen;
+  Database::setFaultHook([&seen](const QString& sql) -> std::optional<DbError> {
+    if (sql.contains("ADD COLUMN \"ListingType\"") || sql.contains("ADD COLUMN \"Aux6Text20\"")) {
+      QString shown = "none";
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmStatusMessage" && w->isVisible()) {
+          const auto* text = w->findChild<QLabel*>("lblMessage");
+          shown = text->text() + " / " + QString::number(text->font().pointSize());
+        }
+      seen << shown;
+    }
+    return std::nullopt;
+  });
+  start();
+  Database::setFaultHook({});
+  EXPECT_EQ(seen, (QStringList{"Updating Database. / 8", "Updating Database. / 8"}));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->objectName() == "frmStatusMessage" && w->isVisible());
 }
 
 class CountersTest : public UpgradeStepsTest {
@@ -210,11 +237,11 @@ TEST_F(UpgradeStepsTest, ARowOfNullsAndOddValuesUpgradesWithoutAMessage) {
   db().execute("INSERT INTO Items (ID, KivoID, Category, ShortDescription, CategoryNumber, MinBid, "
                "DateAuctionStarted, DateAuctionEnds) VALUES (2, NULL, '', '', -32768, -0.0, "
                "'2004-13-45 99:99:99', 'yesterday')");
-  db().addField("Items", FieldDef{"SFFixedPrice", JetType::Boolean});
-  db().addField("Items", FieldDef{"UseCounter", JetType::Boolean});
-  db().addField("Items", FieldDef{"CounterStyle", JetType::Text, 20});
+  db().addField("Items", Field("SFFixedPrice", JetType::Boolean));
+  db().addField("Items", Field("UseCounter", JetType::Boolean));
+  db().addField("Items", Field("CounterStyle", JetType::Text, 20));
   db().execute("UPDATE Items SET SFFixedPrice = 5, UseCounter = 3, CounterStyle = '' WHERE ID = 2");
-  db().addField("Items", FieldDef{"Aux10Text20", JetType::Text, 20});
+  db().addField("Items", Field("Aux10Text20", JetType::Text, 20));
   db().execute("CREATE TABLE Counters (CounterName VARCHAR(20), Value VARCHAR(50))");
   for (int i = 0; i < 11; ++i) db().execute("INSERT INTO Counters VALUES (NULL, NULL)");
   start();
