@@ -55,8 +55,7 @@ QStringList AddFields(const QString& table, const QList<NewField>& fields) {
   QStringList added;
   QStringList sets;
   QVariantList values;
-  db.beginTrans();
-  try {
+  AllOrNothing([&] {
     for (const NewField& f : fields) {
       if (db.fieldExists(table, f.def.name)) continue;
       // The rows already in the table show the new field's default; those that are to
@@ -74,11 +73,7 @@ QStringList AddFields(const QString& table, const QList<NewField>& fields) {
     if (!sets.isEmpty())
       db.execute(QStringLiteral("UPDATE %1 SET %2").arg(Quoted(table), sets.join(QStringLiteral(", "))),
                  values);
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
   return added;
 }
 
@@ -97,16 +92,10 @@ FieldDef TypedField(const QString& name, JetType type, const QString& defaultVal
 }
 
 void CreateStatesTable() {
-  Database& db = Db();
-  db.beginTrans();
-  try {
-    db.createTable(QStringLiteral("States"), {TextField(QStringLiteral("State"), 2, false, QStringLiteral("NA"))});
+  AllOrNothing([] {
+    Db().createTable(QStringLiteral("States"), {TextField(QStringLiteral("State"), 2, false, QStringLiteral("NA"))});
     FillStatesTable();
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 void ShowUpdatingDatabase() { ShowStatusMessage(QStringLiteral("Updating Database."), 8); }

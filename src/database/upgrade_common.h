@@ -57,6 +57,21 @@ bool Try(Work&& work) {
   }
 }
 
+// Runs work in one transaction: all of it, or after a failure nothing of it (the
+// DbError is passed on).
+template <class Work>
+void AllOrNothing(Work&& work) {
+  Database& db = Db();
+  db.beginTrans();
+  try {
+    work();
+    db.commitTrans();
+  } catch (const DbError&) {
+    db.rollback();
+    throw;
+  }
+}
+
 // Runs a run of steps inside one transaction, so that the many writes of a first
 // upgrade reach the disk once; the steps' own transactions nest inside it.  Whatever the
 // steps left is committed at the end.

@@ -1,6 +1,4 @@
 // The first upgrade pass: the survey of markers, then every step in order.
-#include <QCoreApplication>
-#include <cmath>
 
 #include "core/state.h"
 #include "database/category_services.h"
@@ -98,16 +96,12 @@ void AddListingType() {
   Database& db = Db();
   // Every listing is an auction (the default 1) but the old store items, which become 7.
   Try([&] {
-    db.beginTrans();
-    try {
-      db.addField(kItems, TypedField(QStringLiteral("ListingType"), JetType::Integer, QStringLiteral("1")), true);
+    AllOrNothing([&] {
+      AddFields(kItems, {F::withDefault(TypedField(QStringLiteral("ListingType"), JetType::Integer,
+                                                   QStringLiteral("1")))});
       if (db.fieldExists(kItems, QStringLiteral("SFFixedPrice")))
         db.execute(QStringLiteral("UPDATE Items SET ListingType = 7 WHERE SFFixedPrice <> 0"));
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
   CloseUpdatingDatabase();
 }
@@ -124,8 +118,7 @@ void AddCategoryDate() {
 void AddItemSpecificsTables() {
   Database& db = Db();
   Try([&] {
-    db.beginTrans();
-    try {
+    AllOrNothing([&] {
       const bool sites = db.tableExists(kSites);
       if (sites)
         AddFields(kSites, {F::withDefault(TextField(QStringLiteral("DomainMappingsVersion"), 10, true,
@@ -138,11 +131,7 @@ void AddItemSpecificsTables() {
       if (sites)
         AddFields(kSites, {F::withDefault(TextField(QStringLiteral("DomainsVersion"), 10, true,
                                                     QStringLiteral("0")))});
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
@@ -158,17 +147,12 @@ void RefreshCategories() {
 void AddIpixOptions() {
   Database& db = Db();
   Try([&] {
-    db.beginTrans();
-    try {
+    AllOrNothing([&] {
       AddFields(kItems, {F::withDefault(TypedField(QStringLiteral("IpixOptions"), JetType::Integer,
                                                    QStringLiteral("0")))});
       if (db.fieldExists(kItems, QStringLiteral("UseSlideshow")))
         db.execute(QStringLiteral("UPDATE Items SET IpixOptions = 1 WHERE UseSlideshow <> 0"));
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
@@ -177,9 +161,8 @@ void AddIpixOptions() {
 void AddAuctionLength() {
   Database& db = Db();
   Try([&] {
-    db.beginTrans();
-    try {
-      db.addField(kItems, TextField(QStringLiteral("AuctionLength"), 50, false, QStringLiteral("7")), true);
+    AllOrNothing([&] {
+      AddFields(kItems, {F::withDefault(TextField(QStringLiteral("AuctionLength"), 50, false, QStringLiteral("7")))});
       // Rows without both dates keep the default "7".
       const QString days = QStringLiteral(
           "CAST(julianday(substr(DateAuctionEnds, 1, 10)) - "
@@ -189,11 +172,7 @@ void AddAuctionLength() {
                                 "ELSE '7' END "
                                 "WHERE DateAuctionStarted IS NOT NULL AND DateAuctionEnds IS NOT NULL")
                      .arg(days));
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
@@ -353,19 +332,14 @@ void RetypeCategoryNumber() {
   Database& db = Db();
   const QString hold = QStringLiteral("CategoryNumberHold");
   Try([&] {
-    db.beginTrans();
-    try {
+    AllOrNothing([&] {
       db.addField(kItems, TypedField(hold, JetType::Long, QStringLiteral("0")), true);
       db.execute(QStringLiteral("UPDATE Items SET CategoryNumberHold = CategoryNumber"));
       db.dropField(kItems, QStringLiteral("CategoryNumber"));
       db.addField(kItems, TypedField(QStringLiteral("CategoryNumber"), JetType::Long, QStringLiteral("0")), true);
       db.execute(QStringLiteral("UPDATE Items SET CategoryNumber = CategoryNumberHold"));
       db.dropField(kItems, hold);
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 

@@ -45,18 +45,13 @@ void WidenSubTitle() {
 void AddCatalogueFlag() {
   Database& db = Db();
   if (!db.tableExists(kDomainMappings)) return;
-  db.beginTrans();
-  try {
+  AllOrNothing([&] {
     AddFields(kDomainMappings,
               {F::withDefault(FieldDef{.name = QStringLiteral("CatEnabled"), .type = JetType::Text, .size = 1,
                                        .allowZeroLength = true, .defaultValue = QStringLiteral("0")})});
     if (db.tableExists(kDomains))
       db.execute(QStringLiteral("DELETE FROM Domains WHERE Key = 'GetCategory2CSMaster'"));
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 // All four catalogue fields or none; a failure is not reported and the next start
@@ -118,15 +113,10 @@ void RaiseStoreDurations() {
     if (number && std::isfinite(days) && std::nearbyint(days) < 30) ids << row.value(0);
   }
   if (ids.isEmpty()) return;
-  db.beginTrans();
-  try {
+  AllOrNothing([&] {
     for (const QVariant& id : ids)
       db.execute(QStringLiteral("UPDATE Items SET AuctionLength = '30' WHERE ID = ?"), {id});
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
   MsgBox(QStringLiteral("Stores Inventory items can no longer be listed for 3, 5, 7, 10, or 20 days.\r\n"
                         "Previously created Store Inventory items with these durations have been "
                         "automatically updated to 30 days.\r\nPlease review the new durations."),
