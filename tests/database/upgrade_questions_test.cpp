@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/state.h"
+#include "database/category_services.h"
 #include "database/upgrade.h"
 #include "platform/dialogs.h"
 #include "upgrade_fixture.h"
@@ -115,6 +116,23 @@ TEST_F(ItemSpecificsQuestionTest, AddingTheCatalogueFlagFetchesTheMappingAgain) 
   EXPECT_EQ(db().scalar("SELECT CatEnabled FROM DomainMappings"), "0");
   EXPECT_EQ(calls, (QStringList{"DownloadCategory2CS(False)", "ConvertAllItemSpecifics(True)"}));
   EXPECT_EQ(messages(), QStringList{kQuestion});
+}
+
+TEST_F(UpgradeQuestionsTest, WithoutTheCategoryRoutinesTheirStepsStayPendingQuietly) {
+  SetCategoryServices(nullptr);
+  openShipped();
+  storeAccount();
+  start();
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_FALSE(db().tableExists("Categories"));
+  EXPECT_FALSE(db().tableExists("Domains"));
+
+  // A later start asks for the definitions again, since none could be downloaded.
+  setSetting("Maint", "FirstRun", "False");
+  DialogService::instance().queueAnswer(vbYes);
+  start();
+  EXPECT_EQ(messages(), QStringList{kQuestion});
+  EXPECT_FALSE(db().tableExists("Categories"));
 }
 
 }  // namespace

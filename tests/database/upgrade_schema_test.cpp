@@ -92,7 +92,8 @@ TEST_F(UpgradeSchemaTest, AnOlderFileBecomesTheSameSchema) {
                             Field("InsuranceOption", JetType::Text, 12, "Not Offered", true),
                             Field("TransactionID", JetType::Text, 20, "", true),
                             Field("SFFixedPrice", JetType::Boolean, 0, "No"),
-                            Field("Aux10Text20", JetType::Text, 20, "", true)})
+                            Field("Aux10Text20", JetType::Text, 20, "", true),
+                            Field("SubTitle", JetType::Text, 45, "", true)})
     db().addField("Items", f);
   db().execute("INSERT INTO Sites (SiteID, SiteName) VALUES (71, 'Old')");
   CreateRegionsTable();
@@ -106,7 +107,8 @@ TEST_F(UpgradeSchemaTest, AnOlderFileBecomesTheSameSchema) {
                                    {"Category2", "Toys"}, {"CategoryNumber", 500},
                                    {"DateAuctionStarted", "2004-03-01 10:00:00"},
                                    {"DateAuctionEnds", "2004-03-06 10:00:00"}});
-  const qint64 car = addListing({{"SFFixedPrice", false}, {"Aux10Text20", "Inspection Solution"}});
+  const qint64 car = addListing({{"SFFixedPrice", false}, {"Aux10Text20", "Inspection Solution"},
+                                 {"SubTitle", "Low mileage"}});
 
   storeAccount();
   start();
@@ -131,6 +133,7 @@ TEST_F(UpgradeSchemaTest, AnOlderFileBecomesTheSameSchema) {
   EXPECT_EQ(value(store, "CategoryNumber"), 500);
   EXPECT_EQ(value(car, "ListingType"), 1);
   EXPECT_EQ(value(car, "Aux10Text20"), "Inspected Vehicle");
+  EXPECT_EQ(value(car, "SubTitle"), "Low mileage");
   EXPECT_EQ(messages().size(), 1);   // the store durations, once
   EXPECT_TRUE(messages().value(0).startsWith("New Store Durations | "));
 
