@@ -10,7 +10,8 @@ function(lwb_library name)
 endfunction()
 
 # One test executable per tests/ folder: every *_test.cpp of the folder.
-# Each test runs in its own process (fresh program folder, fresh shared state).
+# Each test runs in its own process (fresh program folder, fresh shared state); the
+# test main sets up the offscreen platform and the folders (tests/support).
 function(lwb_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -19,6 +20,5 @@ function(lwb_tests name)
   target_link_libraries(${name} PRIVATE lwb_test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LWB_SOURCE_DIR=${PROJECT_SOURCE_DIR};LWB_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared"
-               TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()

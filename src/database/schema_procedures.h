@@ -2,6 +2,10 @@
 // Schema procedures that the two upgrade passes call: field retyping and lengthening,
 // and the creation and seeding of the reference tables.  They all work on the shared
 // connection State().AppDatabase and report their own failures to the user.
+//
+// Each makes only what is missing (a table or column that exists stays as it is, and
+// only a table just created is seeded) and runs in one transaction: after a failure
+// nothing of it is left, and the next start tries again.  None of them throws.
 #include <QString>
 
 namespace lwb {
@@ -16,8 +20,10 @@ void AddShippingCalculatorFields();
 void CreateThemesTable();
 void CreateDesignerTemplatesTable();
 
+// Counters and States are created by the upgrade pass; these two add their rows, and a
+// row that cannot be added is left out without a message.
 void FillCountersTable();
-void FillCharitiesTable();
+void FillCharitiesTable();   // a failure shows no message
 void FillGiftIconTable();
 
 void CreateSitesTable();

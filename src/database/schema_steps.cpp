@@ -1,5 +1,6 @@
 #include "database/schema_steps.h"
 
+#include "database/table_definition.h"
 #include "platform/dialogs.h"
 
 namespace lwb {
@@ -48,7 +49,9 @@ bool CreateMissingTable(Database& db, const QString& table, const QList<FieldDef
 
 bool AddMissingField(Database& db, const QString& table, const FieldDef& field, bool fill) {
   if (db.fieldExists(table, field.name)) return false;
-  db.addField(table, field, fill);
+  // Rows that must hold Null although the field has a default are rewritten by the layer.
+  if (fill || field.defaultValue.trimmed().isEmpty()) AppendColumnDefinition(db, table, field);
+  else db.addField(table, field, false);
   return true;
 }
 

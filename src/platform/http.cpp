@@ -295,6 +295,7 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
     r.error = Error::Aborted;
     r.errorText = QStringLiteral("The transfer was aborted.");
   } else if (code != CURLE_OK) {
+    r.curlCode = int(code);
     if (!fileError.isEmpty()) {
       r.error = Error::Other;
       r.errorText = QStringLiteral("Cannot write %1: %2").arg(spec.outputFile, fileError);

@@ -55,6 +55,7 @@ struct HttpResponse {
   };
   Error error = Error::None;
   QString errorText;   // readable reason; empty when ok
+  int curlCode = 0;    // libcurl's result code when libcurl ended the request with a failure
   int status = 0;      // HTTP status of the final response, 0 when none came
   QList<std::pair<QString, QString>> headers;   // of the final response, in order
   QByteArray body;     // of the final response (empty when written to the output file)

@@ -456,6 +456,11 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
   }
   // No NOENT, DTDLOAD or HUGE: entities stay references, nothing outside is read, and
   // the parser's size and depth limits stay on.
+  // Stop at the first error: a broken answer is refused anyway, and going on would make
+  // a large damaged answer keep the program busy for seconds.
+  ctxt->sax->serror = [](void* data, xmlErrorPtr error) {
+    if (error && error->level >= XML_ERR_ERROR) xmlStopParser(static_cast<xmlParserCtxtPtr>(data));
+  };
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (forceUtf8) options |= XML_PARSE_IGNORE_ENC;
   xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),

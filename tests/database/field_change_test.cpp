@@ -94,6 +94,25 @@ TEST_F(FieldChangeTest, LengtheningKeepsTextsDefaultAndZeroLengthAndAcceptsNull)
   db().execute("UPDATE Items SET Category = NULL WHERE ID = 2");
 }
 
+// The changed definitions are those of the file: a new connection reads them, and the
+// file passes SQLite's own check.
+TEST_F(FieldChangeTest, ChangesAreStoredInTheFile) {
+  addColumn(lwb::TextField("Category", 80, true, "'Misc'"), {"Books", QVariant(), "Toys"});
+  db().addField("Items", lwb::Field("Reserve", JetType::Long));
+  db().createIndex("Items", {"Title", {"Title"}});
+  lwb::LengthenField("Category", 250, "Items");
+  lwb::ChangeFieldType("Reserve", "7", "Items");
+  lwb::AddShippingCalculatorFields();
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+  const QString before = dump();
+  lwb::State().AppDatabase = lwb::Database::open(lwb::State().DatabasePath);
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(db().field("Items", "Category")->size, 250);
+  db().execute("INSERT INTO Items (Title, Category, Reserve) VALUES ('Fourth', ?, 2.5)", {QString(250, u'c')});
+  EXPECT_EQ(values("Reserve"), (QVariantList{QVariant(), QVariant(), QVariant(), 2.5}));
+}
+
 TEST_F(FieldChangeTest, ATableWithoutRowsChangesWithoutAMessage) {
   db().execute("DELETE FROM Items");
   db().addField("Items", lwb::TextField("SubTitle", 45, true));
@@ -134,14 +153,18 @@ TEST_F(FieldChangeTest, AFailureChangesNothing) {
        [] {},
        [] { lwb::LengthenField("KivoID", 3, "Items"); },
        "There was a problem lengthening the KivoID field.", lwb::vbExclamation, {}},
-      {"failure after the old column was deleted",
-       [] { failStatement("RENAME COLUMN"); },
+      {"failure at the last step",
+       [] { failStatement("DROP TABLE"); },
        [] { lwb::ChangeFieldType("MinBid", "7", "Items"); },
        retypeMessage.arg("MinBid", "3043 Disk I/O error."), lwb::vbOKOnly, "Error"},
-      {"failure while copying",
-       [] { failStatement("UPDATE"); },
+      {"failure while writing the definition",
+       [] { failStatement("UPDATE sqlite_schema"); },
        [] { lwb::LengthenField("KivoID", 20, "Items"); },
        "There was a problem lengthening the KivoID field.", lwb::vbExclamation, {}},
+      {"failure while converting the values",
+       [] { failStatement("UPDATE \"Items\" SET \"MinBid\""); },
+       [] { lwb::ChangeFieldType("MinBid", "10", "Items"); },
+       retypeMessage.arg("MinBid", "3043 Disk I/O error."), lwb::vbOKOnly, "Error"},
       {"unknown type code",
        [] {},
        [] { lwb::ChangeFieldType("MinBid", "8", "Items"); },

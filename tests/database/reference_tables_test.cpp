@@ -208,7 +208,8 @@ struct Message {
 struct Failure {
   const char* name;
   std::function<void()> run;
-  QString statement;           // the statement that fails (part of its text)
+  QString statement;           // the statement that fails (part of its text; a column
+                               // is added through a statement that names it first)
   int occurrence;
   QList<Message> messages;
   QStringList tables;          // checked against the reference after the retry
@@ -221,11 +222,11 @@ const QString kEngineError = QStringLiteral("Error: 3043 Disk I/O error.");
 const QString kSitesMessage = QStringLiteral("Could not create Sites and Currencies tables.");
 
 const Failure kFailures[] = {
-    {"ShippingCalculator", lwb::AddShippingCalculatorFields, "ADD COLUMN \"WeightOz\"", 1,
+    {"ShippingCalculator", lwb::AddShippingCalculatorFields, "(\"WeightOz\"", 1,
      {{lwb::vbExclamation, "Could not add Shipping Calculator fields to Items table."}}, {}},
-    {"Themes", lwb::CreateThemesTable, "ADD COLUMN \"ThemeName\"", 1, {{lwb::vbOKOnly, kEngineError}},
+    {"Themes", lwb::CreateThemesTable, "(\"ThemeName\"", 1, {{lwb::vbOKOnly, kEngineError}},
      {"Themes"}},
-    {"DesignerTemplates", lwb::CreateDesignerTemplatesTable, "ADD COLUMN \"QFThemeId\"", 1,
+    {"DesignerTemplates", lwb::CreateDesignerTemplatesTable, "(\"QFThemeId\"", 1,
      {{lwb::vbInformation, "Could not add Designer Template Table. Error: 3043:Disk I/O error.",
        "Error adding Table"}},
      {"DesignerTemplates"}, {"Themes"}},

@@ -271,6 +271,7 @@ TEST_F(HttpTest, TransportFailures) {
     EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
     EXPECT_FALSE(response.ok());
     EXPECT_FALSE(response.errorText.isEmpty());
+    EXPECT_NE(response.curlCode, 0);
     EXPECT_GE(timer.elapsed(), c.minMs);
     EXPECT_LE(timer.elapsed(), c.maxMs);
   }

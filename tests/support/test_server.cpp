@@ -128,7 +128,7 @@ int freePort() {
 
 // ---- TestHttpServer ------------------------------------------------------------------
 
-TestHttpServer::TestHttpServer(Mode mode) : mode_(mode) {
+TestHttpServer::TestHttpServer(Mode mode, int port) : mode_(mode) {
   if (mode == Mode::Http) {
     server_ = std::make_unique<httplib::Server>();
   } else {
@@ -146,7 +146,10 @@ TestHttpServer::TestHttpServer(Mode mode) : mode_(mode) {
   };
   server_->Get(".*", route);
   server_->Post(".*", route);
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port > 0)
+    port_ = server_->bind_to_port("127.0.0.1", port) ? port : 0;
+  else
+    port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) fail("binding the test HTTP server");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
 }
@@ -228,9 +231,7 @@ QByteArray RawTcpServer::received() const {
   return received_;
 }
 
-namespace {
-// True once data holds a whole request: the head and as many body bytes as it announces.
-bool requestComplete(const QByteArray& data) {
+bool httpRequestComplete(const QByteArray& data) {
   const qsizetype headEnd = data.indexOf("\r\n\r\n");
   if (headEnd < 0) return false;
   qsizetype bodyLength = 0;
@@ -241,7 +242,6 @@ bool requestComplete(const QByteArray& data) {
   }
   return data.size() >= headEnd + 4 + bodyLength;
 }
-}  // namespace
 
 void RawTcpServer::run() {
   struct Client {
@@ -274,7 +274,7 @@ void RawTcpServer::run() {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.append(buffer, n);
       }
-      const bool answer = behaviour_ == Behaviour::Reply && requestComplete(client.request);
+      const bool answer = behaviour_ == Behaviour::Reply && httpRequestComplete(client.request);
       if (answer) (void)!::write(client.fd, reply_.constData(), reply_.size());
       if (n <= 0 || answer) {
         ::close(client.fd);

@@ -31,6 +31,10 @@ inline QString caFile() { return testCertificates().caFile; }
 // A TCP port on 127.0.0.1 that nothing listens on (for "connection refused").
 int freePort();
 
+// True once data holds a whole HTTP request: the head and as many body bytes as it
+// announces.
+bool httpRequestComplete(const QByteArray& data);
+
 class TestHttpServer {
  public:
   enum class Mode {
@@ -50,7 +54,8 @@ class TestHttpServer {
     std::string body;
   };
 
-  explicit TestHttpServer(Mode mode = Mode::Http);
+  // Listens on the port given, or on a free one (port 0).
+  explicit TestHttpServer(Mode mode = Mode::Http, int port = 0);
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;

@@ -1,0 +1,112 @@
+#pragma once
+// The page download: LoadWebPage fetches the text of one web address, hidden or in a
+// small modal window with a status list and an abort button.  The text of the last
+// download is State().PageText; an empty text means the download failed or was aborted.
+//
+// frmHTTP is the hidden file transfer window: it downloads one file to disk.
+//   frmHTTP& transfer = Form<frmHTTP>();
+//   transfer.LocalFile = path;
+//   transfer.Get(url);             // returns when the transfer has ended
+//   while (!transfer.blnDoneTransfer) QCoreApplication::processEvents();
+//   Unload<frmHTTP>();
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include "platform/http.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace lwb {
+
+// Downloads url and returns its text (UTF-8; a body that is not valid UTF-8 is read as
+// Latin-1), or an empty text when the download failed or was aborted.  With showWindow
+// the download window is shown modal until it closes; otherwise nothing is shown and the
+// call returns when the download is over.
+QString LoadWebPage(const QString& url, bool showWindow);
+
+// Time limits of the page download, in seconds, so that a download never hangs: for
+// making the connection, for a pause with nothing sent or received, and for each request
+// as a whole (a redirect makes a new request).  Tests shorten them.
+struct PageDownloadLimits {
+  int connectSecs = 15;
+  int idleSecs = 60;
+  int totalSecs = 600;
+};
+PageDownloadLimits& PageDownloadTimeLimits();
+
+// Redirects followed in a row before a download is given up.
+constexpr int kMaxPageRedirects = 10;
+
+// The proxy of the page download: used only when Options/UseProxy is 1, the system's
+// proxy switch is on and its proxy server is a host, optionally with ":" and a port
+// (port 80 when none).  Anything else, a missing or unreadable switch or server value
+// included, gives no proxy (an empty host).
+struct DownloadProxy {
+  QString host;
+  int port = 80;
+};
+DownloadProxy PageDownloadProxy();
+
+class frmLoadWebPage : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmLoadWebPage(QWidget* parent = nullptr);
+
+  QTimer* tmrStartDownload;
+  QLineEdit* txtLoadWebPageURL;   // hidden: the address to download
+  QPushButton* cmdAbort;
+  QListWidget* lstStatus;
+  HttpRequest* HTTPLoadWebPage;
+
+  // Runs one download of the address in txtLoadWebPageURL, leaves its text in
+  // State().PageText, clears State().PageDownloadBusy and closes the window.
+  void StartDownload();
+  // Appends a line to lstStatus and selects it; an empty text is ignored.
+  void AddLoadStatus(const QString& text);
+
+ public slots:
+  // The close box and Esc abort too.
+  void reject() override;
+
+ private slots:
+  void tmrStartDownload_Timer();
+  void cmdAbort_Click();
+  void HTTPLoadWebPage_Connected();
+  void HTTPLoadWebPage_Disconnected();
+  void HTTPLoadWebPage_Header(const QString& field, const QString& value);
+  void HTTPLoadWebPage_StartTransfer();
+  void HTTPLoadWebPage_Transfer(const QByteArray& text);
+
+ private:
+  // Bytes of the answer since the last start of a transfer, decoded at the end (a
+  // character may be split between two pieces).
+  QByteArray mstrReceivedText;
+  QString mstrRedirectLocation;
+};
+
+class frmHTTP : public QWidget {
+  Q_OBJECT
+ public:
+  explicit frmHTTP(QWidget* parent = nullptr);
+
+  HttpRequest* HTTP1;
+  // False from the start of a transfer until it has ended (successfully or not).
+  bool blnDoneTransfer = false;
+  // The file that receives the next download.  The body goes to a temporary file beside
+  // it that takes this name once the transfer is complete; a failed transfer leaves the
+  // file as it was.
+  QString LocalFile;
+
+  // Downloads url into LocalFile and returns when the transfer has ended.
+  HttpResponse Get(const QString& url);
+
+ private slots:
+  void HTTP1_StartTransfer();
+  void HTTP1_EndTransfer();
+};
+
+}  // namespace lwb

@@ -1,0 +1,150 @@
+#include "database/table_definition.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "database/schema_steps.h"
+
+namespace lwb {
+
+namespace {
+
+// A CREATE TABLE text cut into the part before the column list, the column definitions
+// and table constraints as written, and the part after the list.
+struct TableText {
+  QString head;
+  QStringList parts;
+  QString tail;
+  QString text() const { return head + parts.join(QStringLiteral(", ")) + tail; }
+};
+
+std::optional<TableText> splitTableText(const QString& sql) {
+  TableText out;
+  int depth = 0;
+  qsizetype partStart = -1;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      const qsizetype end = sql.indexOf(close, i + 1);
+      if (end < 0) return std::nullopt;
+      i = end;   // a doubled quote reads as two quoted pieces side by side
+    } else if (c == u'(') {
+      if (++depth == 1) {
+        out.head = sql.left(i + 1);
+        partStart = i + 1;
+      }
+    } else if (c == u')') {
+      if (--depth == 0) {
+        out.parts << sql.mid(partStart, i - partStart).trimmed();
+        out.tail = sql.mid(i);
+        return out;
+      }
+    } else if (c == u',' && depth == 1) {
+      out.parts << sql.mid(partStart, i - partStart).trimmed();
+      partStart = i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+// The name a column definition starts with, unquoted.
+QString definedName(const QString& part) {
+  if (part.isEmpty()) return {};
+  const QChar open = part[0];
+  if (open == u'"' || open == u'`' || open == u'[') {
+    const QChar close = open == u'[' ? QChar(u']') : open;
+    QString name;
+    for (qsizetype i = 1; i < part.size(); ++i) {
+      if (part[i] != close) {
+        name += part[i];
+      } else if (close != u']' && i + 1 < part.size() && part[i + 1] == close) {
+        name += close;
+        ++i;
+      } else {
+        break;
+      }
+    }
+    return name;
+  }
+  qsizetype end = 0;
+  while (end < part.size() && !part[end].isSpace()) ++end;
+  return part.left(end);
+}
+
+[[noreturn]] void unreadable(const QString& table) {
+  throw DbError(DbErrorKind::Other,
+                QStringLiteral("The definition of the table '%1' cannot be read.").arg(table));
+}
+
+// The definition of one column as the database layer writes it, read from a work table
+// that holds only that column (dropped again by editTableText).
+const QString kWorkTable = QStringLiteral("lwbColumnWork");
+
+QString columnText(Database& db, const FieldDef& def) {
+  db.createTable(kWorkTable, {def});
+  const auto work = splitTableText(
+      db.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"), {kWorkTable})
+          .toString());
+  if (!work || work->parts.size() != 1) unreadable(kWorkTable);
+  return work->parts[0];
+}
+
+// Rewrites the table's CREATE TABLE text: edit gets its parts and the new column's text.
+void editTableText(Database& db, const QString& table, const FieldDef& def,
+                   const std::function<void(QStringList& parts, const QString& column)>& edit) {
+  const auto failure = RunInTransaction(db, [&] {
+    const QString column = columnText(db, def);
+    const QList<QVariantList> found = db.query(
+        QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        {table});
+    if (found.size() != 1) unreadable(table);
+    auto text = splitTableText(found[0][1].toString());
+    if (!text) unreadable(table);
+    edit(text->parts, column);
+
+    const int version = db.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    db.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    try {
+      db.execute(QStringLiteral("UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ?"),
+                 {text->text(), found[0][0]});
+      // A new schema version makes the connection read the changed text.
+      db.execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    } catch (const DbError&) {
+      db.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+      throw;
+    }
+    db.execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+    // Dropping the work table also makes the layer read the table definitions again.
+    db.dropTable(kWorkTable);
+  });
+  if (failure) throw *failure;
+}
+
+}  // namespace
+
+void ReplaceColumnDefinition(Database& db, const QString& table, const FieldDef& def) {
+  editTableText(db, table, def, [&](QStringList& parts, const QString& column) {
+    for (QString& part : parts)
+      if (definedName(part).compare(def.name, Qt::CaseInsensitive) == 0) {
+        part = column;
+        return;
+      }
+    unreadable(table);
+  });
+}
+
+void AppendColumnDefinition(Database& db, const QString& table, const FieldDef& def) {
+  if (def.counter || def.primaryKey)
+    throw DbError(DbErrorKind::InvalidArgument,
+                  QStringLiteral("A key field cannot be added to the existing table '%1'.").arg(table));
+  editTableText(db, table, def, [&](QStringList& parts, const QString& column) {
+    // Table constraints (a key over several columns) stay after the columns.
+    qsizetype at = 0;
+    while (at < parts.size() && !parts[at].startsWith(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive)) ++at;
+    parts.insert(at, column);
+  });
+}
+
+}  // namespace lwb

@@ -1,0 +1,10 @@
+#include "marketplace/neighbours.h"
+
+namespace lwb {
+
+MarketplaceNeighbours& Neighbours() {
+  static MarketplaceNeighbours neighbours;
+  return neighbours;
+}
+
+}  // namespace lwb

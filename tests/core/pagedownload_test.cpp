@@ -1,0 +1,464 @@
+#include "core/pagedownload.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+#include "support/test_server.h"
+
+namespace {
+
+using lwb::DialogService;
+using lwb::LoadWebPage;
+using lwb::State;
+using lwbtest::RawTcpServer;
+using lwbtest::TestHttpServer;
+using namespace std::chrono_literals;
+
+const QString kInternetSettings = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+
+class PageDownloadTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    qputenv("LWBASIC_CA_FILE", lwbtest::caFile().toLocal8Bit());
+    State().SettingsAppName = "LWBasic";
+    lwb::PageDownloadTimeLimits() = {2, 1, 10};
+  }
+
+  static void option(const QString& key, const QString& value) {
+    ASSERT_TRUE(lwb::SaveSetting("LWBasic", "Options", key, value));
+  }
+  // The system's proxy values; nullopt leaves a value out.
+  static void systemProxy(const std::optional<QString>& enable, const std::optional<QString>& server) {
+    lwb::CRegistry registry;
+    qint32 disposition = 0;
+    ASSERT_NE(registry.OpenKey(lwb::HKEY_CURRENT_USER, kInternetSettings, true, 0, disposition, true, 0, 15), 0);
+    if (enable) {
+      ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, kInternetSettings, "ProxyEnable", *enable));
+    }
+    if (server) {
+      ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, kInternetSettings, "ProxyServer", *server));
+    }
+  }
+
+  static const QList<lwb::ShownDialog>& dialogs() { return DialogService::instance().shown(); }
+};
+
+void answer(TestHttpServer& server, const std::string& method, const std::string& path, int status,
+            const std::string& body, const std::string& location = {}) {
+  server.on(method, path, [=](const httplib::Request&, httplib::Response& res) {
+    res.status = status;
+    if (!location.empty()) res.set_header("Location", location);
+    res.set_content(body, "text/plain");
+  });
+}
+
+std::string header(const TestHttpServer::Recorded& request, const std::string& name) {
+  const auto it = request.headers.find(name);
+  return it == request.headers.end() ? std::string() : it->second;
+}
+
+TEST_F(PageDownloadTest, TextOfAPage) {
+  TestHttpServer server;
+  server.on("GET", "/chunked", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+      for (const std::string part : {"one ", "two ", "three"}) {
+        sink.write(part.data(), part.size());
+        std::this_thread::sleep_for(20ms);
+      }
+      sink.done();
+      return true;
+    });
+  });
+  answer(server, "GET", "/utf8", 200, "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac");
+  answer(server, "GET", "/latin1", 200, "Gr\xfc\xdf" "e");
+  answer(server, "GET", "/empty", 200, "");
+
+  const struct {
+    std::string path;
+    QString text;
+  } cases[] = {
+      {"/chunked", "one two three"},
+      {"/utf8", QString::fromUtf8("Grüße €")},
+      {"/latin1", QString::fromUtf8("Grüße")},
+      {"/empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    State().PageText = "earlier";
+    State().PageLoadFailed = true;
+    EXPECT_EQ(LoadWebPage(server.url(QString::fromStdString(c.path)), false), c.text);
+    EXPECT_EQ(State().PageText, c.text);
+    EXPECT_FALSE(State().PageLoadFailed);
+    EXPECT_FALSE(State().PageDownloadBusy);
+  }
+  EXPECT_TRUE(dialogs().isEmpty());
+  EXPECT_EQ(header(server.requests().front(), "User-Agent"), "Mozilla/4.0");
+}
+
+// Addresses holding "MfcISAPI" (exactly so) are posted with their query as the body;
+// every other address is fetched with its query.
+TEST_F(PageDownloadTest, GetKeepsTheQueryAndMfcIsapiIsPosted) {
+  TestHttpServer server;
+  for (const std::string path : {"/page.asp", "/scripts/MfcISAPI.dll", "/scripts/mfcisapi.dll"})
+    for (const std::string method : {"GET", "POST"}) answer(server, method, path, 200, method + " answer");
+
+  const struct {
+    QString address;
+    std::string method, path, query, body;
+  } cases[] = {
+      {"/page.asp?a=1&b=two%20words", "GET", "/page.asp", "a=1&b=two%20words", ""},
+      {"/scripts/MfcISAPI.dll?a=1&b=2?c", "POST", "/scripts/MfcISAPI.dll", "", "a=1&b=2?c"},
+      {"/scripts/MfcISAPI.dll", "POST", "/scripts/MfcISAPI.dll", "", ""},
+      {"/scripts/mfcisapi.dll?a=1", "GET", "/scripts/mfcisapi.dll", "a=1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    const size_t before = server.requests().size();
+    EXPECT_EQ(LoadWebPage(server.url(c.address), false), QString::fromStdString(c.method + " answer"));
+    ASSERT_EQ(server.requests().size(), before + 1);
+    const auto request = server.requests().back();
+    EXPECT_EQ(request.method, c.method);
+    EXPECT_EQ(request.path, c.path);
+    EXPECT_EQ(request.query, c.query);
+    EXPECT_EQ(request.body, c.body);
+  }
+}
+
+// A get goes to the whole Location, a post to its part before "?" with the first body;
+// only the last answer's text is the result.
+TEST_F(PageDownloadTest, RedirectsAreFollowed) {
+  const struct {
+    const char* name;
+    QString address;
+    int status;
+    std::string location;   // "@" stands for the server's own address
+    std::string method, path, query, body;
+  } cases[] = {
+      {"get", "/start?x=1", 302, "@/end?y=2", "GET", "/end", "y=2", ""},
+      {"post", "/MfcISAPI.dll?a=1&b=2", 302, "@/MfcISAPI2.dll?y=2", "POST", "/MfcISAPI2.dll", "", "a=1&b=2"},
+      {"moved for good, relative", "/start", 301, "/end?z=3", "GET", "/end", "z=3", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHttpServer server;
+    std::string location = c.location;
+    if (location[0] == '@') location = server.url().chopped(1).toStdString() + location.substr(1);
+    const std::string first = c.address.section('?', 0, 0).toStdString();
+    answer(server, c.method, first, c.status, "moved away", location);
+    answer(server, c.method, c.path, 200, "final text");
+    EXPECT_EQ(LoadWebPage(server.url(c.address), false), "final text");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method, c.method);
+    EXPECT_EQ(requests[1].path, c.path);
+    EXPECT_EQ(requests[1].query, c.query);
+    EXPECT_EQ(requests[1].body, c.body);
+  }
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST_F(PageDownloadTest, RedirectsThatGoNowhereGiveNothing) {
+  TestHttpServer server;
+  answer(server, "GET", "/nowhere", 302, "no address");
+  answer(server, "GET", "/loop", 302, "again", "/loop");
+  TestHttpServer secure(TestHttpServer::Mode::Https);
+  answer(secure, "GET", "/down", 302, "to plain http", server.url("/plain").toStdString());
+  answer(server, "GET", "/plain", 200, "plain text");
+
+  State().PageText = "earlier";
+  EXPECT_EQ(LoadWebPage(server.url("/nowhere"), false), "");
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(LoadWebPage(server.url("/loop"), false), "");
+  EXPECT_EQ(server.requests().size(), 1u + 1 + lwb::kMaxPageRedirects);
+  EXPECT_EQ(LoadWebPage(secure.url("/down"), false), "");
+  EXPECT_EQ(server.requests().size(), 1u + 1 + lwb::kMaxPageRedirects);
+  EXPECT_EQ(State().PageText, "");
+  EXPECT_TRUE(State().PageLoadFailed);
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// Error pages are never taken for the page; only 400 has a message.
+TEST_F(PageDownloadTest, ErrorStatusesGiveNothing) {
+  TestHttpServer server;
+  for (int status : {400, 404, 500}) {
+    SCOPED_TRACE(status);
+    DialogService::instance().clear();
+    const QString path = QString("/%1").arg(status);
+    answer(server, "GET", path.toStdString(), status, "an error page");
+    State().PageText = "earlier";
+    EXPECT_EQ(LoadWebPage(server.url(path), false), "");
+    EXPECT_EQ(State().PageText, "");
+    if (status != 400) {
+      EXPECT_TRUE(dialogs().isEmpty());
+      continue;
+    }
+    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(dialogs()[0].title, "Server Error");
+    EXPECT_EQ(dialogs()[0].style, lwb::vbCritical);
+    EXPECT_EQ(dialogs()[0].text,
+              "The program sent a response the server could not understand.\n\n"
+              "This can occur if you are attempting to use Kivo Payments\n"
+              "and you are not a registered Kivo Payments user, or if the server handling\n"
+              "the Kivo Payments is experiencing problems.  Please check\n"
+              "your Kivo Payments settings.");
+  }
+}
+
+TEST_F(PageDownloadTest, TransportFailures) {
+  RawTcpServer silent(RawTcpServer::Behaviour::NeverAnswer);
+  TestHttpServer untrusted(TestHttpServer::Mode::HttpsUntrusted);
+  const QString connectionError =
+      "Unable to connect to the server to check for upgrades.\n\n"
+      "Possible causes are:\n\n"
+      "Cause: An Internet connection could not be found.\n"
+      "Solution: Check to make sure you are connected to the Internet, and try the operation again.\n\n"
+      "Cause: The upgrade server is temporarily unavailable.\n"
+      "Solution: Check for upgrades at a later time.";
+  const struct {
+    const char* name;
+    QString url;
+    QString title, text;   // text: the whole message, or its first line when it ends in "\n"
+  } cases[] = {
+      {"refused", QString("http://127.0.0.1:%1/").arg(lwbtest::freePort()), "Connection Error", connectionError},
+      {"never answers", silent.url(), "Connection Error", connectionError},
+      {"untrusted certificate", untrusted.url(), "Error", "Error #  60 was generated by libcurl\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogService::instance().clear();
+    State().PageText = "earlier";
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(LoadWebPage(c.url, false), "");
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(State().PageText, "");
+    EXPECT_TRUE(State().PageLoadFailed);
+    EXPECT_FALSE(State().PageDownloadBusy);
+    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(dialogs()[0].title, c.title);
+    EXPECT_EQ(dialogs()[0].style, lwb::vbOKOnly);
+    if (c.text.endsWith('\n')) {
+      EXPECT_TRUE(dialogs()[0].text.startsWith(c.text)) << dialogs()[0].text.toStdString();
+      EXPECT_GT(dialogs()[0].text.size(), c.text.size());   // the reason follows
+    } else {
+      EXPECT_EQ(dialogs()[0].text, c.text);
+    }
+  }
+}
+
+TEST_F(PageDownloadTest, ProxyChoice) {
+  const struct {
+    const char* useProxy;
+    std::optional<QString> enable, server;
+    QString host;
+    int port;
+  } cases[] = {
+      {"0", "1", "proxy.example:8080", "", 80},
+      {"1", "1", "proxy.example:8080", "proxy.example", 8080},
+      {"1", "1", "proxy.example", "proxy.example", 80},
+      {"1", "True", " 10.0.0.1:3128 ", "10.0.0.1", 3128},
+      {"1", "1", "http=a:1;https=b:2", "", 80},
+      {"1", "1", "proxy.example:port", "", 80},
+      {"1", "1", "proxy.example:99999", "", 80},
+      {"1", "1", ":8080", "", 80},
+      {"1", "1", "", "", 80},
+      {"1", "1", std::nullopt, "", 80},
+      {"1", "0", "proxy.example:8080", "", 80},
+      {"1", "", "proxy.example:8080", "", 80},
+      {"1", std::nullopt, "proxy.example:8080", "", 80},
+      {"2", "1", "proxy.example:8080", "", 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.useProxy << " " << c.enable.value_or("(none)").toStdString() << " "
+                                    << c.server.value_or("(none)").toStdString());
+    lwb::DeleteSetting("registry", kInternetSettings);
+    option("UseProxy", c.useProxy);
+    systemProxy(c.enable, c.server);
+    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy();
+    EXPECT_EQ(proxy.host, c.host);
+    EXPECT_EQ(proxy.port, c.port);
+  }
+}
+
+// The options' server name and password are proxy credentials: they go to the proxy
+// and never to a site, and a proxy that cannot be used does not stop the download.
+TEST_F(PageDownloadTest, ServerCredentialsGoOnlyToTheProxy) {
+  option("ServerName", "seller");
+  option("ServerPass", "s3cret");
+  TestHttpServer origin;
+  answer(origin, "GET", "/page", 200, "direct");
+  option("UseProxy", "1");
+  systemProxy("1", "http=a:1;https=b:2");
+  EXPECT_EQ(LoadWebPage(origin.url("/page"), false), "direct");
+  option("UseProxy", "0");
+  systemProxy("1", "127.0.0.1:1");
+  EXPECT_EQ(LoadWebPage(origin.url("/page"), false), "direct");
+  for (const auto& request : origin.requests()) {
+    EXPECT_EQ(header(request, "Authorization"), "");
+    EXPECT_EQ(header(request, "Proxy-Authorization"), "");
+  }
+  EXPECT_TRUE(dialogs().isEmpty());
+
+  TestHttpServer proxy;
+  const QString target = QString("http://127.0.0.1:%1/page").arg(lwbtest::freePort());
+  answer(proxy, "GET", target.toStdString(), 200, "via proxy");
+  option("UseProxy", "1");
+  systemProxy("1", QString("127.0.0.1:%1").arg(proxy.port()));
+  lwb::frmLoadWebPage window;
+  window.tmrStartDownload->stop();
+  window.txtLoadWebPageURL->setText(target);
+  window.StartDownload();
+  EXPECT_EQ(State().PageText, "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(header(proxy.requests()[0], "Authorization"), "");
+  EXPECT_EQ(header(proxy.requests()[0], "Proxy-Authorization"),
+            "Basic " + QByteArray("seller:s3cret").toBase64().toStdString());
+  EXPECT_EQ(window.lstStatus->item(0)->text(), "Using proxy 127.0.0.1");
+}
+
+TEST_F(PageDownloadTest, StatusLinesFollowTheDownload) {
+  TestHttpServer server;
+  server.on("GET", "/page", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+      for (const std::string part : {"abcd", "ef"}) {
+        sink.write(part.data(), part.size());
+        std::this_thread::sleep_for(30ms);
+      }
+      sink.done();
+      return true;
+    });
+  });
+  lwb::frmLoadWebPage window;
+  window.tmrStartDownload->stop();
+  window.txtLoadWebPageURL->setText(server.url("/page"));
+  window.StartDownload();
+  EXPECT_EQ(State().PageText, "abcdef");
+  QStringList lines;
+  for (int i = 0; i < window.lstStatus->count(); ++i) lines << window.lstStatus->item(i)->text();
+  // One line per piece received (pieces may arrive together), with the running count.
+  ASSERT_GE(lines.size(), 5);
+  EXPECT_EQ(lines.mid(0, 3), QStringList({"Attempting to make connection, please wait...", "Connected to page...",
+                                          "Downloading info... please wait..."}));
+  if (lines.size() > 5) {
+    EXPECT_EQ(lines[3], "Retrieving page.... ( bytes read  4)");
+  }
+  EXPECT_EQ(lines[lines.size() - 2], "Retrieving page.... ( bytes read  6)");
+  EXPECT_EQ(lines.last(), "Disconnected.");
+  EXPECT_EQ(window.lstStatus->currentRow(), window.lstStatus->count() - 1);
+}
+
+TEST_F(PageDownloadTest, ShownWindow) {
+  TestHttpServer server;
+  answer(server, "GET", "/page", 200, "shown page");
+  QString title;
+  bool visible = false;
+  QTimer::singleShot(100, [&] {
+    visible = lwb::Form<lwb::frmLoadWebPage>().isVisible();
+    title = lwb::Form<lwb::frmLoadWebPage>().windowTitle();
+  });
+  EXPECT_EQ(LoadWebPage(server.url("/page"), true), "shown page");
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(title, "Loading Web Page");
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmLoadWebPage>());
+}
+
+// A download asked for while another one waits for the network (from a timer, say)
+// gets nothing and leaves the running one alone.
+TEST_F(PageDownloadTest, OneDownloadAtATime) {
+  TestHttpServer server;
+  server.on("GET", "/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(400ms);
+    res.set_content("slow page", "text/plain");
+  });
+  answer(server, "GET", "/quick", 200, "quick page");
+  std::optional<QString> nested;
+  QTimer::singleShot(100, [&] { nested = LoadWebPage(server.url("/quick"), false); });
+  EXPECT_EQ(LoadWebPage(server.url("/slow"), false), "slow page");
+  EXPECT_EQ(nested, "");
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// The abort button, Esc and the close box end the download with nothing, also before
+// it has started.
+TEST_F(PageDownloadTest, AbortInTheShownWindow) {
+  lwb::PageDownloadTimeLimits().idleSecs = 30;
+  RawTcpServer silent(RawTcpServer::Behaviour::NeverAnswer);
+  const struct {
+    const char* name;
+    int afterMs;
+    std::function<void(lwb::frmLoadWebPage&)> act;
+    int connections;
+  } cases[] = {
+      {"abort button", 600, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 1},
+      {"before the start", 50, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 0},
+      {"Esc", 600, [](lwb::frmLoadWebPage& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 1},
+  };
+  int connections = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    State().PageText = "earlier";
+    QTimer::singleShot(c.afterMs, [&] { c.act(lwb::Form<lwb::frmLoadWebPage>()); });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(LoadWebPage(silent.url(), true), "");
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(State().PageText, "");
+    EXPECT_TRUE(State().PageLoadFailed);
+    QTest::qWait(300);   // a download that was wrongly left running would connect now
+    connections += c.connections;
+    EXPECT_EQ(silent.connections(), connections);
+  }
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST_F(PageDownloadTest, FileTransfer) {
+  TestHttpServer server;
+  answer(server, "GET", "/parts.cab", 200, "cabinet bytes");
+  answer(server, "GET", "/missing.cab", 404, "no such file");
+  QDir folder(homePath());
+  ASSERT_TRUE(folder.mkpath("MotorsPartsData"));
+  ASSERT_TRUE(folder.cd("MotorsPartsData"));
+
+  lwb::frmHTTP& transfer = lwb::Form<lwb::frmHTTP>();
+  EXPECT_FALSE(transfer.blnDoneTransfer);
+  EXPECT_FALSE(transfer.isVisible());
+  std::optional<bool> doneWhileReceiving;
+  QObject::connect(transfer.HTTP1, &lwb::HttpRequest::dataReceived,
+                   [&] { doneWhileReceiving = transfer.blnDoneTransfer; });
+  transfer.LocalFile = folder.filePath("parts.cab");
+  EXPECT_TRUE(transfer.Get(server.url("/parts.cab")).ok());
+  EXPECT_TRUE(transfer.blnDoneTransfer);
+  EXPECT_EQ(doneWhileReceiving, false);
+  QFile file(transfer.LocalFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "cabinet bytes");
+
+  // A failed transfer ends too, and leaves no file behind.
+  for (const QString& url : {server.url("/missing.cab"), QString("http://127.0.0.1:%1/x.cab").arg(lwbtest::freePort())}) {
+    SCOPED_TRACE(url.toStdString());
+    transfer.LocalFile = folder.filePath("other.cab");
+    EXPECT_FALSE(transfer.Get(url).ok());
+    EXPECT_TRUE(transfer.blnDoneTransfer);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"parts.cab"});
+  }
+  lwb::Unload<lwb::frmHTTP>();
+}
+
+}  // namespace

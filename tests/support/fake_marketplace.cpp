@@ -1,0 +1,242 @@
+#include "support/fake_marketplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+
+#include "core/state.h"
+#include "platform/settings.h"
+#include "platform/xml.h"
+
+namespace lwbtest {
+
+namespace {
+
+const std::string kPath = "/ws/api.dll";
+const std::string kTestPath = "/qa.ws/api.dll";
+
+std::string readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+  return file.readAll().toStdString();
+}
+
+QString fixtureFile(const QString& relative) {
+  const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
+  return root + QStringLiteral("/tests/fixtures/") + relative;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const FakeMarketplace::DeveloperKeys& FakeMarketplace::productionKeys() {
+  static const DeveloperKeys keys{"fkdev", "fakeapplicationidabcd", "fkcrt1234"};
+  return keys;
+}
+
+const FakeMarketplace::DeveloperKeys& FakeMarketplace::testKeys() {
+  static const DeveloperKeys keys{"fkdevq", "fakeapplicationidabcd", "fk1234qa"};
+  return keys;
+}
+
+std::string FakeMarketplace::Call::header(const std::string& name) const {
+  auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+QString FakeMarketplace::Call::element(const QString& name) const {
+  lwb::XmlDocument doc;
+  if (!doc.loadXml(QByteArray::fromStdString(body))) return {};
+  return doc.selectSingleNode(QStringLiteral("//") + name).text();
+}
+
+bool FakeMarketplace::Call::hasElement(const QString& name) const {
+  lwb::XmlDocument doc;
+  return doc.loadXml(QByteArray::fromStdString(body)) &&
+         !doc.selectSingleNode(QStringLiteral("//") + name).isNull();
+}
+
+FakeMarketplace::Answer FakeMarketplace::Answer::error(int code, int severity,
+                                                       const std::string& shortMessage,
+                                                       const std::string& longMessage) {
+  return xml(errorXml(code, severity, shortMessage, longMessage));
+}
+
+std::string FakeMarketplace::errorXml(int code, int severity, const std::string& shortMessage,
+                                      const std::string& longMessage) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><Errors><Error><Code>" +
+         std::to_string(code) + "</Code><SeverityCode>" + std::to_string(severity) +
+         "</SeverityCode><ShortMessage>" + escaped(shortMessage) + "</ShortMessage><LongMessage>" +
+         escaped(longMessage) + "</LongMessage></Error></Errors></Kivo>";
+}
+
+FakeMarketplace::FakeMarketplace(int port) : server_(TestHttpServer::Mode::Https, port) {
+  server_.on("POST", kPath, [this](const httplib::Request& q, httplib::Response& r) { serve(q, r, false); });
+  server_.on("POST", kTestPath, [this](const httplib::Request& q, httplib::Response& r) { serve(q, r, true); });
+}
+
+FakeMarketplace::~FakeMarketplace() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopping_ = true;
+  wake_.notify_all();
+}
+
+QString FakeMarketplace::url() const { return server_.url(QString::fromStdString(kPath)); }
+QString FakeMarketplace::testUrl() const { return server_.url(QString::fromStdString(kTestPath)); }
+
+void FakeMarketplace::connectProgram() const {
+  lwb::State().ApiServerUrl = url();
+  const QString machine = lwb::MachineSettingsName();
+  const QString section = QStringLiteral("DeveloperKeys");
+  for (const auto& [prefix, keys] : {std::pair{"Production", productionKeys()}, {"Test", testKeys()}}) {
+    const QString set = QString::fromLatin1(prefix);
+    lwb::SaveSetting(machine, section, set + QStringLiteral("DeveloperId"), QString::fromStdString(keys.developerId));
+    lwb::SaveSetting(machine, section, set + QStringLiteral("ApplicationId"), QString::fromStdString(keys.applicationId));
+    lwb::SaveSetting(machine, section, set + QStringLiteral("CertificateId"), QString::fromStdString(keys.certificateId));
+  }
+  qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
+}
+
+void FakeMarketplace::on(const std::string& callName, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[callName] = std::move(handler);
+}
+
+void FakeMarketplace::answer(const std::string& callName, std::string xml) {
+  on(callName, [xml = std::move(xml)](const Call&) { return Answer::xml(xml); });
+}
+
+void FakeMarketplace::answerFile(const std::string& callName, const QString& fixture) {
+  answer(callName, readFile(fixtureFile(fixture)));
+}
+
+void FakeMarketplace::serveFolder(const QString& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_ = folder;
+}
+
+void FakeMarketplace::failNext(const std::string& callName, Answer answer, int times) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int i = 0; i < times; ++i) faults_[callName].push_back(answer);
+}
+
+void FakeMarketplace::expireTokens() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  expired_.insert(tokens_.begin(), tokens_.end());
+}
+
+std::vector<FakeMarketplace::Call> FakeMarketplace::calls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return calls_;
+}
+
+std::vector<FakeMarketplace::Call> FakeMarketplace::calls(const std::string& callName) const {
+  std::vector<Call> out;
+  for (Call& call : calls())
+    if (call.name == callName) out.push_back(std::move(call));
+  return out;
+}
+
+void FakeMarketplace::pause(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+// A token in an answer to GetToken (built in or set by a test) is good for later calls.
+void FakeMarketplace::remember(const Answer& answer) {
+  lwb::XmlDocument doc;
+  if (!doc.loadXml(QByteArray::fromStdString(answer.body))) return;
+  const std::string token = doc.selectSingleNode(QStringLiteral("Kivo/GetTokenResult/Token")).text().toStdString();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!token.empty() && std::find(tokens_.begin(), tokens_.end(), token) == tokens_.end())
+    tokens_.push_back(token);
+}
+
+FakeMarketplace::Answer FakeMarketplace::token(const Call& call, bool testEndpoint) {
+  const DeveloperKeys& keys = testEndpoint ? testKeys() : productionKeys();
+  if (call.header("X-KIVO-API-DEV-NAME") != keys.developerId ||
+      call.header("X-KIVO-API-APP-NAME") != keys.applicationId ||
+      call.header("X-KIVO-API-CERT-NAME") != keys.certificateId)
+    return Answer::error(123, 1, "Invalid developer keys.", "The developer keys are not valid for this endpoint.");
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string token = "TOKEN-" + std::to_string(++issued_);
+  return Answer::xml("<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><GetTokenResult><Token>" + token +
+                     "</Token></GetTokenResult></Kivo>");
+}
+
+FakeMarketplace::Answer FakeMarketplace::answerFor(const Call& call, bool testEndpoint) {
+  Handler handler;
+  QString folder;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto fault = faults_.find(call.name);
+    if (fault != faults_.end() && !fault->second.empty()) {
+      Answer answer = fault->second.front();
+      fault->second.pop_front();
+      return answer;
+    }
+    if (call.name != "GetToken") {
+      const std::string token = call.element(QStringLiteral("RequestToken")).toStdString();
+      if (expired_.count(token)) return Answer::error(932, 1, "Auth token is hard expired.", "The token has expired.");
+      if (std::find(tokens_.begin(), tokens_.end(), token) == tokens_.end())
+        return Answer::error(931, 1, "Auth token is invalid.", "The token is not known.");
+    }
+    auto it = handlers_.find(call.name);
+    if (it != handlers_.end()) handler = it->second;
+    folder = folder_;
+  }
+  if (call.name == "GetToken") return token(call, testEndpoint);
+  if (handler) return handler(call);
+  if (!folder.isEmpty()) {
+    const QString name = QString::fromStdString(call.name);
+    const QString level = call.element(QStringLiteral("DetailLevel"));
+    for (const QString& file : {QStringLiteral("%1/%2-%3.xml").arg(folder, name, level),
+                                QStringLiteral("%1/%2.xml").arg(folder, name)})
+      if (QFile::exists(file)) return Answer::xml(readFile(file));
+  }
+  return Answer::error(2, 1, "Unsupported API call.", "The API call \"" + call.name + "\" is not supported.");
+}
+
+void FakeMarketplace::serve(const httplib::Request& request, httplib::Response& response,
+                            bool testEndpoint) {
+  Call call;
+  call.path = request.path;
+  call.name = request.get_header_value("X-KIVO-API-CALL-NAME");
+  call.headers = request.headers;
+  call.body = request.body;
+  call.acceptsGzip = request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back(call);
+  }
+  const Answer answer = answerFor(call, testEndpoint);
+  if (call.name == "GetToken") remember(answer);
+  if (answer.delayMs > 0) pause(answer.delayMs);
+  response.status = answer.status;
+  if (answer.drop) {
+    // The head promises the whole body; half of it comes, then the connection closes.
+    const std::string body = answer.body;
+    response.set_content_provider(body.size(), "text/xml", [body](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;
+      sink.write(body.data(), body.size() / 2);
+      return true;
+    });
+    return;
+  }
+  response.set_content(answer.body, "text/xml; charset=utf-8");
+}
+
+}  // namespace lwbtest
