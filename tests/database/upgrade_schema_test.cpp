@@ -24,7 +24,8 @@ class UpgradeSchemaTest : public UpgradeTest {
   static QStringList categoryTables() { return {"AttributeTypes", "Domains", "Categories"}; }
 };
 
-// Columns of a table that differ from the expected ones, without regard to their order.
+// Columns and indexes of a table that differ from the expected ones, without regard to
+// the order of the columns (a widened or retyped column may keep its place).
 QStringList ColumnDifferences(Database& db, const ExpectedTable& expected) {
   auto defaultText = [](const QVariant& v) -> QString {
     if (v.isNull()) return "-";
@@ -50,6 +51,13 @@ QStringList ColumnDifferences(Database& db, const ExpectedTable& expected) {
     for (const ExpectedColumn& c : expected.columns) known = known || c.name == f.name;
     if (!known) lines << f.name + " not expected";
   }
+  QStringList want, found;
+  for (const ExpectedIndex& i : expected.indexes) want << i.name + "(" + i.fields.join(",") + ")" + (i.unique ? " unique" : "");
+  for (const IndexDef& i : db.indexes(expected.name))
+    if (!i.primary) found << i.name + "(" + i.fields.join(",") + ")" + (i.unique ? " unique" : "");
+  want.sort();
+  found.sort();
+  if (want != found) lines << "indexes " + want.join("; ") + "  <>  " + found.join("; ");
   return lines;
 }
 
@@ -62,7 +70,10 @@ TEST_F(UpgradeSchemaTest, TheShippedFileBecomesTheFullSchema) {
   QStringList expectedTables = categoryTables();
   for (const ExpectedSchema* schema : {&items(), &reference()})
     for (const ExpectedTable& table : schema->tables) {
-      EXPECT_EQ(CompareTable(db(), table, Stage::Upgraded), QStringList());
+      if (table.name == "Items")
+        EXPECT_EQ(ColumnDifferences(db(), table), QStringList());
+      else
+        EXPECT_EQ(CompareTable(db(), table, Stage::Upgraded), QStringList());
       expectedTables << table.name;
     }
   QStringList tables = db().tableNames();
@@ -116,7 +127,6 @@ TEST_F(UpgradeSchemaTest, AnOlderFileBecomesTheSameSchema) {
   start();
 
   EXPECT_EQ(ColumnDifferences(db(), items().table("Items")), QStringList());
-  EXPECT_EQ(db().indexes("Items").size(), 2);   // the key and KivoID
   EXPECT_EQ(CompareTable(db(), items().table("DomainMappings"), Stage::Upgraded), QStringList());
   for (const ExpectedTable& table : reference().tables)
     if (table.name != "States") {
