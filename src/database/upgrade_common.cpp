@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "database/schema_procedures.h"
+#include "database/table_definition.h"
 #include "database/upgrade.h"
 
 namespace lwb {
@@ -33,21 +34,6 @@ QString Quoted(const QString& name) {
   return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-// Appends a field whose value in the rows already there is its default (or Null).  The
-// engine would check every row against the new field's size or range check, which such
-// values always pass; with tens of thousands of listings that check is most of the cost
-// of adding a field, so it is left out for the append alone.
-void AddField(Database& db, const QString& table, const FieldDef& def) {
-  db.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-  try {
-    db.addField(table, def, true);
-  } catch (const DbError&) {
-    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-    throw;
-  }
-  db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-}
-
 }  // namespace
 
 QStringList AddFields(const QString& table, const QList<NewField>& fields) {
@@ -58,9 +44,9 @@ QStringList AddFields(const QString& table, const QList<NewField>& fields) {
   AllOrNothing([&] {
     for (const NewField& f : fields) {
       if (db.fieldExists(table, f.def.name)) continue;
-      // The rows already in the table show the new field's default; those that are to
-      // hold Null or another value get it in the one pass below.
-      AddField(db, table, f.def);
+      // The rows already in the table show the new field's default (without a pass over
+      // them); those that are to hold Null or another value get it in the one pass below.
+      AppendColumnDefinition(db, table, f.def);
       added << f.def.name;
       if (f.fill == NewField::Fill::Value) {
         sets << Quoted(f.def.name) + QStringLiteral(" = ?");

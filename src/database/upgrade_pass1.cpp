@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "database/category_services.h"
 #include "database/schema_procedures.h"
+#include "database/table_definition.h"
 #include "database/theme_files.h"
 #include "database/upgrade.h"
 #include "database/upgrade_common.h"
@@ -333,10 +334,10 @@ void RetypeCategoryNumber() {
   const QString hold = QStringLiteral("CategoryNumberHold");
   Try([&] {
     AllOrNothing([&] {
-      db.addField(kItems, TypedField(hold, JetType::Long, QStringLiteral("0")), true);
+      AppendColumnDefinition(db, kItems, TypedField(hold, JetType::Long, QStringLiteral("0")));
       db.execute(QStringLiteral("UPDATE Items SET CategoryNumberHold = CategoryNumber"));
       db.dropField(kItems, QStringLiteral("CategoryNumber"));
-      db.addField(kItems, TypedField(QStringLiteral("CategoryNumber"), JetType::Long, QStringLiteral("0")), true);
+      AppendColumnDefinition(db, kItems, TypedField(QStringLiteral("CategoryNumber"), JetType::Long, QStringLiteral("0")));
       db.execute(QStringLiteral("UPDATE Items SET CategoryNumber = CategoryNumberHold"));
       db.dropField(kItems, hold);
     });

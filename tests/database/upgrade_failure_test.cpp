@@ -21,7 +21,7 @@ QString ProgramMessage(const QString& text) { return QApplication::applicationNa
 TEST_F(UpgradeFailureTest, AFailedStepOfPassOneLeavesNothingAndThePassGoesOn) {
   openShipped();
   const qint64 id = addListing({});
-  failStatements("ADD COLUMN \"FundraEmail\"");
+  failAddingField("FundraEmail");
   start();
   EXPECT_FALSE(db().fieldExists("Items", "FundraAccepted"));
   EXPECT_FALSE(db().fieldExists("Items", "FundraEmail"));
@@ -57,7 +57,7 @@ TEST_F(UpgradeFailureTest, CategoryNumbersSurviveAFailedRetyping) {
 
 TEST_F(UpgradeFailureTest, GiftServicesAreAddedAllOrNoneWithAMessage) {
   openShipped();
-  failStatements("ADD COLUMN \"GiftWrap\"");
+  failAddingField("GiftWrap");
   UpdateDatabase();
   EXPECT_EQ(messages(), QStringList{ProgramMessage("Could not add Gift Services fields to database.")});
   for (const char* field : {"GiftServices", "GiftWrap", "ExpressShip", "ShipToRecipient"})
@@ -80,7 +80,7 @@ TEST_F(UpgradeFailureTest, TheInspectionFixReportsItsFailure) {
 TEST_F(UpgradeFailureTest, PassTwoEndsAtAFailureWithItsMessage) {
   openShipped();
   UpdateDatabase();
-  failStatements("ADD COLUMN \"ShippingDiscount\"");
+  failAddingField("ShippingDiscount");
   UpdateDatabase2();
   EXPECT_EQ(messages(), QStringList{"Error Adding Fields | Error Adding fields to the database. Error #3043 - "
                                     "Disk error (injected)."});
@@ -98,7 +98,7 @@ TEST_F(UpgradeFailureTest, PassTwoEndsAtAFailureWithItsMessage) {
 TEST_F(UpgradeFailureTest, CatalogueFieldsAreAddedAllOrNoneWithoutAMessage) {
   openShipped();
   UpdateDatabase();
-  failStatements("ADD COLUMN \"XMLData\"");
+  failAddingField("XMLData");
   UpdateDatabase2();
   for (const char* field : {"StockPhoto", "StockPhotoAsGallery", "XMLData", "PreWrittenSummary"})
     EXPECT_FALSE(db().fieldExists("Items", field)) << field;

@@ -127,4 +127,15 @@ void UpgradeTest::failStatements(const QString& pattern) {
   });
 }
 
+void UpgradeTest::failAddingField(const QString& name) {
+  // A field is defined by ALTER TABLE ... ADD COLUMN, or by a column definition of its
+  // own that is then written into the table's definition.
+  const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+  Database::setFaultHook([quoted](const QString& sql) -> std::optional<DbError> {
+    if (!sql.contains(QStringLiteral("ADD COLUMN ") + quoted) && !sql.contains(QLatin1Char('(') + quoted + QLatin1Char(' ')))
+      return std::nullopt;
+    return DbError(DbErrorKind::DiskError, QStringLiteral("Disk error (injected)."));
+  });
+}
+
 }  // namespace lwbtest

@@ -48,6 +48,8 @@ class UpgradeTest : public LwbTest {
   static QString dump();
   // From now on, every statement whose text contains pattern fails with a disk error.
   static void failStatements(const QString& pattern);
+  // From now on, defining a field of this name (appending it to a table) fails.
+  static void failAddingField(const QString& name);
 
   QStringList calls;   // calls of the category routines
 };

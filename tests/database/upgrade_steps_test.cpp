@@ -119,7 +119,7 @@ TEST_F(UpgradeStepsTest, TheStatusWindowShowsWhileEveryListingIsRewritten) {
   // added: "text / point size", or "none".
   QStringList seen;
   Database::setFaultHook([&seen](const QString& sql) -> std::optional<DbError> {
-    if (sql.contains("ADD COLUMN \"ListingType\"") || sql.contains("ADD COLUMN \"Aux6Text20\"")) {
+    if (sql.contains("(\"ListingType\" ") || sql.contains("(\"Aux6Text20\" ")) {
       QString shown = "none";
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "frmStatusMessage" && w->isVisible()) {
