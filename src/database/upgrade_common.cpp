@@ -36,9 +36,8 @@ QString Quoted(const QString& name) {
 
 }  // namespace
 
-QStringList AddFields(const QString& table, const QList<NewField>& fields) {
+void AddFields(const QString& table, const QList<NewField>& fields) {
   Database& db = Db();
-  QStringList added;
   QStringList sets;
   QVariantList values;
   AllOrNothing([&] {
@@ -47,7 +46,6 @@ QStringList AddFields(const QString& table, const QList<NewField>& fields) {
       // The rows already in the table show the new field's default (without a pass over
       // them); those that are to hold Null or another value get it in the one pass below.
       AppendColumnDefinition(db, table, f.def);
-      added << f.def.name;
       if (f.fill == NewField::Fill::Value) {
         sets << Quoted(f.def.name) + QStringLiteral(" = ?");
         values << f.value;
@@ -60,7 +58,6 @@ QStringList AddFields(const QString& table, const QList<NewField>& fields) {
       db.execute(QStringLiteral("UPDATE %1 SET %2").arg(Quoted(table), sets.join(QStringLiteral(", "))),
                  values);
   });
-  return added;
 }
 
 FieldDef TextField(const QString& name, int size, bool allowZeroLength, const QString& defaultValue) {

@@ -42,9 +42,8 @@ struct NewField {
 
 // Adds the fields that the table lacks, in order, and fills the rows already in it,
 // all in one transaction; fields that exist are left as they are.  On failure rolls
-// back, so nothing of the step remains, and rethrows the DbError.  Returns the names of
-// the fields added.
-QStringList AddFields(const QString& table, const QList<NewField>& fields);
+// back, so nothing of the step remains, and passes the DbError on.
+void AddFields(const QString& table, const QList<NewField>& fields);
 
 // Runs one piece of work, passing a database failure over; false when it failed.
 template <class Work>
