@@ -19,7 +19,7 @@ TEST_F(StringsTest, KnownAndUnknownNumbers) {
 }
 
 // Every text of the program's table must read exactly as in the reference table of the
-// program's texts (when that table is at hand).
+// program's texts (when that table is at hand), database file names aside.
 TEST_F(StringsTest, TextsMatchTheReferenceTable) {
   const QString reference = sharedPath("strings/string-table.tsv");
   if (reference.isEmpty()) GTEST_SKIP() << "reference table not available";
@@ -34,6 +34,8 @@ TEST_F(StringsTest, TextsMatchTheReferenceTable) {
     QString text = cols[1];
     text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\");
     expected.insert(cols[0].toInt(), text);
+    // A text that names a database file names it as the program keeps it (".db").
+    if (text.contains(".mdb")) expected.insert(cols[0].toInt(), text.replace(".mdb", ".db"));
   }
   ASSERT_FALSE(lwb::LoadResString(879).isEmpty());   // registers the resource
   QFile ours(":/lwb/strings.tsv");

@@ -1,0 +1,65 @@
+#pragma once
+// The archive window: keeps a compacted copy of the database under a name the seller
+// chooses (Archive), or puts such a copy back in place of the database (Restore).  Both
+// end the program when done; the next start opens and upgrades the file afresh.
+//
+// The database file is never left half-written: a new database is first written beside
+// it, checked (it opens and holds the listings table Items) and then renamed over it.
+// Archive leaves its compacted copy as LWBasicnew.db in the program folder; Restore keeps
+// the database it replaces, compacted, as LWBasicUnrestore.db there.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QStatusBar;
+
+namespace lwb {
+
+// The first free archive name in the folder: folder + "lwbasicBackup" + a number of at
+// least three digits, from 000 up + ".db".  A "/" is put between them when the folder
+// does not end with one.
+QString ProposeArchiveFileName(const QString& folder);
+// The archive name as it is used: ".db" appended unless the name already ends with
+// ".db" (exactly, so "x.DB" becomes "x.DB.db").
+QString WithArchiveExtension(const QString& name);
+
+// Tests: called after each block that a file copy of archive or restore has written,
+// with the file being made (its final name) and the bytes written so far; returning
+// true makes the copy fail there, as a full disk would.  Empty = no hook.
+using FileCopyFaultHook = std::function<bool(const QString& target, qint64 written)>;
+void SetFileCopyFaultHook(FileCopyFaultHook hook);
+
+class frmCompactDatabase : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmCompactDatabase(QWidget* parent = nullptr);
+
+  QLineEdit* txtArchType;          // hidden: "Archive" or "Restore", set by the opener
+  QLineEdit* txtArchiveFilename;
+  QPushButton* cmdBrowse;
+  QPushButton* cmdOK;
+  QPushButton* cmdCancel;
+  QLabel* lblStatus;
+  QStatusBar* StatusBar1;          // its message is the panel "Msg"
+
+ public slots:
+  void cmdBrowse_Click();
+  void cmdOK_Click();
+  void cmdCancel_Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Form_Activate();
+  void runArchive(const QString& archive);
+  void runRestore(const QString& archive);
+  // Ends a run that changed nothing: the window can be used again.
+  void resumeUnchanged();
+};
+
+}  // namespace lwb

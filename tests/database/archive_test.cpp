@@ -1,0 +1,320 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "database/archive.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::Database;
+using lwb::DialogService;
+using lwb::frmCompactDatabase;
+using lwb::State;
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A database with a listings table; rows of about 2 KB, so the file spans several
+// copy blocks when there are a few hundred.
+void makeDatabase(const QString& path, const QString& tag, int rows) {
+  auto db = Database::open(path, true);
+  lwb::FieldDef id, title, notes;
+  id.name = "ID";
+  id.type = lwb::JetType::Long;
+  id.counter = true;
+  title.name = "Title";
+  title.size = 80;
+  notes.name = "Notes";
+  notes.type = lwb::JetType::Memo;
+  db->createTable("Items", {id, title, notes});
+  db->beginTrans();
+  for (int i = 1; i <= rows; ++i)
+    db->execute("INSERT INTO Items (Title, Notes) VALUES (?, ?)",
+                {QString("%1 %2").arg(tag).arg(i), QString(2000, QChar('a' + i % 26))});
+  db->commitTrans();
+}
+
+QList<QVariantList> contents(const QString& path) {
+  return Database::open(path)->query("SELECT ID, Title, Notes FROM Items ORDER BY ID");
+}
+
+class ArchiveTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    State().ProgramFolder = homePath();
+    State().SettingsAppName = "Lotwise Basic";
+    State().DatabasePath = homePath() + "/lwbasic.db";
+    makeDatabase(State().DatabasePath, "live", 300);
+    State().AppDatabase = Database::open(State().DatabasePath);
+    before_ = contents(State().DatabasePath);
+  }
+
+  void TearDown() override {
+    lwb::SetFileCopyFaultHook({});
+    Database::setFaultHook({});
+    LwbTest::TearDown();
+  }
+
+  frmCompactDatabase& openWindow(const QString& mode) {
+    frmCompactDatabase& w = lwb::Form<frmCompactDatabase>();
+    w.txtArchType->setText(mode);
+    w.show();
+    return w;
+  }
+
+  // Clicks OK; the code the program ended with, or -1 when it goes on.
+  static int clickOK(frmCompactDatabase& w) {
+    try {
+      w.cmdOK_Click();
+    } catch (const lwb::TerminateCalled& end) {
+      return end.code;
+    }
+    return -1;
+  }
+
+  const lwb::ShownDialog& lastMessage() const { return DialogService::instance().shown().last(); }
+
+  // Nothing but the database and what the test made itself is in the program folder.
+  QStringList programFolderFiles() const {
+    return QDir(homePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+
+  void expectUsableAndUnchanged(frmCompactDatabase& w) {
+    ASSERT_TRUE(State().AppDatabase);
+    EXPECT_EQ(State().AppDatabase->scalar("SELECT count(*) FROM Items").toInt(), 300);
+    EXPECT_EQ(contents(State().DatabasePath), before_);
+    EXPECT_TRUE(w.cmdOK->isEnabled());
+    EXPECT_TRUE(w.cmdCancel->isEnabled());
+    EXPECT_TRUE(w.StatusBar1->currentMessage().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+  }
+
+  QList<QVariantList> before_;
+};
+
+TEST_F(ArchiveTest, ProposedNameIsTheFirstFreeNumberInTheFolder) {
+  EXPECT_EQ(lwb::ProposeArchiveFileName(homePath()), homePath() + "/lwbasicBackup000.db");
+  writeFile(homePath() + "/lwbasicBackup000.db", "x");
+  writeFile(homePath() + "/lwbasicBackup001.db", "x");
+  EXPECT_EQ(lwb::ProposeArchiveFileName(homePath()), homePath() + "/lwbasicBackup002.db");
+  EXPECT_EQ(lwb::ProposeArchiveFileName(homePath() + "/"), homePath() + "/lwbasicBackup002.db");
+}
+
+TEST_F(ArchiveTest, ArchiveExtensionIsAddedUnlessTheNameEndsWithIt) {
+  const std::pair<QString, QString> cases[] = {
+      {"/b/x", "/b/x.db"},        {"/b/x.db", "/b/x.db"},   {"/b/x.DB", "/b/x.DB.db"},
+      {"/b/x.mdb", "/b/x.mdb.db"}, {"/b/x.db.bak", "/b/x.db.bak.db"},
+  };
+  for (const auto& [typed, used] : cases)
+    EXPECT_EQ(lwb::WithArchiveExtension(typed), used) << typed.toStdString();
+}
+
+TEST_F(ArchiveTest, ShowingTheWindowExplainsTheModeAndProposesAnArchiveName) {
+  const QString folder = homePath() + "/archives";
+  QDir().mkpath(folder);
+  lwb::SaveSetting("Lotwise Basic", "States", "BackupFolder", folder);
+  frmCompactDatabase& archive = openWindow("Archive");
+  EXPECT_EQ(archive.windowTitle(), "Archive Database");
+  EXPECT_EQ(archive.lblStatus->text(), lwb::LoadResString(175));
+  EXPECT_EQ(archive.txtArchiveFilename->text(), folder + "/lwbasicBackup000.db");
+  lwb::Unload<frmCompactDatabase>();
+
+  frmCompactDatabase& restore = openWindow("Restore");
+  EXPECT_EQ(restore.windowTitle(), "Restore Database");
+  EXPECT_EQ(restore.lblStatus->text(), lwb::LoadResString(176));
+  EXPECT_TRUE(restore.txtArchiveFilename->text().isEmpty());
+}
+
+TEST_F(ArchiveTest, BrowseTakesTheChosenFileAndRemembersItsFolder) {
+  frmCompactDatabase& w = openWindow("Restore");
+  DialogService::instance().queueFileName(homePath() + "/old/pick.db");
+  w.cmdBrowse_Click();
+  EXPECT_EQ(lastMessage().kind, lwb::ShownDialog::OpenFile);
+  EXPECT_EQ(lastMessage().text, homePath());   // starts in the program folder by default
+  EXPECT_EQ(w.txtArchiveFilename->text(), homePath() + "/old/pick.db");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "States", "BackupFolder"), homePath() + "/old/");
+
+  // Cancelled: nothing changes.  Archive names a new file through the save dialog.
+  w.txtArchType->setText("Archive");
+  w.cmdBrowse_Click();
+  EXPECT_EQ(lastMessage().kind, lwb::ShownDialog::SaveFile);
+  EXPECT_EQ(lastMessage().text, homePath() + "/old/");
+  EXPECT_EQ(w.txtArchiveFilename->text(), homePath() + "/old/pick.db");
+}
+
+TEST_F(ArchiveTest, MissingFileNameIsReported) {
+  frmCompactDatabase& w = openWindow("Archive");
+  w.txtArchiveFilename->setText("   ");
+  EXPECT_EQ(clickOK(w), -1);
+  EXPECT_EQ(lastMessage().title, "Missing Filename");
+  EXPECT_EQ(lastMessage().text, lwb::LoadResString(167));
+  expectUsableAndUnchanged(w);
+}
+
+TEST_F(ArchiveTest, ArchiveWritesTheCompactedDatabaseEverywhereAndEnds) {
+  // Rows deleted before archiving are gone from the compacted copies too.
+  State().AppDatabase->execute("DELETE FROM Items WHERE ID > 250");
+  before_ = contents(State().DatabasePath);
+  const QString archive = homePath() + "/backup";
+  writeFile(archive + ".db", "an older archive, replaced without asking");
+  const qint64 size = QFileInfo(State().DatabasePath).size();
+
+  frmCompactDatabase& w = openWindow("Archive");
+  w.txtArchiveFilename->setText(archive);
+  const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+  EXPECT_EQ(clickOK(w), 0);
+
+  const QString work = homePath() + "/LWBasicnew.db";
+  for (const QString& file : {State().DatabasePath, work, archive + ".db"})
+    EXPECT_EQ(contents(file), before_) << file.toStdString();
+  EXPECT_EQ(fileBytes(archive + ".db"), fileBytes(work));
+  EXPECT_LT(QFileInfo(State().DatabasePath).size(), size);
+  EXPECT_EQ(lastMessage().title, "Compact Database Complete.");
+  EXPECT_EQ(lastMessage().text, "Database " + State().DatabasePath +
+                                    " has been compacted. Backup database is " + archive + ".db");
+  const QDateTime stored = QDateTime::fromString(
+      lwb::GetSetting("Lotwise Basic", "Maint", "LastBackedUp"), Qt::ISODate);
+  EXPECT_TRUE(stored >= started && stored <= QDateTime::currentDateTime()) << stored.toString().toStdString();
+  EXPECT_FALSE(State().AppDatabase);
+  EXPECT_EQ(programFolderFiles(), QStringList({"LWBasicnew.db", "backup.db", "lwbasic.db"}));
+}
+
+TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
+  const QString archive = homePath() + "/archive.db";
+  makeDatabase(archive, "archived", 20);
+  const QByteArray archiveBytes = fileBytes(archive);
+
+  frmCompactDatabase& w = openWindow("Restore");
+  w.txtArchiveFilename->setText(archive);
+  EXPECT_EQ(clickOK(w), 0);
+
+  const QString unrestore = homePath() + "/LWBasicUnrestore.db";
+  EXPECT_EQ(fileBytes(State().DatabasePath), archiveBytes);
+  EXPECT_EQ(contents(unrestore), before_);
+  EXPECT_EQ(fileBytes(archive), archiveBytes);
+  EXPECT_EQ(lastMessage().title, "Restore Database Complete.");
+  EXPECT_EQ(lastMessage().text, "Database " + State().DatabasePath +
+                                    " has been restored. Unrestore database is " + unrestore);
+  EXPECT_TRUE(lwb::GetSetting("Lotwise Basic", "Maint", "LastBackedUp").isEmpty());
+  EXPECT_EQ(programFolderFiles(), QStringList({"LWBasicUnrestore.db", "archive.db", "lwbasic.db"}));
+}
+
+TEST_F(ArchiveTest, RestoringTheSafetyCopyItselfLosesNothing) {
+  const QString unrestore = homePath() + "/LWBasicUnrestore.db";
+  makeDatabase(unrestore, "earlier", 10);
+  const QList<QVariantList> earlier = contents(unrestore);
+
+  frmCompactDatabase& w = openWindow("Restore");
+  w.txtArchiveFilename->setText(unrestore);
+  EXPECT_EQ(clickOK(w), 0);
+
+  EXPECT_EQ(contents(State().DatabasePath), earlier);
+  EXPECT_EQ(contents(unrestore), before_);
+}
+
+TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {
+  const QByteArray database = fileBytes(State().DatabasePath);
+  struct Case {
+    const char* name;
+    QByteArray contents;   // empty: no file
+    const char* title;
+  };
+  const Case cases[] = {
+      {"missing", {}, "Missing Database to Restore"},
+      {"truncated", database.left(database.size() / 2), "Invalid Database to Restore"},
+      {"garbage", QByteArray(64 * 1024, 'x'), "Invalid Database to Restore"},
+      {"empty", QByteArray(), "Invalid Database to Restore"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString archive = homePath() + "/chosen-" + c.name + ".db";
+    if (QByteArray(c.title) != "Missing Database to Restore") writeFile(archive, c.contents);
+    const QStringList files = programFolderFiles();
+    frmCompactDatabase& w = openWindow("Restore");
+    w.txtArchiveFilename->setText(archive);
+    EXPECT_EQ(clickOK(w), -1);
+    EXPECT_EQ(lastMessage().title, c.title);
+    expectUsableAndUnchanged(w);
+    EXPECT_EQ(programFolderFiles(), files);
+    lwb::Unload<frmCompactDatabase>();
+  }
+}
+
+TEST_F(ArchiveTest, FailureInTheMiddleOfACopyLeavesTheDatabaseUnchanged) {
+  const QString archive = homePath() + "/archive.db";
+  makeDatabase(archive, "archived", 300);
+  struct Case {
+    const char* name;
+    const char* mode;
+    QString failingCopy;   // the file whose copy fails after its first block
+    bool compactionFails;
+    bool archiveWritten;   // the failure comes after the archive was written
+  };
+  const Case cases[] = {
+      {"restore: copying the archive", "Restore", State().DatabasePath, false, false},
+      {"restore: compacting the safety copy", "Restore", {}, true, false},
+      {"archive: writing the archive", "Archive", archive, false, false},
+      {"archive: replacing the database", "Archive", State().DatabasePath, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogService::instance().clear();
+    lwb::SetFileCopyFaultHook([&](const QString& target, qint64 written) {
+      return target == c.failingCopy && written > 0;
+    });
+    Database::setFaultHook([&](const QString& sql) -> std::optional<lwb::DbError> {
+      if (c.compactionFails && sql.startsWith("VACUUM"))
+        return lwb::DbError(lwb::DbErrorKind::DiskError, "Disk full.");
+      return std::nullopt;
+    });
+    const QByteArray archiveBytes = fileBytes(archive);
+    if (!State().AppDatabase) State().AppDatabase = Database::open(State().DatabasePath);
+    frmCompactDatabase& w = openWindow(c.mode);
+    w.txtArchiveFilename->setText(archive);
+    QPointer<frmCompactDatabase> window(&w);
+    const int code = clickOK(w);
+
+    EXPECT_EQ(contents(State().DatabasePath), before_);
+    if (c.archiveWritten)
+      EXPECT_EQ(contents(archive), before_);
+    else
+      EXPECT_EQ(fileBytes(archive), archiveBytes);
+    EXPECT_EQ(lastMessage().style, lwb::vbExclamation);
+    EXPECT_TRUE(lastMessage().text.contains("Error # 3043 was generated by Lotwise Basic"))
+        << lastMessage().text.toStdString();
+    for (const QString& file : programFolderFiles()) EXPECT_FALSE(file.startsWith('.')) << file.toStdString();
+    if (QByteArray(c.mode) == "Restore") {
+      // The window can be used again, on the database as it was.
+      EXPECT_EQ(code, -1);
+      EXPECT_TRUE(lastMessage().text.startsWith("An error occurred while attempting to restore"));
+      expectUsableAndUnchanged(w);
+      lwb::Unload<frmCompactDatabase>();
+    } else {
+      EXPECT_EQ(code, 1);
+      EXPECT_TRUE(lastMessage().text.startsWith(lwb::LoadResString(877) + "\n" + lwb::LoadResString(878)));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "database/archive.h"
+#include "maintenance/maintenance.h"
+#include "platform/dialogs.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::DialogService;
+using lwb::frmCompactDatabase;
+using lwb::frmMaint;
+
+class MaintenanceTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    lwb::State().ProgramFolder = homePath();
+    lwb::State().SettingsAppName = "Lotwise Basic";
+  }
+};
+
+// Each button asks first; on OK it closes the windows that hold database objects and
+// shows the archive window, modal, in its mode.
+TEST_F(MaintenanceTest, ButtonsAskThenOpenTheArchiveWindowInTheirMode) {
+  struct Case {
+    const char* button;
+    int question;
+    const char* mode;
+  };
+  const Case cases[] = {{"backup", 144, "Archive"}, {"restore", 147, "Restore"}};
+  int closed = 0;
+  lwb::AddDatabaseWindowCloser([&] { ++closed; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    frmMaint& w = lwb::Form<frmMaint>();
+    auto click = [&] { c.button == std::string("backup") ? w.cmdBackup_Click() : w.cmdRestore_Click(); };
+    DialogService::instance().clear();
+    closed = 0;
+
+    DialogService::instance().queueAnswer(lwb::vbCancel);
+    click();
+    ASSERT_EQ(DialogService::instance().shown().size(), 1);
+    const lwb::ShownDialog& question = DialogService::instance().shown().first();
+    EXPECT_EQ(question.title, "Closing Database Windows");
+    EXPECT_EQ(question.text, lwb::LoadResString(c.question) + "\n\n" + lwb::LoadResString(8));
+    EXPECT_EQ(question.style, lwb::vbOKCancel + lwb::vbExclamation);
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(lwb::IsLoaded<frmCompactDatabase>());
+
+    QString shownMode;
+    bool modal = false;
+    int closedBefore = -1;
+    QTimer::singleShot(0, [&] {
+      frmCompactDatabase& archive = lwb::Form<frmCompactDatabase>();
+      shownMode = archive.txtArchType->text();
+      modal = QApplication::activeModalWidget() == &archive;
+      closedBefore = closed;
+      archive.cmdCancel_Click();
+    });
+    DialogService::instance().queueAnswer(lwb::vbOK);
+    click();
+    EXPECT_EQ(lwb::State().MessageResult, lwb::vbOK);
+    EXPECT_EQ(shownMode, c.mode);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(closedBefore, 1);
+  }
+}
+
+}  // namespace
