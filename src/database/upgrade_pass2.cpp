@@ -76,7 +76,8 @@ bool DomainsRowMissing(const QString& key) {
 }
 
 // On a start that is not the first: offers the download of the missing item-specifics
-// definitions (one question for all), then converts the listings' item specifics.
+// definitions (one question for all; none while nothing can download them), then
+// converts the listings' item specifics.
 void CheckItemSpecifics() {
   if (SettingToBool(GetSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun")), true))
     return;
@@ -84,7 +85,7 @@ void CheckItemSpecifics() {
   const bool attributes = DomainsRowMissing(QStringLiteral("GetAttributesCSMaster"));
   const bool mapping = DomainsRowMissing(QStringLiteral("GetCategory2CSMaster"));
   const bool styleSheet = DomainsRowMissing(QStringLiteral("GetAttributesXSLMaster"));
-  if (attributes || styleSheet || mapping) {
+  if (CategoryServicesInstalled() && (attributes || styleSheet || mapping)) {
     const QString question =
         QStringLiteral("This version uses the new format for Kivo item specifics.  They may take \r\n"
                        "a while to download, but it is highly recommended that you download them now.\r\n\r\n"

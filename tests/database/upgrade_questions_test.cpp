@@ -127,11 +127,10 @@ TEST_F(UpgradeQuestionsTest, WithoutTheCategoryRoutinesTheirStepsStayPendingQuie
   EXPECT_FALSE(db().tableExists("Categories"));
   EXPECT_FALSE(db().tableExists("Domains"));
 
-  // A later start asks for the definitions again, since none could be downloaded.
+  // A later start does not offer a download that nothing could make.
   setSetting("Maint", "FirstRun", "False");
-  DialogService::instance().queueAnswer(vbYes);
   start();
-  EXPECT_EQ(messages(), QStringList{kQuestion});
+  EXPECT_EQ(messages(), QStringList());
   EXPECT_FALSE(db().tableExists("Categories"));
 }
 
