@@ -1,0 +1,37 @@
+#pragma once
+// The category and item-specifics routines that the schema upgrade calls.  They belong
+// to the item-specifics subsystem, which installs its implementation at start; until it
+// does, a stand-in that does nothing is used, so every step that depends on them keeps
+// its marker missing and runs again at a later start.
+#include <memory>
+
+namespace lwb {
+
+class CategoryServices {
+ public:
+  virtual ~CategoryServices() = default;
+
+  // Drops Categories and AttributeTypes and downloads them again with the seller's stored
+  // account, then the item-specifics definitions into Domains and DomainMappings.
+  virtual void RefreshCategoriesAndSpecifics() = 0;
+  // Creates the table AttributeTypes with its five rows.
+  virtual void FillAttributeTypesTable() = 0;
+  // Creates the empty table Domains.
+  virtual void CreateDomainsTable() = 0;
+  // Download (or, with refreshOnly, only refresh) one stored item-specifics definition:
+  // the Domains rows GetAttributesCSMaster, GetAttributesXSLMaster, GetCategory2CSMaster.
+  virtual void DownloadAttributesCS(bool refreshOnly) = 0;
+  virtual void DownloadAttributesXSL(bool refreshOnly) = 0;
+  virtual void DownloadCategory2CS(bool refreshOnly) = 0;
+  // Converts the item specifics stored with the listings to the request form.
+  virtual void ConvertAllItemSpecifics(bool unused) = 0;
+};
+
+// The implementation in use (the stand-in that does nothing when none was set).
+CategoryServices& GetCategoryServices();
+// Whether an implementation is installed (the stand-in can download nothing).
+bool CategoryServicesInstalled();
+// Installs an implementation; null goes back to the stand-in.
+void SetCategoryServices(std::unique_ptr<CategoryServices> services);
+
+}  // namespace lwb

@@ -1,0 +1,97 @@
+#include "database/theme_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <optional>
+
+#include "core/state.h"
+#include "database/upgrade_common.h"
+
+namespace lwb::upgrade {
+
+namespace {
+
+constexpr int kHeaderLines = 4;
+
+// The lines of a text file, split at CR LF, CR or LF; a last line break ends the last
+// line and starts no new one.
+QStringList LinesOf(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines << text.mid(start, i - start);
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines << text.mid(start);
+  return lines;
+}
+
+// The file's text, read as Windows-1252; nothing when it cannot be read.
+std::optional<QString> ReadThemeFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  QStringDecoder decode("windows-1252");
+  if (!decode.isValid()) return QString::fromLatin1(bytes);
+  return QString(decode(bytes));
+}
+
+// Adds the themes of one file that are not stored yet, in one transaction.  False when
+// they could not be stored.
+bool StoreThemes(const QString& fileName, const QString& text) {
+  Database& db = Db();
+  const bool standard = fileName.toLower() == u"standard.ath";
+  const QStringList lines = LinesOf(text);
+  db.beginTrans();
+  try {
+    for (qsizetype i = kHeaderLines; i < lines.size(); ++i) {
+      const QString& line = lines[i];
+      const qsizetype comma = line.indexOf(QLatin1Char(','));
+      if (comma < 0) continue;   // no name: not a theme
+      QString name = line.left(comma);
+      name.remove(QLatin1Char('"'));
+      const QString trimmed = name.trimmed();
+      // The theme "Default" comes only from the standard file.
+      if (name.isEmpty() || (trimmed == u"Default" && !standard)) continue;
+      if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Themes WHERE Name = ?)"), {trimmed})
+              .toBool())
+        continue;
+      // A theme that cannot be stored (a name longer than the field) is left out.
+      Try([&] {
+        db.execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"), {name, line});
+      });
+    }
+    db.commitTrans();
+    return true;
+  } catch (const DbError&) {
+    db.rollback();
+    return false;
+  }
+}
+
+}  // namespace
+
+void ConvertThemeFiles() {
+  const QDir folder(State().ProgramFolder);
+  // System: a link whose target is gone is listed too (and left alone, as unreadable).
+  const QFileInfoList files =
+      folder.entryInfoList({QStringLiteral("*.ath")}, QDir::Files | QDir::System,
+                           QDir::Name | QDir::IgnoreCase);
+  if (files.isEmpty() || !Db().tableExists(QStringLiteral("Themes"))) return;
+  for (const QFileInfo& info : files) {
+    if (!info.isFile() && !info.isSymLink()) continue;   // no pipes or devices
+    const auto text = ReadThemeFile(info.filePath());
+    if (!text || !StoreThemes(info.fileName(), *text)) continue;   // left for a later start
+    // Retire only this file: "Blue.2004.ath" becomes "Blue.old"; when that name is
+    // taken, the file is deleted, its themes being stored.
+    const QString retired = info.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".old");
+    if (!QFile::rename(info.filePath(), folder.filePath(retired))) QFile::remove(info.filePath());
+  }
+}
+
+}  // namespace lwb::upgrade
