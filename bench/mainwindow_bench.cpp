@@ -17,8 +17,9 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
 #include "mainwindow/frmitems.h"
-#include "mainwindow/itemstable.h"
 #include "mainwindow/listingsgrid.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -120,11 +121,11 @@ int main(int argc, char** argv) {
   s.ProgramFolder = folder.path();
   s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
   lwb::SetCountryBehavior();
-  {
-    auto db = lwb::Database::open(s.DatabasePath, true);
-    lwb::CreateItemsTableIfMissing(*db);
-    fillListings(*db);
-  }
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+  fillListings(*s.AppDatabase);
   // The program opens its database anew at every start.
   s.AppDatabase = lwb::Database::open(s.DatabasePath);
   s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));

@@ -1,13 +1,16 @@
-// Shows the main window over the database of the program folder.  The full start
-// procedure (edition, schema upgrade, start-up checks, splash) takes this place later.
+// Shows the main window over the database of the program folder, made and brought to
+// the full schema as every start does.  The full start procedure (edition, start-up
+// checks, splash) takes this place later.
 #include <QApplication>
+#include <QFileInfo>
 
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
 #include "mainwindow/frmitems.h"
-#include "mainwindow/itemstable.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -25,8 +28,10 @@ int main(int argc, char** argv) {
                                     QStringLiteral("0"));
   lwb::SetCountryBehavior();
   try {
-    s.AppDatabase = lwb::Database::open(s.DatabasePath, true);
-    lwb::CreateItemsTableIfMissing(*s.AppDatabase);
+    if (!QFileInfo::exists(s.DatabasePath)) lwb::CreateShippedDatabase(s.DatabasePath);
+    s.AppDatabase = lwb::Database::open(s.DatabasePath);
+    lwb::UpdateDatabase();
+    lwb::UpdateDatabase2();
     s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
   } catch (const lwb::DbError& e) {
     lwb::MsgBox(s.DatabasePath + QStringLiteral("\n") + e.message(), lwb::vbOKOnly | lwb::vbCritical);

@@ -399,6 +399,7 @@ void frmItems::mnuAdd_Click() {
   step([&] { UpdateNavButtons(); });
   step([&] {
     ReadRecord();
+    editor->cboStatus->setCurrentIndex(0);   // "Current": a new listing is open
     editor->txtShortDescription->setText(LoadResString(1557) + QStringLiteral(" - ") + txtTotItem->text());
     editor->txtShortDescription->setFocus();
     editor->txtShortDescription->selectAll();

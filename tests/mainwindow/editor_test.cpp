@@ -8,7 +8,8 @@
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
-#include "mainwindow/itemstable.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
 #include "platform/db.h"
 #include "support/fixture.h"
 
@@ -23,8 +24,12 @@ class EditorTest : public LwbTest {
     LwbTest::SetUp();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     State().ProgramFolder = homePath();
-    State().AppDatabase = lwb::Database::open(homePath() + QStringLiteral("/lwbasic.db"), true);
-    lwb::CreateItemsTableIfMissing(*State().AppDatabase);
+    State().SettingsAppName = QStringLiteral("Lotwise Basic");
+    State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
+    lwb::CreateShippedDatabase(State().DatabasePath);
+    State().AppDatabase = lwb::Database::open(State().DatabasePath);
+    lwb::UpdateDatabase();
+    lwb::UpdateDatabase2();
     editor.setCommandEnabled = [this](const QString& key, bool on) { commands[key] = on; };
   }
   void TearDown() override {

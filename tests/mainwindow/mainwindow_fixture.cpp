@@ -5,12 +5,14 @@
 
 #include "core/country.h"
 #include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
 #include "editor/listingeditor.h"
-#include "mainwindow/itemstable.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
 #include "mainwindow/standins.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 #include "platform/settings.h"
 
 namespace lwbtest {
@@ -28,8 +30,11 @@ void MainWindowTest::SetUp() {
   s.ProgramFolder = homePath();
   s.DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
   lwb::SetCountryBehavior();
-  s.AppDatabase = lwb::Database::open(s.DatabasePath, true);
-  lwb::CreateItemsTableIfMissing(*s.AppDatabase);
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+  lwb::DialogService::instance().clear();
   lwb::ClearStandInRequests();
 }
 
