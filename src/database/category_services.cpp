@@ -29,6 +29,8 @@ CategoryServices& GetCategoryServices() {
   return installed ? *installed : static_cast<CategoryServices&>(none);
 }
 
+bool CategoryServicesInstalled() { return Installed() != nullptr; }
+
 void SetCategoryServices(std::unique_ptr<CategoryServices> services) {
   Installed() = std::move(services);
 }

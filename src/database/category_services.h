@@ -29,6 +29,8 @@ class CategoryServices {
 
 // The implementation in use (the stand-in that does nothing when none was set).
 CategoryServices& GetCategoryServices();
+// Whether an implementation is installed (the stand-in can download nothing).
+bool CategoryServicesInstalled();
 // Installs an implementation; null goes back to the stand-in.
 void SetCategoryServices(std::unique_ptr<CategoryServices> services);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "core/state.h"
 #include "database/upgrade_common.h"

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "database/schema_procedures.h"
+#include "database/table_definition.h"
 #include "database/upgrade.h"
 
 namespace lwb {
@@ -35,32 +36,28 @@ QString Quoted(const QString& name) {
 
 }  // namespace
 
-QStringList AddFields(const QString& table, const QList<NewField>& fields) {
+void AddFields(const QString& table, const QList<NewField>& fields) {
   Database& db = Db();
-  QStringList added;
   QStringList sets;
   QVariantList values;
-  db.beginTrans();
-  try {
+  AllOrNothing([&] {
     for (const NewField& f : fields) {
       if (db.fieldExists(table, f.def.name)) continue;
-      db.addField(table, f.def, f.fill == NewField::Fill::Default);
-      added << f.def.name;
+      // The rows already in the table show the new field's default (without a pass over
+      // them); those that are to hold Null or another value get it in the one pass below.
+      AppendColumnDefinition(db, table, f.def);
       if (f.fill == NewField::Fill::Value) {
         sets << Quoted(f.def.name) + QStringLiteral(" = ?");
         values << f.value;
+      } else if (f.fill == NewField::Fill::None && !f.def.defaultValue.trimmed().isEmpty()) {
+        sets << Quoted(f.def.name) + QStringLiteral(" = NULL");
       }
     }
     // One pass over the rows for all the fills of the step.
     if (!sets.isEmpty())
       db.execute(QStringLiteral("UPDATE %1 SET %2").arg(Quoted(table), sets.join(QStringLiteral(", "))),
                  values);
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
-  return added;
+  });
 }
 
 FieldDef TextField(const QString& name, int size, bool allowZeroLength, const QString& defaultValue) {
@@ -78,16 +75,10 @@ FieldDef TypedField(const QString& name, JetType type, const QString& defaultVal
 }
 
 void CreateStatesTable() {
-  Database& db = Db();
-  db.beginTrans();
-  try {
-    db.createTable(QStringLiteral("States"), {TextField(QStringLiteral("State"), 2, false, QStringLiteral("NA"))});
+  AllOrNothing([] {
+    Db().createTable(QStringLiteral("States"), {TextField(QStringLiteral("State"), 2, false, QStringLiteral("NA"))});
     FillStatesTable();
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 void ShowUpdatingDatabase() { ShowStatusMessage(QStringLiteral("Updating Database."), 8); }

@@ -42,9 +42,8 @@ struct NewField {
 
 // Adds the fields that the table lacks, in order, and fills the rows already in it,
 // all in one transaction; fields that exist are left as they are.  On failure rolls
-// back, so nothing of the step remains, and rethrows the DbError.  Returns the names of
-// the fields added.
-QStringList AddFields(const QString& table, const QList<NewField>& fields);
+// back, so nothing of the step remains, and passes the DbError on.
+void AddFields(const QString& table, const QList<NewField>& fields);
 
 // Runs one piece of work, passing a database failure over; false when it failed.
 template <class Work>
@@ -55,6 +54,32 @@ bool Try(Work&& work) {
   } catch (const DbError&) {
     return false;
   }
+}
+
+// Runs work in one transaction: all of it, or after a failure nothing of it (the
+// DbError is passed on).
+template <class Work>
+void AllOrNothing(Work&& work) {
+  Database& db = Db();
+  db.beginTrans();
+  try {
+    work();
+    db.commitTrans();
+  } catch (const DbError&) {
+    db.rollback();
+    throw;
+  }
+}
+
+// Runs a run of steps inside one transaction, so that the many writes of a first
+// upgrade reach the disk once; the steps' own transactions nest inside it.  Whatever the
+// steps left is committed at the end.
+template <class Work>
+void InOneTransaction(Work&& work) {
+  Database& db = Db();
+  const bool began = Try([&] { db.beginTrans(); });
+  work();
+  if (began && !Try([&] { db.commitTrans(); })) Try([&] { db.rollback(); });
 }
 
 // Field definitions as the steps write them.

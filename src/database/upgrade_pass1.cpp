@@ -1,10 +1,9 @@
 // The first upgrade pass: the survey of markers, then every step in order.
-#include <QCoreApplication>
-#include <cmath>
 
 #include "core/state.h"
 #include "database/category_services.h"
 #include "database/schema_procedures.h"
+#include "database/table_definition.h"
 #include "database/theme_files.h"
 #include "database/upgrade.h"
 #include "database/upgrade_common.h"
@@ -98,16 +97,12 @@ void AddListingType() {
   Database& db = Db();
   // Every listing is an auction (the default 1) but the old store items, which become 7.
   Try([&] {
-    db.beginTrans();
-    try {
-      db.addField(kItems, TypedField(QStringLiteral("ListingType"), JetType::Integer, QStringLiteral("1")), true);
+    AllOrNothing([&] {
+      AddFields(kItems, {F::withDefault(TypedField(QStringLiteral("ListingType"), JetType::Integer,
+                                                   QStringLiteral("1")))});
       if (db.fieldExists(kItems, QStringLiteral("SFFixedPrice")))
         db.execute(QStringLiteral("UPDATE Items SET ListingType = 7 WHERE SFFixedPrice <> 0"));
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
   CloseUpdatingDatabase();
 }
@@ -124,8 +119,7 @@ void AddCategoryDate() {
 void AddItemSpecificsTables() {
   Database& db = Db();
   Try([&] {
-    db.beginTrans();
-    try {
+    AllOrNothing([&] {
       const bool sites = db.tableExists(kSites);
       if (sites)
         AddFields(kSites, {F::withDefault(TextField(QStringLiteral("DomainMappingsVersion"), 10, true,
@@ -138,11 +132,7 @@ void AddItemSpecificsTables() {
       if (sites)
         AddFields(kSites, {F::withDefault(TextField(QStringLiteral("DomainsVersion"), 10, true,
                                                     QStringLiteral("0")))});
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
@@ -158,17 +148,12 @@ void RefreshCategories() {
 void AddIpixOptions() {
   Database& db = Db();
   Try([&] {
-    db.beginTrans();
-    try {
+    AllOrNothing([&] {
       AddFields(kItems, {F::withDefault(TypedField(QStringLiteral("IpixOptions"), JetType::Integer,
                                                    QStringLiteral("0")))});
       if (db.fieldExists(kItems, QStringLiteral("UseSlideshow")))
         db.execute(QStringLiteral("UPDATE Items SET IpixOptions = 1 WHERE UseSlideshow <> 0"));
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
@@ -177,9 +162,8 @@ void AddIpixOptions() {
 void AddAuctionLength() {
   Database& db = Db();
   Try([&] {
-    db.beginTrans();
-    try {
-      db.addField(kItems, TextField(QStringLiteral("AuctionLength"), 50, false, QStringLiteral("7")), true);
+    AllOrNothing([&] {
+      AddFields(kItems, {F::withDefault(TextField(QStringLiteral("AuctionLength"), 50, false, QStringLiteral("7")))});
       // Rows without both dates keep the default "7".
       const QString days = QStringLiteral(
           "CAST(julianday(substr(DateAuctionEnds, 1, 10)) - "
@@ -189,24 +173,13 @@ void AddAuctionLength() {
                                 "ELSE '7' END "
                                 "WHERE DateAuctionStarted IS NOT NULL AND DateAuctionEnds IS NOT NULL")
                      .arg(days));
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
 void RunMiddleSteps(const Markers& m) {
-  CategoryServices& services = GetCategoryServices();
   auto field = [&](const char* name) { return m.field(kItems, QString::fromLatin1(name)); };
 
-  StartupTrace(QStringLiteral("AttributeTypes"));
-  if (!m.table(QStringLiteral("AttributeTypes"))) Try([&] { services.FillAttributeTypesTable(); });
-  StartupTrace(QStringLiteral("Themes"));
-  if (!m.table(QStringLiteral("Themes"))) Try(CreateThemesTable);
-  StartupTrace(QStringLiteral("Theme files"));
-  ConvertThemeFiles();
   StartupTrace(QStringLiteral("CategoryDate"));
   if (!m.field(kSites, QStringLiteral("CategoryDate"))) AddCategoryDate();
   StartupTrace(QStringLiteral("DomainsVersion"));
@@ -228,11 +201,13 @@ void RunMiddleSteps(const Markers& m) {
   StartupTrace(QStringLiteral("kmGiftIconIndex"));
   if (!field("kmGiftIconIndex"))
     AddItemsFields({F::withDefault(TypedField(QStringLiteral("kmGiftIconIndex"), JetType::Double, QStringLiteral("0")))});
+  // The listing-upgrade flags, each missing one added, in one pass over the listings.
+  StartupTrace(QStringLiteral("Listing upgrade flags"));
+  QList<NewField> flags;
   for (const char* flag : {"Bold", "Featured", "FeaturedCategory", "FeatureGallery", "FeaturedGallery",
-                           "Hilite", "Private", "IncludeGallery"}) {
-    StartupTrace(QString::fromLatin1(flag));
-    if (!field(flag)) AddItemsFields({F::none(Flag(QString::fromLatin1(flag), QStringLiteral("No")))});
-  }
+                           "Hilite", "Private", "IncludeGallery"})
+    if (!field(flag)) flags << F::none(Flag(QString::fromLatin1(flag), QStringLiteral("No")));
+  if (!flags.isEmpty()) AddItemsFields(flags);
   StartupTrace(QStringLiteral("Quantity"));
   if (!field("Quantity"))
     AddItemsFields({F::withDefault(TypedField(QStringLiteral("Quantity"), JetType::Integer, QStringLiteral("1")))});
@@ -358,19 +333,14 @@ void RetypeCategoryNumber() {
   Database& db = Db();
   const QString hold = QStringLiteral("CategoryNumberHold");
   Try([&] {
-    db.beginTrans();
-    try {
-      db.addField(kItems, TypedField(hold, JetType::Long, QStringLiteral("0")), true);
+    AllOrNothing([&] {
+      AppendColumnDefinition(db, kItems, TypedField(hold, JetType::Long, QStringLiteral("0")));
       db.execute(QStringLiteral("UPDATE Items SET CategoryNumberHold = CategoryNumber"));
       db.dropField(kItems, QStringLiteral("CategoryNumber"));
-      db.addField(kItems, TypedField(QStringLiteral("CategoryNumber"), JetType::Long, QStringLiteral("0")), true);
+      AppendColumnDefinition(db, kItems, TypedField(QStringLiteral("CategoryNumber"), JetType::Long, QStringLiteral("0")));
       db.execute(QStringLiteral("UPDATE Items SET CategoryNumber = CategoryNumberHold"));
       db.dropField(kItems, hold);
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   });
 }
 
@@ -498,23 +468,35 @@ void UpdateDatabase() {
   m.survey({kItems, QStringLiteral("Categories"), kSites});
   auto field = [&](const char* name) { return m.field(kItems, QString::fromLatin1(name)); };
 
-  StartupTrace(QStringLiteral("FeedbackReceived"));
-  if (!field("FeedbackReceived")) AddBuyerFields();
-  StartupTrace(QStringLiteral("Regions check"));
-  CorrectRegions();
-  StartupTrace(QStringLiteral("HandlingFee"));
-  if (!field("HandlingFee")) Try(AddShippingCalculatorFields);
-  StartupTrace(QStringLiteral("FundraEmail"));
-  if (!field("FundraEmail")) AddFundraFields();
-  StartupTrace(QStringLiteral("ScheduleDate"));
-  if (!field("ScheduleDate")) AddScheduleDate();
-  StartupTrace(QStringLiteral("State codes"));
-  AddStateCodes();
-  StartupTrace(QStringLiteral("ListingType"));
-  if (!field("ListingType")) AddListingType();
-
-  RunMiddleSteps(m);
-  RunLastSteps(m);
+  InOneTransaction([&] {
+    StartupTrace(QStringLiteral("FeedbackReceived"));
+    if (!field("FeedbackReceived")) AddBuyerFields();
+    StartupTrace(QStringLiteral("Regions check"));
+    CorrectRegions();
+    StartupTrace(QStringLiteral("HandlingFee"));
+    if (!field("HandlingFee")) Try(AddShippingCalculatorFields);
+    StartupTrace(QStringLiteral("FundraEmail"));
+    if (!field("FundraEmail")) AddFundraFields();
+    StartupTrace(QStringLiteral("ScheduleDate"));
+    if (!field("ScheduleDate")) AddScheduleDate();
+    StartupTrace(QStringLiteral("State codes"));
+    AddStateCodes();
+    StartupTrace(QStringLiteral("ListingType"));
+    if (!field("ListingType")) AddListingType();
+    StartupTrace(QStringLiteral("AttributeTypes"));
+    if (!m.table(QStringLiteral("AttributeTypes")))
+      Try([] { GetCategoryServices().FillAttributeTypesTable(); });
+    StartupTrace(QStringLiteral("Themes"));
+    if (!m.table(QStringLiteral("Themes"))) Try(CreateThemesTable);
+  });
+  // Outside the pass's transaction: a theme file is retired only once its themes are
+  // safely stored.
+  StartupTrace(QStringLiteral("Theme files"));
+  ConvertThemeFiles();
+  InOneTransaction([&] {
+    RunMiddleSteps(m);
+    RunLastSteps(m);
+  });
 }
 
 }  // namespace lwb

@@ -45,18 +45,13 @@ void WidenSubTitle() {
 void AddCatalogueFlag() {
   Database& db = Db();
   if (!db.tableExists(kDomainMappings)) return;
-  db.beginTrans();
-  try {
+  AllOrNothing([&] {
     AddFields(kDomainMappings,
               {F::withDefault(FieldDef{.name = QStringLiteral("CatEnabled"), .type = JetType::Text, .size = 1,
                                        .allowZeroLength = true, .defaultValue = QStringLiteral("0")})});
     if (db.tableExists(kDomains))
       db.execute(QStringLiteral("DELETE FROM Domains WHERE Key = 'GetCategory2CSMaster'"));
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 // All four catalogue fields or none; a failure is not reported and the next start
@@ -81,7 +76,8 @@ bool DomainsRowMissing(const QString& key) {
 }
 
 // On a start that is not the first: offers the download of the missing item-specifics
-// definitions (one question for all), then converts the listings' item specifics.
+// definitions (one question for all; none while nothing can download them), then
+// converts the listings' item specifics.
 void CheckItemSpecifics() {
   if (SettingToBool(GetSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun")), true))
     return;
@@ -89,7 +85,7 @@ void CheckItemSpecifics() {
   const bool attributes = DomainsRowMissing(QStringLiteral("GetAttributesCSMaster"));
   const bool mapping = DomainsRowMissing(QStringLiteral("GetCategory2CSMaster"));
   const bool styleSheet = DomainsRowMissing(QStringLiteral("GetAttributesXSLMaster"));
-  if (attributes || styleSheet || mapping) {
+  if (CategoryServicesInstalled() && (attributes || styleSheet || mapping)) {
     const QString question =
         QStringLiteral("This version uses the new format for Kivo item specifics.  They may take \r\n"
                        "a while to download, but it is highly recommended that you download them now.\r\n\r\n"
@@ -118,15 +114,10 @@ void RaiseStoreDurations() {
     if (number && std::isfinite(days) && std::nearbyint(days) < 30) ids << row.value(0);
   }
   if (ids.isEmpty()) return;
-  db.beginTrans();
-  try {
+  AllOrNothing([&] {
     for (const QVariant& id : ids)
       db.execute(QStringLiteral("UPDATE Items SET AuctionLength = '30' WHERE ID = ?"), {id});
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
   MsgBox(QStringLiteral("Stores Inventory items can no longer be listed for 3, 5, 7, 10, or 20 days.\r\n"
                         "Previously created Store Inventory items with these durations have been "
                         "automatically updated to 30 days.\r\nPlease review the new durations."),
@@ -184,17 +175,19 @@ void UpdateDatabase2() {
        }},
       {"Store durations", RaiseStoreDurations},
   };
-  for (const auto& [name, work] : steps) {
-    StartupTrace(QString::fromLatin1(name));
-    try {
-      work();
-    } catch (const DbError& e) {
-      if (e.kind() == DbErrorKind::DuplicateField) continue;
-      MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
-             vbInformation, QStringLiteral("Error Adding Fields"));
-      return;
+  InOneTransaction([&] {
+    for (const auto& [name, work] : steps) {
+      StartupTrace(QString::fromLatin1(name));
+      try {
+        work();
+      } catch (const DbError& e) {
+        if (e.kind() == DbErrorKind::DuplicateField) continue;
+        MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
+               vbInformation, QStringLiteral("Error Adding Fields"));
+        return;
+      }
     }
-  }
+  });
 }
 
 }  // namespace lwb

@@ -12,6 +12,16 @@ namespace lwbtest {
 
 using namespace lwb;
 
+FieldDef Field(const QString& name, JetType type, int size, const QString& defaultValue, bool zeroLength) {
+  FieldDef def;
+  def.name = name;
+  def.type = type;
+  def.size = size;
+  def.defaultValue = defaultValue;
+  def.allowZeroLength = zeroLength;
+  return def;
+}
+
 void UpgradeTest::SetUp() {
   LwbTest::SetUp();
   SharedState& s = State();
@@ -113,6 +123,17 @@ QString UpgradeTest::dump() {
 void UpgradeTest::failStatements(const QString& pattern) {
   Database::setFaultHook([pattern](const QString& sql) -> std::optional<DbError> {
     if (!sql.contains(pattern)) return std::nullopt;
+    return DbError(DbErrorKind::DiskError, QStringLiteral("Disk error (injected)."));
+  });
+}
+
+void UpgradeTest::failAddingField(const QString& name) {
+  // A field is defined by ALTER TABLE ... ADD COLUMN, or by a column definition of its
+  // own that is then written into the table's definition.
+  const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+  Database::setFaultHook([quoted](const QString& sql) -> std::optional<DbError> {
+    if (!sql.contains(QStringLiteral("ADD COLUMN ") + quoted) && !sql.contains(QLatin1Char('(') + quoted + QLatin1Char(' ')))
+      return std::nullopt;
     return DbError(DbErrorKind::DiskError, QStringLiteral("Disk error (injected)."));
   });
 }

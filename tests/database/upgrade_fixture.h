@@ -4,11 +4,22 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <ostream>
 
 #include "platform/db.h"
 #include "support/fixture.h"
 
+// Readable values in failed comparisons.
+inline void PrintTo(const QVariant& value, std::ostream* os) {
+  *os << (value.isNull() ? std::string("Null")
+                         : std::string(value.typeName()) + " " + value.toString().toStdString());
+}
+
 namespace lwbtest {
+
+// A field definition for building older files in tests.
+lwb::FieldDef Field(const QString& name, lwb::JetType type, int size = 0,
+                    const QString& defaultValue = QString(), bool zeroLength = false);
 
 class UpgradeTest : public LwbTest {
  protected:
@@ -37,6 +48,8 @@ class UpgradeTest : public LwbTest {
   static QString dump();
   // From now on, every statement whose text contains pattern fails with a disk error.
   static void failStatements(const QString& pattern);
+  // From now on, defining a field of this name (appending it to a table) fails.
+  static void failAddingField(const QString& name);
 
   QStringList calls;   // calls of the category routines
 };

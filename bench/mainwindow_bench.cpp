@@ -1,0 +1,147 @@
+// The main window over 100,000 listings (titles, a description of about 500 characters,
+// categories, item numbers, prices, dates, flags), on the offscreen platform:
+//   OpenAllListings   the all-listings view opened and its first screen of the grid
+//                     painted (target under 300 ms);
+//   ScrollPages       the grid scrolled from top to bottom a page at a time, each page
+//                     painted: the slowest page (target under 20 ms) and the mean;
+//   peak_rss_mb       the process's peak memory with the listings open (target under
+//                     200 MB), reported with ScrollPages.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "core/country.h"
+#include "core/forms.h"
+#include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/listingsgrid.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kListings = 100000;
+
+void fillListings(lwb::Database& db) {
+  const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(14);
+  db.beginTrans();
+  const QString sql = QStringLiteral(
+      "INSERT INTO Items (ShortDescription, Description, Category, CategoryNumber, KivoID, CurrentBidder, "
+      "MinBid, LastPrice, SalePrice, ShippingCost, InsuranceCost, Active, DateAuctionStarted, DateAuctionEnds, "
+      "ListingType, Quantity, StoreCategory, KPStatusID, [Group], AuctionLength, TrackingNumber) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+  for (int i = 0; i < kListings; ++i) {
+    db.execute(sql, {QStringLiteral("Vintage postcard lot number %1, mixed subjects").arg(i),
+                     description,
+                     QStringLiteral("Collectibles:Postcards:Topographical"),
+                     1000 + i % 500,
+                     i % 3 ? QString::number(3000000000LL + i) : QString(),
+                     i % 4 ? QStringLiteral("bidder%1").arg(i % 977) : QStringLiteral("---"),
+                     1.0 + i % 50,
+                     2.5 + i % 70,
+                     0.0,
+                     3.5,
+                     1.25,
+                     i % 7 ? -1 : 0,
+                     start.addSecs(i * 60),
+                     start.addSecs(i * 60).addDays(7),
+                     i % 10 ? 1 : 9,
+                     1,
+                     1 + i % 6,
+                     10 * (1 + i % 8),
+                     QStringLiteral("Group %1").arg(i % 20),
+                     QStringLiteral("7"),
+                     QString()});
+  }
+  db.commitTrans();
+}
+
+lwb::frmItems* window = nullptr;
+
+void OpenAllListings(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    window->mnuAll_Click();
+    window->SSDBGridMV->viewport()->repaint();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["rows"] = window->SSDBGridMV->Rows();
+}
+BENCHMARK(OpenAllListings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void ScrollPages(benchmark::State& state) {
+  lwb::ListingsGrid* grid = window->SSDBGridMV;
+  QScrollBar* bar = grid->verticalScrollBar();
+  for (auto _ : state) {
+    qint64 slowest = 0, total = 0;
+    int pages = 0;
+    for (int value = 0;; value += bar->pageStep()) {
+      QElapsedTimer timer;
+      timer.start();
+      bar->setValue(value);
+      grid->viewport()->repaint();
+      const qint64 elapsed = timer.nsecsElapsed();
+      slowest = std::max(slowest, elapsed);
+      total += elapsed;
+      ++pages;
+      if (value >= bar->maximum()) break;
+    }
+    state.SetIterationTime(double(total) / 1e9);
+    state.counters["pages"] = pages;
+    state.counters["slowest_page_ms"] = double(slowest) / 1e6;
+    state.counters["mean_page_ms"] = double(total) / 1e6 / pages;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(ScrollPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir folder;
+  qputenv("LWBASIC_HOME", folder.path().toLocal8Bit());
+  qputenv("LWBASIC_CONFIG", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
+  qputenv("LWBASIC_SECRETS", "file");
+  QApplication app(argc, argv);
+  lwb::DialogService::instance().setScripted(true);
+
+  lwb::SharedState& s = lwb::State();
+  s.SettingsAppName = QStringLiteral("Lotwise Basic");
+  s.ProgramFolder = folder.path();
+  s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
+  lwb::SetCountryBehavior();
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+  fillListings(*s.AppDatabase);
+  // The program opens its database anew at every start.
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
+
+  QElapsedTimer load;
+  load.start();
+  window = &lwb::Form<lwb::frmItems>();
+  window->Form_Load();
+  window->resize(1200, 800);
+  window->show();
+  window->SSTab1->setCurrentIndex(0);
+  QCoreApplication::processEvents();
+  std::printf("Start-up of the main window (Form_Load and first showing): %.0f ms\n", double(load.elapsed()));
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,121 @@
+// Speed of the schema upgrade on a file of 100,000 listings (descriptions of about 1 KB):
+//   StartOnWholeFile   both passes at a start on a file that is up to date already (the
+//                      marker surveys and the corrections run at every start);
+//   FirstUpgrade       both passes on the shipped file holding the listings, which
+//                      brings it to the full schema (every listing rewritten).
+// The files are made before timing; each run opens its own copy.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using lwb::Database;
+using lwb::State;
+
+constexpr int kListings = 100000;
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
+
+// The shipped file with the listings.
+const QString& BaseFile() {
+  static const QString path = [] {
+    const QString file = PathOf(QStringLiteral("base.db"));
+    lwb::CreateShippedDatabase(file);
+    auto db = Database::open(file);
+    const QString description = QStringLiteral("<p>A fine item in good condition.</p>").repeated(28);
+    db->beginTrans();
+    for (int i = 0; i < kListings; ++i) {
+      const QString started = QStringLiteral("2004-03-%1 10:00:00").arg(1 + i % 20, 2, 10, QLatin1Char('0'));
+      const QString ends = QStringLiteral("2004-03-%1 09:00:00").arg(2 + i % 20 + i % 11, 2, 10, QLatin1Char('0'));
+      db->execute(QStringLiteral("INSERT INTO Items (KivoID, ShortDescription, Description, Category, "
+                                 "MinBid, Active, DateAuctionStarted, DateAuctionEnds, BuyerEmail, "
+                                 "CategoryNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {i % 3 ? QVariant(QString::number(4000000000LL + i)) : QVariant(QString()),
+                   QStringLiteral("Listing number %1").arg(i), description, QStringLiteral("Books"),
+                   9.99 + i % 50, i % 2 == 0, started, i % 13 ? QVariant(ends) : QVariant(),
+                   QStringLiteral("buyer%1@example.com").arg(i), 267 + i % 1000});
+    }
+    db->commitTrans();
+    return file;
+  }();
+  return path;
+}
+
+// The same file after its first start.
+const QString& WholeFile() {
+  static const QString path = [] {
+    const QString file = PathOf(QStringLiteral("whole.db"));
+    QFile::copy(BaseFile(), file);
+    State().AppDatabase = Database::open(file);
+    lwb::UpdateDatabase();
+    lwb::UpdateDatabase2();
+    State().AppDatabase.reset();
+    return file;
+  }();
+  return path;
+}
+
+void OpenCopy(const QString& source) {
+  const QString work = PathOf(QStringLiteral("work.db"));
+  State().AppDatabase.reset();
+  QFile::remove(work);
+  QFile::copy(source, work);
+  State().AppDatabase = Database::open(work);
+}
+
+void StartOnWholeFile(benchmark::State& state) {
+  const QString& source = WholeFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenCopy(source);
+    state.ResumeTiming();
+    lwb::UpdateDatabase();
+    lwb::UpdateDatabase2();
+  }
+  State().AppDatabase.reset();
+}
+BENCHMARK(StartOnWholeFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void FirstUpgrade(benchmark::State& state) {
+  const QString& source = BaseFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenCopy(source);
+    state.ResumeTiming();
+    lwb::UpdateDatabase();
+    lwb::UpdateDatabase2();
+  }
+  State().AppDatabase.reset();
+}
+BENCHMARK(FirstUpgrade)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LWBASIC_HOME", PathOf(QStringLiteral("home")).toLocal8Bit());
+  qputenv("LWBASIC_CONFIG", PathOf(QStringLiteral("config")).toLocal8Bit());
+  qputenv("LWBASIC_SECRETS", "file");
+  QApplication app(argc, argv);
+  lwb::DialogService::instance().setScripted(true);
+  State().SettingsAppName = QStringLiteral("Lotwise Basic");
+  State().ProgramFolder = PathOf(QStringLiteral("home"));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

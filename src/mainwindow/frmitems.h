@@ -1,0 +1,221 @@
+#pragma once
+// The main window: the listings of a view (open, closed or all) in the listings grid in
+// the chosen sort order, the current listing in the editor, navigation, the menus, the
+// two toolbars and the status bar.  Its start-up (Form_Load) refuses a second running
+// copy, restores the placement, options, grid layout, view and sort; closing it saves
+// the current listing, reminds of the backup and ends the program.
+//
+// The start procedure makes it, runs Form_Load and shows it:
+//   frmItems& items = Form<frmItems>();  items.Form_Load();  items.show();
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace lwb {
+
+class ListingEditor;
+class ListingsGrid;
+class MainStatusBar;
+
+class frmItems : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit frmItems(QWidget* parent = nullptr);
+  ~frmItems() override;
+
+  // True: the next close does not remind of the backup (set by other windows).
+  bool mblnSkipBackupCheck = false;
+
+  // The auto-repeat of the Prev and Next toolbar buttons while they are held down.
+  bool NavRepeatActive = false;
+  qint16 NavRepeatCount = 0;
+
+  // Start-up, activation, options.
+  void Form_Load();
+  void Form_Activate();
+  void LoadGlobalSettings();
+
+  // The listing shown in the editor.
+  void ReadRecord();
+  void SaveRecord();
+  void UpdateNavButtons();
+
+  // Layouts of the grid.
+  void FillInGridLayoutNames();
+  void RemoveGridColumnsBySite();
+
+  // Form-level state.
+  bool mblnLoading = false;
+  QString mstrNoImagePath;
+  QString mstrClickImagePath;
+  qint16 lastHeadClicked = 0;   // the column whose header was clicked last; 99: none
+
+  // Controls.
+  ListingEditor* editor;
+  MainStatusBar* sbStatus;
+  QTabWidget* SSTab1;   // 0 "Multiview", 1 "Details", 2 "Images-Ipix ", 3 "Images",
+                        // 4 "Shipping Costs", 5 "Charities"
+  QLineEdit* txtCurItem;
+  QLineEdit* txtTotItem;
+  QToolBar* Toolbar1;
+  QToolBar* Toolbar3;
+  QComboBox* comboGridLayout;
+  QLabel* Label2;
+  QComboBox* cmbSortOrder;
+  QToolButton* ctPushAscDes;   // checked: ascending
+  QPushButton* cmdSort;
+  QLabel* lblGridCaption;
+  ListingsGrid* SSDBGridMV;
+  QTimer* tmrButtonRepeat;
+
+  // A toolbar button by its Key; null when the toolbar has none.
+  QAction* Toolbar1Button(const QString& key) const;
+  QAction* Toolbar3Button(const QString& key) const;
+  // The button of a Toolbar1 Key as a widget (its pressed state).
+  QToolButton* Toolbar1Widget(const QString& key) const;
+  // Enables a command: the Toolbar1 button with the Key and its menu item.
+  void SetCommandEnabled(const QString& key, bool enabled);
+
+  // Menus.
+  QMenu* mnuFile;
+  QMenu* mnuFileImport;
+  QMenu* mnuEdit;
+  QMenu* mnuView;
+  QMenu* mnuActions;
+  QMenu* mnuTools;
+  QMenu* mnuLinkList;
+  QMenu* mnuHelp;
+  QAction* mnuAdd;
+  QAction* mnuDelete;
+  QAction* mnuDupAuc;
+  QAction* mnuFileBWImport;
+  QAction* mnuFileImportKivo;
+  QAction* mnuFileImportQL;
+  QAction* mnuFileConfWizard;
+  QAction* mnuOptions;
+  QAction* mnuFileMaint;
+  QAction* mnuExit;
+  QAction* mnuCut;
+  QAction* mnuCopy;
+  QAction* mnuPaste;
+  QAction* mnuFind;
+  QAction* mnuFindAgain;
+  QAction* mnuCleanup;
+  QAction* mnuOpen;
+  QAction* mnuClosed;
+  QAction* mnuAll;
+  QAction* mnuFirst;
+  QAction* mnuPrevious;
+  QAction* mnuNext;
+  QAction* mnuLast;
+  QAction* mnuKivoList;
+  QAction* mnuAllOpenRep;
+  QAction* mnuViewPending;
+  QAction* mnuActionsViewCounters;
+  QAction* mnuToolsAdStudio;
+  QAction* mnuEnding;
+  QAction* mnuUpload;
+  QAction* mnuListingLocally;
+  QAction* mnuListingRemotely;
+  QAction* mnuStart;
+  QAction* mnuActionsRefreshCurrent;
+  QAction* mnuActionsRefreshAll;
+  QAction* mnuActionsRelist;
+  QAction* mnuActionsAfterbid;
+  QAction* mnuActionsEndListings;
+  QAction* mnuActionsResendCheckout;
+  QAction* mnuRefreshFeedbacks;
+  QAction* mnuActionsCheckSpelling;
+  QAction* mnuBidpulse;
+  QAction* mnuToolsCalculator;
+  QAction* mnu_Calendar;
+  QAction* mnuToolsSynchTime;
+  QAction* mnuLinksSellerServices;
+  QAction* mnuLinksFundra;
+  QAction* mnuLinksKivoStores;
+  QAction* mnuLinksEditCustom;
+  std::array<QAction*, 10> mnuLinks{};
+  QAction* mnuHelpDoc;
+  QAction* mnuGMHome;
+  QAction* mnuLicense;
+  QAction* mnuHelpReleaseNotes;
+  QAction* mnuLinksSupport;
+  QAction* mnuLinksDiscussionBoard;
+  QAction* mnuLinksDownloads;
+  QAction* mnuLinksHomePage;
+  QAction* mnuAbout;
+
+ public slots:
+  void cmdSort_Click();
+  void cmbSortOrder_Click();
+  void ctPushAscDes_Click();
+  void comboGridLayout_Click();
+  void mnuOpen_Click();
+  void mnuClosed_Click();
+  void mnuAll_Click();
+  void mnuFirst_Click();
+  void mnuPrevious_Click();
+  void mnuNext_Click();
+  void mnuLast_Click();
+  void mnuAdd_Click();
+  void mnuExit_Click();
+  void tmrButtonRepeat_Timer();
+  void Toolbar1_ButtonClick(QAction* button);
+  void Toolbar3_ButtonClick(QAction* button);
+  void SSTab1_Click();
+  void SSDBGridMV_SelectionChange();
+  void SSDBGridMV_HeadClick(int colIndex);
+  void SSDBGridMV_RightClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbars();
+  void buildTabs();
+  void FillGiftIconOccasions();
+  void SetToolbarImages();
+  void ApplyMainWindowTexts();
+  void FillSortOrderList();
+  void ApplyGridColumnCaptions();
+  void Form_Unload();
+  // Runs a menu item's command (its own procedure, or the stand-in of a command that
+  // another part of the program provides).
+  void RunCommand(QAction* item);
+  // The chooser's text as the user's choice (its click runs).
+  void SetGridLayoutText(const QString& name);
+  void SetSortOrderText(const QString& caption);
+  // A view command; open and closed views stop at their first failure.
+  void ShowView(int view);
+  void Navigate(int move);
+  void ShowViewWhenEmpty();
+  void PlaceWindow();
+
+  QHash<QString, QAction*> toolbar1_;
+  QHash<QString, QAction*> toolbar3_;
+  QHash<QAction*, std::function<void()>> commands_;
+  bool addingListing_ = false;     // a new listing is being added (its view runs once)
+  bool activated_ = false;         // the first showing has run the activation
+  bool unloaded_ = false;          // the close has run
+  QPointer<QWidget> lastActive_;   // the program's window that was active last
+  std::optional<QRect> placement_; // outer frame to restore once the frame is known
+};
+
+}  // namespace lwb

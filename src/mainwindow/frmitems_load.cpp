@@ -1,0 +1,440 @@
+// The main window's start-up, activation, options and close.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include "core/forms.h"
+#include "core/license.h"
+#include "core/program.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "core/twocolumncombo.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/backupreminder.h"
+#include "mainwindow/errortext.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/gridlayout.h"
+#include "mainwindow/listings.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/singleinstance.h"
+#include "mainwindow/standins.h"
+#include "mainwindow/statusbar.h"
+#include "maintenance/maintenance.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+QString setting(const char* section, const char* key, const QString& def = QString()) {
+  return GetSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
+}
+
+void saveSetting(const char* section, const char* key, const QString& value) {
+  SaveSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
+}
+
+// Runs one step of a sequence whose failing steps are passed over.
+template <class F>
+void step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+// Window measures are kept in logical pixels; the defaults were 8715 by 12195 twips.
+constexpr int kDefaultHeight = 8715 / 15;
+constexpr int kDefaultWidth = 12195 / 15;
+
+// The marketplace's web pages and the maker's home page, until the settings or the
+// start-up checks name others.
+const QString kKivoPages = QStringLiteral("https://cgi.kivo.example");
+const QString kHomePage = QStringLiteral("https://www.lotwise.example");
+
+}  // namespace
+
+void frmItems::Form_Load() {
+  // Tabs and captions that depend on options and on the country behaviour.
+  step([&] {
+    SSTab1->setTabVisible(2, false);
+    SSTab1->setTabVisible(3, true);
+  });
+  step([&] {
+    mstrNoImagePath = State().ProgramFolder + QStringLiteral("/NoPic.jpg");
+    mstrClickImagePath = State().ProgramFolder + QStringLiteral("/Click.jpg");
+  });
+  step([&] {
+    const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);
+    editor->Label6->setVisible(ipix);
+    for (int i = 0; i < 6; ++i) {
+      const QString slot = QStringLiteral("Picture %1").arg(i + 1);
+      editor->lblPictNum[size_t(i)]->setText(
+          !ipix ? slot : i == 0 ? slot + QStringLiteral(" - Free") : slot + QStringLiteral(" - $0.15"));
+    }
+  });
+  step([&] {
+    if (State().AllowReservePrice) return;
+    editor->txtReserve->hide();
+    editor->txtLabels[10]->hide();
+    editor->lblCurrSymbol[3]->hide();
+  });
+  step([&] {
+    if (!State().AllowShippingTerms) editor->chkPayCondition->hide();
+  });
+  step([&] {
+    SSTab1->setTabVisible(5, false);
+    SSTab1->setTabVisible(4, true);
+  });
+  step([&] {
+    bool ok = false;
+    const int tab = setting("States", "SubDetailsTab", QStringLiteral("0")).toInt(&ok);
+    if (ok) editor->SSTab2->setCurrentIndex(tab);
+  });
+  setWindowIcon(ProgramIcon());
+  mblnLoading = true;
+  setWindowTitle(LoadResString(1));
+
+  // One running copy per program folder: a second one says so and ends at once.
+  if (!TakeSingleInstanceLock()) {
+    MsgBox(LoadResString(1494) + u' ' + LoadResString(1) + u' ' + LoadResString(1495), vbOKOnly,
+           QStringLiteral("Lotwise Basic"), this);
+    Terminate(0);
+  }
+  SetMainWindowCloser([this] { close(); });
+
+  // The store-category and checkout-status combos from their tables.
+  step([&] {
+    editor->SSDBComboSFCategories->clear();
+    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories")))
+      editor->SSDBComboSFCategories->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
+  });
+  step([&] {
+    editor->SSDBComboKPStatus->clear();
+    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT KPStatusID, KPStatusName FROM KPStatus")))
+      editor->SSDBComboKPStatus->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
+  });
+  // The first mail setting: the system's mail client unless an SMTP host is known.
+  step([&] {
+    if (SettingToNumber(setting("Options", "UseMAPI", QStringLiteral("3")), 0) == 3)
+      saveSetting("Options", "UseMAPI",
+                  setting("Options", "RemoteSMTPHost").isEmpty() ? QStringLiteral("-1") : QStringLiteral("0"));
+  });
+  step([&] { PlaceWindow(); });
+
+  FillGiftIconOccasions();
+  step([&] { LoadGlobalSettings(); });
+  step([&] { SetToolbarImages(); });
+  step([&] { editor->SetUpSpeller(); });
+  step([&] {
+    for (const char* key : {"Upload", "Locally", "Remotely"}) SetCommandEnabled(QString::fromLatin1(key), false);
+    Toolbar3Button(QStringLiteral("PrintSelected"))->setVisible(false);
+  });
+  step([&] {
+    if (GetSetting(QStringLiteral("Bidpulse"), QStringLiteral("SystemData"), QStringLiteral("AppPath")).isEmpty())
+      mnuBidpulse->setVisible(false);
+  });
+  step([&] {
+    editor->cboImageLocation->setCurrentIndex(
+        editor->cboImageLocation->findText(setting("States", "ImgPlacement", QStringLiteral("Bottom"))));
+  });
+  step([&] {
+    editor->cboCounterStyle->clear();
+    for (const QVariantList& row :
+         AppDb().query(QStringLiteral("SELECT DISTINCT CounterName FROM Counters ORDER BY CounterName")))
+      editor->cboCounterStyle->addItem(row.value(0).toString());
+  });
+  step([&] {
+    editor->cboCharities->clear();
+    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName FROM Charities")))
+      editor->cboCharities->addItem(row.value(0).toString());
+  });
+  step([&] {
+    if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)
+      saveSetting("States", "AuctionTab", QStringLiteral("1"));
+    bool ok = false;
+    const int tab = setting("States", "AuctionTab", QStringLiteral("1")).toInt(&ok);
+    if (ok) SSTab1->setCurrentIndex(tab);
+  });
+
+  // The grid's recordset on the whole table, then the grid layout last used.
+  step([&] {
+    State().ViewRecordset = AppDb().openRecordset(QStringLiteral("Items"));
+    State().ViewRecordset->MoveLast();
+    State().ViewRecordset->MoveFirst();
+  });
+  InstallBuiltInGridLayouts();
+  step([&] { FillInGridLayoutNames(); });
+  step([&] {
+    const QString path = GridLayoutPath(setting("States", "GridLayoutAuctions", QStringLiteral("Details")));
+    SetGridLayoutText(!path.isEmpty() && QFileInfo::exists(path)
+                          ? setting("States", "GridLayoutAuctions", LoadResString(1067))
+                          : LoadResString(1067));
+  });
+  step([&] {
+    const int title = SSDBGridMV->columnIndex(QStringLiteral("ShortDescription"));
+    if (title >= 0) SSDBGridMV->setColumnCaption(title, LoadResString(710));
+  });
+
+  // The view last shown; another stored text opens none.
+  step([&] {
+    const QString view = setting("States", "ItemsViewed", QStringLiteral("All"));
+    if (view == u"All") mnuAll_Click();
+    else if (view == u"Open") mnuOpen_Click();
+    else if (view == u"Closed") mnuClosed_Click();
+  });
+
+  // The theme list, as the theme editor has it.
+  step([&] {
+    AskForStandIn(QStringLiteral("frmAdStudio"));
+    editor->cboThemes->clear();
+  });
+  step([&] { editor->txtOrigZipCode->setText(setting("Options", "OriginZipCode")); });
+
+  // The sort row as last chosen, then the listings in that order, on the first (or,
+  // descending, the last) listing.
+  step([&] { FillSortOrderList(); });
+  step([&] {
+    const QString caption = setting("Options", "SortOrder", LoadResString(1000));
+    SetSortOrderText(cmbSortOrder->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0
+                         ? caption
+                         : QStringLiteral("ID"));
+  });
+  step([&] { ctPushAscDes->setChecked(SettingToBool(setting("Options", "SortAscDes", QStringLiteral("True")), true)); });
+  step([&] {
+    for (Recordset* rs : {&ItemsRs(), &ViewRs()}) {
+      if (ctPushAscDes->isChecked()) rs->MoveFirst();
+      else rs->MoveLast();
+    }
+  });
+  step([&] {
+    QCoreApplication::processEvents();
+    cmdSort_Click();
+  });
+  mblnLoading = false;
+
+  step([&] { editor->fraDepositDetails->raise(); });
+  QApplication::restoreOverrideCursor();
+  step([&] { ApplyMainWindowTexts(); });
+}
+
+void frmItems::PlaceWindow() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && screen->geometry().width() <= 600) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  const QRect frame = frameGeometry();
+  const int height = int(SettingToNumber(setting("Options", "MainFormHeight"), kDefaultHeight));
+  const int width = int(SettingToNumber(setting("Options", "MainFormWidth"), kDefaultWidth));
+  const int left = int(SettingToNumber(setting("Options", "MainFormLeft"), frame.x()));
+  const int top = int(SettingToNumber(setting("Options", "MainFormTop"), frame.y()));
+  if (height <= 0 || width <= 0) return;
+  // The measures are of the outer frame; the frame's own size is known once the window
+  // shows, and is taken off then.
+  resize(width, height);
+  if (!setting("Options", "MainFormLeft").isEmpty() || !setting("Options", "MainFormTop").isEmpty())
+    move(left, top);
+  placement_ = QRect(left, top, width, height);
+}
+
+void frmItems::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placement_) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isEmpty()) resize(placement_->size() - frame);
+    placement_.reset();
+  }
+  if (!activated_) {
+    activated_ = true;
+    Form_Activate();
+  }
+}
+
+bool frmItems::eventFilter(QObject* watched, QEvent* event) {
+  // The activation runs when the window becomes active coming from another window of
+  // the program (a dialog, another window), not from another program.
+  if (event->type() == QEvent::ApplicationStateChange && qApp->applicationState() != Qt::ApplicationActive) {
+    lastActive_ = nullptr;
+  } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+    auto* window = static_cast<QWidget*>(watched);
+    const bool counts = window->isWindow() && !qobject_cast<QMessageBox*>(window) &&
+                        window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+    if (counts) {
+      if (window == this && lastActive_ && lastActive_ != this && activated_) Form_Activate();
+      lastActive_ = window;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmItems::LoadGlobalSettings() {
+  SharedState& s = State();
+  s.FtpUserId = setting("Options", "FTPUserid");
+  s.FtpPassword = setting("Options", "FTPPassword");
+  s.ImageBaseUrl = setting("Options", "ImageLoc");
+  s.FtpHost = setting("Options", "RemoteHost");
+  s.FtpPort = setting("Options", "RemotePort", QStringLiteral("21"));
+  s.SmtpHost = setting("Options", "RemoteSMTPHost");
+  s.SmtpPort = setting("Options", "RemoteSMTPPort", QStringLiteral("25"));
+  s.FtpImageDir = setting("Options", "AuctionDir", QStringLiteral(".\\"));
+  const QString relative = setting("Options", "UploadRelative", QStringLiteral("True")).trimmed();
+  // A text that is no Boolean leaves the value as it was.
+  if (relative.compare(u"True", Qt::CaseInsensitive) == 0) s.FtpRelativeDir = true;
+  else if (relative.compare(u"False", Qt::CaseInsensitive) == 0) s.FtpRelativeDir = false;
+  else if (bool ok = false; relative.toDouble(&ok), ok) s.FtpRelativeDir = relative.toDouble() != 0;
+  s.NotePayText = setting("Options", "PayMsg", LoadResString(1496));
+  s.NoteAddressLine0 = setting("Options", "SendAddress0");
+  s.NoteAddressLine1 = setting("Options", "SendAddress1");
+  s.NoteAddressLine2 = setting("Options", "SendAddress2");
+  s.NoteAddressLine3 = setting("Options", "SendAddress3");
+  s.NoteClosing = setting("Options", "Closing", LoadResString(1497));
+  s.NoteCcAddress = setting("Options", "DefaultCC");
+  s.NoteSignature = setting("Options", "Signature");
+  s.SellerUserId = setting("Options", "UserEmail");
+  s.NoteTaxText = setting("Options", "TaxMsg");
+  s.HomePageUrl = setting("Options", "HomePage", kHomePage);
+  s.KivoViewFeedbackUrl =
+      setting("Options", "KivoViewFeedback", kKivoPages + QStringLiteral("/aw-cgi/KivoISAPI.dll?ViewFeedback&userid="));
+  s.KivoSellerReportUrl = setting(
+      "Options", "KivoSellerReport",
+      kKivoPages + QStringLiteral("/ws/KivoISAPI.dll?MfcISAPICommand=ViewListedItems&rows=0&userid="));
+  s.KivoListingUrl =
+      setting("Options", "KivoListing", kKivoPages + QStringLiteral("/aw-cgi/KivoISAPI.dll?ViewItem&item="));
+  s.SellerPassword = setting("Options", "KivoPassword");
+  s.DefaultFeedbackText = setting("Options", "Feedback");
+
+  const QString leaveFeedback = kKivoPages + QStringLiteral("/aw-cgi/KivoISAPI.dll?LeaveFeedbackShow");
+  if (setting("Options", "KivoLeaveFeedback", leaveFeedback) ==
+      QStringLiteral("https://pages.kivo.example/aw/user-feedback.html"))
+    saveSetting("Options", "KivoLeaveFeedback", leaveFeedback);
+}
+
+void frmItems::Form_Activate() {
+  SharedState& s = State();
+  step([&] {
+    for (int i = 0; i < int(mnuLinks.size()); ++i) {
+      const QString caption = GetSetting(s.SettingsAppName, QStringLiteral("Options"),
+                                         QStringLiteral("LinkName %1").arg(i + 1));
+      mnuLinks[size_t(i)]->setText(caption);
+      mnuLinks[size_t(i)]->setVisible(!caption.trimmed().isEmpty());
+    }
+  });
+  step([&] {
+    const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);
+    editor->cboIpixOptions->setVisible(ipix);
+    editor->lblIpixOptions->setVisible(ipix);
+    Toolbar1Button(QStringLiteral("Upload"))->setVisible(!ipix);
+    Toolbar1Button(QStringLiteral("Remotely"))->setVisible(!ipix);
+    mnuListingRemotely->setVisible(!ipix);
+    mnuUpload->setVisible(!ipix);
+    editor->cboImageLocation->setVisible(true);
+    editor->txtLabels[8]->setVisible(true);
+  });
+  step([&] {
+    AskForStandIn(QStringLiteral("frmAdStudio"));
+    editor->cboThemes->clear();
+  });
+  step([&] { editor->ShowStoreCategory(); });
+  step([&] { editor->ShowCheckoutStatus(); });
+  step([&] {
+    QComboBox* types = editor->SSDBListingType;
+    if (SettingToNumber(setting("Options", "UseStorefront", QStringLiteral("0")), 0) == 0) {
+      if (types->count() == 3) {
+        const bool storeShown = types->currentIndex() == 2;
+        types->removeItem(2);
+        if (storeShown) types->setCurrentIndex(0);
+      }
+      editor->txtLabels[27]->hide();
+      editor->SSDBComboSFCategories->hide();
+      editor->cmdSFCategories->hide();
+    } else {
+      if (types->count() == 2) types->insertItem(2, QStringLiteral("Store Item"), 7);
+      editor->txtLabels[27]->show();
+      editor->SSDBComboSFCategories->show();
+      editor->cmdSFCategories->show();
+    }
+  });
+  step([&] { editor->ApplyListingTypeRules(); });
+  step([&] {
+    if (editor->chkPayCondition->isChecked() && s.AllowShippingTerms) {
+      Recordset& rs = ItemsRs();
+      const QVariant ends = rs.value(QStringLiteral("DateAuctionEnds"));
+      if (!rs.value(QStringLiteral("KivoID")).toString().trimmed().isEmpty() && !ends.isNull() &&
+          ends.toDateTime() < QDateTime::currentDateTime()) {
+        editor->SSDBComboKPStatus->setEnabled(true);
+        const double status = editor->SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")).toDouble();
+        SetCommandEnabled(QStringLiteral("ResendCheckout"), status > 10 && status < 50);
+      }
+    } else {
+      editor->SSDBComboKPStatus->setEnabled(false);
+      SetCommandEnabled(QStringLiteral("ResendCheckout"), false);
+    }
+  });
+}
+
+void frmItems::closeEvent(QCloseEvent* event) {
+  // The close runs once: a window closed again has nothing left to save or close.
+  if (!unloaded_) {
+    unloaded_ = true;
+    Form_Unload();
+  }
+  event->accept();
+}
+
+void frmItems::Form_Unload() {
+  SharedState& s = State();
+  try {
+    QApplication::restoreOverrideCursor();
+    SaveRecord();
+    // Other windows: every window of the program but this one.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+      if (*it != this && !(*it)->parentWidget()) (*it)->close();
+    s.ApiHttpRequest.reset();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const BackupCheck check =
+        CheckBackupReminder(setting("Maint", "LastBackedUp", now.toString(Qt::ISODate)),
+                            setting("Maint", "BackupDays", QStringLiteral("7")), now);
+    if (!mblnSkipBackupCheck && check.due) {
+      if (MsgBox(LoadResString(1499), vbOKCancel | vbInformation, LoadResString(1500), this) == vbOK)
+        Form<frmMaint>().exec();
+      else
+        saveSetting("Maint", "LastBackedUp", check.lastBackup.addDays(3).toString(Qt::ISODate));
+    }
+
+    if (!isMinimized()) {
+      const QRect frame = frameGeometry();
+      saveSetting("Options", "MainFormHeight", QString::number(frame.height()));
+      saveSetting("Options", "MainFormWidth", QString::number(frame.width()));
+      saveSetting("Options", "MainFormLeft", QString::number(frame.x()));
+      saveSetting("Options", "MainFormTop", QString::number(frame.y()));
+    }
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+  // Closing the recordsets and the database goes on whatever failed before; each close
+  // is tried on its own.
+  step([&] { s.ItemsRecordset.reset(); });
+  step([&] { s.ViewRecordset.reset(); });
+  step([&] { s.AppDatabase.reset(); });
+}
+
+}  // namespace lwb

@@ -1,0 +1,436 @@
+// The listings query: views of open, closed and all listings, the sort order, the
+// navigation through the listings of a view and the main toolbar's commands.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/state.h"
+#include "core/strings.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/errortext.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/listings.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/standins.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+template <class F>
+void step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+QString setting(const char* section, const char* key, const QString& def = QString()) {
+  return GetSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
+}
+
+void saveSetting(const char* section, const char* key, const QString& value) {
+  SaveSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
+}
+
+// The number a box's text begins with; 0 for a text without one.
+int boxNumber(const QLineEdit* box) { return int(SettingToNumber(box->text(), 0)); }
+
+// The hourglass for as long as it lives.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The sort list: captions (a string number, else the fixed text) and the field each
+// orders by.
+const struct SortEntry {
+  int text;
+  const char* caption;
+  const char* field;
+} kSortList[] = {
+    {1019, "", "Category"},          {1040, "", "Category2"},           {1018, "", "CategoryNumber"},
+    {1039, "", "CategoryNumber2"},   {1002, "", "ShortDescription"},    {0, "Subtitle", "SubTitle"},
+    {1055, "", "Picture1Path"},      {1056, "", "Picture2Path"},        {1057, "", "Picture3Path"},
+    {1058, "", "Picture4Path"},      {1059, "", "Picture5Path"},        {1060, "", "Picture6Path"},
+    {1005, "", "LastChecked"},       {1004, "", "CurrentBidder"},       {1006, "", "DateAuctionStarted"},
+    {1007, "", "DateAuctionEnds"},   {1029, "", "DateBuyerContacted"},  {1028, "", "DateBuyerResponded"},
+    {1008, "", "BuyerEmail"},        {1020, "", "BuyerName"},           {1021, "", "BuyerStreet1"},
+    {1022, "", "BuyerStreet2"},      {1023, "", "BuyerStreet3"},        {1024, "", "BuyerCity"},
+    {1025, "", "BuyerState"},        {1026, "", "BuyerZip"},            {1027, "", "BuyerPhone"},
+    {1030, "", "DatePaymentRecd"},   {1031, "", "DatePaymentClrd"},     {1032, "", "DateItemShipped"},
+    {1053, "", "TrackingNumber"},    {1033, "", "FeedbackComplete"},    {0, "FB Rec'd", "FeedbackReceived"},
+    {1036, "", "AuctionLength"},     {1001, "", "KivoID"},              {1041, "", "[Group]"},
+    {1009, "", "Quantity"},          {1014, "", "SalePrice"},           {1013, "", "Reserve"},
+    {1015, "", "Cost"},              {1012, "", "LastPrice"},           {1016, "", "ShippingCost"},
+    {0, "Shipping Discount", "ShippingDiscount"}, {1017, "", "InsuranceCost"}, {1010, "", "MinBid"},
+    {1000, "", "ID"},                {1034, "", "Active"},              {0, "Gift Services", "GiftServices"},
+    {0, "Immediate Pay", "ImmediatePay"},
+};
+
+QString captionOf(const SortEntry& e) {
+  return e.text ? LoadResString(e.text) : QString::fromLatin1(e.caption);
+}
+
+// The three views: 0 open, 1 closed, 2 all listings.
+enum View { OpenView, ClosedView, AllView };
+
+const struct ViewEntry {
+  const char* sql;
+  int caption;
+  const char* setting;
+} kViews[] = {
+    // Yes/No fields hold -1 for true: the open view takes every non-zero value.
+    {"SELECT * FROM Items WHERE Active <> 0 ORDER BY ID;", 1570, "Open"},
+    {"SELECT * FROM Items WHERE Active = 0 ORDER BY ID;", 1559, "Closed"},
+    {"SELECT * FROM Items ORDER BY ID", 1558, "All"},
+};
+
+}  // namespace
+
+void frmItems::ReadRecord() { editor->ReadRecord(); }
+
+void frmItems::SaveRecord() { editor->SaveRecord(); }
+
+void frmItems::UpdateNavButtons() {
+  step([&] { txtCurItem->setText(QString::number(ItemsRs().AbsolutePosition() + 1)); });
+  const int count = boxNumber(txtTotItem), position = boxNumber(txtCurItem);
+  SetCommandEnabled(QStringLiteral("First"), count > 1);
+  SetCommandEnabled(QStringLiteral("Last"), count > 1);
+  SetCommandEnabled(QStringLiteral("Prev"), position > 1);
+  SetCommandEnabled(QStringLiteral("Next"), count > position);
+  SetCommandEnabled(QStringLiteral("Del"), count > 1);
+  SetCommandEnabled(QStringLiteral("KAdd"), count >= 1);
+  step([&] {
+    if (ItemsRs().EOF()) ItemsRs().MoveLast();
+  });
+  step([&] {
+    const qint64 id = CurrentListing(ItemsRs());
+    if (FindListing(ViewRs(), id)) SSDBGridMV->setCurrentBookmark(id);
+  });
+}
+
+void frmItems::mnuOpen_Click() { ShowView(OpenView); }
+
+void frmItems::mnuClosed_Click() { ShowView(ClosedView); }
+
+void frmItems::mnuAll_Click() { ShowView(AllView); }
+
+void frmItems::ShowView(int view) {
+  SharedState& s = State();
+  const ViewEntry& v = kViews[view];
+  const bool all = view == AllView;
+  // The all-listings view passes over failing steps; the other two stop at the first.
+  auto run = [all](auto&& f) {
+    if (all) step(f);
+    else f();
+  };
+  try {
+    run([&] {
+      mnuOpen->setChecked(view == OpenView);
+      mnuClosed->setChecked(view == ClosedView);
+      mnuAll->setChecked(all);
+    });
+    run([&] { setWindowTitle(LoadResString(1) + QStringLiteral(" - ") + LoadResString(v.caption)); });
+    s.ViewSql = QString::fromLatin1(v.sql);
+    run([&] {
+      if (view == OpenView && !mblnLoading) SaveRecord();
+    });
+    run([&] { ReopenListings(); });
+    if (all) {
+      step([&] { ReadRecord(); });
+      step([&] { SSDBGridMV->reload(); });
+    } else {
+      SSDBGridMV->reload();
+      ReadRecord();
+    }
+    run([&] {
+      Recordset& items = ItemsRs();
+      const bool empty = all ? items.EOF() : items.BOF() && items.EOF();
+      if (!empty) {
+        txtCurItem->setText(QStringLiteral("1"));
+        items.MoveLast();
+        txtTotItem->setText(QString::number(items.RecordCount()));
+        items.MoveFirst();
+        Recordset& grid = ViewRs();
+        grid.MoveLast();
+        SSDBGridMV->setCurrentBookmark(grid.Bookmark());
+        grid.MoveFirst();
+      } else if (!all) {
+        txtCurItem->setText(QStringLiteral("0"));
+        txtTotItem->setText(QStringLiteral("0"));
+      } else {
+        // An empty table gets its first listing (unless that listing is being added now).
+        if (!addingListing_) step([&] { mnuAdd_Click(); });
+        txtCurItem->setText(QStringLiteral("1"));
+        txtTotItem->setText(QStringLiteral("1"));
+      }
+    });
+    run([&] { UpdateNavButtons(); });
+    saveSetting("States", "ItemsViewed", QString::fromLatin1(v.setting));
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+}
+
+void frmItems::ShowViewWhenEmpty() {
+  // An open or closed view without rows does not stay: all listings are shown.
+  if (SSDBGridMV->Rows() > 0 || mnuAll->isChecked()) return;
+  MsgBox(QStringLiteral("You requested a view that contained 0 records.  All listings will now be shown."),
+         vbOKOnly | vbInformation, QString(), this);
+  mnuAll_Click();
+}
+
+void frmItems::FillSortOrderList() {
+  const QSignalBlocker quiet(cmbSortOrder);
+  cmbSortOrder->clear();
+  for (const SortEntry& e : kSortList)
+    if (State().AllowReservePrice || qstrcmp(e.field, "Reserve") != 0) cmbSortOrder->addItem(captionOf(e));
+  cmbSortOrder->setCurrentIndex(-1);
+}
+
+void frmItems::SetSortOrderText(const QString& caption) {
+  const int at = cmbSortOrder->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (at < 0) return;
+  {
+    const QSignalBlocker quiet(cmbSortOrder);
+    cmbSortOrder->setCurrentIndex(at);
+  }
+  cmbSortOrder_Click();
+}
+
+void frmItems::cmbSortOrder_Click() { saveSetting("Options", "SortOrder", cmbSortOrder->currentText()); }
+
+void frmItems::ctPushAscDes_Click() {
+  saveSetting("Options", "SortAscDes", ctPushAscDes->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void frmItems::cmdSort_Click() {
+  SharedState& s = State();
+  qint64 id = 0;
+  step([&] { id = CurrentListing(ItemsRs()); });
+  WaitCursor hourglass;
+  s.SqlText = QStringLiteral("SELECT * FROM ITEMS ");
+  const QString view = setting("States", "ItemsViewed", QStringLiteral("All"));
+  if (view == u"Open") s.SqlText += QStringLiteral("WHERE Active <> 0 ");
+  else if (view == u"Closed") s.SqlText += QStringLiteral("WHERE Active = 0 ");
+  // The query always has an order: by ID when no entry of the list is chosen.
+  QString field = QStringLiteral("ID");
+  for (const SortEntry& e : kSortList)
+    if (!cmbSortOrder->currentText().isEmpty() && cmbSortOrder->currentText() == captionOf(e))
+      field = QString::fromLatin1(e.field);
+  s.SqlText += QStringLiteral("ORDER BY ") + field + u' ';
+  s.SqlText += ctPushAscDes->isChecked() ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;");
+  s.ViewSql = s.SqlText;
+  step([&] { ReopenListings(); });
+  step([&] { SSDBGridMV->reload(); });
+  step([&] { FindListing(ItemsRs(), id); });
+  step([&] { FindListing(ViewRs(), id); });
+  step([&] {
+    SSDBGridMV->clearRowSelection();
+    const qint64 shown = ViewRs().Bookmark();
+    SSDBGridMV->selectBookmark(shown);
+    SSDBGridMV->setCurrentBookmark(shown);
+  });
+  step([&] { ReadRecord(); });
+}
+
+namespace {
+enum Move { First, Previous, Next, Last };
+}
+
+void frmItems::mnuFirst_Click() { Navigate(First); }
+
+void frmItems::mnuPrevious_Click() { Navigate(Previous); }
+
+void frmItems::mnuNext_Click() { Navigate(Next); }
+
+void frmItems::mnuLast_Click() { Navigate(Last); }
+
+void frmItems::Navigate(int move) {
+  try {
+    SaveRecord();
+    Recordset& rs = ItemsRs();
+    const QString count = QString::number(rs.RecordCount());
+    switch (move) {
+      case First:
+        rs.MoveFirst();
+        txtCurItem->setText(QStringLiteral("1"));
+        break;
+      case Last:
+        rs.MoveLast();
+        txtCurItem->setText(count);
+        break;
+      case Next:
+        if (rs.EOF()) {
+          QApplication::beep();
+          rs.MoveLast();
+          txtCurItem->setText(count);
+        } else {
+          rs.MoveNext();
+          if (rs.EOF()) {
+            rs.MoveLast();
+            txtCurItem->setText(count);
+          }
+        }
+        break;
+      case Previous:
+        if (rs.BOF()) {
+          QApplication::beep();
+          rs.MoveFirst();
+          txtCurItem->setText(QStringLiteral("1"));
+        } else {
+          rs.MovePrevious();
+          if (rs.BOF()) {
+            rs.MoveFirst();
+            txtCurItem->setText(QStringLiteral("1"));
+          }
+        }
+        break;
+    }
+    ReadRecord();
+    UpdateNavButtons();
+    Recordset& view = ViewRs();
+    if (move == First) view.MoveFirst();
+    else if (move == Last) view.MoveLast();
+    else FindListing(view, CurrentListing(rs));
+    SSDBGridMV->clearRowSelection();
+    SSDBGridMV->selectBookmark(view.Bookmark());
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+}
+
+void frmItems::tmrButtonRepeat_Timer() {
+  if (!NavRepeatActive) NavRepeatCount = 0;
+  // A running timer starts its new interval from now.
+  tmrButtonRepeat->setInterval(NavRepeatCount >= 4 ? 100 : 500);
+  auto repeat = [this](const char* key, bool canMove, void (frmItems::*move)()) {
+    QToolButton* button = Toolbar1Widget(QString::fromLatin1(key));
+    if (!button || !button->isDown()) return;
+    if (canMove) {
+      (this->*move)();
+      if (NavRepeatCount < std::numeric_limits<qint16>::max()) ++NavRepeatCount;
+      NavRepeatActive = true;
+    } else {
+      // Released by the timer, the button sends no click, so nothing else clears the
+      // flag: clear it here, or the next click would be taken for a release.
+      button->setDown(false);
+      NavRepeatActive = false;
+    }
+  };
+  repeat("Prev", boxNumber(txtCurItem) > 1, &frmItems::mnuPrevious_Click);
+  repeat("Next", boxNumber(txtTotItem) > boxNumber(txtCurItem), &frmItems::mnuNext_Click);
+}
+
+void frmItems::Toolbar1_ButtonClick(QAction* button) {
+  static const struct {
+    const char* key;
+    QAction* frmItems::*item;
+  } commands[] = {
+      {"Options", &frmItems::mnuOptions},
+      {"Add", &frmItems::mnuAdd},
+      {"Del", &frmItems::mnuDelete},
+      {"First", &frmItems::mnuFirst},
+      {"Prev", &frmItems::mnuPrevious},
+      {"Next", &frmItems::mnuNext},
+      {"Last", &frmItems::mnuLast},
+      {"SpellCheck", &frmItems::mnuActionsCheckSpelling},
+      {"Find", &frmItems::mnuFind},
+      {"Upload", &frmItems::mnuUpload},
+      {"Pagewright", &frmItems::mnuToolsAdStudio},
+      {"Ended", &frmItems::mnuEnding},
+      {"Locally", &frmItems::mnuListingLocally},
+      {"Remotely", &frmItems::mnuListingRemotely},
+      {"KAdd", &frmItems::mnuStart},
+      {"KRelist", &frmItems::mnuActionsRelist},
+      {"ResendCheckout", &frmItems::mnuActionsResendCheckout},
+      {"KList", &frmItems::mnuActionsRefreshCurrent},
+      {"KAll", &frmItems::mnuActionsRefreshAll},
+      {"Help", &frmItems::mnuHelpDoc},
+  };
+  const QString key = button->objectName();
+  for (const auto& c : commands) {
+    if (key != QLatin1String(c.key)) continue;
+    // The click that ends a held Prev or Next makes no move of its own.
+    if ((key == u"Prev" || key == u"Next") && NavRepeatActive) {
+      NavRepeatActive = false;
+      return;
+    }
+    // The submit button always submits as new listings.
+    if (key == u"KAdd") State().RelistMode = false;
+    RunCommand(this->*c.item);
+    return;
+  }
+}
+
+void frmItems::Toolbar3_ButtonClick(QAction* button) {
+  AskForStandIn(QStringLiteral("Toolbar3_ButtonClick(%1)").arg(button->objectName()));
+}
+
+void frmItems::mnuAdd_Click() {
+  // A new listing with the table's defaults and a numbered title.  Filling it from the
+  // seller's listing defaults comes with the editor's fields for them.
+  SharedState& s = State();
+  QScopedValueRollback<bool> adding(addingListing_, true);
+  step([&] { SaveRecord(); });
+  SSDBGridMV->setRedraw(false);
+  step([&] {
+    if (txtTotItem->text() == u"0") mnuAll_Click();
+  });
+  qint64 id = 0;
+  step([&] {
+    Recordset& rs = ItemsRs();
+    rs.AddNew();
+    rs.Update();
+    id = rs.LastModified();
+    rs.MoveLast();
+    txtTotItem->setText(QString::number(rs.RecordCount()));
+    txtCurItem->setText(txtTotItem->text());
+  });
+  step([&] { UpdateNavButtons(); });
+  step([&] {
+    ReadRecord();
+    editor->cboStatus->setCurrentIndex(0);   // "Current": a new listing is open
+    editor->txtShortDescription->setText(LoadResString(1557) + QStringLiteral(" - ") + txtTotItem->text());
+    editor->txtShortDescription->setFocus();
+    editor->txtShortDescription->selectAll();
+    SaveRecord();
+  });
+  step([&] {
+    s.ViewRecordset = AppDb().openRecordset(s.ViewSql);
+    SSDBGridMV->reload();
+    FindListing(ViewRs(), id);
+  });
+  step([&] {
+    SSDBGridMV->clearRowSelection();
+    SSDBGridMV->selectBookmark(id);
+  });
+  SSDBGridMV->setRedraw(true);
+  step([&] { SSDBGridMV->setCurrentBookmark(id); });
+  step([&] { editor->LockFieldsByListingState(); });
+}
+
+void frmItems::SSTab1_Click() {
+  // Leaving a page saves the listing, so what the seller typed is kept when the grid
+  // moves the editor on; the page is remembered for the next start.
+  if (mblnLoading) return;
+  try {
+    SaveRecord();
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+  saveSetting("States", "AuctionTab", QString::number(SSTab1->currentIndex()));
+}
+
+void frmItems::mnuExit_Click() { close(); }
+
+}  // namespace lwb

@@ -1,0 +1,219 @@
+#include "mainwindow/listingsgrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+#include "core/state.h"
+#include "mainwindow/listingsmodel.h"
+#include "platform/db.h"
+
+namespace lwb {
+
+namespace {
+
+// Layout widths are in twips; a logical pixel is 1/96 inch, 15 twips.
+constexpr int kTwipsPerPixel = 15;
+
+}  // namespace
+
+ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new ListingsModel(this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setSortingEnabled(false);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setSectionsMovable(true);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setHighlightSections(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListingsGrid::headClicked);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
+    if (size > 0) model_->setWidth(index, size * kTwipsPerPixel);
+  });
+  // A row the user selects becomes current (a click, an arrow key); the current row is
+  // what the window follows.
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (!byCode_) emit rowSelectionChanged();
+  });
+  applyLayout(InitialGridLayout());
+}
+
+GridLayout ListingsGrid::currentLayout() const {
+  GridLayout layout;
+  layout.caption = caption_;
+  const QHeaderView* header = horizontalHeader();
+  for (int visual = 0; visual < model_->columnCount(); ++visual)
+    layout.columns << model_->columns().at(header->logicalIndex(visual));
+  return layout;
+}
+
+void ListingsGrid::applyLayout(const GridLayout& layout) {
+  caption_ = layout.caption;
+  QHeaderView* header = horizontalHeader();
+  // The rows stay: their current row and selection too.
+  const auto current = currentBookmark();
+  const QList<qint64> selected = selectedBookmarks();
+  {
+    QScopedValueRollback<bool> byCode(byCode_, true);
+    model_->setColumns(layout.columns);
+  }
+  // A new column set is shown in its own order.
+  for (int i = 0; i < model_->columnCount(); ++i)
+    if (header->visualIndex(i) != i) header->moveSection(header->visualIndex(i), i);
+  showColumns();
+  for (qint64 key : selected) selectBookmark(key);
+  if (current) setCurrentBookmark(*current);
+  emit captionChanged(caption_);
+}
+
+void ListingsGrid::showColumns() {
+  const QList<GridColumn>& columns = model_->columns();
+  for (int i = 0; i < columns.size(); ++i) {
+    const int width = columns[i].width;   // kept while hidden
+    setColumnHidden(i, !columns[i].visible);
+    if (columns[i].visible) setColumnWidth(i, std::max(1, (width + kTwipsPerPixel / 2) / kTwipsPerPixel));
+    model_->setWidth(i, width);
+  }
+}
+
+bool ListingsGrid::loadLayout(const QString& path) {
+  const auto layout = ReadGridLayout(path);
+  if (!layout) return false;
+  applyLayout(*layout);
+  return true;
+}
+
+bool ListingsGrid::saveLayout(const QString& path) const {
+  return WriteGridLayout(path, currentLayout());
+}
+
+int ListingsGrid::Cols() const { return model_->columnCount(); }
+
+const GridColumn& ListingsGrid::column(int index) const { return model_->columns().at(index); }
+
+int ListingsGrid::columnIndex(const QString& key) const {
+  const QList<GridColumn>& columns = model_->columns();
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].name == key) return i;
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].dataField.compare(key, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void ListingsGrid::setColumnCaption(int index, const QString& caption) {
+  model_->setCaption(index, caption);
+}
+
+void ListingsGrid::setColumnVisible(int index, bool visible) {
+  model_->setVisible(index, visible);
+  setColumnHidden(index, !visible);
+  if (visible) {
+    const int width = model_->columns().at(index).width;
+    setColumnWidth(index, std::max(1, (width + kTwipsPerPixel / 2) / kTwipsPerPixel));
+  }
+}
+
+void ListingsGrid::reload() {
+  std::vector<qint64> keys;
+  Recordset* rs = lwb::State().ViewRecordset.get();
+  if (rs) {
+    try {
+      // Walk the keys and put the recordset back where it stood.
+      const bool bof = rs->BOF(), eof = rs->EOF();
+      std::optional<qint64> current;
+      if (!bof && !eof && rs->AbsolutePosition() >= 0) current = rs->Bookmark();
+      keys.reserve(size_t(rs->RecordCount()));
+      if (rs->RecordCount() > 0) {
+        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) keys.push_back(rs->Bookmark());
+        if (current) {
+          rs->setBookmark(*current);
+        } else if (bof) {
+          rs->MoveFirst();
+          rs->MovePrevious();
+        }   // else it stands after its last row, as it did
+      }
+    } catch (const std::exception&) {
+      // A closed recordset shows no rows.
+    }
+  }
+  {
+    QScopedValueRollback<bool> byCode(byCode_, true);
+    model_->setKeys(std::move(keys));
+  }
+  if (model_->rowCount() == 0) emit emptyViewRead();
+}
+
+int ListingsGrid::Rows() const { return model_->rowCount(); }
+
+qint64 ListingsGrid::bookmarkAt(int row) const { return model_->keyAt(row); }
+
+std::optional<qint64> ListingsGrid::currentBookmark() const {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return std::nullopt;
+  return model_->keyAt(current.row());
+}
+
+bool ListingsGrid::setCurrentBookmark(qint64 key) {
+  const int row = model_->rowOf(key);
+  if (row < 0) return false;
+  int column = currentIndex().isValid() ? currentIndex().column() : 0;
+  if (isColumnHidden(column)) {
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+      if (!header->isSectionHidden(header->logicalIndex(visual))) {
+        column = header->logicalIndex(visual);
+        break;
+      }
+  }
+  QScopedValueRollback<bool> byCode(byCode_, true);
+  const QModelIndex index = model_->index(row, column);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  scrollTo(index);
+  return true;
+}
+
+QList<qint64> ListingsGrid::selectedBookmarks() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  QList<qint64> keys;
+  keys.reserve(qsizetype(rows.size()));
+  for (int row : rows) keys << model_->keyAt(row);
+  return keys;
+}
+
+void ListingsGrid::selectBookmark(qint64 key) {
+  const int row = model_->rowOf(key);
+  if (row < 0) return;
+  QScopedValueRollback<bool> byCode(byCode_, true);
+  selectionModel()->select(model_->index(row, 0),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void ListingsGrid::clearRowSelection() {
+  QScopedValueRollback<bool> byCode(byCode_, true);
+  selectionModel()->clearSelection();
+}
+
+void ListingsGrid::setRedraw(bool on) {
+  setUpdatesEnabled(on);
+  if (on) viewport()->update();
+}
+
+void ListingsGrid::mousePressEvent(QMouseEvent* event) {
+  // The right button neither selects nor moves: the window decides what it does.
+  if (event->button() == Qt::RightButton) {
+    emit rightClicked(event->position().toPoint(), event->modifiers());
+    event->accept();
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+}  // namespace lwb

@@ -1,0 +1,275 @@
+#include "mainwindow/listingsmodel.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+#include "core/state.h"
+#include "core/strings.h"
+#include "platform/db.h"
+
+namespace lwb {
+
+namespace {
+
+bool isField(const GridColumn& c, const char* name) {
+  return c.dataField.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+int alignmentOf(const GridColumn& c) {
+  switch (c.alignment) {
+    case GridColumn::Align::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
+    case GridColumn::Align::Center: return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
+QLocale plainNumbers() {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+QString plainText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+      return plainNumbers().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return plainNumbers().toString(value.toLongLong());
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      const QString date = QLocale().toString(dt.date(), QLocale::ShortFormat);
+      if (dt.time() == QTime(0, 0)) return date;
+      return date + u' ' + QLocale().toString(dt.time(), QLocale::ShortFormat);
+    }
+    default:
+      return value.toString();
+  }
+}
+
+// The whole number a value holds; nothing for Null or a value that is not one.
+std::optional<qint64> wholeNumber(const QVariant& value) {
+  if (value.isNull()) return std::nullopt;
+  bool ok = false;
+  const double d = value.toString().trimmed().toDouble(&ok);
+  if (!ok || d != double(qint64(d))) return std::nullopt;
+  return qint64(d);
+}
+
+QString lookUp(const QHash<qint64, QString>& table, const QVariant& value) {
+  const auto n = wholeNumber(value);
+  return n ? table.value(*n) : QString();
+}
+
+QHash<qint64, QString> readLookup(const char* sql) {
+  QHash<qint64, QString> table;
+  try {
+    for (const QVariantList& row : State().AppDatabase->query(QString::fromLatin1(sql)))
+      if (const auto key = wholeNumber(row.value(0)); key && !table.contains(*key))
+        table.insert(*key, row.value(1).toString());
+  } catch (const std::exception&) {
+    // A table that cannot be read leaves its names empty.
+  }
+  return table;
+}
+
+}  // namespace
+
+QString GridCellText(const GridColumn& column, const QVariant& value, const GridLookups& lookups) {
+  if (column.checkBox) return {};
+  if (isField(column, "ListingType")) {
+    const auto type = wholeNumber(value);
+    if (type == 7) return QStringLiteral("Store Item");
+    if (type == 9) return QStringLiteral("Fixed Price");
+    return QStringLiteral("Auction");
+  }
+  if (isField(column, "StoreCategory")) {
+    const auto n = value.isNull() || value.toString().trimmed().isEmpty() ? std::optional<qint64>(1)
+                                                                           : wholeNumber(value);
+    return n ? lookups.storeCategories.value(*n) : QString();
+  }
+  if (isField(column, "Charity")) return lookUp(lookups.charities, value);
+  if (isField(column, "KPStatusID")) return lookUp(lookups.checkoutStatuses, value);
+  if (value.isNull()) return {};
+  if (isField(column, "IpixOptions")) {
+    const auto n = wholeNumber(value);
+    if (n && *n >= 0 && *n <= 3) return LoadResString(1433 + int(*n));
+  } else if (isField(column, "FeedbackReceived")) {
+    static const char* const signs[] = {"No", "+", "=", "-"};
+    const auto n = wholeNumber(value);
+    if (n && *n >= 0 && *n <= 3) return QString::fromLatin1(signs[*n]);
+  } else if (isField(column, "AuctionLength")) {
+    if (wholeNumber(value) == 365) return QStringLiteral("GTC");
+  } else if (column.currency) {
+    bool ok = false;
+    const double amount = value.toDouble(&ok);
+    if (ok && value.typeId() != QMetaType::QString) {
+      const QString symbol = State().CurrencySymbol;
+      return QLocale().toCurrencyString(amount, symbol.isEmpty() ? QLocale().currencySymbol() : symbol,
+                                        State().WholeCurrencyUnits ? 0 : 2);
+    }
+  }
+  return plainText(value);
+}
+
+ListingsModel::ListingsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ListingsModel::setColumns(const QList<GridColumn>& columns) {
+  beginResetModel();
+  columns_ = columns;
+  readFields();
+  blocks_.clear();
+  recent_.clear();
+  endResetModel();
+}
+
+void ListingsModel::setCaption(int column, const QString& caption) {
+  columns_[column].caption = caption;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListingsModel::setVisible(int column, bool visible) { columns_[column].visible = visible; }
+
+void ListingsModel::setWidth(int column, int twips) { columns_[column].width = twips; }
+
+void ListingsModel::setKeys(std::vector<qint64> keys) {
+  beginResetModel();
+  keys_ = std::move(keys);
+  rowOf_.clear();
+  blocks_.clear();
+  recent_.clear();
+  endResetModel();
+}
+
+int ListingsModel::rowOf(qint64 key) const {
+  if (rowOf_.isEmpty() && !keys_.empty()) {
+    rowOf_.reserve(qsizetype(keys_.size()));
+    for (size_t i = 0; i < keys_.size(); ++i) rowOf_.insert(keys_[i], int(i));
+  }
+  return rowOf_.value(key, -1);
+}
+
+void ListingsModel::dropCache() {
+  blocks_.clear();
+  recent_.clear();
+  if (!keys_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int ListingsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(keys_.size());
+}
+
+int ListingsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
+
+void ListingsModel::readFields() {
+  fields_.clear();
+  fieldOfColumn_.assign(size_t(columns_.size()), -1);
+  lookupStores_ = lookupCharities_ = lookupStatuses_ = false;
+  QList<FieldInfo> stored;
+  try {
+    if (State().AppDatabase) stored = State().AppDatabase->fields(QStringLiteral("Items"));
+  } catch (const std::exception&) {
+    return;   // no listings table: every cell is empty
+  }
+  for (int c = 0; c < columns_.size(); ++c) {
+    const GridColumn& column = columns_[c];
+    if (column.dataField.isEmpty()) continue;
+    // Only fields of the table reach the statement, spelled as the table has them.
+    const auto f = std::find_if(stored.cbegin(), stored.cend(), [&](const FieldInfo& s) {
+      return s.name.compare(column.dataField, Qt::CaseInsensitive) == 0;
+    });
+    if (f == stored.cend()) continue;
+    int at = int(fields_.indexOf(f->name));
+    if (at < 0) {
+      at = int(fields_.size());
+      fields_ << f->name;
+    }
+    fieldOfColumn_[size_t(c)] = at;
+    lookupStores_ |= isField(column, "StoreCategory");
+    lookupCharities_ |= isField(column, "Charity");
+    lookupStatuses_ |= isField(column, "KPStatusID");
+  }
+}
+
+const ListingsModel::Block& ListingsModel::block(int index) const {
+  if (!recent_.empty() && recent_.front() == index) return blocks_[index];
+  if (const auto it = blocks_.constFind(index); it != blocks_.cend()) {
+    recent_.remove(index);
+    recent_.push_front(index);
+    return *it;
+  }
+  Block& b = blocks_[index];
+  recent_.push_front(index);
+  if (int(recent_.size()) > kBlocksKept) {
+    blocks_.remove(recent_.back());
+    recent_.pop_back();
+  }
+  if (fields_.isEmpty() || !State().AppDatabase) return b;
+
+  if (lookupStores_) lookups_.storeCategories = readLookup("SELECT SFCatID, SFCatName FROM SFCategories");
+  if (lookupCharities_) lookups_.charities = readLookup("SELECT CharityID, CharityName FROM Charities");
+  if (lookupStatuses_) lookups_.checkoutStatuses = readLookup("SELECT KPStatusID, KPStatusName FROM KPStatus");
+
+  QStringList quoted;
+  for (const QString& f : fields_) quoted << u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  // One statement text for every block: a short last block is filled up with Nulls.
+  static const QString marks = QStringList(kBlockRows, QStringLiteral("?")).join(u',');
+  const QString sql = QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2)")
+                          .arg(quoted.join(QStringLiteral(", ")), marks);
+  QVariantList params;
+  params.reserve(kBlockRows);
+  const size_t first = size_t(index) * kBlockRows;
+  for (size_t i = first; i < std::min(keys_.size(), first + kBlockRows); ++i) params << keys_[i];
+  while (params.size() < kBlockRows) params << QVariant();
+  try {
+    for (QVariantList& row : State().AppDatabase->query(sql, params)) {
+      const qint64 key = row.takeFirst().toLongLong();
+      b.rows.insert(key, std::move(row));
+    }
+  } catch (const std::exception&) {
+    // Rows that cannot be read show empty cells.
+  }
+  return b;
+}
+
+QVariant ListingsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const GridColumn& column = columns_[index.column()];
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::CheckStateRole: {
+      if ((role == Qt::CheckStateRole) != column.checkBox) return {};
+      const int field = fieldOfColumn_[size_t(index.column())];
+      QVariant value;
+      if (field >= 0) {
+        const Block& b = block(index.row() / kBlockRows);
+        const auto row = b.rows.constFind(keys_[size_t(index.row())]);
+        if (row != b.rows.cend()) value = row->value(field);
+      }
+      if (role == Qt::CheckStateRole) {
+        const bool on = !value.isNull() && (value.typeId() == QMetaType::Bool ? value.toBool()
+                                                                               : value.toDouble() != 0);
+        return on ? Qt::Checked : Qt::Unchecked;
+      }
+      return GridCellText(column, value, lookups_);
+    }
+    case Qt::TextAlignmentRole:
+      return alignmentOf(column);
+    default:
+      return {};
+  }
+}
+
+QVariant ListingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return {};
+  if (role == Qt::DisplayRole) return columns_[section].caption;
+  if (role == Qt::TextAlignmentRole) return alignmentOf(columns_[section]);
+  return {};
+}
+
+}  // namespace lwb

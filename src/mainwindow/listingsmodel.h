@@ -1,0 +1,77 @@
+#pragma once
+// The rows of the listings grid: one row per listing key of the grid's recordset, in its
+// order, with the grid's columns.  Field values are read only for the rows the grid
+// shows, a block of rows at a time by their keys, and kept in a small row cache, so a
+// view of any number of listings opens at once.
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <list>
+#include <vector>
+
+#include "mainwindow/gridlayout.h"
+
+namespace lwb {
+
+class Database;
+
+// The text a grid cell shows for a stored value of a field: the listing type, picture
+// option, duration and feedback codes as words, money in the "Currency" format, dates in
+// the user's short format; lookups give the store category, charity and after-sale
+// status names.  Null shows as an empty text.
+struct GridLookups {
+  QHash<qint64, QString> storeCategories;   // SFCatID -> SFCatName
+  QHash<qint64, QString> charities;         // CharityID -> CharityName
+  QHash<qint64, QString> checkoutStatuses;  // KPStatusID -> KPStatusName
+};
+QString GridCellText(const GridColumn& column, const QVariant& value, const GridLookups& lookups);
+
+class ListingsModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ListingsModel(QObject* parent = nullptr);
+
+  // The grid's columns; setting them drops the cached rows.
+  const QList<GridColumn>& columns() const { return columns_; }
+  void setColumns(const QList<GridColumn>& columns);
+  void setCaption(int column, const QString& caption);
+  void setVisible(int column, bool visible);
+  void setWidth(int column, int twips);
+
+  // Replaces the rows by these keys, in this order, and drops the cached rows.
+  void setKeys(std::vector<qint64> keys);
+  const std::vector<qint64>& keys() const { return keys_; }
+  qint64 keyAt(int row) const { return keys_[size_t(row)]; }
+  // The row of a key; -1 when the grid has no such row.
+  int rowOf(qint64 key) const;
+  // Drops the cached rows, so the rows shown are read again.
+  void dropCache();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Rows read at once, and blocks kept.
+  static constexpr int kBlockRows = 128;
+  static constexpr int kBlocksKept = 48;
+
+ private:
+  struct Block {
+    QHash<qint64, QVariantList> rows;   // key -> values of fields_ in order
+  };
+  const Block& block(int index) const;
+  void readFields();
+
+  QList<GridColumn> columns_;
+  std::vector<qint64> keys_;
+  mutable QHash<qint64, int> rowOf_;          // built on first use
+  QStringList fields_;                        // Items fields the columns show, as stored
+  std::vector<int> fieldOfColumn_;            // index into fields_, -1 when none
+  bool lookupStores_ = false, lookupCharities_ = false, lookupStatuses_ = false;
+  mutable QHash<int, Block> blocks_;
+  mutable std::list<int> recent_;             // block indexes, most recent first
+  mutable GridLookups lookups_;
+};
+
+}  // namespace lwb

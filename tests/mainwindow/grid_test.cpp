@@ -1,0 +1,209 @@
+// The listings grid: cell texts, the editor following the selection, the header sort and
+// the right click on the item number.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QLocale>
+#include <QTabWidget>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include "core/state.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/statusbar.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::GridColumn;
+using lwb::GridLookups;
+
+GridColumn bound(const QString& field, bool currency = false, bool checkBox = false) {
+  GridColumn c;
+  c.name = field;
+  c.dataField = field;
+  c.currency = currency;
+  c.checkBox = checkBox;
+  return c;
+}
+
+TEST(GridCellTextTest, ConversionsAndLookups) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  lwb::ResetSharedState();
+  lwb::State().CurrencySymbol = QStringLiteral("$");
+  GridLookups lookups;
+  lookups.storeCategories = {{1, QStringLiteral("Books")}, {2, QStringLiteral("Toys")}};
+  lookups.charities = {{4, QStringLiteral("Shelter")}};
+  lookups.checkoutStatuses = {{10, QStringLiteral("Pending")}, {70, QStringLiteral("Ended-Paid")}};
+  struct Case {
+    GridColumn column;
+    QVariant value;
+    QString shown;
+  } cases[] = {
+      {bound("ListingType"), 9, "Fixed Price"},
+      {bound("ListingType"), 7, "Store Item"},
+      {bound("ListingType"), 1, "Auction"},
+      {bound("ListingType"), 0, "Auction"},
+      {bound("ListingType"), QVariant(), "Auction"},
+      {bound("AuctionLength"), "365", "GTC"},
+      {bound("AuctionLength"), "7", "7"},
+      {bound("IpixOptions"), 2, "Super Size"},
+      {bound("IpixOptions"), 0, "None"},
+      {bound("IpixOptions"), 5, "5"},
+      {bound("FeedbackReceived"), 3, "-"},
+      {bound("FeedbackReceived"), 0, "No"},
+      {bound("FeedbackReceived"), 5, "5"},
+      {bound("StoreCategory"), 2, "Toys"},
+      {bound("StoreCategory"), QVariant(), "Books"},   // none: store category 1
+      {bound("StoreCategory"), 9, ""},
+      {bound("Charity"), 4, "Shelter"},
+      {bound("Charity"), QVariant(), ""},
+      {bound("KPStatusID"), 70, "Ended-Paid"},
+      {bound("kpstatusid"), 10, "Pending"},             // fields match without regard to case
+      {bound("MinBid", true), 1234.5, "$1,234.50"},
+      {bound("MinBid", true), QVariant(), ""},
+      {bound("CategoryNumber"), 12345.0, "12345"},
+      {bound("Active", false, true), true, ""},        // shown as a check box
+      {bound("DateAuctionEnds"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "3/5/24"},
+      {bound("ShortDescription"), "A title", "A title"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lwb::GridCellText(c.column, c.value, lookups), c.shown) << c.column.dataField.toStdString();
+  QLocale::setDefault(QLocale::c());
+}
+
+class GridTest : public MainWindowTest {
+ protected:
+  lwb::ListingsGrid* grid() { return window().SSDBGridMV; }
+  QRect cellRect(int row, const QString& key) {
+    return grid()->visualRect(grid()->listings()->index(row, grid()->columnIndex(key)));
+  }
+  lwb::frmItems& shownWindow() {
+    lwb::frmItems& w = loadWindow();
+    w.resize(1200, 800);
+    w.show();
+    w.SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    return w;
+  }
+};
+
+TEST_F(GridTest, ARowOfNullsInEveryColumnShowsEmptyCells) {
+  lwb::Database& db = *lwb::State().AppDatabase;
+  // A row with Null in every field but its key.
+  QStringList sets;
+  for (const lwb::FieldInfo& f : db.fields(QStringLiteral("Items")))
+    if (!f.counter) sets << u'"' + f.name + QStringLiteral("\" = NULL");
+  const qint64 id = addListing();
+  db.execute(QStringLiteral("UPDATE Items SET %1 WHERE ID = ?").arg(sets.join(u',')), {id});
+  lwb::frmItems& w = loadWindow();
+  ASSERT_EQ(gridKeys(), QList<qint64>{id});
+  // Every column of every layout shows the row.
+  for (const QString& layout : {QStringLiteral("Details"), QStringLiteral("Summary"),
+                                QStringLiteral("Before Listing"), QStringLiteral("After Listing")}) {
+    w.comboGridLayout->setCurrentIndex(w.comboGridLayout->findText(layout));
+    w.comboGridLayout_Click();
+    lwb::ListingsModel* model = grid()->listings();
+    for (int c = 0; c < model->columnCount(); ++c) {
+      const QModelIndex cell = model->index(0, c);
+      const QString text = model->data(cell, Qt::DisplayRole).toString();
+      const GridColumn& column = model->columns()[c];
+      const QString expected = column.dataField == u"ID"            ? QString::number(id)
+                               : column.dataField == u"ListingType" ? QStringLiteral("Auction")
+                                                                     : QString();
+      EXPECT_EQ(text, expected) << column.dataField.toStdString();
+      if (column.checkBox) {
+        EXPECT_EQ(model->data(cell, Qt::CheckStateRole), Qt::Unchecked);
+      }
+    }
+  }
+  EXPECT_EQ(editorId(), id);
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+TEST_F(GridTest, ClickingARowMovesTheEditorWithoutSavingTheListingBefore) {
+  const QList<qint64> ids = addListings(5);
+  lwb::frmItems& w = shownWindow();
+  w.editor->txtShortDescription->setText(QStringLiteral("Not saved"));
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(3, QStringLiteral("Title")).center());
+  EXPECT_EQ(editorId(), ids[3]);
+  EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("4"));
+  EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Listing 4"));
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Listing 1"));
+  // The down-arrow key moves the current row, selects it, and the editor follows.
+  QTest::keyClick(grid(), Qt::Key_Down);
+  EXPECT_EQ(editorId(), ids[4]);
+  EXPECT_EQ(grid()->selectedBookmarks(), QList<qint64>{ids[4]});
+  EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("5"));
+}
+
+TEST_F(GridTest, LeavingTheEditorsPageSavesTheListingBeforeTheGridMovesOn) {
+  const QList<qint64> ids = addListings(3);
+  lwb::frmItems& w = shownWindow();
+  w.SSTab1->setCurrentIndex(1);
+  w.editor->txtShortDescription->setText(QStringLiteral("Typed in the editor"));
+  w.SSTab1->setCurrentIndex(0);
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Typed in the editor"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("AuctionTab")), QStringLiteral("0"));
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(2, QStringLiteral("Title")).center());
+  EXPECT_EQ(editorId(), ids[2]);
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Typed in the editor"));
+}
+
+TEST_F(GridTest, TwoClicksOnAHeaderSortByItsColumn) {
+  addListing({{"ShortDescription", "b"}});
+  addListing({{"ShortDescription", "a"}});
+  lwb::frmItems& w = loadWindow();
+  const int title = grid()->columnIndex(QStringLiteral("Title"));
+  const QString sql = lwb::State().ViewSql;
+  w.SSDBGridMV_HeadClick(title);   // marks it
+  EXPECT_EQ(lwb::State().ViewSql, sql);
+  w.SSDBGridMV_HeadClick(title);   // sorts
+  EXPECT_EQ(lwb::State().ViewSql, QStringLiteral("SELECT * FROM ITEMS ORDER BY ShortDescription  ASC;"));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SortOrder")), QStringLiteral("Title"));
+  EXPECT_EQ(w.lastHeadClicked, 99);
+  const QString sorted = lwb::State().ViewSql;
+  w.ctPushAscDes->setChecked(false);
+  w.SSDBGridMV_HeadClick(title);   // a third click marks again
+  EXPECT_EQ(lwb::State().ViewSql, sorted);
+  // A column the sort list does not hold.
+  const int notes = grid()->columnIndex(QStringLiteral("Notes"));
+  w.SSDBGridMV_HeadClick(notes);
+  w.SSDBGridMV_HeadClick(notes);
+  const auto& shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].text, QStringLiteral("You cannot sort on this column."));
+  EXPECT_EQ(lwb::State().ViewSql, sorted);
+}
+
+TEST_F(GridTest, RightClickOnTheItemNumberOpensTheListingsPage) {
+  UrlCatcher opened(QStringLiteral("https"));
+  const qint64 listed = addListing({{"KivoID", "4711"}, {"ShortDescription", "On the marketplace"}});
+  addListing({{"ShortDescription", "Not yet submitted"}});
+  saveSetting(QStringLiteral("Options"), QStringLiteral("KivoListing"), QStringLiteral("https://pages.example/item="));
+  lwb::frmItems& w = shownWindow();
+  const auto rightClick = [&](int row, const QString& key) {
+    const QPoint at = cellRect(row, key).center();
+    w.SSDBGridMV_RightClick(Qt::RightButton, {}, at.x(), at.y());
+  };
+  rightClick(1, QStringLiteral("Kivo Listing #"));   // no item number
+  rightClick(0, QStringLiteral("Title"));            // another column
+  EXPECT_TRUE(opened.urls.isEmpty());
+  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("Done."));
+  // The real button: the row becomes current without being selected.
+  QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellRect(0, QStringLiteral("Kivo Listing #")).center());
+  ASSERT_EQ(opened.urls.size(), 1);
+  EXPECT_EQ(opened.urls[0], QUrl(QStringLiteral("https://pages.example/item=4711")));
+  EXPECT_EQ(grid()->currentBookmark(), listed);
+  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("Done."));
+}
+
+}  // namespace
+}  // namespace lwbtest

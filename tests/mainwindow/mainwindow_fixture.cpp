@@ -1,0 +1,98 @@
+#include "mainwindow/mainwindow_fixture.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+
+#include "core/country.h"
+#include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
+#include "mainwindow/standins.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwbtest {
+
+UrlCatcher::UrlCatcher(const QString& scheme) : scheme_(scheme) {
+  QDesktopServices::setUrlHandler(scheme_, this, "open");
+}
+
+UrlCatcher::~UrlCatcher() { QDesktopServices::unsetUrlHandler(scheme_); }
+
+void MainWindowTest::SetUp() {
+  LwbTest::SetUp();
+  lwb::SharedState& s = lwb::State();
+  s.SettingsAppName = QStringLiteral("Lotwise Basic");
+  s.ProgramFolder = homePath();
+  s.DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
+  lwb::SetCountryBehavior();
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+  lwb::DialogService::instance().clear();
+  lwb::ClearStandInRequests();
+}
+
+void MainWindowTest::TearDown() {
+  lwb::Unload<lwb::frmItems>();
+  QCoreApplication::processEvents();
+  LwbTest::TearDown();
+}
+
+qint64 MainWindowTest::addListing(const QVariantMap& fields) {
+  lwb::Database& db = *lwb::State().AppDatabase;
+  if (fields.isEmpty()) {
+    db.execute(QStringLiteral("INSERT INTO Items DEFAULT VALUES"));
+    return db.lastInsertId();
+  }
+  QStringList names, marks;
+  QVariantList values;
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+    names << u'"' + it.key() + u'"';
+    marks << QStringLiteral("?");
+    values << it.value();
+  }
+  db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
+  return db.lastInsertId();
+}
+
+QList<qint64> MainWindowTest::addListings(int n) {
+  QList<qint64> ids;
+  for (int i = 1; i <= n; ++i) ids << addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Listing %1").arg(i)}});
+  return ids;
+}
+
+lwb::frmItems& MainWindowTest::loadWindow() {
+  lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset(QStringLiteral("Items"));
+  lwb::frmItems& w = window();
+  w.Form_Load();
+  settle();
+  return w;
+}
+
+QString MainWindowTest::setting(const QString& section, const QString& key, const QString& def) const {
+  return lwb::GetSetting(lwb::State().SettingsAppName, section, key, def);
+}
+
+void MainWindowTest::saveSetting(const QString& section, const QString& key, const QString& value) const {
+  lwb::SaveSetting(lwb::State().SettingsAppName, section, key, value);
+}
+
+qint64 MainWindowTest::editorId() { return window().editor->txtID->text().toLongLong(); }
+
+QList<qint64> MainWindowTest::gridKeys() {
+  QList<qint64> keys;
+  for (int row = 0; row < window().SSDBGridMV->Rows(); ++row) keys << window().SSDBGridMV->bookmarkAt(row);
+  return keys;
+}
+
+QVariant MainWindowTest::field(qint64 id, const QString& name) {
+  return lwb::State().AppDatabase->scalar(QStringLiteral("SELECT \"%1\" FROM Items WHERE ID = ?").arg(name), {id});
+}
+
+}  // namespace lwbtest

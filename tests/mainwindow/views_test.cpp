@@ -1,0 +1,233 @@
+// Start-up, the three views and the re-sort.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "core/state.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/listings.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::State;
+
+class ViewsTest : public MainWindowTest {
+ protected:
+  // Open listings 1, 2, 4 and archived listings 3, 5 (IDs in that order).
+  QList<qint64> addOpenAndArchived() {
+    QList<qint64> ids;
+    for (int i = 1; i <= 5; ++i)
+      ids << addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Listing %1").arg(i)},
+                         {QStringLiteral("Active"), i == 3 || i == 5 ? 0 : -1}});
+    return ids;
+  }
+  bool shown(const QString& message) {
+    for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown())
+      if (d.text == message) return true;
+    return false;
+  }
+};
+
+TEST_F(ViewsTest, StartShowsTheSavedViewWithCaptionCountsAndFirstListing) {
+  const QList<qint64> ids = addOpenAndArchived();
+  saveSetting(QStringLiteral("States"), QStringLiteral("ItemsViewed"), QStringLiteral("Open"));
+  lwb::frmItems& w = loadWindow();
+  // The texts are applied after the view, so the caption has no view suffix.
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Kivo Lotwise Basic"));
+  EXPECT_TRUE(w.mnuOpen->isChecked());
+  EXPECT_FALSE(w.mnuAll->isChecked());
+  EXPECT_EQ(gridKeys(), (QList<qint64>{ids[0], ids[1], ids[3]}));
+  EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("3"));
+  EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("1"));
+  EXPECT_EQ(editorId(), ids[0]);
+  EXPECT_EQ(w.SSDBGridMV->currentBookmark(), ids[0]);
+}
+
+TEST_F(ViewsTest, EachViewSetsItsQueryCaptionCheckMarkCountsAndSetting) {
+  const QList<qint64> ids = addOpenAndArchived();
+  lwb::frmItems& w = loadWindow();
+  struct Case {
+    void (lwb::frmItems::*command)();
+    QAction* lwb::frmItems::*item;
+    QString caption, stored;
+    QList<qint64> rows;
+  } cases[] = {
+      {&lwb::frmItems::mnuClosed_Click, &lwb::frmItems::mnuClosed, "Viewing all Archived Listings...", "Closed",
+       {ids[2], ids[4]}},
+      {&lwb::frmItems::mnuOpen_Click, &lwb::frmItems::mnuOpen, "Viewing all Current Listings...", "Open",
+       {ids[0], ids[1], ids[3]}},
+      {&lwb::frmItems::mnuAll_Click, &lwb::frmItems::mnuAll, "Viewing All Listings...", "All", ids},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    // A listing in the middle is current before the switch.
+    w.mnuLast_Click();
+    (w.*c.command)();
+    settle();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kivo Lotwise Basic - ") + c.caption);
+    for (QAction* view : {w.mnuOpen, w.mnuClosed, w.mnuAll}) EXPECT_EQ(view->isChecked(), view == w.*c.item);
+    EXPECT_EQ(gridKeys(), c.rows);
+    EXPECT_EQ(w.txtTotItem->text(), QString::number(c.rows.size()));
+    EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("1"));
+    EXPECT_EQ(editorId(), c.rows.first());
+    EXPECT_EQ(w.SSDBGridMV->currentBookmark(), c.rows.first());
+    EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("ItemsViewed")), c.stored);
+    EXPECT_TRUE(State().ViewSql.contains(QStringLiteral("ORDER BY ID")));
+  }
+}
+
+TEST_F(ViewsTest, OnlyTheOpenViewSavesTheEditorFirst) {
+  const QList<qint64> ids = addOpenAndArchived();
+  lwb::frmItems& w = loadWindow();
+  w.editor->txtShortDescription->setText(QStringLiteral("Changed before closed view"));
+  w.mnuClosed_Click();
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Listing 1"));
+  w.mnuAll_Click();
+  w.editor->txtShortDescription->setText(QStringLiteral("Changed before open view"));
+  w.mnuOpen_Click();
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Changed before open view"));
+}
+
+TEST_F(ViewsTest, AnEmptyClosedViewFallsBackToAllListingsWithItsMessage) {
+  const QList<qint64> ids = addListings(2);
+  lwb::frmItems& w = loadWindow();
+  w.mnuClosed_Click();
+  EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("0"));
+  EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("0"));
+  settle();
+  EXPECT_TRUE(shown(QStringLiteral("You requested a view that contained 0 records.  All listings will now be shown.")));
+  EXPECT_TRUE(w.mnuAll->isChecked());
+  EXPECT_EQ(gridKeys(), ids);
+  EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("2"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("ItemsViewed")), QStringLiteral("All"));
+  // Nothing was created.
+  EXPECT_EQ(State().AppDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(), 2);
+}
+
+TEST_F(ViewsTest, AnEmptyTableGetsExactlyOneNewListing) {
+  lwb::frmItems& w = loadWindow();
+  EXPECT_EQ(State().AppDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(), 1);
+  EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("1"));
+  EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("1"));
+  EXPECT_EQ(gridKeys().size(), 1);
+  EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Untitled listing - 1"));
+  EXPECT_EQ(field(gridKeys().first(), QStringLiteral("ShortDescription")), QStringLiteral("Untitled listing - 1"));
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+TEST_F(ViewsTest, UnknownSavedViewOpensNoViewAndSavedSortCaptionFallsBackToId) {
+  addListings(3);
+  saveSetting(QStringLiteral("States"), QStringLiteral("ItemsViewed"), QStringLiteral("open"));
+  saveSetting(QStringLiteral("Options"), QStringLiteral("SortOrder"), QStringLiteral("No Such Column"));
+  saveSetting(QStringLiteral("Options"), QStringLiteral("SortAscDes"), QStringLiteral("False"));
+  lwb::frmItems& w = loadWindow();
+  EXPECT_TRUE(w.mnuAll->isChecked());   // as designed: no view ran
+  EXPECT_EQ(w.cmbSortOrder->currentText(), QStringLiteral("ID"));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SortOrder")), QStringLiteral("ID"));
+  EXPECT_FALSE(w.ctPushAscDes->isChecked());
+  EXPECT_EQ(State().ViewSql, QStringLiteral("SELECT * FROM ITEMS ORDER BY ID  DESC;"));
+  // Descending: the window opens on the highest ID, the first row of the grid.
+  EXPECT_EQ(editorId(), gridKeys().first());
+  EXPECT_GT(gridKeys().first(), gridKeys().last());
+}
+
+TEST_F(ViewsTest, ReSortBuildsTheQueryFromTheStoredViewTheEntryAndTheDirection) {
+  addListings(2);
+  lwb::frmItems& w = loadWindow();
+  struct Case {
+    QString view, entry;
+    bool ascending;
+    QString sql;
+  } cases[] = {
+      {"Closed", "Buyer Name", false, "SELECT * FROM ITEMS WHERE Active = 0 ORDER BY BuyerName  DESC;"},
+      {"Open", "Date Auction Ends", true, "SELECT * FROM ITEMS WHERE Active <> 0 ORDER BY DateAuctionEnds  ASC;"},
+      {"All", "Group", true, "SELECT * FROM ITEMS ORDER BY [Group]  ASC;"},
+      {"anything", "Kivo Listing #", false, "SELECT * FROM ITEMS ORDER BY KivoID  DESC;"},
+  };
+  for (const Case& c : cases) {
+    saveSetting(QStringLiteral("States"), QStringLiteral("ItemsViewed"), c.view);
+    w.cmbSortOrder->setCurrentIndex(w.cmbSortOrder->findText(c.entry));
+    w.ctPushAscDes->setChecked(c.ascending);
+    w.cmdSort_Click();
+    EXPECT_EQ(State().ViewSql, c.sql);
+    // The database takes the query.
+    EXPECT_NO_THROW(State().AppDatabase->openRecordset(State().ViewSql));
+  }
+}
+
+TEST_F(ViewsTest, ChoosingAnEntryOrDirectionOnlyRecordsIt) {
+  addListings(2);
+  lwb::frmItems& w = loadWindow();
+  const QString sql = State().ViewSql;
+  w.cmbSortOrder->setCurrentIndex(w.cmbSortOrder->findText(QStringLiteral("Title")));
+  emit w.cmbSortOrder->activated(w.cmbSortOrder->currentIndex());
+  w.ctPushAscDes->click();
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SortOrder")), QStringLiteral("Title"));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SortAscDes")), QStringLiteral("False"));
+  EXPECT_EQ(State().ViewSql, sql);
+}
+
+TEST_F(ViewsTest, SortListHasNoReserveEntryOnSitesWithoutReservePrices) {
+  addListings(1);
+  State().AllowReservePrice = false;
+  lwb::frmItems& w = loadWindow();
+  EXPECT_EQ(w.cmbSortOrder->count(), 48);
+  EXPECT_EQ(w.cmbSortOrder->findText(QStringLiteral("Reserve")), -1);
+}
+
+// Sorting by a field both ways keeps the editor and the grid on the same listing, in
+// its new place, and orders the rows by the field.
+TEST_F(ViewsTest, SortByFieldsBothWaysComesBackToTheSameListing) {
+  const QVariantList titles{"pear", "Apple", "cherry", QVariant(), "banana"};
+  const QVariantList ends{"2024-03-05 10:00:00", "2023-12-31 23:59:59", QVariant(), "2024-01-15 08:00:00",
+                          "2024-03-05 09:00:00"};
+  const QVariantList minBids{10.5, 2.0, 100.0, 9.99, 0.5};
+  const QVariantList groups{"b", "a", "c", "a", QVariant()};
+  QList<qint64> ids;
+  for (int i = 0; i < 5; ++i)
+    ids << addListing({{"ShortDescription", titles[i]},
+                       {"DateAuctionEnds", ends[i]},
+                       {"MinBid", minBids[i]},
+                       {"Group", groups[i]},
+                       {"Active", i == 2 ? 0 : -1}});
+  lwb::frmItems& w = loadWindow();
+  struct Case {
+    QString entry;
+    QList<int> ascending, descending;   // positions in ids, in the expected order
+  } cases[] = {
+      {"Title", {3, 1, 4, 2, 0}, {0, 2, 4, 1, 3}},               // Null first; letters without regard to case
+      {"Date Auction Ends", {2, 1, 3, 4, 0}, {0, 4, 3, 1, 2}},   // by date and time
+      {"Min Bid", {4, 1, 3, 0, 2}, {2, 0, 3, 1, 4}},             // by amount, not as text
+      {"Group", {4, 1, 3, 0, 2}, {2, 0, 1, 3, 4}},               // ties in ID order
+      {"Active?", {0, 1, 3, 4, 2}, {2, 0, 1, 3, 4}},             // true is -1
+  };
+  for (const Case& c : cases) {
+    for (bool ascending : {true, false}) {
+      SCOPED_TRACE((c.entry + (ascending ? " up" : " down")).toStdString());
+      // Make the third listing of the current order current, through the grid.
+      const qint64 current = gridKeys().at(2);
+      w.SSDBGridMV->setCurrentBookmark(current);
+      w.SSDBGridMV_SelectionChange();
+      ASSERT_EQ(editorId(), current);
+      w.cmbSortOrder->setCurrentIndex(w.cmbSortOrder->findText(c.entry));
+      w.ctPushAscDes->setChecked(ascending);
+      w.cmdSort_Click();
+      QList<qint64> expected;
+      for (int p : ascending ? c.ascending : c.descending) expected << ids[p];
+      EXPECT_EQ(gridKeys(), expected);
+      EXPECT_EQ(editorId(), current);
+      EXPECT_EQ(w.SSDBGridMV->currentBookmark(), current);
+      EXPECT_EQ(w.SSDBGridMV->selectedBookmarks(), QList<qint64>{current});
+      EXPECT_EQ(lwb::CurrentListing(*State().ViewRecordset), current);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lwbtest
