@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +28,7 @@
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "maintenance/updates.h"
+#include "mainwindow/frmitems.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -278,15 +278,6 @@ void passOver(Step step) {
   }
 }
 
-QWidget* placeholderMainWindow() {
-  auto* window = new QMainWindow;
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(State().SettingsAppName);
-  window->setWindowIcon(ProgramIcon());
-  window->resize(1024, 700);
-  return window;
-}
-
 }  // namespace
 
 StartupServices::StartupServices()
@@ -295,7 +286,11 @@ StartupServices::StartupServices()
       updateDatabase2(UpdateDatabase2),
       isOldDatabaseFormat(IsOldDatabaseFormat),
       convertDatabase([] { Form<frmAccessConversion>().exec(); }),
-      loadMainWindow(placeholderMainWindow),
+      loadMainWindow([]() -> QWidget* {
+        frmItems& items = Form<frmItems>();
+        items.Form_Load();
+        return &items;
+      }),
       screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }) {}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {

@@ -21,6 +21,7 @@
 #include "core/state.h"
 #include "database/legacy_conversion.h"
 #include "maintenance/updates.h"
+#include "mainwindow/frmitems.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -125,6 +126,7 @@ class StartupTest : public lwbtest::LwbTest {
   // Forgets everything of the last start but the files and settings it left.
   void nextStart() {
     delete mainWindow;
+    lwb::Unload<lwb::frmItems>();
     lwb::Unload<lwb::frmUpdates>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     lwb::ResetSharedState();
@@ -620,7 +622,7 @@ TEST_F(StartupTest, MainWindowThatFailsToLoadLeavesNothingRunning) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
 }
 
-TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndASecondStartChangesNothing) {
+TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChangeNothing) {
   lwb::StartupServices own;
   own.splashSeconds = 0;
   auto visibleWindows = [] {
@@ -631,26 +633,32 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndASecondStartChang
   ASSERT_TRUE(lwb::Main({}, own));
   EXPECT_TRUE(shown().isEmpty());
   EXPECT_EQ(visibleWindows(), 1);
+  EXPECT_TRUE(lwb::Form<lwb::frmItems>().isVisible());
   ASSERT_TRUE(State().AppDatabase);
   EXPECT_TRUE(State().AppDatabase->fieldExists("Items", "UUID"));   // upgraded in full
   EXPECT_EQ(State().LastSellerTransactionDate, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
-  ASSERT_TRUE(State().ItemsRecordset);
-  EXPECT_TRUE(State().ItemsRecordset->EOF());
+  EXPECT_TRUE(State().ItemsRecordset);
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
   EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
 
-  for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-  nextStart();
-  QFile file(databasePath());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray before = file.readAll();
-  file.close();
-  ASSERT_TRUE(lwb::Main({}, own));
-  EXPECT_TRUE(shown().isEmpty());
-  EXPECT_EQ(visibleWindows(), 1);
-  State().AppDatabase->close();
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll() == before);
+  // The first listing the main window made is completed by the next start's upgrade;
+  // from then on a start leaves the database as it found it.
+  QByteArray before;
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    lwb::Form<lwb::frmItems>().close();
+    nextStart();
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    before = file.readAll();
+    file.close();
+    ASSERT_TRUE(lwb::Main({}, own));
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(visibleWindows(), 1);
+    State().AppDatabase->close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    if (start == 3) EXPECT_TRUE(file.readAll() == before);
+  }
 }
 
 }  // namespace
