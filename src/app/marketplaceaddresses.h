@@ -5,7 +5,7 @@
 namespace lwb {
 
 // Where every marketplace request goes.
-inline constexpr char kProductionApiServer[] = "https://api.kivo.com/ws/api.dll";
+inline constexpr char kProductionApiServer[] = "https://api.kivo.example/ws/api.dll";
 
 // Words that mark the marketplace's internal test hosts.  A stored API address holding
 // one of them (after its first character) is set back to the production address at
@@ -13,6 +13,6 @@ inline constexpr char kProductionApiServer[] = "https://api.kivo.com/ws/api.dll"
 inline constexpr const char* kInternalTestHostWords[] = {"staging.", "internal."};
 
 // The marketplace's picture service.
-inline constexpr char kPictureServiceUrl[] = "https://pictures.kivo.com/ws/kps.dll";
+inline constexpr char kPictureServiceUrl[] = "https://pictures.kivo.example/ws/kps.dll";
 
 }  // namespace lwb

@@ -340,12 +340,12 @@ TEST_F(StartupTest, StoredTestAddressOfTheApiServer) {
   const Case cases[] = {
       {nullptr, kProduction, false},
       {"", kProduction, false},
-      {"https://api.staging.kivo.com/ws/api.dll", kProduction, false},
-      {"https://api.internal.kivo.com/ws/api.dll", kProduction, false},
-      {"staging.kivo.com/ws/api.dll", "staging.kivo.com/ws/api.dll", false},   // first character
-      {"https://api.QA.kivo.com/ws/api.dll", "https://api.QA.kivo.com/ws/api.dll", true},
-      {"https://api.sandbox.kivo.com/ws/api.dll", "https://api.sandbox.kivo.com/ws/api.dll", true},
-      {"https://api.kivo.com/ws/api.dll", "https://api.kivo.com/ws/api.dll", false},
+      {"https://api.staging.kivo.example/ws/api.dll", kProduction, false},
+      {"https://api.internal.kivo.example/ws/api.dll", kProduction, false},
+      {"staging.kivo.example/ws/api.dll", "staging.kivo.example/ws/api.dll", false},   // first character
+      {"https://api.QA.kivo.example/ws/api.dll", "https://api.QA.kivo.example/ws/api.dll", true},
+      {"https://api.sandbox.kivo.example/ws/api.dll", "https://api.sandbox.kivo.example/ws/api.dll", true},
+      {"https://api.kivo.example/ws/api.dll", "https://api.kivo.example/ws/api.dll", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
@@ -397,7 +397,7 @@ TEST_F(StartupTest, CountryCodeGbBecomesUk) {
 
 TEST_F(StartupTest, InternationalFirstStartTakesOverTheBaseOptionsOnce) {
   usedProgramFolder();
-  SaveSetting(kBase, "Options", "APIServer", "https://api.sandbox.kivo.com/ws/api.dll");
+  SaveSetting(kBase, "Options", "APIServer", "https://api.sandbox.kivo.example/ws/api.dll");
   SaveSetting(kBase, "Options", "MainFormHeight", "500");
   SaveSetting(kBase, "Options", "MainFormWidth", "700");
   SaveSetting(kBase, "Options", "FTPUserid", "seller");
