@@ -390,6 +390,9 @@ void frmItems::mnuAdd_Click() {
   step([&] {
     Recordset& rs = ItemsRs();
     rs.AddNew();
+    // Pictures sit on the left unless the seller chooses otherwise (the value the
+    // database's start-up correction gives a listing without one).
+    rs.setValue(QStringLiteral("ImageLocation"), QStringLiteral("Left"));
     rs.Update();
     id = rs.LastModified();
     rs.MoveLast();

@@ -118,6 +118,8 @@ TEST_F(ViewsTest, AnEmptyTableGetsExactlyOneNewListing) {
   EXPECT_EQ(gridKeys().size(), 1);
   EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Untitled listing - 1"));
   EXPECT_EQ(field(gridKeys().first(), QStringLiteral("ShortDescription")), QStringLiteral("Untitled listing - 1"));
+  // Already what the database's start-up correction would give it: the next start changes nothing.
+  EXPECT_EQ(field(gridKeys().first(), QStringLiteral("ImageLocation")), QStringLiteral("Left"));
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
 }
 
