@@ -162,32 +162,32 @@ void frmLoadWebPage::StartDownload() {
   mstrRedirectLocation.clear();
   mstrReceivedText.clear();
 
-  HttpRequestSpec spec;
-  spec.userAgent = QStringLiteral("Mozilla/4.0");
-  spec.followRedirects = false;   // redirects are followed here, to keep the post rule
+  HttpRequestSpec outgoing;
+  outgoing.userAgent = QStringLiteral("Mozilla/4.0");
+  outgoing.followRedirects = false;   // redirects are followed here, to keep the post rule
   const PageDownloadLimits& limits = PageDownloadTimeLimits();
-  spec.connectTimeoutSecs = limits.connectSecs;
-  spec.idleTimeoutSecs = limits.idleSecs;
-  spec.totalTimeoutSecs = limits.totalSecs;
+  outgoing.connectTimeoutSecs = limits.connectSecs;
+  outgoing.idleTimeoutSecs = limits.idleSecs;
+  outgoing.totalTimeoutSecs = limits.totalSecs;
 
   const DownloadProxy proxy = PageDownloadProxy();
   if (!proxy.host.isEmpty()) {
     AddLoadStatus(LoadResString(225) + proxy.host);
-    spec.proxyHost = proxy.host;
-    spec.proxyPort = proxy.port;
+    outgoing.proxyHost = proxy.host;
+    outgoing.proxyPort = proxy.port;
     // The server name and password of the options belong to the proxy, never to a site.
-    spec.proxyUser = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerName"));
-    spec.proxyPassword = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerPass"));
+    outgoing.proxyUser = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerName"));
+    outgoing.proxyPassword = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerPass"));
   }
   AddLoadStatus(LoadResString(226));
   state.PageLoadFailed = false;
 
   QString address = txtLoadWebPageURL->text();
   if (address.contains(QLatin1String("MfcISAPI"))) {
-    spec.method = HttpRequestSpec::Method::Post;
+    outgoing.method = HttpRequestSpec::Method::Post;
     const qsizetype mark = address.indexOf(QLatin1Char('?'));
     if (mark >= 0) {
-      spec.body = address.mid(mark + 1).toUtf8();
+      outgoing.body = address.mid(mark + 1).toUtf8();
       address.truncate(mark);
     }
   }
@@ -195,8 +195,8 @@ void frmLoadWebPage::StartDownload() {
   const bool secure = address.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 
   for (int redirects = 0;; ++redirects) {
-    spec.url = address;
-    const HttpResponse response = HTTPLoadWebPage->send(spec);
+    outgoing.url = address;
+    const HttpResponse response = HTTPLoadWebPage->send(outgoing);
     if (response.ok() || response.error == HttpResponse::Error::Aborted) break;
     if (response.error == HttpResponse::Error::HttpStatus) {
       if (response.status == 301 || response.status == 302) {
@@ -213,7 +213,7 @@ void frmLoadWebPage::StartDownload() {
           state.PageLoadFailed = true;
           break;
         }
-        address = spec.method == HttpRequestSpec::Method::Post ? location.section(QLatin1Char('?'), 0, 0)
+        address = outgoing.method == HttpRequestSpec::Method::Post ? location.section(QLatin1Char('?'), 0, 0)
                                                                 : location;
         continue;
       }
@@ -291,10 +291,10 @@ frmHTTP::frmHTTP(QWidget* parent) : QWidget(parent), HTTP1(new HttpRequest(this)
 }
 
 HttpResponse frmHTTP::Get(const QString& url) {
-  HttpRequestSpec spec;
-  spec.url = url;
-  spec.outputFile = LocalFile;
-  return HTTP1->send(spec);
+  HttpRequestSpec outgoing;
+  outgoing.url = url;
+  outgoing.outputFile = LocalFile;
+  return HTTP1->send(outgoing);
 }
 
 void frmHTTP::HTTP1_StartTransfer() { blnDoneTransfer = false; }

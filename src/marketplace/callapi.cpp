@@ -137,19 +137,19 @@ HttpResponse postToApi(const QString& verb, const Headers& headers, const QStrin
   if (!State().ApiHttpRequest) State().ApiHttpRequest = std::make_shared<HttpRequest>();
   const std::shared_ptr<HttpRequest> http = State().ApiHttpRequest;
 
-  HttpRequestSpec spec;
-  spec.method = HttpRequestSpec::Method::Post;
-  spec.url = url;
-  spec.headers = headers;
-  spec.body = body.toUtf8();
-  spec.acceptGzip = State().UseApiCompression;
+  HttpRequestSpec outgoing;
+  outgoing.method = HttpRequestSpec::Method::Post;
+  outgoing.url = url;
+  outgoing.headers = headers;
+  outgoing.body = body.toUtf8();
+  outgoing.acceptGzip = State().UseApiCompression;
   const int limit = timeLimitSeconds();
-  spec.connectTimeoutSecs = std::min(30, limit);
-  spec.idleTimeoutSecs = 0;   // the marketplace may think for a while before it answers
-  spec.totalTimeoutSecs = limit;
+  outgoing.connectTimeoutSecs = std::min(30, limit);
+  outgoing.idleTimeoutSecs = 0;   // the marketplace may think for a while before it answers
+  outgoing.totalTimeoutSecs = limit;
 
   WaitProgress progress(verb);
-  return http->send(spec);
+  return http->send(outgoing);
 }
 
 // ---- answers --------------------------------------------------------------------------

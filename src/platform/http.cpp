@@ -50,8 +50,8 @@ QByteArray headerLine(const QString& name, const QString& value) {
   return value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8();
 }
 
-bool hasHeader(const HttpRequestSpec& spec, const QString& name) {
-  for (const auto& header : spec.headers)
+bool hasHeader(const HttpRequestSpec& outgoing, const QString& name) {
+  for (const auto& header : outgoing.headers)
     if (header.first.compare(name, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
@@ -69,8 +69,8 @@ struct HttpRequest::Private {
     curl_multi_cleanup(multi);
   }
 
-  void configure(const HttpRequestSpec& spec);
-  void finish(CURLcode code, const HttpRequestSpec& spec);
+  void configure(const HttpRequestSpec& outgoing);
+  void finish(CURLcode code, const HttpRequestSpec& outgoing);
 
   bool contentEncoded() const {
     for (const auto& header : response.headers)
@@ -119,58 +119,58 @@ void HttpRequest::abort() {
   if (d_->busy) d_->abortRequested = true;
 }
 
-void HttpRequest::Private::configure(const HttpRequestSpec& spec) {
+void HttpRequest::Private::configure(const HttpRequestSpec& outgoing) {
   curl_easy_reset(easy);   // keeps the connection and TLS session caches
-  curl_easy_setopt(easy, CURLOPT_URL, spec.url.toUtf8().constData());
+  curl_easy_setopt(easy, CURLOPT_URL, outgoing.url.toUtf8().constData());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   // A request that starts over TLS stays on TLS when it is redirected.
-  const bool secure = spec.url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+  const bool secure = outgoing.url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
 
-  if (spec.method == HttpRequestSpec::Method::Post) {
+  if (outgoing.method == HttpRequestSpec::Method::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(spec.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.body.constData());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(outgoing.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, outgoing.body.constData());
   } else {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  for (const auto& header : spec.headers)
+  for (const auto& header : outgoing.headers)
     headerList = curl_slist_append(headerList, headerLine(header.first, header.second).constData());
-  if (spec.acceptGzip) {
+  if (outgoing.acceptGzip) {
     // Named here so that it keeps its place after the caller's headers; the option
     // makes libcurl decode the answer.
-    if (!hasHeader(spec, QStringLiteral("Accept-Encoding")))
+    if (!hasHeader(outgoing, QStringLiteral("Accept-Encoding")))
       headerList = curl_slist_append(headerList, "Accept-Encoding: gzip");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   }
-  decoding = spec.acceptGzip;
+  decoding = outgoing.acceptGzip;
   // No "Expect: 100-continue" wait before a larger body.
-  if (!hasHeader(spec, QStringLiteral("Expect")))
+  if (!hasHeader(outgoing, QStringLiteral("Expect")))
     headerList = curl_slist_append(headerList, "Expect:");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-  if (!spec.userAgent.isEmpty())
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, spec.userAgent.toUtf8().constData());
+  if (!outgoing.userAgent.isEmpty())
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, outgoing.userAgent.toUtf8().constData());
 
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, spec.followRedirects ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(spec.maxRedirects));
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, outgoing.followRedirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(outgoing.maxRedirects));
   // Credentials never travel to another host on a redirect.
   curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
 
-  if (spec.connectTimeoutSecs > 0)
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(spec.connectTimeoutSecs));
-  if (spec.totalTimeoutSecs > 0)
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(spec.totalTimeoutSecs));
+  if (outgoing.connectTimeoutSecs > 0)
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(outgoing.connectTimeoutSecs));
+  if (outgoing.totalTimeoutSecs > 0)
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(outgoing.totalTimeoutSecs));
 
   // An empty proxy turns off the environment's proxy variables as well.
-  curl_easy_setopt(easy, CURLOPT_PROXY, spec.proxyHost.toUtf8().constData());
+  curl_easy_setopt(easy, CURLOPT_PROXY, outgoing.proxyHost.toUtf8().constData());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-  if (!spec.proxyHost.isEmpty()) {
-    curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(spec.proxyPort));
-    if (!spec.proxyUser.isEmpty() || !spec.proxyPassword.isEmpty()) {
-      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, spec.proxyUser.toUtf8().constData());
-      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, spec.proxyPassword.toUtf8().constData());
+  if (!outgoing.proxyHost.isEmpty()) {
+    curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(outgoing.proxyPort));
+    if (!outgoing.proxyUser.isEmpty() || !outgoing.proxyPassword.isEmpty()) {
+      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, outgoing.proxyUser.toUtf8().constData());
+      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, outgoing.proxyPassword.toUtf8().constData());
     }
   }
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -285,7 +285,7 @@ size_t HttpRequest::Private::onBody(char* data, size_t size, size_t count, void*
   return length;
 }
 
-void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
+void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& outgoing) {
   HttpResponse& r = response;
   char* url = nullptr;
   if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
@@ -298,7 +298,7 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
     r.curlCode = int(code);
     if (!fileError.isEmpty()) {
       r.error = Error::Other;
-      r.errorText = QStringLiteral("Cannot write %1: %2").arg(spec.outputFile, fileError);
+      r.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, fileError);
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL && r.status >= 300 && r.status < 400) {
       r.error = Error::BadRedirect;   // to a scheme not allowed (ftp:, or http: from https:)
       r.errorText = QString::fromUtf8(errorBuffer).trimmed();
@@ -307,7 +307,7 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
       r.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer).trimmed()
                                    : QString::fromUtf8(curl_easy_strerror(code));
     }
-  } else if (r.status >= 300 && r.status < 400 && spec.followRedirects) {
+  } else if (r.status >= 300 && r.status < 400 && outgoing.followRedirects) {
     // libcurl follows every redirect that names where to go.
     r.error = Error::BadRedirect;
     r.errorText = QStringLiteral("The server answered %1 %2 without a usable Location.")
@@ -320,7 +320,7 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& spec) {
   if (file) {
     if (r.ok() && !file->commit()) {
       r.error = Error::Other;
-      r.errorText = QStringLiteral("Cannot write %1: %2").arg(spec.outputFile, file->errorString());
+      r.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, file->errorString());
     }
     if (!r.ok()) file->cancelWriting();
     file.reset();   // removes the temporary file when it was not committed
@@ -337,7 +337,7 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
   }
   // The caller's object may change while events are processed; libcurl also reads the
   // body from this copy during the transfer.
-  const HttpRequestSpec spec = request;
+  const HttpRequestSpec outgoing = request;
   d.busy = true;
   d.abortRequested = false;
   d.stage = Private::Stage::StatusLine;
@@ -357,20 +357,20 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
     d.busy = false;
   });
 
-  if (!spec.outputFile.isEmpty()) {
-    d.file = std::make_unique<QSaveFile>(spec.outputFile);
+  if (!outgoing.outputFile.isEmpty()) {
+    d.file = std::make_unique<QSaveFile>(outgoing.outputFile);
     if (!d.file->open(QIODevice::WriteOnly)) {
       d.response.error = Error::Other;
-      d.response.errorText = QStringLiteral("Cannot write %1: %2").arg(spec.outputFile, d.file->errorString());
+      d.response.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, d.file->errorString());
       d.file.reset();
       emit finished();
       return d.response;
     }
   }
 
-  d.configure(spec);
+  d.configure(outgoing);
   curl_multi_add_handle(d.multi, d.easy);
-  const auto idleLimit = std::chrono::seconds(spec.idleTimeoutSecs);
+  const auto idleLimit = std::chrono::seconds(outgoing.idleTimeoutSecs);
   CURLcode result = CURLE_OK;
   bool idle = false;
   for (;;) {
@@ -388,7 +388,7 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
     curl_multi_poll(d.multi, nullptr, 0, kPollMs, nullptr);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (d.abortRequested) break;
-    if (spec.idleTimeoutSecs > 0 && d.connectedOnce && Clock::now() - d.lastActivity > idleLimit) {
+    if (outgoing.idleTimeoutSecs > 0 && d.connectedOnce && Clock::now() - d.lastActivity > idleLimit) {
       idle = true;
       break;
     }
@@ -398,10 +398,10 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
   if (idle) {
     result = CURLE_OPERATION_TIMEDOUT;
     qstrncpy(d.errorBuffer,
-             QStringLiteral("Nothing sent or received for %1 seconds.").arg(spec.idleTimeoutSecs).toUtf8().constData(),
+             QStringLiteral("Nothing sent or received for %1 seconds.").arg(outgoing.idleTimeoutSecs).toUtf8().constData(),
              sizeof d.errorBuffer);
   }
-  d.finish(result, spec);
+  d.finish(result, outgoing);
   emit finished();
   return d.response;
 }

@@ -31,9 +31,9 @@ class HttpTest : public lwbtest::LwbTest {
 };
 
 HttpRequestSpec get(const QString& url) {
-  HttpRequestSpec spec;
-  spec.url = url;
-  return spec;
+  HttpRequestSpec outgoing;
+  outgoing.url = url;
+  return outgoing;
 }
 
 QString header(const HttpResponse& response, const QString& name) {
@@ -89,20 +89,20 @@ TEST_F(HttpTest, GetWithAChunkedBody) {
 TEST_F(HttpTest, PostSendsBodyAndHeadersInOrder) {
   RawTcpServer server(RawTcpServer::Behaviour::Reply,
                       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-  HttpRequestSpec spec = get(server.url("/ws/api.dll"));
-  spec.method = HttpRequestSpec::Method::Post;
-  spec.body = "<?xml version='1.0' encoding='utf-8'?>\r\n<request>Caf\xc3\xa9 & co</request>\r\n" +
+  HttpRequestSpec outgoing = get(server.url("/ws/api.dll"));
+  outgoing.method = HttpRequestSpec::Method::Post;
+  outgoing.body = "<?xml version='1.0' encoding='utf-8'?>\r\n<request>Caf\xc3\xa9 & co</request>\r\n" +
               QByteArray(1100 * 1024, 'x');   // large enough for libcurl to want 100-continue
-  spec.headers = {{"X-KIVO-API-COMPATIBILITY-LEVEL", "309"},
+  outgoing.headers = {{"X-KIVO-API-COMPATIBILITY-LEVEL", "309"},
                   {"X-KIVO-API-CALL-NAME", "GetItem"},
                   {"X-KIVO-API-SITEID", "0"},
                   {"X-KIVO-API-DETAIL-LEVEL", ""}};
-  spec.acceptGzip = true;
-  spec.userAgent = "Mozilla/4.0";
+  outgoing.acceptGzip = true;
+  outgoing.userAgent = "Mozilla/4.0";
   HttpRequest request;
   QElapsedTimer timer;
   timer.start();
-  const HttpResponse response = request.send(spec);
+  const HttpResponse response = request.send(outgoing);
   ASSERT_TRUE(response.ok()) << response.errorText.toStdString();
   EXPECT_LT(timer.elapsed(), 900);   // no 100-continue wait
   EXPECT_EQ(response.body, "ok");
@@ -120,7 +120,7 @@ TEST_F(HttpTest, PostSendsBodyAndHeadersInOrder) {
                                      "X-KIVO-API-DETAIL-LEVEL:", "Accept-Encoding: gzip"}));
   EXPECT_TRUE(raw.contains("\r\nUser-Agent: Mozilla/4.0\r\n"));
   EXPECT_FALSE(raw.contains("Expect:"));
-  EXPECT_EQ(raw.mid(headEnd + 4), spec.body);
+  EXPECT_EQ(raw.mid(headEnd + 4), outgoing.body);
 }
 
 TEST_F(HttpTest, GzipAnswerIsDecoded) {
@@ -131,15 +131,15 @@ TEST_F(HttpTest, GzipAnswerIsDecoded) {
   server.on("GET", "/items", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(xml, "text/xml");   // compressed when the request accepts gzip
   });
-  HttpRequestSpec spec = get(server.url("/items"));
-  spec.acceptGzip = true;
+  HttpRequestSpec outgoing = get(server.url("/items"));
+  outgoing.acceptGzip = true;
   HttpRequest request;
   qint64 lastReceived = 0, lastTotal = 0;
   QObject::connect(&request, &HttpRequest::progress, [&](qint64 received, qint64 total) {
     lastReceived = received;
     lastTotal = total;
   });
-  const HttpResponse response = request.send(spec);
+  const HttpResponse response = request.send(outgoing);
   ASSERT_TRUE(response.ok()) << response.errorText.toStdString();
   EXPECT_EQ(header(response, "Content-Encoding"), "gzip");
   EXPECT_EQ(response.body.toStdString(), xml);
@@ -174,11 +174,11 @@ TEST_F(HttpTest, Redirects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + (c.follow ? " followed" : " not followed"));
     const size_t before = server.requests().size();
-    HttpRequestSpec spec = get(server.url(c.path));
-    spec.followRedirects = c.follow;
-    spec.maxRedirects = 3;
+    HttpRequestSpec outgoing = get(server.url(c.path));
+    outgoing.followRedirects = c.follow;
+    outgoing.maxRedirects = 3;
     HttpRequest request;
-    const HttpResponse response = request.send(spec);
+    const HttpResponse response = request.send(outgoing);
     EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
     EXPECT_EQ(response.ok(), c.error == Error::None);
     EXPECT_EQ(response.status, c.status);
@@ -194,10 +194,10 @@ TEST_F(HttpTest, Redirects) {
     }
   }
   // Not followed: the caller gets the Location to decide for itself.
-  HttpRequestSpec spec = get(server.url("/r1"));
-  spec.followRedirects = false;
+  HttpRequestSpec outgoing = get(server.url("/r1"));
+  outgoing.followRedirects = false;
   HttpRequest request;
-  EXPECT_EQ(header(request.send(spec), "Location"), "/r2");
+  EXPECT_EQ(header(request.send(outgoing), "Location"), "/r2");
 }
 
 TEST_F(HttpTest, HttpsIsNeverRedirectedToPlainHttp) {
@@ -261,13 +261,13 @@ TEST_F(HttpTest, TransportFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HttpRequestSpec spec = get(c.url);
-    spec.idleTimeoutSecs = c.idle;
-    spec.totalTimeoutSecs = c.total;
+    HttpRequestSpec outgoing = get(c.url);
+    outgoing.idleTimeoutSecs = c.idle;
+    outgoing.totalTimeoutSecs = c.total;
     HttpRequest request;
     QElapsedTimer timer;
     timer.start();
-    const HttpResponse response = request.send(spec);
+    const HttpResponse response = request.send(outgoing);
     EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
     EXPECT_FALSE(response.ok());
     EXPECT_FALSE(response.errorText.isEmpty());
@@ -340,11 +340,11 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   // No proxy named: the credentials go nowhere.
   TestHttpServer origin;
   answer(origin, "/page", 200, "direct");
-  HttpRequestSpec spec = get(origin.url("/page"));
-  spec.proxyUser = "seller";
-  spec.proxyPassword = "s3cret";
+  HttpRequestSpec outgoing = get(origin.url("/page"));
+  outgoing.proxyUser = "seller";
+  outgoing.proxyPassword = "s3cret";
   HttpRequest request;
-  EXPECT_EQ(request.send(spec).body, "direct");
+  EXPECT_EQ(request.send(outgoing).body, "direct");
   ASSERT_EQ(origin.requests().size(), 1u);
   EXPECT_FALSE(origin.requests()[0].headers.count("Authorization"));
   EXPECT_FALSE(origin.requests()[0].headers.count("Proxy-Authorization"));
@@ -353,10 +353,10 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   TestHttpServer proxy;
   const std::string target = QStringLiteral("http://127.0.0.1:%1/page").arg(lwbtest::freePort()).toStdString();
   answer(proxy, target, 200, "via proxy");
-  spec.url = QString::fromStdString(target);
-  spec.proxyHost = "127.0.0.1";
-  spec.proxyPort = proxy.port();
-  const HttpResponse response = request.send(spec);
+  outgoing.url = QString::fromStdString(target);
+  outgoing.proxyHost = "127.0.0.1";
+  outgoing.proxyPort = proxy.port();
+  const HttpResponse response = request.send(outgoing);
   EXPECT_EQ(response.body, "via proxy") << response.errorText.toStdString();
   ASSERT_EQ(proxy.requests().size(), 1u);
   const httplib::Headers headers = proxy.requests()[0].headers;
@@ -390,12 +390,12 @@ TEST_F(HttpTest, DownloadToAFile) {
   QDir folder(homePath());
   HttpRequest request;
 
-  HttpRequestSpec spec = get(server.url("/file.cab"));
-  spec.outputFile = folder.filePath("data.cab");
-  HttpResponse response = request.send(spec);
+  HttpRequestSpec outgoing = get(server.url("/file.cab"));
+  outgoing.outputFile = folder.filePath("data.cab");
+  HttpResponse response = request.send(outgoing);
   ASSERT_TRUE(response.ok()) << response.errorText.toStdString();
   EXPECT_TRUE(response.body.isEmpty());
-  QFile file(spec.outputFile);
+  QFile file(outgoing.outputFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "cabinet bytes");
   file.close();
@@ -403,8 +403,8 @@ TEST_F(HttpTest, DownloadToAFile) {
   // Failures leave an existing file as it was and no temporary file behind.
   for (const QString& url : {server.url("/missing.cab"), truncated.url()}) {
     SCOPED_TRACE(url.toStdString());
-    spec.url = url;
-    response = request.send(spec);
+    outgoing.url = url;
+    response = request.send(outgoing);
     EXPECT_FALSE(response.ok());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "cabinet bytes");
@@ -412,15 +412,15 @@ TEST_F(HttpTest, DownloadToAFile) {
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"data.cab"});
   }
   EXPECT_EQ(response.error, Error::Other);
-  spec.url = server.url("/missing.cab");
-  spec.outputFile = folder.filePath("new.cab");
-  response = request.send(spec);
+  outgoing.url = server.url("/missing.cab");
+  outgoing.outputFile = folder.filePath("new.cab");
+  response = request.send(outgoing);
   EXPECT_EQ(response.body, "no such file");   // an error body stays readable
-  EXPECT_FALSE(QFile::exists(spec.outputFile));
+  EXPECT_FALSE(QFile::exists(outgoing.outputFile));
 
-  spec.url = server.url("/file.cab");
-  spec.outputFile = folder.filePath("no-such-folder/data.cab");
-  response = request.send(spec);
+  outgoing.url = server.url("/file.cab");
+  outgoing.outputFile = folder.filePath("no-such-folder/data.cab");
+  response = request.send(outgoing);
   EXPECT_EQ(response.error, Error::Other);
   EXPECT_TRUE(response.errorText.contains("data.cab"));
 }
