@@ -22,16 +22,15 @@ namespace lwb {
 
 namespace {
 
-// Removes leading and trailing blanks (spaces only, not tabs or line breaks).
-QStringView trimBlanks(QStringView text) {
+}  // namespace
+
+QString TrimBlanks(const QString& text) {
   qsizetype start = 0;
   qsizetype end = text.size();
   while (start < end && text[start] == u' ') ++start;
   while (end > start && text[end - 1] == u' ') --end;
   return text.mid(start, end - start);
 }
-
-}  // namespace
 
 QString SqlQuote(const QString& text) {
   QString out = text;
@@ -83,14 +82,14 @@ QString UrlEscapePath(const QString& path) {
       {u'%', "%25"}, {u'\\', "/"}, {u' ', "%20"}, {u'#', "%23"}, {u'$', "%24"},
       {u'&', "%26"}, {u'\'', "%27"}, {u'*', "%2A"}, {u'+', "%2B"}, {u'?', "%3F"},
   };
-  QString out = trimBlanks(path).toString();
+  QString out = TrimBlanks(path);
   for (const auto& [ch, escape] : escapes) out.replace(QChar(ch), QLatin1String(escape));
   return out;
 }
 
 bool IsEmptyValue(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return true;
-  return trimBlanks(value.toString()).isEmpty();
+  return TrimBlanks(value.toString()).isEmpty();
 }
 
 double ToNumber(const QVariant& value) {
@@ -99,7 +98,7 @@ double ToNumber(const QVariant& value) {
   double number = 0;
   const int type = value.typeId();
   if (type == QMetaType::QString || type == QMetaType::QByteArray) {
-    number = QLocale().toDouble(trimBlanks(value.toString()), &ok);
+    number = QLocale().toDouble(TrimBlanks(value.toString()), &ok);
   } else {
     number = value.toDouble(&ok);
   }

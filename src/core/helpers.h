@@ -33,6 +33,8 @@ QString FolderOf(const QString& path);
 // "/" and blank # $ & ' * + ? escaped.
 QString UrlEscapePath(const QString& path);
 
+// The text without leading and trailing blanks (spaces only, not tabs or line breaks).
+QString TrimBlanks(const QString& text);
 // True when the value is absent (null or never set) or its text is empty once leading
 // and trailing blanks are removed.
 bool IsEmptyValue(const QVariant& value);

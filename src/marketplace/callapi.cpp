@@ -1,5 +1,7 @@
 #include "marketplace/callapi.h"
 
+#include "core/helpers.h"
+
 #include <QLabel>
 #include <QScopeGuard>
 #include <QStringList>
@@ -30,15 +32,8 @@ constexpr int kProgressTickMs = 500;
 // Parse messages quote the answer: at most this much of it.
 constexpr int kQuoteLimit = 2000;
 
-QString trimBlanks(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start] == u' ') ++start;
-  while (end > start && text[end - 1] == u' ') --end;
-  return text.mid(start, end - start);
-}
 
-bool isBlank(const QString& text) { return trimBlanks(text).isEmpty(); }
+bool isBlank(const QString& text) { return TrimBlanks(text).isEmpty(); }
 
 QString quoted(const QString& text) {
   return text.size() > kQuoteLimit ? text.left(kQuoteLimit) + QStringLiteral("...") : text;
@@ -225,8 +220,8 @@ struct FirstError {
 FirstError firstError(const XmlDocument& doc) {
   FirstError e;
   if (doc.selectNodes(QStringLiteral("Kivo/Errors")).isEmpty()) return e;
-  e.severity = trimBlanks(doc.selectSingleNode(QStringLiteral("Kivo/Errors/Error/SeverityCode")).text()).toInt();
-  e.code = trimBlanks(doc.selectSingleNode(QStringLiteral("Kivo/Errors/Error/Code")).text());
+  e.severity = TrimBlanks(doc.selectSingleNode(QStringLiteral("Kivo/Errors/Error/SeverityCode")).text()).toInt();
+  e.code = TrimBlanks(doc.selectSingleNode(QStringLiteral("Kivo/Errors/Error/Code")).text());
   e.shortMessage = doc.selectSingleNode(QStringLiteral("Kivo/Errors/Error/ShortMessage")).text();
   e.longMessage = doc.selectSingleNode(QStringLiteral("Kivo/Errors/Error/LongMessage")).text();
   return e;

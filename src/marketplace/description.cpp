@@ -1,5 +1,7 @@
 #include "marketplace/description.h"
 
+#include "core/helpers.h"
+
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -7,13 +9,6 @@ namespace lwb {
 
 namespace {
 
-QString trimBlanks(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start] == u' ') ++start;
-  while (end > start && text[end - 1] == u' ') --end;
-  return text.mid(start, end - start);
-}
 
 // A text cut by positions found in it, counted from 1 (0: not found).  A cut that cannot
 // be made (from before the first character, or a negative length) says so in a box and
@@ -63,7 +58,7 @@ QString HtmlCommentValue(const QString& name, const QString& html) {
   work.from(start);
   work.from(work.find(QStringLiteral(": ")) + 2);
   work.keep(work.find(QStringLiteral("-->")) - 1);
-  return trimBlanks(work.text());
+  return TrimBlanks(work.text());
 }
 
 QString ExtractDescription(const QString& html) {
@@ -88,7 +83,7 @@ QString ExtractDescription(const QString& html) {
   }
   QString text = work.text();
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return trimBlanks(text);
+  return TrimBlanks(text);
 }
 
 }  // namespace lwb

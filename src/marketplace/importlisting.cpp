@@ -26,13 +26,6 @@ namespace {
 
 const QString kArea = QStringLiteral("Items");
 
-QString trimBlanks(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start] == u' ') ++start;
-  while (end > start && text[end - 1] == u' ') --end;
-  return text.mid(start, end - start);
-}
 
 ApiRequest getItemRequest(const QString& itemNumber, const QString& detailLevel) {
   const QString base = apitexts::baseSettingsName();
@@ -91,7 +84,7 @@ struct ColumnValue {
 // A number of the answer (a decimal number text, "." as the decimal point).
 std::optional<double> answerNumber(const QString& text) {
   bool ok = false;
-  const double value = trimBlanks(text).toDouble(&ok);
+  const double value = TrimBlanks(text).toDouble(&ok);
   return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
@@ -155,12 +148,12 @@ QList<ColumnValue> rowValues(AnswerReader& answer, Database& db, const QString& 
   const std::optional<QString> type = answer.text(QStringLiteral("ItemProperties/Type"));
   const QString typeText = type.value_or(QString());
   const bool storeItem = typeText == QLatin1String("7");
-  const int typeNumber = trimBlanks(typeText).toInt();
+  const int typeNumber = TrimBlanks(typeText).toInt();
 
   // Current bidder: only a listing with bids or sales has one.
   QString bidder = QStringLiteral("No Bids Yet");
   const QString bidCount = answer.text(QStringLiteral("BidCount")).value_or(QStringLiteral("0"));
-  const int sold = trimBlanks(answer.text(QStringLiteral("QuantitySold")).value_or(QString())).toInt();
+  const int sold = TrimBlanks(answer.text(QStringLiteral("QuantitySold")).value_or(QString())).toInt();
   if (bidCount != QLatin1String("0") || sold > 0) {
     if (typeNumber == 7)
       bidder = QStringLiteral("Fixed Price Bidder(s)");
@@ -185,7 +178,7 @@ QList<ColumnValue> rowValues(AnswerReader& answer, Database& db, const QString& 
 
   std::optional<QString> giftIcon = answer.text(QStringLiteral("GiftIcon"));
   V giftServices;
-  if (giftIcon) giftServices = QVariant(trimBlanks(*giftIcon).toInt() > 0);
+  if (giftIcon) giftServices = QVariant(TrimBlanks(*giftIcon).toInt() > 0);
 
   std::optional<QString> currentPrice = answer.text(QStringLiteral("CurrentPrice"));
   if (currentPrice) currentPrice->remove(QLatin1Char(','));
@@ -196,7 +189,7 @@ QList<ColumnValue> rowValues(AnswerReader& answer, Database& db, const QString& 
   QList<ColumnValue> row = {
       {QStringLiteral("SnapbuyPrice"), fromText(answer.text(storeItem ? QStringLiteral("StartPrice") : QStringLiteral("SnapbuyPrice")))},
       {QStringLiteral("CategoryNumber"), fromText(answer.text(QStringLiteral("Category/CategoryId")))},
-      {QStringLiteral("CategoryNumber2"), QVariant(trimBlanks(answer.optionalText(QStringLiteral("Category2/Category2Id"))).toInt())},
+      {QStringLiteral("CategoryNumber2"), QVariant(TrimBlanks(answer.optionalText(QStringLiteral("Category2/Category2Id"))).toInt())},
       {QStringLiteral("Category"), fromText(answer.text(QStringLiteral("Category/CategoryFullName")))},
       {QStringLiteral("Category2"), QVariant(answer.optionalText(QStringLiteral("Category2/Category2FullName")))},
       {QStringLiteral("IPShippingXFee"), amount(answer.text(QStringLiteral("Checkout/Details/AdditionalShippingCosts")))},
@@ -225,7 +218,7 @@ QList<ColumnValue> rowValues(AnswerReader& answer, Database& db, const QString& 
                                      {"Featured", "SuperFeatured"}})
     row.append({QString::fromLatin1(column),
                 fromText(answer.text(QStringLiteral("ItemProperties/") + QString::fromLatin1(path)))});
-  const QString trimmedType = trimBlanks(typeText);
+  const QString trimmedType = TrimBlanks(typeText);
   row.append({QStringLiteral("ListingType"),
               QVariant(trimmedType == QLatin1String("7") || trimmedType == QLatin1String("9") ? trimmedType.toInt() : 1)});
   row.append({QStringLiteral("MinBid"), fromText(answer.text(QStringLiteral("StartPrice")))});

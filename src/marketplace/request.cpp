@@ -1,19 +1,13 @@
 #include "marketplace/request.h"
 
+#include "core/helpers.h"
+
 namespace lwb {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The text without leading and trailing blanks (spaces only).
-QString trimBlanks(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text[start] == u' ') ++start;
-  while (end > start && text[end - 1] == u' ') --end;
-  return text.mid(start, end - start);
-}
 
 bool isXmlChar(char16_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) ||
@@ -64,7 +58,7 @@ bool isAccount(const XmlElement& element) {
 // The leading whole number of a 16-bit range, as the request's numbers are read.
 int shortNumber(const QString& text) {
   bool ok = false;
-  const int n = trimBlanks(text).toInt(&ok);
+  const int n = TrimBlanks(text).toInt(&ok);
   return ok && n >= -32768 && n <= 32767 ? n : 0;
 }
 
@@ -78,7 +72,7 @@ QString XmlElement::xml() const {
 }
 
 XmlElement TextElement(const QString& name, const QString& value) {
-  return XmlElement{name, trimBlanks(value), false};
+  return XmlElement{name, TrimBlanks(value), false};
 }
 
 XmlElement CDataElement(const QString& name, const QString& value) {
