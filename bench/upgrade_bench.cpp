@@ -77,8 +77,8 @@ void OpenCopy(const QString& source) {
   State().AppDatabase = Database::open(work);
 }
 
-void StartOnWholeFile(benchmark::State& state) {
-  const QString& source = WholeFile();
+// Both passes on a fresh copy of the file, as one start runs them.
+void RunPasses(benchmark::State& state, const QString& source) {
   for (auto _ : state) {
     state.PauseTiming();
     OpenCopy(source);
@@ -88,19 +88,11 @@ void StartOnWholeFile(benchmark::State& state) {
   }
   State().AppDatabase.reset();
 }
+
+void StartOnWholeFile(benchmark::State& state) { RunPasses(state, WholeFile()); }
 BENCHMARK(StartOnWholeFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void FirstUpgrade(benchmark::State& state) {
-  const QString& source = BaseFile();
-  for (auto _ : state) {
-    state.PauseTiming();
-    OpenCopy(source);
-    state.ResumeTiming();
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
-  }
-  State().AppDatabase.reset();
-}
+void FirstUpgrade(benchmark::State& state) { RunPasses(state, BaseFile()); }
 BENCHMARK(FirstUpgrade)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "support/raw_tls_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,31 +26,17 @@ RawTlsServer::RawTlsServer(QByteArray reply) : reply_(std::move(reply)) {
     throw std::runtime_error("raw TLS test server: certificate");
   context_ = ctx;
 
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listenFd_, 16) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("raw TLS test server: socket");
-  port_ = ntohs(address.sin_port);
-  wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
   thread_ = std::thread([this] { run(); });
 }
 
 RawTlsServer::~RawTlsServer() {
-  const uint64_t one = 1;
-  (void)!::write(wakeFd_, &one, sizeof one);
+  listener_.wake();
   thread_.join();
-  ::close(wakeFd_);
-  ::close(listenFd_);
   SSL_CTX_free(static_cast<SSL_CTX*>(context_));
 }
 
 QString RawTlsServer::url(const QString& path) const {
-  return QStringLiteral("https://localhost:%1").arg(port_) + path;
+  return QStringLiteral("https://localhost:%1").arg(listener_.port) + path;
 }
 
 QList<QByteArray> RawTlsServer::requests() const {
@@ -65,10 +48,10 @@ QList<QByteArray> RawTlsServer::requests() const {
 // dropped.
 void RawTlsServer::run() {
   for (;;) {
-    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    pollfd fds[2] = {{listener_.wakeFd, POLLIN, 0}, {listener_.listenFd, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
     if (fds[0].revents) return;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listener_.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     const timeval limit{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/test_server.h"
+
 namespace lwbtest {
 
 class RawTlsServer {
@@ -18,7 +20,7 @@ class RawTlsServer {
   RawTlsServer(const RawTlsServer&) = delete;
   RawTlsServer& operator=(const RawTlsServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port; }
   QString url(const QString& path = QStringLiteral("/")) const;   // https://localhost:port + path
   QList<QByteArray> requests() const;   // one per connection, in order
 
@@ -29,9 +31,7 @@ class RawTlsServer {
   void run();
 
   QByteArray reply_;
-  int listenFd_ = -1;
-  int wakeFd_ = -1;
-  int port_ = 0;
+  LoopbackListener listener_;
   void* context_ = nullptr;   // SSL_CTX
   std::thread thread_;
   mutable std::mutex mutex_;

@@ -198,32 +198,44 @@ void TestHttpServer::dispatch(const httplib::Request& request, httplib::Response
 
 // ---- RawTcpServer --------------------------------------------------------------------
 
-RawTcpServer::RawTcpServer(Behaviour behaviour, QByteArray reply)
-    : behaviour_(behaviour), reply_(std::move(reply)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+LoopbackListener::LoopbackListener() {
+  listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listenFd_, 16) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    fail("raw test server");
-  port_ = ntohs(address.sin_port);
-  wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
+  if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listenFd, 16) != 0 ||
+      ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listenFd >= 0) ::close(listenFd);
+    fail("listening on 127.0.0.1");
+  }
+  port = ntohs(address.sin_port);
+  wakeFd = ::eventfd(0, EFD_CLOEXEC);
+}
+
+LoopbackListener::~LoopbackListener() {
+  ::close(wakeFd);
+  ::close(listenFd);
+}
+
+void LoopbackListener::wake() const {
+  const uint64_t one = 1;
+  (void)!::write(wakeFd, &one, sizeof one);
+}
+
+RawTcpServer::RawTcpServer(Behaviour behaviour, QByteArray reply)
+    : behaviour_(behaviour), reply_(std::move(reply)) {
   thread_ = std::thread([this] { run(); });
 }
 
 RawTcpServer::~RawTcpServer() {
-  const uint64_t one = 1;
-  (void)!::write(wakeFd_, &one, sizeof one);
+  listener_.wake();
   thread_.join();
-  ::close(wakeFd_);
-  ::close(listenFd_);
 }
 
 QString RawTcpServer::url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:%1").arg(port_) + path;
+  return QStringLiteral("http://127.0.0.1:%1").arg(listener_.port) + path;
 }
 
 QByteArray RawTcpServer::received() const {
@@ -250,12 +262,12 @@ void RawTcpServer::run() {
   };
   std::vector<Client> clients;
   for (;;) {
-    std::vector<pollfd> fds = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    std::vector<pollfd> fds = {{listener_.wakeFd, POLLIN, 0}, {listener_.listenFd, POLLIN, 0}};
     for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[0].revents) break;
     if (fds[1].revents & POLLIN) {
-      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = ::accept4(listener_.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) {
         ++connections_;
         if (behaviour_ == Behaviour::CloseAtOnce)

@@ -81,6 +81,20 @@ class TestHttpServer {
   std::vector<Recorded> requests_;
 };
 
+// A listening socket on 127.0.0.1 and a free port, with an event that tells the server's
+// own thread to stop.  Both are closed when it goes.
+struct LoopbackListener {
+  LoopbackListener();   // throws std::runtime_error when no socket can be had
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+  void wake() const;    // makes wakeFd readable
+
+  int listenFd = -1;
+  int wakeFd = -1;
+  int port = 0;
+};
+
 // Accepts TCP connections on 127.0.0.1 and misbehaves as told.
 class RawTcpServer {
  public:
@@ -94,7 +108,7 @@ class RawTcpServer {
   RawTcpServer(const RawTcpServer&) = delete;
   RawTcpServer& operator=(const RawTcpServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port; }
   QString url(const QString& path = QStringLiteral("/")) const;
   QByteArray received() const;   // every byte received so far, all connections in turn
   int connections() const { return connections_; }
@@ -104,9 +118,7 @@ class RawTcpServer {
 
   Behaviour behaviour_;
   QByteArray reply_;
-  int listenFd_ = -1;
-  int wakeFd_ = -1;
-  int port_ = 0;
+  LoopbackListener listener_;
   std::atomic<int> connections_{0};
   std::thread thread_;
   mutable std::mutex mutex_;
