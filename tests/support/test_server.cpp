@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -151,7 +152,13 @@ TestHttpServer::TestHttpServer(Mode mode, int port) : mode_(mode) {
   else
     port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) fail("binding the test HTTP server");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // stop() only reaches a server whose loop has begun: a server stopped before that would
+  // run on and never be joined.
+  while (!server_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestHttpServer::~TestHttpServer() {
