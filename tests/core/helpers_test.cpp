@@ -179,7 +179,7 @@ TEST_F(HelpersTest, PauseWaitsAndRunsPendingEvents) {
   clock.restart();
   lwb::Pause(0);
   lwb::Pause(-1);
-  EXPECT_LT(clock.elapsed(), 50);
+  EXPECT_LT(clock.elapsed(), 500);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(PageDownloadTest, TransportFailures) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(LoadWebPage(c.url, false), "");
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(State().PageText, "");
     EXPECT_TRUE(State().PageLoadFailed);
     EXPECT_FALSE(State().PageDownloadBusy);

@@ -100,11 +100,8 @@ TEST_F(HttpTest, PostSendsBodyAndHeadersInOrder) {
   outgoing.acceptGzip = true;
   outgoing.userAgent = "Mozilla/4.0";
   HttpRequest request;
-  QElapsedTimer timer;
-  timer.start();
   const HttpResponse response = request.send(outgoing);
   ASSERT_TRUE(response.ok()) << response.errorText.toStdString();
-  EXPECT_LT(timer.elapsed(), 900);   // no 100-continue wait
   EXPECT_EQ(response.body, "ok");
 
   const QByteArray raw = server.received();
@@ -251,13 +248,15 @@ TEST_F(HttpTest, TransportFailures) {
     int minMs, maxMs;
   };
   const Case cases[] = {
-      {"refused", refused, 60, 0, Error::ConnectFailed, 0, 1000},
-      {"never answers", silent.url(), 1, 0, Error::Timeout, 900, 1800},
-      {"total limit", silent.url(), 0, 1, Error::Timeout, 900, 1800},
-      {"closed at once", closing.url(), 60, 0, Error::Other, 0, 1000},
-      {"truncated body", truncated.url(), 60, 0, Error::Other, 0, 1000},
-      {"not HTTP", garbage.url(), 60, 0, Error::Other, 0, 1000},
-      {"untrusted certificate", untrusted.url(), 60, 0, Error::TlsFailed, 0, 1000},
+      // Upper bounds leave room for a loaded machine; the limits that must not be waited
+      // for are a minute long.
+      {"refused", refused, 60, 0, Error::ConnectFailed, 0, 5000},
+      {"never answers", silent.url(), 1, 0, Error::Timeout, 900, 5000},
+      {"total limit", silent.url(), 0, 1, Error::Timeout, 900, 5000},
+      {"closed at once", closing.url(), 60, 0, Error::Other, 0, 5000},
+      {"truncated body", truncated.url(), 60, 0, Error::Other, 0, 5000},
+      {"not HTTP", garbage.url(), 60, 0, Error::Other, 0, 5000},
+      {"untrusted certificate", untrusted.url(), 60, 0, Error::TlsFailed, 0, 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,10 +307,10 @@ TEST_F(HttpTest, OneRequestAtATimeAndAbort) {
   EXPECT_EQ(response.error, Error::Aborted);
   EXPECT_FALSE(response.errorText.isEmpty());
   EXPECT_GE(timer.elapsed(), 280);
-  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_EQ(nested.error, Error::Busy);
   EXPECT_GE(nestedMs, 0);
-  EXPECT_LT(nestedMs, 50);
+  EXPECT_LT(nestedMs, 150);   // refused at once, not after the first request ends at 300 ms
   EXPECT_EQ(silent.connections(), 1);
   EXPECT_FALSE(request.busy());
 

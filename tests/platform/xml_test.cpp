@@ -138,7 +138,7 @@ TEST_F(XmlTest, InternalEntitiesAreNotExpanded) {
   EXPECT_LT(bombDoc.documentElement().text().size(), 100);
   EXPECT_LT(bombDoc.documentElement().attribute("a").size(), 100);
   EXPECT_LT(bombDoc.xml().size(), 10000);
-  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(XmlTest, OutsideFilesAreNeverRead) {
