@@ -1,11 +1,11 @@
 #include "core/about.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <sqlite3.h>
 
+#include "core/buttonrow.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -35,10 +35,7 @@ frmAbout::frmAbout(QWidget* parent)
   setWindowTitle(LoadResString(1071));
   setWindowIcon(ProgramIcon());
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdSysInfo);
-  buttons->addWidget(cmdOK);
+  QHBoxLayout* buttons = ButtonRow({cmdSysInfo, cmdOK});
   auto* layout = new QGridLayout(this);
   layout->setHorizontalSpacing(20);
   layout->addWidget(imgLogo, 0, 0, 3, 1, Qt::AlignTop);

@@ -1,11 +1,11 @@
 #include "core/biginput.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/buttonrow.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -40,9 +40,7 @@ frmBigInput::frmBigInput(QWidget* parent)
   setWindowState(Qt::WindowMaximized);
   txtCalledFrom->hide();
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdDone);
+  QHBoxLayout* buttons = ButtonRow({cmdDone});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtBigInput);
   layout->addLayout(buttons);

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "core/buttonrow.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -67,10 +67,7 @@ frmLicense::frmLicense(QWidget* parent)
   rtbLicAgr->setLineWrapMode(QTextEdit::NoWrap);
   rtbLicAgr->setPlainText(LicenseText());
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdAgree);
-  buttons->addWidget(cmdDontAgree);
+  QHBoxLayout* buttons = ButtonRow({cmdAgree, cmdDontAgree});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rtbLicAgr);
   layout->addLayout(buttons);

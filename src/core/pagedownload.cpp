@@ -1,7 +1,6 @@
 #include "core/pagedownload.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -126,9 +126,7 @@ frmLoadWebPage::frmLoadWebPage(QWidget* parent)
   setModal(true);
   txtLoadWebPageURL->hide();
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdAbort);
+  QHBoxLayout* buttons = ButtonRow({cmdAbort});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lstStatus);
   layout->addLayout(buttons);

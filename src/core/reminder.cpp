@@ -1,12 +1,12 @@
 #include "core/reminder.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/buttonrow.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -33,10 +33,7 @@ frmReminder::frmReminder(QWidget* parent)
   txtReminderReg->hide();
   cmdOK->setDefault(true);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = ButtonRow({cmdOK, cmdCancel});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblUpdate);
   layout->addSpacing(8);

@@ -1,11 +1,11 @@
 #include "core/resendmsg.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/buttonrow.h"
 #include "core/state.h"
 #include "platform/settings.h"
 
@@ -33,10 +33,7 @@ frmGetResendMsg::frmGetResendMsg(QWidget* parent)
   txtBuyerMsg->setPlainText(GetSetting(State().SettingsAppName, QStringLiteral("Options"),
                                        QStringLiteral("ResendCheckoutMsg")));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = ButtonRow({cmdOK, cmdCancel});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addWidget(txtBuyerMsg);

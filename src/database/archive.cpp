@@ -15,6 +15,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -169,10 +170,7 @@ frmCompactDatabase::frmCompactDatabase(QWidget* parent)
   auto* file = new QHBoxLayout;
   file->addWidget(txtArchiveFilename, 1);
   file->addWidget(cmdBrowse);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = ButtonRow({cmdOK, cmdCancel});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblStatus);
   layout->addLayout(file);

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/program.h"
 #include "core/state.h"
@@ -256,10 +256,7 @@ frmAccessConversion::frmAccessConversion(QWidget* parent)
   ProgressBar1->hide();
   cmdOK->setDefault(true);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = ButtonRow({cmdOK, cmdCancel});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblStatus);
   layout->addWidget(lblStatus2);

@@ -1,7 +1,6 @@
 #include "marketplace/officialtime.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -9,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/buttonrow.h"
 #include "core/kivotime.h"
 #include "core/program.h"
 #include "core/state.h"
@@ -127,11 +127,7 @@ frmSynchTime::frmSynchTime(QWidget* parent) : QDialog(parent) {
   times->addWidget(txtKivoTime, 0, 1);
   times->addWidget(Label2, 1, 0);
   times->addWidget(txtLocalTime, 1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdSynchTime);
-  buttons->addWidget(cmdSetTimeZone);
-  buttons->addWidget(cmdCancel);
+  QHBoxLayout* buttons = ButtonRow({cmdSynchTime, cmdSetTimeZone, cmdCancel});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addLayout(times);

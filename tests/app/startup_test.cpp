@@ -657,7 +657,9 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     EXPECT_EQ(visibleWindows(), 1);
     State().AppDatabase->close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    if (start == 3) EXPECT_TRUE(file.readAll() == before);
+    if (start == 3) {
+      EXPECT_TRUE(file.readAll() == before);
+    }
   }
 }
 

@@ -22,11 +22,7 @@ using lwb::Database;
 using lwb::DialogService;
 using lwb::frmCompactDatabase;
 using lwb::State;
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using lwbtest::fileBytes;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);

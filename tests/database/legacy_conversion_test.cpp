@@ -20,11 +20,7 @@ using lwb::Database;
 using lwb::DialogService;
 using lwb::frmAccessConversion;
 using lwb::State;
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using lwbtest::fileBytes;
 
 QByteArray hashOf(const QString& path) {
   return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256);

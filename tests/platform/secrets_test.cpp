@@ -19,6 +19,7 @@ using lwb::GetAllSettings;
 using lwb::GetSetting;
 using lwb::SaveSetting;
 using lwb::SecretStore;
+using lwbtest::fileBytes;
 
 const QString kApp = QStringLiteral("Lotwise Basic");
 
@@ -26,10 +27,6 @@ class SecretsTest : public lwbtest::LwbTest {
  protected:
   QString settingsFile() const { return configPath() + "/lotwise basic.ini"; }
   QString secretsFile() const { return configPath() + "/secrets.conf"; }
-  static QByteArray bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
   static int mode(const QString& path) {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
@@ -52,12 +49,12 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   EXPECT_EQ(GetSetting(lwb::MachineSettingsName(), "DeveloperKeys", "AppId"), "dev-key-1");
   EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass", "none"), "none");
   for (const QString& file : QDir(configPath()).entryList({"*.ini"}, QDir::Files)) {
-    const QByteArray text = bytes(configPath() + u'/' + file);
+    const QByteArray text = fileBytes(configPath() + u'/' + file);
     EXPECT_FALSE(text.contains("s3cret")) << file.toStdString();
     EXPECT_FALSE(text.contains("dev-key")) << file.toStdString();
   }
-  EXPECT_TRUE(bytes(settingsFile()).contains("seller1"));
-  EXPECT_TRUE(bytes(secretsFile()).contains("s3cret-pw2"));
+  EXPECT_TRUE(fileBytes(settingsFile()).contains("seller1"));
+  EXPECT_TRUE(fileBytes(secretsFile()).contains("s3cret-pw2"));
 }
 
 TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
@@ -68,14 +65,14 @@ TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
 
   // Read one at a time...
   EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass"), "hunter2");
-  EXPECT_FALSE(bytes(settingsFile()).contains("hunter2"));
+  EXPECT_FALSE(fileBytes(settingsFile()).contains("hunter2"));
   // ...or with the whole section.
   const QList<QPair<QString, QString>> expected = {
       {"UserID", "seller1"}, {"FtpPassword", "ftp-pw"}, {"ServerPass", "hunter2"}};
   EXPECT_EQ(GetAllSettings(kApp, "Options"), expected);
-  EXPECT_EQ(bytes(settingsFile()), "[Options]\nUserID=seller1\n");
-  EXPECT_TRUE(bytes(secretsFile()).contains("hunter2"));
-  EXPECT_TRUE(bytes(secretsFile()).contains("ftp-pw"));
+  EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nUserID=seller1\n");
+  EXPECT_TRUE(fileBytes(secretsFile()).contains("hunter2"));
+  EXPECT_TRUE(fileBytes(secretsFile()).contains("ftp-pw"));
   EXPECT_EQ(GetSetting(kApp, "Options", "FtpPassword"), "ftp-pw");
 }
 
@@ -98,8 +95,8 @@ TEST_F(SecretsTest, SectionsWithSecretsCopyAndDeleteAsAWhole) {
 
   lwb::DeleteSetting(other, "Options");
   EXPECT_TRUE(GetAllSettings(other, "Options").isEmpty());
-  EXPECT_FALSE(bytes(secretsFile()).contains("pw1"));
-  EXPECT_TRUE(bytes(secretsFile()).contains("pw2"));
+  EXPECT_FALSE(fileBytes(secretsFile()).contains("pw1"));
+  EXPECT_TRUE(fileBytes(secretsFile()).contains("pw2"));
 }
 
 // A private session bus for the test: the keyring choice must not wait on it.
@@ -174,7 +171,7 @@ TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
   }
   ASSERT_EQ(backend, "keyring");
 
-  EXPECT_FALSE(bytes(secretsFile()).contains("from-file"));   // moved into the keyring
+  EXPECT_FALSE(fileBytes(secretsFile()).contains("from-file"));   // moved into the keyring
   EXPECT_EQ(GetSetting(kApp, "options", "KIVOPASSWORD"), "from-file");
   ASSERT_TRUE(SaveSetting(kApp, "OPTIONS", "kivopassword", "new-pw"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "ServerPass", "proxy-pw"));

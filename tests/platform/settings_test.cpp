@@ -11,6 +11,7 @@ using lwb::GetAllSettings;
 using lwb::GetSetting;
 using lwb::GetSettingSections;
 using lwb::SaveSetting;
+using lwbtest::fileBytes;
 
 const QString kApp = QStringLiteral("Lotwise Basic");
 
@@ -18,10 +19,6 @@ class SettingsTest : public lwbtest::LwbTest {
  protected:
   QString settingsFile(const QString& fileName = QStringLiteral("lotwise basic.ini")) const {
     return configPath() + u'/' + fileName;
-  }
-  QByteArray fileBytes(const QString& path) const {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

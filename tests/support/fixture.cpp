@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/state.h"
@@ -40,6 +41,11 @@ QString LwbTest::sharedPath(const QString& relative) {
   const QString root = qEnvironmentVariable("LWB_SHARED_DIR", QStringLiteral(LWB_DEFAULT_SHARED_DIR));
   if (root.isEmpty() || !QFileInfo(root).isDir()) return {};
   return QDir::cleanPath(root + QLatin1Char('/') + relative);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace lwbtest

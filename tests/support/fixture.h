@@ -1,6 +1,7 @@
 #pragma once
 // Base fixture: every test gets a fresh program folder and configuration folder,
 // and a dialog service with no queued answers and no records.
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lwbtest {
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
 
 class LwbTest : public ::testing::Test {
  protected:
