@@ -1,0 +1,63 @@
+#include "platform/controls.h"
+
+#include <QFileInfo>
+#include <QPluginLoader>
+
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+const QString kSection = QStringLiteral("Controls");
+
+// The factory of a library; the loader keeps it loaded for the rest of the run.
+ControlFactory* FactoryOf(const QString& path, QString* error) {
+  QPluginLoader loader(path);
+  QObject* root = loader.instance();
+  if (!root) {
+    if (error) *error = loader.errorString();
+    return nullptr;
+  }
+  auto* factory = qobject_cast<ControlFactory*>(root);
+  if (!factory && error) *error = QStringLiteral("%1 is not a control library").arg(path);
+  return factory;
+}
+
+}  // namespace
+
+bool RegisterControl(const QString& libraryPath, QString* error) {
+  const QString path = QFileInfo(libraryPath).absoluteFilePath();
+  ControlFactory* factory = FactoryOf(path, error);
+  if (!factory) return false;
+  if (!SaveSetting(MachineSettingsName(), kSection, factory->identifier(), path)) {
+    if (error) *error = QStringLiteral("The registration could not be stored");
+    return false;
+  }
+  return true;
+}
+
+void UnregisterControl(const QString& identifier) {
+  DeleteSetting(MachineSettingsName(), kSection, identifier);
+}
+
+QString RegisteredControlPath(const QString& identifier) {
+  return GetSetting(MachineSettingsName(), kSection, identifier);
+}
+
+HostedControl* CreateControl(const QString& identifier, QWidget* parent, QString* error) {
+  const QString path = RegisteredControlPath(identifier);
+  if (path.isEmpty()) {
+    if (error) *error = QStringLiteral("%1 is not registered").arg(identifier);
+    return nullptr;
+  }
+  ControlFactory* factory = FactoryOf(path, error);
+  if (!factory) return nullptr;
+  if (factory->identifier().compare(identifier, Qt::CaseInsensitive) != 0) {
+    if (error) *error = QStringLiteral("%1 holds %2, not %3").arg(path, factory->identifier(), identifier);
+    return nullptr;
+  }
+  return factory->create(parent);
+}
+
+}  // namespace lwb
