@@ -23,6 +23,8 @@
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "core/strings.h"
+#include "database/archive.h"
+#include "database/damage.h"
 #include "database/legacy_conversion.h"
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
@@ -94,6 +96,36 @@ QString errorReport(const DbError& error) {
   Terminate(1);
 }
 
+// A database file that the engine finds damaged (or no database at all) is never worked
+// on: one message names the file and the way back, an archive put in its place by the
+// restore of the maintenance window, which it offers at once; the program ends without
+// writing to the file.
+[[noreturn]] void endWithDamagedDatabase(const DbError& error) {
+  SharedState& s = State();
+  s.MessageText =
+      QStringLiteral("The database file %1 is damaged, or it is not a database of Lotwise Basic "
+                     "(%2).\n\nLotwise Basic will not work on it and has left it as it is.  The way "
+                     "back is an archive of your database, made with Backup Now in the maintenance "
+                     "window: choose Yes to restore an archive now (the damaged file is kept as "
+                     "LWBasicUnrestore.db), or No to end the program.")
+          .arg(s.DatabasePath, error.message());
+  if (MsgBox(s.MessageText, vbYesNo | vbCritical | vbDefaultButton2, QStringLiteral("Damaged Database")) ==
+      vbYes) {
+    // The restore ends the program once it has put the archive in place.
+    frmCompactDatabase& restore = Form<frmCompactDatabase>();
+    restore.txtArchType->setText(QStringLiteral("Restore"));
+    restore.exec();
+  }
+  Terminate(1);
+}
+
+// Ends the program for a failure of the start: a damaged database as above, any other
+// with the engine's report.
+[[noreturn]] void endWithFailure(const DbError& error) {
+  if (error.kind() == DbErrorKind::NotADatabase) endWithDamagedDatabase(error);
+  endWithError(error);
+}
+
 // A program folder where no edition has started before.
 bool isNewProgramFolder() {
   for (const QString& name : {State().SettingsAppName, text(879)})
@@ -117,7 +149,7 @@ void openDatabase(const StartupServices& services) {
     }
     s.AppDatabase = Database::open(s.DatabasePath);
   } catch (const DbError& error) {
-    if (error.kind() != DbErrorKind::FileNotFound) endWithError(error);
+    if (error.kind() != DbErrorKind::FileNotFound) endWithFailure(error);
     s.MessageText = text(1) + QLatin1Char(' ') + text(333) + QLatin1Char(' ') + text(1) +
                     QLatin1Char(' ') + text(334) + QStringLiteral("\r\n\r\n") + s.DatabasePath;
     MsgBox(s.MessageText, vbOKOnly, text(101));
@@ -167,7 +199,8 @@ void readLastTransactionsDate() {
                                     "ORDER BY SettingID"),
                      {kLastTransactionsName})
             .toString());
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    PassOnDamage(e);
   }
   if (!date.isValid()) {
     date = ReadStoredDate(kLastTransactionsSeed);
@@ -179,9 +212,10 @@ void readLastTransactionsDate() {
           QStringLiteral("INSERT INTO Settings (SettingName, SettingValue) VALUES (?, ?)"),
           {kLastTransactionsName, kLastTransactionsSeed});
       s.AppDatabase->commitTrans();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
       // No Settings table to hold it: the upgrade makes one at a later start.
       if (s.AppDatabase->transactionDepth() > 0) s.AppDatabase->rollback();
+      PassOnDamage(e);
     }
   }
   s.LastSellerTransactionDate = date;
@@ -269,12 +303,14 @@ void runStartupChecks() {
   updates.exec();
 }
 
-// Runs one step of the start's later part, where a failure is passed over.
+// Runs one step of the start's later part, where a failure is passed over (but for a
+// damaged database, which ends the program).
 template <class Step>
 void passOver(Step step) {
   try {
     step();
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    if (e.kind() == DbErrorKind::NotADatabase) endWithDamagedDatabase(e);
   }
 }
 
@@ -285,7 +321,10 @@ StartupServices::StartupServices()
       updateDatabase(UpdateDatabase),
       updateDatabase2(UpdateDatabase2),
       isOldDatabaseFormat(IsOldDatabaseFormat),
-      convertDatabase([] { Form<frmAccessConversion>().exec(); }),
+      convertDatabase([] {
+        RefuseForeignLegacyDatabase();
+        Form<frmAccessConversion>().exec();
+      }),
       loadMainWindow([]() -> QWidget* {
         frmItems& items = Form<frmItems>();
         items.Form_Load();
@@ -321,7 +360,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
     s.CurrencySymbol = QStringLiteral("$");
     s.CurrentCurrencyId = setting(kSystemData, QStringLiteral("CurrencyID"), QStringLiteral("1"));
   } catch (const DbError& error) {
-    endWithError(error);
+    endWithFailure(error);
   }
 
   // From here on a failure is passed over and the start goes on.

@@ -161,18 +161,51 @@ bool OpenInBrowser(const QString& target) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
+namespace {
+
+enum class Wait { Ended, NotStarted, TimedOut };
+
+// Starts the process and waits for its end, or at most timeoutMs (-1: no limit), keeping
+// the windows painted meanwhile.  A process that runs too long is ended.
+Wait StartAndWait(QProcess& process, int timeoutMs) {
+  process.setStandardInputFile(QProcess::nullDevice());
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  process.start();
+  if (!process.waitForStarted(-1)) return Wait::NotStarted;
+  if (timeoutMs >= 0) limit.start(timeoutMs);
+  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (process.state() == QProcess::NotRunning) return Wait::Ended;
+  process.kill();
+  process.waitForFinished();
+  return Wait::TimedOut;
+}
+
+}  // namespace
+
 int RunAndWait(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProgram(program);
   process.setArguments(arguments);
   process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.setStandardInputFile(QProcess::nullDevice());
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  process.start();
-  if (!process.waitForStarted(-1)) return -1;
-  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (StartAndWait(process, -1) != Wait::Ended) return -1;
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+ProgramRun RunAndWaitAtMost(const QString& program, const QStringList& arguments, int timeoutMs) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  ProgramRun run;
+  const Wait wait = StartAndWait(process, timeoutMs);
+  run.timedOut = wait == Wait::TimedOut;
+  if (wait == Wait::Ended && process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
+  run.errorOutput = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+  return run;
 }
 
 void Pause(double seconds) {

@@ -60,6 +60,16 @@ bool OpenInBrowser(const QString& target);
 // or crashed.
 int RunAndWait(const QString& program, const QStringList& arguments = {});
 
+// The same with a time limit: waits at most timeoutMs, then ends the program.  The
+// exit code is -1 when it could not be started, crashed or ran too long (timedOut); its
+// error output is kept rather than passed on.
+struct ProgramRun {
+  int exitCode = -1;
+  bool timedOut = false;
+  QString errorOutput;
+};
+ProgramRun RunAndWaitAtMost(const QString& program, const QStringList& arguments, int timeoutMs);
+
 // Waits that many seconds while pending events are processed.
 void Pause(double seconds);
 

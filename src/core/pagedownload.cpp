@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -159,6 +160,7 @@ void frmLoadWebPage::StartDownload() {
   SharedState& state = State();
   mstrRedirectLocation.clear();
   mstrReceivedText.clear();
+  tooLarge_ = false;
 
   HttpRequestSpec outgoing;
   outgoing.userAgent = QStringLiteral("Mozilla/4.0");
@@ -195,6 +197,13 @@ void frmLoadWebPage::StartDownload() {
   for (int redirects = 0;; ++redirects) {
     outgoing.url = address;
     const HttpResponse response = HTTPLoadWebPage->send(outgoing);
+    if (tooLarge_) {
+      state.PageLoadFailed = true;
+      MsgBox(QStringLiteral("The page %1 is larger than %2.  Its download was stopped.")
+                 .arg(address, QLocale().formattedDataSize(limits.maxBytes, 0, QLocale::DataSizeTraditionalFormat)),
+             vbExclamation, LoadResString(12));
+      break;
+    }
     if (response.ok() || response.error == HttpResponse::Error::Aborted) break;
     if (response.error == HttpResponse::Error::HttpStatus) {
       if (response.status == 301 || response.status == 302) {
@@ -273,6 +282,13 @@ void frmLoadWebPage::HTTPLoadWebPage_StartTransfer() {
 }
 
 void frmLoadWebPage::HTTPLoadWebPage_Transfer(const QByteArray& text) {
+  if (tooLarge_) return;
+  if (mstrReceivedText.size() + text.size() > PageDownloadTimeLimits().maxBytes) {
+    tooLarge_ = true;
+    mstrReceivedText.clear();
+    HTTPLoadWebPage->abort();
+    return;
+  }
   mstrReceivedText += text;
   AddLoadStatus(LoadResString(236) + QLatin1Char(' ') + QString::number(mstrReceivedText.size()) +
                 QLatin1Char(')'));

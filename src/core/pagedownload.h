@@ -28,13 +28,15 @@ namespace lwb {
 // call returns when the download is over.
 QString LoadWebPage(const QString& url, bool showWindow);
 
-// Time limits of the page download, in seconds, so that a download never hangs: for
-// making the connection, for a pause with nothing sent or received, and for each request
-// as a whole (a redirect makes a new request).  Tests shorten them.
+// Limits of the page download, so that a download never hangs or fills the memory: in
+// seconds for making the connection, for a pause with nothing sent or received, and for
+// each request as a whole (a redirect makes a new request); and the largest page.  Tests
+// lower them.
 struct PageDownloadLimits {
   int connectSecs = 15;
   int idleSecs = 60;
   int totalSecs = 600;
+  qint64 maxBytes = 64 * 1024 * 1024;
 };
 PageDownloadLimits& PageDownloadTimeLimits();
 
@@ -86,6 +88,7 @@ class frmLoadWebPage : public QDialog {
   // character may be split between two pieces).
   QByteArray mstrReceivedText;
   QString mstrRedirectLocation;
+  bool tooLarge_ = false;   // the page passed the size limit; its download was stopped
 };
 
 class frmHTTP : public QWidget {

@@ -240,8 +240,10 @@ void frmCompactDatabase::runArchive(const QString& archive) {
                     QStringLiteral("The compacted copy '%1' is not a complete database.").arg(work));
     CloseAppDatabase();
     renameOver(part, live);
+    QFile::remove(work);
   } catch (const std::exception& e) {
     if (!part.isEmpty()) QFile::remove(part);
+    QFile::remove(work);
     MsgBox(LoadResString(877) + u'\n' + LoadResString(878) + QStringLiteral("\n\n") +
                errorDetails(asDbError(e)),
            vbExclamation, LoadResString(12), this);
@@ -279,7 +281,14 @@ void frmCompactDatabase::runRestore(const QString& archive) {
       resumeUnchanged();
       return;
     }
-    compactInto(unrestore);
+    try {
+      compactInto(unrestore);
+    } catch (const DbError& e) {
+      // A damaged database cannot be compacted: it is kept as it is.
+      if (e.kind() != DbErrorKind::NotADatabase) throw;
+      CloseAppDatabase();
+      copyReplacing(live, unrestore);
+    }
     CloseAppDatabase();
     renameOver(part, live);
   } catch (const std::exception& e) {

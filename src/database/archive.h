@@ -5,8 +5,9 @@
 //
 // The database file is never left half-written: a new database is first written beside
 // it, checked (it opens and holds the listings table Items) and then renamed over it.
-// Archive leaves its compacted copy as LWBasicnew.db in the program folder; Restore keeps
-// the database it replaces, compacted, as LWBasicUnrestore.db there.
+// Archive makes its compacted copy as LWBasicnew.db in the program folder and removes it
+// when done; Restore keeps the database it replaces, compacted (as it is when it is
+// damaged), as LWBasicUnrestore.db there.
 #include <QDialog>
 #include <QString>
 #include <functional>

@@ -19,7 +19,8 @@ void FillCountersTable() {
   for (const QVariantList& row : rows) {
     try {
       db.execute(QStringLiteral("INSERT INTO Counters (CounterName, Value) VALUES (?, ?)"), row);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+      PassOnDamage(e);
     }
   }
 }

@@ -212,6 +212,24 @@ bool IsOldDatabaseFormat() {
   return QFileInfo::exists(LegacyDatabasePath()) && !QFileInfo::exists(State().DatabasePath);
 }
 
+void RefuseForeignLegacyDatabase() {
+  const QString legacy = LegacyDatabasePath();
+  bool listings = true;
+  try {
+    listings = JetFile(legacy).tableNames().contains(QStringLiteral("Items"), Qt::CaseInsensitive);
+  } catch (const DbError&) {
+    return;
+  }
+  if (listings) return;
+  MsgBox(QStringLiteral("The file %1 is not a database of Lotwise Basic: it holds no listings.\n\n"
+                        "Nothing was converted, and the file was left as it is.  Put the "
+                        "lwbasic.mdb that holds your listings in its place, or move this file out "
+                        "of the folder, and start Lotwise Basic again.")
+             .arg(legacy),
+         vbExclamation, QStringLiteral("Database Not Converted"));
+  Terminate(1);
+}
+
 bool CopyLegacyDatabase(const QString& jetPath, const QString& target,
                         const LegacyCopyProgress& progress) {
   const JetFile jet(jetPath);
@@ -247,10 +265,10 @@ frmAccessConversion::frmAccessConversion(QWidget* parent)
   setWindowIcon(ProgramIcon());
   lblStatus->setWordWrap(true);
   lblStatus->setText(
-      QStringLiteral("In this release, ZU Zuzur upgrades your database from Access 97 to Access "
-                     "2000 format. After the upgrade, you will be forced to restart ZU Zuzur to "
-                     "use the new database.\n\nClick \"Ok\" to perform the upgrade or \"Cancel\" "
-                     "to abort."));
+      QStringLiteral("In this release, Lotwise Basic upgrades your database from Access 97 to "
+                     "Access 2000 format. After the upgrade, you will be forced to restart Lotwise "
+                     "Basic to use the new database.\n\nClick \"Ok\" to perform the upgrade or "
+                     "\"Cancel\" to abort."));
   lblStatus2->hide();
   ProgressBar1->setRange(0, 100);
   ProgressBar1->hide();
@@ -282,7 +300,7 @@ void frmAccessConversion::cmdOK_Click() {
         QStringLiteral("The database has been successfully converted to Access 2000 format.\n\n"
                        "A backup copy of the database in Access 97 format has been saved as: \n") +
         backupFileName_ +
-        QStringLiteral("\n\nWhen you click OK, ZU Zuzur will exit.  Please re-run it to use the "
+        QStringLiteral("\n\nWhen you click OK, Lotwise Basic will exit.  Please re-run it to use the "
                        "new database."));
     return;
   }

@@ -22,6 +22,12 @@ QString LegacyDatabasePath();
 // database.
 bool IsOldDatabaseFormat();
 
+// Refuses an lwbasic.mdb that is a Jet file of another program (it holds no listings
+// table Items): says so and ends the program before anything is written, leaving the
+// file as it is.  A file that cannot be read is left to the conversion window, which
+// reports why.
+void RefuseForeignLegacyDatabase();
+
 // What a copy reports while it works; every member may be left empty.  Tables are
 // counted from 1 among the tables of the old file.
 struct LegacyCopyProgress {

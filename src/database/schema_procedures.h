@@ -5,7 +5,8 @@
 //
 // Each makes only what is missing (a table or column that exists stays as it is, and
 // only a table just created is seeded) and runs in one transaction: after a failure
-// nothing of it is left, and the next start tries again.  None of them throws.
+// nothing of it is left, and the next start tries again.  None of them throws, but for
+// a damaged database file (DbError NotADatabase), which they pass on.
 #include <QString>
 
 namespace lwb {

@@ -59,6 +59,7 @@ std::optional<DbError> RunInTransaction(Database& db, const std::function<void()
   try {
     db.beginTrans();
   } catch (const DbError& e) {
+    PassOnDamage(e);
     return e;
   }
   try {
@@ -71,6 +72,7 @@ std::optional<DbError> RunInTransaction(Database& db, const std::function<void()
     } catch (const DbError&) {
       // The connection is unusable; the engine undoes the open transaction when it closes.
     }
+    PassOnDamage(e);
     return e;
   }
 }

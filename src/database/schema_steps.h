@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "database/damage.h"
 #include "platform/db.h"
 
 namespace lwb {
@@ -28,7 +29,8 @@ bool CreateMissingTable(Database& db, const QString& table, const QList<FieldDef
 bool AddMissingField(Database& db, const QString& table, const FieldDef& field, bool fill);
 
 // Runs the changes in one transaction: committed when they all succeed; at the first
-// failure everything is rolled back and the failure returned.
+// failure everything is rolled back and the failure returned, except a damaged database
+// (PassOnDamage), which is thrown once rolled back.
 std::optional<DbError> RunInTransaction(Database& db, const std::function<void()>& changes);
 
 // Runs one statement per row of values.

@@ -21,7 +21,8 @@ void FillStatesTable() {
     for (const QString& code : codes) {
       try {
         db.execute(QStringLiteral("INSERT INTO States (State) VALUES (?)"), {code});
-      } catch (const DbError&) {
+      } catch (const DbError& e) {
+        PassOnDamage(e);
       }
     }
   });

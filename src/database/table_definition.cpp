@@ -73,6 +73,16 @@ QString definedName(const QString& part) {
   return part.left(end);
 }
 
+// A table constraint of the column list: it starts with one of the keywords that no
+// column name may be unless it is quoted.
+bool isTableConstraint(const QString& part) {
+  qsizetype end = 0;
+  while (end < part.size() && (part[end].isLetterOrNumber() || part[end] == u'_')) ++end;
+  const QString word = part.left(end).toUpper();
+  return word == u"CONSTRAINT" || word == u"PRIMARY" || word == u"UNIQUE" || word == u"CHECK" ||
+         word == u"FOREIGN";
+}
+
 [[noreturn]] void unreadable(const QString& table) {
   throw DbError(DbErrorKind::Other,
                 QStringLiteral("The definition of the table '%1' cannot be read.").arg(table));
@@ -140,9 +150,10 @@ void AppendColumnDefinition(Database& db, const QString& table, const FieldDef& 
     throw DbError(DbErrorKind::InvalidArgument,
                   QStringLiteral("A key field cannot be added to the existing table '%1'.").arg(table));
   editTableText(db, table, def, [&](QStringList& parts, const QString& column) {
-    // Table constraints (a key over several columns) stay after the columns.
+    // Table constraints (a key over several columns, UNIQUE, CHECK, FOREIGN KEY) stay
+    // after every column.
     qsizetype at = 0;
-    while (at < parts.size() && !parts[at].startsWith(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive)) ++at;
+    while (at < parts.size() && !isTableConstraint(parts[at])) ++at;
     parts.insert(at, column);
   });
 }

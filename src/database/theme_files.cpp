@@ -30,19 +30,33 @@ QStringList LinesOf(const QString& text) {
   return lines;
 }
 
-// The file's text, read as Windows-1252; nothing when it cannot be read.
-std::optional<QString> ReadThemeFile(const QString& path) {
-  QFile file(path);
+// Theme files are small texts; a file past this size is no theme file.
+constexpr qint64 kMaxThemeFileBytes = 16 * 1024 * 1024;
+
+// The file's text, read as Windows-1252; nothing when it cannot be read.  Only a regular
+// file (a link counts by its target) is opened: a device or a pipe could give no end
+// of bytes or none at all.
+std::optional<QString> ReadThemeFile(const QFileInfo& info) {
+  if (!info.isFile()) {
+    qWarning("Theme file %s left alone: it is not a regular file.", qUtf8Printable(info.filePath()));
+    return std::nullopt;
+  }
+  QFile file(info.filePath());
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = file.read(kMaxThemeFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (bytes.size() > kMaxThemeFileBytes) {
+    qWarning("Theme file %s left alone: it is larger than %lld bytes.", qUtf8Printable(info.filePath()),
+             kMaxThemeFileBytes);
+    return std::nullopt;
+  }
   QStringDecoder decode("windows-1252");
   if (!decode.isValid()) return QString::fromLatin1(bytes);
   return QString(decode(bytes));
 }
 
-// Adds the themes of one file that are not stored yet, in one transaction.  False when
-// they could not be stored.
+// Adds the themes of one file that are not stored yet, in one transaction: all of them,
+// or after any failure none (false).
 bool StoreThemes(const QString& fileName, const QString& text) {
   Database& db = Db();
   const bool standard = fileName.toLower() == u"standard.ath";
@@ -61,15 +75,15 @@ bool StoreThemes(const QString& fileName, const QString& text) {
       if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Themes WHERE Name = ?)"), {trimmed})
               .toBool())
         continue;
-      // A theme that cannot be stored (a name longer than the field) is left out.
-      Try([&] {
-        db.execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"), {name, line});
-      });
+      db.execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"), {name, line});
     }
     db.commitTrans();
     return true;
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
     db.rollback();
+    PassOnDamage(e);
+    qWarning("Themes of %s not stored, the file is kept for a later start: %s", qUtf8Printable(fileName),
+             qUtf8Printable(e.message()));
     return false;
   }
 }
@@ -78,14 +92,13 @@ bool StoreThemes(const QString& fileName, const QString& text) {
 
 void ConvertThemeFiles() {
   const QDir folder(State().ProgramFolder);
-  // System: a link whose target is gone is listed too (and left alone, as unreadable).
+  // System: links whose target is gone, devices and pipes are listed too (and left alone).
   const QFileInfoList files =
       folder.entryInfoList({QStringLiteral("*.ath")}, QDir::Files | QDir::System,
                            QDir::Name | QDir::IgnoreCase);
   if (files.isEmpty() || !Db().tableExists(QStringLiteral("Themes"))) return;
   for (const QFileInfo& info : files) {
-    if (!info.isFile() && !info.isSymLink()) continue;   // no pipes or devices
-    const auto text = ReadThemeFile(info.filePath());
+    const auto text = ReadThemeFile(info);
     if (!text || !StoreThemes(info.fileName(), *text)) continue;   // left for a later start
     // Retire only this file: "Blue.2004.ath" becomes "Blue.old"; when that name is
     // taken, the file is deleted, its themes being stored.

@@ -34,22 +34,62 @@ QString Quoted(const QString& name) {
   return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+// A field of Items appended with its fill value as default; it gets its own default
+// back once every row holds that value.
+struct DeferredFill {
+  QString field;
+  QString ownDefault;
+};
+
+struct DeferredFills {
+  bool open = false;
+  QList<DeferredFill> fills;
+};
+
+DeferredFills& Deferred() {
+  static DeferredFills deferred;
+  return deferred;
+}
+
+// A fill value as a default value text of a field definition.
+QString DefaultText(const QVariant& value) {
+  if (value.isNull()) return {};
+  switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return value.toString();
+    default: return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                    QLatin1Char('\'');
+  }
+}
+
 }  // namespace
 
 void AddFields(const QString& table, const QList<NewField>& fields) {
   Database& db = Db();
+  const bool defer = Deferred().open && table.compare(QStringLiteral("Items"), Qt::CaseInsensitive) == 0;
   QStringList sets;
   QVariantList values;
+  QList<DeferredFill> deferred;
   AllOrNothing([&] {
     for (const NewField& f : fields) {
       if (db.fieldExists(table, f.def.name)) continue;
+      const bool none = f.fill == NewField::Fill::None && !f.def.defaultValue.trimmed().isEmpty();
+      if (defer && (f.fill == NewField::Fill::Value || none)) {
+        FieldDef appended = f.def;
+        appended.defaultValue = none ? QString() : DefaultText(f.value);
+        AppendColumnDefinition(db, table, appended);
+        deferred << DeferredFill{f.def.name, f.def.defaultValue};
+        continue;
+      }
       // The rows already in the table show the new field's default (without a pass over
       // them); those that are to hold Null or another value get it in the one pass below.
       AppendColumnDefinition(db, table, f.def);
       if (f.fill == NewField::Fill::Value) {
         sets << Quoted(f.def.name) + QStringLiteral(" = ?");
         values << f.value;
-      } else if (f.fill == NewField::Fill::None && !f.def.defaultValue.trimmed().isEmpty()) {
+      } else if (none) {
         sets << Quoted(f.def.name) + QStringLiteral(" = NULL");
       }
     }
@@ -58,6 +98,33 @@ void AddFields(const QString& table, const QList<NewField>& fields) {
       db.execute(QStringLiteral("UPDATE %1 SET %2").arg(Quoted(table), sets.join(QStringLiteral(", "))),
                  values);
   });
+  Deferred().fills << deferred;
+}
+
+void OpenDeferredFills() { Deferred() = {true, {}}; }
+
+void CloseDeferredFills() { Deferred() = {}; }
+
+void MakeDeferredFills() {
+  Database& db = Db();
+  const QString items = QStringLiteral("Items");
+  // A field of a step that was rolled back afterwards is gone; it needs nothing.
+  QList<DeferredFill> fills;
+  for (const DeferredFill& fill : Deferred().fills)
+    if (db.fieldExists(items, fill.field)) fills << fill;
+  if (fills.isEmpty()) return;
+  AllOrNothing([&] {
+    // Storing a row again stores every field it reads, the appended ones with their
+    // fill values.
+    const QString first = Quoted(fills.first().field);
+    db.execute(QStringLiteral("UPDATE Items SET %1 = %1").arg(first));
+    for (const DeferredFill& fill : fills) {
+      FieldDef def = db.field(items, fill.field)->def();
+      def.defaultValue = fill.ownDefault;
+      ReplaceColumnDefinition(db, items, def);
+    }
+  });
+  Deferred().fills.clear();
 }
 
 FieldDef TextField(const QString& name, int size, bool allowZeroLength, const QString& defaultValue) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "database/damage.h"
 #include "platform/db.h"
 
 namespace lwb::upgrade {
@@ -43,15 +44,30 @@ struct NewField {
 // Adds the fields that the table lacks, in order, and fills the rows already in it,
 // all in one transaction; fields that exist are left as they are.  On failure rolls
 // back, so nothing of the step remains, and passes the DbError on.
+//
+// Inside a run of steps (InOneTransaction) the fills of Items are made at the end of the
+// run, all in one pass over the listings: until then a filled field reads its fill
+// value (it is appended with that value as its default) and gets its own default only
+// once every row holds its value.  A first upgrade then rewrites the listings a few
+// times, not once per step.
 void AddFields(const QString& table, const QList<NewField>& fields);
 
-// Runs one piece of work, passing a database failure over; false when it failed.
+// The deferred fills of a run: opened and closed by InOneTransaction.
+void OpenDeferredFills();
+// Stores every deferred fill in one pass over the listings and gives the fields their
+// own defaults.  Throws DbError.
+void MakeDeferredFills();
+void CloseDeferredFills();
+
+// Runs one piece of work, passing a database failure over; false when it failed.  A
+// damaged database is never passed over (PassOnDamage).
 template <class Work>
 bool Try(Work&& work) {
   try {
     work();
     return true;
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    PassOnDamage(e);
     return false;
   }
 }
@@ -73,12 +89,33 @@ void AllOrNothing(Work&& work) {
 
 // Runs a run of steps inside one transaction, so that the many writes of a first
 // upgrade reach the disk once; the steps' own transactions nest inside it.  Whatever the
-// steps left is committed at the end.
+// steps left is committed at the end, with their deferred fills (AddFields).  When the
+// fills cannot be made, nothing of the run is kept: its steps run again at the next
+// start.  A failure that the steps pass on (a damaged database) rolls all of it back and
+// is passed on.
 template <class Work>
 void InOneTransaction(Work&& work) {
   Database& db = Db();
   const bool began = Try([&] { db.beginTrans(); });
-  work();
+  OpenDeferredFills();
+  const auto undo = [&] {
+    CloseDeferredFills();
+    if (began) Try([&] { db.rollback(); });
+  };
+  try {
+    work();
+  } catch (const DbError&) {
+    undo();
+    throw;
+  }
+  try {
+    MakeDeferredFills();
+  } catch (const DbError& e) {
+    undo();
+    PassOnDamage(e);
+    return;
+  }
+  CloseDeferredFills();
   if (began && !Try([&] { db.commitTrans(); })) Try([&] { db.rollback(); });
 }
 

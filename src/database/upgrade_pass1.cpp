@@ -128,8 +128,12 @@ void AddItemSpecificsTables() {
       if (!db.tableExists(QStringLiteral("DomainMappings")))
         db.createTable(QStringLiteral("DomainMappings"),
                        {RequiredText(QStringLiteral("CategoryID"), 10), TextField(QStringLiteral("DomainKey"), 100, true)});
-      if (!db.tableExists(QStringLiteral("Domains"))) GetCategoryServices().CreateDomainsTable();
-      if (sites)
+      const QString domains = QStringLiteral("Domains");
+      if (!db.tableExists(domains)) GetCategoryServices().CreateDomainsTable();
+      // The marker of the step comes last, and only once the category routines have made
+      // Domains (the stand-in in use until they are installed makes nothing): otherwise
+      // the step runs again at a later start.
+      if (sites && db.tableExists(domains))
         AddFields(kSites, {F::withDefault(TextField(QStringLiteral("DomainsVersion"), 10, true,
                                                     QStringLiteral("0")))});
     });
@@ -326,20 +330,20 @@ void RenewSites() {
   Try(CreateSitesTable);
 }
 
-// Integer category numbers become Long, values kept; all or nothing.
+// Integer category numbers become Long, values kept; all or nothing.  Every Integer
+// value is a Long already, so only the field's definition changes (in its place, without
+// copying the numbers through a holding column).  A holding column left by an older
+// program's retyping that stopped half-way (the category numbers themselves are still
+// whole then) goes.
 void RetypeCategoryNumber() {
   const auto f = Db().field(kItems, QStringLiteral("CategoryNumber"));
   if (!f || f->type != JetType::Integer) return;
   Database& db = Db();
-  const QString hold = QStringLiteral("CategoryNumberHold");
   Try([&] {
     AllOrNothing([&] {
-      AppendColumnDefinition(db, kItems, TypedField(hold, JetType::Long, QStringLiteral("0")));
-      db.execute(QStringLiteral("UPDATE Items SET CategoryNumberHold = CategoryNumber"));
-      db.dropField(kItems, QStringLiteral("CategoryNumber"));
-      AppendColumnDefinition(db, kItems, TypedField(QStringLiteral("CategoryNumber"), JetType::Long, QStringLiteral("0")));
-      db.execute(QStringLiteral("UPDATE Items SET CategoryNumber = CategoryNumberHold"));
-      db.dropField(kItems, hold);
+      const QString hold = QStringLiteral("CategoryNumberHold");
+      if (db.fieldExists(kItems, hold)) db.dropField(kItems, hold);
+      ReplaceColumnDefinition(db, kItems, TypedField(f->name, JetType::Long, QStringLiteral("0")));
     });
   });
 }

@@ -181,6 +181,7 @@ void UpdateDatabase2() {
       try {
         work();
       } catch (const DbError& e) {
+        PassOnDamage(e);
         if (e.kind() == DbErrorKind::DuplicateField) continue;
         MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
                vbInformation, QStringLiteral("Error Adding Fields"));

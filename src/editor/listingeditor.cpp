@@ -180,9 +180,13 @@ ListingEditor::ListingEditor(QObject* parent) : QObject(parent) {
 }
 
 ListingEditor::~ListingEditor() {
-  // Pages and labels that no window took are the editor's own.
-  for (QWidget* w : {detailsPage, ipixPage, imagesPage, shippingCostsPage, charitiesPage,
-                     static_cast<QWidget*>(txtLabels[3]), static_cast<QWidget*>(txtLabels[4])})
+  // Labels and pages that no window took (some currency signs are never placed) are the
+  // editor's own; the labels first, as a page deletes the labels it holds.
+  for (QLabel* label : txtLabels)
+    if (!label->parent()) delete label;
+  for (QLabel* label : lblCurrSymbol)
+    if (!label->parent()) delete label;
+  for (QWidget* w : {detailsPage, ipixPage, imagesPage, shippingCostsPage, charitiesPage})
     if (!w->parent()) delete w;
 }
 

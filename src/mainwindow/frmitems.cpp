@@ -26,6 +26,7 @@
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
+#include "marketplace/neighbours.h"
 
 namespace lwb {
 
@@ -62,7 +63,7 @@ const MenuEntry kMenus[] = {
     SEPARATOR("mnuFileBar1", "mnuFile"),
     ITEM(mnuFileConfWizard, "mnuFile", 0, "Run Configuration Wizard...", "", nullptr),
     ITEM(mnuOptions, "mnuFile", 1290, "", "", nullptr),
-    ITEM(mnuFileMaint, "mnuFile", 1291, "", "", nullptr),
+    ITEM(mnuFileMaint, "mnuFile", 1291, "", "", &frmItems::mnuFileMaint_Click),
     SEPARATOR("mnuFileBar2", "mnuFile"),
     ITEM(mnuExit, "mnuFile", 501, "", "", &frmItems::mnuExit_Click),
     MENU(mnuEdit, "", 1293),
@@ -111,8 +112,8 @@ const MenuEntry kMenus[] = {
     SEPARATOR("mnuToolsBar1", "mnuTools"),
     ITEM(mnuBidpulse, "mnuTools", 1319, "", "", nullptr),
     ITEM(mnuToolsCalculator, "mnuTools", 1320, "", "F2", nullptr),
-    ITEM(mnu_Calendar, "mnuTools", 1321, "", "F3", nullptr),
-    ITEM(mnuToolsSynchTime, "mnuTools", 1322, "", "F4", nullptr),
+    ITEM(mnu_Calendar, "mnuTools", 1321, "", "F3", &frmItems::mnu_Calendar_Click),
+    ITEM(mnuToolsSynchTime, "mnuTools", 1322, "", "F4", &frmItems::mnuToolsSynchTime_Click),
     MENU(mnuLinkList, "", 1323),
     ITEM(mnuLinksSellerServices, "mnuLinkList", 0, "Seller Services", "", nullptr),
     ITEM(mnuLinksFundra, "mnuLinkList", 0, "Fundra", "", nullptr),
@@ -123,7 +124,7 @@ const MenuEntry kMenus[] = {
     MENU(mnuHelp, "", 1329),
     ITEM(mnuHelpDoc, "mnuHelp", 1330, "", "F1", nullptr),
     ITEM(mnuGMHome, "mnuHelp", 1331, "", "", nullptr),
-    ITEM(mnuLicense, "mnuHelp", 1332, "", "", nullptr),
+    ITEM(mnuLicense, "mnuHelp", 1332, "", "", &frmItems::mnuLicense_Click),
     ITEM(mnuHelpReleaseNotes, "mnuHelp", 0, "Release Notes", "", nullptr),
     SEPARATOR("mnuLine2", "mnuHelp"),
     ITEM(mnuLinksSupport, "mnuHelp", 0, "Customer Support Page", "", nullptr),
@@ -131,7 +132,7 @@ const MenuEntry kMenus[] = {
     ITEM(mnuLinksDownloads, "mnuHelp", 0, "Download Page", "", nullptr),
     ITEM(mnuLinksHomePage, "mnuHelp", 0, "Home Page", "", nullptr),
     SEPARATOR("mnuLinksBar1", "mnuHelp"),
-    ITEM(mnuAbout, "mnuHelp", 1333, "", "", nullptr),
+    ITEM(mnuAbout, "mnuHelp", 1333, "", "", &frmItems::mnuAbout_Click),
 };
 
 #undef MENU
@@ -262,6 +263,8 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   editor->setCommandEnabled = [this](const QString& key, bool on) { SetCommandEnabled(key, on); };
   sbStatus = new MainStatusBar(this);
   setStatusBar(sbStatus);
+  // The marketplace client's status texts for this window go to its status bar.
+  Neighbours().mainStatus = sbStatus;
   buildMenus();
   buildToolbars();
   buildTabs();
@@ -272,7 +275,10 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   qApp->installEventFilter(this);
 }
 
-frmItems::~frmItems() { qApp->removeEventFilter(this); }
+frmItems::~frmItems() {
+  qApp->removeEventFilter(this);
+  if (Neighbours().mainStatus == sbStatus) Neighbours().mainStatus = nullptr;
+}
 
 void frmItems::buildMenus() {
   QHash<QString, QMenu*> menus;
@@ -298,7 +304,7 @@ void frmItems::buildMenus() {
         if (handler)
           commands_.insert(item, [this, handler] { (this->*handler)(); });
         else
-          commands_.insert(item, [name] { AskForStandIn(name + QStringLiteral("_Click")); });
+          commands_.insert(item, [this, name, item] { NotBuiltYet(name + QStringLiteral("_Click"), item->text()); });
         connect(item, &QAction::triggered, this, [this, item] { RunCommand(item); });
         break;
       }
@@ -312,12 +318,20 @@ void frmItems::buildMenus() {
     link->setObjectName(QStringLiteral("mnuLinks_%1").arg(i));
     link->setVisible(false);
     mnuLinks[size_t(i)] = link;
-    commands_.insert(link, [i] { AskForStandIn(QStringLiteral("mnuLinks_Click(%1)").arg(i)); });
+    commands_.insert(link, [this, i, link] { NotBuiltYet(QStringLiteral("mnuLinks_Click(%1)").arg(i), link->text()); });
     connect(link, &QAction::triggered, this, [this, link] { RunCommand(link); });
   }
   for (QAction* view : {mnuOpen, mnuClosed, mnuAll}) view->setCheckable(true);
   mnuAll->setChecked(true);
   mnuGMHome->setVisible(false);
+}
+
+void frmItems::NotBuiltYet(const QString& procedure, const QString& caption) {
+  AskForStandIn(procedure);
+  QString command = caption;
+  command.remove(u'&');
+  if (command.endsWith(QStringLiteral("..."))) command.chop(3);
+  sbStatus->Panels(1)->setText(QStringLiteral("%1 is not available in this version yet.").arg(command.trimmed()));
 }
 
 void frmItems::RunCommand(QAction* item) {

@@ -173,6 +173,11 @@ class frmItems : public QMainWindow {
   void mnuLast_Click();
   void mnuAdd_Click();
   void mnuExit_Click();
+  void mnuFileMaint_Click();
+  void mnu_Calendar_Click();
+  void mnuToolsSynchTime_Click();
+  void mnuLicense_Click();
+  void mnuAbout_Click();
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
   void Toolbar3_ButtonClick(QAction* button);
@@ -199,6 +204,8 @@ class frmItems : public QMainWindow {
   // Runs a menu item's command (its own procedure, or the stand-in of a command that
   // another part of the program provides).
   void RunCommand(QAction* item);
+  // A command whose window is not built yet: recorded, and the status bar says so.
+  void NotBuiltYet(const QString& procedure, const QString& caption);
   // The chooser's text as the user's choice (its click runs).
   void SetGridLayoutText(const QString& name);
   void SetSortOrderText(const QString& caption);

@@ -8,7 +8,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
+#include "core/about.h"
+#include "core/calendar.h"
+#include "core/forms.h"
+#include "core/license.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/listingeditor.h"
@@ -16,7 +21,10 @@
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
 #include "mainwindow/standins.h"
+#include "maintenance/maintenance.h"
+#include "marketplace/officialtime.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -87,18 +95,25 @@ const struct ViewEntry {
   const char* sql;
   int caption;
   const char* setting;
+  int abortText;   // the message of a view given up; its title is the next text
 } kViews[] = {
     // Yes/No fields hold -1 for true: the open view takes every non-zero value.
-    {"SELECT * FROM Items WHERE Active <> 0 ORDER BY ID;", 1570, "Open"},
-    {"SELECT * FROM Items WHERE Active = 0 ORDER BY ID;", 1559, "Closed"},
-    {"SELECT * FROM Items ORDER BY ID", 1558, "All"},
+    {"SELECT * FROM Items WHERE Active <> 0 ORDER BY ID;", 1570, "Open", 1571},
+    {"SELECT * FROM Items WHERE Active = 0 ORDER BY ID;", 1559, "Closed", 1560},
+    {"SELECT * FROM Items ORDER BY ID", 1558, "All", 0},
 };
 
 }  // namespace
 
 void frmItems::ReadRecord() { editor->ReadRecord(); }
 
-void frmItems::SaveRecord() { editor->SaveRecord(); }
+void frmItems::SaveRecord() {
+  std::optional<qint64> id;
+  if (Recordset* rs = State().ItemsRecordset.get()) step([&] { id = rs->Bookmark(); });
+  editor->SaveRecord();
+  // The grid shows what is stored: the saved listing's row is read again.
+  if (id) SSDBGridMV->listings()->refreshRow(*id);
+}
 
 void frmItems::UpdateNavButtons() {
   step([&] { txtCurItem->setText(QString::number(ItemsRs().AbsolutePosition() + 1)); });
@@ -128,6 +143,15 @@ void frmItems::ShowView(int view) {
   SharedState& s = State();
   const ViewEntry& v = kViews[view];
   const bool all = view == AllView;
+  // What the seller typed is saved before the view changes (not while the window loads,
+  // when nothing was typed yet).  A listing that cannot be saved keeps the view as it is,
+  // with the typed values still in the editor.
+  try {
+    if (!mblnLoading) SaveRecord();
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+    return;
+  }
   // The all-listings view passes over failing steps; the other two stop at the first.
   auto run = [all](auto&& f) {
     if (all) step(f);
@@ -141,9 +165,6 @@ void frmItems::ShowView(int view) {
     });
     run([&] { setWindowTitle(LoadResString(1) + QStringLiteral(" - ") + LoadResString(v.caption)); });
     s.ViewSql = QString::fromLatin1(v.sql);
-    run([&] {
-      if (view == OpenView && !mblnLoading) SaveRecord();
-    });
     run([&] { ReopenListings(); });
     if (all) {
       step([&] { ReadRecord(); });
@@ -176,6 +197,16 @@ void frmItems::ShowView(int view) {
     });
     run([&] { UpdateNavButtons(); });
     saveSetting("States", "ItemsViewed", QString::fromLatin1(v.setting));
+  } catch (const DbError& e) {
+    // A view whose query the listings table cannot answer selects nothing: it is given
+    // up for all listings.
+    if (e.kind() != DbErrorKind::Syntax && e.kind() != DbErrorKind::TableNotFound &&
+        e.kind() != DbErrorKind::NotInCollection) {
+      ShowGeneralError(e, this);
+      return;
+    }
+    MsgBox(LoadResString(v.abortText), vbOKOnly | vbInformation, LoadResString(v.abortText + 1), this);
+    mnuAll_Click();
   } catch (const std::exception& e) {
     ShowGeneralError(e, this);
   }
@@ -373,7 +404,8 @@ void frmItems::Toolbar1_ButtonClick(QAction* button) {
 }
 
 void frmItems::Toolbar3_ButtonClick(QAction* button) {
-  AskForStandIn(QStringLiteral("Toolbar3_ButtonClick(%1)").arg(button->objectName()));
+  NotBuiltYet(QStringLiteral("Toolbar3_ButtonClick(%1)").arg(button->objectName()),
+              button->toolTip().isEmpty() ? button->objectName() : button->toolTip());
 }
 
 void frmItems::mnuAdd_Click() {
@@ -435,5 +467,15 @@ void frmItems::SSTab1_Click() {
 }
 
 void frmItems::mnuExit_Click() { close(); }
+
+void frmItems::mnuFileMaint_Click() { Form<frmMaint>().show(); }
+
+void frmItems::mnu_Calendar_Click() { Form<frmCalendar>().show(); }
+
+void frmItems::mnuToolsSynchTime_Click() { ShowSynchTimeWindow(this); }
+
+void frmItems::mnuLicense_Click() { Form<frmLicense>().exec(); }
+
+void frmItems::mnuAbout_Click() { Form<frmAbout>().exec(); }
 
 }  // namespace lwb

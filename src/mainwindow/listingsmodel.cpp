@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 #include "core/state.h"
 #include "core/strings.h"
@@ -107,9 +108,11 @@ QString GridCellText(const GridColumn& column, const QVariant& value, const Grid
     bool ok = false;
     const double amount = value.toDouble(&ok);
     if (ok && value.typeId() != QMetaType::QString) {
-      const QString symbol = State().CurrencySymbol;
-      return QLocale().toCurrencyString(amount, symbol.isEmpty() ? QLocale().currencySymbol() : symbol,
-                                        State().WholeCurrencyUnits ? 0 : 2);
+      // The site's currency sign before the amount, as the editor shows it, whatever the
+      // locale's own currency format (the C locale's puts the sign after the number);
+      // the number itself in the locale's digits and separators.
+      const QString number = QLocale().toString(std::abs(amount), 'f', State().WholeCurrencyUnits ? 0 : 2);
+      return (amount < 0 ? QStringLiteral("-") : QString()) + State().CurrencySymbol + number;
     }
   }
   return plainText(value);
@@ -156,6 +159,16 @@ void ListingsModel::dropCache() {
   blocks_.clear();
   recent_.clear();
   if (!keys_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ListingsModel::refreshRow(qint64 key) {
+  const int row = rowOf(key);
+  if (row < 0 || columnCount() == 0) return;
+  // The whole block of the row goes: the next showing reads it with the row's new values.
+  const int index = row / kBlockRows;
+  blocks_.remove(index);
+  recent_.remove(index);
+  emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
 }
 
 int ListingsModel::rowCount(const QModelIndex& parent) const {

@@ -46,6 +46,8 @@ class ListingsModel : public QAbstractTableModel {
   int rowOf(qint64 key) const;
   // Drops the cached rows, so the rows shown are read again.
   void dropCache();
+  // The listing with that key was written: its row is read again when it is shown.
+  void refreshRow(qint64 key);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

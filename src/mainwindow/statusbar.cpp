@@ -24,7 +24,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent), clock_(new Q
   setToolTip(QStringLiteral("This is the status bar."));
   setSizeGripEnabled(true);
   static const char* const names[] = {"TextofMsg", "Caps", "Num", "Ins", "Scrl", "Time", "Date"};
-  static const char* const texts[] = {"TextofMsg", "CAPS", "NUM", "INS", "SCRL", "", ""};
+  static const char* const texts[] = {"", "CAPS", "NUM", "INS", "SCRL", "", ""};
   for (int i = 0; i < 7; ++i) {
     auto* panel = new QLabel(QString::fromLatin1(texts[i]), this);
     panel->setObjectName(QString::fromLatin1(names[i]));
@@ -48,6 +48,8 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent), clock_(new Q
 MainStatusBar::~MainStatusBar() { qApp->removeEventFilter(this); }
 
 QLabel* MainStatusBar::Panels(int number) const { return panels_.at(size_t(number - 1)); }
+
+void MainStatusBar::setStatusText(const QString& text) { panels_[0]->setText(text); }
 
 void MainStatusBar::showClock() {
   const QDateTime now = QDateTime::currentDateTime();

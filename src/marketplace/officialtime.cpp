@@ -3,12 +3,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/buttonrow.h"
+#include "core/helpers.h"
 #include "core/kivotime.h"
 #include "core/program.h"
 #include "core/state.h"
@@ -30,27 +30,23 @@ QDateTime wallClock(const QDateTime& value) {
   return value.isValid() ? QDateTime(value.date(), value.time(), Qt::UTC) : QDateTime();
 }
 
+// The system's time service; an answer (the system may ask for the administrator's
+// permission first) is awaited for at most ten seconds, the windows kept alive meanwhile.
 class TimedatectlClock : public SystemClock {
  public:
   bool setLocalDateTime(const QDateTime& local, QString* reason) override {
-    QProcess process;
-    process.start(QStringLiteral("timedatectl"),
-                  {QStringLiteral("set-time"), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    if (!process.waitForStarted(10000)) {
-      *reason = QStringLiteral("The system's time service (timedatectl) could not be started.");
-      return false;
-    }
-    // The system may ask for the administrator's permission first.
-    if (!process.waitForFinished(180000)) {
-      process.kill();
-      process.waitForFinished();
-      *reason = QStringLiteral("The system's time service did not answer.");
-      return false;
-    }
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
-    *reason = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    if (reason->isEmpty())
-      *reason = QStringLiteral("The system's time service refused (code %1).").arg(process.exitCode());
+    const ProgramRun run = RunAndWaitAtMost(
+        QStringLiteral("timedatectl"),
+        {QStringLiteral("set-time"), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}, 10000);
+    if (run.exitCode == 0) return true;
+    if (run.timedOut)
+      *reason = QStringLiteral("The system's time service did not answer within 10 seconds.");
+    else if (!run.errorOutput.isEmpty())
+      *reason = run.errorOutput;
+    else if (run.exitCode < 0)
+      *reason = QStringLiteral("The system's time service (timedatectl) could not be run.");
+    else
+      *reason = QStringLiteral("The system's time service refused (code %1).").arg(run.exitCode);
     return false;
   }
 };

@@ -168,6 +168,40 @@ TEST_F(HelpersTest, RunAndWaitWaitsForTheProgramWithoutAShell) {
   EXPECT_LT(clock.elapsed(), 2000);
 }
 
+// A program that does not end in time is ended; the windows go on meanwhile.
+TEST_F(HelpersTest, RunAndWaitAtMostEndsAProgramThatTakesTooLong) {
+  struct Case {
+    const char* script;
+    int exitCode;
+    bool timedOut;
+    QString errorOutput;
+  } cases[] = {
+      {"echo refused >&2; exit 3", 3, false, "refused"},
+      {"exit 0", 0, false, ""},
+      {"sleep 30", -1, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const lwb::ProgramRun run = lwb::RunAndWaitAtMost("/bin/sh", {"-c", c.script}, 500);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.timedOut, c.timedOut);
+    EXPECT_EQ(run.errorOutput, c.errorOutput);
+    if (c.timedOut) {
+      EXPECT_GT(ticks, 5);   // the timers ran while it waited
+    }
+  }
+  const lwb::ProgramRun missing = lwb::RunAndWaitAtMost(homePath() + "/no-such-program", {}, 500);
+  EXPECT_EQ(missing.exitCode, -1);
+  EXPECT_FALSE(missing.timedOut);
+}
+
 TEST_F(HelpersTest, PauseWaitsAndRunsPendingEvents) {
   bool ran = false;
   QTimer::singleShot(50, [&] { ran = true; });

@@ -113,6 +113,30 @@ TEST_F(PageDownloadTest, TextOfAPage) {
 
 // Addresses holding "MfcISAPI" (exactly so) are posted with their query as the body;
 // every other address is fetched with its query.
+// A page past the size limit is not kept: the download stops there and says so.
+TEST_F(PageDownloadTest, APageLargerThanTheLimitIsRefused) {
+  lwb::PageDownloadTimeLimits().maxBytes = 100000;
+  TestHttpServer server;
+  answer(server, "GET", "/fits", 200, std::string(100000, 'a'));
+  answer(server, "GET", "/large", 200, std::string(100001, 'a'));
+  // A body that never ends (without a length), stopped at the limit.
+  server.on("GET", "/endless", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+      return sink.write(std::string(16384, 'b').data(), 16384);
+    });
+  });
+  EXPECT_EQ(LoadWebPage(server.url("/fits"), false).size(), 100000);
+  EXPECT_TRUE(dialogs().isEmpty());
+  for (const char* path : {"/large", "/endless"}) {
+    SCOPED_TRACE(path);
+    DialogService::instance().clear();
+    EXPECT_EQ(LoadWebPage(server.url(path), false), QString());
+    EXPECT_TRUE(State().PageLoadFailed);
+    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(dialogs()[0].text, "The page " + server.url(path) + " is larger than 98 kB.  Its download was stopped.");
+  }
+}
+
 TEST_F(PageDownloadTest, GetKeepsTheQueryAndMfcIsapiIsPosted) {
   TestHttpServer server;
   for (const std::string path : {"/page.asp", "/scripts/MfcISAPI.dll", "/scripts/mfcisapi.dll"})

@@ -22,7 +22,7 @@ TEST_F(StringsTest, KnownAndUnknownNumbers) {
 // program's texts (when that table is at hand), database file names aside.
 TEST_F(StringsTest, TextsMatchTheReferenceTable) {
   const QString reference = sharedPath("strings/string-table.tsv");
-  if (reference.isEmpty()) GTEST_SKIP() << "reference table not available";
+  if (sharedFileMissing(reference)) GTEST_SKIP() << "reference table not available";
   QFile file(reference);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   // The reference also holds the set-up wizard's texts, numbered on their own: a number

@@ -113,6 +113,39 @@ TEST_F(FieldChangeTest, ChangesAreStoredInTheFile) {
   EXPECT_EQ(values("Reserve"), (QVariantList{QVariant(), QVariant(), QVariant(), 2.5}));
 }
 
+// A table whose definition ends in a table constraint takes a new column before it, and
+// the constraint still holds.
+TEST_F(FieldChangeTest, AnAppendedColumnGoesBeforeTheTablesConstraints) {
+  struct Case {
+    const char* table;
+    const char* definition;
+    const char* row;       // a row stored before the column is added
+    const char* refused;   // a row that the constraint refuses afterwards
+  } cases[] = {
+      {"Pairs", "(ID INTEGER PRIMARY KEY, A INT, B INT, UNIQUE (A, B))", "(A, B) VALUES (1, 1)",
+       "INSERT INTO Pairs (A, B) VALUES (1, 1)"},
+      {"Checked", "(ID INTEGER PRIMARY KEY, A INT, CHECK (A > 0))", "(A) VALUES (1)",
+       "INSERT INTO Checked (A) VALUES (0)"},
+      {"Linked", "(ID INTEGER PRIMARY KEY, P INT, FOREIGN KEY (P) REFERENCES Pairs (ID))", "(P) VALUES (1)",
+       nullptr},
+      {"Keyed", "(ID INT, A INT, CONSTRAINT Both PRIMARY KEY (ID, A))", "(ID, A) VALUES (1, 1)",
+       "INSERT INTO Keyed (ID, A) VALUES (1, 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    db().execute(QStringLiteral("CREATE TABLE %1 %2").arg(c.table, c.definition));
+    db().execute(QStringLiteral("INSERT INTO %1 %2").arg(c.table, c.row));
+    ASSERT_TRUE(lwb::AddMissingField(db(), c.table, lwb::TextField("Note", 20, true, "'none'"), true));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Note FROM %1").arg(c.table)), "none");
+    if (c.refused) {
+      EXPECT_THROW(db().execute(c.refused), lwb::DbError);
+    }
+  }
+  lwb::State().AppDatabase = lwb::Database::open(lwb::State().DatabasePath);
+  EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+  for (const Case& c : cases) EXPECT_TRUE(db().fieldExists(c.table, "Note")) << c.table;
+}
+
 TEST_F(FieldChangeTest, ATableWithoutRowsChangesWithoutAMessage) {
   db().execute("DELETE FROM Items");
   db().addField("Items", lwb::TextField("SubTitle", 45, true));

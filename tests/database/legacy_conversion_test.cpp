@@ -43,7 +43,7 @@ class LegacyConversionTest : public lwbtest::LwbTest {
     LwbTest::SetUp();
     nwind_ = sharedPath("fixtures/legacy-jet/nwind.mdb");
     dateTest_ = sharedPath("fixtures/legacy-jet/DateTestDatabase.mdb");
-    if (nwind_.isEmpty() || !QFile::exists(nwind_) || !QFile::exists(dateTest_))
+    if (sharedFileMissing(nwind_) || sharedFileMissing(dateTest_))
       GTEST_SKIP() << "the legacy Jet fixtures (../shared/fixtures/legacy-jet) are not available";
     State().ProgramFolder = homePath();
     State().DatabasePath = homePath() + "/lwbasic.db";
@@ -234,10 +234,14 @@ TEST_F(LegacyConversionTest, ConversionMakesTheDatabaseAndKeepsTheOldFile) {
   const QByteArray before = hashOf(legacy());
 
   frmAccessConversion w;
+  // The texts name this program.
+  EXPECT_TRUE(w.lblStatus->text().startsWith("In this release, Lotwise Basic upgrades your database"));
+  EXPECT_TRUE(w.lblStatus->text().contains("restart Lotwise Basic to use the new database"));
   EXPECT_EQ(clickOK(w), -1);
   const QString backup = homePath() + "/LWBasic97Backup2.mdb";
   EXPECT_TRUE(w.lblStatus->text().contains("successfully converted")) << w.lblStatus->text().toStdString();
   EXPECT_TRUE(w.lblStatus->text().contains(backup));
+  EXPECT_TRUE(w.lblStatus->text().contains("When you click OK, Lotwise Basic will exit."));
   EXPECT_FALSE(w.cmdCancel->isEnabled());
   EXPECT_TRUE(w.cmdOK->isEnabled());
   EXPECT_FALSE(w.ProgressBar1->isVisible());

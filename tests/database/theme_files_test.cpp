@@ -1,6 +1,8 @@
 // The conversion of old theme files into the table Themes at start.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 #include "upgrade_fixture.h"
 
@@ -67,25 +69,65 @@ TEST_F(ThemeFilesTest, EveryFileIsConvertedOnceAndOnlyConvertedFilesAreRetired) 
 }
 
 TEST_F(ThemeFilesTest, AFileWhoseThemesCannotBeStoredStaysForALaterStart) {
-  // The transaction that stores a file's themes fails at its end.
-  bool storing = false;
-  Database::setFaultHook([&storing](const QString& sql) -> std::optional<DbError> {
-    if (sql.startsWith("INSERT INTO Themes")) storing = true;
-    if (!storing || sql != "COMMIT") return std::nullopt;
-    storing = false;
+  // The fourth theme to be stored fails, as on a full disk: the second of other.ath,
+  // whose first one ("Red") was stored already.
+  int inserts = 0;
+  Database::setFaultHook([&inserts](const QString& sql) -> std::optional<DbError> {
+    if (!sql.startsWith("INSERT INTO Themes") || ++inserts != 4) return std::nullopt;
     return DbError(DbErrorKind::DiskError, "Disk error (injected).");
   });
   start();
   Database::setFaultHook({});
-  EXPECT_TRUE(themes().isEmpty());
-  // Only the file without themes is retired.
-  EXPECT_EQ(files(), (QStringList{"Blue.2004.ath", "Blue.ath", "Blue.old", "Broken.ath", "Upper.ATH",
-                                  "notes.txt", "other.ath", "short.old", "standard.ath"}));
+  // Nothing of other.ath is kept; the files before it and after it are converted.
+  EXPECT_FALSE(themes().contains("Red"));
+  EXPECT_TRUE(themes().contains("Navy"));
+  EXPECT_TRUE(themes().contains("Default"));
+  EXPECT_EQ(files(), (QStringList{"Blue.old", "Broken.ath", "Upper.old", "notes.txt", "other.ath",
+                                  "short.old", "standard.old"}));
 
   start();
   EXPECT_EQ(themes().size(), 9);
   EXPECT_EQ(files(), (QStringList{"Blue.old", "Broken.ath", "Upper.old", "notes.txt", "other.old",
                                   "short.old", "standard.old"}));
+}
+
+// Messages of the program's log (warnings) while it lives.
+class LogLines {
+ public:
+  LogLines() { previous_ = qInstallMessageHandler(&LogLines::take); }
+  ~LogLines() { qInstallMessageHandler(previous_); }
+  static QStringList& lines() {
+    static QStringList list;
+    return list;
+  }
+
+ private:
+  static void take(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+  QtMessageHandler previous_;
+};
+
+TEST_F(ThemeFilesTest, OnlyRegularFilesOfAThemeFilesSizeAreRead) {
+  // Links to a device that never ends and to a pipe that never answers, and a file past
+  // the size limit: each is left alone with one line in the log, and the start ends.
+  ASSERT_TRUE(QFile::link("/dev/zero", homePath() + "/zero.ath"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(homePath() + "/pipe.ath").constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(homePath() + "/pipe.ath", homePath() + "/piped.ath"));
+  {
+    QFile big(homePath() + "/big.ath");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));
+  }
+  LogLines::lines().clear();
+  {
+    LogLines log;
+    start();
+  }
+  EXPECT_EQ(themes().size(), 9);
+  for (const char* name : {"zero.ath", "pipe.ath", "piped.ath", "big.ath", "Broken.ath"}) {
+    EXPECT_TRUE(QFileInfo(homePath() + "/" + name).isSymLink() || QFileInfo::exists(homePath() + "/" + name))
+        << name;
+    EXPECT_EQ(LogLines::lines().filter(QString(name)).size(), 1) << name;
+  }
 }
 
 }  // namespace

@@ -35,23 +35,39 @@ TEST_F(UpgradeFailureTest, AFailedStepOfPassOneLeavesNothingAndThePassGoesOn) {
   EXPECT_EQ(value(id, "FundraEmail"), "");
 }
 
-TEST_F(UpgradeFailureTest, CategoryNumbersSurviveAFailedRetyping) {
-  for (const char* failing : {"DROP COLUMN \"CategoryNumber\"", "SET CategoryNumber = CategoryNumberHold"}) {
-    SCOPED_TRACE(failing);
+TEST_F(UpgradeFailureTest, CategoryNumbersSurviveAFailedRetypingAndALeftOverHoldingField) {
+  struct Case {
+    const char* what;
+    bool failing;       // writing the new definition fails once
+    bool leftOver;      // an earlier run of an older program left its holding field
+  } cases[] = {
+      {"failed retyping", true, false},
+      {"left-over holding field", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     State().AppDatabase.reset();
     QFile::remove(databasePath());
     openShipped();
     const qint64 id = addListing({{"CategoryNumber", 500}});
-    failStatements(failing);
-    UpdateDatabase();
-    EXPECT_EQ(db().field("Items", "CategoryNumber")->type, JetType::Integer);
-    EXPECT_EQ(value(id, "CategoryNumber"), 500);
-    EXPECT_FALSE(db().fieldExists("Items", "CategoryNumberHold"));
-
-    Database::setFaultHook({});
+    if (c.leftOver) {
+      db().addField("Items", Field("CategoryNumberHold", JetType::Long));
+      db().execute("UPDATE Items SET CategoryNumberHold = 7");
+    }
+    if (c.failing) {
+      failStatements("UPDATE sqlite_schema");
+      UpdateDatabase();
+      EXPECT_EQ(db().field("Items", "CategoryNumber")->type, JetType::Integer);
+      EXPECT_EQ(value(id, "CategoryNumber"), 500);
+      Database::setFaultHook({});
+    }
     UpdateDatabase();
     EXPECT_EQ(db().field("Items", "CategoryNumber")->type, JetType::Long);
     EXPECT_EQ(value(id, "CategoryNumber"), 500);
+    EXPECT_FALSE(db().fieldExists("Items", "CategoryNumberHold"));
+    // A category number past the 16-bit range can be stored now.
+    db().execute("UPDATE Items SET CategoryNumber = 40000 WHERE ID = ?", {id});
+    EXPECT_EQ(value(id, "CategoryNumber"), 40000);
   }
 }
 

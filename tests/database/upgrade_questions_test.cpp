@@ -1,11 +1,13 @@
 // What the passes ask of the category and item-specifics routines: the category rebuild
 // of pass one and the item-specifics question of pass two.
 #include <QFile>
+#include <memory>
 
 #include "core/state.h"
 #include "database/category_services.h"
 #include "database/upgrade.h"
 #include "platform/dialogs.h"
+#include "recording_category_services.h"
 #include "upgrade_fixture.h"
 
 namespace lwbtest {
@@ -126,12 +128,23 @@ TEST_F(UpgradeQuestionsTest, WithoutTheCategoryRoutinesTheirStepsStayPendingQuie
   EXPECT_EQ(messages(), QStringList());
   EXPECT_FALSE(db().tableExists("Categories"));
   EXPECT_FALSE(db().tableExists("Domains"));
+  // The step that makes Domains could not: its marker stays absent, so it runs again.
+  EXPECT_FALSE(db().fieldExists("Sites", "DomainsVersion"));
+  EXPECT_TRUE(db().tableExists("DomainMappings"));
 
   // A later start does not offer a download that nothing could make.
   setSetting("Maint", "FirstRun", "False");
   start();
   EXPECT_EQ(messages(), QStringList());
   EXPECT_FALSE(db().tableExists("Categories"));
+  EXPECT_FALSE(db().fieldExists("Sites", "DomainsVersion"));
+
+  // Once the category routines are installed, the pending step makes Domains and its
+  // marker at the next start.
+  SetCategoryServices(std::make_unique<RecordingCategoryServices>(calls));
+  start();
+  EXPECT_TRUE(db().tableExists("Domains"));
+  EXPECT_EQ(db().scalar("SELECT DISTINCT DomainsVersion FROM Sites"), "0");
 }
 
 }  // namespace

@@ -118,8 +118,11 @@ TEST_F(UpgradeStepsTest, TheStatusWindowShowsWhileEveryListingIsRewritten) {
   // What the status window shows while the listing types and the attribute columns are
   // added: "text / point size", or "none".
   QStringList seen;
-  Database::setFaultHook([&seen](const QString& sql) -> std::optional<DbError> {
-    if (sql.contains("(\"ListingType\" ") || sql.contains("(\"Aux6Text20\" ")) {
+  QSet<QString> defined;   // a definition rewritten later (its fill stored) counts once
+  Database::setFaultHook([&seen, &defined](const QString& sql) -> std::optional<DbError> {
+    for (const char* column : {"(\"ListingType\" ", "(\"Aux6Text20\" "}) {
+      if (!sql.contains(column) || defined.contains(column)) continue;
+      defined << column;
       QString shown = "none";
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "frmStatusMessage" && w->isVisible()) {

@@ -68,6 +68,7 @@ TEST(GridCellTextTest, ConversionsAndLookups) {
       {bound("KPStatusID"), 70, "Ended-Paid"},
       {bound("kpstatusid"), 10, "Pending"},             // fields match without regard to case
       {bound("MinBid", true), 1234.5, "$1,234.50"},
+      {bound("MinBid", true), -2.0, "-$2.00"},
       {bound("MinBid", true), QVariant(), ""},
       {bound("CategoryNumber"), 12345.0, "12345"},
       {bound("Active", false, true), true, ""},        // shown as a check box
@@ -76,6 +77,30 @@ TEST(GridCellTextTest, ConversionsAndLookups) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(lwb::GridCellText(c.column, c.value, lookups), c.shown) << c.column.dataField.toStdString();
+  QLocale::setDefault(QLocale::c());
+}
+
+// Money shows the site's currency sign before the amount whatever the locale's own
+// currency format, with the locale's separators.
+TEST(GridCellTextTest, MoneyInTheSitesCurrency) {
+  lwb::ResetSharedState();
+  lwb::State().CurrencySymbol = QStringLiteral("$");
+  struct Case {
+    QLocale locale;
+    bool wholeUnits;
+    double amount;
+    QString shown;
+  } cases[] = {
+      {QLocale::c(), false, 0, "$0.00"},
+      {QLocale::c(), false, 1234.5, "$1234.50"},
+      {QLocale::c(), true, 1234.5, "$1235"},
+      {QLocale(QLocale::German, QLocale::Germany), false, 1234.5, "$1.234,50"},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    lwb::State().WholeCurrencyUnits = c.wholeUnits;
+    EXPECT_EQ(lwb::GridCellText(bound("SalePrice", true), c.amount, {}), c.shown) << c.shown.toStdString();
+  }
   QLocale::setDefault(QLocale::c());
 }
 
@@ -147,10 +172,15 @@ TEST_F(GridTest, ClickingARowMovesTheEditorWithoutSavingTheListingBefore) {
 TEST_F(GridTest, LeavingTheEditorsPageSavesTheListingBeforeTheGridMovesOn) {
   const QList<qint64> ids = addListings(3);
   lwb::frmItems& w = shownWindow();
+  lwb::ListingsModel* rows = grid()->listings();
+  const QModelIndex title = rows->index(0, grid()->columnIndex(QStringLiteral("Title")));
+  EXPECT_EQ(rows->data(title, Qt::DisplayRole), QStringLiteral("Listing 1"));   // shown, so read
   w.SSTab1->setCurrentIndex(1);
   w.editor->txtShortDescription->setText(QStringLiteral("Typed in the editor"));
   w.SSTab1->setCurrentIndex(0);
   EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Typed in the editor"));
+  // The grid shows what was stored.
+  EXPECT_EQ(rows->data(title, Qt::DisplayRole), QStringLiteral("Typed in the editor"));
   EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("AuctionTab")), QStringLiteral("0"));
   QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(2, QStringLiteral("Title")).center());
   EXPECT_EQ(editorId(), ids[2]);

@@ -126,7 +126,7 @@ TEST_F(TextsTest, TheEditorAndGridTabTakeTheirTextsAndFixedLists) {
   EXPECT_EQ(entries(e.cboInsOpt), (QStringList{" ", "Not Offered", "Optional", "Required", "Included"}));
   EXPECT_EQ(entries(e.cboIpixOptions), (QStringList{"None", "Slide Show", "Super Size", "Picture Pack"}));
   EXPECT_EQ(entries(e.cboStatus), (QStringList{"Current", "Archived"}));
-  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("TextofMsg"));
+  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QString());   // the panel's design text is not shown
   EXPECT_EQ(w.SSTab1->tabText(2), QStringLiteral("Images-Ipix "));
 }
 

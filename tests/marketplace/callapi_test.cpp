@@ -1,6 +1,8 @@
 // The call transport: request shape, the outcome table, the session token, the wait and
 // the answers that must never hurt.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
 #include "marketplace/marketplace_fixture.h"
+#include "platform/http.h"
 #include "platform/settings.h"
 #include "support/raw_tls_server.h"
 #include "support/test_server.h"
@@ -468,6 +471,28 @@ TEST_F(CallApiTest, HugeAndHostileAnswersDoNoHarm) {
     EXPECT_FALSE(r.document->selectSingleNode(QStringLiteral("//Description")).text().contains(QStringLiteral("root:")));
   } else {
     EXPECT_EQ(r.errNumber, 1);
+  }
+}
+
+// The fake marketplace serving a folder reads only files named by plain call names.
+TEST_F(CallApiTest, TheFakeMarketplaceRefusesCallNamesThatAreNoPlainNames) {
+  QDir(homePath()).mkpath("answers");
+  QFile secret(homePath() + "/secret.xml");
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("<Kivo>secret</Kivo>");
+  secret.close();
+  market->serveFolder(homePath() + "/answers");
+  for (const char* name : {"../secret", "Get Item", "", "..%2Fsecret"}) {
+    SCOPED_TRACE(name);
+    lwb::HttpRequestSpec request;
+    request.method = lwb::HttpRequestSpec::Method::Post;
+    request.url = market->url();
+    request.headers = {{"X-KIVO-API-CALL-NAME", QString::fromLatin1(name)}};
+    request.body = "<request/>";
+    lwb::HttpRequest http;
+    const lwb::HttpResponse response = http.send(request);
+    EXPECT_EQ(response.status, 400);
+    EXPECT_FALSE(response.body.contains("secret</Kivo>"));
   }
 }
 

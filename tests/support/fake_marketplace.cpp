@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
 
@@ -177,7 +178,20 @@ FakeMarketplace::Answer FakeMarketplace::token(const Call& call, bool testEndpoi
                      "</Token></GetTokenResult></Kivo>");
 }
 
+namespace {
+
+// A call name or detail level as the marketplace's calls have them: letters and digits
+// only, so it can never name a file outside the answers folder.
+bool plainWord(const QString& word) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
+  return plain.match(word).hasMatch();
+}
+
+}  // namespace
+
 FakeMarketplace::Answer FakeMarketplace::answerFor(const Call& call, bool testEndpoint) {
+  if (!plainWord(QString::fromStdString(call.name)))
+    return Answer::httpStatus(400, "The call name is not a plain call name.");
   Handler handler;
   QString folder;
   {
@@ -203,8 +217,10 @@ FakeMarketplace::Answer FakeMarketplace::answerFor(const Call& call, bool testEn
   if (!folder.isEmpty()) {
     const QString name = QString::fromStdString(call.name);
     const QString level = call.element(QStringLiteral("DetailLevel"));
-    for (const QString& file : {QStringLiteral("%1/%2-%3.xml").arg(folder, name, level),
-                                QStringLiteral("%1/%2.xml").arg(folder, name)})
+    QStringList files;
+    if (plainWord(level)) files << QStringLiteral("%1/%2-%3.xml").arg(folder, name, level);
+    files << QStringLiteral("%1/%2.xml").arg(folder, name);
+    for (const QString& file : files)
       if (QFile::exists(file)) return Answer::xml(readFile(file));
   }
   return Answer::error(2, 1, "Unsupported API call.", "The API call \"" + call.name + "\" is not supported.");

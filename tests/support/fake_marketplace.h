@@ -99,7 +99,8 @@ class FakeMarketplace {
   // A file under tests/fixtures of the source tree, read now.
   void answerFile(const std::string& callName, const QString& fixture);
   // Answers every call from the folder: <name>-<DetailLevel>.xml when there is one, else
-  // <name>.xml.
+  // <name>.xml.  (Any call whose name is not a plain call name of letters and digits is
+  // answered with the status 400.)
   void serveFolder(const QString& folder);
   // The next `times` calls of that name get this answer, before the table is asked.
   void failNext(const std::string& callName, Answer answer, int times = 1);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/state.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -41,6 +42,33 @@ QString LwbTest::sharedPath(const QString& relative) {
   const QString root = qEnvironmentVariable("LWB_SHARED_DIR", QStringLiteral(LWB_DEFAULT_SHARED_DIR));
   if (root.isEmpty() || !QFileInfo(root).isDir()) return {};
   return QDir::cleanPath(root + QLatin1Char('/') + relative);
+}
+
+bool LwbTest::sharedFileMissing(const QString& path) {
+  if (!path.isEmpty() && QFileInfo::exists(path)) return false;
+  if (!qEnvironmentVariableIsEmpty("LWB_REQUIRE_SHARED"))
+    ADD_FAILURE() << "missing under the shared folder: " << path.toStdString();
+  return true;
+}
+
+void DamageTables(const QString& path, const QStringList& tables) {
+  QList<qint64> pages;
+  int pageSize = 0;
+  {
+    auto db = lwb::Database::open(path);
+    pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    for (const QString& table : tables)
+      for (const QVariantList& row : db->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"), {table}))
+        pages << row.value(0).toLongLong();
+  }
+  ASSERT_FALSE(pages.isEmpty());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  for (qint64 page : pages) {
+    ASSERT_GT(page, 1);   // the first page holds the schema
+    file.seek((page - 1) * pageSize);
+    file.write(QByteArray(pageSize, '\x5a'));
+  }
 }
 
 QByteArray fileBytes(const QString& path) {

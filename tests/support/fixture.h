@@ -3,6 +3,7 @@
 // and a dialog service with no queued answers and no records.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@ namespace lwbtest {
 // The whole content of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
 
+// Overwrites every page of these tables in the database file with bytes that no page
+// holds, as a disk fault would; the file's other pages stay as they are.
+void DamageTables(const QString& path, const QStringList& tables);
+
 class LwbTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -27,6 +32,10 @@ class LwbTest : public ::testing::Test {
   static QString fixturePath(const QString& relative);
   // Path under ../shared of the source tree; empty when that folder is absent.
   static QString sharedPath(const QString& relative);
+  // True when a file under ../shared that the test reads is missing: the test then
+  // skips, as a plain clone of the sources has no such folder.  Where the folder must be
+  // there ($LWB_REQUIRE_SHARED set, as the CI run sets it) the test fails as well.
+  static bool sharedFileMissing(const QString& path);
 
  private:
   QTemporaryDir dir_;

@@ -1,0 +1,109 @@
+// Menu commands of the main window that open windows of other parts of the program, the
+// commands whose windows are not built yet, and the status texts of the marketplace
+// client in the main window's status bar.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include "core/state.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/standins.h"
+#include "mainwindow/statusbar.h"
+#include "marketplace/apierror.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "support/fake_marketplace.h"
+
+namespace lwbtest {
+namespace {
+
+using CommandsTest = MainWindowTest;
+
+// The class of the window a command opened: a modal one is closed as soon as it shows,
+// another one is looked for among the shown windows and closed.
+QString openedWindow(QAction* command) {
+  QString seen;
+  // A window may first wait for the marketplace before it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&seen] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      seen = QString::fromLatin1(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  closer.start(10);
+  command->trigger();
+  closer.stop();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->inherits("lwb::frmItems")) continue;
+    if (seen.isEmpty()) seen = QString::fromLatin1(window->metaObject()->className());
+    window->close();
+  }
+  return seen;
+}
+
+TEST_F(CommandsTest, MenuCommandsOpenTheirWindows) {
+  // The clock window asks the marketplace for its time first.
+  FakeMarketplace market;
+  market.connectProgram();
+  market.answerFile("GetKivoOfficialTime", QStringLiteral("marketplace/getkivoofficialtime.xml"));
+  lwb::State().CurrentSiteId = QStringLiteral("0");
+  for (const char* key : {"SubscribedUserid", "SubscribedPassword"})
+    lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QString::fromLatin1(key),
+                     QStringLiteral("seller"));
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  struct Case {
+    QAction* lwb::frmItems::*command;
+    const char* window;
+  } cases[] = {
+      {&lwb::frmItems::mnuAbout, "lwb::frmAbout"},
+      {&lwb::frmItems::mnuLicense, "lwb::frmLicense"},
+      {&lwb::frmItems::mnu_Calendar, "lwb::frmCalendar"},
+      {&lwb::frmItems::mnuFileMaint, "lwb::frmMaint"},
+      {&lwb::frmItems::mnuToolsSynchTime, "lwb::frmSynchTime"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(openedWindow(w.*c.command), QString::fromLatin1(c.window));
+  EXPECT_TRUE(lwb::StandInRequests().filter(QStringLiteral("Click")).isEmpty()) << lwb::StandInRequests().join(u' ').toStdString();
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  struct Case {
+    QAction* action;
+    QString procedure, status;
+  } cases[] = {
+      {w.mnuOptions, "mnuOptions_Click", "Options is not available in this version yet."},
+      {w.Toolbar1Button(QStringLiteral("SpellCheck")), "mnuActionsCheckSpelling_Click",
+       "Spell Checker is not available in this version yet."},
+      {w.Toolbar3Button(QStringLiteral("Totals")), "Toolbar3_ButtonClick(Totals)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.procedure.toStdString());
+    lwb::ClearStandInRequests();
+    w.sbStatus->Panels(1)->clear();
+    c.action->trigger();
+    EXPECT_EQ(lwb::StandInRequests(), QStringList{c.procedure});
+    const QString status = w.sbStatus->Panels(1)->text();
+    if (c.status.isEmpty()) EXPECT_TRUE(status.endsWith(QStringLiteral(" is not available in this version yet."))) << status.toStdString();
+    else EXPECT_EQ(status, c.status);
+  }
+}
+
+TEST_F(CommandsTest, TheMarketplaceClientsStatusTextsShowInTheStatusBar) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  lwb::LogError(QStringLiteral("The listing 4711 was not refreshed."), QStringLiteral("Items"));
+  EXPECT_TRUE(w.sbStatus->Panels(1)->text().endsWith(QStringLiteral(" - The listing 4711 was not refreshed.")))
+      << w.sbStatus->Panels(1)->text().toStdString();
+  lwb::Unload<lwb::frmItems>();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(lwb::Neighbours().mainStatus, nullptr);
+}
+
+}  // namespace
+}  // namespace lwbtest
