@@ -24,9 +24,15 @@ function(lwb_tests name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE lwb_test_support ${ARG_DEPS})
+  # The sanitizers make a test several times slower.
+  if(LWB_SANITIZE)
+    set(timeout 480)
+  else()
+    set(timeout 120)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
 # One control library (a Qt plugin loaded at run time) per controls/ folder.  Every

@@ -184,6 +184,9 @@ QByteArray textOf(xmlNodePtr top) {
 
 QString serialise(xmlNodePtr node, bool isDocument) {
   xmlBufferPtr buffer = xmlBufferCreate();
+  // Grown by doubling: the default grows by what each write needs, which copies a large
+  // document over and over.
+  xmlBufferSetAllocationScheme(buffer, XML_BUFFER_ALLOC_DOUBLEIT);
   // With an encoding named, non-ASCII text is written as it is instead of as
   // character references.
   xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", isDocument ? 0 : XML_SAVE_NO_DECL);

@@ -426,19 +426,25 @@ TEST_F(PageDownloadTest, AbortInTheShownWindow) {
   RawTcpServer silent(RawTcpServer::Behaviour::NeverAnswer);
   const struct {
     const char* name;
-    int afterMs;
+    bool connected;   // the seller acts once the download has connected, else at once
     std::function<void(lwb::frmLoadWebPage&)> act;
     int connections;
   } cases[] = {
-      {"abort button", 600, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 1},
-      {"before the start", 50, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 0},
-      {"Esc", 600, [](lwb::frmLoadWebPage& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 1},
+      {"abort button", true, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 1},
+      {"before the start", false, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 0},
+      {"Esc", true, [](lwb::frmLoadWebPage& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 1},
   };
   int connections = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     State().PageText = "earlier";
-    QTimer::singleShot(c.afterMs, [&] { c.act(lwb::Form<lwb::frmLoadWebPage>()); });
+    QTimer seller;
+    QObject::connect(&seller, &QTimer::timeout, [&] {
+      if (c.connected && silent.connections() == connections) return;
+      seller.stop();
+      c.act(lwb::Form<lwb::frmLoadWebPage>());
+    });
+    seller.start(c.connected ? 20 : 50);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(LoadWebPage(silent.url(), true), "");
