@@ -258,15 +258,13 @@ void showUpgradeReminder() {
   reminder.exec();
 }
 
-void runStartupChecks() {
+void runStartupChecks(const StartupServices& services) {
   if (!startupChecksDue()) return;
   if (SettingToNumber(setting(kOptions, QStringLiteral("RemindUpgrade"), QStringLiteral("1")), 1) ==
           1 &&
       !SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true))
     showUpgradeReminder();
-  frmUpdates& updates = Form<frmUpdates>();
-  updates.txtForce->setText(QStringLiteral("False"));
-  updates.exec();
+  services.showStartupChecks(QStringLiteral("False"));
 }
 
 // Runs one step of the start's later part, where a failure is passed over.
@@ -291,7 +289,12 @@ StartupServices::StartupServices()
         items.Form_Load();
         return &items;
       }),
-      screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }) {}
+      screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }),
+      showStartupChecks([](const QString& force) {
+        frmUpdates& updates = Form<frmUpdates>();
+        updates.txtForce->setText(force);
+        updates.exec();
+      }) {}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
@@ -350,7 +353,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   saveSetting(kMaint, QStringLiteral("FirstRun"),
               setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty() ? QStringLiteral("True")
                                                                         : QStringLiteral("False"));
-  passOver(runStartupChecks);
+  passOver([&] { runStartupChecks(services); });
   CheckBrowserVersion();
   return mainWindow && mainWindow->isVisible();
 }

@@ -8,6 +8,8 @@ namespace {
 class NoCategoryServices final : public CategoryServices {
  public:
   void RefreshCategoriesAndSpecifics() override {}
+  void DownloadCategories(bool) override {}
+  void FillCategoryAttributes() override {}
   void FillAttributeTypesTable() override {}
   void CreateDomainsTable() override {}
   void DownloadAttributesCS(bool) override {}

@@ -14,6 +14,12 @@ class CategoryServices {
   // Drops Categories and AttributeTypes and downloads them again with the seller's stored
   // account, then the item-specifics definitions into Domains and DomainMappings.
   virtual void RefreshCategoriesAndSpecifics() = 0;
+  // Downloads the category tree with the seller's stored account (storedAccount) or the
+  // fallback account, and stamps the site's CategoryDate in Sites.  The stored tree is
+  // replaced only once the new one is complete.
+  virtual void DownloadCategories(bool storedAccount) = 0;
+  // Marks the categories (and their descendants) that carry item specifics.
+  virtual void FillCategoryAttributes() = 0;
   // Creates the table AttributeTypes with its five rows.
   virtual void FillAttributeTypesTable() = 0;
   // Creates the empty table Domains.

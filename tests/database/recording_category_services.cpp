@@ -57,6 +57,12 @@ void RecordingCategoryServices::RefreshCategoriesAndSpecifics() {
   MakeAttributeTypes();
 }
 
+void RecordingCategoryServices::DownloadCategories(bool storedAccount) {
+  calls << QStringLiteral("DownloadCategories") + Flag(storedAccount);
+}
+
+void RecordingCategoryServices::FillCategoryAttributes() { calls << QStringLiteral("FillCategoryAttributes"); }
+
 void RecordingCategoryServices::FillAttributeTypesTable() {
   calls << QStringLiteral("FillAttributeTypesTable");
   MakeAttributeTypes();

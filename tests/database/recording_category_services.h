@@ -15,6 +15,8 @@ class RecordingCategoryServices : public lwb::CategoryServices {
   explicit RecordingCategoryServices(QStringList& record) : calls(record) {}
 
   void RefreshCategoriesAndSpecifics() override;
+  void DownloadCategories(bool storedAccount) override;
+  void FillCategoryAttributes() override;
   void FillAttributeTypesTable() override;
   void CreateDomainsTable() override;
   void DownloadAttributesCS(bool refreshOnly) override;

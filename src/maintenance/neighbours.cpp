@@ -1,0 +1,51 @@
+#include "maintenance/neighbours.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "core/helpers.h"
+
+namespace lwb {
+
+namespace {
+
+std::function<void()> standIn(const char* name) {
+  return [name] { MaintenanceStandIns().append(QLatin1String(name)); };
+}
+
+}  // namespace
+
+MaintenanceNeighbours::MaintenanceNeighbours()
+    : unloadOptions(standIn("frmOptions.Unload")),
+      saveCurrentListing(standIn("frmItems.SaveRecord")),
+      showFirstRunImport(standIn("frmFirstRunImport")),
+      importFromMarketplace(standIn("mnuFileImportKivo_Click")),
+      importCollection(standIn("mnuFileBWImport_Click")),
+      updateMotorsPartsData([] {
+        MaintenanceStandIns().append(QStringLiteral("UpdateMotorsPartsData"));
+        return false;
+      }),
+      createMotorsTables([](bool rebuild) {
+        MaintenanceStandIns().append(QStringLiteral("CreateMotorsTables(%1)").arg(rebuild ? "True" : "False"));
+      }),
+      importMotorsPartsFiles([](bool quiet) {
+        MaintenanceStandIns().append(QStringLiteral("ImportMotorsPartsFiles(%1)").arg(quiet ? "True" : "False"));
+        return false;
+      }),
+      startProgram([](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+      }),
+      runAndWait([](const QString& program, const QStringList& arguments) { RunAndWait(program, arguments); }),
+      installFolder([] { return QCoreApplication::applicationDirPath(); }) {}
+
+MaintenanceNeighbours& MaintNeighbours() {
+  static MaintenanceNeighbours neighbours;
+  return neighbours;
+}
+
+QStringList& MaintenanceStandIns() {
+  static QStringList names;
+  return names;
+}
+
+}  // namespace lwb
