@@ -626,6 +626,7 @@ TEST_F(StartupTest, MainWindowThatFailsToLoadLeavesNothingRunning) {
 TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChangeNothing) {
   lwb::StartupServices own;
   own.splashSeconds = 0;
+  own.showStartupChecks = services.showStartupChecks;   // the checks window has tests of its own
   auto visibleWindows = [] {
     int count = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) count += window->isVisible();

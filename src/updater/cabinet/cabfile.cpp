@@ -53,7 +53,9 @@ struct Decompressor {
 
   // Opens the cabinet; throws what the failure means.
   void open(const QString& path) {
-    cabinet = cabd->open(cabd, QFile::encodeName(path).constData());
+    // The reader keeps the name's address for later reads: it lives as long as this.
+    name = QFile::encodeName(path);
+    cabinet = cabd->open(cabd, name.constData());
     if (cabinet) return;
     switch (cabd->last_error(cabd)) {
       case MSPACK_ERR_OPEN: {
@@ -69,6 +71,7 @@ struct Decompressor {
   }
 
   mscab_decompressor* cabd;
+  QByteArray name;
   mscabd_cabinet* cabinet = nullptr;
 };
 
