@@ -151,7 +151,7 @@ TEST_F(UpgradeFileTest, MissingElementsStopTheReadingAndPlainEndpointsAreNotStor
       // The late element is read where it stands; the one it passed over is then missing.
       {"out of order", outOfOrder, "SellerGuide"},
       {"no section", QString(upgradeFile()).replace("product=\"Lotwise Basic\"", "product=\"Other\""), nullptr},
-      {"value without end", upgradeFile().left(upgradeFile().indexOf("<DutchMinStart>") + 20), "LWLogo"},
+      {"value without end", upgradeFile().left(upgradeFile().lastIndexOf("<DutchMinStart>") + 20), "LWLogo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
