@@ -1,6 +1,11 @@
 #include "maintenance_fixture.h"
 
+#include <QCoreApplication>
+
+#include "core/forms.h"
 #include "core/state.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/updates.h"
 #include "maintenance/neighbours.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -66,6 +71,9 @@ void MaintenanceTest::SetUp() {
 }
 
 void MaintenanceTest::TearDown() {
+  lwb::Unload<lwb::frmUpdates>();
+  lwb::Unload<lwb::frmMaint>();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   lwb::SetCategoryServices(nullptr);
   lwb::MaintNeighbours() = lwb::MaintenanceNeighbours();
   LwbTest::TearDown();
@@ -108,7 +116,8 @@ const QList<lwb::ShownDialog>& MaintenanceTest::shown() { return lwb::DialogServ
 
 QStringList MaintenanceTest::shownTexts() {
   QStringList texts;
-  for (const auto& d : shown()) texts << d.title + ": " + d.text;
+  for (const auto& d : shown())
+    if (d.kind == lwb::ShownDialog::Message) texts << d.title + ": " + d.text;
   return texts;
 }
 

@@ -62,7 +62,7 @@ class MaintenanceTest : public LwbTest {
   void serveVersionList(const QList<Entry>& entries);
 
   static const QList<lwb::ShownDialog>& shown();
-  static QStringList shownTexts();   // "title: text" of every box
+  static QStringList shownTexts();   // "title: text" of every message box
 
   FakeMakerHost maker;
   FakeMarketplace market;

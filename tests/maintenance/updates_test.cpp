@@ -35,10 +35,6 @@ class StartupChecksTest : public lwbtest::MaintenanceTest {
     MaintenanceTest::SetUp();
     stamp("2004-01-01 10:00:00");
   }
-  void TearDown() override {
-    lwb::Unload<lwb::frmUpdates>();
-    MaintenanceTest::TearDown();
-  }
 
   // The marketplace's category time stamp.
   void stamp(const QString& time) {
