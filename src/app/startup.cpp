@@ -27,7 +27,9 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
+#include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -267,6 +269,21 @@ void runStartupChecks(const StartupServices& services) {
   services.showStartupChecks(QStringLiteral("False"));
 }
 
+// What the maintenance windows reach of the main window.
+void connectMaintenance() {
+  MaintenanceNeighbours& n = MaintNeighbours();
+  n.saveCurrentListing = [] {
+    if (!IsLoaded<frmItems>()) return;
+    try {
+      Form<frmItems>().SaveRecord();
+    } catch (const DbError& error) {
+      ShowGeneralError(error, nullptr);
+    }
+  };
+  n.importFromMarketplace = [] { Form<frmItems>().mnuFileImportKivo->trigger(); };
+  n.importCollection = [] { Form<frmItems>().mnuFileBWImport->trigger(); };
+}
+
 // Runs one step of the start's later part, where a failure is passed over.
 template <class Step>
 void passOver(Step step) {
@@ -300,6 +317,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
   const QString commandLine = arguments.join(QLatin1Char(' '));
   SetTerminateCleanup(CloseAppDatabase);
+  connectMaintenance();
 
   readEdition(commandLine);
   s.CheckPicturesOnSave = true;
