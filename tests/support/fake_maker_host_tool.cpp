@@ -4,10 +4,10 @@
 // its address and the CA file to name in $LWBASIC_CA_FILE.
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <csignal>
 #include <cstdio>
 
 #include "support/fake_maker_host.h"
+#include "support/stop_signals.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -15,11 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fake-maker-host <port> <folder>\n");
     return 2;
   }
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = lwbtest::BlockStopSignals();
 
   lwbtest::FakeMakerHost maker(QString::fromLocal8Bit(argv[1]).toInt());
   maker.serveFolder(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
@@ -27,7 +23,6 @@ int main(int argc, char** argv) {
   std::printf("CA file:  %s\n", qPrintable(lwbtest::caFile()));
   std::fflush(stdout);
 
-  int received = 0;
-  sigwait(&stopSignals, &received);
+  lwbtest::WaitForStopSignal(stopSignals);
   return 0;
 }
