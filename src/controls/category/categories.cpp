@@ -103,9 +103,15 @@ class Categories : public QWidget, public HostedControl {
       places_[size_t(i)] = {240 + 300 * i, 120, 2115, 2010};
       list->setGeometry(toPixels(places_[size_t(i)].left), toPixels(120), toPixels(2115), toPixels(2010));
       list->setVisible(i < 4);
+      // A choice runs the click handling, whether the seller or the code made it; so does
+      // a click on the entry that was chosen already.
       connect(list, &QListWidget::currentRowChanged, this, [this, i](int row) {
         if (row >= 0) lstCategory_Click(i);
       });
+      connect(list, &QListWidget::itemClicked, this, [this, i, list](QListWidgetItem* item) {
+        if (list->row(item) == rowAtPress_[size_t(i)]) lstCategory_Click(i);
+      });
+      list->viewport()->installEventFilter(this);
       lstCategory[size_t(i)] = list;
     }
   }
@@ -168,6 +174,14 @@ class Categories : public QWidget, public HostedControl {
   void Expanding();
 
  protected:
+  // Notes which entry was chosen when a mouse button goes down in a list.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress)
+      for (int i = 0; i < kLists; ++i)
+        if (lstCategory[size_t(i)]->viewport() == watched) rowAtPress_[size_t(i)] = lstCategory[size_t(i)]->currentRow();
+    return QWidget::eventFilter(watched, event);
+  }
+
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     UserControl_Resize();
@@ -329,6 +343,7 @@ class Categories : public QWidget, public HostedControl {
 
   std::array<QListWidget*, kLists> lstCategory{};
   std::array<ListPlace, kLists> places_{};   // in twips
+  std::array<int, kLists> rowAtPress_{};
   int visibleLists_ = 4;
   bool suppressOnLeaf_ = false;
 
