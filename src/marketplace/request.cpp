@@ -74,8 +74,10 @@ QString latin1Xml(const XmlElement& element) {
       out += xml[i];
       continue;
     }
-    if (QChar::isHighSurrogate(c) && i + 1 < xml.size() && xml[i + 1].isLowSurrogate())
-      c = QChar::surrogateToUcs4(xml[i], xml[++i]);
+    if (QChar::isHighSurrogate(c) && i + 1 < xml.size() && xml[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(xml[i], xml[i + 1]);
+      ++i;
+    }
     const QString reference = QStringLiteral("&#%1;").arg(quint32(c));
     out += element.cdata ? QLatin1String("]]>") + reference + QLatin1String("<![CDATA[") : reference;
   }

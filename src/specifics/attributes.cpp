@@ -33,8 +33,7 @@ constexpr AttributeType kAttributeTypes[] = {
 
 void FillAttributeTypesTable() {
   Database& db = AppDb();
-  db.beginTrans();
-  try {
+  AllOrNothing(db, [&] {
     db.createTable(QStringLiteral("AttributeTypes"),
                    {
                        FieldDef{.name = QStringLiteral("AttributeIndex"), .type = JetType::Long,
@@ -48,11 +47,7 @@ void FillAttributeTypesTable() {
       db.execute(QStringLiteral("INSERT INTO AttributeTypes (AttributeName, AttributeCatNumber, AttributeIndex) "
                                 "VALUES (?, ?, ?)"),
                  {QString::fromLatin1(type.name), type.catNumber, type.index});
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 void FillCategoryAttributes() {

@@ -161,8 +161,7 @@ bool runPass(const Account& account, const QString& site, bool firstPass, QList<
 void store(const QList<Category>& rows, const std::optional<QString>& stamp) {
   try {
     Database& db = AppDb();
-    db.beginTrans();
-    try {
+    AllOrNothing(db, [&] {
       if (db.tableExists(QStringLiteral("Categories"))) db.dropTable(QStringLiteral("Categories"));
       CreateCategoriesTable(db);
       for (const Category& c : rows)
@@ -170,20 +169,15 @@ void store(const QList<Category>& rows, const std::optional<QString>& stamp) {
                                   "VALUES (?, ?, ?, ?)"),
                    {c.name, c.number, c.parent, c.autoPay});
       for (double number : kNeverOffered) DeleteCategory(number);
-      if (stamp) {
-        try {
-          db.execute(QStringLiteral("UPDATE Sites SET CategoryDate = ? WHERE SiteID = ?"),
-                     {*stamp, State().CurrentSiteId.toInt()});
-        } catch (const DbError& e) {
-          // The tree is good without it: the next check offers the download again.
-          LogError(QStringLiteral("The date of the category tree could not be stored: ") + e.message(), kArea);
-        }
+      if (!stamp) return;
+      try {
+        db.execute(QStringLiteral("UPDATE Sites SET CategoryDate = ? WHERE SiteID = ?"),
+                   {*stamp, State().CurrentSiteId.toInt()});
+      } catch (const DbError& e) {
+        // The tree is good without it: the next check offers the download again.
+        LogError(QStringLiteral("The date of the category tree could not be stored: ") + e.message(), kArea);
       }
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    });
   } catch (const DbError& e) {
     reportFailure(e.number(), QStringLiteral("The categories could not be stored."), e.message());
   }

@@ -3,14 +3,28 @@
 #include <QString>
 #include <optional>
 
-namespace lwb {
+#include "platform/db.h"
 
-class Database;
+namespace lwb {
 
 namespace specifics {
 
 // The program's shared database connection; DbError (ObjectInvalid) when it is not open.
 Database& AppDb();
+
+// Runs work in one transaction: all of it, or after a DbError nothing of it (the error
+// is passed on).
+template <class Work>
+void AllOrNothing(Database& db, Work&& work) {
+  db.beginTrans();
+  try {
+    work();
+    db.commitTrans();
+  } catch (const DbError&) {
+    db.rollback();
+    throw;
+  }
+}
 
 // A text as a number: blanks around it allowed; nothing for any other text.
 std::optional<double> NumberOf(const QString& text);

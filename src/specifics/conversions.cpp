@@ -249,14 +249,18 @@ bool ConvertItemSpecifics(Recordset& row, int which, QString* error) {
 
 void ConvertAllItemSpecifics(bool) {
   Database& db = AppDb();
-  db.beginTrans();
-  try {
-    db.execute(QStringLiteral("UPDATE Items SET XMLBlob = '' WHERE substr(XMLBlob, 1, 5) = '<Doma'"));
+  AllOrNothing(db, [&] {
+    // One pass over the table finds both the earliest format and the categories to convert.
     const QList<QVariantList> rows = db.query(QStringLiteral(
         "SELECT ID, XMLBlob, AddItemXMLBlob, XMLBlob2, AddItemXMLBlob2 FROM Items "
-        "WHERE (trim(XMLBlob, ' ') <> '' AND trim(AddItemXMLBlob, ' ') = '') "
+        "WHERE substr(XMLBlob, 1, 5) = '<Doma' "
+        "OR (trim(XMLBlob, ' ') <> '' AND trim(AddItemXMLBlob, ' ') = '') "
         "OR (trim(XMLBlob2, ' ') <> '' AND trim(AddItemXMLBlob2, ' ') = '')"));
-    for (const QVariantList& row : rows) {
+    for (QVariantList row : rows) {
+      if (row.value(1).toString().startsWith(QLatin1String("<Doma"))) {
+        db.execute(QStringLiteral("UPDATE Items SET XMLBlob = '' WHERE ID = ?"), {row.value(0)});
+        row[1] = QString();
+      }
       for (int which = 1; which <= 2; ++which) {
         const QVariant stored = row.value(which * 2 - 1), form = row.value(which * 2);
         if (IsBlankText(stored) || form.isNull() || !TrimBlanks(form.toString()).isEmpty()) continue;
@@ -274,11 +278,7 @@ void ConvertAllItemSpecifics(bool) {
                    kSpecificsArea);
       }
     }
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 QString SelectedAttributesFromItem(const QString& answerXml, QString* error) {

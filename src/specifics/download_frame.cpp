@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/common.h"
 
 namespace lwb::specifics {
 
@@ -65,15 +66,10 @@ MasterRows ReadMaster(Database& db, const QString& key) {
 bool IsBlankText(const QVariant& text) { return text.isNull() || TrimBlanks(text.toString()).isEmpty(); }
 
 void WriteMaster(Database& db, const QString& key, const QVariant& text) {
-  db.beginTrans();
-  try {
+  AllOrNothing(db, [&] {
     db.execute(QStringLiteral("DELETE FROM Domains WHERE Key = ?"), {key});
     db.execute(QStringLiteral("INSERT INTO Domains (Key, Name, XMLBlob) VALUES (?1, ?1, ?2)"), {key, text});
-    db.commitTrans();
-  } catch (const DbError&) {
-    db.rollback();
-    throw;
-  }
+  });
 }
 
 }  // namespace lwb::specifics

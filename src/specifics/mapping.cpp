@@ -79,14 +79,7 @@ void createTable(Database& db) {
 template <class Work>
 void inOneTransaction(Database& db, Work&& work) {
   try {
-    db.beginTrans();
-    try {
-      work();
-      db.commitTrans();
-    } catch (const DbError&) {
-      db.rollback();
-      throw;
-    }
+    AllOrNothing(db, work);
   } catch (const DbError& e) {
     ReportSpecificsError(e.number(), QStringLiteral("The item-specifics mapping could not be stored."), e.message());
   }

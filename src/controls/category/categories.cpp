@@ -18,7 +18,6 @@
 #include <QWidget>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <sqlite3.h>
 
 #include "controls/category/picker_layout.h"
@@ -65,8 +64,7 @@ class Query {
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
 
-  // False for a statement that could not be prepared (no table Categories, say).
-  bool ok() const { return stmt_ != nullptr; }
+  // A statement that could not be prepared (no table Categories, say) gives no rows.
   void bind(double value) {
     if (stmt_) sqlite3_bind_double(stmt_, 1, value);
   }
