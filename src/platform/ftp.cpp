@@ -36,11 +36,9 @@ QHostAddress unmapped(const QHostAddress& address) {
   return isV4 ? QHostAddress(v4) : address;
 }
 
-NetResult badInput(const QString& text) { return net::failure(NetError::BadInput, neterr::kBadInput, text); }
-
 NetResult checkName(const QString& name, const QString& what) {
-  if (name.isEmpty()) return badInput(QStringLiteral("No %1 given.").arg(what));
-  if (!IsCommandSafe(name)) return badInput(QStringLiteral("The %1 holds a line break or NUL.").arg(what));
+  if (name.isEmpty()) return net::badInput(QStringLiteral("No %1 given.").arg(what));
+  if (!IsCommandSafe(name)) return net::badInput(QStringLiteral("The %1 holds a line break or NUL.").arg(what));
   return NetResult();
 }
 
@@ -106,54 +104,46 @@ void FtpClient::abort() {
 }
 
 NetResult FtpClient::logon(const FtpSettings& settings) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  Private& d = *d_;
-  d.dropped({});
-  d.dataProtected = false;
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    d.dropped({});
+    d.dataProtected = false;
 
-  const QString host = settings.host.trimmed();
-  if (host.isEmpty()) return net::failure(NetError::BadInput, neterr::kNoHost, QStringLiteral("No FTP host given."));
-  if (!IsCommandSafe(settings.host) || host.contains(QLatin1Char(' ')))
-    return net::failure(NetError::BadInput, neterr::kBadHost, QStringLiteral("The FTP host name is not valid."));
-  if (settings.port < 1 || settings.port > 65535)
-    return badInput(QStringLiteral("The port %1 is not valid.").arg(settings.port));
-  if (!IsCommandSafe(settings.user)) return badInput(QStringLiteral("The user name holds a line break or NUL."));
-  if (!IsCommandSafe(settings.password)) return badInput(QStringLiteral("The password holds a line break or NUL."));
-  d.settings = settings;
-  d.settings.host = host;
-  d.channel.connectTimeoutMs = qMax(1, settings.connectTimeoutSecs) * 1000;
-  d.channel.idleTimeoutMs = qMax(1, settings.idleTimeoutSecs) * 1000;
+    QString host;
+    const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
+                                              QStringLiteral("FTP host"), &host);
+    if (!check.ok()) return check;
+    d.settings = settings;
+    d.settings.host = host;
+    d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);
 
-  NetResult reply = d.channel.open(host, settings.port, 220);
-  if (!reply.ok()) return reply;
-  reply = d.channel.command("AUTH TLS", "");
-  if (!reply.ok()) return reply;
-  if (reply.replyCode == 234) {
-    reply = d.channel.startTls(host);
+    NetResult reply = d.channel.open(host, settings.port, 220);
     if (!reply.ok()) return reply;
-    // Protected data connections when the server allows them.
-    const NetResult bufferSize = d.channel.command("PBSZ 0", "");
-    if (!bufferSize.ok()) return d.dropped(bufferSize);
-    const NetResult protection = d.channel.command("PROT P", "");
-    if (!protection.ok()) return d.dropped(protection);
-    d.dataProtected = bufferSize.replyCode / 100 == 2 && protection.replyCode / 100 == 2;
-  } else if (reply.replyCode / 100 != 5) {
-    // A server that knows the command but cannot serve it now: no plain session.
-    reply.error = NetError::Refused;
-    reply.number = neterr::kFtpRefused;
-    reply.errorText = QStringLiteral("The server answered: %1").arg(reply.replyLines.join(QLatin1Char(' ')));
-    return d.dropped(reply);
-  }
+    reply = d.channel.command("AUTH TLS", "");
+    if (!reply.ok()) return reply;
+    if (reply.replyCode == 234) {
+      reply = d.channel.startTls(host);
+      if (!reply.ok()) return reply;
+      // Protected data connections when the server allows them.
+      const NetResult bufferSize = d.channel.command("PBSZ 0", "");
+      if (!bufferSize.ok()) return d.dropped(bufferSize);
+      const NetResult protection = d.channel.command("PROT P", "");
+      if (!protection.ok()) return d.dropped(protection);
+      d.dataProtected = bufferSize.replyCode / 100 == 2 && protection.replyCode / 100 == 2;
+    } else if (reply.replyCode / 100 != 5) {
+      // A server that knows the command but cannot serve it now: no plain session.
+      return d.dropped(d.channel.refused(reply));
+    }
 
-  reply = d.channel.command("USER " + settings.user.toUtf8(), "23");
-  if (reply.ok() && reply.replyCode / 100 == 3)
-    reply = d.channel.command("PASS " + settings.password.toUtf8(), "2", QStringLiteral("PASS ********"));
-  if (!reply.ok()) return d.dropped(reply);
-  const NetResult binary = d.channel.command("TYPE I", "2");
-  if (!binary.ok()) return d.dropped(binary);
-  d.loggedOn = true;
-  return reply;
+    reply = d.channel.command("USER " + settings.user.toUtf8(), "23");
+    if (reply.ok() && reply.replyCode / 100 == 3)
+      reply = d.channel.command("PASS " + settings.password.toUtf8(), "2", QStringLiteral("PASS ********"));
+    if (!reply.ok()) return d.dropped(reply);
+    const NetResult binary = d.channel.command("TYPE I", "2");
+    if (!binary.ok()) return d.dropped(binary);
+    d.loggedOn = true;
+    return reply;
+  });
 }
 
 NetResult FtpClient::Private::checkSession() const {
@@ -169,61 +159,61 @@ NetResult FtpClient::Private::simpleCommand(const char* verb, const QString& arg
 }
 
 NetResult FtpClient::changeDirectory(const QString& folder) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  return d_->simpleCommand("CWD", folder, QStringLiteral("folder"));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->simpleCommand("CWD", folder, QStringLiteral("folder"));
+  });
 }
 
 NetResult FtpClient::makeDirectory(const QString& folder) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  return d_->simpleCommand("MKD", folder, QStringLiteral("folder"));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->simpleCommand("MKD", folder, QStringLiteral("folder"));
+  });
 }
 
 NetResult FtpClient::remove(const QString& remoteName) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  return d_->simpleCommand("DELE", remoteName, QStringLiteral("remote file name"));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->simpleCommand("DELE", remoteName, QStringLiteral("remote file name"));
+  });
 }
 
 NetResult FtpClient::list(QStringList* names, const QString& folder) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  NetResult check = d_->checkSession();
-  if (check.ok() && !folder.isEmpty()) check = checkName(folder, QStringLiteral("folder"));
-  if (!check.ok()) return check;
-  QByteArray listing;
-  const NetResult result = d_->transfer(folder.isEmpty() ? QByteArray("NLST") : "NLST " + folder.toUtf8(),
-                                        nullptr, &listing);
-  if (names) {
-    names->clear();
-    for (QByteArray line : listing.split('\n')) {
-      if (line.endsWith('\r')) line.chop(1);
-      if (!line.isEmpty()) names->append(QString::fromUtf8(line));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult check = d_->checkSession();
+    if (check.ok() && !folder.isEmpty()) check = checkName(folder, QStringLiteral("folder"));
+    if (!check.ok()) return check;
+    QByteArray listing;
+    const NetResult result = d_->transfer(folder.isEmpty() ? QByteArray("NLST") : "NLST " + folder.toUtf8(),
+                                          nullptr, &listing);
+    if (names) {
+      names->clear();
+      for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) names->append(QString::fromUtf8(line));
+      }
     }
-  }
-  return result;
+    return result;
+  });
 }
 
 NetResult FtpClient::upload(const QString& localFile, const QString& remoteName) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  NetResult check = d_->checkSession();
-  if (check.ok()) check = checkName(remoteName, QStringLiteral("remote file name"));
-  if (!check.ok()) return check;
-  QFile file(localFile);
-  if (!file.open(QIODevice::ReadOnly))
-    return net::failure(NetError::LocalFile, neterr::kLocalFile,
-                        QStringLiteral("Cannot read %1: %2").arg(localFile, file.errorString()));
-  return d_->transfer("STOR " + remoteName.toUtf8(), &file, nullptr);
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult check = d_->checkSession();
+    if (check.ok()) check = checkName(remoteName, QStringLiteral("remote file name"));
+    if (!check.ok()) return check;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly))
+      return net::failure(NetError::LocalFile, neterr::kLocalFile,
+                          QStringLiteral("Cannot read %1: %2").arg(localFile, file.errorString()));
+    return d_->transfer("STOR " + remoteName.toUtf8(), &file, nullptr);
+  });
 }
 
 NetResult FtpClient::logoff() {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  Private& d = *d_;
-  if (!d.channel.isOpen()) return d.dropped({});
-  return d.dropped(d.channel.command("QUIT", ""));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    if (!d.channel.isOpen()) return d.dropped({});
+    return d.dropped(d.channel.command("QUIT", ""));
+  });
 }
 
 void FtpClient::Private::secureData(QSslSocket* data) const {
@@ -321,13 +311,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
   if (!answered) return dropAll(channel.lostFailure());
   if (!preliminary.ok()) return dropAll(preliminary);   // no valid reply
   if (preliminary.replyCode / 100 == 2) return preliminary;   // done without data
-  if (preliminary.replyCode / 100 != 1) {
-    preliminary.error = NetError::Refused;
-    preliminary.number = neterr::kFtpRefused;
-    preliminary.errorText =
-        QStringLiteral("The server answered: %1").arg(preliminary.replyLines.join(QLatin1Char(' ')));
-    return preliminary;
-  }
+  if (preliminary.replyCode / 100 != 1) return channel.refused(preliminary);
   // Some servers close the data connection of an empty listing before its handshake:
   // nothing came over it, and the final reply tells whether the listing is complete.
   const bool closedEmpty = !source && data->error() == QAbstractSocket::RemoteHostClosedError &&

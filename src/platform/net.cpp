@@ -56,7 +56,21 @@ NetResult failure(NetError error, int number, const QString& text) {
   return result;
 }
 
-NetResult BusyGuard::busyResult() {
+NetResult badInput(const QString& text) { return failure(NetError::BadInput, neterr::kBadInput, text); }
+
+NetResult checkAccount(const QString& hostText, int port, const QString& user, const QString& password,
+                       const QString& server, QString* host) {
+  *host = hostText.trimmed();
+  if (host->isEmpty()) return failure(NetError::BadInput, neterr::kNoHost, QStringLiteral("No %1 given.").arg(server));
+  if (!IsCommandSafe(hostText) || host->contains(QLatin1Char(' ')))
+    return failure(NetError::BadInput, neterr::kBadHost, QStringLiteral("The %1 name is not valid.").arg(server));
+  if (port < 1 || port > 65535) return badInput(QStringLiteral("The port %1 is not valid.").arg(port));
+  if (!IsCommandSafe(user)) return badInput(QStringLiteral("The user name holds a line break or NUL."));
+  if (!IsCommandSafe(password)) return badInput(QStringLiteral("The password holds a line break or NUL."));
+  return NetResult();
+}
+
+NetResult busyFailure() {
   return failure(NetError::Busy, neterr::kBusy, QStringLiteral("Another step of this connection is under way."));
 }
 
@@ -66,6 +80,11 @@ Channel::Channel(int refusedNumber, Trace trace, const bool* abortRequested)
 }
 
 Channel::~Channel() { close(); }
+
+void Channel::setTimeouts(int connectSecs, int idleSecs) {
+  connectTimeoutMs = qMax(1, connectSecs) * 1000;
+  idleTimeoutMs = qMax(1, idleSecs) * 1000;
+}
 
 bool Channel::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
 
@@ -140,11 +159,8 @@ NetResult Channel::open(const QString& host, int port, int expectedCode) {
   NetResult greeting = readReply("");
   while (greeting.ok() && greeting.replyCode / 100 == 1) greeting = readReply("");   // "120 ready in n minutes"
   if (greeting.ok() && greeting.replyCode != expectedCode) {
-    greeting.error = NetError::Refused;
-    greeting.number = refusedNumber_;
-    greeting.errorText = QStringLiteral("The server at %1 refused the connection: %2")
-                             .arg(where, greeting.replyLines.join(QLatin1Char(' ')));
     close();
+    return refused(greeting);
   }
   return greeting;
 }
@@ -259,11 +275,14 @@ NetResult Channel::readReply(const char* acceptedClasses) {
     return lostFailure();
   }
   if (!reply.ok()) return reply;
-  if (*acceptedClasses && !std::strchr(acceptedClasses, '0' + reply.replyCode / 100)) {
-    reply.error = NetError::Refused;
-    reply.number = refusedNumber_;
-    reply.errorText = QStringLiteral("The server answered: %1").arg(reply.replyLines.join(QLatin1Char(' ')));
-  }
+  if (*acceptedClasses && !std::strchr(acceptedClasses, '0' + reply.replyCode / 100)) return refused(reply);
+  return reply;
+}
+
+NetResult Channel::refused(NetResult reply) const {
+  reply.error = NetError::Refused;
+  reply.number = refusedNumber_;
+  reply.errorText = QStringLiteral("%1 answered: %2").arg(host_, reply.replyLines.join(QLatin1Char(' ')));
   return reply;
 }
 

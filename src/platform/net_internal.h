@@ -5,6 +5,7 @@
 // alive and an abort request is seen.  Internal to the platform layer.
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <functional>
@@ -21,26 +22,24 @@ QSslConfiguration tlsConfiguration();
 
 // A failure result with its number.
 NetResult failure(NetError error, int number, const QString& text);
+NetResult badInput(const QString& text);   // BadInput, number 20104
 
-// Guards the one-step-at-a-time rule of a client object; a step that may run clears
-// the object's abort request.
-class BusyGuard {
- public:
-  BusyGuard(bool& busy, bool& abortRequested) : busy_(busy), refused_(busy) {
-    if (refused_) return;
-    busy_ = true;
-    abortRequested = false;
-  }
-  ~BusyGuard() { if (!refused_) busy_ = false; }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-  bool refused() const { return refused_; }
-  static NetResult busyResult();
+// Checks what a session needs before it connects; *host gets the host name trimmed.
+// server names the kind of server in the texts ("FTP host", "mail server").
+NetResult checkAccount(const QString& hostText, int port, const QString& user, const QString& password,
+                       const QString& server, QString* host);
 
- private:
-  bool& busy_;
-  bool refused_;
-};
+// Runs one step of a client object: refused with Busy while another step of the object
+// runs; a step that may run clears the object's abort request first.
+NetResult busyFailure();
+template <typename Body>
+NetResult runStep(bool& busy, bool& abortRequested, Body&& body) {
+  if (busy) return busyFailure();
+  busy = true;
+  abortRequested = false;
+  const auto done = qScopeGuard([&busy] { busy = false; });
+  return body();
+}
 
 class Channel {
  public:
@@ -52,6 +51,7 @@ class Channel {
 
   int connectTimeoutMs = 60000;
   int idleTimeoutMs = 60000;
+  void setTimeouts(int connectSecs, int idleSecs);
 
   // Connects and reads the greeting; the result carries the greeting reply.
   NetResult open(const QString& host, int port, int expectedCode);
@@ -87,6 +87,7 @@ class Channel {
 
   // The failure for a socket's error (connection, TLS), with a readable text.
   NetResult socketFailure(QAbstractSocket* socket, const QString& what) const;
+  NetResult refused(NetResult reply) const;   // the reply as a Refused failure
   NetResult lostFailure() const;
   NetResult timeoutFailure() const;
   static NetResult abortedFailure();

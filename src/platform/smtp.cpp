@@ -6,8 +6,6 @@ namespace lwb {
 
 namespace {
 
-NetResult badInput(const QString& text) { return net::failure(NetError::BadInput, neterr::kBadInput, text); }
-
 // The message as DATA sends it: every line end CR LF, a "." at the start of a line
 // doubled, a line end after the last line.
 QByteArray messageBody(const QByteArray& message) {
@@ -99,79 +97,74 @@ NetResult SmtpClient::Private::hello(bool wantExtended) {
 }
 
 NetResult SmtpClient::open(const SmtpSettings& settings) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  Private& d = *d_;
-  d.dropped({});
-  d.extended = false;
-  d.mechanisms.clear();
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    d.dropped({});
+    d.extended = false;
+    d.mechanisms.clear();
 
-  const QString host = settings.host.trimmed();
-  if (host.isEmpty()) return net::failure(NetError::BadInput, neterr::kNoHost, QStringLiteral("No mail server given."));
-  if (!IsCommandSafe(settings.host) || host.contains(QLatin1Char(' ')))
-    return net::failure(NetError::BadInput, neterr::kBadHost, QStringLiteral("The mail server name is not valid."));
-  if (settings.port < 1 || settings.port > 65535)
-    return badInput(QStringLiteral("The port %1 is not valid.").arg(settings.port));
-  if (!IsCommandSafe(settings.user)) return badInput(QStringLiteral("The user name holds a line break or NUL."));
-  if (!IsCommandSafe(settings.password)) return badInput(QStringLiteral("The password holds a line break or NUL."));
-  if (!IsCommandSafe(settings.heloName) || settings.heloName.contains(QLatin1Char(' ')))
-    return badInput(QStringLiteral("The host name for the greeting is not valid."));
-  d.settings = settings;
-  d.settings.host = host;
-  if (d.settings.heloName.isEmpty()) d.settings.heloName = QStringLiteral("localhost");
-  d.channel.connectTimeoutMs = qMax(1, settings.connectTimeoutSecs) * 1000;
-  d.channel.idleTimeoutMs = qMax(1, settings.idleTimeoutSecs) * 1000;
+    QString host;
+    const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
+                                              QStringLiteral("mail server"), &host);
+    if (!check.ok()) return check;
+    if (!IsCommandSafe(settings.heloName) || settings.heloName.contains(QLatin1Char(' ')))
+      return net::badInput(QStringLiteral("The host name for the greeting is not valid."));
+    d.settings = settings;
+    d.settings.host = host;
+    if (d.settings.heloName.isEmpty()) d.settings.heloName = QStringLiteral("localhost");
+    d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);
 
-  NetResult reply = d.channel.open(host, settings.port, 220);
-  if (!reply.ok()) return reply;
-  reply = d.hello(true);
-  if (!reply.ok() || !d.startTlsOffered) return reply;
-  reply = d.channel.command("STARTTLS", "2");
-  if (!reply.ok()) return d.dropped(reply);
-  reply = d.channel.startTls(host);
-  if (!reply.ok()) return reply;
-  return d.hello(true);
+    NetResult reply = d.channel.open(host, settings.port, 220);
+    if (!reply.ok()) return reply;
+    reply = d.hello(true);
+    if (!reply.ok() || !d.startTlsOffered) return reply;
+    reply = d.channel.command("STARTTLS", "2");
+    if (!reply.ok()) return d.dropped(reply);
+    reply = d.channel.startTls(host);
+    if (!reply.ok()) return reply;
+    return d.hello(true);
+  });
 }
 
 NetResult SmtpClient::hello(bool extended) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  const NetResult check = d_->checkSession();
-  return check.ok() ? d_->hello(extended) : check;
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    const NetResult check = d_->checkSession();
+    return check.ok() ? d_->hello(extended) : check;
+  });
 }
 
 NetResult SmtpClient::authenticate(SmtpAuth mechanism) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  Private& d = *d_;
-  const NetResult check = d.checkSession();
-  if (!check.ok()) return check;
-  if (!d.channel.secure())
-    return net::failure(NetError::TlsRequired, neterr::kTlsRequired,
-                        QStringLiteral("The mail server %1 offers no TLS: the user name and password are not "
-                                       "sent over a connection without it.").arg(d.settings.host));
-  if (mechanism == SmtpAuth::Auto) {
-    if (d.mechanisms.contains(QLatin1String("LOGIN")))
-      mechanism = SmtpAuth::Login;
-    else if (d.mechanisms.contains(QLatin1String("PLAIN")))
-      mechanism = SmtpAuth::Plain;
-    else
-      return net::failure(NetError::NotOffered, neterr::kNotOffered,
-                          QStringLiteral("The mail server %1 offers neither LOGIN nor PLAIN authentication.")
-                              .arg(d.settings.host));
-  }
-  const QByteArray user = d.settings.user.toUtf8();
-  const QByteArray password = d.settings.password.toUtf8();
-  const QString hidden = QStringLiteral("********");
-  if (mechanism == SmtpAuth::Login) {
-    NetResult reply = d.channel.command("AUTH LOGIN", "3");
-    if (reply.ok()) reply = d.channel.command(user.toBase64(), "3", hidden);
-    if (reply.ok()) reply = d.channel.command(password.toBase64(), "2", hidden);
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    const NetResult check = d.checkSession();
+    if (!check.ok()) return check;
+    if (!d.channel.secure())
+      return net::failure(NetError::TlsRequired, neterr::kTlsRequired,
+                          QStringLiteral("The mail server %1 offers no TLS: the user name and password are not "
+                                         "sent over a connection without it.").arg(d.settings.host));
+    if (mechanism == SmtpAuth::Auto) {
+      if (d.mechanisms.contains(QLatin1String("LOGIN")))
+        mechanism = SmtpAuth::Login;
+      else if (d.mechanisms.contains(QLatin1String("PLAIN")))
+        mechanism = SmtpAuth::Plain;
+      else
+        return net::failure(NetError::NotOffered, neterr::kNotOffered,
+                            QStringLiteral("The mail server %1 offers neither LOGIN nor PLAIN authentication.")
+                                .arg(d.settings.host));
+    }
+    const QByteArray user = d.settings.user.toUtf8();
+    const QByteArray password = d.settings.password.toUtf8();
+    const QString hidden = QStringLiteral("********");
+    if (mechanism == SmtpAuth::Login) {
+      NetResult reply = d.channel.command("AUTH LOGIN", "3");
+      if (reply.ok()) reply = d.channel.command(user.toBase64(), "3", hidden);
+      if (reply.ok()) reply = d.channel.command(password.toBase64(), "2", hidden);
+      return reply;
+    }
+    NetResult reply = d.channel.command("AUTH PLAIN", "3");
+    if (reply.ok()) reply = d.channel.command((QByteArray(1, '\0') + user + '\0' + password).toBase64(), "2", hidden);
     return reply;
-  }
-  NetResult reply = d.channel.command("AUTH PLAIN", "3");
-  if (reply.ok()) reply = d.channel.command((QByteArray(1, '\0') + user + '\0' + password).toBase64(), "2", hidden);
-  return reply;
+  });
 }
 
 NetResult SmtpClient::Private::envelope(const char* prefix, const QString& address, int emptyNumber,
@@ -180,46 +173,46 @@ NetResult SmtpClient::Private::envelope(const char* prefix, const QString& addre
   if (!check.ok()) return check;
   if (address.isEmpty())
     return net::failure(NetError::BadInput, emptyNumber, QStringLiteral("No %1 address given.").arg(what));
-  if (!IsCommandSafe(address)) return badInput(QStringLiteral("The %1 address holds a line break or NUL.").arg(what));
+  if (!IsCommandSafe(address)) return net::badInput(QStringLiteral("The %1 address holds a line break or NUL.").arg(what));
   return channel.command(prefix + address.toUtf8() + '>', "2");
 }
 
 NetResult SmtpClient::mailFrom(const QString& address) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  return d_->envelope("MAIL FROM:<", address, neterr::kNoSender, QStringLiteral("sender"));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->envelope("MAIL FROM:<", address, neterr::kNoSender, QStringLiteral("sender"));
+  });
 }
 
 NetResult SmtpClient::rcptTo(const QString& address) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  return d_->envelope("RCPT TO:<", address, neterr::kNoRecipient, QStringLiteral("recipient"));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->envelope("RCPT TO:<", address, neterr::kNoRecipient, QStringLiteral("recipient"));
+  });
 }
 
 NetResult SmtpClient::data(const QByteArray& message) {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  Private& d = *d_;
-  NetResult reply = d.checkSession();
-  if (reply.ok()) reply = d.channel.command("DATA", "3");
-  if (!reply.ok()) return reply;
-  d.channel.write(messageBody(message));
-  return d.channel.command(".", "2");
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    NetResult reply = d.checkSession();
+    if (reply.ok()) reply = d.channel.command("DATA", "3");
+    if (!reply.ok()) return reply;
+    d.channel.write(messageBody(message));
+    return d.channel.command(".", "2");
+  });
 }
 
 NetResult SmtpClient::reset() {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  const NetResult check = d_->checkSession();
-  return check.ok() ? d_->channel.command("RSET", "2") : check;
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    const NetResult check = d_->checkSession();
+    return check.ok() ? d_->channel.command("RSET", "2") : check;
+  });
 }
 
 NetResult SmtpClient::quit() {
-  net::BusyGuard guard(d_->busy, d_->abortRequested);
-  if (guard.refused()) return net::BusyGuard::busyResult();
-  Private& d = *d_;
-  if (!d.channel.isOpen()) return NetResult();
-  return d.dropped(d.channel.command("QUIT", ""));
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    if (!d.channel.isOpen()) return NetResult();
+    return d.dropped(d.channel.command("QUIT", ""));
+  });
 }
 
 }  // namespace lwb
