@@ -117,7 +117,7 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
     d.settings.host = host;
     d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);
 
-    NetResult reply = d.channel.open(host, settings.port, 220);
+    NetResult reply = d.channel.open(host, settings.port);
     if (!reply.ok()) return reply;
     reply = d.channel.command("AUTH TLS", "");
     if (!reply.ok()) return reply;

@@ -130,7 +130,7 @@ Channel::Wait Channel::waitFor(const std::function<bool()>& done, int limitMs,
   }
 }
 
-NetResult Channel::open(const QString& host, int port, int expectedCode) {
+NetResult Channel::open(const QString& host, int port) {
   close();
   socket_ = std::make_unique<QSslSocket>();
   socket_->setProxy(QNetworkProxy::NoProxy);
@@ -157,8 +157,9 @@ NetResult Channel::open(const QString& host, int port, int expectedCode) {
     return result;
   }
   NetResult greeting = readReply("");
-  while (greeting.ok() && greeting.replyCode / 100 == 1) greeting = readReply("");   // "120 ready in n minutes"
-  if (greeting.ok() && greeting.replyCode != expectedCode) {
+  for (int waits = 0; waits < 3 && greeting.ok() && greeting.replyCode / 100 == 1; ++waits)
+    greeting = readReply("");   // "120 Ready in n minutes"
+  if (greeting.ok() && greeting.replyCode != 220) {
     close();
     return refused(greeting);
   }

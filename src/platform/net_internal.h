@@ -53,8 +53,9 @@ class Channel {
   int idleTimeoutMs = 60000;
   void setTimeouts(int connectSecs, int idleSecs);
 
-  // Connects and reads the greeting; the result carries the greeting reply.
-  NetResult open(const QString& host, int port, int expectedCode);
+  // Connects and reads the greeting, which must be 220 (FTP and SMTP alike); the result
+  // carries the greeting.
+  NetResult open(const QString& host, int port);
   // TLS handshake on the open connection; on failure the connection is closed.
   NetResult startTls(const QString& host);
   // Sends one line (CR LF added); shown is what the trace gets instead of the line
@@ -75,7 +76,6 @@ class Channel {
   bool isOpen() const;
   bool secure() const { return secure_; }
   QSslSocket* socket() const { return socket_.get(); }
-  QString host() const { return host_; }
 
   enum class Wait { Done, TimedOut, Aborted };
   // Runs the event loop until done() holds, limitMs pass without activity on the

@@ -114,7 +114,7 @@ NetResult SmtpClient::open(const SmtpSettings& settings) {
     if (d.settings.heloName.isEmpty()) d.settings.heloName = QStringLiteral("localhost");
     d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);
 
-    NetResult reply = d.channel.open(host, settings.port, 220);
+    NetResult reply = d.channel.open(host, settings.port);
     if (!reply.ok()) return reply;
     reply = d.hello(true);
     if (!reply.ok() || !d.startTlsOffered) return reply;
