@@ -98,6 +98,11 @@ TEST_F(DefinitionsTest, RequestsAreOneLineOfIso88591ForSiteZero) {
   ASSERT_EQ(xsl.size(), 1u);
   EXPECT_EQ(xsl[0].body, body(xsl[0], "<ErrorLanguage>1</ErrorLanguage><ErrorLevel>1</ErrorLevel>"
                                       "<DetailLevel>1</DetailLevel><Verb>GetAttributesXSL</Verb><SiteId>0</SiteId>"));
+  lwb::DownloadCategory2CS(false);
+  const std::vector<FakeMarketplace::Call> mapping = market->calls("GetCategory2CS");
+  ASSERT_EQ(mapping.size(), 1u);
+  EXPECT_EQ(mapping[0].body, body(mapping[0], "<ErrorLevel>1</ErrorLevel><DetailLevel>1</DetailLevel>"
+                                              "<Verb>GetCategory2CS</Verb><SiteId>0</SiteId>"));
   // The first token came for the seller's stored account.
   EXPECT_EQ(market->calls("GetToken").front().element("RequestUserId"), kUser);
 }
