@@ -634,7 +634,11 @@ void AttributeScreen::restoreOptionGroup(QFrame* group, const XmlNode& attribute
   const auto buttons = group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
   for (QRadioButton* button : buttons)
     if (Caption(button) == value) {
-      button->setChecked(true);
+      // The first button starts chosen without its choice event: run it now.
+      if (button->isChecked())
+        optControl_Click(button->property("Index").toInt());
+      else
+        button->setChecked(true);
       return;
     }
   QRadioButton* other = otherOptionOf(group);

@@ -103,3 +103,61 @@ QString Host::chainProblem() const {
 }
 
 }  // namespace qzvtest
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "platform/xml.h"
+
+namespace qzvtest {
+
+QStringList SavedTexts(const QString& xml, const QString& key, const QString& name) {
+  lwb::XmlDocument doc;
+  if (!doc.loadXml("<saved>" + xml + "</saved>")) {
+    ADD_FAILURE() << "not XML: " << xml.toStdString();
+    return {};
+  }
+  QStringList texts;
+  for (const lwb::XmlNode& attribute : doc.selectNodes("//Attribute"))
+    if (attribute.selectSingleNode("Key").text() == key)
+      for (const lwb::XmlNode& node : attribute.selectNodes(name)) texts << node.text();
+  return texts;
+}
+
+void Choose(Host& host, const QString& dropDown, const QString& entry) {
+  auto* box = host.find<QComboBox>(dropDown);
+  ASSERT_TRUE(box) << dropDown.toStdString();
+  const int index = box->findText(entry);
+  ASSERT_GE(index, 0) << entry.toStdString();
+  box->setCurrentIndex(index);
+}
+
+void Type(Host& host, const QString& box, const QString& text) {
+  auto* edit = host.find<QLineEdit>(box);
+  ASSERT_TRUE(edit) << box.toStdString();
+  edit->setText(text);
+}
+
+void Tick(Host& host, const QString& checkBox, bool on) {
+  auto* box = host.find<QCheckBox>(checkBox);
+  ASSERT_TRUE(box) << checkBox.toStdString();
+  box->setChecked(on);
+}
+
+void Pick(Host& host, const QString& option) {
+  auto* button = host.find<QRadioButton>(option);
+  ASSERT_TRUE(button) << option.toStdString();
+  button->setChecked(true);
+}
+
+void DateText(Host& host, const QString& dateEdit, const QString& text) {
+  QWidget* edit = host.find(dateEdit);
+  ASSERT_TRUE(edit) << dateEdit.toStdString();
+  auto* line = edit->findChild<QLineEdit*>();
+  line->clear();
+  line->setText(text);
+}
+
+}  // namespace qzvtest

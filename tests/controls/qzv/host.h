@@ -69,3 +69,18 @@ QString Document(const QStringList& domains);
 QString Domain(const QString& key, const QStringList& attributes);
 
 }  // namespace qzvtest
+
+namespace qzvtest {
+
+// The texts of the elements called name of the attribute whose Key is key, in a saved
+// ParseXML (domains side by side) or a whole document.
+QStringList SavedTexts(const QString& xml, const QString& key, const QString& name = "Value");
+
+// Seller actions on the screen.
+void Choose(Host& host, const QString& dropDown, const QString& entry);
+void Type(Host& host, const QString& box, const QString& text);
+void Tick(Host& host, const QString& checkBox, bool on);
+void Pick(Host& host, const QString& option);
+void DateText(Host& host, const QString& dateEdit, const QString& text);
+
+}  // namespace qzvtest
