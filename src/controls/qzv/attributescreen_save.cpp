@@ -59,6 +59,10 @@ QString AttributeScreen::SaveData() {
   try {
     if (!doc_)
       throw SaveFailure{QStringLiteral("The screen has been cleaned up: there is no document.")};
+    // Nothing was loaded (no Start, or a document that did not load): saving would hand
+    // back an empty text in place of the host's.
+    if (doc_->documentElement().isNull())
+      throw SaveFailure{QStringLiteral("No attribute document is loaded.")};
     auto attributeOf = [this](const QWidget* input) {
       const XmlNode attribute = locate(tagOf(input)).second;
       if (attribute.isNull())
