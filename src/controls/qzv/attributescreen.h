@@ -110,6 +110,8 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
   void LinkToPreviousControl(QWidget* earlier, QWidget* added, int index, int kind);
   void columnRule(QWidget* input);
   void fixUpColumnBreak(QLabel* label, QWidget* input, QWidget* units, int extra);
+  void placeInput(QLabel* caption, QWidget* input, int index, int kind, int domain,
+                  int attribute, QWidget* units, int extra, int& sequence);
   void BuildRadioAttribute(const XmlNode& a, int domain, int attribute, int& sequence);
   void BuildDropDownAttribute(const XmlNode& a, int domain, int attribute, int& sequence);
   void BuildCheckBoxAttribute(const XmlNode& a, int domain, int attribute, int& sequence);
@@ -124,13 +126,13 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
   int BuildTextBox(const XmlNode& a, int sequence, int label);
   QComboBox* BuildUnitsDropDown(const XmlNode& a, QWidget* owner, int ownerKind,
                                 int ownerIndex);
-  QLabel* markRequired(int label, bool required);
+  QLabel* placeCaption(int label, bool required);
   // Loading new members.
   QComboBox* newComboBox(ControlArray<QComboBox>& family, const char* name, int* index);
   QListWidget* newList(bool single, int* index);
   QLineEdit* newFreeTextBox(int ownerKind, int ownerIndex, int width, int* index);
   // Restoring stored values into inputs.
-  bool restoreDropDown(QComboBox* box, const XmlNode& attribute);
+  void restoreDropDown(QComboBox* box, const XmlNode& attribute);
   void restoreList(QListWidget* list, const XmlNode& attribute, bool multi);
   void restoreOptionGroup(QFrame* group, const XmlNode& attribute);
 
@@ -151,6 +153,8 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
                         int parentKind, int childKind);
   void dispatchDependent(const XmlNode& child, const XmlNode& picked, int parentIndex,
                          int parentKind, bool checkBoxesAsList);
+  void dependentByKey(const XmlNode& domain, const XmlNode& attribute, const XmlNode& chosen,
+                      int parentIndex, int parentKind);
   void hideDependentsOf(QWidget* parent);
   void HideDependentChain(const TagRecord& record);
   void RelayoutControls();

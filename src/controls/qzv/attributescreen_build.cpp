@@ -57,7 +57,7 @@ void AttributeScreen::showLoadFailure() {
   QString text = QStringLiteral("There was a problem reading loading the XML into the document.");
   if (doc_) {
     const lwb::XmlDocument::ParseErrorInfo& error = doc_->parseErrorInfo();
-    text += QStringLiteral("\r\nError Number: %1\r\nError Text: %2").arg(error.code).arg(error.reason);
+    text += QStringLiteral("\r\nError Number: %1\r\nError Text: %2").arg(QString::number(error.code), error.reason);
     // An excerpt from 50 characters before the error; an error nearer the line's start
     // has none.
     if (error.column > 50) {
@@ -162,7 +162,25 @@ void AttributeScreen::fixUpColumnBreak(QLabel* caption, QWidget* input, QWidget*
   columnBreak_ = false;
 }
 
-QLabel* AttributeScreen::markRequired(int index, bool required) {
+// The end of every attribute with one input: the input follows its caption in the chain,
+// names its attribute, moves to a new column with its caption when it opened one, and the
+// next attribute starts 15 below it.
+void AttributeScreen::placeInput(QLabel* caption, QWidget* input, int index, int kind,
+                                 int domain, int attribute, QWidget* units, int extra,
+                                 int& sequence) {
+  LinkToPreviousControl(caption, input, index, kind);
+  editTag(input, [&](TagRecord& record) {
+    record.DomainIndex = domain;
+    record.AttributeIndex = attribute;
+  });
+  lastPlaced_ = input;
+  if (columnBreak_) fixUpColumnBreak(caption, input, units, extra);
+  runningTop_ += kAttributeGap;
+  ++sequence;
+}
+
+// A new caption: red for a required attribute, and linked behind the last placed control.
+QLabel* AttributeScreen::placeCaption(int index, bool required) {
   QLabel* caption = label(index);
   if (required) {
     QPalette colours = caption->palette();
@@ -251,18 +269,16 @@ void AttributeScreen::BuildRadioAttribute(const XmlNode& a, int domain, int attr
   const bool required = RequiredMark(a);
   if (HasDependentChoices(a)) return;   // built when its parent's choice is made
   const int l = AddCaptionLabel(a);
-  QLabel* caption = markRequired(l, required);
+  QLabel* caption = placeCaption(l, required);
   QComboBox* units = nullptr;
   const int g = BuildOptionGroup(a, sequence, l, domain, attribute, &units);
   if (QFrame* group = picControl.at(g)) {
-    LinkToPreviousControl(caption, group, g, kPicControl);
-    lastPlaced_ = group;
-    if (columnBreak_) fixUpColumnBreak(caption, group, units, 0);
+    placeInput(caption, group, g, kPicControl, domain, attribute, units, 0, sequence);
   } else {
     lastPlaced_ = caption;   // no choices: the caption alone
+    runningTop_ += kAttributeGap;
+    ++sequence;
   }
-  runningTop_ += kAttributeGap;
-  ++sequence;
 }
 
 int AttributeScreen::BuildOptionGroup(const XmlNode& a, int sequence, int l, int domain,
@@ -340,19 +356,10 @@ void AttributeScreen::BuildDropDownAttribute(const XmlNode& a, int domain, int a
   const bool required = RequiredMark(a);
   if (HasDependentChoices(a)) return;
   const int l = AddCaptionLabel(a);
-  QLabel* caption = markRequired(l, required);
+  QLabel* caption = placeCaption(l, required);
   QComboBox* units = nullptr;
   const int c = BuildComboBox(a, sequence, l, &units);
-  QComboBox* box = cboControl.at(c);
-  LinkToPreviousControl(caption, box, c, kCboControl);
-  editTag(box, [&](TagRecord& record) {
-    record.DomainIndex = domain;
-    record.AttributeIndex = attribute;
-  });
-  lastPlaced_ = box;
-  if (columnBreak_) fixUpColumnBreak(caption, box, units, 5);
-  runningTop_ += kAttributeGap;
-  ++sequence;
+  placeInput(caption, cboControl.at(c), c, kCboControl, domain, attribute, units, 5, sequence);
 }
 
 int AttributeScreen::BuildComboBox(const XmlNode& a, int sequence, int l, QComboBox** units) {
@@ -394,7 +401,7 @@ void AttributeScreen::BuildCheckBoxAttribute(const XmlNode& a, int domain, int a
   const bool required = RequiredMark(a);
   if (HasDependentChoices(a)) return;
   const int l = AddCaptionLabel(a);
-  QLabel* caption = markRequired(l, required);
+  QLabel* caption = placeCaption(l, required);
   QWidget* previous = caption;
   auto place = [&](int x, bool fixUp) {
     QCheckBox* box = chkControl.at(x);
@@ -451,20 +458,11 @@ void AttributeScreen::BuildMultiSelectAttribute(const XmlNode& a, int domain, in
   const bool required = RequiredMark(a);
   if (HasDependentChoices(a)) return;
   const int l = AddCaptionLabel(a);
-  QLabel* caption = markRequired(l, required);
+  QLabel* caption = placeCaption(l, required);
   const bool single = !FlagSet(a, QStringLiteral("Multi"));
   const int y = BuildListBox(a, sequence, l, single);
   const int kind = single ? kLstControlSingle : kLstControlMulti;
-  QWidget* list = member(kind, y);
-  LinkToPreviousControl(caption, list, y, kind);
-  editTag(list, [&](TagRecord& record) {
-    record.DomainIndex = domain;
-    record.AttributeIndex = attribute;
-  });
-  lastPlaced_ = list;
-  if (columnBreak_) fixUpColumnBreak(caption, list, nullptr, 0);
-  runningTop_ += kAttributeGap;
-  ++sequence;
+  placeInput(caption, member(kind, y), y, kind, domain, attribute, nullptr, 0, sequence);
 }
 
 int AttributeScreen::BuildListBox(const XmlNode& a, int sequence, int l, bool single) {
@@ -509,18 +507,10 @@ void AttributeScreen::BuildTextAttribute(const XmlNode& a, int domain, int attri
   const bool required = RequiredMark(a);
   if (FlagSet(a, QStringLiteral("ComputedAttribute"))) return;   // computed elsewhere
   const int l = AddCaptionLabel(a);
-  QLabel* caption = markRequired(l, required);
+  QLabel* caption = placeCaption(l, required);
   const int t = BuildTextBox(a, sequence, l);
-  QLineEdit* box = txtControlSingle.at(t);
-  LinkToPreviousControl(caption, box, t, kTxtControlSingle);
-  lastPlaced_ = box;
-  if (columnBreak_) fixUpColumnBreak(caption, box, nullptr, 0);
-  editTag(box, [&](TagRecord& record) {
-    record.DomainIndex = domain;
-    record.AttributeIndex = attribute;
-  });
-  runningTop_ += kAttributeGap;
-  ++sequence;
+  placeInput(caption, txtControlSingle.at(t), t, kTxtControlSingle, domain, attribute, nullptr, 0,
+             sequence);
 }
 
 int AttributeScreen::BuildTextBox(const XmlNode& a, int sequence, int l) {
@@ -572,7 +562,7 @@ void AttributeScreen::BuildDateAttribute(const XmlNode& a, int domain, int attri
   connect(calendar, &QCalendarWidget::activated, this, [this, e] { CopyCalendarDate(e); });
 
   const int l = AddCaptionLabel(a);
-  QLabel* caption = markRequired(l, required);
+  QLabel* caption = placeCaption(l, required);
   runningTop_ = caption->y() + caption->height() + kLabelGap;
   edit->move(columnLeft_, runningTop_);
   placeControl(edit, edit->y(), edit->x());   // the calendar under it, inside the screen
@@ -592,24 +582,20 @@ void AttributeScreen::BuildDateAttribute(const XmlNode& a, int domain, int attri
 
 // Chooses the entry that equals the attribute's stored Value; a value that is no entry
 // goes into the free-text box of the "Other (Specify)" choice, when there is one.
-bool AttributeScreen::restoreDropDown(QComboBox* box, const XmlNode& attribute) {
+void AttributeScreen::restoreDropDown(QComboBox* box, const XmlNode& attribute) {
   const QString value = ChildText(attribute, QStringLiteral("Value"));
   const int entry = box->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (entry >= 0) {
     box->setCurrentIndex(entry);
-    return true;
+    return;
   }
-  if (value.trimmed().isEmpty()) return false;
-  for (const XmlNode& choice : attribute.selectNodes(QStringLiteral("Choices/Val[@Id]"))) {
-    if (choice.attribute(QStringLiteral("Id")) != QLatin1String("-6")) continue;
-    const int other = box->findText(choice.text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (other < 0) continue;
-    box->setCurrentIndex(other);
-    const TagRecord record = tagOf(box);
-    if (record.OtherBoxMade == 1)
-      if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex)) free->setText(value);
-  }
-  return true;
+  // The "Other (Specify)" entry is found by its Id, as a unit may follow its text.
+  const int other = box->findData(-6);
+  if (value.trimmed().isEmpty() || other < 0 || ChoiceById(attribute, -6).isNull()) return;
+  box->setCurrentIndex(other);
+  const TagRecord record = tagOf(box);
+  if (record.OtherBoxMade == 1)
+    if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex)) free->setText(value);
 }
 
 // A single-select list chooses the row equal to the first stored Value; a multi-select

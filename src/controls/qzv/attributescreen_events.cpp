@@ -208,6 +208,19 @@ void AttributeScreen::dispatchDependent(const XmlNode& child, const XmlNode& pic
     RefreshDependentLists(child, picked, parentIndex, parentKind);
 }
 
+// Option groups and multi-select lists: the first attribute whose DependsOn is the
+// parent attribute's Key depends on the chosen choice.  A parent option group also shows
+// a check-box attribute as a list.
+void AttributeScreen::dependentByKey(const XmlNode& domain, const XmlNode& attribute,
+                                     const XmlNode& chosen, int parentIndex, int parentKind) {
+  if (chosen.isNull() || !HasChild(attribute, QStringLiteral("Key"))) return;
+  const Nodes dependents =
+      AttributesDependingOn(domain, ChildText(attribute, QStringLiteral("Key")));
+  if (!dependents.empty())
+    dispatchDependent(dependents.front(), chosen, parentIndex, parentKind,
+                      parentKind == kPicControl);
+}
+
 void AttributeScreen::cboControl_Click(int index) {
   if (BuildingScreen || RefreshingChoices) return;
   QComboBox* dropDown = cboControl.at(index);
@@ -300,12 +313,8 @@ void AttributeScreen::optControl_Click(int index) {
   }
   const auto [domain, attribute] = locate(record);
   if (attribute.isNull()) return;
-  const XmlNode chosen = ChoiceById(attribute, record.ChoiceId.value_or(0));
-  if (chosen.isNull() || !HasChild(attribute, QStringLiteral("Key"))) return;
-  const Nodes dependents =
-      AttributesDependingOn(domain, ChildText(attribute, QStringLiteral("Key")));
-  if (dependents.empty()) return;
-  dispatchDependent(dependents.front(), chosen, groupIndex, kPicControl, true);
+  dependentByKey(domain, attribute, ChoiceById(attribute, record.ChoiceId.value_or(0)),
+                 groupIndex, kPicControl);
 }
 
 // ---- Check boxes, lists, dates -----------------------------------------------------------
@@ -365,12 +374,9 @@ void AttributeScreen::lstControlMulti_Click(int index) {
   const auto [domain, attribute] = locate(tagOf(list));
   if (attribute.isNull()) return;
   // The row last clicked, whether the click chose it or cleared it.
-  const XmlNode chosen = ChoiceById(attribute, list->currentItem()->data(Qt::UserRole).toInt());
-  if (chosen.isNull() || !HasChild(attribute, QStringLiteral("Key"))) return;
-  const Nodes dependents =
-      AttributesDependingOn(domain, ChildText(attribute, QStringLiteral("Key")));
-  if (dependents.empty()) return;
-  dispatchDependent(dependents.front(), chosen, index, kLstControlMulti, false);
+  dependentByKey(domain, attribute,
+                 ChoiceById(attribute, list->currentItem()->data(Qt::UserRole).toInt()), index,
+                 kLstControlMulti);
 }
 
 void AttributeScreen::dtControl_ClickDrop(int index) {

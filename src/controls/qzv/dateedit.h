@@ -14,8 +14,6 @@ class QLineEdit;
 
 namespace qzv {
 
-inline constexpr char kDateMask[] = "__/__/____";
-
 int DateNumber(const QDate& date);
 QDate DateFromNumber(int number);
 // The date a MM/dd/yyyy text stands for; none when it is incomplete or impossible.

@@ -155,7 +155,9 @@ TEST_F(BuildTest, InputsTakeTheirSizesAndPlaces) {
            ASSERT_TRUE(box);
            EXPECT_FALSE(box->isChecked());
            EXPECT_EQ(h.tag(ControlName(9, i)).Sequence, i - 1);
-           if (i > 1) EXPECT_EQ(box->y(), Bottom(h.find(ControlName(9, i - 1))) + 5);
+           if (i > 1) {
+             EXPECT_EQ(box->y(), Bottom(h.find(ControlName(9, i - 1))) + 5);
+           }
          }
          auto* other = h.find<QCheckBox>("chkControl5");
          ASSERT_TRUE(other);
@@ -227,8 +229,9 @@ TEST_F(BuildTest, ColumnsBreakAtTheBottom) {
     EXPECT_EQ(box->y(), Bottom(caption) + 5);
     EXPECT_LE(Bottom(box), 120);
     if (caption->x() == 215 && firstInSecond < 0) firstInSecond = i;
-    if (i > 0 && caption->x() == host.find(ControlName(6, i - 1))->x())
+    if (i > 0 && caption->x() == host.find(ControlName(6, i - 1))->x()) {
       EXPECT_EQ(caption->y(), Bottom(host.find(ControlName(4, i))) + 15);
+    }
   }
   ASSERT_GT(firstInSecond, 0);
   EXPECT_EQ(host.find(ControlName(6, firstInSecond))->pos(), QPoint(215, 0));
@@ -303,7 +306,9 @@ TEST_F(BuildTest, BookDocumentsTypeDatesAsText) {
     host.start(Document({Domain(row.firstKey, {date}), Domain("C_BOOKS", {date})}));
     EXPECT_EQ(host.find("txtControlSingle2") != nullptr, row.books);
     EXPECT_EQ(host.find("dtControl2") != nullptr, !row.books);
-    if (row.books) EXPECT_EQ(host.find<QLineEdit>("txtControlSingle2")->text(), "1999");
+    if (row.books) {
+      EXPECT_EQ(host.find<QLineEdit>("txtControlSingle2")->text(), "1999");
+    }
   }
 }
 
@@ -337,10 +342,11 @@ TEST_F(BuildTest, ADocumentThatDoesNotLoadIsReported) {
     EXPECT_NE(lines.value(1), "Error Number: 0");
     EXPECT_TRUE(lines.value(2).startsWith("Error Text: ")) << lines.value(2).toStdString();
     EXPECT_GT(lines.value(2).size(), QString("Error Text: ").size());
-    if (row.excerpt.isEmpty())
+    if (row.excerpt.isEmpty()) {
       EXPECT_EQ(lines.size(), 3);
-    else
+    } else {
       EXPECT_EQ(lines.value(3), "Associated XML: " + row.excerpt);
+    }
     EXPECT_FALSE(host.find("lblControl0"));
     EXPECT_EQ(host.parseXml(), row.xml);
   }

@@ -292,7 +292,9 @@ TEST_F(SaveTest, ChecksAndWritesEachKindOfInput) {
     // A failure that is no message comes back as the call's error.
     EXPECT_EQ(error.isEmpty(), !s.aborted || !s.titles.isEmpty()) << error.toStdString();
     const QString saved = host.parseXml();
-    if (s.aborted) EXPECT_EQ(saved, document);
+    if (s.aborted) {
+      EXPECT_EQ(saved, document);
+    }
     if (s.check) s.check(host, saved);
   }
 }
@@ -414,14 +416,23 @@ TEST_F(SaveTest, StoredValuesComeBackAndAreKept) {
          EXPECT_EQ(SavedTexts(saved, "B", "OtherValue"), QStringList{"tweed"});
        }},
       {"a drop-down value that is no entry goes to Other (Specify)",
-       {Attr("A", "Colour", "T", "DR", kColours + "<Value>sky</Value>")},
+       {Attr("A", "Colour", "T", "DR", kColours + "<Value>sky</Value>") +
+        Attr("B", "Length", "T", "DR",
+             "<Choices><Val Id='1'>10</Val><Val Id='-6'>Other (Specify)</Val></Choices>"
+             "<ValidUnits><Val>cm</Val></ValidUnits><Value>12.5</Value>")},
        [](Host& h) {
          EXPECT_EQ(h.find<QComboBox>("cboControl1")->currentText(), "Other (Specify)");
          EXPECT_EQ(h.find<QLineEdit>("txtControlSingle1")->text(), "sky");
-         EXPECT_EQ(h.chain(), QStringList({"lblControl0", "cboControl1", "txtControlSingle1"}));
+         EXPECT_EQ(h.find<QComboBox>("cboControl2")->currentText(), "Other (Specify) cm");
+         EXPECT_EQ(h.find<QLineEdit>("txtControlSingle2")->text(), "12.5");
+         EXPECT_EQ(h.chain(), QStringList({"lblControl0", "cboControl1", "txtControlSingle1",
+                                           "lblControl1", "cboControl2", "txtControlSingle2"}));
        },
        nullptr,
-       [](const QString& saved) { EXPECT_EQ(SavedTexts(saved, "A"), QStringList{"sky"}); }},
+       [](const QString& saved) {
+         EXPECT_EQ(SavedTexts(saved, "A"), QStringList{"sky"});
+         EXPECT_EQ(SavedTexts(saved, "B"), QStringList{"12.5"});
+       }},
       {"an invisible attribute keeps its value",
        {Attr("I", "Hidden", "T", "DR",
              "<Invisible>1</Invisible><Choices><Val>X</Val><Val>Y</Val></Choices><Value>Y</Value>") +
