@@ -419,8 +419,7 @@ void AttributeScreen::refreshDependent(const XmlNode& child, const XmlNode& pick
   const TagRecord parentRecord = tagOf(parent);
 
   // The child's position: its Key looked up in the parent's domain.
-  const auto [domain, unused] = locate(parentRecord);
-  const Nodes siblings = AttributesOf(domain);
+  const Nodes siblings = AttributesOf(locate(parentRecord).first);
   const XmlNode key = Child(child, QStringLiteral("Key"));
   int position = 0;
   for (int k = 0; k < static_cast<int>(siblings.size()); ++k) {

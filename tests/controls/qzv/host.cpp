@@ -1,7 +1,13 @@
 #include "host.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include "platform/xml.h"
 
 namespace qzvtest {
 
@@ -102,16 +108,6 @@ QString Host::chainProblem() const {
   return {};
 }
 
-}  // namespace qzvtest
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
-
-#include "platform/xml.h"
-
-namespace qzvtest {
 
 QStringList SavedTexts(const QString& xml, const QString& key, const QString& name) {
   lwb::XmlDocument doc;

@@ -68,10 +68,6 @@ QString ControlName(int kind, int index);
 QString Document(const QStringList& domains);
 QString Domain(const QString& key, const QStringList& attributes);
 
-}  // namespace qzvtest
-
-namespace qzvtest {
-
 // The texts of the elements called name of the attribute whose Key is key, in a saved
 // ParseXML (domains side by side) or a whole document.
 QStringList SavedTexts(const QString& xml, const QString& key, const QString& name = "Value");
