@@ -33,6 +33,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/partsdata.h"
 #include "updater/cabinet/cabfile.h"
 
 namespace lwb {
@@ -98,7 +99,7 @@ void CloseDatabaseWindows() {
 }
 
 bool ExtractPartsFinderData() {
-  const QString folder = State().ProgramFolder + QStringLiteral("/MotorsPartsData");
+  const QString folder = PartsDataFolder();
   CabFile cab;
   cab.CabName = folder + u'/' +
                 GetSetting(title(), kMaint, QStringLiteral("MPFDataFileName"), QStringLiteral("MPFData_000.cab"));

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "core/helpers.h"
+#include "specifics/partsdata.h"
 
 namespace lwb {
 
@@ -21,17 +22,9 @@ MaintenanceNeighbours::MaintenanceNeighbours()
       showFirstRunImport(standIn("frmFirstRunImport")),
       importFromMarketplace(standIn("mnuFileImportKivo_Click")),
       importCollection(standIn("mnuFileBWImport_Click")),
-      updateMotorsPartsData([] {
-        MaintenanceStandIns().append(QStringLiteral("UpdateMotorsPartsData"));
-        return false;
-      }),
-      createMotorsTables([](bool rebuild) {
-        MaintenanceStandIns().append(QStringLiteral("CreateMotorsTables(%1)").arg(rebuild ? "True" : "False"));
-      }),
-      importMotorsPartsFiles([](bool quiet) {
-        MaintenanceStandIns().append(QStringLiteral("ImportMotorsPartsFiles(%1)").arg(quiet ? "True" : "False"));
-        return false;
-      }),
+      updateMotorsPartsData(UpdateMotorsPartsData),
+      createMotorsTables(CreateMotorsTables),
+      importMotorsPartsFiles(ImportMotorsPartsFiles),
       startProgram([](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
       }),

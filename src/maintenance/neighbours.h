@@ -1,7 +1,8 @@
 #pragma once
-// What the maintenance and update windows use of other parts of the program that sit
-// above them (the main window, the settings dialog, the import windows) or that are not
-// built yet (the vehicle parts data).  The program fills these at start; until a member
+// What the maintenance and update windows use of other parts of the program: those that
+// sit above them (the main window, the settings dialog, the import windows), which the
+// program fills at start, and the vehicle parts data and program starts, which hold the
+// program's own routines until a test replaces them.  Until a member of the first kind
 // is filled, a stand-in records that it was asked for (MaintenanceStandIns) and does
 // nothing else.
 #include <QString>

@@ -70,7 +70,7 @@ Account categoryAccount() {
   Account account{GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid")),
                   GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedPassword")), true};
   if (account.userId.isEmpty() || account.password.isEmpty()) {
-    const QString section = QStringLiteral("Marketplace");
+    const QString section = QStringLiteral("DeveloperKeys");
     account = {GetSetting(MachineSettingsName(), section, QStringLiteral("FallbackUserId")),
                GetSetting(MachineSettingsName(), section, QStringLiteral("FallbackPassword")), false};
   }
@@ -280,14 +280,19 @@ void frmUpdates::RunStartupChecks() {
 void frmUpdates::checkCategories() {
   SharedState& s = State();
   const Account account = categoryAccount();
-  ApiRequest request;
+  ApiRequest request(ApiRequest::Layout::Lines);
   request.addCData(QStringLiteral("RequestUserId"), account.userId)
       .addCData(QStringLiteral("RequestPassword"), account.password)
       .add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
+      .endLine()
       .add(QStringLiteral("DetailLevel"), QStringLiteral("0"))
+      .endLine()
       .add(QStringLiteral("Verb"), QStringLiteral("GetCategories"))
+      .endLine()
       .add(QStringLiteral("SiteId"), s.CurrentSiteId)
-      .add(QStringLiteral("ViewAllNodes"), QStringLiteral("0"));
+      .endLine()
+      .add(QStringLiteral("ViewAllNodes"), QStringLiteral("0"))
+      .endLine();
   int err = 0;
   QString summary, details;
   std::optional<XmlDocument> answer;

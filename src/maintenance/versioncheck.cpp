@@ -17,12 +17,12 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
+#include "specifics/partsdata.h"
 
 namespace lwb {
 
 namespace {
 
-constexpr int kOverflow = 6;
 constexpr int kTypeMismatch = 13;
 constexpr int kNoObject = 91;
 constexpr int kFileAccess = 75;
@@ -30,22 +30,13 @@ constexpr int kFileAccess = 75;
 // The name of the program's own entry in the version list.
 const QString kProgramFileName = QStringLiteral("lwbasic");
 
-// A local version part: a whole number of at most 16 bits.
-qint16 localPart(const QString& text) {
-  bool ok = false;
-  const double number = text.trimmed().toDouble(&ok);
-  if (!ok) throw VersionError(kTypeMismatch, QStringLiteral("Type mismatch"));
-  const double rounded = std::nearbyint(number);
-  if (rounded > 32767 || rounded < -32768) throw VersionError(kOverflow, QStringLiteral("Overflow"));
-  return qint16(rounded);
-}
-
-double requiredPart(const QString& text) {
-  bool ok = false;
-  const double number = text.trimmed().toDouble(&ok);
-  if (!ok) throw VersionError(kTypeMismatch, QStringLiteral("Type mismatch"));
-  return number;
-}
+// A failure of the check, with its number.
+struct VersionError : std::runtime_error {
+  VersionError(int number, const QString& description)
+      : std::runtime_error(description.toStdString()), number(number), description(description) {}
+  int number;
+  QString description;
+};
 
 struct ListEntry {
   QString major, minor, subminor;
@@ -88,7 +79,10 @@ void showCheckError(const QString& fileName, const VersionError& error) {
 bool outdated(const QString& fileName, const QString& localVersion, bool minimumOnly, ListEntry& found) {
   try {
     const std::optional<ListEntry> entry = versionEntry(fileName, minimumOnly);
-    if (!entry || IsVersionCurrent(localVersion, entry->major, entry->minor, entry->subminor)) return false;
+    if (!entry) return false;
+    const std::optional<bool> current = IsVersionCurrent(localVersion, entry->major, entry->minor, entry->subminor, false);
+    if (!current) throw VersionError(kTypeMismatch, QStringLiteral("Type mismatch: a part of the version is not a number."));
+    if (*current) return false;
     found = *entry;
     return true;
   } catch (const VersionError& error) {
@@ -103,26 +97,6 @@ QString libraryVersion(const QString& path) {
 }
 
 }  // namespace
-
-VersionError::VersionError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), number(number), description(description) {}
-
-bool IsVersionCurrent(const QString& localVersion, const QString& major, const QString& minor,
-                      const QString& subminor) {
-  const qsizetype first = localVersion.indexOf(QLatin1Char('.'));
-  if (first < 0) return false;
-  const qsizetype second = localVersion.indexOf(QLatin1Char('.'), first + 1);
-  if (second < 0) return false;
-  const QString parts[3] = {localVersion.left(first), localVersion.mid(first + 1, second - first - 1),
-                            localVersion.mid(second + 1).remove(QLatin1Char('.'))};
-  const QString* required[3] = {&major, &minor, &subminor};
-  for (int i = 0; i < 2; ++i) {
-    const qint16 local = localPart(parts[i]);
-    const double wanted = requiredPart(*required[i]);
-    if (local != wanted) return local > wanted;
-  }
-  return localPart(parts[2]) >= requiredPart(subminor);
-}
 
 QString ProgramFileVersion() {
   return QStringLiteral("%1.%2.0.%3").arg(LWB_VERSION_MAJOR).arg(LWB_VERSION_MINOR).arg(LWB_VERSION_PATCH);

@@ -2,28 +2,14 @@
 // The version checks: the program and its control libraries against the lowest versions
 // the maker's version list accepts, and the hand-over to the updater.
 //
+// Versions compare as IsVersionCurrent of the parts data does (specifics/partsdata.h).
 // Version list (XML): VERSION_INFO / FILE_VERSION with FILENAME, MAJOR, MINOR, SUBMINOR,
 // MINIMUM_VERSION_REQUIRED/{MAJOR, MINOR, SUBMINOR}, FILE_URL and SHA256.
 // Update list Controls/Updater.txt of the program folder (UTF-8): one record a line
 // (CR LF), "target path","download address","SHA-256", read by the updater.
 #include <QString>
-#include <stdexcept>
 
 namespace lwb {
-
-// A version part that is not a number (13) or does not fit (6).
-struct VersionError : std::runtime_error {
-  VersionError(int number, const QString& description);
-  int number;
-  QString description;
-};
-
-// True when the local version ("3.5.0.44": first part, second part, and the rest with
-// its dots removed as the third) is at least major.minor.subminor.  A text with fewer than
-// two dots is outdated.  Throws VersionError for a part that is not a number, or a local
-// part above 32767.
-bool IsVersionCurrent(const QString& localVersion, const QString& major, const QString& minor,
-                      const QString& subminor);
 
 // The program's version in four parts (major.minor.0.revision).
 QString ProgramFileVersion();

@@ -57,8 +57,9 @@ void RecordingCategoryServices::RefreshCategoriesAndSpecifics() {
   MakeAttributeTypes();
 }
 
-void RecordingCategoryServices::DownloadCategories(bool storedAccount) {
-  calls << QStringLiteral("DownloadCategories") + Flag(storedAccount);
+// As with the program's own account unset: nothing is downloaded.
+void RecordingCategoryServices::DownloadCategories(bool useStoredAccount) {
+  calls << QStringLiteral("DownloadCategories") + Flag(useStoredAccount);
 }
 
 void RecordingCategoryServices::FillCategoryAttributes() { calls << QStringLiteral("FillCategoryAttributes"); }

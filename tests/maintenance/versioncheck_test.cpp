@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/partsdata.h"
 #include "support/test_server.h"
 
 namespace {
@@ -29,47 +30,25 @@ class VersionCheckTest : public lwbtest::MaintenanceTest {
   }
 };
 
+// The comparison the version check makes, on the versions the maker's list is written for.
 TEST(IsVersionCurrentTest, ComparesThreeNumbersWithTheRestOfTheLocalVersionAsTheThird) {
   const struct {
     const char* local;
     const char* major;
     const char* minor;
     const char* subminor;
-    bool current;
+    std::optional<bool> current;
   } cases[] = {
       {"3.5.0.44", "3", "5", "44", true},   {"3.5.0.44", "3", "5", "45", false},
       {"3.5.0.44", "3", "4", "99", true},   {"3.5.0.44", "4", "0", "0", false},
       {"2.1.3.45", "2", "1", "344", true},  {"2.1.3.45", "2", "1", "346", false},
       {"", "0", "0", "0", false},           {"3", "0", "0", "0", false},
-      {"3.5", "0", "0", "0", false},        {"3.5.", "3", "5", "0", false},   // an empty third part is no number
+      {"3.5", "0", "0", "0", false},        {"4.0.5.44444", "4", "0", "544443", true},
+      {"x.1.1.1", "0", "0", "0", std::nullopt}, {"3.5.0.44", "3", "5", "many", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.local) + " against " + c.major + "." + c.minor + "." + c.subminor);
-    bool result = false;
-    try {
-      result = IsVersionCurrent(c.local, c.major, c.minor, c.subminor);
-    } catch (const lwb::VersionError& error) {
-      EXPECT_EQ(error.number, 13);
-      result = false;
-    }
-    EXPECT_EQ(result, c.current);
-  }
-  // Conversion failures reach the caller (a part is converted only when the comparison
-  // reaches it).
-  const struct {
-    const char* local;
-    const char* subminor;
-    int number;
-  } failures[] = {{"3.5.5.44444", "0", 6}, {"x.1.1.1", "0", 13}, {"3.5.0.44", "many", 13}};
-  EXPECT_TRUE(IsVersionCurrent("4.0.5.44444", "3", "5", "0"));
-  for (const auto& f : failures) {
-    SCOPED_TRACE(f.local);
-    try {
-      IsVersionCurrent(f.local, "3", "5", f.subminor);
-      ADD_FAILURE() << "no error";
-    } catch (const lwb::VersionError& error) {
-      EXPECT_EQ(error.number, f.number);
-    }
+    EXPECT_EQ(IsVersionCurrent(c.local, c.major, c.minor, c.subminor, false), c.current);
   }
 }
 

@@ -67,12 +67,14 @@ void FakeMakerHost::answer(const httplib::Request& request, httplib::Response& r
   response.status = reply.status;
   if (!reply.location.empty()) response.set_header("Location", reply.location);
   const std::string body = reply.body.toStdString();
-  if (reply.drop) {
+  if (reply.drop || reply.stall) {
+    const bool stall = reply.stall;
     response.set_content_provider(body.size(), "application/octet-stream",
-                                  [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                  [this, body, stall](size_t offset, size_t, httplib::DataSink& sink) {
                                     if (offset > 0) return false;
                                     sink.write(body.data(), body.size() / 2);
-                                    return true;
+                                    if (stall) pause(60000);
+                                    return !stall;
                                   });
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The maker's web host for tests: an HTTPS server on 127.0.0.1 (certificate of the test
 // CA) that serves files by path, from a table set by the test or from a folder.  A reply
-// can be an error status, a redirect, slow, or cut off halfway.  Every request is counted.
+// can be an error status, a redirect, slow, cut off halfway, or stalled halfway.  Every
+// request is counted.
 //
 //   FakeMakerHost maker;
 //   maker.serve("/upgrade.txt", FakeMakerHost::Reply::bytes(text));
@@ -28,11 +29,13 @@ class FakeMakerHost {
     int delayMs = 0;        // wait before answering
     bool drop = false;      // announce the whole body, send half of it, close the connection
     std::string location;   // Location header (redirects)
+    bool stall = false;     // announce the whole body, send half, then nothing until the host goes
 
-    static Reply bytes(QByteArray body) { return Reply{200, std::move(body), 0, false, {}}; }
-    static Reply httpStatus(int code) { return Reply{code, "Not here", 0, false, {}}; }
-    static Reply redirect(const QString& to) { return Reply{302, {}, 0, false, to.toStdString()}; }
-    static Reply dropped(QByteArray body) { return Reply{200, std::move(body), 0, true, {}}; }
+    static Reply bytes(QByteArray body) { return Reply{200, std::move(body), 0, false, {}, false}; }
+    static Reply httpStatus(int code) { return Reply{code, "Not here", 0, false, {}, false}; }
+    static Reply redirect(const QString& to) { return Reply{302, {}, 0, false, to.toStdString(), false}; }
+    static Reply dropped(QByteArray body) { return Reply{200, std::move(body), 0, true, {}, false}; }
+    static Reply stalled(QByteArray body) { return Reply{200, std::move(body), 0, false, {}, true}; }
     Reply& slow(int ms) {
       delayMs = ms;
       return *this;
