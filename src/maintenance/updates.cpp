@@ -1,7 +1,7 @@
 #include "maintenance/updates.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QStyle>
 #include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -305,6 +305,8 @@ void frmUpdates::checkCategories() {
                  QStringLiteral("Result: Information not retrieved."), err, summary, details, false);
     return;
   }
+  // No answer at all (the request could not be sent, and said so): nothing to compare.
+  if (!answer) return;
 
   const QString maint = QStringLiteral("Maint");
   if (!GetSetting(s.SettingsAppName, maint, QStringLiteral("CategoryVersion")).isEmpty())
@@ -320,7 +322,7 @@ void frmUpdates::checkCategories() {
   // A stamp that cannot be read leads to the question, as a newer one does.
   bool newer = true;
   attempt([&] {
-    const XmlNode stamp = answer ? answer->selectSingleNode(QStringLiteral("//Kivo//UpdateGMTTime")) : XmlNode();
+    const XmlNode stamp = answer->selectSingleNode(QStringLiteral("//Kivo//UpdateGMTTime"));
     if (stamp.isNull()) throw std::runtime_error("The answer holds no UpdateGMTTime.");
     newer = stamp.text() != storedStamp && !force;
   });
