@@ -60,9 +60,12 @@ std::optional<ListEntry> versionEntry(const QString& fileName, bool minimumOnly)
         throw VersionError(kNoObject, QStringLiteral("The entry of %1 has no %2.").arg(fileName, path));
       return node.text();
     };
+    // The address and the digest are needed only for a record; a record without a digest
+    // is refused by the updater.
     return ListEntry{part(prefix + QStringLiteral("MAJOR")), part(prefix + QStringLiteral("MINOR")),
-                     part(prefix + QStringLiteral("SUBMINOR")), part(QStringLiteral("FILE_URL")),
-                     part(QStringLiteral("SHA256"))};
+                     part(prefix + QStringLiteral("SUBMINOR")),
+                     entry.selectSingleNode(QStringLiteral("FILE_URL")).text(),
+                     entry.selectSingleNode(QStringLiteral("SHA256")).text()};
   }
   throw VersionError(kNoObject, QStringLiteral("The version list has no entry for %1.").arg(fileName));
 }
@@ -108,6 +111,10 @@ bool IsUpdateRequired(const QString& fileName, const QString& localVersion, cons
                       bool minimumOnly, bool appendToList) {
   ListEntry entry;
   if (!outdated(fileName, localVersion, minimumOnly, entry)) return false;
+  if (entry.url.isEmpty()) {
+    showCheckError(fileName, VersionError(kNoObject, QStringLiteral("The entry of %1 has no FILE_URL.").arg(fileName)));
+    return false;
+  }
   QFile list(UpdateListPath());
   if (!list.open(appendToList ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
     showCheckError(fileName, VersionError(kFileAccess, list.errorString()));
