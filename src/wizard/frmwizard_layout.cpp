@@ -706,6 +706,7 @@ void frmWizard::buildWindow() {
   QFont stepFont = txtStep->font();
   stepFont.setPointSizeF(9.75);
   txtStep->setFont(stepFont);
+  txtStep->setMinimumWidth(QFontMetrics(stepFont).horizontalAdvance(QStringLiteral("Step 17 of 17")) + 8);
   navLayout->addWidget(txtStep);
   navLayout->addStretch();
   const char* captions[] = {"Help", "Cancel", "< &Back", "&Next >", "&Finish"};

@@ -43,6 +43,12 @@ void showLines(QPlainTextEdit* box, const QString& stored) {
   box->setPlainText(QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+// A stored check-box state or flag as a whole number: a Yes/No field gives -1 or 0.
+int wholeNumber(const QVariant& value) {
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
+  return ReadWholeNumber(value.toString());
+}
+
 // The shown text of a listing format and its code: Auction 1, Store Item 7, Fixed Price 9.
 int listingTypeCode(const QString& text) {
   if (text == u"Store Item") return 7;
@@ -81,7 +87,7 @@ void frmWizard::setCheckFromSetting(QCheckBox* box, const QString& key, const QS
 
 // The larger edition takes the absolute value, so a Yes/No field holding -1 is checked.
 void frmWizard::setCheckFromField(QCheckBox* box, const QString& field) {
-  fillField([&] { box->setChecked(ReadWholeNumber(users(field).toString()) != 0); });
+  fillField([&] { box->setChecked(wholeNumber(users(field)) != 0); });
 }
 
 void frmWizard::setCheckFromStore(QCheckBox* box, const QString& key, const QString& def,
@@ -202,10 +208,7 @@ void frmWizard::fillStep4() {
     const bool relative = boolFromStore(QStringLiteral("UploadRelative"), QStringLiteral("True"), QStringLiteral("AdImageRelative"));
     optUploadRelative[relative ? 0 : 1]->setChecked(true);
   });
-  fillField([&] {
-    const QString stored = textFromStore(QStringLiteral("Passive"), QStringLiteral("0"), QStringLiteral("PassiveLi"));
-    chkPassive->setChecked(std::abs(ReadWholeNumber(stored)) != 0);
-  });
+  setCheckFromStore(chkPassive, QStringLiteral("Passive"), QStringLiteral("0"), QStringLiteral("PassiveLi"));
 }
 
 void frmWizard::fillStep5() {
@@ -413,10 +416,7 @@ void frmWizard::fillStep18() {
     const QString text = code >= 1 && code <= 7 && code == int(code) ? PackageSizeName(int(code)) : PackageSizeName(1);
     SSDBComboPackageSize->setCurrentRow(SSDBComboPackageSize->findText(text));
   });
-  fillField([&] {
-    const QString stored = textFromStore(QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
-    chkOddShaped->setChecked(std::abs(ReadWholeNumber(stored)) != 0);
-  });
+  setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
   fillField([&] { txtPackHandlingFee->setText(FormatMoney00(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
   setCheckFromStore(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0"), QStringLiteral("ShippingDiscount"));
