@@ -51,10 +51,7 @@ TEST_F(RouteTest, NextToTheEndAndBackAgainByEditionAndHosting) {
   };
   for (const Route& route : routes) {
     SCOPED_TRACE(route.name);
-    lwb::CloseWizardStores();
-    QDir(configPath()).removeRecursively();
-    QDir().mkpath(configPath());
-    lwb::ReloadSettings();
+    freshStores();
     QFile::remove(listDatabasePath());
     makeListDatabase(listDatabasePath());
     lwb::SaveSetting("Lotwise Basic", "Options", "Location", "Springfield");
@@ -100,8 +97,6 @@ TEST_F(RouteTest, NextToTheEndAndBackAgainByEditionAndHosting) {
     std::reverse(backSteps.begin(), backSteps.end());
     EXPECT_EQ(backSteps, route.steps);
     EXPECT_EQ(shownTexts(), QStringList());   // no step reported a failure
-    lwb::DialogService::instance().clear();
-    lwb::CloseWizardStores();
   }
 }
 

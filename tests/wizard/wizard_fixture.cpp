@@ -1,5 +1,6 @@
 #include "wizard/wizard_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -108,6 +109,15 @@ void WizardTest::offerAol() {
                    QStringLiteral("aol.example"));
   lwb::SaveSetting(lwb::MachineSettingsName(), QStringLiteral("Wizard"), QStringLiteral("AOLWebSpaceHost"),
                    QStringLiteral("members.aol.example"));
+}
+
+void WizardTest::freshStores() {
+  wizard_.reset();
+  lwb::CloseWizardStores();
+  QDir(configPath()).removeRecursively();
+  QDir().mkpath(configPath());
+  lwb::ReloadSettings();
+  lwb::DialogService::instance().clear();
 }
 
 lwb::frmWizard& WizardTest::start(bool proEdition) {

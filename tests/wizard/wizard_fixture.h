@@ -53,6 +53,9 @@ class WizardTest : public LwbTest {
   // AOL hosting becomes available (machine-wide mail domain and web-space host).
   void offerAol();
 
+  // Closes the window and the stores and starts again from an empty settings store.
+  void freshStores();
+
   // Opens the edition's stores and makes the window on step 0.
   lwb::frmWizard& start(bool proEdition = false);
   lwb::frmWizard& wizard() { return *wizard_; }
