@@ -42,7 +42,10 @@ frmWizard::frmWizard(QWidget* parent)
   SetStep(0, Direction::None);
 }
 
-frmWizard::~frmWizard() = default;
+frmWizard::~frmWizard() {
+  // The controls outlive this part of the window while it is taken down.
+  for (QWidget* w : findChildren<QWidget*>()) w->removeEventFilter(this);
+}
 
 // ---- the texts of the string table ----------------------------------------------------
 
@@ -81,10 +84,8 @@ void frmWizard::LoadWizardSettings(int step) {
   const bool p = optIpix[0]->isChecked() || optIpix[2]->isChecked();
   StepNumber = StepNumberFor(step, Wizard().ProEdition, p);
   txtStep->setVisible(step != 0 && step != kStepCount - 1);
-  filling_ = true;
   fillingStep_ = step;
   fillStep(step);
-  filling_ = false;
   txtStep->setText(QStringLiteral("Step %1 of %2").arg(StepNumber).arg(StepCount));
 }
 

@@ -291,13 +291,13 @@ class frmWizard : public QDialog {
                          const QString& field);
   QString textFromStore(const QString& key, const QString& def, const QString& field) const;
   bool boolFromStore(const QString& key, const QString& def, const QString& field) const;
-  static void setComboText(QComboBox* combo, const QString& text);
+  static void setListText(QComboBox* combo, const QString& text);
 
   // Step 2's lists (location lists).
   void BindDataLists();
   void showLocationLists();
   void loadRegions(const QVariant& siteId);
-  bool storedSitePick(const QVariant& siteId);
+  void showRegionZero(const QVariant& siteId);
 
   // Other rules.
   bool skipFtpStep() const;
@@ -315,8 +315,7 @@ class frmWizard : public QDialog {
   ReferenceList countries_;
   ReferenceList states_;
   std::optional<WizardError> databaseError_;   // why the lists are empty, told on step 2
-  bool filling_ = false;    // a step is being filled
-  int fillingStep_ = 0;
+  int fillingStep_ = 0;     // the step being filled, for its error messages
   QHash<QObject*, std::function<void()>> lostFocus_;   // the boxes' LostFocus procedures
 };
 

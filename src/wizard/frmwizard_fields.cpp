@@ -403,8 +403,9 @@ void frmWizard::showLocationLists() {
   });
 }
 
-// Stores the region with RegionID 0 of a site (its entry for listing without a region).
-bool frmWizard::storedSitePick(const QVariant& siteId) {
+// Shows and stores the region with RegionID 0 of a site (its entry for listing without a
+// region); a site without one leaves the region as it was.
+void frmWizard::showRegionZero(const QVariant& siteId) {
   passOver([&] { loadRegions(siteId); });
   passOver([&] {
     if (!regions_.find(QStringLiteral("RegionID"), 0)) return;
@@ -412,7 +413,6 @@ bool frmWizard::storedSitePick(const QVariant& siteId) {
     SaveWizardSetting(kSystemData, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
     SaveWizardSetting(kOptions, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
   });
-  return true;
 }
 
 void frmWizard::ssdbcomboSites_CloseUp() {
@@ -423,14 +423,14 @@ void frmWizard::ssdbcomboSites_CloseUp() {
   const QVariant siteId = sites_.value(QStringLiteral("SiteID"));
   if (Wizard().ProEdition) {
     passOver([&] { WriteUsersRow({{QStringLiteral("IntSite"), siteId}}); });
-    storedSitePick(siteId);
+    showRegionZero(siteId);
     return;
   }
   SaveWizardSetting(kSystemData, QStringLiteral("SiteID"), siteId.toString());
   // The regions of the site as the settings now hold it.
   QVariant stored;
   passOver([&] { stored = storedNumber(ReadWizardSetting(kSystemData, QStringLiteral("SiteID"), QStringLiteral("0"))); });
-  if (stored.isValid()) storedSitePick(stored);
+  if (stored.isValid()) showRegionZero(stored);
 }
 
 void frmWizard::SSDBComboRegions_CloseUp() {

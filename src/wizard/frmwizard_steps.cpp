@@ -97,11 +97,7 @@ void frmWizard::setCheckFromStore(QCheckBox* box, const QString& key, const QStr
 }
 
 // A fixed list shows only its entries: another text cannot be shown and is reported.
-void frmWizard::setComboText(QComboBox* combo, const QString& text) {
-  if (combo->isEditable()) {
-    combo->setCurrentText(text);
-    return;
-  }
+void frmWizard::setListText(QComboBox* combo, const QString& text) {
   const int row = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
   if (row < 0) throw WizardError{383, QStringLiteral("'%1' is not an entry of the list").arg(text)};
   combo->setCurrentIndex(row);
@@ -312,7 +308,7 @@ void frmWizard::fillStep14() {
   txtSnapbuyDefault->setVisible(pro);
   for (QLabel* label : lblSnapbuy) label->setVisible(pro);
   if (pro) fillField([&] { txtSnapbuyDefault->setText(FormatMoney00(users(QStringLiteral("SnapbuyPrice")).toString())); });
-  fillField([&] { setComboText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
+  fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
   const struct {
     QCheckBox* box;
     const char* key;
@@ -383,7 +379,7 @@ void frmWizard::fillStep18() {
     if (boolFromStore(QStringLiteral("FlatRate"), QStringLiteral("True"), QStringLiteral("FlatRate"))) {
       optFlatRate->setChecked(true);
       optFlatRate_Click();
-      setComboText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Optional"), insuranceField));
+      setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Optional"), insuranceField));
       return;
     }
     optProvideNow->setChecked(true);
@@ -394,7 +390,7 @@ void frmWizard::fillStep18() {
       if (pro) WriteUsersRow({{insuranceField, insurance}});
       else saveOption(QStringLiteral("InsuranceOption"), insurance);
     }
-    setComboText(cmbInsuranceOption, insurance);
+    setListText(cmbInsuranceOption, insurance);
   });
   fillField([&] { txtShipCostDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
   fillField([&] { txtInsCostDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });

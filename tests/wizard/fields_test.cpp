@@ -123,6 +123,10 @@ TEST_F(FieldsTest, HelpTextFollowsTheFocus) {
   EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12003));
   w.SSDBComboCountries->setFocus();
   EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12006));
+  // F1 from any control asks for the step's help.
+  QTest::keyClick(w.SSDBComboCountries, Qt::Key_F1);
+  EXPECT_EQ(help->contexts, QList<int>{1030});
+  EXPECT_EQ(w.txtInfo->toPlainText(), "");
 }
 
 TEST_F(FieldsTest, BoxesAndChoicesThatGoTogether) {
