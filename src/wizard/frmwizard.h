@@ -281,6 +281,13 @@ class frmWizard : public QDialog {
   // A check that failed: its message, then the focus to the field.
   void refuse(QWidget* field, const QString& text, int style, const QString& title);
 
+  struct UpgradeBox {
+    QCheckBox* box;
+    QString key;     // Options key of the base edition
+    QString field;   // Users field of the larger edition
+  };
+  QList<UpgradeBox> upgradeBoxes() const;
+
   // Reading the stores.
   QString option(const QString& key, const QString& def) const;   // tree Options
   void saveOption(const QString& key, const QString& value) const;

@@ -103,6 +103,21 @@ void frmWizard::setListText(QComboBox* combo, const QString& text) {
   combo->setCurrentIndex(row);
 }
 
+// The listing-upgrade boxes of step 14, their keys and their Users fields.
+QList<frmWizard::UpgradeBox> frmWizard::upgradeBoxes() const {
+  return {{chkBold, QStringLiteral("DefBold"), QStringLiteral("DefBold")},
+          {chkHilight, QStringLiteral("DefHighlight"), QStringLiteral("Hilight")},
+          {chkCatFeatured, QStringLiteral("DefCatFeatured"), QStringLiteral("DefCatFeat")},
+          {chkFeatured, QStringLiteral("DefFeatured"), QStringLiteral("DefFeat")},
+          {chkGalleryFeatured, QStringLiteral("DefGalleryFeatured"), QStringLiteral("DefGalleryFeatured")},
+          {chkGallery, QStringLiteral("DefGallery"), QStringLiteral("DefGallery")},
+          {chkPrivate, QStringLiteral("DefPrivate"), QStringLiteral("DefPrivate")},
+          {chkGiftServices, QStringLiteral("DefGiftServices"), QStringLiteral("GiftServices")},
+          {chkGiftWrap, QStringLiteral("DefGiftWrap"), QStringLiteral("GiftWrap")},
+          {chkExpressShip, QStringLiteral("DefExpressShip"), QStringLiteral("ExpressShip")},
+          {chkShipToRecipient, QStringLiteral("DefShipToRecipient"), QStringLiteral("ShipToRecipient")}};
+}
+
 // ---- filling --------------------------------------------------------------------------
 
 void frmWizard::fillStep(int step) {
@@ -309,23 +324,8 @@ void frmWizard::fillStep14() {
   for (QLabel* label : lblSnapbuy) label->setVisible(pro);
   if (pro) fillField([&] { txtSnapbuyDefault->setText(FormatMoney00(users(QStringLiteral("SnapbuyPrice")).toString())); });
   fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
-  const struct {
-    QCheckBox* box;
-    const char* key;
-    const char* field;
-  } boxes[] = {{chkBold, "DefBold", "DefBold"},
-               {chkHilight, "DefHighlight", "Hilight"},
-               {chkCatFeatured, "DefCatFeatured", "DefCatFeat"},
-               {chkFeatured, "DefFeatured", "DefFeat"},
-               {chkGalleryFeatured, "DefGalleryFeatured", "DefGalleryFeatured"},
-               {chkGallery, "DefGallery", "DefGallery"},
-               {chkPrivate, "DefPrivate", "DefPrivate"},
-               {chkGiftServices, "DefGiftServices", "GiftServices"},
-               {chkGiftWrap, "DefGiftWrap", "GiftWrap"},
-               {chkExpressShip, "DefExpressShip", "ExpressShip"},
-               {chkShipToRecipient, "DefShipToRecipient", "ShipToRecipient"}};
-  for (const auto& b : boxes)
-    setCheckFromStore(b.box, QLatin1String(b.key), QStringLiteral("0"), QLatin1String(b.field));
+  const QList<UpgradeBox> boxes = upgradeBoxes();
+  for (const UpgradeBox& b : boxes) setCheckFromStore(b.box, b.key, QStringLiteral("0"), b.field);
   fillField([&] { txtSubtitle->setText(textFromStore(QStringLiteral("SubTitle"), QString(), QStringLiteral("SubTitle"))); });
   chkGiftServices_Click();
 }
@@ -726,27 +726,13 @@ void frmWizard::saveStep13() {
 }
 
 void frmWizard::saveStep14() {
-  const struct {
-    QCheckBox* box;
-    const char* key;
-    const char* field;
-  } boxes[] = {{chkBold, "DefBold", "DefBold"},
-               {chkHilight, "DefHighlight", "Hilight"},
-               {chkCatFeatured, "DefCatFeatured", "DefCatFeat"},
-               {chkFeatured, "DefFeatured", "DefFeat"},
-               {chkGalleryFeatured, "DefGalleryFeatured", "DefGalleryFeatured"},
-               {chkGallery, "DefGallery", "DefGallery"},
-               {chkPrivate, "DefPrivate", "DefPrivate"},
-               {chkGiftServices, "DefGiftServices", "GiftServices"},
-               {chkGiftWrap, "DefGiftWrap", "GiftWrap"},
-               {chkExpressShip, "DefExpressShip", "ExpressShip"},
-               {chkShipToRecipient, "DefShipToRecipient", "ShipToRecipient"}};
+  const QList<UpgradeBox> boxes = upgradeBoxes();
   if (Wizard().ProEdition) {
     RowFields fields{{QStringLiteral("DefMinBid"), FormatMoney00(txtMinBidDef->text())},
                      {QStringLiteral("DefResBid"), FormatMoney00(txtResBidDef->text())},
                      {QStringLiteral("SnapbuyPrice"), FormatMoney00(txtSnapbuyDefault->text())},
                      {QStringLiteral("DefLength"), comboLength->currentText()}};
-    for (const auto& b : boxes) fields.append({QLatin1String(b.field), checkNumber(b.box)});
+    for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box)});
     fields.append({QStringLiteral("SubTitle"), txtSubtitle->text()});
     WriteUsersRow(fields);
     return;
@@ -754,7 +740,7 @@ void frmWizard::saveStep14() {
   saveOption(QStringLiteral("DefaultMinimumBid"), txtMinBidDef->text());
   saveOption(QStringLiteral("DefaultReserveBid"), txtResBidDef->text());
   saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
-  for (const auto& b : boxes) saveOption(QLatin1String(b.key), checkState(b.box));
+  for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
   saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
 }
 

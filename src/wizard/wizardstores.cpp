@@ -21,12 +21,19 @@ void reportStoreFailure(const QString& text) {
 }
 
 // Gives every Null field of Users a value, so every step can read its fields as text or
-// number.
+// number.  All or nothing, in one transaction.
 void fillNulls(Database& db) {
-  for (const FieldInfo& field : db.fields(kUsers)) {
-    const bool text = field.type == JetType::Text || field.type == JetType::Memo;
-    db.execute(QStringLiteral("UPDATE Users SET %1 = ? WHERE %1 IS NULL").arg(quotedName(field.name)),
-               {text ? QVariant(QStringLiteral("")) : QVariant(0)});
+  db.beginTrans();
+  try {
+    for (const FieldInfo& field : db.fields(kUsers)) {
+      const bool text = field.type == JetType::Text || field.type == JetType::Memo;
+      db.execute(QStringLiteral("UPDATE Users SET %1 = ? WHERE %1 IS NULL").arg(quotedName(field.name)),
+                 {text ? QVariant(QStringLiteral("")) : QVariant(0)});
+    }
+    db.commitTrans();
+  } catch (const DbError&) {
+    db.rollback();
+    throw;
   }
 }
 

@@ -188,12 +188,6 @@ TEST_F(FieldsTest, BoxesAndChoicesThatGoTogether) {
 TEST_F(FieldsTest, PackageSizePickRebuildsTheCarrierList) {
   frmWizard& w = start();
   w.SetStep(18, lwb::Direction::None);
-  auto pick = [](lwb::TwoColumnCombo* combo, const QString& text) {
-    const int row = combo->findText(text);
-    ASSERT_GE(row, 0);
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
-  };
   EXPECT_EQ(w.SSDBComboShippingOpt->Rows(), 8);
   pick(w.SSDBComboShippingOpt, "UPS 2nd Day Air");
   pick(w.SSDBComboPackageSize, "UPS Letter");

@@ -16,21 +16,12 @@ namespace lwbtest {
 namespace {
 
 using lwb::frmWizard;
-using lwb::TwoColumnCombo;
 
 class GoldenTest : public WizardTest {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
     makeListDatabase(listDatabasePath());
-  }
-
-  // Picks the row showing text as the seller does (the list's close-up).
-  static void pick(TwoColumnCombo* combo, const QString& text) {
-    const int row = combo->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
   }
 
   // No settings file holds a password, in any settings name.

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 
 #include "platform/db.h"
@@ -31,74 +32,79 @@ struct Route {
   int countBeforeStep3;      // step 0 counts from the stored picture-service flag alone
 };
 
-TEST_F(RouteTest, NextToTheEndAndBackAgainByEditionAndHosting) {
-  const Route routes[] = {
-      {"base, picture service", false, 0,
-       {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21},
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}, 16, 16},
-      {"base, own FTP", false, 1,
-       {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21},
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17}, 17, 17},
-      {"base, AOL space", false, 2,
-       {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21},
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}, 16, 17},
-      {"larger, own FTP", true, 1,
-       {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21},
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17}, 17, 17},
-      {"larger, picture service", true, 0,
-       {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21},
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}, 16, 16},
-  };
-  for (const Route& route : routes) {
-    SCOPED_TRACE(route.name);
-    freshStores();
-    QFile::remove(listDatabasePath());
-    makeListDatabase(listDatabasePath());
-    lwb::SaveSetting("Lotwise Basic", "Options", "Location", "Springfield");
-    lwb::SaveSetting("Lotwise Basic", "Options", "UseIPIX", route.hosting == 0 ? "True" : "False");
-    if (route.pro) {
-      QFile::remove(proDatabasePath());
+const Route kRoutes[] = {
+    {"base, picture service", false, 0,
+     {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}, 16, 16},
+    {"base, own FTP", false, 1,
+     {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17}, 17, 17},
+    {"base, AOL space", false, 2,
+     {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}, 16, 17},
+    {"larger, own FTP", true, 1,
+     {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17}, 17, 17},
+    {"larger, picture service", true, 0,
+     {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}, 16, 16},
+};
+
+class RouteByEditionTest : public WizardTest, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(RouteByEditionTest, NextToTheEndAndBackAgain) {
+  const Route& route = GetParam();
+  makeListDatabase(listDatabasePath());
+  lwb::SaveSetting("Lotwise Basic", "Options", "Location", "Springfield");
+  lwb::SaveSetting("Lotwise Basic", "Options", "UseIPIX", route.hosting == 0 ? "True" : "False");
+  if (route.pro) {
       makeProDatabase()->execute(
-          "INSERT INTO Users (UserID, UseIpix, Location, DefLength, DefInsuranceOption, FlatRate, CountryID) "
-          "VALUES ('Default', ?, 'Springfield', '7', 'Optional', -1, 1)",
-          {route.hosting == 0});
-    }
-    if (route.hosting == 2) {
-      offerAol();
-      lwb::SaveSetting("Lotwise Basic", "Options", "AOLUser", "1");
-      lwb::SaveSetting("Lotwise Basic", "Options", "AOLScreenName", "seller@aol.example");
-      lwb::SaveSetting("Lotwise Basic", "Options", "AOLSpaceUsed", "True");
-    }
-    frmWizard& w = start(route.pro);
-    QList<int> steps{w.CurrentStep};
-    QStringList counters{w.txtStep->isHidden() ? QString() : w.txtStep->text()};
-    for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) {
-      if (w.CurrentStep == 3) EXPECT_TRUE(w.optIpix[route.hosting]->isChecked());
-      if (w.CurrentStep == 4) w.txtRemoteHost->setText("ftp.example.com");
-      next();
-      steps.append(w.CurrentStep);
-      counters.append(w.txtStep->isHidden() ? QString() : w.txtStep->text());
-    }
-    EXPECT_EQ(steps, route.steps);
-    QStringList expected;
-    for (int i = 0; i < route.numbers.size(); ++i) {
-      const int step = route.steps.value(i);
-      const int count = step < 3 ? route.countBeforeStep3 : route.count;
-      expected.append(step == 0 || step == 21 ? QString()
-                                              : QStringLiteral("Step %1 of %2").arg(route.numbers[i]).arg(count));
-    }
-    EXPECT_EQ(counters, expected);
-    // Back again visits the same steps in the opposite order.
-    QList<int> backSteps{w.CurrentStep};
-    for (int i = 0; i < 25 && w.CurrentStep != 0; ++i) {
-      back();
-      backSteps.append(w.CurrentStep);
-    }
-    std::reverse(backSteps.begin(), backSteps.end());
-    EXPECT_EQ(backSteps, route.steps);
-    EXPECT_EQ(shownTexts(), QStringList());   // no step reported a failure
+        "INSERT INTO Users (UserID, UseIpix, Location, DefLength, DefInsuranceOption, FlatRate, CountryID) "
+        "VALUES ('Default', ?, 'Springfield', '7', 'Optional', -1, 1)",
+        {route.hosting == 0});
   }
+  if (route.hosting == 2) {
+    offerAol();
+    lwb::SaveSetting("Lotwise Basic", "Options", "AOLUser", "1");
+    lwb::SaveSetting("Lotwise Basic", "Options", "AOLScreenName", "seller@aol.example");
+    lwb::SaveSetting("Lotwise Basic", "Options", "AOLSpaceUsed", "True");
+  }
+  frmWizard& w = start(route.pro);
+  QList<int> steps{w.CurrentStep};
+  QStringList counters{w.txtStep->isHidden() ? QString() : w.txtStep->text()};
+  for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) {
+    if (w.CurrentStep == 3) EXPECT_TRUE(w.optIpix[route.hosting]->isChecked());
+    if (w.CurrentStep == 4) w.txtRemoteHost->setText("ftp.example.com");
+    next();
+    steps.append(w.CurrentStep);
+    counters.append(w.txtStep->isHidden() ? QString() : w.txtStep->text());
+  }
+  EXPECT_EQ(steps, route.steps);
+  QStringList expected;
+  for (int i = 0; i < route.numbers.size(); ++i) {
+    const int step = route.steps.value(i);
+    const int count = step < 3 ? route.countBeforeStep3 : route.count;
+    expected.append(step == 0 || step == 21 ? QString()
+                                            : QStringLiteral("Step %1 of %2").arg(route.numbers[i]).arg(count));
+  }
+  EXPECT_EQ(counters, expected);
+  // Back again visits the same steps in the opposite order.
+  QList<int> backSteps{w.CurrentStep};
+  for (int i = 0; i < 25 && w.CurrentStep != 0; ++i) {
+    back();
+    backSteps.append(w.CurrentStep);
+  }
+  std::reverse(backSteps.begin(), backSteps.end());
+  EXPECT_EQ(backSteps, route.steps);
+  EXPECT_EQ(shownTexts(), QStringList());   // no step reported a failure
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, RouteByEditionTest, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<Route>& info) {
+                           QString name = QString::fromLatin1(info.param.name);
+                           name.remove(QRegularExpression("[^A-Za-z]"));
+                           return name.toStdString();
+                         });
 
 TEST_F(RouteTest, SkipRulesAndNumbersAsTables) {
   EXPECT_EQ(lwb::SkipTarget(3, lwb::Direction::Next, 4, false, true), 5);

@@ -23,13 +23,6 @@ class StepsTest : public WizardTest {
   }
 };
 
-void pick(lwb::TwoColumnCombo* combo, const QString& text) {
-  const int row = combo->findText(text);
-  ASSERT_GE(row, 0) << text.toStdString();
-  combo->setCurrentIndex(row);
-  emit combo->activated(row);
-}
-
 // "Section/Key" of the base edition's tree; an empty expected value means absent.
 QString stored(const QString& path) {
   const QStringList parts = path.split('/');

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "wizard/wizardstores.h"
@@ -132,6 +133,13 @@ void WizardTest::back() { wizard_->cmdNav[2]->click(); }
 void WizardTest::nextTo(int target) {
   for (int i = 0; i < 25 && wizard_->CurrentStep != target; ++i) next();
   ASSERT_EQ(wizard_->CurrentStep, target);
+}
+
+void WizardTest::pick(lwb::TwoColumnCombo* combo, const QString& text) {
+  const int row = combo->findText(text);
+  ASSERT_GE(row, 0) << text.toStdString();
+  combo->setCurrentIndex(row);
+  emit combo->activated(row);
 }
 
 QString WizardTest::settingsSnapshot(const QString& appName) {

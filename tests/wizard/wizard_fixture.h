@@ -13,6 +13,10 @@
 #include "wizard/frmwizard.h"
 #include "wizard/wizardservices.h"
 
+namespace lwb {
+class TwoColumnCombo;
+}
+
 namespace lwbtest {
 
 // A system proxy the test sets.
@@ -63,6 +67,9 @@ class WizardTest : public LwbTest {
   void back();
   // Next until the step shown is target (at most 25 clicks).
   void nextTo(int target);
+
+  // Picks the row showing text as the seller does (the list's close-up follows).
+  static void pick(lwb::TwoColumnCombo* combo, const QString& text);
 
   // The settings of a settings name (secrets included): "[Section]" lines and "key=value"
   // lines, sections and keys in name order (without regard to case).
