@@ -173,6 +173,10 @@ void frmWizard::cmdNav_Click(int index) {
 void frmWizard::reject() { close(); }
 
 void frmWizard::closeEvent(QCloseEvent* event) {
+  if (testingFtp_) {   // the test waits on the server with the window alive
+    event->ignore();
+    return;
+  }
   if (HelpStarted) WizardHelp().close();
   listDatabase_.reset();
   CloseWizardStores();

@@ -323,6 +323,7 @@ class frmWizard : public QDialog {
   ReferenceList states_;
   std::optional<WizardError> databaseError_;   // why the lists are empty, told on step 2
   int fillingStep_ = 0;     // the step being filled, for its error messages
+  bool testingFtp_ = false; // the FTP connection test is under way
   QHash<QObject*, std::function<void()>> lostFocus_;   // the boxes' LostFocus procedures
 };
 

@@ -482,7 +482,3 @@ void frmWizard::DetectWsFtpSettings() {
 }
 
 }  // namespace lwb
-
-namespace lwb {
-void frmWizard::cmdTestFTP_Click() {}
-}  // namespace lwb

@@ -230,7 +230,8 @@ void frmWizard::buildWindow() {
     txtFTPPassword->setEchoMode(QLineEdit::Password);
     addRow(g, QStringLiteral("FTP Password:"), txtFTPPassword);
     txtRemoteHost = lineEdit(QStringLiteral("txtRemoteHost"), 250, 12011);
-    txtRemotePort = lineEdit(QStringLiteral("txtRemotePort"), 4, 12012);
+    // Five characters: a port goes up to 65535.
+    txtRemotePort = lineEdit(QStringLiteral("txtRemotePort"), 5, 12012);
     txtRemotePort->setMaximumWidth(60);
     cmdTestFTP = named(new QPushButton(QStringLiteral("Test FTP Connection")), QStringLiteral("cmdTestFTP"));
     auto* hostRow = new QWidget;
@@ -527,7 +528,7 @@ void frmWizard::buildWindow() {
     txtProxyServer = lineEdit(QStringLiteral("txtProxyServer"), 75, 12060);
     addRow(g, lblProxyServer, txtProxyServer);
     lblProxyPort = named(new QLabel(QStringLiteral("Port:")), QStringLiteral("lblProxyPort"));
-    txtProxyPort = lineEdit(QStringLiteral("txtProxyPort"), 4, 12061);
+    txtProxyPort = lineEdit(QStringLiteral("txtProxyPort"), 5, 12061);   // ports go up to 65535
     txtProxyPort->setMaximumWidth(60);
     addRow(g, lblProxyPort, txtProxyPort);
     for (QWidget* w : std::initializer_list<QWidget*>{lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort})

@@ -57,7 +57,7 @@ TEST_F(FieldsTest, KeyFiltersOfTheNumberBoxes) {
   EXPECT_EQ(w.txtMinBidDef->text(), "1.23");
   w.SetStep(4, lwb::Direction::None);
   QTest::keyClicks(w.txtRemotePort, "2.1.");
-  EXPECT_EQ(w.txtRemotePort->text(), "212.");   // four characters at most
+  EXPECT_EQ(w.txtRemotePort->text(), "212.1");   // five characters at most
   w.SetStep(18, lwb::Direction::None);
   w.txtWeightOz->clear();
   QTest::keyClicks(w.txtWeightOz, "a1.-");
