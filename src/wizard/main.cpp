@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lotwise Configuration Wizard"));
   if (!lwb::StartWizard(QCoreApplication::arguments().mid(1).join(u' '))) return 0;
   return QApplication::exec();
 }
