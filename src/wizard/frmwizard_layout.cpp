@@ -124,7 +124,7 @@ QFrame* frmWizard::newStep(int step, const QString& intro) {
 void frmWizard::buildWindow() {
   setObjectName(QStringLiteral("frmWizard"));
   setWindowIcon(ProgramIcon());
-  setWindowTitle(LoadWizardString(10));
+  setProperty("Tag", 10);   // "Wizard Template" until step 0 names the step
   setMinimumSize(600, 480);
 
   stepStack = new QStackedWidget;
@@ -713,7 +713,6 @@ void frmWizard::buildWindow() {
   const char* captions[] = {"Help", "Cancel", "< &Back", "&Next >", "&Finish"};
   for (int i = 0; i < 5; ++i) {
     cmdNav[i] = named(new QPushButton(QLatin1String(captions[i])), indexed("cmdNav", i));
-    cmdNav[i]->setProperty("Tag", 100 + i);
     cmdNav[i]->setAutoDefault(false);
     navLayout->addWidget(cmdNav[i]);
     if (i == 1) navLayout->addSpacing(40);
