@@ -84,10 +84,15 @@ TEST_F(FtpConnectionTest, AgainstTheServer) {
     EXPECT_FALSE(shownTexts()[0].contains(password));
     EXPECT_TRUE(w.isEnabled());
     const QStringList sent = server.commands().mid(before);
-    if (QString(c.name) == "a folder with a line break") EXPECT_EQ(sent, QStringList());   // nothing sent
-    if (QString(c.name) == "success") EXPECT_TRUE(sent.contains("CWD pics"));
-    if (sent.contains("CWD pics") || sent.contains("CWD nothing here"))
+    if (QString(c.name) == "a folder with a line break") {
+      EXPECT_EQ(sent, QStringList());   // nothing sent
+    }
+    if (QString(c.name) == "success") {
+      EXPECT_TRUE(sent.contains("CWD pics"));
+    }
+    if (sent.contains("CWD pics") || sent.contains("CWD nothing here")) {
       EXPECT_EQ(sent.last(), "QUIT");   // logged off, also after a refused folder
+    }
     freshStores();
   }
   // Nothing of the test is saved.

@@ -55,7 +55,9 @@ TEST_F(ListsTest, StoredChoicesSelectTheirRows) {
     frmWizard& w = start();
     w.SetStep(2, lwb::Direction::None);
     EXPECT_EQ(w.ssdbcomboSites->text(), c.site);
-    if (!c.regions.isEmpty()) EXPECT_EQ(rows(w.SSDBComboRegions), c.regions);
+    if (!c.regions.isEmpty()) {
+      EXPECT_EQ(rows(w.SSDBComboRegions), c.regions);
+    }
     EXPECT_EQ(w.SSDBComboRegions->text(), c.region);
     EXPECT_EQ(w.SSDBComboCountries->text(), c.country);
     EXPECT_EQ(shownTexts(), c.errors);

@@ -73,7 +73,9 @@ TEST_P(RouteByEditionTest, NextToTheEndAndBackAgain) {
   QList<int> steps{w.CurrentStep};
   QStringList counters{w.txtStep->isHidden() ? QString() : w.txtStep->text()};
   for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) {
-    if (w.CurrentStep == 3) EXPECT_TRUE(w.optIpix[route.hosting]->isChecked());
+    if (w.CurrentStep == 3) {
+      EXPECT_TRUE(w.optIpix[route.hosting]->isChecked());
+    }
     if (w.CurrentStep == 4) w.txtRemoteHost->setText("ftp.example.com");
     next();
     steps.append(w.CurrentStep);

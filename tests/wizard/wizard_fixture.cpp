@@ -35,23 +35,37 @@ void WizardTest::TearDown() {
 
 QString WizardTest::listDatabasePath() const { return homePath() + QStringLiteral("/lwbasic.db"); }
 
+namespace {
+
+FieldDef field(const QString& name, JetType type, int size = 0) {
+  FieldDef def;
+  def.name = name;
+  def.type = type;
+  def.size = size;
+  return def;
+}
+
+FieldDef counterKey(const QString& name) {
+  FieldDef def = field(name, JetType::Long);
+  def.counter = def.primaryKey = true;
+  return def;
+}
+
+}  // namespace
+
 void WizardTest::makeListDatabase(const QString& path) {
   auto db = Database::open(path, true);
-  FieldDef siteId{QStringLiteral("SiteID"), JetType::Double};
+  FieldDef siteId = field(QStringLiteral("SiteID"), JetType::Double);
   siteId.primaryKey = true;
-  db->createTable(QStringLiteral("Sites"), {siteId, {QStringLiteral("SiteName"), JetType::Text, 30}});
-  FieldDef id{QStringLiteral("ID"), JetType::Long};
-  id.counter = id.primaryKey = true;
-  db->createTable(QStringLiteral("Regions"), {id,
-                                              {QStringLiteral("RegionID"), JetType::Long},
-                                              {QStringLiteral("RegionName"), JetType::Text, 50},
-                                              {QStringLiteral("SiteID"), JetType::Integer}});
-  FieldDef countryId{QStringLiteral("CountryID"), JetType::Long};
-  countryId.counter = countryId.primaryKey = true;
-  db->createTable(QStringLiteral("Countries"), {countryId,
-                                                {QStringLiteral("CountryName"), JetType::Text, 50},
-                                                {QStringLiteral("CountryCode"), JetType::Text, 2}});
-  db->createTable(QStringLiteral("States"), {{QStringLiteral("State"), JetType::Text, 2}});
+  db->createTable(QStringLiteral("Sites"), {siteId, field(QStringLiteral("SiteName"), JetType::Text, 30)});
+  db->createTable(QStringLiteral("Regions"), {counterKey(QStringLiteral("ID")),
+                                              field(QStringLiteral("RegionID"), JetType::Long),
+                                              field(QStringLiteral("RegionName"), JetType::Text, 50),
+                                              field(QStringLiteral("SiteID"), JetType::Integer)});
+  db->createTable(QStringLiteral("Countries"), {counterKey(QStringLiteral("CountryID")),
+                                                field(QStringLiteral("CountryName"), JetType::Text, 50),
+                                                field(QStringLiteral("CountryCode"), JetType::Text, 2)});
+  db->createTable(QStringLiteral("States"), {field(QStringLiteral("State"), JetType::Text, 2)});
   for (const auto& [siteNumber, name] : QList<QPair<int, QString>>{{0, "US"}, {2, "Canada"}, {3, "United Kingdom"}})
     db->execute(QStringLiteral("INSERT INTO Sites VALUES (?, ?)"), {siteNumber, name});
   const struct {
@@ -95,11 +109,11 @@ std::unique_ptr<Database> WizardTest::makeProDatabase() {
       "SchedulingOption", "WeightLbs", "WeightOz"};
   const QStringList numbers = {"IntSite", "SiteID", "CountryID", "PackageSize", "ShippingMethod", "ListingType"};
   QList<FieldDef> fields;
-  for (const QString& name : texts) fields.append({name, JetType::Text, 255});
-  for (const QString& name : memos) fields.append({name, JetType::Memo});
-  for (const QString& name : flags) fields.append({name, JetType::Boolean});
-  for (const QString& name : checks) fields.append({name, JetType::Integer});
-  for (const QString& name : numbers) fields.append({name, JetType::Long});
+  for (const QString& name : texts) fields.append(field(name, JetType::Text, 255));
+  for (const QString& name : memos) fields.append(field(name, JetType::Memo));
+  for (const QString& name : flags) fields.append(field(name, JetType::Boolean));
+  for (const QString& name : checks) fields.append(field(name, JetType::Integer));
+  for (const QString& name : numbers) fields.append(field(name, JetType::Long));
   db->createTable(QStringLiteral("Users"), fields);
   lwb::SaveSetting(QStringLiteral("Lotwise Pro"), QStringLiteral("Options"), QStringLiteral("dbloc"), proDatabasePath());
   return db;
