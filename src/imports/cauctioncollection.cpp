@@ -1,0 +1,208 @@
+#include "imports/cauctioncollection.h"
+
+#include <QIODevice>
+#include <QTimeZone>
+#include <QtEndian>
+#include <cmath>
+#include <stdexcept>
+
+#include "imports/ansitext.h"
+
+namespace lwb {
+
+namespace {
+
+const QDate kOleEpoch(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+
+struct HeaderFailure {};
+
+// Header fields; a count past the end of the file fails before anything is allocated.
+class HeaderReader {
+ public:
+  explicit HeaderReader(QIODevice& file) : file_(file), size_(file.size()) {}
+  template <class T>
+  T number() {
+    char buf[sizeof(T)];
+    if (file_.read(buf, sizeof(T)) != qint64(sizeof(T))) throw HeaderFailure{};
+    return qFromLittleEndian<T>(buf);
+  }
+  QString counted() {
+    const qint32 n = number<qint32>();
+    if (n < 0 || n > size_ - file_.pos()) throw HeaderFailure{};
+    const QByteArray bytes = file_.read(n);
+    if (bytes.size() != n) throw HeaderFailure{};
+    return FromAnsi(bytes);
+  }
+  double date() { return number<double>(); }
+
+ private:
+  QIODevice& file_;
+  const qint64 size_;
+};
+
+}  // namespace
+
+QDateTime OleDateToDateTime(double value) {
+  // A day count beyond any real date (or no number at all) is no date.
+  if (!std::isfinite(value) || std::fabs(value) > 3.0e6) return {};
+  // The fraction is the time of day also before the epoch: -1.25 is 29 December 1899,
+  // 06:00.
+  const double days = std::trunc(value);
+  const auto ms = qint64(std::llround(std::fabs(value - days) * double(kMsPerDay)));
+  return QDateTime(kOleEpoch.addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
+}
+
+double DateTimeToOleDate(const QDateTime& value) {
+  const qint64 days = kOleEpoch.daysTo(value.date());
+  const double fraction = double(value.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+  return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+CAuctionCollection::CAuctionCollection() : lastUploaded_(QDate(1980, 1, 1), QTime(0, 0)) {}
+
+void CAuctionCollection::SetLastUploaded(const QDateTime& dateLastUploadedParam) {
+  lastUploaded_ = dateLastUploadedParam;
+}
+
+QDateTime CAuctionCollection::GetLastUploaded() const { return lastUploaded_; }
+
+bool CAuctionCollection::OpenCollection(QIODevice& file, QString* strProgramVerParam,
+                                        QString* strCategoryVerParam, QString* strUserName,
+                                        QString* strPassword, QDateTime* datePostTime) {
+  QString* outputs[4] = {strProgramVerParam, strCategoryVerParam, strUserName, strPassword};
+  if (readAll(file, true, outputs, datePostTime)) return true;
+  // Not a current file: start over as an old one, from the first byte.
+  records_.clear();
+  if (!file.seek(0)) return false;
+  return readAll(file, false, outputs, datePostTime);
+}
+
+bool CAuctionCollection::readAll(QIODevice& file, bool current, QString* outputs[4],
+                                 QDateTime* postTime) {
+  qint32 count = 0;
+  qint16 version = 0;
+  try {
+    HeaderReader in(file);
+    for (int i = 0; i < 4; ++i) {
+      const QString text = in.counted();
+      if (outputs[i]) *outputs[i] = text;
+    }
+    const double posted = in.date();
+    if (postTime) *postTime = OleDateToDateTime(posted);
+    lastUploaded_ = OleDateToDateTime(in.date());
+    count = in.number<qint32>();
+    if (current) version = in.number<qint16>();
+  } catch (const HeaderFailure&) {
+    return false;
+  }
+  // Records are appended as they are read: a count larger than the file holds costs
+  // nothing before the first record that cannot be read.
+  for (qint32 k = 1; k <= count; ++k) {
+    CAuction& record = append(std::make_unique<CAuction>(), QString());
+    if (!(current ? record.FileRead(file, version) : record.FileReadOld(file))) return false;
+  }
+  return true;
+}
+
+CAuction& CAuctionCollection::append(std::unique_ptr<CAuction> record, const QString& key) {
+  if (!key.isEmpty())
+    for (const Entry& e : records_)
+      if (e.key == key) throw std::invalid_argument("The key is already in the collection.");
+  records_.push_back({key, std::move(record)});
+  return *records_.back().record;
+}
+
+CAuction& CAuctionCollection::Add(
+    qint16 iWillShipInternationally, qint16 iIcon, qint16 iInGallery, const QString& strGalleryPhoto,
+    qint16 iCombo1, qint16 iCombo2, qint16 iCombo3, qint16 iCombo4, qint32 iCategory,
+    const QString& variantNarrDesc, const QString& strOneLineDesc, const QString& strPictureURL,
+    Money curMinBid, qint16 iQuantity, qint16 iPostDur, Money curReservePrice, bool boolBold,
+    bool boolFeatured, bool boolCategoryFeatured, const QString& strLocation, bool boolPrivate,
+    const QString& strZip, const QString& strPaymentMethods, const QString& strShippingMethods,
+    const QString& strCountry, const QString& strPaymarqIPShip, const QString& strPaymarqIPAddl,
+    const QString& strPaymarqIPSalesTax, const QString& strPaymarqIPStateTax,
+    const QString& strPaymarqIPReturn, const QString& strIPCheckBoxes, const QString& strCat2,
+    const QString& strGiftIcon, const QString& strSNP, const QString& strCurrency,
+    qint16 iUserDefinedCat, qint16 iShippingInsurance, Money curInsuranceValue, qint16 iItemType,
+    const QString& strPaymentConditions, const QString& strIsPremier, const QString& strCAAutos,
+    const QString& strAllowBuyerToEdit, const QString& strIncludeSHInCalc, const QString& sKey) {
+  auto r = std::make_unique<CAuction>();
+  r->iWillShipInternationally(iWillShipInternationally);
+  r->iIcon(iIcon);
+  r->iInGallery(iInGallery);
+  r->strGalleryPhoto(strGalleryPhoto);
+  r->iCombo1(iCombo1);
+  r->iCombo2(iCombo2);
+  r->iCombo3(iCombo3);
+  r->iCombo4(iCombo4);
+  r->iCategory(iCategory);
+  r->variantNarrDesc(variantNarrDesc);
+  r->strOneLineDesc(strOneLineDesc);
+  r->strPictureURL(strPictureURL);
+  r->curMinBid(curMinBid);
+  r->iQuantity(iQuantity);
+  r->iPostDur(iPostDur);
+  r->curReservePrice(curReservePrice);
+  r->boolBold(boolBold);
+  r->boolFeatured(boolFeatured);
+  r->boolCategoryFeatured(boolCategoryFeatured);
+  r->strLocation(strLocation);
+  r->boolPrivate(boolPrivate);
+  r->strZip(strZip);
+  r->strPaymentMethods(strPaymentMethods);
+  r->strShippingMethods(strShippingMethods);
+  r->strCountry(strCountry);
+  r->strPaymarqIPShip(strPaymarqIPShip);
+  r->strPaymarqIPAddl(strPaymarqIPAddl);
+  r->strPaymarqIPSalesTax(strPaymarqIPSalesTax);
+  r->strPaymarqIPStateTax(strPaymarqIPStateTax);
+  r->strPaymarqIPReturn(strPaymarqIPReturn);
+  r->strIPCheckBoxes(strIPCheckBoxes);
+  r->strCat2(strCat2);
+  r->strGiftIcon(strGiftIcon);
+  r->strSNP(strSNP);
+  r->strCurrency(strCurrency);
+  r->iUserDefinedCat(iUserDefinedCat);
+  r->iShippingInsurance(iShippingInsurance);
+  r->curInsuranceValue(curInsuranceValue);
+  r->iItemType(iItemType);
+  r->strPaymentConditions(strPaymentConditions);
+  r->strIsPremier(strIsPremier);
+  r->strCAAutos(strCAAutos);
+  r->strAllowBuyerToEdit(strAllowBuyerToEdit);
+  r->strIncludeSHInCalc(strIncludeSHInCalc);
+  return append(std::move(r), sKey);
+}
+
+void CAuctionCollection::AddAuction(const CAuction& auctionParam, const QString& sKey) {
+  auto r = std::make_unique<CAuction>();
+  r->AuctionCopy(auctionParam);
+  append(std::move(r), sKey);
+}
+
+std::size_t CAuctionCollection::indexOf(const QVariant& vntIndexKey) const {
+  if (vntIndexKey.typeId() == QMetaType::QString) {
+    const QString key = vntIndexKey.toString();
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      if (!key.isEmpty() && records_[i].key == key) return i;
+    throw std::out_of_range("No record under that key.");
+  }
+  bool ok = false;
+  const qlonglong position = vntIndexKey.toLongLong(&ok);
+  if (!ok || position < 1 || position > qlonglong(records_.size()))
+    throw std::out_of_range("No record at that position.");
+  return std::size_t(position - 1);
+}
+
+CAuction& CAuctionCollection::Item(const QVariant& vntIndexKey) {
+  return *records_[indexOf(vntIndexKey)].record;
+}
+
+qint32 CAuctionCollection::Count() const { return qint32(records_.size()); }
+
+void CAuctionCollection::Remove(const QVariant& vntIndexKey) {
+  records_.erase(records_.begin() + std::ptrdiff_t(indexOf(vntIndexKey)));
+}
+
+}  // namespace lwb
