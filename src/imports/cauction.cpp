@@ -46,10 +46,10 @@ class Reader {
   // A 4-byte count N, then N + 1 bytes of little-endian UTF-16; an odd last byte, half
   // a code unit, is dropped.
   QString byteRun() {
-    const QByteArray raw = bytes(qint64(count()) + 1);
+    const QByteArrayView raw = bytes(qint64(count()) + 1);
     QString text(raw.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
-      text[i] = QChar(qFromLittleEndian<quint16>(raw.constData() + 2 * i));
+      text[i] = QChar(qFromLittleEndian<quint16>(raw.data() + 2 * i));
     return text;
   }
 
@@ -59,11 +59,14 @@ class Reader {
     if (n < 0) throw ReadFailure{};
     return n;
   }
-  QByteArray bytes(qint64 n) {
+  // The next n bytes, valid until the next call.  One buffer serves every text, so a
+  // read allocates only the texts it keeps.
+  QByteArrayView bytes(qint64 n) {
     if (n > size_ - file_.pos()) throw ReadFailure{};
-    QByteArray data = file_.read(n);
-    if (data.size() != n) throw ReadFailure{};
-    return data;
+    static thread_local QByteArray scratch;
+    if (scratch.size() < n) scratch.resize(n);
+    if (file_.read(scratch.data(), n) != n) throw ReadFailure{};
+    return QByteArrayView(scratch.constData(), n);
   }
 
   QIODevice& file_;

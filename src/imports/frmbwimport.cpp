@@ -37,22 +37,18 @@ const QString kInsert = QStringLiteral(
     "SnapbuyPrice, UUID, Hilite, ShippingCost, IPShippingXFee, InsuranceCost, InsuranceOption) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-// Text fields that rows may hold as Null, given an empty text after the import (and the
-// charity number 0), as the listing editor expects.
-const char* const kNullFixups[] = {
-    "UPDATE Items SET Aux4Text20 = '' WHERE Aux4Text20 IS NULL",
-    "UPDATE Items SET Aux6Text20 = '' WHERE Aux6Text20 IS NULL",
-    "UPDATE Items SET Aux7Text20 = '' WHERE Aux7Text20 IS NULL",
-    "UPDATE Items SET Aux8Text20 = '' WHERE Aux8Text20 IS NULL",
-    "UPDATE Items SET Aux9Text20 = '' WHERE Aux9Text20 IS NULL",
-    "UPDATE Items SET Aux10Text20 = '' WHERE Aux10Text20 IS NULL",
-    "UPDATE Items SET Aux11Text20 = '' WHERE Aux11Text20 IS NULL",
-    "UPDATE Items SET Aux12Text20 = '' WHERE Aux12Text20 IS NULL",
-    "UPDATE Items SET Aux1Text100 = '' WHERE Aux1Text100 IS NULL",
-    "UPDATE Items SET Aux2Text100 = '' WHERE Aux2Text100 IS NULL",
-    "UPDATE Items SET Aux3Text100 = '' WHERE Aux3Text100 IS NULL",
-    "UPDATE Items SET Charity = 0 WHERE Charity IS NULL",
-};
+// Text fields that rows may hold as Null are given an empty text after the import (and
+// the charity number 0), as the listing editor expects; one pass over the table.
+const QString kNullFixups = QStringLiteral(
+    "UPDATE Items SET Aux4Text20 = coalesce(Aux4Text20, ''), Aux6Text20 = coalesce(Aux6Text20, ''), "
+    "Aux7Text20 = coalesce(Aux7Text20, ''), Aux8Text20 = coalesce(Aux8Text20, ''), "
+    "Aux9Text20 = coalesce(Aux9Text20, ''), Aux10Text20 = coalesce(Aux10Text20, ''), "
+    "Aux11Text20 = coalesce(Aux11Text20, ''), Aux12Text20 = coalesce(Aux12Text20, ''), "
+    "Aux1Text100 = coalesce(Aux1Text100, ''), Aux2Text100 = coalesce(Aux2Text100, ''), "
+    "Aux3Text100 = coalesce(Aux3Text100, ''), Charity = coalesce(Charity, 0) "
+    "WHERE Aux4Text20 IS NULL OR Aux6Text20 IS NULL OR Aux7Text20 IS NULL OR Aux8Text20 IS NULL "
+    "OR Aux9Text20 IS NULL OR Aux10Text20 IS NULL OR Aux11Text20 IS NULL OR Aux12Text20 IS NULL "
+    "OR Aux1Text100 IS NULL OR Aux2Text100 IS NULL OR Aux3Text100 IS NULL OR Charity IS NULL");
 
 // A value of the record that does not convert to its column.
 struct RecordFailure {
@@ -154,7 +150,7 @@ BatchwellImportResult ImportBatchwellCollection(Database& db, CAuctionCollection
       }
       if (k % kPaintEvery == 0) KeepPainted();
     }
-    for (const char* fixup : kNullFixups) db.execute(QLatin1String(fixup));
+    db.execute(kNullFixups);
     db.commitTrans();
   } catch (...) {
     db.rollback();

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QLocale>
+#include <cmath>
 #include <functional>
 
 #include "core/forms.h"
@@ -175,7 +177,14 @@ class RowWriter {
     if (at == columns_.cend()) return std::nullopt;
     return row_->values[*at];
   }
-  double number(const char* column) const { return ToNumber(cell(column).value_or(QString())); }
+  // A cell as a number by the user's locale (taken once per import): 0 when it is
+  // empty, blank, missing or no number.
+  double number(const char* column) const {
+    const QString text = TrimBlanks(cell(column).value_or(QString()));
+    bool ok = false;
+    const double value = text.isEmpty() ? 0 : locale_.toDouble(text, &ok);
+    return ok && std::isfinite(value) ? value : 0;
+  }
   void set(const char* field, const QVariant& value) { rs_.setValue(QLatin1String(field), value); }
 
   // A step runs only when the file has all the columns it reads; a failure is logged and
@@ -200,9 +209,9 @@ class RowWriter {
     step({column}, [&] { set(field, number(column)); });
   }
   // A text compared with a number, as a number; Mismatch when it is none.
-  static double compared(const QString& text) {
+  double compared(const QString& text) const {
     bool ok = false;
-    const double value = QLocale().toDouble(TrimBlanks(text), &ok);
+    const double value = locale_.toDouble(TrimBlanks(text), &ok);
     if (!ok) throw Mismatch{QStringLiteral("Type mismatch: \"%1\" is not a number.").arg(text)};
     return value;
   }
@@ -220,6 +229,7 @@ class RowWriter {
   CategoryNameLookup& names_;
   QHash<double, QString>& nameCache_;
   const FleetlotCsvReader::Row* row_ = nullptr;
+  const QLocale locale_;
 };
 
 }  // namespace
