@@ -1,7 +1,8 @@
 // Listing imports into a database that holds 50,000 listings, on the offscreen platform:
 //   FleetlotImport   a Fleetlot CSV export of 50,000 listing lines (every column the
 //                    import maps, descriptions of 2 KB) added in one transaction, the
-//                    category path names looked up (target under 5 s); peak_rss_mb_above
+//                    category path names looked up through the category picker (target
+//                    under 5 s); peak_rss_mb_above
 //                    is the process's peak memory during the import above its memory
 //                    before it (target under 100 MB);
 //   BatchwellImport  a version-4 Batchwell collection of 50,000 records (descriptions of
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cstdio>
 
 #include "core/country.h"
 #include "core/state.h"
@@ -24,6 +26,7 @@
 #include "imports/fleetlotcsv.h"
 #include "imports/frmbwimport.h"
 #include "imports/frmimportql.h"
+#include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -67,22 +70,6 @@ void fillCategories(lwb::Database& db) {
   }
   db.commitTrans();
 }
-
-// Path names from the program's table, as the category picker composes them.
-class TableNames : public lwb::CategoryNameLookup {
- public:
-  QString GetCategoryName(double number) override {
-    QStringList names;
-    for (double at = number; at != 0;) {
-      const QList<QVariantList> rows = lwb::State().AppDatabase->query(
-          QStringLiteral("SELECT CatName, Parent FROM Categories WHERE CatNumber = ?"), {at});
-      if (rows.isEmpty()) return {};
-      names.prepend(rows[0][0].toString());
-      at = rows[0][1].toDouble();
-    }
-    return names.join(u':');
-  }
-};
 
 QString writeCsv() {
   const QString path = folderPath + QStringLiteral("/export.csv");
@@ -146,7 +133,6 @@ QString writeCollection() {
 
 void FleetlotImport(benchmark::State& state) {
   const QString csv = writeCsv();
-  TableNames names;
   for (auto _ : state) {
     const qint64 before = statusKb("VmRSS:");
     resetPeak();
@@ -154,7 +140,8 @@ void FleetlotImport(benchmark::State& state) {
     timer.start();
     lwb::FleetlotCsvReader reader;
     reader.open(csv);
-    const lwb::FleetlotImportResult result = lwb::ImportFleetlotRows(reader, *lwb::State().AppDatabase, names);
+    const lwb::FleetlotImportResult result = lwb::ImportFleetlotRows(reader, *lwb::State().AppDatabase,
+                                                                      lwb::ProgramCategoryNames());
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     state.counters["rows"] = result.stored;
     state.counters["failures"] = result.failures;
@@ -174,7 +161,6 @@ void BatchwellImport(benchmark::State& state) {
     file.open(QIODevice::ReadOnly);
     lwb::CAuctionCollection collection;
     collection.OpenCollection(file);
-    state.counters["read_ms"] = double(timer.nsecsElapsed()) / 1e6;
     const lwb::BatchwellImportResult result = lwb::ImportBatchwellCollection(
         *lwb::State().AppDatabase, collection, QStringLiteral("Bench"), QStringLiteral("Left"));
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
@@ -208,6 +194,10 @@ int main(int argc, char** argv) {
   fillListings(*s.AppDatabase);
   fillCategories(*s.AppDatabase);
   s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  if (!lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL))) {
+    std::fprintf(stderr, "The category picker does not load.\n");
+    return 1;
+  }
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -26,7 +26,7 @@ class PickerLookup : public CategoryNameLookup {
   QString GetCategoryName(double number) override {
     HostedControl* picker = bound();
     if (!picker) return {};
-    picker->invoke(kCatNumberLookup, {QString::number(number, 'f', 0)});
+    picker->invoke(kCatNumberLookup, {QString::number(number, 'g', 15)});
     return picker->invoke(kGetCategoryName).toString();
   }
 
@@ -64,9 +64,11 @@ std::unique_ptr<CategoryNameLookup>& current() {
 
 CategoryNameLookup& ProgramCategoryNames() {
   std::unique_ptr<CategoryNameLookup>& lookup = current();
-  if (!lookup) lookup = std::make_unique<PickerLookup>();
+  if (!lookup) lookup = MakePickerCategoryNames();
   return *lookup;
 }
+
+std::unique_ptr<CategoryNameLookup> MakePickerCategoryNames() { return std::make_unique<PickerLookup>(); }
 
 void SetProgramCategoryNames(std::unique_ptr<CategoryNameLookup> lookup) {
   current() = std::move(lookup);

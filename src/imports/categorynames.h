@@ -21,5 +21,7 @@ class CategoryNameLookup {
 CategoryNameLookup& ProgramCategoryNames();
 // Replaces the lookup (tests); null goes back to the picker.
 void SetProgramCategoryNames(std::unique_ptr<CategoryNameLookup> lookup);
+// A new lookup through a hidden category picker of its own.
+std::unique_ptr<CategoryNameLookup> MakePickerCategoryNames();
 
 }  // namespace lwb

@@ -32,7 +32,7 @@ class FleetlotImportTest : public ImportsTest {
  protected:
   void SetUp() override {
     ImportsTest::SetUp();
-    auto names = std::make_unique<TableCategoryNames>();
+    auto names = std::make_unique<CountedCategoryNames>();
     names_ = names.get();
     lwb::SetProgramCategoryNames(std::move(names));
     lwb::ImportHost().setImportFromQL = [this](bool on) { importFromQL_ = on; };
@@ -65,7 +65,7 @@ class FleetlotImportTest : public ImportsTest {
   }
   static QList<lwb::ShownDialog> boxes() { return DialogService::instance().shown(); }
 
-  TableCategoryNames* names_ = nullptr;
+  CountedCategoryNames* names_ = nullptr;
   bool importFromQL_ = false;
 };
 

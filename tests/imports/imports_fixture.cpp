@@ -12,6 +12,7 @@
 #include "imports/ansitext.h"
 #include "imports/importhost.h"
 #include "marketplace/apierror.h"
+#include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -104,21 +105,6 @@ QByteArray CollectionBytes(const QList<lwb::CAuction>& records, BwLayout layout)
   return out;
 }
 
-QString TableCategoryNames::GetCategoryName(double number) {
-  ++lookups;
-  QStringList names;
-  double at = number;
-  for (int depth = 0; depth < 20; ++depth) {
-    const QList<QVariantList> rows = lwb::State().AppDatabase->query(
-        QStringLiteral("SELECT CatName, Parent FROM Categories WHERE CatNumber = ?"), {at});
-    if (rows.isEmpty()) return names.isEmpty() ? QString() : names.join(u':');
-    names.prepend(rows[0][0].toString());
-    at = rows[0][1].toDouble();
-    if (at == 0) break;
-  }
-  return names.join(u':');
-}
-
 void ImportsTest::SetUp() {
   LwbTest::SetUp();
   lwb::SharedState& s = lwb::State();
@@ -131,6 +117,7 @@ void ImportsTest::SetUp() {
   lwb::UpdateDatabase();
   lwb::UpdateDatabase2();
   createCategories();
+  ASSERT_TRUE(lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL)));
   lwb::DialogService::instance().clear();
 }
 

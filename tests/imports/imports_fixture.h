@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 #include "imports/cauction.h"
@@ -35,11 +36,17 @@ QByteArray HeaderBytes(qint32 count, std::optional<qint16> version, double postT
 // A whole file: header and records.
 QByteArray CollectionBytes(const QList<lwb::CAuction>& records, BwLayout layout);
 
-// Category path names computed from the program's own Categories table.
-class TableCategoryNames : public lwb::CategoryNameLookup {
+// The category picker's lookup, counting the lookups.
+class CountedCategoryNames : public lwb::CategoryNameLookup {
  public:
-  QString GetCategoryName(double number) override;
+  QString GetCategoryName(double number) override {
+    ++lookups;
+    return picker_->GetCategoryName(number);
+  }
   int lookups = 0;
+
+ private:
+  std::unique_ptr<lwb::CategoryNameLookup> picker_ = lwb::MakePickerCategoryNames();
 };
 
 class ImportsTest : public LwbTest {
