@@ -7,71 +7,13 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "imports/ansitext.h"
+#include "imports/batchwellreader.h"
 #include "imports/numbertext.h"
 #include "platform/db.h"
 
 namespace lwb {
 
 namespace {
-
-constexpr qint16 kTextType = 8;   // type code of a tagged value holding text
-
-// Stops a read; the reader reports it as false.
-struct ReadFailure {};
-
-// Little-endian fields of a record, never reading past the end of the file: a count
-// beyond the bytes left fails before anything is allocated.
-class Reader {
- public:
-  explicit Reader(QIODevice& file) : file_(file), size_(file.size()) {}
-
-  template <class T>
-  T number() {
-    char buf[sizeof(T)];
-    if (file_.read(buf, sizeof(T)) != qint64(sizeof(T))) throw ReadFailure{};
-    return qFromLittleEndian<T>(buf);
-  }
-  bool boolean() { return number<qint16>() != 0; }
-  Money money() { return number<qint64>(); }
-
-  // A 4-byte count N, then N bytes of Windows-1252 text.
-  QString counted() { return FromAnsi(bytes(count())); }
-  // A 4-byte count (only checked for sign), then a tagged value: type 8, a 16-bit
-  // length and that many bytes of text.
-  QString tagged() {
-    count();
-    if (number<qint16>() != kTextType) throw ReadFailure{};
-    return FromAnsi(bytes(number<quint16>()));
-  }
-  // A 4-byte count N, then N + 1 bytes of little-endian UTF-16; an odd last byte, half
-  // a code unit, is dropped.
-  QString byteRun() {
-    const QByteArrayView raw = bytes(qint64(count()) + 1);
-    QString text(raw.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-      text[i] = QChar(qFromLittleEndian<quint16>(raw.data() + 2 * i));
-    return text;
-  }
-
- private:
-  qint32 count() {
-    const qint32 n = number<qint32>();
-    if (n < 0) throw ReadFailure{};
-    return n;
-  }
-  // The next n bytes, valid until the next call.  One buffer serves every text, so a
-  // read allocates only the texts it keeps.
-  QByteArrayView bytes(qint64 n) {
-    if (n > size_ - file_.pos()) throw ReadFailure{};
-    static thread_local QByteArray scratch;
-    if (scratch.size() < n) scratch.resize(n);
-    if (file_.read(scratch.data(), n) != n) throw ReadFailure{};
-    return QByteArrayView(scratch.constData(), n);
-  }
-
-  QIODevice& file_;
-  const qint64 size_;
-};
 
 class Writer {
  public:
@@ -90,7 +32,7 @@ class Writer {
   }
   void tagged(const QString& text) {
     number<qint32>(qint32(text.size()));
-    number<qint16>(kTextType);
+    number<qint16>(kBatchwellTextType);
     number<quint16>(quint16(text.size()));
     const QByteArray bytes = ToAnsi(text);
     put(bytes.constData(), bytes.size());
@@ -139,7 +81,7 @@ bool CAuction::read(QIODevice& file, Layout layout) {
   // Version 3 and 4 hold the later texts as tagged values; the others as counted texts.
   const bool taggedTexts = layout == Layout::V3 || layout == Layout::V4;
   const bool dbc = layout == Layout::Dbc;
-  Reader in(file);
+  BatchwellReader in(file);
   try {
     auto text = [&](bool tagged) { return tagged ? in.tagged() : in.counted(); };
     m_iCombo1 = in.number<qint16>();
@@ -155,13 +97,13 @@ bool CAuction::read(QIODevice& file, Layout layout) {
     m_variantNarrDesc = StripTabs(dbc ? in.byteRun() : in.tagged());
     m_strOneLineDesc = StripTabs(text(taggedTexts));
     m_strPictureURL = in.counted();
-    m_curMinBid = in.money();
+    m_curMinBid = in.number<qint64>();
     m_iQuantity = in.number<qint16>();
     m_strPaymentMethods = in.counted();
     ConvertPaymentCodes();
     m_strShippingMethods = in.counted();
     m_iPostDur = in.number<qint16>();
-    m_curReservePrice = in.money();
+    m_curReservePrice = in.number<qint64>();
     m_boolPrivate = in.boolean();
     m_boolBold = in.boolean();
     m_boolCategoryFeatured = in.boolean();
@@ -198,7 +140,7 @@ bool CAuction::read(QIODevice& file, Layout layout) {
 
     m_iUserDefinedCat = in.number<qint16>();
     m_iShippingInsurance = in.number<qint16>();
-    m_curInsuranceValue = in.money();
+    m_curInsuranceValue = in.number<qint64>();
     m_iItemType = in.number<qint16>();
     m_strPaymentConditions = in.counted();
     m_strIsPremier = text(taggedTexts);
@@ -208,7 +150,7 @@ bool CAuction::read(QIODevice& file, Layout layout) {
     if (m_strAllowBuyerToEdit.isEmpty()) m_strAllowBuyerToEdit = QStringLiteral("n");
     if (m_strIncludeSHInCalc.isEmpty()) m_strIncludeSHInCalc = QStringLiteral("n");
     return true;
-  } catch (const ReadFailure&) {
+  } catch (const BatchwellReadFailure&) {
     return false;
   }
 }

@@ -2,11 +2,10 @@
 
 #include <QIODevice>
 #include <QTimeZone>
-#include <QtEndian>
 #include <cmath>
 #include <stdexcept>
 
-#include "imports/ansitext.h"
+#include "imports/batchwellreader.h"
 
 namespace lwb {
 
@@ -14,32 +13,6 @@ namespace {
 
 const QDate kOleEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
-
-struct HeaderFailure {};
-
-// Header fields; a count past the end of the file fails before anything is allocated.
-class HeaderReader {
- public:
-  explicit HeaderReader(QIODevice& file) : file_(file), size_(file.size()) {}
-  template <class T>
-  T number() {
-    char buf[sizeof(T)];
-    if (file_.read(buf, sizeof(T)) != qint64(sizeof(T))) throw HeaderFailure{};
-    return qFromLittleEndian<T>(buf);
-  }
-  QString counted() {
-    const qint32 n = number<qint32>();
-    if (n < 0 || n > size_ - file_.pos()) throw HeaderFailure{};
-    const QByteArray bytes = file_.read(n);
-    if (bytes.size() != n) throw HeaderFailure{};
-    return FromAnsi(bytes);
-  }
-  double date() { return number<double>(); }
-
- private:
-  QIODevice& file_;
-  const qint64 size_;
-};
 
 }  // namespace
 
@@ -83,17 +56,17 @@ bool CAuctionCollection::readAll(QIODevice& file, bool current, QString* outputs
   qint32 count = 0;
   qint16 version = 0;
   try {
-    HeaderReader in(file);
+    BatchwellReader in(file);
     for (int i = 0; i < 4; ++i) {
       const QString text = in.counted();
       if (outputs[i]) *outputs[i] = text;
     }
-    const double posted = in.date();
+    const double posted = in.number<double>();
     if (postTime) *postTime = OleDateToDateTime(posted);
-    lastUploaded_ = OleDateToDateTime(in.date());
+    lastUploaded_ = OleDateToDateTime(in.number<double>());
     count = in.number<qint32>();
     if (current) version = in.number<qint16>();
-  } catch (const HeaderFailure&) {
+  } catch (const BatchwellReadFailure&) {
     return false;
   }
   // Records are appended as they are read: a count larger than the file holds costs
