@@ -21,7 +21,6 @@
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "imports/cauction.h"
-#include "imports/cauctioncollection.h"
 #include "imports/categorynames.h"
 #include "imports/fleetlotcsv.h"
 #include "imports/frmbwimport.h"
@@ -159,10 +158,8 @@ void BatchwellImport(benchmark::State& state) {
     timer.start();
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    lwb::CAuctionCollection collection;
-    collection.OpenCollection(file);
     const lwb::BatchwellImportResult result = lwb::ImportBatchwellCollection(
-        *lwb::State().AppDatabase, collection, QStringLiteral("Bench"), QStringLiteral("Left"));
+        *lwb::State().AppDatabase, file, QStringLiteral("Bench"), QStringLiteral("Left"));
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     state.counters["rows"] = result.stored;
     state.counters["peak_rss_mb_above"] = double(statusKb("VmHWM:") - before) / 1024;

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QTimeZone>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "imports/batchwellreader.h"
@@ -44,15 +45,32 @@ bool CAuctionCollection::OpenCollection(QIODevice& file, QString* strProgramVerP
                                         QString* strCategoryVerParam, QString* strUserName,
                                         QString* strPassword, QDateTime* datePostTime) {
   QString* outputs[4] = {strProgramVerParam, strCategoryVerParam, strUserName, strPassword};
-  if (readAll(file, true, outputs, datePostTime)) return true;
+  return read(
+      file, outputs, datePostTime,
+      [this](qint32, std::unique_ptr<CAuction> record) { append(std::move(record), QString()); },
+      [this] { records_.clear(); });
+}
+
+bool CAuctionCollection::ReadCollection(QIODevice& file,
+                                        const std::function<void(qint32, const CAuction&)>& take,
+                                        const std::function<void()>& startOver) {
+  QString* outputs[4] = {};
+  return read(
+      file, outputs, nullptr,
+      [&take](qint32 position, std::unique_ptr<CAuction> record) { take(position, *record); }, startOver);
+}
+
+bool CAuctionCollection::read(QIODevice& file, QString* outputs[4], QDateTime* postTime,
+                              const RecordSink& sink, const std::function<void()>& startOver) {
+  if (readAll(file, true, outputs, postTime, sink)) return true;
   // Not a current file: start over as an old one, from the first byte.
-  records_.clear();
+  startOver();
   if (!file.seek(0)) return false;
-  return readAll(file, false, outputs, datePostTime);
+  return readAll(file, false, outputs, postTime, sink);
 }
 
 bool CAuctionCollection::readAll(QIODevice& file, bool current, QString* outputs[4],
-                                 QDateTime* postTime) {
+                                 QDateTime* postTime, const RecordSink& sink) {
   qint32 count = 0;
   qint16 version = 0;
   try {
@@ -69,11 +87,12 @@ bool CAuctionCollection::readAll(QIODevice& file, bool current, QString* outputs
   } catch (const BatchwellReadFailure&) {
     return false;
   }
-  // Records are appended as they are read: a count larger than the file holds costs
+  // Records are handed on as they are read: a count larger than the file holds costs
   // nothing before the first record that cannot be read.
   for (qint32 k = 1; k <= count; ++k) {
-    CAuction& record = append(std::make_unique<CAuction>(), QString());
-    if (!(current ? record.FileRead(file, version) : record.FileReadOld(file))) return false;
+    auto record = std::make_unique<CAuction>();
+    if (!(current ? record->FileRead(file, version) : record->FileReadOld(file))) return false;
+    sink(k, std::move(record));
   }
   return true;
 }

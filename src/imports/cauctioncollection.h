@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,10 +32,19 @@ class CAuctionCollection {
   // Reads the header and every record of the file, which stands at its first byte.  The
   // pointers receive header fields 1 to 5 when given.  True when every record was read;
   // false when the file can be read neither as a current nor as an old file (the list
-  // then holds the old-file records read so far).  The file stays open.
+  // then holds the old-file records read before the one that failed).  The file stays
+  // open.
   bool OpenCollection(QIODevice& file, QString* strProgramVerParam = nullptr,
                       QString* strCategoryVerParam = nullptr, QString* strUserName = nullptr,
                       QString* strPassword = nullptr, QDateTime* datePostTime = nullptr);
+
+  // Reads the file as OpenCollection does, but hands each record to `take` (with its
+  // position, from 1) as soon as it is read instead of keeping it, so a file of any size
+  // takes the memory of one record.  `startOver` runs before the file is read again as
+  // an old file: what `take` did with the records of the first pass is to be undone
+  // there.  The header's values are not kept.
+  bool ReadCollection(QIODevice& file, const std::function<void(qint32, const CAuction&)>& take,
+                      const std::function<void()>& startOver);
 
   // A new record with these 44 members, appended under the key when it is not empty.
   // std::invalid_argument when the key is in the list already.
@@ -70,7 +80,11 @@ class CAuctionCollection {
   };
   CAuction& append(std::unique_ptr<CAuction> record, const QString& key);
   std::size_t indexOf(const QVariant& vntIndexKey) const;
-  bool readAll(QIODevice& file, bool current, QString* outputs[4], QDateTime* postTime);
+  using RecordSink = std::function<void(qint32 position, std::unique_ptr<CAuction> record)>;
+  bool read(QIODevice& file, QString* outputs[4], QDateTime* postTime, const RecordSink& sink,
+            const std::function<void()>& startOver);
+  bool readAll(QIODevice& file, bool current, QString* outputs[4], QDateTime* postTime,
+               const RecordSink& sink);
 
   std::vector<Entry> records_;
   QDateTime lastUploaded_;

@@ -123,39 +123,58 @@ QString PictureFileName(const QString& path) {
   return bar < 0 ? name : name.left(bar);
 }
 
-BatchwellImportResult ImportBatchwellCollection(Database& db, CAuctionCollection& collection,
+BatchwellImportResult ImportBatchwellCollection(Database& db, QIODevice& file,
                                                 const QString& group,
                                                 const QString& imageLocation) {
   BatchwellImportResult result;
+  // Failures are logged once the file has read to its end: a first pass that ends in
+  // starting over as an old file leaves nothing behind.
+  QList<ImportFailure> failures;
   db.beginTrans();
   try {
-    const qint32 count = collection.Count();
-    for (qint32 k = 1; k <= count; ++k) {
-      std::optional<ImportFailure> failure;
-      try {
-        db.execute(kInsert, rowValues(collection.Item(k), group, imageLocation));
-        ++result.stored;
-      } catch (const RecordFailure& f) {
-        failure = f.failure;
-      } catch (const DbError& e) {
-        if (!IsRowFailure(e)) throw;
-        failure = ImportFailure{e.number(), e.message()};
-      }
-      if (failure) {
-        failure->description = QStringLiteral("Record %1 of the collection was not imported: %2")
-                                   .arg(k)
-                                   .arg(failure->description);
-        LogError(failure->description, QStringLiteral("Items"));
-        if (!result.firstFailure) result.firstFailure = failure;
-      }
-      if (k % kPaintEvery == 0) KeepPainted();
+    db.beginTrans();   // the rows of the pass under way
+    CAuctionCollection collection;
+    result.readable = collection.ReadCollection(
+        file,
+        [&](qint32 k, const CAuction& record) {
+          std::optional<ImportFailure> failure;
+          try {
+            db.execute(kInsert, rowValues(record, group, imageLocation));
+            ++result.stored;
+          } catch (const RecordFailure& f) {
+            failure = f.failure;
+          } catch (const DbError& e) {
+            if (!IsRowFailure(e)) throw;
+            failure = ImportFailure{e.number(), e.message()};
+          }
+          if (failure) {
+            failure->description = QStringLiteral("Record %1 of the collection was not imported: %2")
+                                       .arg(k)
+                                       .arg(failure->description);
+            failures << *failure;
+          }
+          if (k % kPaintEvery == 0) KeepPainted();
+        },
+        [&] {
+          db.rollback();
+          db.beginTrans();
+          result.stored = 0;
+          failures.clear();
+        });
+    if (!result.readable) {
+      db.rollback();
+      db.rollback();
+      return {};
     }
     db.execute(kNullFixups);
     db.commitTrans();
+    db.commitTrans();
   } catch (...) {
-    db.rollback();
+    while (db.transactionDepth() > 0) db.rollback();
     throw;
   }
+  for (const ImportFailure& f : std::as_const(failures)) LogError(f.description, QStringLiteral("Items"));
+  if (!failures.isEmpty()) result.firstFailure = failures.first();
   return result;
 }
 
@@ -232,25 +251,24 @@ void frmBWImport::btnImport_Click() {
                     this);
   } else {
     bool refresh = true;
-    CAuctionCollection collection;
-    if (!collection.OpenCollection(file)) {
-      MsgBox(LoadResString(702) + QStringLiteral("\r\n\r\n") + LoadResString(703), vbExclamation,
-             LoadResString(704), this);
-    } else {
-      try {
-        if (!State().AppDatabase)
-          throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
-        const BatchwellImportResult result = ImportBatchwellCollection(
-            *State().AppDatabase, collection, txtGroup->text(),
-            GetSetting(State().SettingsAppName, QStringLiteral("Options"),
-                       QStringLiteral("DefaultImageLocation"), QStringLiteral("Left")));
+    try {
+      if (!State().AppDatabase)
+        throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
+      const BatchwellImportResult result = ImportBatchwellCollection(
+          *State().AppDatabase, file, txtGroup->text(),
+          GetSetting(State().SettingsAppName, QStringLiteral("Options"),
+                     QStringLiteral("DefaultImageLocation"), QStringLiteral("Left")));
+      if (!result.readable) {
+        MsgBox(LoadResString(702) + QStringLiteral("\r\n\r\n") + LoadResString(703), vbExclamation,
+               LoadResString(704), this);
+      } else {
         MsgBox(LoadResString(699) + u' ' + QString::number(result.stored) + u' ' + LoadResString(700),
                vbOKOnly, LoadResString(701), this);
         if (result.firstFailure) ShowImportError(*result.firstFailure, this);
-      } catch (const DbError& e) {
-        ShowImportError({e.number(), e.message()}, this);
-        refresh = false;
       }
+    } catch (const DbError& e) {
+      ShowImportError({e.number(), e.message()}, this);
+      refresh = false;
     }
     file.close();
     if (refresh) {

@@ -9,26 +9,28 @@
 
 class QLabel;
 class QLineEdit;
+class QIODevice;
 class QPushButton;
 
 namespace lwb {
 
-class CAuctionCollection;
 class Database;
 
 struct BatchwellImportResult {
+  bool readable = false;                       // false: the file is no collection, nothing added
   int stored = 0;                              // rows added
   std::optional<ImportFailure> firstFailure;   // the first record left out
 };
 
-// Adds one Items row per record of the collection to the database, in one transaction:
+// Reads the collection file (see CAuctionCollection) and adds one Items row per record to
+// the database as it reads, in one transaction:
 // the records' title, description, picture file name, prices, flags and codes, the group,
 // the image location and a new UUID; then gives the text fields that hold Null an empty
 // text (and Charity 0) throughout the table.  A record whose value does not convert, or
-// that the database refuses, is left out and logged; the rest are committed.  A failure
-// of the database itself rolls everything back and throws DbError.
-BatchwellImportResult ImportBatchwellCollection(Database& db, CAuctionCollection& collection,
-                                                const QString& group,
+// that the database refuses, is left out and logged; the rest are committed.  A file that
+// can be read neither as a current nor as an old collection adds nothing.  A failure of
+// the database itself rolls everything back and throws DbError.
+BatchwellImportResult ImportBatchwellCollection(Database& db, QIODevice& file, const QString& group,
                                                 const QString& imageLocation);
 
 // The file part of a picture path as the listing keeps it: after the last "\" or "/",

@@ -220,6 +220,19 @@ TEST_F(BatchwellImportTest, AnUnreadableFileIsReportedAndNothingWritten) {
   EXPECT_EQ(boxes()[0].style, lwb::vbExclamation);
   EXPECT_EQ(listingCount(), 0);
 
+  // Rows and failures of records read before the file turned out unreadable are undone.
+  CAuction bad = record(QStringLiteral("Bad"));
+  bad.strCat2(QStringLiteral("abc"));
+  QByteArray cut = CollectionBytes({record(QStringLiteral("One")), bad, record(QStringLiteral("Three"))}, BwLayout::V4);
+  cut.chop(3);
+  DialogService::instance().clear();
+  QCoreApplication::processEvents();
+  runImportOf(writeFile(QStringLiteral("cut.bwl"), cut), QStringLiteral("g"));
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].title, u"Bad Collection!");
+  EXPECT_EQ(listingCount(), 0);
+  EXPECT_TRUE(logLines().isEmpty());
+
   DialogService::instance().clear();
   QCoreApplication::processEvents();
   runImportOf(homePath() + QStringLiteral("/missing.bwl"), QStringLiteral("g"));
