@@ -27,12 +27,6 @@ QDateTime OleDateToDateTime(double value) {
   return QDateTime(kOleEpoch.addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
 }
 
-double DateTimeToOleDate(const QDateTime& value) {
-  const qint64 days = kOleEpoch.daysTo(value.date());
-  const double fraction = double(value.time().msecsSinceStartOfDay()) / double(kMsPerDay);
-  return days >= 0 ? double(days) + fraction : double(days) - fraction;
-}
-
 CAuctionCollection::CAuctionCollection() : lastUploaded_(QDate(1980, 1, 1), QTime(0, 0)) {}
 
 void CAuctionCollection::SetLastUploaded(const QDateTime& dateLastUploadedParam) {

@@ -18,9 +18,8 @@ class QIODevice;
 namespace lwb {
 
 // An OLE Automation date (days since 30 December 1899, the fraction the time of day)
-// as a local date and time, and back.  Invalid for a value that is no date.
+// as a local date and time.  Invalid for a value that is no date.
 QDateTime OleDateToDateTime(double value);
-double DateTimeToOleDate(const QDateTime& value);
 
 class CAuctionCollection {
  public:
