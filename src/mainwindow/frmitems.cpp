@@ -273,9 +273,11 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   connect(tmrButtonRepeat, &QTimer::timeout, this, &frmItems::tmrButtonRepeat_Timer);
   tmrButtonRepeat->start(500);
   qApp->installEventFilter(this);
+  ConnectImportWindows();
 }
 
 frmItems::~frmItems() {
+  DisconnectImportWindows();
   qApp->removeEventFilter(this);
   if (Neighbours().mainStatus == sbStatus) Neighbours().mainStatus = nullptr;
 }

@@ -34,8 +34,7 @@ QString LwbTest::homePath() const { return dir_.path() + QStringLiteral("/home")
 QString LwbTest::configPath() const { return dir_.path() + QStringLiteral("/config"); }
 
 QString LwbTest::fixturePath(const QString& relative) {
-  const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
-  return root + QStringLiteral("/tests/fixtures/") + relative;
+  return sourceTreePath(QStringLiteral("tests/fixtures/") + relative);
 }
 
 QString LwbTest::sharedPath(const QString& relative) {
@@ -69,6 +68,11 @@ void DamageTables(const QString& path, const QStringList& tables) {
     file.seek((page - 1) * pageSize);
     file.write(QByteArray(pageSize, '\x5a'));
   }
+}
+
+QString sourceTreePath(const QString& relative) {
+  const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
+  return root + QLatin1Char('/') + relative;
 }
 
 QByteArray fileBytes(const QString& path) {

@@ -21,6 +21,9 @@ QByteArray fileBytes(const QString& path);
 // holds, as a disk fault would; the file's other pages stay as they are.
 void DamageTables(const QString& path, const QStringList& tables);
 
+// Path of a file of the source tree ($LWB_SOURCE_DIR overrides where that is).
+QString sourceTreePath(const QString& relative);
+
 class LwbTest : public ::testing::Test {
  protected:
   void SetUp() override;
