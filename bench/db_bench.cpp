@@ -270,7 +270,8 @@ void addThroughRecordset(Database& db, int count) {
 }
 
 // The yardstick: one prepared INSERT of the same values, bound as the database layer
-// stores them (flags -1/0, dates as text), in one transaction.
+// stores them (flags -1/0, dates as text, texts as UTF-8 made beforehand), in one
+// transaction.
 void addThroughPlainInserts(const QString& path, int count) {
   const Rows& rows = importRows();
   sqlite3* db = nullptr;
@@ -284,7 +285,7 @@ void addThroughPlainInserts(const QString& path, int count) {
       QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')).toUtf8();
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
-  // The texts as UTF-8, made once (the layer converts each value as it binds it).
+  // The texts as UTF-8, made once.
   std::vector<std::vector<QByteArray>> texts(256);
   for (size_t n = 0; n < 256; ++n)
     for (const QVariant& value : rows.values[n])

@@ -2,7 +2,8 @@
 //   StartOnWholeFile   both passes at a start on a file that is up to date already (the
 //                      marker surveys and the corrections run at every start);
 //   FirstUpgrade       both passes on the shipped file holding the listings, which
-//                      brings it to the full schema (every listing rewritten).
+//                      brings it to the full schema (every listing rewritten);
+//   VacuumOfBaseFile   its yardstick: VACUUM of that same file, one full rewrite.
 // The files are made before timing; each run opens its own copy.
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,17 @@ BENCHMARK(StartOnWholeFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void FirstUpgrade(benchmark::State& state) { RunPasses(state, BaseFile()); }
 BENCHMARK(FirstUpgrade)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void VacuumOfBaseFile(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenCopy(BaseFile());
+    state.ResumeTiming();
+    State().AppDatabase->execute(QStringLiteral("VACUUM"));
+  }
+  State().AppDatabase.reset();
+}
+BENCHMARK(VacuumOfBaseFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -248,8 +248,9 @@ class Recordset {
   // TypeMismatch when it cannot be converted, FieldTooSmall when it does not fit,
   // NoEditInProgress without Edit/AddNew, NotUpdatable for a counter.
   void setValue(const QString& field, const QVariant& value);
-  // Writes the buffer (Edit: the fields that were set).  RequiredNull when a required
-  // field is Null.  A failed Update keeps the buffer.
+  // Writes the fields that were set (after AddNew the others take the table's defaults,
+  // which the buffer shows).  RequiredNull when a required field is Null.  A failed
+  // Update keeps the buffer.
   void Update();
   void CancelUpdate();                // NoEditInProgress without Edit/AddNew
   bool editing() const;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringEncoder>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +32,7 @@ class BoundTexts {
  private:
   std::vector<QByteArray> buffers_;
   size_t used_ = 0;
+  QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // Null QVariant = NULL, bool = -1/0, QDateTime/QDate = date text, numbers, texts.
@@ -149,14 +151,24 @@ struct Recordset::Impl {
   QList<FieldInfo> fields;
   QStringList names;
   QHash<QString, int> byName;             // exact spelling; other spellings are searched
-  mutable int lastColumn = -1;            // fields are mostly used in their order
+  // Fields are mostly used in the same order each time: the table's, or the caller's own.
+  mutable int lastColumn = -1;
+  mutable std::vector<int> follows;       // the column used after each column last time
+  QVariantList defaults;                  // what AddNew's buffer starts with
+  std::vector<int> requiredColumns;       // columns that must not be Null (required or key)
+  QString missingRequired;                // keyed: a required field without default that
+                                          // the recordset does not hold (added rows fail)
   std::vector<dbi::ReadKind> kinds;
 
   // Keyed: the table's row keys in the recordset's order; rows read on demand.
   QString table;
   QStringList sources;                    // the table column of each recordset column
   QList<FieldInfo> tableFields;
-  QString keysSql, rowSql, blockSql, insertSql;
+  QString keysSql, rowSql, blockSql;
+  // The INSERT of an added row names the fields that were set (dirty); the others take
+  // the table's defaults, which are what AddNew shows.  Made again for another set.
+  QString insertSql;
+  std::vector<bool> insertFields;         // the fields it names
   sqlite3_stmt* insertStmt = nullptr;     // from the database's cache, of this generation:
   quint64 insertGeneration = 0;
   std::vector<qint64> keys;

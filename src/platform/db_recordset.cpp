@@ -47,6 +47,14 @@ void Recordset::Impl::setUpNames() {
     names << fields[i].name;
     byName.insert(fields[i].name, i);
   }
+  follows.assign(size_t(fields.size()), -1);
+  lastColumn = -1;
+  defaults.clear();
+  requiredColumns.clear();
+  for (int i = 0; i < fields.size(); ++i) {
+    defaults << (fields[i].counter ? QVariant() : fields[i].defaultValue);
+    if (fields[i].required || (fields[i].primaryKey && !fields[i].counter)) requiredColumns.push_back(i);
+  }
 }
 
 bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
@@ -86,25 +94,22 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
   sources = columnSources;
   keysSql = keySql;
   setUpNames();
+  missingRequired.clear();
+  for (const FieldInfo& f : tableFields)
+    if (f.required && f.defaultValue.isNull() && !sources.contains(f.name)) {
+      missingRequired = f.name;
+      break;
+    }
   kinds.clear();
   for (const FieldInfo& f : fields) kinds.push_back(dbi::readKind(f.type));
 
   const QString quotedTable = dbi::quoteIdent(table);
-  QStringList quoted, insertColumns;
-  for (int i = 0; i < sources.size(); ++i) {
-    quoted << dbi::quoteIdent(sources[i]);
-    if (!fields[i].counter) insertColumns << quoted.back();
-  }
+  QStringList quoted;
+  for (int i = 0; i < sources.size(); ++i) quoted << dbi::quoteIdent(sources[i]);
   const QString list = quoted.join(QStringLiteral(", "));
   rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, quotedTable);
   blockSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
                  .arg(list, quotedTable, QStringList(kBlock, QStringLiteral("?")).join(u','));
-  insertSql = insertColumns.isEmpty()
-                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable)
-                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quotedTable, insertColumns.join(QStringLiteral(", ")),
-                             QStringList(insertColumns.size(), QStringLiteral("?"))
-                                 .join(QStringLiteral(", ")));
   loadKeys();
   return true;
 }
@@ -204,12 +209,20 @@ void Recordset::Impl::fetch() {
 
 int Recordset::Impl::column(const QString& field) const {
   ensureOpen();
-  const int following = lastColumn + 1;
-  if (following < names.size() && names.at(following) == field) return lastColumn = following;
+  const auto use = [this](int i) {
+    if (lastColumn >= 0) follows[size_t(lastColumn)] = i;
+    return lastColumn = i;
+  };
+  if (lastColumn >= 0) {
+    for (const int next : {follows[size_t(lastColumn)], lastColumn + 1})
+      if (next >= 0 && next < names.size() && names.at(next) == field) return use(next);
+  } else if (!names.isEmpty() && names.at(0) == field) {
+    return use(0);
+  }
   const auto exact = byName.constFind(field);
-  if (exact != byName.cend()) return lastColumn = *exact;
+  if (exact != byName.cend()) return use(*exact);
   for (int i = 0; i < names.size(); ++i)
-    if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) return lastColumn = i;
+    if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) return use(i);
   fail(DbErrorKind::NotInCollection,
        QStringLiteral("Item not found in this collection: there is no field '%1'.").arg(field));
 }
@@ -430,9 +443,7 @@ void Recordset::Edit() {
 void Recordset::AddNew() {
   d->ensureOpen();
   if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
-  d->buffer.clear();
-  d->buffer.reserve(d->fields.size());
-  for (const FieldInfo& f : d->fields) d->buffer << (f.counter ? QVariant() : f.defaultValue);
+  d->buffer = d->defaults;
   d->dirty.assign(size_t(d->fields.size()), false);
   d->mode = Impl::Mode::Add;
 }
@@ -457,22 +468,29 @@ void Recordset::Update() {
          QStringLiteral("The field '%1' cannot contain a Null value because its Required "
                         "property is set to True.").arg(name));
   };
-  for (int i = 0; i < d->fields.size(); ++i) {
-    const FieldInfo& f = d->fields.at(i);
-    if ((f.required || (f.primaryKey && !f.counter)) && d->buffer.at(i).isNull()) requiredNull(f.name);
-  }
+  for (const int i : d->requiredColumns)
+    if (d->buffer.at(i).isNull()) requiredNull(d->fields.at(i).name);
   Database::Impl& db = *d->db;
   if (d->mode == Impl::Mode::Add) {
-    for (const FieldInfo& f : d->tableFields)
-      if (f.required && f.defaultValue.isNull() && !d->sources.contains(f.name)) requiredNull(f.name);
-    if (!d->insertStmt || d->insertGeneration != db.statementGeneration) {
+    if (!d->missingRequired.isEmpty()) requiredNull(d->missingRequired);
+    if (!d->insertStmt || d->insertGeneration != db.statementGeneration || d->insertFields != d->dirty) {
+      QStringList columns;
+      for (int i = 0; i < d->fields.size(); ++i)
+        if (d->dirty[size_t(i)]) columns << dbi::quoteIdent(d->sources[i]);
+      const QString table = dbi::quoteIdent(d->table);
+      d->insertSql = columns.isEmpty()
+                         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+      d->insertFields = d->dirty;
       d->insertStmt = db.prepare(d->insertSql).stmt;
       d->insertGeneration = db.statementGeneration;
     }
     db.boundTexts.clear();
     int index = 0;
     for (int i = 0; i < d->fields.size(); ++i)
-      if (!d->fields.at(i).counter) dbi::bindValue(d->insertStmt, ++index, d->buffer.at(i), db.boundTexts);
+      if (d->dirty[size_t(i)]) dbi::bindValue(d->insertStmt, ++index, d->buffer.at(i), db.boundTexts);
     db.exec(d->insertStmt, d->insertSql);
     const qint64 key = sqlite3_last_insert_rowid(db.db);
     const bool atEnd = d->pos >= d->size();

@@ -263,9 +263,8 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, ReadKind kind) {
 QByteArrayView BoundTexts::add(QStringView text) {
   if (used_ == buffers_.size()) buffers_.emplace_back();
   QByteArray& buffer = buffers_[used_++];
-  QStringEncoder encoder(QStringConverter::Utf8);
-  buffer.resize(encoder.requiredSpace(text.size()));
-  const char* end = encoder.appendToBuffer(buffer.data(), text);
+  buffer.resize(encoder_.requiredSpace(text.size()));
+  const char* end = encoder_.appendToBuffer(buffer.data(), text);
   return QByteArrayView(buffer.constData(), end - buffer.constData());
 }
 
