@@ -18,18 +18,17 @@
 //                      scattered positions; /0 and /1 as above.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
 #include <sqlite3.h>
 
+#include "bench_support.h"
 #include "core/state.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -75,39 +74,42 @@ struct Rows {
   std::vector<QVariantList> values;
 };
 
-const Rows& sampleRows() {
-  static const Rows rows = [] {
-    Rows r;
-    const QList<FieldDef> fields = itemsFields();
-    for (int i = 1; i < fields.size(); ++i) r.names << fields[i].name;
-    std::mt19937 random(42);
-    auto text = [&](int length) {
-      QString s;
-      for (int i = 0; i < length; ++i) s += QChar(char16_t(u'a' + random() % 26));
-      return s;
-    };
-    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0));
-    for (int n = 0; n < 256; ++n) {
-      QVariantList v;
-      for (int i = 1; i < fields.size(); ++i) {
-        switch (fields[i].type) {
-          case JetType::Text: v << text(50 + int(random() % 31)); break;
-          case JetType::Memo: v << text(1024); break;
-          case JetType::Double: v << double(random() % 100000) / 100; break;
-          case JetType::Boolean: v << bool(random() % 2); break;
-          case JetType::DateTime: v << start.addSecs(qint64(random() % 10000000)); break;
-          default: v << int(random() % 10); break;
-        }
+// Rows for these fields: texts of shortest to shortest + spread - 1 letters (at most
+// their size), descriptions of 1 KB, amounts, flags, dates and small whole numbers.
+Rows makeRows(const QList<FieldDef>& fields, unsigned seed, int shortest, int spread) {
+  Rows r;
+  for (const FieldDef& f : fields) r.names << f.name;
+  std::mt19937 random(seed);
+  auto text = [&](int length) {
+    QString s;
+    for (int i = 0; i < length; ++i) s += QChar(char16_t(u'a' + random() % 26));
+    return s;
+  };
+  const QDateTime start(QDate(2024, 1, 1), QTime(9, 0));
+  for (int n = 0; n < 256; ++n) {
+    QVariantList v;
+    for (const FieldDef& f : fields) {
+      switch (f.type) {
+        case JetType::Text: v << text(std::min(f.size > 0 ? f.size : 255, shortest + int(random() % spread))); break;
+        case JetType::Memo: v << text(1024); break;
+        case JetType::Double: v << double(random() % 100000) / 100; break;
+        case JetType::Boolean: v << bool(random() % 2); break;
+        case JetType::DateTime: v << start.addSecs(qint64(random() % 10000000)); break;
+        default: v << int(1 + random() % 9); break;
       }
-      r.values.push_back(v);
     }
-    return r;
-  }();
+    r.values.push_back(v);
+  }
+  return r;
+}
+
+const Rows& sampleRows() {
+  static const Rows rows = makeRows(itemsFields().mid(1), 42, 50, 31);
   return rows;
 }
 
-void addItems(Database& db, int count) {
-  const Rows& rows = sampleRows();
+// Adds the rows through a recordset on the table, in one transaction.
+void addRows(Database& db, const Rows& rows, int count) {
   auto rs = db.openRecordset("Items");
   db.beginTrans();
   for (int n = 0; n < count; ++n) {
@@ -118,6 +120,8 @@ void addItems(Database& db, int count) {
   }
   db.commitTrans();
 }
+
+void addItems(Database& db, int count) { addRows(db, sampleRows(), count); }
 
 void AddItems(benchmark::State& state) {
   sampleRows();
@@ -137,19 +141,13 @@ void AddItems(benchmark::State& state) {
 }
 BENCHMARK(AddItems)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void SortedRead(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QString path = dir.path() + "/items.db";
-  {
-    auto db = Database::open(path, true);
-    db->createTable("Items", itemsFields());
-    addItems(*db, kRows);
-  }
+// Opens the sorted recordset of the file and reads 1,000 rows in full at scattered
+// positions.  Argument 0: a new connection for every run (nothing of the file in SQLite's
+// cache); 1: one connection for all runs, as the program keeps its database open.
+void ReadSorted(benchmark::State& state, const QString& path, const char* sql) {
   std::mt19937 random(7);
   std::vector<int> positions;
   for (int i = 0; i < kReads; ++i) positions.push_back(int(random() % kRows));
-  // Argument 0: a new connection for every run (nothing of the file in SQLite's cache);
-  // 1: one connection for all runs, as the program keeps its database open.
   std::unique_ptr<Database> kept;
   if (state.range(0) == 1) kept = Database::open(path);
   qint64 checksum = 0;
@@ -161,7 +159,7 @@ void SortedRead(benchmark::State& state) {
       state.ResumeTiming();
     }
     Database& db = kept ? *kept : *fresh;
-    auto rs = db.openRecordset("SELECT * FROM Items ORDER BY Title");
+    auto rs = db.openRecordset(QString::fromLatin1(sql));
     const int columns = int(rs->fields().size());
     for (int p : positions) {
       rs->setAbsolutePosition(p);
@@ -171,16 +169,22 @@ void SortedRead(benchmark::State& state) {
   benchmark::DoNotOptimize(checksum);
   state.SetItemsProcessed(state.iterations() * kReads);
 }
+
+void SortedRead(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/items.db";
+  {
+    auto db = Database::open(path, true);
+    db->createTable("Items", itemsFields());
+    addItems(*db, kRows);
+  }
+  ReadSorted(state, path, "SELECT * FROM Items ORDER BY Title");
+}
 BENCHMARK(SortedRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->Arg(0)->Arg(1);
 
 // ---- the program's own listings table ---------------------------------------------
 
-QTemporaryDir& Folder() {
-  static QTemporaryDir folder;
-  return folder;
-}
-
-QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
+using lwbbench::PathOf;
 
 // The shipped file brought to the full schema, without listings.
 const QString& UpgradedFile() {
@@ -223,50 +227,12 @@ const char* const kImportedFields[] = {
 // 256 imported listings used in turn, with values of each field's type and size.
 const Rows& importRows() {
   static const Rows rows = [] {
-    Rows r;
-    QList<lwb::FieldInfo> fields;
-    {
-      auto db = Database::open(UpgradedFile());
-      for (const char* name : kImportedFields) fields << *db->field("Items", QString::fromLatin1(name));
-    }
-    for (const lwb::FieldInfo& f : fields) r.names << f.name;
-    std::mt19937 random(11);
-    auto text = [&](int length) {
-      QString s;
-      for (int i = 0; i < length; ++i) s += QChar(char16_t(u'a' + random() % 26));
-      return s;
-    };
-    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0));
-    for (int n = 0; n < 256; ++n) {
-      QVariantList v;
-      for (const lwb::FieldInfo& f : fields) {
-        switch (f.type) {
-          case JetType::Text: v << text(std::min(f.size, 20 + int(random() % 41))); break;
-          case JetType::Memo: v << text(1024); break;
-          case JetType::Double: v << double(random() % 100000) / 100; break;
-          case JetType::Boolean: v << bool(random() % 2); break;
-          case JetType::DateTime: v << start.addSecs(qint64(random() % 10000000)); break;
-          default: v << int(1 + random() % 9); break;
-        }
-      }
-      r.values.push_back(v);
-    }
-    return r;
+    QList<FieldDef> fields;
+    auto db = Database::open(UpgradedFile());
+    for (const char* name : kImportedFields) fields << db->field("Items", QString::fromLatin1(name))->def();
+    return makeRows(fields, 11, 20, 41);
   }();
   return rows;
-}
-
-void addThroughRecordset(Database& db, int count) {
-  const Rows& rows = importRows();
-  auto rs = db.openRecordset("Items");
-  db.beginTrans();
-  for (int n = 0; n < count; ++n) {
-    const QVariantList& v = rows.values[size_t(n % 256)];
-    rs->AddNew();
-    for (int i = 0; i < rows.names.size(); ++i) rs->setValue(rows.names[i], v[i]);
-    rs->Update();
-  }
-  db.commitTrans();
 }
 
 // The yardstick: one prepared INSERT of the same values, bound as the database layer
@@ -322,7 +288,7 @@ void AddListings(benchmark::State& state) {
       auto db = Database::open(UpgradedCopy(QStringLiteral("recordset.db")));
       QElapsedTimer clock;
       clock.start();
-      addThroughRecordset(*db, kRows);
+      addRows(*db, importRows(), kRows);
       const double seconds = double(clock.nsecsElapsed()) / 1e9;
       state.SetIterationTime(seconds);
       recordset += seconds;
@@ -346,46 +312,10 @@ void SortedListingRead(benchmark::State& state) {
     QFile::copy(UpgradedFile(), path);
     addThroughPlainInserts(path, kRows);
   }
-  std::mt19937 random(7);
-  std::vector<int> positions;
-  for (int i = 0; i < kReads; ++i) positions.push_back(int(random() % kRows));
-  std::unique_ptr<Database> kept;
-  if (state.range(0) == 1) kept = Database::open(path);
-  qint64 checksum = 0;
-  for (auto _ : state) {
-    std::unique_ptr<Database> fresh;
-    if (!kept) {
-      state.PauseTiming();
-      fresh = Database::open(path);
-      state.ResumeTiming();
-    }
-    Database& db = kept ? *kept : *fresh;
-    auto rs = db.openRecordset("SELECT * FROM Items ORDER BY ShortDescription");
-    const int columns = int(rs->fields().size());
-    for (int p : positions) {
-      rs->setAbsolutePosition(p);
-      for (int i = 0; i < columns; ++i) checksum += rs->value(i).isNull() ? 0 : 1;
-    }
-  }
-  benchmark::DoNotOptimize(checksum);
-  state.SetItemsProcessed(state.iterations() * kReads);
+  ReadSorted(state, path, "SELECT * FROM Items ORDER BY ShortDescription");
 }
 BENCHMARK(SortedListingRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->Arg(0)->Arg(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The upgrade shows its status window: the offscreen platform, and folders of its own.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LWBASIC_HOME", PathOf(QStringLiteral("home")).toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", PathOf(QStringLiteral("config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
-  lwb::State().SettingsAppName = QStringLiteral("Lotwise Basic");
-  lwb::State().ProgramFolder = PathOf(QStringLiteral("home"));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lwbbench::RunBenchmarks(argc, argv); }

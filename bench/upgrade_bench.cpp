@@ -7,29 +7,22 @@
 // The files are made before timing; each run opens its own copy.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "core/state.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
 
 namespace {
 
 using lwb::Database;
 using lwb::State;
+using lwbbench::PathOf;
 
 constexpr int kListings = 100000;
-
-QTemporaryDir& Folder() {
-  static QTemporaryDir folder;
-  return folder;
-}
-
-QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
 
 // The shipped file with the listings.
 const QString& BaseFile() {
@@ -109,17 +102,4 @@ BENCHMARK(VacuumOfBaseFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LWBASIC_HOME", PathOf(QStringLiteral("home")).toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", PathOf(QStringLiteral("config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
-  State().SettingsAppName = QStringLiteral("Lotwise Basic");
-  State().ProgramFolder = PathOf(QStringLiteral("home"));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lwbbench::RunBenchmarks(argc, argv); }

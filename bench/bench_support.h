@@ -1,0 +1,37 @@
+#pragma once
+// What the benchmarks of the program's own database work share: a scratch folder, and a
+// main that gives them the offscreen platform (the upgrade shows its status window),
+// program and configuration folders of their own and scripted dialogs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "core/state.h"
+#include "platform/dialogs.h"
+
+namespace lwbbench {
+
+inline QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+inline QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
+
+inline int RunBenchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LWBASIC_HOME", PathOf(QStringLiteral("home")).toLocal8Bit());
+  qputenv("LWBASIC_CONFIG", PathOf(QStringLiteral("config")).toLocal8Bit());
+  qputenv("LWBASIC_SECRETS", "file");
+  QApplication app(argc, argv);
+  lwb::DialogService::instance().setScripted(true);
+  lwb::State().SettingsAppName = QStringLiteral("Lotwise Basic");
+  lwb::State().ProgramFolder = PathOf(QStringLiteral("home"));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace lwbbench
