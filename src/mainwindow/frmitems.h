@@ -48,6 +48,8 @@ class frmItems : public QMainWindow {
   void Form_Load();
   void Form_Activate();
   void LoadGlobalSettings();
+  // Reads the store categories into the editor's list.
+  void RequeryStoreCategories();
 
   // The listing shown in the editor.
   void ReadRecord();
@@ -172,6 +174,8 @@ class frmItems : public QMainWindow {
   void mnuNext_Click();
   void mnuLast_Click();
   void mnuAdd_Click();
+  void mnuOptions_Click();
+  void mnuLinksEditCustom_Click();
   void mnuExit_Click();
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
