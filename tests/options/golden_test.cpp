@@ -32,14 +32,6 @@ QList<StoreRow> readTable(const QString& path, bool withAfter) {
   return rows;
 }
 
-// Every key of a settings name as "section/key" (spelt as stored) and its value.
-QMap<QString, QString> storeContent(const QString& tree) {
-  QMap<QString, QString> all;
-  for (const QString& section : lwb::GetSettingSections(tree))
-    for (const auto& [key, value] : lwb::GetAllSettings(tree, section)) all.insert(section + u'/' + key, value);
-  return all;
-}
-
 // The differences between the store and the table, one line each; empty when none.
 QStringList differences(const QMap<QString, QString>& actual, const QList<StoreRow>& rows) {
   QStringList out;
@@ -81,7 +73,7 @@ TEST_F(GoldenTest, AnEmptyStoreOpenedAndAppliedHoldsEveryKeyWithItsDefault) {
   const QList<StoreRow> rows = readTable(fixturePath(QStringLiteral("options/empty-store.tsv")), false);
   ASSERT_FALSE(rows.isEmpty());
   open().cmdApply_Click();
-  EXPECT_EQ(differences(storeContent(QStringLiteral("Lotwise Basic")), rows), QStringList());
+  EXPECT_EQ(differences(storeContent(), rows), QStringList());
   EXPECT_EQ(QDir(configPath()).entryList({QStringLiteral("*.ini")}, QDir::Files).size(), 1);
   expectSecretsKept(rows);
   EXPECT_EQ(boxes(), QStringList());
@@ -100,7 +92,7 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
   lwb::frmOptions& w = open();
   EXPECT_EQ(w.SSTab1->currentIndex(), 3);
   w.cmdApply_Click();
-  EXPECT_EQ(differences(storeContent(QStringLiteral("Lotwise Basic")), rows), QStringList());
+  EXPECT_EQ(differences(storeContent(), rows), QStringList());
   expectSecretsKept(rows);
   EXPECT_EQ(boxes(), QStringList());
   EXPECT_TRUE(host->calls.contains(QStringLiteral("UseSpellDictionary en_GB")));

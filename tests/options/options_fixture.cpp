@@ -71,6 +71,13 @@ void OptionsTest::put(const QString& section, const QString& key, const QString&
   lwb::SaveSetting(lwb::State().SettingsAppName, section, key, value);
 }
 
+QMap<QString, QString> OptionsTest::storeContent(const QString& tree) {
+  QMap<QString, QString> all;
+  for (const QString& section : lwb::GetSettingSections(tree))
+    for (const auto& [key, value] : lwb::GetAllSettings(tree, section)) all.insert(section + u'/' + key, value);
+  return all;
+}
+
 QStringList OptionsTest::boxes() {
   QStringList out;
   for (const lwb::ShownDialog& shown : lwb::DialogService::instance().shown())

@@ -3,6 +3,7 @@
 // and a main window that records what the dialog asks of it.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMap>
 #include <QStringList>
 #include <memory>
 
@@ -49,6 +50,9 @@ class OptionsTest : public LwbTest {
   }
   static void put(const QString& section, const QString& key, const QString& value);
   static void putOpt(const QString& key, const QString& value) { put(QStringLiteral("Options"), key, value); }
+
+  // Every key of a settings name as "section/key" (spelt as stored) and its value.
+  static QMap<QString, QString> storeContent(const QString& tree = QStringLiteral("Lotwise Basic"));
 
   // Message boxes shown so far, as "title: text".
   static QStringList boxes();
