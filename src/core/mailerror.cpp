@@ -22,17 +22,25 @@ constexpr Run kRuns[] = {
     {25092, 25094, 399}, {26002, 26005, 402},
 };
 
+const Run* runOf(int number) {
+  for (const Run& run : kRuns)
+    if (number >= run.first && number <= run.last) return &run;
+  return nullptr;
+}
+
 }  // namespace
 
+bool HasMailConnectErrorText(int number) { return runOf(number) != nullptr; }
+
 QString MailConnectErrorText(int number) {
-  for (const Run& run : kRuns)
-    if (number >= run.first && number <= run.last) return LoadResString(run.text + number - run.first);
+  if (const Run* run = runOf(number)) return LoadResString(run->text + number - run->first);
   return LoadResString(23) + u' ' + QString::number(number);
 }
 
-void ShowMailConnectError(int number, QWidget* parent) {
-  MsgBox(LoadResString(406) + QStringLiteral("\r\n\r\n") + MailConnectErrorText(number), vbExclamation,
-         LoadResString(407), parent);
+void ShowMailConnectError(int number, const QString& detail, QWidget* parent) {
+  QString text = LoadResString(406) + QStringLiteral("\r\n\r\n") + MailConnectErrorText(number);
+  if (!detail.isEmpty()) text += QStringLiteral("\r\n") + detail;
+  MsgBox(text, vbExclamation, LoadResString(407), parent);
 }
 
 }  // namespace lwb

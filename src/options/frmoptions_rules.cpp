@@ -440,8 +440,4 @@ void frmOptions::setRegionBoxesEnabled(bool enabled) {
 
 void frmOptions::Destination_Click() { setRegionBoxesEnabled(optHomeAndOthers->isChecked()); }
 
-// The mail-server and FTP tests come with the project's SMTP and FTP clients.
-void frmOptions::cmdTestMail_Click() {}
-void frmOptions::cmdTestFTP_Click() {}
-
 }  // namespace lwb

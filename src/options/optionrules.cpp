@@ -42,6 +42,13 @@ bool ToBool(const QString& text, const QString& what) {
                     QStringLiteral("Type mismatch: %1 holds \"%2\", which is neither True nor False.").arg(what, text));
 }
 
+std::optional<int> PortNumber(const QString& text) {
+  bool ok = false;
+  const int port = text.trimmed().toInt(&ok);
+  if (!ok || port < 1 || port > 65535) return std::nullopt;
+  return port;
+}
+
 ImageUrl NormalizeImageUrlText(const QString& text) {
   ImageUrl url{text.trimmed()};
   if (url.text.isEmpty()) return url;
