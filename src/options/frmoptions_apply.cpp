@@ -33,6 +33,7 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 }
 
 void frmOptions::cmdApply_Click() {
+  const SettingsBatch batch;   // one write of the settings file for all the keys
   applyPayments();
   applyMailPages();
   applyImageHostingPages();

@@ -65,6 +65,7 @@ void frmOptions::hidePage(int index) {
 }
 
 void frmOptions::Form_Load() {
+  const SettingsBatch batch;   // what the load stores is written once, at its end
   const SharedState& s = State();
   hidePage(11);
   loadStep([&] {
