@@ -196,19 +196,16 @@ void frmOptions::loadMailPages() {
   });
   loadStep([&] { optSMTP_Click(); });
 
-  const std::pair<QLineEdit*, const char*> texts[] = {
-      {txtFromAddress, "FromAddress"}, {txtPayMsg, "PayMsg"}, {txtRecdMsg, "RecdMsg"},
-      {txtSendAddress[0], "SendAddress0"}, {txtSendAddress[1], "SendAddress1"}, {txtSendAddress[2], "SendAddress2"},
-      {txtSendAddress[3], "SendAddress3"}, {txtClosing, "Closing"}, {txtCC, "DefaultCC"},
-      {txtSignature, "Signature"}, {txtReplyTo, "SendFrom"},
+  // The note texts, with the string-table text that stands for a missing one.
+  const std::tuple<QLineEdit*, const char*, int> texts[] = {
+      {txtFromAddress, "FromAddress", 0},    {txtPayMsg, "PayMsg", 532},           {txtRecdMsg, "RecdMsg", 533},
+      {txtSendAddress[0], "SendAddress0", 0}, {txtSendAddress[1], "SendAddress1", 0},
+      {txtSendAddress[2], "SendAddress2", 0}, {txtSendAddress[3], "SendAddress3", 0},
+      {txtClosing, "Closing", 534},          {txtCC, "DefaultCC", 0},              {txtSignature, "Signature", 0},
+      {txtReplyTo, "SendFrom", 0},
   };
-  for (const auto& [box, key] : texts) {
-    const QString k = QString::fromLatin1(key);
-    const QString def = k == u"PayMsg" ? LoadResString(532) : k == u"RecdMsg" ? LoadResString(533)
-                        : k == u"Closing"                    ? LoadResString(534)
-                                                             : QString();
-    loadStep([&] { SetBoxText(box, opt(k, def)); });
-  }
+  for (const auto& [box, key, def] : texts)
+    loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key), def ? LoadResString(def) : QString())); });
 }
 
 void frmOptions::loadImageHostingPages() {

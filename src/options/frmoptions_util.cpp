@@ -71,15 +71,6 @@ int FindNumberRow(const DataCombo* list, const QString& stored) {
   return -1;
 }
 
-void ClearOptions(std::initializer_list<QRadioButton*> buttons) {
-  for (QRadioButton* button : buttons) {
-    const bool exclusive = button->autoExclusive();
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(exclusive);
-  }
-}
-
 TextArea::TextArea(int maxLength, QWidget* parent) : QPlainTextEdit(parent), maxLength_(maxLength) {}
 
 int TextArea::room() const {

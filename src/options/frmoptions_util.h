@@ -45,8 +45,6 @@ void Quietly(F&& f) {
   }
 }
 
-// Option buttons that exclude each other: none chosen.
-void ClearOptions(std::initializer_list<QRadioButton*> buttons);
 
 // A text box of several lines that takes at most maxLength typed or pasted characters.
 class TextArea : public QPlainTextEdit {
