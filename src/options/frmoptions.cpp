@@ -20,7 +20,7 @@
 #include "core/forms.h"
 #include "core/program.h"
 #include "core/strings.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/frmoptions_util.h"
 #include "platform/dialogs.h"
 
@@ -56,8 +56,8 @@ QPushButton* button(const QString& name, const QString& text = QString()) {
   return b;
 }
 QComboBox* dropDownList(const QString& name) { return named(new QComboBox, name); }
-DataCombo* dataCombo(const QString& name, const char* codeColumn, const char* nameColumn) {
-  auto* combo = named(new DataCombo, name);
+TwoColumnCombo* dataCombo(const QString& name, const char* codeColumn, const char* nameColumn) {
+  auto* combo = named(new TwoColumnCombo, name);
   combo->setColumnNames(QString::fromLatin1(codeColumn), QString::fromLatin1(nameColumn));
   return combo;
 }
@@ -552,7 +552,7 @@ void frmOptions::buildListingFormatPage() {
   SSDBListingType = dataCombo(QStringLiteral("SSDBListingType"), "Code", "Name");
   for (const char* listingType : {"0\tAuction", "9\tFixed Price", "7\tStore Item"})
     SSDBListingType->AddItem(QString::fromLatin1(listingType));
-  SSDBListingType->setText(QString());
+  SSDBListingType->setCurrentIndex(-1);
   chkUseStorefront = check(QStringLiteral("chkUseStorefront"));
   framStorefront = named(new QGroupBox, QStringLiteral("framStorefront"));
   framStorefront->hide();
@@ -645,7 +645,7 @@ void frmOptions::buildShippingDefaultsPage() {
   SSDBComboPackageSize = dataCombo(QStringLiteral("SSDBComboPackageSize"), "PackageIndex", "Package Size");
   for (int code : {1, 2, 3, 7, 4, 5, 6})
     SSDBComboPackageSize->AddItem(QString::number(code) + u'\t' + PackageSizeName(code));
-  SSDBComboPackageSize->setText(QString());
+  SSDBComboPackageSize->setCurrentIndex(-1);
   SSDBComboShippingOpt = dataCombo(QStringLiteral("SSDBComboShippingOpt"), "ShippingIndex", "Shipping Method");
   txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"), 5);
   Label62 = label(QStringLiteral("Label62"), QStringLiteral("$"));
@@ -734,10 +734,10 @@ void frmOptions::connectRules() {
   onState(chkUseQFTemplates, &frmOptions::chkUseQFTemplates_Click);
 
   // Site, currency, country and region: the lists act on the seller's choice of a row.
-  connect(ssdbcomboSites, &QComboBox::activated, this, &frmOptions::ssdbcomboSites_CloseUp);
+  connect(ssdbcomboSites, &TwoColumnCombo::CloseUp, this, &frmOptions::ssdbcomboSites_CloseUp);
   connect(cboSelectCurrency, &QComboBox::currentIndexChanged, this, &frmOptions::cboSelectCurrency_Click);
-  connect(SSDBComboCountries, &QComboBox::activated, this, &frmOptions::SSDBComboCountries_CloseUp);
-  connect(SSDBComboRegions, &QComboBox::activated, this, &frmOptions::SSDBComboRegions_CloseUp);
+  connect(SSDBComboCountries, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboCountries_CloseUp);
+  connect(SSDBComboRegions, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboRegions_CloseUp);
 
   // Payment Defaults and Counters.
   onState(chkImmediatePay, &frmOptions::chkImmediatePay_Click);
@@ -751,8 +751,8 @@ void frmOptions::connectRules() {
   connect(cmdCharities, &QPushButton::clicked, this, &frmOptions::cmdCharities_Click);
 
   // Shipping Defaults.
-  connect(SSDBComboPackageSize, &QComboBox::activated, this, &frmOptions::SSDBComboPackageSize_CloseUp);
-  connect(SSDBComboShippingOpt, &QComboBox::activated, this, &frmOptions::SSDBComboShippingOpt_CloseUp);
+  connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboPackageSize_CloseUp);
+  connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboShippingOpt_CloseUp);
   keyFilters_.insert(txtWeightLbs, digits);
   keyFilters_.insert(txtWeightOz, digits);
   keyFilters_.insert(txtPackHandlingFee, [this](QChar c) {
@@ -798,7 +798,7 @@ void frmOptions::connectRules() {
   // Listing Format.
   onState(chkUseStorefront, &frmOptions::chkUseStorefront_Click);
   connect(cmdSFCategories, &QPushButton::clicked, this, &frmOptions::cmdSFCategories_Click);
-  connect(SSDBComboSFCategories, &QComboBox::activated, this, &frmOptions::SSDBComboSFCategories_CloseUp);
+  connect(SSDBComboSFCategories, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboSFCategories_CloseUp);
 
   // Shipping Terms.
   for (QRadioButton* option : {optHomeAndOthers, optHomeCountry, optInternationally, optWillNotShip})

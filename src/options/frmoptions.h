@@ -30,7 +30,7 @@ class QTabWidget;
 
 namespace lwb {
 
-class DataCombo;
+class TwoColumnCombo;
 
 class frmOptions : public QDialog {
   Q_OBJECT
@@ -143,17 +143,17 @@ class frmOptions : public QDialog {
   QPlainTextEdit* txtFeedback;
   QCheckBox* chkPreviewFeedback;
   QLabel* lblSite;
-  DataCombo* ssdbcomboSites;          // SiteID, SiteName
+  TwoColumnCombo* ssdbcomboSites;          // SiteID, SiteName
   QLabel* lblSelectCurrency;
   QComboBox* cboSelectCurrency;       // entry + 1 is the currency number
   QLabel* lblCountryLocated;
-  DataCombo* SSDBComboCountries;      // CountryCode, CountryName
+  TwoColumnCombo* SSDBComboCountries;      // CountryCode, CountryName
   QLabel* lblRegion;
-  DataCombo* SSDBComboRegions;        // RegionID, RegionName
+  TwoColumnCombo* SSDBComboRegions;        // RegionID, RegionName
 
   // Page 5, International.
   QLabel* lblCurrency;
-  DataCombo* SSDBComboCurrencies;     // CurrencyID, CurrencyName
+  TwoColumnCombo* SSDBComboCurrencies;     // CurrencyID, CurrencyName
 
   // Page 6, Payment Defaults.  chkPayment has no element 3.
   QLabel* lblAcceptedPaymentMethods;
@@ -240,13 +240,13 @@ class frmOptions : public QDialog {
   // Page 13, Listing Format.
   QLabel* Label1;
   QLabel* Label5;
-  DataCombo* SSDBListingType;         // code, name
+  TwoColumnCombo* SSDBListingType;         // code, name
   QCheckBox* chkUseStorefront;
   QGroupBox* framStorefront;
   QLabel* Label4;
   QLabel* Label6;
   QLineEdit* txtStoreCat;
-  DataCombo* SSDBComboSFCategories;   // SFCatID, SFCatName
+  TwoColumnCombo* SSDBComboSFCategories;   // SFCatID, SFCatName
   QPushButton* cmdSFCategories;
 
   // Page 14, WPL (web page locations), in framTabFrame(3).
@@ -289,8 +289,8 @@ class frmOptions : public QDialog {
   QLineEdit* txtWeightLbs;
   QLineEdit* txtWeightOz;
   QCheckBox* chkOddShaped;
-  DataCombo* SSDBComboPackageSize;    // PackageIndex, Package Size
-  DataCombo* SSDBComboShippingOpt;    // ShippingIndex, Shipping Method
+  TwoColumnCombo* SSDBComboPackageSize;    // PackageIndex, Package Size
+  TwoColumnCombo* SSDBComboShippingOpt;    // ShippingIndex, Shipping Method
   QLineEdit* txtOrigZipCode;
   QLabel* Label62;
   QLineEdit* txtPackHandlingFee;

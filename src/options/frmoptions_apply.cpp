@@ -7,7 +7,7 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/state.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
 #include "options/frmoptions_util.h"
 #include "options/optionrules.h"
@@ -244,7 +244,7 @@ void frmOptions::applyListingFormat() {
   applyStep([&] { putCheck("UseStorefront", chkUseStorefront); });
   applyStep([&] {
     const int row = SSDBListingType->currentIndex();
-    saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->codeAt(row) : QString());
+    saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
   });
   applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), txtStoreCat->text()); });
 }

@@ -12,7 +12,7 @@
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/webpages.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
 #include "options/frmoptions_util.h"
 #include "options/optionrules.h"
@@ -293,13 +293,13 @@ void frmOptions::loadShippingDefaults() {
   loadStep([&] { SetBoxText(txtWeightOz, opt(QStringLiteral("WeightOz"), QStringLiteral("0"))); });
   loadStep([&] {
     const qint16 size = ToInt16(opt(QStringLiteral("PackageSize"), QStringLiteral("4")), optName(QStringLiteral("PackageSize")));
-    SSDBComboPackageSize->setText(PackageSizeName(size));
+    ShowText(SSDBComboPackageSize, PackageSizeName(size));
     SSDBComboPackageSize_CloseUp();
   });
   loadStep([&] {
     const qint16 service =
         ToInt16(opt(QStringLiteral("ShippingMethod"), QStringLiteral("0")), optName(QStringLiteral("ShippingMethod")));
-    SSDBComboShippingOpt->setText(ShippingServiceName(service));
+    ShowText(SSDBComboShippingOpt, ShippingServiceName(service));
   });
   loadStep([&] { loadCheck(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0")); });
   loadStep([&] { loadCheck(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0")); });
@@ -396,7 +396,7 @@ void frmOptions::loadPayments() {
 void frmOptions::loadListingFormat() {
   loadStep([&] {
     const QString code = opt(QStringLiteral("ListingTypeDefault"), QStringLiteral("0")).trimmed();
-    SSDBListingType->setText(code == u"7"   ? QStringLiteral("Store Item")
+    ShowText(SSDBListingType, code == u"7"   ? QStringLiteral("Store Item")
                              : code == u"9" ? QStringLiteral("Fixed Price")
                                             : QStringLiteral("Auction"));
   });
@@ -471,11 +471,11 @@ void frmOptions::Form_Activate() {
   int siteRow = -1;
   Quietly([&] { siteRow = FindNumberRow(ssdbcomboSites, site); });
   Quietly([&] {
-    if (siteRow >= 0) ssdbcomboSites->setText(ssdbcomboSites->nameAt(siteRow));
+    if (siteRow >= 0) ssdbcomboSites->setCurrentRow(siteRow);
   });
   Quietly([&] {
     if (siteRow < 0) return;
-    const bool chooser = ssdbcomboSites->codeAt(siteRow).toDouble() == 2;
+    const bool chooser = ssdbcomboSites->cellText(siteRow, 0).toDouble() == 2;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) selectCurrencyEntry();
@@ -483,16 +483,12 @@ void frmOptions::Form_Activate() {
   Quietly([&] {
     const int row =
         FindNumberRow(SSDBComboCurrencies, setting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QStringLiteral("1")));
-    if (row >= 0) SSDBComboCurrencies->setText(SSDBComboCurrencies->nameAt(row));
+    if (row >= 0) SSDBComboCurrencies->setCurrentRow(row);
   });
   Quietly([&] {
     const QString code = setting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), QStringLiteral("US"));
-    for (int row = 0; row < SSDBComboCountries->count(); ++row) {
-      if (SSDBComboCountries->codeAt(row).compare(code, Qt::CaseInsensitive) == 0) {
-        SSDBComboCountries->setText(SSDBComboCountries->nameAt(row));
-        break;
-      }
-    }
+    const int row = FindCodeRow(SSDBComboCountries, code);
+    if (row >= 0) SSDBComboCountries->setCurrentRow(row);
   });
   Quietly([&] { showRegion(site, setting(QStringLiteral("SystemData"), QStringLiteral("Region"), QStringLiteral("0"))); });
   // The store category by its position in the list (categories are numbered 1, 2, 3 ...).
@@ -500,7 +496,7 @@ void frmOptions::Form_Activate() {
     bool ok = false;
     const int row = int(txtStoreCat->text().trimmed().toDouble(&ok)) - 1;
     if (ok && row >= 0 && row < SSDBComboSFCategories->count())
-      SSDBComboSFCategories->setText(SSDBComboSFCategories->nameAt(row));
+      SSDBComboSFCategories->setCurrentRow(row);
   });
   activating_ = false;
 }
@@ -513,7 +509,7 @@ bool frmOptions::showRegion(const QString& site, const QString& region) {
            QStringLiteral("SELECT RegionID, RegionName FROM Regions WHERE SiteID = ? ORDER BY RegionName"), {siteNumber});
   const int row = FindNumberRow(SSDBComboRegions, region);
   if (row < 0) return false;
-  SSDBComboRegions->setText(SSDBComboRegions->nameAt(row));
+  SSDBComboRegions->setCurrentRow(row);
   return true;
 }
 

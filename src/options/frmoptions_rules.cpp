@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -18,7 +17,7 @@
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/storecategories.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
 #include "options/frmoptions_util.h"
 #include "options/optionrules.h"
@@ -104,7 +103,7 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     SharedState& s = State();
     const int row = ssdbcomboSites->currentIndex();
     if (row < 0) return;
-    const QString site = ssdbcomboSites->codeAt(row);
+    const QString site = ssdbcomboSites->cellText(row, 0);
     saveSetting(QStringLiteral("SystemData"), QStringLiteral("SiteID"), site);
     s.CurrentSiteId = site;
     const bool chooser = site.toDouble() == 2;
@@ -118,8 +117,8 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     }
     if (!showRegion(site, QStringLiteral("0"))) return;
     const int region = SSDBComboRegions->currentIndex();
-    saveSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), SSDBComboRegions->codeAt(region));
-    saveOpt(QStringLiteral("Region"), SSDBComboRegions->nameAt(region));
+    saveSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), SSDBComboRegions->cellText(region, 0));
+    saveOpt(QStringLiteral("Region"), SSDBComboRegions->cellText(region, 1));
   });
 }
 
@@ -132,14 +131,14 @@ void frmOptions::cboSelectCurrency_Click() {
 
 void frmOptions::SSDBComboCountries_CloseUp() {
   const int row = SSDBComboCountries->currentIndex();
-  if (row >= 0) saveSetting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), SSDBComboCountries->codeAt(row));
+  if (row >= 0) saveSetting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), SSDBComboCountries->cellText(row, 0));
 }
 
 void frmOptions::SSDBComboRegions_CloseUp() {
   const int row = SSDBComboRegions->currentIndex();
   if (row < 0) return;
-  saveSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), SSDBComboRegions->codeAt(row));
-  saveOpt(QStringLiteral("Region"), SSDBComboRegions->nameAt(row));
+  saveSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), SSDBComboRegions->cellText(row, 0));
+  saveOpt(QStringLiteral("Region"), SSDBComboRegions->cellText(row, 1));
 }
 
 // Payment Defaults and Counters.
@@ -210,7 +209,7 @@ void frmOptions::cmdCharities_Click() {
 // Shipping Defaults.
 
 void frmOptions::fillShippingServices() {
-  SSDBComboShippingOpt->clearRows();
+  SSDBComboShippingOpt->RemoveAll();
   FillShippingServiceCombo(PackageServiceMask(PackageSizeCode(SSDBComboPackageSize->text())), *SSDBComboShippingOpt);
 }
 
@@ -218,14 +217,14 @@ void frmOptions::SSDBComboPackageSize_CloseUp() {
   // The service shown stays, also when the new size does not offer it.
   const QString service = SSDBComboShippingOpt->text();
   fillShippingServices();
-  SSDBComboShippingOpt->setText(service);
+  ShowText(SSDBComboShippingOpt, service);
 }
 
 void frmOptions::SSDBComboShippingOpt_CloseUp() {
   const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
   const int row = SSDBComboShippingOpt->currentIndex();
   if (row < 0) return;
-  const int service = SSDBComboShippingOpt->codeAt(row).toInt();
+  const int service = SSDBComboShippingOpt->cellText(row, 0).toInt();
   const Weight w{ShippingNumber(txtWeightLbs->text()).value_or(0), ShippingNumber(txtWeightOz->text()).value_or(0)};
   if (IsPostalService(service) && Over70Lb(w)) message(shipping::kOver70Choice);
   else if (service == 10 && Over13Oz(w)) message(shipping::kFirstClass);
@@ -399,8 +398,8 @@ void frmOptions::chkUseStorefront_Click() {
     }
     framStorefront->hide();
     const bool storeShown = SSDBListingType->text() == u"Store Item";
-    if (SSDBListingType->count() == 3) SSDBListingType->removeItem(2);
-    if (storeShown) SSDBListingType->setText(QStringLiteral("Auction"));
+    if (SSDBListingType->count() == 3) SSDBListingType->RemoveItem(2);
+    if (storeShown) ShowText(SSDBListingType, QStringLiteral("Auction"));
   });
 }
 
@@ -413,14 +412,13 @@ void frmOptions::cmdSFCategories_Click() {
   Quietly([] { GetOptionsHost().RequeryMainStoreCategories(); });
   Quietly([&] {
     const int row = FindNumberRow(SSDBComboSFCategories, txtStoreCat->text());
-    if (row >= 0) SSDBComboSFCategories->setText(SSDBComboSFCategories->nameAt(row));
+    if (row >= 0) SSDBComboSFCategories->setCurrentRow(row);
   });
   Quietly([&] {
     // Only the names show, under their caption.
+    SSDBComboSFCategories->setColumnNames(SSDBComboSFCategories->columnName(0), LoadResString(1259));
     auto* list = static_cast<QTreeView*>(SSDBComboSFCategories->view());
     list->setColumnHidden(0, true);
-    static_cast<QStandardItemModel*>(SSDBComboSFCategories->model())->setHorizontalHeaderItem(
-        1, new QStandardItem(LoadResString(1259)));
     list->header()->show();
     list->setColumnWidth(1, 4000 / 15);
   });
@@ -429,7 +427,7 @@ void frmOptions::cmdSFCategories_Click() {
 
 void frmOptions::SSDBComboSFCategories_CloseUp() {
   const int row = SSDBComboSFCategories->currentIndex();
-  if (row >= 0) txtStoreCat->setText(SSDBComboSFCategories->codeAt(row));
+  if (row >= 0) txtStoreCat->setText(SSDBComboSFCategories->cellText(row, 0));
 }
 
 // Shipping Terms.

@@ -4,7 +4,7 @@
 #include <QMimeData>
 
 #include "core/state.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/optionrules.h"
 #include "platform/db.h"
 #include "platform/settings.h"
@@ -56,18 +56,30 @@ void SetBoxText(QPlainTextEdit* box, const QString& text) {
   box->setPlainText(text);
 }
 
-void FillRows(DataCombo* list, const QString& sql, const QVariantList& params) {
-  list->clearRows();
+void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params) {
+  list->RemoveAll();
   for (const QVariantList& r : State().AppDatabase->query(sql, params))
     list->AddItem(r.value(0).toString() + u'\t' + r.value(1).toString());
 }
 
-int FindNumberRow(const DataCombo* list, const QString& stored) {
+int FindCodeRow(const TwoColumnCombo* list, const QString& code) {
+  for (int row = 0; row < list->count(); ++row)
+    if (list->cellText(row, 0).compare(code, Qt::CaseInsensitive) == 0) return row;
+  return -1;
+}
+
+void ShowText(TwoColumnCombo* list, const QString& text) {
+  const int row = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (row >= 0) list->setCurrentRow(row);
+  else list->setText(text);
+}
+
+int FindNumberRow(const TwoColumnCombo* list, const QString& stored) {
   bool ok = false;
   const double wanted = stored.trimmed().toDouble(&ok);
   if (!ok) return -1;
   for (int row = 0; row < list->count(); ++row)
-    if (list->codeAt(row).toDouble() == wanted) return row;
+    if (list->cellText(row, 0).toDouble() == wanted) return row;
   return -1;
 }
 

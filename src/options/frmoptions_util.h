@@ -12,7 +12,7 @@
 
 namespace lwb {
 
-class DataCombo;
+class TwoColumnCombo;
 
 // A setting of the running edition, and its Options section.
 QString setting(const QString& section, const QString& key, const QString& def = QString());
@@ -32,9 +32,14 @@ void SetListText(QComboBox* list, const QString& text);
 void SetBoxText(QLineEdit* box, const QString& text);
 void SetBoxText(QPlainTextEdit* box, const QString& text);
 // The rows of a query (code, name) in a list, which keeps its shown text.
-void FillRows(DataCombo* list, const QString& sql, const QVariantList& params = {});
+void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params = {});
 // The row of a list whose code is the number the stored text holds; -1 for none.
-int FindNumberRow(const DataCombo* list, const QString& stored);
+int FindNumberRow(const TwoColumnCombo* list, const QString& stored);
+// The row whose code is the text, in any case; -1 for none.
+int FindCodeRow(const TwoColumnCombo* list, const QString& code);
+// Shows a text in a list: the row of that text becomes the current row; a text that no
+// row holds is shown all the same.
+void ShowText(TwoColumnCombo* list, const QString& text);
 
 // Runs a step whose failure is passed over without a word.
 template <class F>

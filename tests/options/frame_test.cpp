@@ -6,7 +6,8 @@
 #include <QTabWidget>
 
 #include "core/state.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
+#include "options/frmoptions_util.h"
 #include "options/options_fixture.h"
 #include "platform/settings.h"
 
@@ -100,9 +101,9 @@ TEST_F(FrameTest, CancelKeepsWhatWasStoredAtOnceAndDropsTheRest) {
   EXPECT_EQ(loaded.value(QStringLiteral("Options/SalesTaxPercent")), QStringLiteral("0"));
   EXPECT_EQ(loaded.value(QStringLiteral("Options/DefaultCounter")), QStringLiteral("No hit counter"));
 
-  w.ssdbcomboSites->setCurrentIndex(w.ssdbcomboSites->findCode(QStringLiteral("3")));
+  w.ssdbcomboSites->setCurrentIndex(lwb::FindCodeRow(w.ssdbcomboSites, QStringLiteral("3")));
   w.ssdbcomboSites_CloseUp();
-  w.SSDBComboCountries->setCurrentIndex(w.SSDBComboCountries->findCode(QStringLiteral("CA")));
+  w.SSDBComboCountries->setCurrentIndex(lwb::FindCodeRow(w.SSDBComboCountries, QStringLiteral("CA")));
   w.SSDBComboCountries_CloseUp();
   w.chkUseQFTemplates->setChecked(true);
   w.txtUserEmail->setText(QStringLiteral("someone"));

@@ -4,7 +4,8 @@
 #include <QLabel>
 
 #include "core/state.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
+#include "options/frmoptions_util.h"
 #include "options/options_fixture.h"
 #include "platform/db.h"
 
@@ -15,8 +16,8 @@ using lwb::frmOptions;
 class InternationalTest : public lwbtest::OptionsTest {
  protected:
   static QString system(const char* key) { return get(QStringLiteral("SystemData"), QString::fromLatin1(key)); }
-  static void choose(lwb::DataCombo* list, const char* code) {
-    list->setCurrentIndex(list->findCode(QString::fromLatin1(code)));
+  static void choose(lwb::TwoColumnCombo* list, const char* code) {
+    list->setCurrentIndex(lwb::FindCodeRow(list, QString::fromLatin1(code)));
   }
   static void chooseSite(frmOptions& w, const char* site) {
     choose(w.ssdbcomboSites, site);

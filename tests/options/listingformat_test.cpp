@@ -7,7 +7,7 @@
 #include <QTreeView>
 
 #include "core/state.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/options_fixture.h"
 #include "support/fake_marketplace.h"
 
@@ -17,9 +17,9 @@ using lwb::frmOptions;
 
 class ListingFormatTest : public lwbtest::OptionsTest {
  protected:
-  static QStringList rows(const lwb::DataCombo* list) {
+  static QStringList rows(const lwb::TwoColumnCombo* list) {
     QStringList out;
-    for (int row = 0; row < list->count(); ++row) out << list->nameAt(row);
+    for (int row = 0; row < list->count(); ++row) out << list->cellText(row, 1);
     return out;
   }
 };
@@ -32,7 +32,7 @@ TEST_F(ListingFormatTest, TheStoreItemFormatIsOfferedWhileTheStoreBoxIsTicked) {
   w.chkUseStorefront->setChecked(true);
   EXPECT_EQ(rows(w.SSDBListingType), (QStringList{"Auction", "Fixed Price", "Store Item"}));
   EXPECT_FALSE(w.framStorefront->isHidden());
-  w.SSDBListingType->setText(QStringLiteral("Store Item"));
+  w.SSDBListingType->setCurrentRow(2);
   w.cmdApply_Click();
   EXPECT_EQ(opt(QStringLiteral("ListingTypeDefault")), QStringLiteral("7"));
   w.chkUseStorefront->setChecked(false);

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "core/state.h"
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/options_fixture.h"
 #include "platform/settings.h"
 

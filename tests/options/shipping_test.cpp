@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "options/datacombo.h"
+#include "core/twocolumncombo.h"
 #include "options/optionrules.h"
 #include "options/options_fixture.h"
 
@@ -46,9 +46,9 @@ class ShippingTest : public lwbtest::OptionsTest {
     w.txtWeightLbs->setText(QString::fromLatin1(lbs));
     w.txtWeightOz->setText(QString::fromLatin1(oz));
   }
-  static QStringList rows(const lwb::DataCombo* list) {
+  static QStringList rows(const lwb::TwoColumnCombo* list) {
     QStringList out;
-    for (int row = 0; row < list->count(); ++row) out << list->nameAt(row);
+    for (int row = 0; row < list->count(); ++row) out << list->cellText(row, 1);
     return out;
   }
 };
@@ -133,7 +133,7 @@ TEST_F(ShippingTest, PickingAServiceWarnsWithoutChangingAnything) {
     SCOPED_TRACE(c.service);
     clearBoxes();
     setPackage(w, c.lbs, c.oz, kGround, c.size);
-    w.SSDBComboShippingOpt->setText(QString::fromLatin1(c.service));
+    w.SSDBComboShippingOpt->setCurrentRow(w.SSDBComboShippingOpt->findText(QString::fromLatin1(c.service)));
     w.SSDBComboShippingOpt_CloseUp();
     EXPECT_EQ(boxes(), shownAs(c.messages));
     EXPECT_EQ(w.txtWeightLbs->text(), QString::fromLatin1(c.lbs));
