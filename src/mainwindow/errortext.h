@@ -1,8 +1,7 @@
 #pragma once
 // The main window's general error message.
+#include "core/helpers.h"
 #include <exception>
-
-#include "core/errortext.h"
 
 class QWidget;
 

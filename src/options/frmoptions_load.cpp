@@ -8,7 +8,7 @@
 #include <QTabWidget>
 
 #include "core/codetables.h"
-#include "core/errortext.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/webpages.h"
@@ -51,11 +51,11 @@ void frmOptions::loadStep(const std::function<void()>& step) {
     if (e.number() == OptionError::NotInList)
       MsgBox(LoadResString(535), vbInformation, LoadResString(536), this);
     else if (e.number() != OptionError::InvalidValue)
-      MsgBox(GeneralErrorText(e.number(), LoadResString(879), e.description()), vbOKOnly, LoadResString(12), this);
+      ShowErrorBox(e.number(), LoadResString(879), e.description(), this);
   } catch (const DbError& e) {
-    MsgBox(GeneralErrorText(e.number(), QStringLiteral("Database"), e.message()), vbOKOnly, LoadResString(12), this);
+    ShowErrorBox(e.number(), QStringLiteral("Database"), e.message(), this);
   } catch (const std::exception& e) {
-    MsgBox(GeneralErrorText(0, LoadResString(879), QString::fromUtf8(e.what())), vbOKOnly, LoadResString(12), this);
+    ShowErrorBox(0, LoadResString(879), QString::fromUtf8(e.what()), this);
   }
 }
 
