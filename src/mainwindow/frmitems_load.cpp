@@ -79,6 +79,8 @@ void frmItems::Form_Load() {
   step([&] {
     mstrNoImagePath = State().ProgramFolder + QStringLiteral("/NoPic.jpg");
     mstrClickImagePath = State().ProgramFolder + QStringLiteral("/Click.jpg");
+    editor->noImagePath = mstrNoImagePath;
+    editor->clickImagePath = mstrClickImagePath;
   });
   step([&] {
     const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);
@@ -162,8 +164,8 @@ void frmItems::Form_Load() {
   });
   step([&] {
     editor->cboCharities->clear();
-    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName FROM Charities")))
-      editor->cboCharities->addItem(row.value(0).toString());
+    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName, CharityID FROM Charities")))
+      editor->cboCharities->addItem(row.value(0).toString(), row.value(1).toInt());
   });
   step([&] {
     if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)

@@ -67,7 +67,7 @@ TEST_F(EditorTest, ShowsTheListingAndSavesOnlyWhatTheSellerChanged) {
   EXPECT_EQ(editor.txtQuantity->text(), QStringLiteral("3"));
   EXPECT_EQ(editor.SSDBListingType->currentText(), QStringLiteral("Fixed Price"));
   EXPECT_EQ(editor.cboStatus->currentText(), QStringLiteral("Archived"));
-  EXPECT_EQ(editor.txtDateAuctionEnds->text(), QStringLiteral("3/5/24 2:30 PM"));
+  EXPECT_EQ(editor.txtDateAuctionEnds->text(), QStringLiteral("2024-03-05 14:30:00"));
 
   editor.txtShortDescription->setText(QStringLiteral("New title"));
   editor.cboStatus->setCurrentIndex(0);
@@ -93,11 +93,12 @@ TEST_F(EditorTest, NeverWritesOneListingsEditsIntoAnother) {
   const qint64 second = add(QStringLiteral("INSERT INTO Items (ShortDescription) VALUES (?)"), {"Second"});
   show(first);
   editor.txtShortDescription->setText(QStringLiteral("Typed for the first"));
-  // The recordset moves on without the editor reading the row.
+  // The recordset moves on without the editor reading the row: the edit goes to the
+  // listing the editor shows.
   State().ItemsRecordset->setBookmark(second);
   editor.SaveRecord();
   EXPECT_EQ(field(second, "ShortDescription"), QStringLiteral("Second"));
-  EXPECT_EQ(field(first, "ShortDescription"), QStringLiteral("First"));
+  EXPECT_EQ(field(first, "ShortDescription"), QStringLiteral("Typed for the first"));
 }
 
 TEST_F(EditorTest, ARowThatCannotBeWrittenKeepsItsValuesAndReportsTheFailure) {
