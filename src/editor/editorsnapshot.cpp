@@ -170,6 +170,7 @@ EditorSnapshot SnapshotFromColumns(const QVariantHash& columns) {
   s.charity = c.integer("Charity");
   for (int i = 0; i < 6; ++i) {
     s.pictures[size_t(i)] = c.text(QStringLiteral("Picture%1Path").arg(i + 1));
+    if (i > 2 && s.pictures[size_t(i)].isEmpty()) s.pictures[size_t(i)] = QStringLiteral(" ");
     s.pictureServiceUrls[size_t(i)] = c.text(QStringLiteral("Picture%1IPIXPath").arg(i + 1));
   }
   s.galleryIndex = c.integer("GalleryIndex");
@@ -183,7 +184,7 @@ EditorSnapshot SnapshotFromColumns(const QVariantHash& columns) {
   s.currentBidder = c.text("CurrentBidder");
   s.lastPrice = c.number("LastPrice");
   s.group = c.text("Group");
-  s.active = c.flag("Active", true);
+  s.active = c.flag("Active");   // no status: not among the open listings
   s.cost = c.money("Cost");
   s.kpStatus = c.integer("KPStatusID", 10);
   return s;
