@@ -19,6 +19,8 @@
 #include "core/codetables.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
 
 namespace lwb {
 
@@ -547,7 +549,13 @@ void ListingEditor::connectEvents() {
   });
   // Typing in the first category number: the listing's item specifics and catalogue
   // data belong to the category it had.
-  connect(txtCategoryNumber, &QLineEdit::textEdited, this, &ListingEditor::ClearAdditionalAttFields);
+  connect(txtCategoryNumber, &QLineEdit::textEdited, this, [this] {
+    try {
+      ClearAdditionalAttFields();
+    } catch (const DbError& e) {
+      MsgBox(e.message(), vbOKOnly | vbExclamation);
+    }
+  });
   connect(txtCategoryNumber, &QLineEdit::textChanged, this, &ListingEditor::UpdateAdditionalAttributes);
   for (int i = 0; i < 6; ++i) {
     connect(txtPicturePath[size_t(i)], &QLineEdit::textChanged, this, [this, i] { txtPicturePath_Change(i); });

@@ -219,6 +219,18 @@ TEST_F(EditorFixture, ColumnRulesForDatesBidderLastPriceAndEmptyPictureSlots) {
   EXPECT_EQ(field(id, QStringLiteral("LastPrice")), 0.0);
   EXPECT_EQ(field(id, QStringLiteral("Picture2Path")), QString());
   EXPECT_EQ(field(id, QStringLiteral("Picture5Path")), QStringLiteral(" "));
+  // Insurance: the flat-rate list offers "Included", calculated shipping shows "Optional"
+  // for it and stores what it shows once the seller picks the calculated rate.
+  setField(id, QStringLiteral("InsuranceOption"), QStringLiteral("Included"));
+  show(id);
+  EXPECT_EQ(editor.cboInsOpt->currentText(), QStringLiteral("Included"));
+  EXPECT_EQ(editor.cboShipping->currentText(), QStringLiteral("Optional"));
+  editor.SaveRecord();
+  EXPECT_EQ(field(id, QStringLiteral("InsuranceOption")), QStringLiteral("Included"));
+  editor.optProvideNow->setChecked(true);
+  editor.SaveRecord();
+  EXPECT_EQ(field(id, QStringLiteral("InsuranceOption")), QStringLiteral("Optional"));
+  EXPECT_EQ(field(id, QStringLiteral("FlatRate")), false);
   // A path typed with blanks around it is stored without them.
   editor.txtPicturePath[5]->setText(QStringLiteral("  /p/six with blank.jpg "));
   editor.SaveRecord();

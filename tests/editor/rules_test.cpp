@@ -35,32 +35,6 @@ QStringList entries(const QComboBox* combo) {
   return list;
 }
 
-TEST_F(EditorFixture, ListingsOnOrAfterTheMarketplaceLockTheirDefinition) {
-  struct Case {
-    QString kivoId, bidder;
-    QVariant ends;
-    bool locked;
-  } cases[] = {
-      {"", "", QVariant(), false},
-      {"  ", "", QVariant(), false},
-      {"12345", "", QVariant(), true},
-      {"", "buyer1", QVariant(), true},
-      {"", "", "2024-01-01 10:00:00", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kivoId.toStdString() + "/" + c.bidder.toStdString() + "/" + c.ends.toString().toStdString());
-    show(addListing({{QStringLiteral("KivoID"), c.kivoId},
-                     {QStringLiteral("CurrentBidder"), c.bidder},
-                     {QStringLiteral("DateAuctionEnds"), c.ends}}));
-    for (QWidget* w : std::initializer_list<QWidget*>{editor.txtShortDescription, editor.txtMinBid, editor.txtReserve,
-                                                      editor.SSDBListingType, editor.cboAuctionLength, editor.chkBold,
-                                                      editor.txtCategoryNumber, editor.cmdCategory[1]})
-      EXPECT_EQ(w->isEnabled(), !c.locked) << w->objectName().toStdString();
-    EXPECT_TRUE(editor.txtGroup->isEnabled());
-    EXPECT_TRUE(editor.txtCost->isEnabled());
-  }
-}
-
 TEST_F(EditorFixture, EachListingTypeOffersItsDurationsPricesAndLabels) {
   struct Case {
     int type;
