@@ -27,12 +27,16 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "editor/listingeditor.h"
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "specifics/categories.h"
+#include "specifics/services.h"
 
 namespace lwb {
 
@@ -269,6 +273,14 @@ void runStartupChecks() {
   updates.exec();
 }
 
+// Registers the control libraries that come with the program: those in the folder
+// "controls" beside it (an installation), then those of the build folder it was built in.
+// A control registered already, from a file that still exists, keeps its registration.
+void registerBundledControls() {
+  RegisterControlsIn(QCoreApplication::applicationDirPath() + QStringLiteral("/controls"));
+  RegisterControlsIn(QStringLiteral(LWB_BUILD_CONTROLS_DIR));
+}
+
 // Runs one step of the start's later part, where a failure is passed over.
 template <class Step>
 void passOver(Step step) {
@@ -288,6 +300,13 @@ StartupServices::StartupServices()
       convertDatabase([] { Form<frmAccessConversion>().exec(); }),
       loadMainWindow([]() -> QWidget* {
         frmItems& items = Form<frmItems>();
+        items.editor->categoryAutoPayEnabled = [](const QString& number) {
+          try {
+            return CategoryAutoPayEnabled(number);
+          } catch (const DbError&) {
+            return false;   // no category table yet
+          }
+        };
         items.Form_Load();
         return &items;
       }),
@@ -299,6 +318,8 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   SetTerminateCleanup(CloseAppDatabase);
 
   readEdition(commandLine);
+  InstallSpecificsServices();
+  registerBundledControls();
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");
   s.BuildDateText = buildDateText();

@@ -8,7 +8,9 @@ namespace {
 class NoCategoryServices final : public CategoryServices {
  public:
   void RefreshCategoriesAndSpecifics() override {}
+  void DownloadCategories(bool) override {}
   void FillAttributeTypesTable() override {}
+  void FillCategoryAttributes() override {}
   void CreateDomainsTable() override {}
   void DownloadAttributesCS(bool) override {}
   void DownloadAttributesXSL(bool) override {}

@@ -11,11 +11,17 @@ class CategoryServices {
  public:
   virtual ~CategoryServices() = default;
 
-  // Drops Categories and AttributeTypes and downloads them again with the seller's stored
-  // account, then the item-specifics definitions into Domains and DomainMappings.
+  // Makes AttributeTypes anew and downloads Categories again with the seller's stored
+  // account (a failed download keeps the old tree), then the item-specifics definitions
+  // into Domains and DomainMappings.
   virtual void RefreshCategoriesAndSpecifics() = 0;
+  // Downloads the category tree into Categories, with the seller's stored account or the
+  // program's own; a download that cannot be made keeps the table as it was.
+  virtual void DownloadCategories(bool useStoredAccount) = 0;
   // Creates the table AttributeTypes with its five rows.
   virtual void FillAttributeTypesTable() = 0;
+  // Writes the attribute index that AttributeTypes names into Categories.
+  virtual void FillCategoryAttributes() = 0;
   // Creates the empty table Domains.
   virtual void CreateDomainsTable() = 0;
   // Download (or, with refreshOnly, only refresh) one stored item-specifics definition:

@@ -136,13 +136,20 @@ void AddItemSpecificsTables() {
   });
 }
 
-// The category data is rebuilt with the seller's own marketplace account; without one
-// it stays pending, and the next start tries again.
+// The category data is rebuilt with the seller's own marketplace account, or, without
+// one, the tree is downloaded with the program's own account.  A download that could not
+// be made leaves the step pending, and the next start tries again.
 void RefreshCategories() {
-  if (Option(QStringLiteral("SubscribedUserid")).isEmpty() ||
-      Option(QStringLiteral("SubscribedPassword")).isEmpty())
+  CategoryServices& services = GetCategoryServices();
+  if (!Option(QStringLiteral("SubscribedUserid")).isEmpty() &&
+      !Option(QStringLiteral("SubscribedPassword")).isEmpty()) {
+    Try([&] { services.RefreshCategoriesAndSpecifics(); });
     return;
-  Try([] { GetCategoryServices().RefreshCategoriesAndSpecifics(); });
+  }
+  Try([&] { services.DownloadCategories(false); });
+  // Refused, changing nothing, when the table is there: its rows are then used.
+  Try([&] { services.FillAttributeTypesTable(); });
+  Try([&] { services.FillCategoryAttributes(); });
 }
 
 void AddIpixOptions() {

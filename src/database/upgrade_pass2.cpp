@@ -76,16 +76,19 @@ bool DomainsRowMissing(const QString& key) {
 }
 
 // On a start that is not the first: offers the download of the missing item-specifics
-// definitions (one question for all; none while nothing can download them), then
-// converts the listings' item specifics.
+// definitions (one question for all; none while nothing can download them: no routines,
+// or no stored account for them to send), then converts the listings' item specifics.
 void CheckItemSpecifics() {
-  if (SettingToBool(GetSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun")), true))
+  const QString app = State().SettingsAppName;
+  if (SettingToBool(GetSetting(app, QStringLiteral("Maint"), QStringLiteral("FirstRun")), true))
     return;
   CategoryServices& services = GetCategoryServices();
   const bool attributes = DomainsRowMissing(QStringLiteral("GetAttributesCSMaster"));
   const bool mapping = DomainsRowMissing(QStringLiteral("GetCategory2CSMaster"));
   const bool styleSheet = DomainsRowMissing(QStringLiteral("GetAttributesXSLMaster"));
-  if (CategoryServicesInstalled() && (attributes || styleSheet || mapping)) {
+  const bool account = !GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid")).isEmpty() &&
+                       !GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedPassword")).isEmpty();
+  if (CategoryServicesInstalled() && account && (attributes || styleSheet || mapping)) {
     const QString question =
         QStringLiteral("This version uses the new format for Kivo item specifics.  They may take \r\n"
                        "a while to download, but it is highly recommended that you download them now.\r\n\r\n"

@@ -56,8 +56,7 @@ class ListingEditor : public QObject {
   // The category picker's path name of a category number (empty for a number that is not
   // in the category table).  Unset: empty.
   std::function<QString(const QString& categoryNumber)> categoryName;
-  // Whether a category allows immediate payment.  Unset: the category's AutoPayEnabled in
-  // the table Categories, false when it has no row there.
+  // Whether a category allows immediate payment.  Unset: none does.
   std::function<bool(const QString& categoryNumber)> categoryAutoPayEnabled;
 
   // Placeholder pictures in the program folder: an empty slot, and a picture that cannot

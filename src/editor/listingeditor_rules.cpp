@@ -63,19 +63,6 @@ std::optional<qint64> categoryOf(const QLineEdit* box) {
   return qint64(n);
 }
 
-bool autoPayFromTable(const QString& number) {
-  bool ok = false;
-  const double n = QLocale().toDouble(number.trimmed(), &ok);
-  Database* db = State().AppDatabase.get();
-  if (!ok || !db) return false;
-  try {
-    const QVariant v = db->scalar(QStringLiteral("SELECT AutoPayEnabled FROM Categories WHERE CatNumber = ?"), {n});
-    return !v.isNull() && v.toDouble() != 0;
-  } catch (const DbError&) {
-    return false;   // no category table yet
-  }
-}
-
 }  // namespace
 
 int ListingEditor::listingType() const {
@@ -492,7 +479,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   // Immediate payment needs both categories to allow it (a second category of 0 or
   // blanks counts as none).
   const auto autoPay = [this](const QString& number) {
-    return categoryAutoPayEnabled ? categoryAutoPayEnabled(number) : autoPayFromTable(number);
+    return categoryAutoPayEnabled && categoryAutoPayEnabled(number);
   };
   const QString second = TrimBlanks(txtCategoryNumber2->text());
   const bool allowed = autoPay(txtCategoryNumber->text()) &&

@@ -121,7 +121,7 @@ class WaitProgress {
 
 // Posts a request to the marketplace endpoint through the shared request object, which
 // is made on first use.  Only https:// endpoints are used.
-HttpResponse postToApi(const QString& verb, const Headers& headers, const QString& body) {
+HttpResponse postToApi(const QString& verb, const Headers& headers, const QByteArray& body) {
   const QString url = State().ApiServerUrl;
   if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
     HttpResponse refused;
@@ -136,7 +136,7 @@ HttpResponse postToApi(const QString& verb, const Headers& headers, const QStrin
   outgoing.method = HttpRequestSpec::Method::Post;
   outgoing.url = url;
   outgoing.headers = headers;
-  outgoing.body = body.toUtf8();
+  outgoing.body = body;
   outgoing.acceptGzip = State().UseApiCompression;
   const int limit = timeLimitSeconds();
   outgoing.connectTimeoutSecs = std::min(30, limit);
@@ -423,7 +423,7 @@ QString FetchApiToken(const XmlElement& userId, const XmlElement& password, int 
       {QStringLiteral("X-KIVO-API-SITEID"), QString::number(siteId)},
       {QStringLiteral("X-KIVO-API-DETAIL-LEVEL"), QStringLiteral("0")},
   };
-  const HttpResponse response = postToApi(QStringLiteral("GetToken"), headers, request.text());
+  const HttpResponse response = postToApi(QStringLiteral("GetToken"), headers, request.text().toUtf8());
   const bool statusFailed = response.error == HttpResponse::Error::HttpStatus;
   if (!response.ok() && !statusFailed) {
     noAnswer(errNumber, errSummary, errDetails, response, false);
@@ -540,7 +540,7 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
     errSummary.clear();
     errDetails.clear();
 
-    const HttpResponse response = postToApi(verb, headers, request.textToSend(State().ApiToken));
+    const HttpResponse response = postToApi(verb, headers, request.bytesToSend(State().ApiToken));
     ApiAnswer answer = ReadApiAnswer(verb, response);
     if (answer.tokenError) {
       State().ApiToken.clear();

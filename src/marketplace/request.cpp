@@ -62,6 +62,28 @@ int shortNumber(const QString& text) {
   return ok && n >= -32768 && n <= 32767 ? n : 0;
 }
 
+// The element as ISO-8859-1 can carry it: a character beyond that set becomes a
+// character reference, which inside a CDATA section closes the section around it.
+QString latin1Xml(const XmlElement& element) {
+  const QString xml = element.xml();
+  QString out;
+  out.reserve(xml.size());
+  for (qsizetype i = 0; i < xml.size(); ++i) {
+    char32_t c = xml[i].unicode();
+    if (c <= 0xFF) {
+      out += xml[i];
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < xml.size() && xml[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(xml[i], xml[i + 1]);
+      ++i;
+    }
+    const QString reference = QStringLiteral("&#%1;").arg(quint32(c));
+    out += element.cdata ? QLatin1String("]]>") + reference + QLatin1String("<![CDATA[") : reference;
+  }
+  return out;
+}
+
 }  // namespace
 
 QString XmlElement::content() const { return cdata ? cdataSections(value) : escapeText(value); }
@@ -81,6 +103,12 @@ XmlElement CDataElement(const QString& name, const QString& value) {
 
 ApiRequest& ApiRequest::add(const XmlElement& element) {
   elements_.append(element);
+  lineEnds_.append(false);
+  return *this;
+}
+
+ApiRequest& ApiRequest::endLine() {
+  if (!lineEnds_.isEmpty()) lineEnds_.last() = true;
   return *this;
 }
 
@@ -98,18 +126,28 @@ QString ApiRequest::text() const { return serialise(false, QString()); }
 
 QString ApiRequest::textToSend(const QString& token) const { return serialise(true, token); }
 
+QByteArray ApiRequest::bytesToSend(const QString& token) const {
+  const QString text = textToSend(token);
+  return encoding_ == Encoding::Latin1 ? text.toLatin1() : text.toUtf8();
+}
+
 QString ApiRequest::serialise(bool forSending, const QString& token) const {
+  const bool lines = layout_ == Layout::Lines;
   const QString end = layout_ == Layout::LinePerItem ? kCrLf : QString();
-  QString out = QLatin1String("<?xml version='1.0' encoding='utf-8'?>") + end +
-                QLatin1String("<request>");
+  QString out = encoding_ == Encoding::Latin1
+                    ? QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>")
+                    : QStringLiteral("<?xml version='1.0' encoding='utf-8'?>");
+  out += end + QLatin1String("<request>");
   if (forSending && !token.isEmpty())
     out += TextElement(QStringLiteral("RequestToken"), token).xml();
-  out += end;
-  for (const XmlElement& e : elements_) {
-    if (!(forSending && isAccount(e))) out += e.xml();
-    out += end;
+  out += lines ? kCrLf : end;
+  for (qsizetype i = 0; i < elements_.size(); ++i) {
+    const XmlElement& e = elements_[i];
+    if (!(forSending && isAccount(e)))
+      out += encoding_ == Encoding::Latin1 ? latin1Xml(e) : e.xml();
+    out += lines && lineEnds_[i] ? kCrLf : end;
   }
-  out += QLatin1String("</request>") + end;
+  out += QLatin1String("</request>") + (lines ? kCrLf : end);
   return out;
 }
 

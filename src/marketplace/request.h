@@ -10,6 +10,7 @@
 //   ApiRequest request(ApiRequest::Layout::OneLine);
 //   request.addCData("RequestUserId", user).addCData("RequestPassword", password)
 //          .add("ErrorLevel", "1").add("DetailLevel", "0").add("Verb", "GetKivoOfficialTime");
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -44,13 +45,24 @@ class ApiRequest {
   enum class Layout {
     LinePerItem,   // CR LF after the declaration, the root tags and every element
     OneLine,       // no line ends at all
+    // The declaration directly followed by "<request>" and CR LF; then the elements run
+    // together, with CR LF where the sender ends a line (endLine()); "</request>" and
+    // CR LF.
+    Lines,
   };
+  // How the request declares itself and goes over the wire: UTF-8 ("<?xml version='1.0'
+  // encoding='utf-8'?>"), or ISO-8859-1 ("<?xml version="1.0" encoding="iso-8859-1"?>",
+  // where a character beyond that set is written as a character reference).
+  enum class Encoding { Utf8, Latin1 };
 
-  explicit ApiRequest(Layout layout = Layout::LinePerItem) : layout_(layout) {}
+  explicit ApiRequest(Layout layout = Layout::LinePerItem, Encoding encoding = Encoding::Utf8)
+      : layout_(layout), encoding_(encoding) {}
 
   ApiRequest& add(const QString& name, const QString& value) { return add(TextElement(name, value)); }
   ApiRequest& addCData(const QString& name, const QString& value) { return add(CDataElement(name, value)); }
   ApiRequest& add(const XmlElement& element);
+  // Layout::Lines: a line end after the element added last.
+  ApiRequest& endLine();
 
   // The first element of that name; a null element when there is none.
   XmlElement element(const QString& name) const;
@@ -60,19 +72,23 @@ class ApiRequest {
   int siteId() const;
   int detailLevel() const;
 
-  // The request as its sender wrote it: declaration "<?xml version='1.0'
-  // encoding='utf-8'?>", "<request>", the elements, "</request>".
+  // The request as its sender wrote it: the declaration, "<request>", the elements,
+  // "</request>".
   QString text() const;
   // The request as it goes to the marketplace: the account elements (RequestUserId,
   // RequestPassword) left out, their line ends kept, and the token as the first child of
   // the root.  Without a token, no RequestToken element.
   QString textToSend(const QString& token) const;
+  // textToSend() in the bytes of the request's encoding.
+  QByteArray bytesToSend(const QString& token) const;
 
  private:
   QString serialise(bool forSending, const QString& token) const;
 
   Layout layout_;
+  Encoding encoding_;
   QList<XmlElement> elements_;
+  QList<bool> lineEnds_;   // Layout::Lines: a line end after the element of that index
 };
 
 }  // namespace lwb

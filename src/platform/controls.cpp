@@ -1,6 +1,9 @@
 #include "platform/controls.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QLibrary>
 #include <QPluginLoader>
 
 #include "platform/settings.h"
@@ -35,6 +38,23 @@ bool RegisterControl(const QString& libraryPath, QString* error) {
     return false;
   }
   return true;
+}
+
+int RegisterControlsIn(const QString& folder) {
+  int registered = 0;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+    const QString path = file.absoluteFilePath();
+    // The metadata is read without loading the library: only control libraries load.
+    if (!QLibrary::isLibrary(path) ||
+        QPluginLoader(path).metaData().value(QStringLiteral("IID")).toString() != QLatin1String(LwbControlFactory_iid))
+      continue;
+    ControlFactory* factory = FactoryOf(path, nullptr);
+    if (!factory) continue;
+    const QString known = RegisteredControlPath(factory->identifier());
+    if (!known.isEmpty() && QFileInfo::exists(known)) continue;
+    if (SaveSetting(MachineSettingsName(), kSection, factory->identifier(), path)) ++registered;
+  }
+  return registered;
 }
 
 void UnregisterControl(const QString& identifier) {

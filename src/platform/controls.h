@@ -46,6 +46,10 @@ class ControlFactory {
 // Loads the library, reads its identifier and records identifier -> path.  False (with
 // the reason in *error) when the file is not a control library.
 bool RegisterControl(const QString& libraryPath, QString* error = nullptr);
+// Registers every control library of the folder whose identifier is not registered yet,
+// or whose registered file has gone; a registration of another file that exists is kept.
+// Other files are passed over.  Returns how many were registered.
+int RegisterControlsIn(const QString& folder);
 // Forgets the identifier's registration.
 void UnregisterControl(const QString& identifier);
 // The registered path of an identifier; empty when not registered.

@@ -3,10 +3,13 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMetaMethod>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <chrono>
+
+#include "platform/net.h"
 
 namespace lwb {
 
@@ -177,7 +180,7 @@ void HttpRequest::Private::configure(const HttpRequestSpec& outgoing) {
 
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  const QByteArray caFile = qgetenv("LWBASIC_CA_FILE");
+  const QByteArray caFile = QFile::encodeName(TlsCaFile());
   if (!caFile.isEmpty()) {
     curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);

@@ -19,9 +19,11 @@
 #include "core/reminder.h"
 #include "core/splash.h"
 #include "core/state.h"
+#include "database/category_services.h"
 #include "database/legacy_conversion.h"
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
+#include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -640,6 +642,11 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
   EXPECT_TRUE(State().ItemsRecordset);
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
   EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  // The controls that come with the program are registered and load.
+  std::unique_ptr<QWidget> picker;
+  if (lwb::HostedControl* control = lwb::CreateControl("Category.Categories", nullptr)) picker.reset(control->widget());
+  EXPECT_TRUE(picker);
+  EXPECT_TRUE(lwb::CategoryServicesInstalled());
 
   // The first listing the main window made is completed by the next start's upgrade;
   // from then on a start leaves the database as it found it.

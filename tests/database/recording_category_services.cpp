@@ -57,6 +57,13 @@ void RecordingCategoryServices::RefreshCategoriesAndSpecifics() {
   MakeAttributeTypes();
 }
 
+// As with the program's own account unset: nothing is downloaded.
+void RecordingCategoryServices::DownloadCategories(bool useStoredAccount) {
+  calls << QStringLiteral("DownloadCategories") + Flag(useStoredAccount);
+}
+
+void RecordingCategoryServices::FillCategoryAttributes() { calls << QStringLiteral("FillCategoryAttributes"); }
+
 void RecordingCategoryServices::FillAttributeTypesTable() {
   calls << QStringLiteral("FillAttributeTypesTable");
   MakeAttributeTypes();

@@ -15,7 +15,9 @@ class RecordingCategoryServices : public lwb::CategoryServices {
   explicit RecordingCategoryServices(QStringList& record) : calls(record) {}
 
   void RefreshCategoriesAndSpecifics() override;
+  void DownloadCategories(bool useStoredAccount) override;
   void FillAttributeTypesTable() override;
+  void FillCategoryAttributes() override;
   void CreateDomainsTable() override;
   void DownloadAttributesCS(bool refreshOnly) override;
   void DownloadAttributesXSL(bool refreshOnly) override;

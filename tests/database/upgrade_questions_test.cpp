@@ -40,6 +40,8 @@ TEST_F(UpgradeQuestionsTest, CategoriesAreRebuiltOnlyWithTheSellersAccount) {
     calls.clear();
     UpdateDatabase();
     EXPECT_EQ(calls.contains("RefreshCategoriesAndSpecifics"), rebuilt);
+    // Without the seller's account the tree is downloaded with the program's own.
+    EXPECT_EQ(calls.contains("DownloadCategories(False)"), !rebuilt && categories != WithIndex);
     // Without an account the rebuild stays pending for a later start.
     EXPECT_EQ(db().fieldExists("Categories", "AttributeIndex"), rebuilt || categories == WithIndex);
   }
@@ -74,6 +76,16 @@ TEST_F(ItemSpecificsQuestionTest, NotAskedOnTheFirstStart) {
     EXPECT_EQ(calls, QStringList()) << firstRun;
     EXPECT_EQ(messages(), QStringList()) << firstRun;
   }
+}
+
+TEST_F(ItemSpecificsQuestionTest, NotAskedWithoutAStoredAccount) {
+  setSetting("Maint", "FirstRun", "False");
+  setSetting("Options", "SubscribedPassword", "");
+  storeDefinitions({});
+  calls.clear();
+  UpdateDatabase2();
+  EXPECT_EQ(calls, QStringList{"ConvertAllItemSpecifics(True)"});
+  EXPECT_EQ(messages(), QStringList());
 }
 
 TEST_F(ItemSpecificsQuestionTest, OneQuestionForEveryMissingDefinition) {

@@ -91,6 +91,31 @@ TEST(ApiRequestTest, NumbersOfTheHeadersAndTheTextAsSent) {
                            "<Verb>GetItem</Verb>\r\n<Id>42</Id>\r\n</request>\r\n"));
 }
 
+TEST(ApiRequestTest, LinesAsTheSenderEndsThemInIso88591) {
+  ApiRequest request(ApiRequest::Layout::Lines, ApiRequest::Encoding::Latin1);
+  request.addCData(QStringLiteral("RequestUserId"), QStringLiteral("s\u00e9ller \u20ac"))
+      .add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
+      .endLine()
+      .add(QStringLiteral("Version"), QStringLiteral("\u00e9\u20ac\U0001F600"))
+      .endLine()
+      .add(QStringLiteral("Verb"), QStringLiteral("GetAttributesCS"));
+  // A character beyond ISO-8859-1 becomes a reference, outside its CDATA section.
+  EXPECT_EQ(request.text(),
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><request>\r\n"
+                           "<RequestUserId><![CDATA[s\u00e9ller ]]>&#8364;<![CDATA[]]></RequestUserId>"
+                           "<ErrorLevel>1</ErrorLevel>\r\n<Version>\u00e9&#8364;&#128512;</Version>\r\n"
+                           "<Verb>GetAttributesCS</Verb></request>\r\n"));
+  EXPECT_EQ(request.bytesToSend(QStringLiteral("T")),
+            QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><request><RequestToken>T</RequestToken>\r\n"
+                       "<ErrorLevel>1</ErrorLevel>\r\n<Version>\xe9&#8364;&#128512;</Version>\r\n"
+                       "<Verb>GetAttributesCS</Verb></request>\r\n"));
+  lwb::XmlDocument parsed;
+  ASSERT_TRUE(parsed.loadXml(request.bytesToSend(QStringLiteral("T"))));
+  EXPECT_EQ(parsed.selectSingleNode(QStringLiteral("request/Version")).text(), QStringLiteral("\u00e9\u20ac\U0001F600"));
+  ASSERT_TRUE(parsed.loadXml(request.text().toLatin1()));
+  EXPECT_EQ(parsed.selectSingleNode(QStringLiteral("request/RequestUserId")).text(), QStringLiteral("s\u00e9ller \u20ac"));
+}
+
 TEST_F(CallApiTest, BothLayoutsSendTheSameCallApartFromLineEnds) {
   market->answer("GetItem", "<Kivo><Ack>Success</Ack></Kivo>");
   call(itemRequest(QStringLiteral("seller-one"), ApiRequest::Layout::LinePerItem));

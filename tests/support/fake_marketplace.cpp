@@ -27,19 +27,6 @@ QString fixtureFile(const QString& relative) {
   return root + QStringLiteral("/tests/fixtures/") + relative;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 const FakeMarketplace::DeveloperKeys& FakeMarketplace::productionKeys() {
@@ -50,6 +37,19 @@ const FakeMarketplace::DeveloperKeys& FakeMarketplace::productionKeys() {
 const FakeMarketplace::DeveloperKeys& FakeMarketplace::testKeys() {
   static const DeveloperKeys keys{"fkdevq", "fakeapplicationidabcd", "fk1234qa"};
   return keys;
+}
+
+std::string FakeMarketplace::escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 std::string FakeMarketplace::Call::header(const std::string& name) const {

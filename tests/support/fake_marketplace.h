@@ -110,6 +110,8 @@ class FakeMarketplace {
   std::vector<Call> calls() const;
   std::vector<Call> calls(const std::string& callName) const;
 
+  // Text with "&", "<" and ">" escaped, for the answers tests build.
+  static std::string escaped(const std::string& text);
   // A Kivo error answer (as Answer::error builds it).
   static std::string errorXml(int code, int severity, const std::string& shortMessage,
                               const std::string& longMessage);

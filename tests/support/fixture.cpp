@@ -33,14 +33,18 @@ QString LwbTest::homePath() const { return dir_.path() + QStringLiteral("/home")
 QString LwbTest::configPath() const { return dir_.path() + QStringLiteral("/config"); }
 
 QString LwbTest::fixturePath(const QString& relative) {
-  const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
-  return root + QStringLiteral("/tests/fixtures/") + relative;
+  return sourceTreePath(QStringLiteral("tests/fixtures/") + relative);
 }
 
 QString LwbTest::sharedPath(const QString& relative) {
   const QString root = qEnvironmentVariable("LWB_SHARED_DIR", QStringLiteral(LWB_DEFAULT_SHARED_DIR));
   if (root.isEmpty() || !QFileInfo(root).isDir()) return {};
   return QDir::cleanPath(root + QLatin1Char('/') + relative);
+}
+
+QString sourceTreePath(const QString& relative) {
+  const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
+  return root + QLatin1Char('/') + relative;
 }
 
 QByteArray fileBytes(const QString& path) {

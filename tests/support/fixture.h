@@ -16,6 +16,9 @@ namespace lwbtest {
 // The whole content of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
 
+// Path of a file of the source tree ($LWB_SOURCE_DIR overrides where that is).
+QString sourceTreePath(const QString& relative);
+
 class LwbTest : public ::testing::Test {
  protected:
   void SetUp() override;

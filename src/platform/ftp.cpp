@@ -1,0 +1,379 @@
+#include "platform/ftp.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include "platform/net_internal.h"
+
+namespace lwb {
+
+namespace {
+
+using Wait = net::Channel::Wait;
+
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+// Accepts the server's data connection of an active-mode transfer as a QSslSocket, so
+// that it can be secured like a passive one.
+class DataListener : public QTcpServer {
+ protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto* socket = new QSslSocket(this);
+    if (socket->setSocketDescriptor(descriptor))
+      addPendingConnection(socket);
+    else
+      delete socket;
+  }
+};
+
+// An IPv4 address in its own form, also when the system gave it as IPv6-mapped.
+QHostAddress unmapped(const QHostAddress& address) {
+  bool isV4 = false;
+  const quint32 v4 = address.toIPv4Address(&isV4);
+  return isV4 ? QHostAddress(v4) : address;
+}
+
+NetResult checkName(const QString& name, const QString& what) {
+  if (name.isEmpty()) return net::badInput(QStringLiteral("No %1 given.").arg(what));
+  if (!IsCommandSafe(name)) return net::badInput(QStringLiteral("The %1 holds a line break or NUL.").arg(what));
+  return NetResult();
+}
+
+// The port of a "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)" or "229 Entering
+// Extended Passive Mode (|||port|)" reply; 0 when it names none.  The address of a
+// 227 reply is not used: data connections go to the host of the control connection.
+int passivePort(const NetResult& reply) {
+  const QString text = reply.replyLines.join(QLatin1Char(' ')).mid(4);
+  int port = 0;
+  if (reply.replyCode == 229) {
+    static const QRegularExpression extended(QStringLiteral("\\((.)\\1\\1(\\d+)\\1\\)"));
+    const QRegularExpressionMatch match = extended.match(text);
+    if (match.hasMatch()) port = match.captured(2).toInt();
+  } else {
+    static const QRegularExpression numbers(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(text);
+    const int high = match.captured(5).toInt();
+    const int low = match.captured(6).toInt();
+    if (match.hasMatch() && high < 256 && low < 256) port = high * 256 + low;
+  }
+  return port > 0 && port < 65536 ? port : 0;
+}
+
+}  // namespace
+
+struct FtpClient::Private {
+  explicit Private(FtpClient* owner)
+      : q(owner),
+        channel(neterr::kFtpRefused,
+                [owner](int direction, const QString& line) { emit owner->trace(direction, line); },
+                &abortRequested) {}
+
+  NetResult checkSession() const;
+  NetResult simpleCommand(const char* verb, const QString& argument, const QString& what);
+  NetResult transfer(const QByteArray& command, QFile* source, QByteArray* received);
+  void secureData(QSslSocket* data) const;
+  // Ends the session after a failure that leaves it in no known state.
+  NetResult dropped(const NetResult& result) {
+    channel.close();
+    loggedOn = false;
+    return result;
+  }
+
+  FtpClient* q;
+  bool busy = false;
+  bool abortRequested = false;
+  net::Channel channel;
+  FtpSettings settings;
+  bool loggedOn = false;
+  bool dataProtected = false;
+};
+
+FtpClient::FtpClient(QObject* parent) : QObject(parent), d_(std::make_unique<Private>(this)) {}
+
+FtpClient::~FtpClient() = default;
+
+bool FtpClient::connected() const { return d_->loggedOn && d_->channel.isOpen(); }
+bool FtpClient::secure() const { return connected() && d_->channel.secure(); }
+bool FtpClient::busy() const { return d_->busy; }
+
+void FtpClient::abort() {
+  if (d_->busy) d_->abortRequested = true;
+}
+
+NetResult FtpClient::logon(const FtpSettings& settings) {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    d.dropped({});
+    d.dataProtected = false;
+
+    QString host;
+    const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
+                                              QStringLiteral("FTP host"), &host);
+    if (!check.ok()) return check;
+    d.settings = settings;
+    d.settings.host = host;
+    d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);
+
+    NetResult reply = d.channel.open(host, settings.port);
+    if (!reply.ok()) return reply;
+    reply = d.channel.command("AUTH TLS", "");
+    if (!reply.ok()) return reply;
+    if (reply.replyCode == 234) {
+      reply = d.channel.startTls(host);
+      if (!reply.ok()) return reply;
+      // Protected data connections when the server allows them.
+      const NetResult bufferSize = d.channel.command("PBSZ 0", "");
+      if (!bufferSize.ok()) return d.dropped(bufferSize);
+      const NetResult protection = d.channel.command("PROT P", "");
+      if (!protection.ok()) return d.dropped(protection);
+      d.dataProtected = bufferSize.replyCode / 100 == 2 && protection.replyCode / 100 == 2;
+    } else if (reply.replyCode / 100 != 5) {
+      // A server that knows the command but cannot serve it now: no plain session.
+      return d.dropped(d.channel.refused(reply));
+    }
+
+    reply = d.channel.command("USER " + settings.user.toUtf8(), "23");
+    if (reply.ok() && reply.replyCode / 100 == 3)
+      reply = d.channel.command("PASS " + settings.password.toUtf8(), "2", QStringLiteral("PASS ********"));
+    if (!reply.ok()) return d.dropped(reply);
+    const NetResult binary = d.channel.command("TYPE I", "2");
+    if (!binary.ok()) return d.dropped(binary);
+    d.loggedOn = true;
+    return reply;
+  });
+}
+
+NetResult FtpClient::Private::checkSession() const {
+  if (loggedOn && channel.isOpen()) return NetResult();
+  return net::failure(NetError::NotConnected, neterr::kNotConnected, QStringLiteral("Not logged on to the FTP host."));
+}
+
+NetResult FtpClient::Private::simpleCommand(const char* verb, const QString& argument, const QString& what) {
+  NetResult check = checkSession();
+  if (check.ok()) check = checkName(argument, what);
+  if (!check.ok()) return check;
+  return channel.command(QByteArray(verb) + ' ' + argument.toUtf8(), "2");
+}
+
+NetResult FtpClient::changeDirectory(const QString& folder) {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->simpleCommand("CWD", folder, QStringLiteral("folder"));
+  });
+}
+
+NetResult FtpClient::makeDirectory(const QString& folder) {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->simpleCommand("MKD", folder, QStringLiteral("folder"));
+  });
+}
+
+NetResult FtpClient::remove(const QString& remoteName) {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    return d_->simpleCommand("DELE", remoteName, QStringLiteral("remote file name"));
+  });
+}
+
+NetResult FtpClient::list(QStringList* names, const QString& folder) {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult check = d_->checkSession();
+    if (check.ok() && !folder.isEmpty()) check = checkName(folder, QStringLiteral("folder"));
+    if (!check.ok()) return check;
+    QByteArray listing;
+    const NetResult result = d_->transfer(folder.isEmpty() ? QByteArray("NLST") : "NLST " + folder.toUtf8(),
+                                          nullptr, &listing);
+    if (names) {
+      names->clear();
+      for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) names->append(QString::fromUtf8(line));
+      }
+    }
+    return result;
+  });
+}
+
+NetResult FtpClient::upload(const QString& localFile, const QString& remoteName) {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult check = d_->checkSession();
+    if (check.ok()) check = checkName(remoteName, QStringLiteral("remote file name"));
+    if (!check.ok()) return check;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly))
+      return net::failure(NetError::LocalFile, neterr::kLocalFile,
+                          QStringLiteral("Cannot read %1: %2").arg(localFile, file.errorString()));
+    return d_->transfer("STOR " + remoteName.toUtf8(), &file, nullptr);
+  });
+}
+
+NetResult FtpClient::logoff() {
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    if (!d.channel.isOpen()) return d.dropped({});
+    return d.dropped(d.channel.command("QUIT", ""));
+  });
+}
+
+void FtpClient::Private::secureData(QSslSocket* data) const {
+  QSslConfiguration configuration = net::tlsConfiguration();
+  configuration.setSessionTicket(channel.socket()->sslConfiguration().sessionTicket());
+  data->setSslConfiguration(configuration);
+  data->setPeerVerifyName(settings.host);
+  data->startClientEncryption();
+}
+
+// One data transfer: sets up the data connection (passive: PASV/EPSV and connect;
+// active: listen and PORT/EPRT), sends the command, secures the data connection when the
+// session protects data, then sends source or collects into received, and reads the
+// final reply.
+NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source, QByteArray* received) {
+  std::unique_ptr<QSslSocket> data;
+  std::unique_ptr<DataListener> listener;
+  const auto dropAll = [&](const NetResult& result) {
+    if (data) data->abort();
+    return dropped(result);
+  };
+  const QHostAddress peer = unmapped(channel.socket()->peerAddress());
+  const QString dataWhere = QStringLiteral("the data connection of %1").arg(settings.host);
+
+  if (settings.passive) {
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
+    const NetResult reply = channel.command(v6 ? "EPSV" : "PASV", "2");
+    if (!reply.ok()) return reply;
+    const int port = passivePort(reply);
+    if (port == 0)
+      return dropped(net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                                  QStringLiteral("The FTP host's passive-mode reply names no port: %1")
+                                      .arg(reply.replyLines.join(QLatin1Char(' ')))));
+    data = std::make_unique<QSslSocket>();
+    data->setProxy(QNetworkProxy::NoProxy);
+    channel.touch();
+    data->connectToHost(peer, quint16(port));
+    const Wait wait = channel.waitFor([&] { return data->state() == QAbstractSocket::ConnectedState ||
+                                                  data->state() == QAbstractSocket::UnconnectedState; },
+                                      channel.connectTimeoutMs, {data.get()});
+    if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());
+    if (wait == Wait::TimedOut)
+      return dropAll(net::failure(NetError::Timeout, neterr::kTimedOut,
+                                  QStringLiteral("No data connection with %1 within %2 seconds.")
+                                      .arg(settings.host).arg(channel.connectTimeoutMs / 1000)));
+    if (data->state() != QAbstractSocket::ConnectedState) return dropAll(channel.socketFailure(data.get(), dataWhere));
+  } else {
+    listener = std::make_unique<DataListener>();
+    const QHostAddress local = unmapped(channel.socket()->localAddress());
+    if (!listener->listen(local, 0))
+      return net::failure(NetError::ConnectFailed, neterr::kCommunication,
+                          QStringLiteral("Cannot wait for a data connection: %1").arg(listener->errorString()));
+    const quint16 port = listener->serverPort();
+    QByteArray portCommand;
+    if (local.protocol() == QAbstractSocket::IPv4Protocol) {
+      const quint32 a = local.toIPv4Address();
+      portCommand = QStringLiteral("PORT %1,%2,%3,%4,%5,%6")
+                        .arg(a >> 24).arg((a >> 16) & 255).arg((a >> 8) & 255).arg(a & 255)
+                        .arg(port >> 8).arg(port & 255).toLatin1();
+    } else {
+      portCommand = QStringLiteral("EPRT |2|%1|%2|").arg(local.toString()).arg(port).toLatin1();
+    }
+    const NetResult reply = channel.command(portCommand, "2");
+    if (!reply.ok()) return reply;
+  }
+
+  const NetResult sent = channel.send(command);
+  if (!sent.ok()) return dropAll(sent);
+  if (data && dataProtected) secureData(data.get());
+
+  // The preliminary reply, the server's connection (active mode) and the handshake, in
+  // whatever order they come.
+  NetResult preliminary;
+  bool answered = false;
+  const auto ready = [&] {
+    if (!answered) answered = channel.takeReply(&preliminary);
+    if (answered && preliminary.replyCode / 100 != 1) return true;
+    if (listener && !data && listener->hasPendingConnections()) {
+      auto* incoming = static_cast<QSslSocket*>(listener->nextPendingConnection());
+      if (unmapped(incoming->peerAddress()).isEqual(peer)) {
+        incoming->setParent(nullptr);
+        data.reset(incoming);
+        if (dataProtected) secureData(data.get());
+      } else {
+        incoming->abort();   // only the server may connect
+      }
+    }
+    if (!channel.isOpen()) return true;
+    return answered && data &&
+           (!dataProtected || data->isEncrypted() || data->state() != QAbstractSocket::ConnectedState);
+  };
+  Wait wait = channel.waitFor(ready, channel.idleTimeoutMs, {data.get(), listener.get()});
+  if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());
+  if (wait == Wait::TimedOut) return dropAll(channel.timeoutFailure());
+  if (!answered) return dropAll(channel.lostFailure());
+  if (!preliminary.ok()) return dropAll(preliminary);   // no valid reply
+  if (preliminary.replyCode / 100 == 2) return preliminary;   // done without data
+  if (preliminary.replyCode / 100 != 1) return channel.refused(preliminary);
+  // Some servers close the data connection of an empty listing before its handshake:
+  // nothing came over it, and the final reply tells whether the listing is complete.
+  const bool closedEmpty = !source && data->error() == QAbstractSocket::RemoteHostClosedError &&
+                           data->sslHandshakeErrors().isEmpty();
+  if (dataProtected && !data->isEncrypted() && !closedEmpty)
+    return dropAll(channel.socketFailure(data.get(), dataWhere));
+
+  emit q->transferStarted();
+  NetResult outcome;
+  if (source) {
+    const qint64 total = source->size();
+    qint64 handed = 0;
+    qint64 reported = -1;
+    bool readFailed = false;
+    const auto pump = [&] {
+      while (data->state() == QAbstractSocket::ConnectedState && data->bytesToWrite() < 4 * kChunkBytes &&
+             !source->atEnd()) {
+        const QByteArray chunk = source->read(kChunkBytes);
+        if (chunk.isEmpty()) {
+          readFailed = true;
+          break;
+        }
+        handed += chunk.size();
+        data->write(chunk);
+      }
+      const qint64 sentBytes = handed - data->bytesToWrite();
+      if (sentBytes != reported) {
+        reported = sentBytes;
+        emit q->progress(sentBytes, total);
+      }
+      return readFailed || data->state() != QAbstractSocket::ConnectedState ||
+             (source->atEnd() && data->bytesToWrite() == 0 && data->encryptedBytesToWrite() == 0);
+    };
+    wait = channel.waitFor(pump, channel.idleTimeoutMs, {data.get()});
+    if (wait == Wait::Done && readFailed) {
+      data->abort();
+      outcome = net::failure(NetError::LocalFile, neterr::kLocalFile,
+                             QStringLiteral("Cannot read %1: %2").arg(source->fileName(), source->errorString()));
+    } else if (wait == Wait::Done && data->state() != QAbstractSocket::ConnectedState) {
+      outcome = net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                             QStringLiteral("The FTP host closed the data connection before the whole file was sent."));
+    } else if (wait == Wait::Done) {
+      data->disconnectFromHost();
+      wait = channel.waitFor([&] { return data->state() == QAbstractSocket::UnconnectedState; },
+                             channel.idleTimeoutMs, {data.get()});
+    }
+  } else {
+    wait = channel.waitFor([&] {
+      received->append(data->readAll());
+      return data->state() == QAbstractSocket::UnconnectedState;
+    }, channel.idleTimeoutMs, {data.get()});
+    received->append(data->readAll());
+  }
+  emit q->transferEnded();
+  if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());
+  if (wait == Wait::TimedOut) return dropAll(channel.timeoutFailure());
+  data.reset();
+
+  NetResult final = channel.readReply("2");
+  if (!channel.isOpen()) loggedOn = false;
+  // The server's own refusal (a full disk, say) says more than a broken data connection.
+  return outcome.ok() || final.error == NetError::Refused ? final : outcome;
+}
+
+}  // namespace lwb

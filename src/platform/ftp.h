@@ -1,0 +1,86 @@
+#pragma once
+// An FTP session on the seller's web host: log on, change or make folders, list, upload
+// with progress, delete, log off.  Every step returns the server's reply (code and lines)
+// or a failure with its error number (net.h); a command the server refuses is
+// NetError::Refused with number 20142.
+//
+// TLS whenever the server offers it: after the greeting the client asks for "AUTH TLS";
+// when the server agrees, the handshake must succeed (certificate verified against
+// $LWBASIC_CA_FILE or the system's store, host name checked) before the user name and
+// password are sent, and the data connections are protected too ("PBSZ 0", "PROT P";
+// a server that refuses those gets its data unprotected, the logon stays protected).
+// A failed handshake ends the logon: there is no retry without TLS.  A server that
+// answers "AUTH TLS" with a 5xx reply offers no TLS and gets a plain session.
+//
+// Every step is synchronous for its caller but keeps the windows alive: while it waits
+// it runs the Qt event loop, so an Abort button or a timer can call abort().  One object
+// runs one step at a time; a second call while one is under way fails with Busy.
+// A host, user, password, folder or file name holding CR, LF or NUL is refused before
+// anything is sent.  Nothing here logs; the trace never shows the password.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/net.h"
+
+namespace lwb {
+
+struct FtpSettings {
+  QString host;
+  int port = 21;
+  QString user;
+  QString password;
+  bool passive = true;          // false: active mode (the server connects back, PORT)
+  int connectTimeoutSecs = 60;  // to set up the control and data connections
+  int idleTimeoutSecs = 60;     // no byte either way for this long: Timeout, session closed
+};
+
+class FtpClient : public QObject {
+  Q_OBJECT
+ public:
+  explicit FtpClient(QObject* parent = nullptr);
+  ~FtpClient() override;   // drops the session without logging off; never while a step runs
+
+  // Connects, secures the session when the server offers TLS, logs on and sets binary
+  // transfers.  A session already open is dropped first, so a caller whose session the
+  // server ended ("530 Please login with USER and PASS.") simply logs on again.  The
+  // result carries the reply to the password (or to the user name when the server
+  // asks for no password).  Any failure leaves no session open.
+  NetResult logon(const FtpSettings& settings);
+  // The remote folder, relative to the current one or absolute ("/..."): CWD / MKD.
+  NetResult changeDirectory(const QString& folder);
+  NetResult makeDirectory(const QString& folder);
+  // The names in the current remote folder, or in folder (NLST).
+  NetResult list(QStringList* names, const QString& folder = {});
+  // Sends localFile into the current remote folder under remoteName (STOR; a file of
+  // that name is replaced when the server allows it).  progress() reports the bytes sent.
+  NetResult upload(const QString& localFile, const QString& remoteName);
+  // Deletes remoteName in the current remote folder (DELE).
+  NetResult remove(const QString& remoteName);
+  // Sends QUIT and closes the session; without a session it does nothing and succeeds.
+  NetResult logoff();
+
+  bool connected() const;   // logged on, and the server has not closed the session
+  bool secure() const;      // the control connection runs over TLS
+  bool busy() const;
+
+ public slots:
+  // Ends the step under way with an Aborted failure and closes the session (log on
+  // again to go on); nothing when no step runs.
+  void abort();
+
+ signals:
+  // Every line of the conversation, as it goes (kTraceFromServer / kTraceToServer).
+  void trace(int direction, const QString& line);
+  // Around each data transfer (upload, list), and the bytes sent of an upload so far.
+  void transferStarted();
+  void transferEnded();
+  void progress(qint64 sent, qint64 total);
+
+ private:
+  struct Private;
+  std::unique_ptr<Private> d_;
+};
+
+}  // namespace lwb

@@ -1,0 +1,337 @@
+#include "platform/net.h"
+
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QTcpServer>
+#include <QTimer>
+#include <cstring>
+
+#include "platform/net_internal.h"
+
+namespace lwb {
+
+bool IsCommandSafe(const QString& text) {
+  return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) &&
+         !text.contains(QChar(0));
+}
+
+QString TlsCaFile() { return qEnvironmentVariable("LWBASIC_CA_FILE"); }
+
+namespace net {
+
+namespace {
+
+// How long one round of a wait lasts before the abort flag and the limits are looked at
+// again (signals of the connection end a round earlier).
+constexpr int kTickMs = 20;
+// A reply longer than this is no reply of an FTP or SMTP server.
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
+constexpr qsizetype kMaxReplyLines = 10000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+QSslConfiguration tlsConfiguration() {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  configuration.setProtocol(QSsl::SecureProtocols);
+  const QString caFile = TlsCaFile();
+  // A named bundle replaces the system's store; one that cannot be read trusts nobody.
+  if (!caFile.isEmpty())
+    configuration.setCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem,
+                                                              QSslCertificate::PatternSyntax::FixedString));
+  // FTP servers often want the data connections to resume the control connection's
+  // TLS session.
+  configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+  return configuration;
+}
+
+NetResult failure(NetError error, int number, const QString& text) {
+  NetResult result;
+  result.error = error;
+  result.number = number;
+  result.errorText = text;
+  return result;
+}
+
+NetResult badInput(const QString& text) { return failure(NetError::BadInput, neterr::kBadInput, text); }
+
+NetResult checkAccount(const QString& hostText, int port, const QString& user, const QString& password,
+                       const QString& server, QString* host) {
+  *host = hostText.trimmed();
+  if (host->isEmpty()) return failure(NetError::BadInput, neterr::kNoHost, QStringLiteral("No %1 given.").arg(server));
+  if (!IsCommandSafe(hostText) || host->contains(QLatin1Char(' ')))
+    return failure(NetError::BadInput, neterr::kBadHost, QStringLiteral("The %1 name is not valid.").arg(server));
+  if (port < 1 || port > 65535) return badInput(QStringLiteral("The port %1 is not valid.").arg(port));
+  if (!IsCommandSafe(user)) return badInput(QStringLiteral("The user name holds a line break or NUL."));
+  if (!IsCommandSafe(password)) return badInput(QStringLiteral("The password holds a line break or NUL."));
+  return NetResult();
+}
+
+NetResult busyFailure() {
+  return failure(NetError::Busy, neterr::kBusy, QStringLiteral("Another step of this connection is under way."));
+}
+
+Channel::Channel(int refusedNumber, Trace trace, const bool* abortRequested)
+    : refusedNumber_(refusedNumber), trace_(std::move(trace)), abortRequested_(abortRequested) {
+  activity_.start();
+}
+
+Channel::~Channel() { close(); }
+
+void Channel::setTimeouts(int connectSecs, int idleSecs) {
+  connectTimeoutMs = qMax(1, connectSecs) * 1000;
+  idleTimeoutMs = qMax(1, idleSecs) * 1000;
+}
+
+bool Channel::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+
+void Channel::close() {
+  if (socket_) socket_->abort();
+  secure_ = false;
+  buffer_.clear();
+  pending_ = NetResult();
+}
+
+Channel::Wait Channel::waitFor(const std::function<bool()>& done, int limitMs,
+                               std::initializer_list<QObject*> wakers) {
+  QEventLoop loop;
+  const auto quit = [&loop] { loop.quit(); };
+  const auto active = [this, &loop] {
+    touch();
+    loop.quit();
+  };
+  const auto watch = [&](QObject* source) {
+    if (auto* socket = qobject_cast<QAbstractSocket*>(source)) {
+      QObject::connect(socket, &QAbstractSocket::readyRead, &loop, active);
+      QObject::connect(socket, &QAbstractSocket::bytesWritten, &loop, active);
+      QObject::connect(socket, &QAbstractSocket::stateChanged, &loop, quit);
+      QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, quit);
+      if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
+        QObject::connect(tls, &QSslSocket::encrypted, &loop, active);
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, &loop, active);
+      }
+    } else if (auto* server = qobject_cast<QTcpServer*>(source)) {
+      QObject::connect(server, &QTcpServer::newConnection, &loop, quit);
+    }
+  };
+  if (socket_) watch(socket_.get());
+  for (QObject* waker : wakers) watch(waker);
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, &loop, quit);
+  tick.start(kTickMs);
+  for (;;) {
+    if (done()) return Wait::Done;
+    if (*abortRequested_) return Wait::Aborted;
+    if (activity_.elapsed() > limitMs) return Wait::TimedOut;
+    loop.exec();
+  }
+}
+
+NetResult Channel::open(const QString& host, int port) {
+  close();
+  socket_ = std::make_unique<QSslSocket>();
+  socket_->setProxy(QNetworkProxy::NoProxy);
+  socket_->setSslConfiguration(tlsConfiguration());
+  host_ = host;
+  touch();
+  socket_->connectToHost(host, quint16(port));
+  const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
+  const Wait wait = waitFor([this] { return socket_->state() == QAbstractSocket::ConnectedState ||
+                                            socket_->state() == QAbstractSocket::UnconnectedState; },
+                            connectTimeoutMs);
+  if (wait == Wait::Aborted) {
+    close();
+    return abortedFailure();
+  }
+  if (wait == Wait::TimedOut) {
+    close();
+    return failure(NetError::Timeout, neterr::kTimedOut,
+                   QStringLiteral("No connection to %1 within %2 seconds.").arg(where).arg(connectTimeoutMs / 1000));
+  }
+  if (!isOpen()) {
+    NetResult result = socketFailure(socket_.get(), where);
+    close();
+    return result;
+  }
+  NetResult greeting = readReply("");
+  for (int waits = 0; waits < 3 && greeting.ok() && greeting.replyCode / 100 == 1; ++waits)
+    greeting = readReply("");   // "120 Ready in n minutes"
+  if (greeting.ok() && greeting.replyCode != 220) {
+    close();
+    return refused(greeting);
+  }
+  return greeting;
+}
+
+NetResult Channel::startTls(const QString& host) {
+  // Nothing the server sent before the handshake may count as a reply after it.
+  buffer_.clear();
+  socket_->readAll();
+  socket_->setPeerVerifyName(host);
+  touch();
+  socket_->startClientEncryption();
+  const Wait wait = waitFor([this] { return socket_->isEncrypted() || !isOpen(); }, idleTimeoutMs);
+  if (wait == Wait::Aborted) {
+    close();
+    return abortedFailure();
+  }
+  if (wait == Wait::TimedOut) {
+    close();
+    return failure(NetError::TlsFailed, neterr::kTlsFailed,
+                   QStringLiteral("The TLS handshake with %1 did not end within %2 seconds.")
+                       .arg(host).arg(idleTimeoutMs / 1000));
+  }
+  if (!socket_->isEncrypted()) {
+    NetResult result = failure(NetError::TlsFailed, neterr::kTlsFailed,
+                               QStringLiteral("No secure connection with %1: %2").arg(host, verifyErrors(socket_.get())));
+    close();
+    return result;
+  }
+  secure_ = true;
+  return NetResult();
+}
+
+NetResult Channel::send(const QByteArray& line, const QString& shown) {
+  if (!isOpen()) return lostFailure();
+  trace_(kTraceToServer, shown.isEmpty() ? QString::fromUtf8(line) : shown);
+  touch();
+  socket_->write(line + "\r\n");
+  return NetResult();
+}
+
+void Channel::write(const QByteArray& bytes) {
+  touch();
+  socket_->write(bytes);
+}
+
+NetResult Channel::command(const QByteArray& line, const char* acceptedClasses, const QString& shown) {
+  NetResult sent = send(line, shown);
+  if (!sent.ok()) return sent;
+  return readReply(acceptedClasses);
+}
+
+bool Channel::takeReply(NetResult* reply) {
+  if (socket_) buffer_ += socket_->readAll();
+  for (;;) {
+    const qsizetype end = buffer_.indexOf('\n');
+    if (end < 0 && buffer_.size() <= kMaxLineBytes) return false;
+    QByteArray raw = end < 0 ? buffer_ : buffer_.left(end);
+    buffer_.remove(0, end < 0 ? buffer_.size() : end + 1);
+    if (raw.endsWith('\r')) raw.chop(1);
+    const QString line = QString::fromUtf8(raw);
+    trace_(kTraceFromServer, line);
+
+    const bool coded = raw.size() >= 3 && isDigit(raw[0]) && isDigit(raw[1]) && isDigit(raw[2]) &&
+                       (raw.size() == 3 || raw[3] == ' ' || raw[3] == '-');
+    bool last = false;
+    if (pending_.replyLines.isEmpty()) {
+      if (!coded || end < 0) {
+        close();
+        *reply = lostFailure();
+        reply->errorText = QStringLiteral("The server at %1 sent no valid reply.").arg(host_);
+        return true;
+      }
+      pending_.replyCode = raw.left(3).toInt();
+      last = raw.size() == 3 || raw[3] == ' ';
+    } else {
+      // Lines inside a multi-line reply need not begin with the code; the last one does.
+      last = coded && raw.left(3).toInt() == pending_.replyCode && (raw.size() == 3 || raw[3] == ' ');
+    }
+    pending_.replyLines.append(line);
+    if (pending_.replyLines.size() > kMaxReplyLines || end < 0) {
+      close();
+      *reply = lostFailure();
+      reply->errorText = QStringLiteral("The server at %1 sent no valid reply.").arg(host_);
+      return true;
+    }
+    if (last) {
+      *reply = pending_;
+      pending_ = NetResult();
+      return true;
+    }
+  }
+}
+
+NetResult Channel::readReply(const char* acceptedClasses) {
+  NetResult reply;
+  bool complete = false;
+  touch();
+  const Wait wait = waitFor([&] {
+    complete = takeReply(&reply);
+    return complete || !isOpen();
+  }, idleTimeoutMs);
+  if (wait == Wait::Aborted) {
+    close();
+    return abortedFailure();
+  }
+  if (wait == Wait::TimedOut) {
+    close();
+    return timeoutFailure();
+  }
+  if (!complete) {
+    close();
+    return lostFailure();
+  }
+  if (!reply.ok()) return reply;
+  if (*acceptedClasses && !std::strchr(acceptedClasses, '0' + reply.replyCode / 100)) return refused(reply);
+  return reply;
+}
+
+NetResult Channel::refused(NetResult reply) const {
+  reply.error = NetError::Refused;
+  reply.number = refusedNumber_;
+  reply.errorText = QStringLiteral("%1 answered: %2").arg(host_, reply.replyLines.join(QLatin1Char(' ')));
+  return reply;
+}
+
+QString Channel::verifyErrors(QSslSocket* socket) const {
+  QStringList texts;
+  for (const QSslError& error : socket->sslHandshakeErrors()) texts.append(error.errorString());
+  return texts.isEmpty() ? socket->errorString() : texts.join(QStringLiteral("; "));
+}
+
+NetResult Channel::socketFailure(QAbstractSocket* socket, const QString& what) const {
+  switch (socket->error()) {
+    case QAbstractSocket::HostNotFoundError:
+      return failure(NetError::ResolveFailed, neterr::kHostNotFound,
+                     QStringLiteral("The host name of %1 is not known.").arg(what));
+    case QAbstractSocket::ConnectionRefusedError:
+      return failure(NetError::ConnectFailed, neterr::kConnectionRefused,
+                     QStringLiteral("%1 refused the connection.").arg(what));
+    case QAbstractSocket::NetworkError:
+      return failure(NetError::ConnectFailed, neterr::kNetworkUnreachable,
+                     QStringLiteral("%1 cannot be reached: %2").arg(what, socket->errorString()));
+    case QAbstractSocket::SocketTimeoutError:
+      return failure(NetError::Timeout, neterr::kTimedOut,
+                     QStringLiteral("%1 did not answer in time.").arg(what));
+    case QAbstractSocket::SslHandshakeFailedError: case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+      if (auto* tls = qobject_cast<QSslSocket*>(socket))
+        return failure(NetError::TlsFailed, neterr::kTlsFailed,
+                       QStringLiteral("No secure connection with %1: %2").arg(what, verifyErrors(tls)));
+      [[fallthrough]];
+    default:
+      return failure(NetError::ConnectionLost, neterr::kCommunication,
+                     QStringLiteral("The connection with %1 failed: %2").arg(what, socket->errorString()));
+  }
+}
+
+NetResult Channel::lostFailure() const {
+  return failure(NetError::ConnectionLost, neterr::kCommunication,
+                 QStringLiteral("The server at %1 closed the connection.").arg(host_));
+}
+
+NetResult Channel::timeoutFailure() const {
+  return failure(NetError::Timeout, neterr::kTimedOut,
+                 QStringLiteral("The server at %1 sent nothing for %2 seconds.").arg(host_).arg(idleTimeoutMs / 1000));
+}
+
+NetResult Channel::abortedFailure() {
+  return failure(NetError::Aborted, neterr::kAborted, QStringLiteral("The transfer was aborted."));
+}
+
+}  // namespace net
+}  // namespace lwb

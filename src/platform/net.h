@@ -1,0 +1,78 @@
+#pragma once
+// What the FTP and SMTP clients (ftp.h, smtp.h) have in common: the outcome of one step
+// with the server's reply, the error numbers, the trace directions, and the check of a
+// text bound for a command line.
+#include <QString>
+#include <QStringList>
+
+namespace lwb {
+
+enum class NetError {
+  None,
+  BadInput,        // a host, port, name, password, folder or address that cannot go into a
+                   // command (empty host, CR, LF or NUL); refused before anything is sent
+  Busy,            // the object was running another step
+  NotConnected,    // no session: log on (FTP) or open (SMTP) first
+  ResolveFailed,   // host name unknown
+  ConnectFailed,   // refused or unreachable
+  Timeout,         // nothing for the connect or idle limit; the session is closed
+  TlsFailed,       // the server offered TLS and the handshake or the certificate check failed;
+                   // the session is closed and nothing more was sent
+  TlsRequired,     // credentials asked for on a connection without TLS; nothing was sent
+  NotOffered,      // the server offers no mechanism the step can use; nothing was sent
+  Refused,         // the server answered the step with a 4xx or 5xx reply (or another
+                   // reply than the step needs); the session stays open
+  ConnectionLost,  // the server closed the connection or sent no valid reply; closed
+  LocalFile,       // the local file to send cannot be read; nothing was sent
+  Aborted,         // abort() ended the step; the session is closed
+};
+
+// Error numbers of NetResult::number, the numbering the program's FTP and mail messages
+// are keyed by.
+namespace neterr {
+constexpr int kFtpRefused = 20142;      // the FTP server refused a command
+constexpr int kSmtpRefused = 20162;     // the mail server refused a command
+constexpr int kBadHost = 20103;         // a host name holding CR, LF, NUL or blanks
+constexpr int kBadInput = 20104;        // another value that cannot go into a command
+constexpr int kCommunication = 20163;   // connection lost, or no valid reply
+constexpr int kNoHost = 20164;          // no host given
+constexpr int kNoSender = 20165;        // an empty sender address
+constexpr int kNoRecipient = 20166;     // an empty recipient address
+constexpr int kBusy = 20167;
+constexpr int kAborted = 20302;
+constexpr int kLocalFile = 20303;       // the local file cannot be read
+constexpr int kTlsFailed = 20310;
+constexpr int kTlsRequired = 20311;
+constexpr int kNotConnected = 20312;
+constexpr int kNotOffered = 20313;
+constexpr int kNetworkUnreachable = 25052;
+constexpr int kTimedOut = 25061;
+constexpr int kConnectionRefused = 25062;
+constexpr int kHostNotFound = 26002;
+}  // namespace neterr
+
+struct NetResult {
+  NetError error = NetError::None;
+  int number = 0;           // error number (neterr); 0 when ok
+  int replyCode = 0;        // the server's final reply to the step; 0 when none came
+  QStringList replyLines;   // that reply's lines as received, without CR LF
+  QString errorText;        // readable reason, with the server's reply when it refused;
+                            // never a password or its Base64; empty when ok
+
+  bool ok() const { return error == NetError::None; }
+  QString replyText() const { return replyLines.join(QLatin1Char('\n')); }
+};
+
+// Directions of the clients' trace(direction, line) signal.  Lines come without CR LF;
+// a password or authentication line sent shows as "PASS ********" or "********".
+constexpr int kTraceFromServer = 1;
+constexpr int kTraceToServer = 2;
+
+// True when text can go into a command line: it holds no CR, LF or NUL.
+bool IsCommandSafe(const QString& text);
+
+// The CA bundle that TLS peers are checked against: $LWBASIC_CA_FILE, or empty for the
+// system's store.
+QString TlsCaFile();
+
+}  // namespace lwb

@@ -1,0 +1,35 @@
+#pragma once
+// Pieces the item-specifics and category routines share.
+#include <QString>
+#include <optional>
+
+#include "platform/db.h"
+
+namespace lwb {
+
+namespace specifics {
+
+// The program's shared database connection; DbError (ObjectInvalid) when it is not open.
+Database& AppDb();
+
+// Runs work in one transaction: all of it, or after a DbError nothing of it (the error
+// is passed on).
+template <class Work>
+void AllOrNothing(Database& db, Work&& work) {
+  db.beginTrans();
+  try {
+    work();
+    db.commitTrans();
+  } catch (const DbError&) {
+    db.rollback();
+    throw;
+  }
+}
+
+// A text as a number: blanks around it allowed; nothing for any other text.
+std::optional<double> NumberOf(const QString& text);
+// A text as a whole number (blanks around it allowed); nothing for any other text.
+std::optional<qint64> WholeNumberOf(const QString& text);
+
+}  // namespace specifics
+}  // namespace lwb

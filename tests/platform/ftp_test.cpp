@@ -1,0 +1,336 @@
+#include "platform/ftp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "support/fixture.h"
+#include "support/ftp_smtp_servers.h"
+#include "support/test_server.h"
+
+namespace {
+
+using lwb::FtpClient;
+using lwb::FtpSettings;
+using lwb::NetError;
+using lwb::NetResult;
+using lwbtest::RawTcpServer;
+using lwbtest::ServerTls;
+using lwbtest::TestFtpServer;
+namespace neterr = lwb::neterr;
+
+class FtpTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    qputenv("LWBASIC_CA_FILE", lwbtest::caFile().toLocal8Bit());
+  }
+
+  static FtpSettings settingsFor(const TestFtpServer& server, bool passive = true) {
+    FtpSettings settings;
+    settings.host = server.host();
+    settings.port = server.port();
+    settings.user = server.options().user;
+    settings.password = server.options().password;
+    settings.passive = passive;
+    settings.connectTimeoutSecs = 10;
+    settings.idleTimeoutSecs = 10;
+    return settings;
+  }
+
+  // A local file of random bytes, larger than one transfer chunk.
+  QString localFile(const QString& name, qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char& b : bytes) b = char(generator.bounded(256));
+    const QString path = homePath() + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+};
+
+::testing::AssertionResult succeeded(const NetResult& result) {
+  if (result.ok()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << result.errorText.toStdString() << " (" << result.number << ")";
+}
+
+// A whole working session in each mode: folders, upload with progress, listing,
+// deletion, log-off; over TLS the data connections are protected too.
+TEST_F(FtpTest, SessionInEveryMode) {
+  const QString local = localFile(QStringLiteral("photo.jpg"), 300 * 1024 + 17);
+  for (ServerTls tls : {ServerTls::None, ServerTls::Trusted}) {
+    TestFtpServer server({.tls = tls});
+    for (bool passive : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "tls " << int(tls) << " passive " << passive);
+      QDir(server.home()).removeRecursively();
+      QDir().mkpath(server.home());
+      const int before = server.commands().size();
+      FtpClient ftp;
+      QStringList trace;
+      QObject::connect(&ftp, &FtpClient::trace, [&](int direction, const QString& line) {
+        trace << QString::number(direction) + QLatin1Char(' ') + line;
+      });
+      QList<qint64> progress;
+      int started = 0, ended = 0;
+      QObject::connect(&ftp, &FtpClient::progress, [&](qint64 sent, qint64 total) {
+        EXPECT_EQ(total, QFileInfo(local).size());
+        progress << sent;
+      });
+      QObject::connect(&ftp, &FtpClient::transferStarted, [&] { ++started; });
+      QObject::connect(&ftp, &FtpClient::transferEnded, [&] { ++ended; });
+
+      NetResult result = ftp.logon(settingsFor(server, passive));
+      ASSERT_TRUE(succeeded(result));
+      EXPECT_EQ(result.replyCode, 230);
+      EXPECT_TRUE(ftp.connected());
+      EXPECT_EQ(ftp.secure(), tls == ServerTls::Trusted);
+
+      EXPECT_EQ(ftp.makeDirectory(QStringLiteral("pics")).replyCode, 257);
+      result = ftp.changeDirectory(QStringLiteral("./pics"));
+      EXPECT_TRUE(succeeded(result));
+      EXPECT_EQ(result.replyCode, 250);
+      QStringList names{QStringLiteral("stale")};
+      EXPECT_TRUE(succeeded(ftp.list(&names)));
+      EXPECT_TRUE(names.isEmpty());
+
+      result = ftp.upload(local, QStringLiteral("photo 1.jpg"));
+      ASSERT_TRUE(succeeded(result));
+      EXPECT_EQ(result.replyCode, 226);
+      EXPECT_EQ(lwbtest::fileBytes(server.home() + QStringLiteral("/pics/photo 1.jpg")), lwbtest::fileBytes(local));
+      ASSERT_FALSE(progress.isEmpty());
+      EXPECT_EQ(progress.last(), QFileInfo(local).size());
+      EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+      EXPECT_TRUE(succeeded(ftp.changeDirectory(QStringLiteral("/"))));
+      EXPECT_TRUE(succeeded(ftp.list(&names, QStringLiteral("pics"))));
+      EXPECT_EQ(names, QStringList{QStringLiteral("photo 1.jpg")});
+      EXPECT_TRUE(succeeded(ftp.changeDirectory(QStringLiteral("/pics"))));
+      EXPECT_EQ(ftp.remove(QStringLiteral("photo 1.jpg")).replyCode, 250);
+      EXPECT_FALSE(QFile::exists(server.home() + QStringLiteral("/pics/photo 1.jpg")));
+      EXPECT_EQ(started, 3);
+      EXPECT_EQ(ended, 3);
+
+      EXPECT_EQ(ftp.logoff().replyCode, 221);
+      EXPECT_FALSE(ftp.connected());
+      EXPECT_TRUE(succeeded(ftp.logoff()));   // nothing left to end
+
+      const QStringList commands = server.commands().mid(before);
+      ASSERT_GE(commands.size(), 4);
+      EXPECT_EQ(commands[0], QStringLiteral("AUTH TLS"));
+      if (tls == ServerTls::Trusted)
+        EXPECT_EQ(commands.mid(1, 3), (QStringList{"PBSZ 0", "PROT P", "USER seller"}));
+      else
+        EXPECT_EQ(commands[1], QStringLiteral("USER seller"));
+      EXPECT_EQ(commands.count(QStringLiteral("PASV")), passive ? 3 : 0);
+      EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^PORT 127,0,0,1,\\d+,\\d+$"))).size(), passive ? 0 : 3);
+
+      EXPECT_TRUE(trace.contains(QStringLiteral("2 PASS ********")));
+      EXPECT_TRUE(trace.contains(QStringLiteral("1 226 Transfer complete.")));
+      EXPECT_TRUE(trace.filter(server.options().password).isEmpty());
+    }
+  }
+}
+
+// The server's refusals come back with its reply and number 20142; the session stays
+// usable, and a scripted "530" or "550 No files found." reaches the caller as it came.
+TEST_F(FtpTest, RefusedCommands) {
+  TestFtpServer server({.scripted = {{"NLST", "550 No files found.", 1},
+                                     {"NLST", "530 Please login with USER and PASS.", 1}}});
+  FtpClient ftp;
+  FtpSettings settings = settingsFor(server);
+  settings.password = QStringLiteral("wrong");
+  NetResult result = ftp.logon(settings);
+  EXPECT_EQ(result.error, NetError::Refused);
+  EXPECT_EQ(result.number, neterr::kFtpRefused);
+  EXPECT_EQ(result.replyCode, 530);
+  EXPECT_FALSE(result.errorText.isEmpty());
+  EXPECT_FALSE(ftp.connected());
+  EXPECT_EQ(ftp.changeDirectory(QStringLiteral("pics")).error, NetError::NotConnected);
+
+  ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+  struct Case {
+    const char* name;
+    std::function<NetResult()> step;
+    int code;
+  };
+  const Case cases[] = {
+      {"missing folder", [&] { return ftp.changeDirectory(QStringLiteral("no such folder")); }, 550},
+      {"missing file", [&] { return ftp.remove(QStringLiteral("nothing.jpg")); }, 550},
+      {"empty folder", [&] { return ftp.list(nullptr); }, 550},
+      {"logged out", [&] { return ftp.list(nullptr); }, 530},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    result = c.step();
+    EXPECT_EQ(result.error, NetError::Refused);
+    EXPECT_EQ(result.number, neterr::kFtpRefused);
+    EXPECT_EQ(result.replyCode, c.code);
+    EXPECT_TRUE(result.errorText.contains(result.replyText())) << result.errorText.toStdString();
+    EXPECT_TRUE(ftp.connected());
+  }
+  EXPECT_EQ(result.replyText(), QStringLiteral("530 Please login with USER and PASS."));
+  // Logging on again over the open session starts a fresh one.
+  EXPECT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+  EXPECT_TRUE(succeeded(ftp.list(nullptr)));
+}
+
+// A certificate that does not verify ends the logon before the user name is sent, and
+// nothing is tried without TLS afterwards.
+TEST_F(FtpTest, CertificateThatDoesNotVerify) {
+  struct Case {
+    const char* name;
+    ServerTls tls;
+    QString caFile;
+  };
+  const Case cases[] = {
+      {"server of another CA", ServerTls::Untrusted, lwbtest::caFile()},
+      {"test CA not in the system's store", ServerTls::Trusted, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFtpServer server({.tls = c.tls});
+    if (c.caFile.isEmpty())
+      qunsetenv("LWBASIC_CA_FILE");
+    else
+      qputenv("LWBASIC_CA_FILE", c.caFile.toLocal8Bit());
+    FtpClient ftp;
+    const NetResult result = ftp.logon(settingsFor(server));
+    EXPECT_EQ(result.error, NetError::TlsFailed);
+    EXPECT_EQ(result.number, neterr::kTlsFailed);
+    EXPECT_FALSE(result.errorText.isEmpty());
+    EXPECT_FALSE(ftp.connected());
+    EXPECT_EQ(server.commands(), QStringList{QStringLiteral("AUTH TLS")});
+  }
+}
+
+TEST_F(FtpTest, ConnectionFailures) {
+  RawTcpServer silent(RawTcpServer::Behaviour::NeverAnswer);
+  RawTcpServer closing(RawTcpServer::Behaviour::CloseAtOnce);
+  struct Case {
+    const char* name;
+    int port;
+    NetError error;
+    int number;
+  };
+  const Case cases[] = {
+      {"closed port", lwbtest::freePort(), NetError::ConnectFailed, neterr::kConnectionRefused},
+      {"server that never answers", silent.port(), NetError::Timeout, neterr::kTimedOut},
+      {"server that hangs up", closing.port(), NetError::ConnectionLost, neterr::kCommunication},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FtpSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = c.port;
+    settings.user = QStringLiteral("seller");
+    settings.idleTimeoutSecs = 1;
+    FtpClient ftp;
+    QElapsedTimer timer;
+    timer.start();
+    const NetResult result = ftp.logon(settings);
+    EXPECT_EQ(result.error, c.error) << result.errorText.toStdString();
+    EXPECT_EQ(result.number, c.number);
+    EXPECT_FALSE(result.errorText.isEmpty());
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_FALSE(ftp.connected());
+  }
+  EXPECT_FALSE(silent.received().contains("USER"));
+}
+
+// CR, LF or NUL in anything bound for a command is refused before connecting, or before
+// the command when the session is open.
+TEST_F(FtpTest, UnsafeInputIsRefused) {
+  RawTcpServer listener(RawTcpServer::Behaviour::NeverAnswer);
+  struct Case {
+    const char* name;
+    std::function<void(FtpSettings&)> change;
+    int number;
+  };
+  const Case cases[] = {
+      {"host with LF", [](FtpSettings& s) { s.host = QStringLiteral("127.0.0.1\nevil"); }, neterr::kBadHost},
+      {"empty host", [](FtpSettings& s) { s.host = QStringLiteral("  "); }, neterr::kNoHost},
+      {"port 0", [](FtpSettings& s) { s.port = 0; }, neterr::kBadInput},
+      {"port too big", [](FtpSettings& s) { s.port = 65536; }, neterr::kBadInput},
+      {"user with CR LF", [](FtpSettings& s) { s.user = QStringLiteral("seller\r\nDELE x"); }, neterr::kBadInput},
+      {"password with NUL", [](FtpSettings& s) { s.password = QStringLiteral("pa") + QChar(0) + "ss"; }, neterr::kBadInput},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FtpSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = listener.port();
+    c.change(settings);
+    FtpClient ftp;
+    const NetResult result = ftp.logon(settings);
+    EXPECT_EQ(result.error, NetError::BadInput);
+    EXPECT_EQ(result.number, c.number);
+    if (!settings.password.isEmpty()) {
+      EXPECT_FALSE(result.errorText.contains(settings.password));
+    }
+  }
+  EXPECT_EQ(listener.connections(), 0);
+
+  TestFtpServer server;
+  FtpClient ftp;
+  ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+  const QString local = localFile(QStringLiteral("a.jpg"), 10);
+  const QString bad = QStringLiteral("pics\r\nDELE a.jpg");
+  const int before = server.commands().size();
+  const NetResult results[] = {ftp.changeDirectory(bad), ftp.makeDirectory(bad), ftp.remove(bad),
+                               ftp.upload(local, bad), ftp.list(nullptr, bad),
+                               ftp.changeDirectory(QString()),
+                               ftp.upload(homePath() + QStringLiteral("/missing.jpg"), QStringLiteral("m.jpg"))};
+  for (const NetResult& result : results) EXPECT_NE(result.error, NetError::None);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(results[i].error, NetError::BadInput) << i;
+  EXPECT_EQ(results[6].error, NetError::LocalFile);
+  EXPECT_EQ(results[6].number, neterr::kLocalFile);
+  EXPECT_EQ(server.commands().size(), before);
+  EXPECT_TRUE(ftp.connected());
+}
+
+// The waits keep the event loop running: a timer can start a second step, which is
+// refused, and abort the step under way.
+TEST_F(FtpTest, OneStepAtATimeAndAbort) {
+  RawTcpServer silent(RawTcpServer::Behaviour::NeverAnswer);
+  FtpSettings settings;
+  settings.host = QStringLiteral("127.0.0.1");
+  settings.port = silent.port();
+  settings.idleTimeoutSecs = 30;
+  FtpClient ftp;
+  NetResult nested;
+  QTimer::singleShot(50, [&] {
+    EXPECT_TRUE(ftp.busy());
+    nested = ftp.logon(settings);
+    ftp.abort();
+  });
+  QElapsedTimer timer;
+  timer.start();
+  const NetResult result = ftp.logon(settings);
+  EXPECT_EQ(nested.error, NetError::Busy);
+  EXPECT_EQ(nested.number, neterr::kBusy);
+  EXPECT_EQ(result.error, NetError::Aborted);
+  EXPECT_EQ(result.number, neterr::kAborted);
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_FALSE(ftp.busy());
+  EXPECT_FALSE(ftp.connected());
+
+  // An upload aborted from its progress report ends at once; logging on again works.
+  TestFtpServer server;
+  ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+  const QString local = localFile(QStringLiteral("big.bin"), 16 * 1024 * 1024);
+  QObject::connect(&ftp, &FtpClient::progress, &ftp, [&](qint64 sent) {
+    if (sent > 0) ftp.abort();
+  });
+  const NetResult aborted = ftp.upload(local, QStringLiteral("big.bin"));
+  EXPECT_EQ(aborted.error, NetError::Aborted);
+  EXPECT_FALSE(ftp.connected());
+  EXPECT_LT(QFileInfo(server.home() + QStringLiteral("/big.bin")).size(), QFileInfo(local).size());
+  EXPECT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "support/ftp_smtp_servers.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <stdexcept>
+
+#include "support/fixture.h"
+#include "support/test_server.h"
+
+namespace lwbtest {
+
+namespace {
+
+// Debian's interpreter, which has the server packages (another python3 may come first
+// on PATH).
+const QString kPython = QStringLiteral("/usr/bin/python3");
+constexpr int kStartLimitMs = 10000;
+
+void addTls(QJsonObject& settings, ServerTls tls) {
+  if (tls == ServerTls::None) return;
+  const TestCertificates& c = testCertificates();
+  const bool trusted = tls == ServerTls::Trusted;
+  settings[QStringLiteral("certfile")] = trusted ? c.serverCertFile : c.untrustedCertFile;
+  settings[QStringLiteral("keyfile")] = trusted ? c.serverKeyFile : c.untrustedKeyFile;
+}
+
+QJsonObject toJson(const QMap<QString, QString>& map) {
+  QJsonObject object;
+  for (auto it = map.begin(); it != map.end(); ++it) object[it.key()] = it.value();
+  return object;
+}
+
+}  // namespace
+
+// ---- PythonServer ----------------------------------------------------------------------
+
+PythonServer::PythonServer(const QString& script, QJsonObject settings) {
+  if (!dir_.isValid()) throw std::runtime_error("no temporary folder for a test server");
+  settings[QStringLiteral("records")] = dir_.filePath(QStringLiteral("records.jsonl"));
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start(kPython, {sourceTreePath(QStringLiteral("tests/support/") + script),
+                           QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact))});
+  QElapsedTimer timer;
+  timer.start();
+  QByteArray output;
+  process_.waitForStarted(kStartLimitMs);
+  while (!output.contains('\n')) {
+    if (process_.state() != QProcess::Running || timer.elapsed() > kStartLimitMs) {
+      process_.kill();
+      process_.waitForFinished();
+      throw std::runtime_error("the test server " + script.toStdString() + " did not start");
+    }
+    process_.waitForReadyRead(100);
+    output += process_.readAllStandardOutput();
+  }
+  port_ = output.trimmed().toInt();
+}
+
+PythonServer::~PythonServer() {
+  process_.kill();
+  process_.waitForFinished();
+}
+
+QList<QJsonObject> PythonServer::records() const {
+  QList<QJsonObject> records;
+  for (const QByteArray& line : fileBytes(dir_.filePath(QStringLiteral("records.jsonl"))).split('\n')) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (document.isObject()) records.append(document.object());
+  }
+  return records;
+}
+
+// ---- TestFtpServer ---------------------------------------------------------------------
+
+namespace {
+
+QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& home) {
+  QJsonObject settings{{QStringLiteral("user"), options.user},
+                       {QStringLiteral("password"), options.password},
+                       {QStringLiteral("home"), home}};
+  addTls(settings, options.tls);
+  QJsonArray scripted;
+  for (const FtpServerOptions::Scripted& s : options.scripted)
+    scripted.append(QJsonObject{{QStringLiteral("verb"), s.verb},
+                                {QStringLiteral("reply"), s.reply},
+                                {QStringLiteral("times"), s.times}});
+  settings[QStringLiteral("replies")] = scripted;
+  return settings;
+}
+
+}  // namespace
+
+TestFtpServer::TestFtpServer(const Options& options)
+    : options_(options), server_(QStringLiteral("ftp_server.py"), ftpSettings(options, home())) {}
+
+QString TestFtpServer::home() const { return home_.path(); }
+
+QStringList TestFtpServer::commands() const {
+  QStringList lines;
+  for (const QJsonObject& record : server_.records())
+    if (record[QStringLiteral("event")] == QLatin1String("command")) lines.append(record[QStringLiteral("line")].toString());
+  return lines;
+}
+
+// ---- TestSmtpServer --------------------------------------------------------------------
+
+namespace {
+
+QJsonObject smtpSettings(const TestSmtpServer::Options& options) {
+  QJsonObject settings{{QStringLiteral("ident"), options.ident},
+                       {QStringLiteral("auth"), QJsonArray::fromStringList(options.auth)},
+                       {QStringLiteral("user"), options.user},
+                       {QStringLiteral("password"), options.password},
+                       {QStringLiteral("auth_over_plain"), options.authOverPlain},
+                       {QStringLiteral("refuse"), toJson(options.refuse)},
+                       {QStringLiteral("replies"), toJson(options.replies)}};
+  addTls(settings, options.tls);
+  return settings;
+}
+
+}  // namespace
+
+TestSmtpServer::TestSmtpServer(const Options& options)
+    : options_(options), server_(QStringLiteral("smtp_server.py"), smtpSettings(options)) {}
+
+QStringList TestSmtpServer::commands() const {
+  QStringList lines;
+  for (const QJsonObject& record : server_.records()) {
+    if (record[QStringLiteral("event")] != QLatin1String("command")) continue;
+    const QString argument = record[QStringLiteral("arg")].toString();
+    lines.append(record[QStringLiteral("verb")].toString() + (argument.isEmpty() ? QString() : QLatin1Char(' ') + argument));
+  }
+  return lines;
+}
+
+QList<TestSmtpServer::Message> TestSmtpServer::messages() const {
+  QList<Message> messages;
+  for (const QJsonObject& record : server_.records()) {
+    if (record[QStringLiteral("event")] != QLatin1String("message")) continue;
+    QStringList recipients;
+    for (const QJsonValue& recipient : record[QStringLiteral("rcpt_tos")].toArray()) recipients.append(recipient.toString());
+    messages.append({record[QStringLiteral("mail_from")].toString(), recipients,
+                     record[QStringLiteral("data")].toString().toUtf8()});
+  }
+  return messages;
+}
+
+QList<TestSmtpServer::Login> TestSmtpServer::logins() const {
+  QList<Login> logins;
+  for (const QJsonObject& record : server_.records())
+    if (record[QStringLiteral("event")] == QLatin1String("auth"))
+      logins.append({record[QStringLiteral("mechanism")].toString(), record[QStringLiteral("login")].toString(),
+                     record[QStringLiteral("password")].toString()});
+  return logins;
+}
+
+}  // namespace lwbtest

@@ -1,0 +1,114 @@
+#pragma once
+// Real FTP (pyftpdlib) and SMTP (aiosmtpd) servers for tests: each runs a Python script
+// of tests/support as a child process on 127.0.0.1 and a free port.  The constructor
+// returns once the server listens (it throws std::runtime_error when that takes longer
+// than ten seconds); the destructor kills the process.  The servers record what they
+// receive before they answer it, so a test reads the records as soon as the client's
+// step has returned.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace lwbtest {
+
+// TLS of a test server: none, a certificate of the test CA (the one $LWBASIC_CA_FILE
+// points to in the tests), or one of the CA nobody trusts.
+enum class ServerTls { None, Trusted, Untrusted };
+
+// A Python test server: the script gets its settings as a JSON argument and a file for
+// its records, prints its port when it listens and ends when its stdin closes.
+class PythonServer {
+ public:
+  PythonServer(const QString& script, QJsonObject settings);
+  ~PythonServer();
+  PythonServer(const PythonServer&) = delete;
+  PythonServer& operator=(const PythonServer&) = delete;
+
+  int port() const { return port_; }
+  QString folder() const { return dir_.path(); }   // a scratch folder of the server's own
+  QList<QJsonObject> records() const;               // in the order written
+
+ private:
+  QTemporaryDir dir_;
+  QProcess process_;
+  int port_ = 0;
+};
+
+struct FtpServerOptions {
+  // The next `times` commands of the verb (-1: all) get reply instead of being carried out.
+  struct Scripted {
+    QString verb;
+    QString reply;
+    int times = -1;
+  };
+  QString user = QStringLiteral("seller");
+  QString password = QStringLiteral("pa55 word");
+  ServerTls tls = ServerTls::None;   // explicit TLS (AUTH TLS) offered, plain allowed
+  QList<Scripted> scripted = {};
+};
+
+class TestFtpServer {
+ public:
+  using Options = FtpServerOptions;
+
+  explicit TestFtpServer(const Options& options = {});
+
+  QString host() const { return QStringLiteral("localhost"); }   // the certificates' name
+  int port() const { return server_.port(); }
+  const Options& options() const { return options_; }
+  QString home() const;           // the account's home folder, empty at the start
+  QStringList commands() const;   // the command lines received, in order (PASS with its text)
+
+ private:
+  Options options_;
+  QTemporaryDir home_;   // made before the server starts
+  PythonServer server_;
+};
+
+struct SmtpServerOptions {
+  ServerTls tls = ServerTls::None;       // STARTTLS offered
+  QStringList auth = {};                 // mechanisms offered ("LOGIN", "PLAIN"); empty: none
+  QString user = QStringLiteral("mailer");
+  QString password = QStringLiteral("m4il pass");
+  bool authOverPlain = false;            // offer AUTH before STARTTLS too
+  QString ident = QStringLiteral("ESMTP test server");   // greeting: "220 localhost <ident>"
+  QMap<QString, QString> refuse = {};    // recipient -> the reply to its RCPT TO
+  QMap<QString, QString> replies = {};   // verb -> the reply every such command gets (MAIL,
+                                         // RCPT and DATA are still carried out)
+};
+
+class TestSmtpServer {
+ public:
+  using Options = SmtpServerOptions;
+
+  struct Message {
+    QString from;
+    QStringList recipients;
+    QByteArray data;   // as received (CR LF line ends, the "." escapes undone)
+  };
+  struct Login {
+    QString mechanism;
+    QString user;
+    QString password;
+  };
+
+  explicit TestSmtpServer(const Options& options = {});
+
+  QString host() const { return QStringLiteral("localhost"); }
+  int port() const { return server_.port(); }
+  const Options& options() const { return options_; }
+  QStringList commands() const;   // "VERB argument" of every command, in order
+  QList<Message> messages() const;
+  QList<Login> logins() const;    // every AUTH exchange that reached its end
+
+ private:
+  Options options_;
+  PythonServer server_;
+};
+
+}  // namespace lwbtest
