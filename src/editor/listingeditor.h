@@ -285,8 +285,9 @@ class ListingEditor : public QObject {
   void chkPayCondition_Click();
   void optFlatRate_Click();
   void optProvideNow_Click();
-  // Warns when the carrier service picked cannot carry the package (the listing keeps
-  // the choice).
+  // Warns when the carrier service shown cannot carry the package (the listing keeps
+  // the choice; it is stored with the listing's next save).  The main window's start-up
+  // runs it once for the listing it shows.
   void SSDBComboShippingOpt_CloseUp();
   // The services offered for the package size picked.
   void SSDBComboPackageSize_CloseUp();

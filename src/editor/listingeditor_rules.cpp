@@ -190,7 +190,7 @@ void ListingEditor::fillServiceList() {
 void ListingEditor::SSDBComboPackageSize_CloseUp() { fillServiceList(); }
 
 void ListingEditor::SSDBComboShippingOpt_CloseUp() {
-  const int service = SSDBComboShippingOpt->columnValue(QStringLiteral("ShippingIndex")).toInt();
+  const int service = ShippingServiceCode(SSDBComboShippingOpt->currentText());
   const auto warning = CheckCarrierService(service, PackageSizeCode(SSDBComboPackageSize->currentText()),
                                            leadingNumber(txtWeightLbs), leadingNumber(txtWeightOz));
   if (warning) MsgBox(warning->text, vbOKOnly, warning->title);

@@ -234,6 +234,7 @@ void frmItems::Form_Load() {
   step([&] { editor->fraDepositDetails->raise(); });
   QApplication::restoreOverrideCursor();
   step([&] { ApplyMainWindowTexts(); });
+  step([&] { editor->SSDBComboShippingOpt_CloseUp(); });
 }
 
 void frmItems::PlaceWindow() {

@@ -118,6 +118,14 @@ TEST_F(ListingCommandsTest, TheShippingCostsTabFollowsTheListingsShipping) {
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
 }
 
+TEST_F(ListingCommandsTest, TheStartChecksTheCarrierOfTheListingShown) {
+  addListing({{QStringLiteral("ShippingMethod"), 7}, {QStringLiteral("WeightLbs"), 71}, {QStringLiteral("PackageSize"), 4}});
+  loadWindow();
+  const auto& shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, QStringLiteral("Invalid Weight"));
+}
+
 TEST_F(ListingCommandsTest, EditorWindowsOfOtherPartsAreRecordedAsStandIns) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
