@@ -445,13 +445,14 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
   initLibraries();
   doc_ = emptyDocument();
   parseError_.clear();
+  parseErrorInfo_ = {};
   if (bytes.size() > INT_MAX) {
-    parseError_ = QStringLiteral("The document is too large.");
+    parseError_ = parseErrorInfo_.reason = QStringLiteral("The document is too large.");
     return false;
   }
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) {
-    parseError_ = QStringLiteral("Out of memory.");
+    parseError_ = parseErrorInfo_.reason = QStringLiteral("Out of memory.");
     return false;
   }
   // No NOENT, DTDLOAD or HUGE: entities stay references, nothing outside is read, and
@@ -473,9 +474,11 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
     const QString reason = error && error->message
                                ? QString::fromUtf8(error->message).trimmed()
                                : QStringLiteral("The document is not well-formed.");
+    parseErrorInfo_ = {error ? error->code : 0, error ? error->line : 0,
+                       error ? error->int2 : 0, reason};
     parseError_ = QStringLiteral("line %1, column %2: %3")
-                      .arg(error ? error->line : 0)
-                      .arg(error ? error->int2 : 0)
+                      .arg(parseErrorInfo_.line)
+                      .arg(parseErrorInfo_.column)
                       .arg(reason);
   }
   xmlFreeParserCtxt(ctxt);

@@ -122,6 +122,15 @@ class XmlDocument {
   bool loadXml(const QByteArray& bytes);
   bool loadXml(const QString& text);
   QString parseError() const;   // "line L, column C: reason"; empty after a good load
+  // The same failure in parts: the parser's error number, the line and column (from 1)
+  // where it stopped, and the reason.  All zero and empty after a good load.
+  struct ParseErrorInfo {
+    int code = 0;
+    int line = 0;
+    int column = 0;
+    QString reason;
+  };
+  const ParseErrorInfo& parseErrorInfo() const { return parseErrorInfo_; }
 
   XmlNode documentElement() const;   // null when the document is empty
   XmlNodeList selectNodes(const QString& xpath) const;
@@ -145,6 +154,7 @@ class XmlDocument {
 
   std::shared_ptr<xmldetail::Document> doc_;
   QString parseError_;
+  ParseErrorInfo parseErrorInfo_;
 };
 
 }  // namespace lwb

@@ -107,8 +107,12 @@ TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {
     SCOPED_TRACE(text);
     XmlDocument doc;
     ASSERT_TRUE(doc.loadXml(QByteArray("<ok/>")));
+    EXPECT_EQ(doc.parseErrorInfo().code, 0);
     EXPECT_FALSE(doc.loadXml(QByteArray(text)));
     EXPECT_TRUE(doc.parseError().startsWith("line ")) << doc.parseError().toStdString();
+    EXPECT_NE(doc.parseErrorInfo().code, 0);
+    EXPECT_GE(doc.parseErrorInfo().line, 1);
+    EXPECT_FALSE(doc.parseErrorInfo().reason.isEmpty());
     EXPECT_TRUE(doc.documentElement().isNull());
     EXPECT_TRUE(doc.xml().isEmpty());
     EXPECT_TRUE(doc.selectNodes("//*").isEmpty());

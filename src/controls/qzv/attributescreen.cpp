@@ -1,0 +1,225 @@
+#include "controls/qzv/attributescreen.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QApplication>
+#include <QLocale>
+#include <QRadioButton>
+
+#include "controls/qzv/dateedit.h"
+#include "platform/dialogs.h"
+
+namespace qzv {
+
+namespace {
+
+// Keys of the property bag the host keeps with its window.
+const QString kBagParseXml = QStringLiteral("ParseXML");
+const QString kBagMissingText = QStringLiteral("MissingMessageText");
+const QString kBagDateOutOfRange = QStringLiteral("DateOutOfRangeMessage");
+const QString kBagRequiredMissing = QStringLiteral("RequiredAttributeMissingMessage");
+
+QString BuildDate() {
+  return QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"))
+      .toString(Qt::ISODate);
+}
+
+}  // namespace
+
+AttributeScreen::AttributeScreen(QWidget* parent)
+    : QWidget(parent), doc_(std::make_unique<lwb::XmlDocument>()) {
+  setObjectName(QStringLiteral("AttributeScreen"));
+}
+
+// The host's window going away ends the screen as Cleanup does.
+AttributeScreen::~AttributeScreen() { Cleanup(); }
+
+QVariant AttributeScreen::putProperty(QString& member, const QVariantList& args,
+                                      const char* name) {
+  if (args.isEmpty()) return member;
+  member = args.first().toString();
+  emit propertyChanged(QString::fromLatin1(name));
+  return {};
+}
+
+QVariant AttributeScreen::invoke(int memberId, const QVariantList& args) {
+  switch (memberId) {
+    case kAbout:
+      About();
+      return {};
+    case kParseXML:
+      return putProperty(parseXml_, args, "ParseXML");
+    case kMissingTextMessage:
+      return putProperty(missingTextMessage_, args, "MissingTextMessage");
+    case kRequiredAttributeMissingMessage:
+      return putProperty(requiredAttributeMissingMessage_, args,
+                         "RequiredAttributeMissingMessage");
+    case kDateOutOfRangeMessage:
+      return putProperty(dateOutOfRangeMessage_, args, "DateOutOfRangeMessage");
+    case kSaveAborted:
+      return args.isEmpty() ? QVariant(saveAborted_) : QVariant();
+    case kCleanup:
+      Cleanup();
+      return {};
+    case kStart:
+      Start();
+      return {};
+    case kSaveData:
+      return SaveData();
+    default:
+      return {};
+  }
+}
+
+void AttributeScreen::readProperties(const QVariantMap& bag) {
+  parseXml_ = bag.value(kBagParseXml).toString();
+  missingTextMessage_ = bag.value(kBagMissingText).toString();
+  dateOutOfRangeMessage_ = bag.value(kBagDateOutOfRange).toString();
+  requiredAttributeMissingMessage_ = bag.value(kBagRequiredMissing).toString();
+}
+
+QVariantMap AttributeScreen::writeProperties() const {
+  return {{kBagParseXml, parseXml_},
+          {kBagMissingText, missingTextMessage_},
+          {kBagDateOutOfRange, dateOutOfRangeMessage_},
+          {kBagRequiredMissing, requiredAttributeMissingMessage_}};
+}
+
+void AttributeScreen::About() {
+  lwb::MsgBox(QStringLiteral("Quorvane AttributeScreen, version 61.0\r\nBuilt %1").arg(BuildDate()),
+              lwb::vbInformation, QStringLiteral("About AttributeScreen"), this);
+}
+
+void AttributeScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RelayoutControls();
+}
+
+bool AttributeScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      watched->property("Family").toString() == QLatin1String("txtControlSingle") &&
+      !txtControlSingle_KeyPress(watched->property("Index").toInt(),
+                                 static_cast<QKeyEvent*>(event))) {
+    QApplication::beep();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// Removes every run-time control and releases the document.  The counters, the layout
+// position and the host's texts stay: a screen is built once per instance.
+void AttributeScreen::Cleanup() {
+  lastPlaced_ = nullptr;
+  cboControl.unload();
+  for (const QPointer<QLabel>& label : labels_) delete label.data();
+  labels_.clear();
+  chkControl.unload();
+  lstControlMulti.unload();
+  lstControlSingle.unload();
+  optControl.unload();
+  cboValidUnits.unload();
+  picControl.unload();
+  txtControlSingle.unload();
+  dtControl.unload();
+  ctCalendar.unload();
+  doc_.reset();
+}
+
+void AttributeScreen::Start() {
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+
+  BuildingScreen = true;
+  if (!doc_) {
+    // Only a new instance has a document again.
+    showLoadFailure();
+    return;
+  }
+  const bool loaded = doc_->loadXml(parseXml_);
+  if (loaded) ReducePIdLists(*doc_);
+  if (!loaded) {
+    showLoadFailure();
+    return;
+  }
+  buildPass();
+  BuildingScreen = false;
+
+  // Stored values go back in as the seller's own choices would: their choice events build
+  // dependent inputs and free-text boxes.
+  restoringValues_ = true;
+  const auto lists = std::exchange(builtLists_, {});
+  for (const auto& [kind, index] : lists)
+    kind == kLstControlSingle ? lstControlSingle_Click(index) : lstControlMulti_Click(index);
+  restorePass();
+  restoringValues_ = false;
+}
+
+// ---- Lookups -------------------------------------------------------------------------
+
+QWidget* AttributeScreen::member(int kind, int index) const {
+  switch (kind) {
+    case kCboControl: return cboControl.at(index);
+    case kLstControlSingle: return lstControlSingle.at(index);
+    case kLstControlMulti: return lstControlMulti.at(index);
+    case kPicControl: return picControl.at(index);
+    case kTxtControlSingle: return txtControlSingle.at(index);
+    case kCaptionLabel: return label(index);
+    case kDtControl: return dtControl.at(index);
+    case kOptControl: return optControl.at(index);
+    case kChkControl: return chkControl.at(index);
+    default: return nullptr;
+  }
+}
+
+QLabel* AttributeScreen::label(int index) const {
+  return index >= 0 && index < static_cast<int>(labels_.size()) ? labels_[index].data() : nullptr;
+}
+
+TagRecord AttributeScreen::tagOf(const QWidget* control) {
+  return control ? TagRecord::parse(control->property("Tag").toString()) : TagRecord();
+}
+
+void AttributeScreen::setTag(QWidget* control, const TagRecord& record) {
+  if (control) control->setProperty("Tag", record.toString());
+}
+
+std::pair<XmlNode, XmlNode> AttributeScreen::locate(const TagRecord& record) const {
+  if (!doc_) return {};
+  const Nodes domains = Domains(*doc_);
+  if (record.DomainIndex < 0 || record.DomainIndex >= static_cast<int>(domains.size())) return {};
+  const XmlNode domain = domains[record.DomainIndex];
+  const Nodes attributes = AttributesOf(domain);
+  if (record.AttributeIndex < 0 || record.AttributeIndex >= static_cast<int>(attributes.size()))
+    return {domain, {}};
+  return {domain, attributes[record.AttributeIndex]};
+}
+
+// A required attribute is recognised by its caption's colour.
+bool AttributeScreen::isRequired(const TagRecord& record) const {
+  const QLabel* caption = label(record.CaptionLabel);
+  return caption && caption->palette().color(QPalette::WindowText) == QColor(192, 0, 0);
+}
+
+std::vector<QLineEdit*> AttributeScreen::freeTextBoxesOf(int ownerKind, int ownerIndex) const {
+  std::vector<QLineEdit*> boxes;
+  for (int i = 1; i <= txtControlSingle.count; ++i) {
+    QLineEdit* box = txtControlSingle.at(i);
+    if (!box) continue;
+    const TagRecord record = tagOf(box);
+    if (record.IsFreeTextBox == 1 && record.OwnerKind == ownerKind &&
+        record.OwnerIndex == ownerIndex)
+      boxes.push_back(box);
+  }
+  return boxes;
+}
+
+}  // namespace qzv
