@@ -490,9 +490,6 @@ void ListingEditor::buildOtherPages() {
     SSDBComboPackageSize->AddItem(QString::number(code) + u'\t' + PackageSizeName(code));
   SSDBComboShippingOpt = named(new TwoColumnCombo, QStringLiteral("SSDBComboShippingOpt"));
   SSDBComboShippingOpt->setColumnNames(QStringLiteral("ShippingIndex"), QStringLiteral("ShippingMethod"));
-  // The box shows the listing's service even when the package size does not offer it.
-  SSDBComboShippingOpt->setEditable(true);
-  SSDBComboShippingOpt->lineEdit()->setReadOnly(true);
   txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"));
   cboShipping = comboBox(QStringLiteral("cboShipping"));
   fill(cboShipping, {LoadResString(1408), LoadResString(1409), LoadResString(1410)});
@@ -542,8 +539,8 @@ void ListingEditor::connectEvents() {
   connect(chkPayCondition, &QCheckBox::clicked, this, &ListingEditor::chkPayCondition_Click);
   connect(optFlatRate, &QRadioButton::clicked, this, &ListingEditor::optFlatRate_Click);
   connect(optProvideNow, &QRadioButton::clicked, this, &ListingEditor::optProvideNow_Click);
-  connect(SSDBComboShippingOpt, &QComboBox::activated, this, &ListingEditor::SSDBComboShippingOpt_CloseUp);
-  connect(SSDBComboPackageSize, &QComboBox::activated, this, &ListingEditor::SSDBComboPackageSize_CloseUp);
+  connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &ListingEditor::SSDBComboShippingOpt_CloseUp);
+  connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &ListingEditor::SSDBComboPackageSize_CloseUp);
   connect(cmdCalcRate, &QPushButton::clicked, this, [this] {
     if (selectPage) selectPage(shippingCostsPage);
   });

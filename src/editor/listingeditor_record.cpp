@@ -241,8 +241,11 @@ void ListingEditor::showValue(const Binding& b, const QVariant& v) {
       break;
     case Binding::ServiceName: {
       const int code = v.isNull() ? 0 : int(std::lround(v.toDouble()));
-      SSDBComboShippingOpt->setCurrentIndex(SSDBComboShippingOpt->findData(QString::number(code)));
-      SSDBComboShippingOpt->setEditText(ShippingServiceName(code));
+      // The box shows the listing's service even when the package size does not offer it.
+      const QString name = ShippingServiceName(code);
+      const int row = SSDBComboShippingOpt->findText(name);
+      if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
+      else SSDBComboShippingOpt->setText(name);
       break;
     }
     case Binding::PackageName: {
@@ -283,8 +286,9 @@ QString ListingEditor::stateOf(const Binding& b) const {
       return QString::number(combo->currentIndex()) + u'\t' + combo->currentText();
     }
     case Binding::ServiceName:
+      return SSDBComboShippingOpt->text();
     case Binding::PackageName:
-      return static_cast<QComboBox*>(b.control)->currentText();
+      return SSDBComboPackageSize->currentText();
     case Binding::Insurance:
       return (optFlatRate->isChecked() ? cboInsOpt : cboShipping)->currentText();
   }
@@ -357,7 +361,7 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
     case Binding::Status:
       return cboStatus->currentIndex() != 1;
     case Binding::ServiceName:
-      return ShippingServiceCode(SSDBComboShippingOpt->currentText());
+      return ShippingServiceCode(SSDBComboShippingOpt->text());
     case Binding::PackageName:
       return PackageSizeCode(SSDBComboPackageSize->currentText());
     case Binding::Insurance:

@@ -178,19 +178,19 @@ void ListingEditor::optProvideNow_Click() {
 
 void ListingEditor::fillServiceList() {
   // The box keeps the service it shows, whether or not the new list offers it.
-  const QString shown = SSDBComboShippingOpt->currentText();
-  const QSignalBlocker quiet(SSDBComboShippingOpt);
-  SSDBComboShippingOpt->clear();
+  const QString shown = SSDBComboShippingOpt->text();
+  SSDBComboShippingOpt->RemoveAll();
   FillShippingServiceCombo(ShippingServiceMask(PackageSizeCode(SSDBComboPackageSize->currentText())),
                            *SSDBComboShippingOpt);
-  SSDBComboShippingOpt->setCurrentIndex(SSDBComboShippingOpt->findText(shown));
-  SSDBComboShippingOpt->setEditText(shown);
+  const int row = SSDBComboShippingOpt->findText(shown);
+  if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
+  else SSDBComboShippingOpt->setText(shown);
 }
 
 void ListingEditor::SSDBComboPackageSize_CloseUp() { fillServiceList(); }
 
 void ListingEditor::SSDBComboShippingOpt_CloseUp() {
-  const int service = ShippingServiceCode(SSDBComboShippingOpt->currentText());
+  const int service = ShippingServiceCode(SSDBComboShippingOpt->text());
   const auto warning = CheckCarrierService(service, PackageSizeCode(SSDBComboPackageSize->currentText()),
                                            leadingNumber(txtWeightLbs), leadingNumber(txtWeightOz));
   if (warning) MsgBox(warning->text, vbOKOnly, warning->title);
@@ -423,7 +423,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   setComboText(cboShipping, option("InsuranceOption", LoadResString(1408)));
   bool ok = false;
   const int service = option("ShippingMethod", QStringLiteral("0")).trimmed().toInt(&ok);
-  if (ok) SSDBComboShippingOpt->setEditText(ShippingServiceName(service));
+  if (ok) SSDBComboShippingOpt->setText(ShippingServiceName(service));
   setText(txtWeightLbs, "WeightLbs", QStringLiteral("0"));
   setText(txtWeightOz, "WeightOz", QStringLiteral("0"));
   const int size = option("PackageSize", QStringLiteral("1")).trimmed().toInt(&ok);

@@ -46,6 +46,8 @@ QStringList controlStates(const ListingEditor& e) {
       states << name + u'=' + memo->toPlainText();
     else if (auto* check = qobject_cast<QAbstractButton*>(child); check && check->isCheckable())
       states << name + u'=' + (check->isChecked() ? u'1' : u'0');
+    else if (auto* twoColumns = qobject_cast<lwb::TwoColumnCombo*>(child))
+      states << name + u'=' + twoColumns->text();
     else if (auto* combo = qobject_cast<QComboBox*>(child))
       states << name + u'=' + combo->currentText();
   }
@@ -100,7 +102,7 @@ TEST_F(EditorFixture, EveryFieldGoesToItsColumnWithItsTypeAndComesBackAsTyped) {
       {"WeightLbs", text(&ListingEditor::txtWeightLbs, "2"), 2},
       {"WeightOz", text(&ListingEditor::txtWeightOz, "7"), 7},
       {"PackageSize", choose(&ListingEditor::SSDBComboPackageSize, "Large Envelope"), 2},
-      {"ShippingMethod", [](ListingEditor& e) { e.SSDBComboShippingOpt->setEditText(QStringLiteral("UPS Ground")); }, 3},
+      {"ShippingMethod", [](ListingEditor& e) { e.SSDBComboShippingOpt->setText(QStringLiteral("UPS Ground")); }, 3},
       {"OddShaped", tick(&ListingEditor::chkOddShaped), true},
       {"HandlingFee", text(&ListingEditor::txtPackHandlingFee, "1.25"), 1.25},
       {"FundraAccepted", tick(&ListingEditor::chkFundraAccepted), true},

@@ -199,19 +199,20 @@ TEST_F(EditorFixture, CarrierServicesByPackageSizeAndWeight) {
 
   show(addListing({{QStringLiteral("PackageSize"), 3}, {QStringLiteral("ShippingMethod"), 4}}));
   // The listing's service shows although its size does not offer it.
-  EXPECT_EQ(editor.SSDBComboShippingOpt->currentText(), QStringLiteral("UPS 3 Day Select"));
+  EXPECT_EQ(editor.SSDBComboShippingOpt->text(), QStringLiteral("UPS 3 Day Select"));
   EXPECT_EQ(entries(editor.SSDBComboShippingOpt),
             (QStringList{"US Postal Service Priority Mail", "US Postal Service Express Mail"}));
   editor.SSDBComboPackageSize->setCurrentIndex(editor.SSDBComboPackageSize->findText(QStringLiteral("UPS Letter")));
   editor.SSDBComboPackageSize_CloseUp();
   EXPECT_EQ(entries(editor.SSDBComboShippingOpt), (QStringList{"UPS Next Day Air Saver", "UPS 2nd Day Air"}));
   editor.txtWeightLbs->setText(QStringLiteral("71"));
-  editor.SSDBComboShippingOpt->setCurrentIndex(0);
+  editor.SSDBComboShippingOpt->setCurrentRow(0);
   editor.SSDBComboShippingOpt_CloseUp();
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());   // UPS carries 71 lb
   editor.SSDBComboPackageSize->setCurrentIndex(editor.SSDBComboPackageSize->findText(QStringLiteral("Letter")));
   editor.SSDBComboPackageSize_CloseUp();
-  editor.SSDBComboShippingOpt->setCurrentIndex(editor.SSDBComboShippingOpt->findText(QStringLiteral("US Postal Service Priority Mail")));
+  editor.SSDBComboShippingOpt->setCurrentRow(
+      editor.SSDBComboShippingOpt->findText(QStringLiteral("US Postal Service Priority Mail")));
   editor.SSDBComboShippingOpt_CloseUp();
   ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
   EXPECT_EQ(lwb::DialogService::instance().shown()[0].title, QStringLiteral("Invalid Weight"));
@@ -323,8 +324,10 @@ TEST_F(EditorFixture, ANewListingStartsWithTheSellersDefaults) {
     if (!w) w = editor.shippingCostsPage->findChild<QWidget*>(s.control);
     if (!w) w = editor.charitiesPage->findChild<QWidget*>(s.control);
     ASSERT_NE(w, nullptr) << s.control.toStdString();
-    const QString text = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
-                                                     : qobject_cast<QComboBox*>(w)->currentText();
+    QString text;
+    if (auto* box = qobject_cast<QLineEdit*>(w)) text = box->text();
+    else if (auto* twoColumns = qobject_cast<lwb::TwoColumnCombo*>(w)) text = twoColumns->text();
+    else text = qobject_cast<QComboBox*>(w)->currentText();
     EXPECT_EQ(text, s.text) << s.control.toStdString();
   }
   EXPECT_EQ(editor.SSDBComboSFCategories->currentIndex(), 0);
