@@ -181,6 +181,7 @@ class frmItems : public QMainWindow {
   void mnuDupAuc_Click();
   void mnuActionsCheckSpelling_Click();
   void mnuExit_Click();
+  void mnuFileMaint_Click();
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
   void Toolbar3_ButtonClick(QAction* button);

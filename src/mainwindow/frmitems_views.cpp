@@ -15,6 +15,7 @@
 #include "editor/frmscheduler.h"
 #include "editor/listingcopies.h"
 #include "editor/listingeditor.h"
+#include "maintenance/maintenance.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listings.h"
@@ -502,5 +503,7 @@ void frmItems::SSTab1_Click() {
 }
 
 void frmItems::mnuExit_Click() { close(); }
+
+void frmItems::mnuFileMaint_Click() { Form<frmMaint>().show(); }
 
 }  // namespace lwb
