@@ -277,9 +277,13 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   connect(tmrButtonRepeat, &QTimer::timeout, this, &frmItems::tmrButtonRepeat_Timer);
   tmrButtonRepeat->start(500);
   qApp->installEventFilter(this);
+  ConnectImportWindows();
 }
 
-frmItems::~frmItems() { qApp->removeEventFilter(this); }
+frmItems::~frmItems() {
+  DisconnectImportWindows();
+  qApp->removeEventFilter(this);
+}
 
 void frmItems::buildMenus() {
   QHash<QString, QMenu*> menus;
