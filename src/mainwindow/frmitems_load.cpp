@@ -76,6 +76,8 @@ void frmItems::Form_Load() {
   step([&] {
     mstrNoImagePath = State().ProgramFolder + QStringLiteral("/NoPic.jpg");
     mstrClickImagePath = State().ProgramFolder + QStringLiteral("/Click.jpg");
+    editor->noImagePath = mstrNoImagePath;
+    editor->clickImagePath = mstrClickImagePath;
   });
   step([&] {
     const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);
@@ -156,8 +158,8 @@ void frmItems::Form_Load() {
   });
   step([&] {
     editor->cboCharities->clear();
-    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName FROM Charities")))
-      editor->cboCharities->addItem(row.value(0).toString());
+    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName, CharityID FROM Charities")))
+      editor->cboCharities->addItem(row.value(0).toString(), row.value(1).toInt());
   });
   step([&] {
     if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)
@@ -226,6 +228,7 @@ void frmItems::Form_Load() {
   step([&] { editor->fraDepositDetails->raise(); });
   QApplication::restoreOverrideCursor();
   step([&] { ApplyMainWindowTexts(); });
+  step([&] { editor->SSDBComboShippingOpt_CloseUp(); });
 }
 
 void frmItems::RequeryStoreCategories() {
