@@ -4,9 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "core/state.h"
+#include "editor/listingeditor.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
@@ -73,24 +76,29 @@ TEST_F(CommandsTest, MenuCommandsOpenTheirWindows) {
 TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
+  w.show();
   struct Case {
-    QAction* action;
-    QString procedure, status;
+    std::function<void()> command;
+    QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
-      {w.mnuOptions, "mnuOptions_Click", "Options is not available in this version yet."},
-      {w.Toolbar1Button(QStringLiteral("SpellCheck")), "mnuActionsCheckSpelling_Click",
-       "Spell Checker is not available in this version yet."},
-      {w.Toolbar3Button(QStringLiteral("Totals")), "Toolbar3_ButtonClick(Totals)", ""},
+      {[&] { w.mnuToolsAdStudio->trigger(); }, "mnuToolsAdStudio_Click",
+       "Listing Template is not available in this version yet."},
+      {[&] { w.editor->cmdViewCounters->click(); }, "cmdViewCounters_Click",
+       "This command is not available in this version yet."},
+      {[&] { w.Toolbar3Button(QStringLiteral("Totals"))->trigger(); }, "Toolbar3_ButtonClick(Totals)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.procedure.toStdString());
     lwb::ClearStandInRequests();
     w.sbStatus->Panels(1)->clear();
-    c.action->trigger();
+    c.command();
     EXPECT_EQ(lwb::StandInRequests(), QStringList{c.procedure});
     const QString status = w.sbStatus->Panels(1)->text();
-    if (c.status.isEmpty()) EXPECT_TRUE(status.endsWith(QStringLiteral(" is not available in this version yet."))) << status.toStdString();
-    else EXPECT_EQ(status, c.status);
+    if (c.status.isEmpty()) {
+      EXPECT_TRUE(status.endsWith(QStringLiteral(" is not available in this version yet."))) << status.toStdString();
+    } else {
+      EXPECT_EQ(status, c.status);
+    }
   }
 }
 
