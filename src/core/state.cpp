@@ -16,6 +16,11 @@ std::unique_ptr<SharedState>& holder() {
 
 SharedState& State() { return *holder(); }
 
+Database& AppDb() {
+  if (!State().AppDatabase) throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
+  return *State().AppDatabase;
+}
+
 void ResetSharedState() {
   // The old state is destroyed before the new one exists; its members go in reverse
   // order of declaration, so the recordsets close before their database.
