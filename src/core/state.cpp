@@ -17,8 +17,9 @@ std::unique_ptr<SharedState>& holder() {
 SharedState& State() { return *holder(); }
 
 Database& AppDb() {
-  if (!State().AppDatabase) throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
-  return *State().AppDatabase;
+  Database* db = State().AppDatabase.get();
+  if (!db || !db->isOpen()) throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
+  return *db;
 }
 
 void ResetSharedState() {

@@ -134,7 +134,7 @@ struct SharedState {
 // The one shared state of the program.
 SharedState& State();
 
-// The shared database (State().AppDatabase); DbError (object invalid) when it is not open.
+// The shared database (State().AppDatabase); DbError (ObjectInvalid) when it is not open.
 Database& AppDb();
 
 // Drops the shared state (closing its recordsets, then its database) and starts a new,

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <QStringConverter>
 #include <QUrl>
 #include <optional>
@@ -424,9 +424,11 @@ bool WriteListingFile(const QString& text) {
            vbExclamation, QStringLiteral("Invalid directory"));
     return false;
   }
-  QSaveFile file(ListingFilePath());
+  // A preview file, rewritten at every build: no need to force it to the disk.
+  QFile file(ListingFilePath());
   QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::WriteBom);
-  if (!file.open(QIODevice::WriteOnly) || file.write(encode(text + kCrLf)) < 0 || !file.commit()) {
+  const QByteArray bytes = encode(text + kCrLf);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
     MsgBox(QStringLiteral("A file is bad or missing. Please ensure the drive with any referenced graphic files is "
                           "available.\n\rThis includes any images in the Picture X boxes, or any of the media files "
                           "chosen for the current theme."),

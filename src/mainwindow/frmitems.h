@@ -173,6 +173,9 @@ class frmItems : public QMainWindow {
   void mnuLast_Click();
   void mnuAdd_Click();
   void mnuExit_Click();
+  void mnuToolsAdStudio_Click();
+  void mnuListingLocally_Click();
+  void mnuListingRemotely_Click();
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
   void Toolbar3_ButtonClick(QAction* button);
