@@ -104,6 +104,8 @@ class Builder {
   bool web() const { return kind_ == WebPreview || kind_ == Submission; }
   bool checkLocalFiles();
   void pictureBlock();
+  // A background image or sound whose file is gone is left out, with a message.
+  bool mediaFound(const QString& path, const char* what);
   void background();
   void sound();
   QString open(int part) const;
@@ -331,15 +333,17 @@ void Builder::pictureBlock() {
   pictureCell_ += QStringLiteral("</td>");
 }
 
+bool Builder::mediaFound(const QString& path, const char* what) {
+  if (FileExists(path)) return true;
+  State().MessageText = missingText_;
+  MsgBox(missingText_, vbExclamation,
+         QStringLiteral("File: %1 not found.  No background %2 will be used.").arg(path, QLatin1String(what)));
+  return false;
+}
+
 void Builder::background() {
   const QString path = TrimBlanks(r_.backgroundImage);
-  if (ipix_ || path.isEmpty()) return;
-  if (!FileExists(path)) {
-    State().MessageText = missingText_;
-    MsgBox(missingText_, vbExclamation,
-           QStringLiteral("File: ") + path + QStringLiteral(" not found.  No background image will be used."));
-    return;
-  }
+  if (ipix_ || path.isEmpty() || !mediaFound(path, "image")) return;
   if (kind_ == LocalPreview) {
     out_ += QStringLiteral("<body background='") + LocalAddress(UrlEscapePath(path)) + QStringLiteral("'>") + kCrLf;
     return;
@@ -371,13 +375,7 @@ void Builder::background() {
 
 void Builder::sound() {
   const QString path = TrimBlanks(r_.soundFile);
-  if (ipix_ || path.isEmpty()) return;
-  if (!FileExists(path)) {
-    State().MessageText = missingText_;
-    MsgBox(missingText_, vbExclamation,
-           QStringLiteral("File: ") + path + QStringLiteral(" not found.  No background sound will be used."));
-    return;
-  }
+  if (ipix_ || path.isEmpty() || !mediaFound(path, "sound")) return;
   if (web())
     out_ += QStringLiteral("<embed src='") + base_ + UrlEscapePath(FileNameOf(path)) +
             QStringLiteral("' autostart=true controls=console volume=100 hidden=true ");

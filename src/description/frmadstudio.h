@@ -168,6 +168,8 @@ class frmAdStudio : public QWidget {
   void setPartColor(int part, qint32 color);
   // Whether a new theme name may be used; says why not when it may not.
   bool NameAllowed(const QString& name, const QString& duplicateText);
+  // Adds a row of that name, lists it and shows it; nothing when it cannot be stored.
+  void StoreNewTheme(const QString& name, const QString& blob);
 
   QColor dialogColor_ = Qt::black;   // where the colour dialog starts
 };

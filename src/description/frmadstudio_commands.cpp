@@ -71,34 +71,28 @@ bool frmAdStudio::NameAllowed(const QString& name, const QString& duplicateText)
   return true;
 }
 
-void frmAdStudio::mnuSaveAs_Click() {
-  const QString name = InputBox(LoadResString(306), LoadResString(307), QString(), nullptr, this);
-  if (!NameAllowed(name, QStringLiteral("There is already a theme with that name.  Please select another name.")))
-    return;
+void frmAdStudio::StoreNewTheme(const QString& name, const QString& blob) {
   try {
-    AddTheme(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
+    AddTheme(name, blob);
   } catch (const DbError&) {
     return;   // not stored, so not listed
   }
   cboThemes->addItem(name);
   cboThemes->setCurrentIndex(cboThemes->count() - 1);
   cbothemes_Click();
-  blnThemeChanged = false;
+}
+
+void frmAdStudio::mnuSaveAs_Click() {
+  const QString name = InputBox(LoadResString(306), LoadResString(307), QString(), nullptr, this);
+  if (NameAllowed(name, QStringLiteral("There is already a theme with that name.  Please select another name.")))
+    StoreNewTheme(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
 }
 
 void frmAdStudio::mnuNew_Click() {
   if (blnThemeChanged && MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) mnuSave_Click();
   const QString name = InputBox(LoadResString(304), LoadResString(305), QString(), nullptr, this);
-  if (!NameAllowed(name, QStringLiteral("There is already a theme with that name, please enter a different name.")))
-    return;
-  try {
-    AddTheme(name, EncodeThemeRecord(NewThemeRecord(name), ThemeFlagStyle::Fresh));
-  } catch (const DbError&) {
-    return;
-  }
-  cboThemes->addItem(name);
-  cboThemes->setCurrentIndex(cboThemes->count() - 1);
-  cbothemes_Click();
+  if (NameAllowed(name, QStringLiteral("There is already a theme with that name, please enter a different name.")))
+    StoreNewTheme(name, EncodeThemeRecord(NewThemeRecord(name), ThemeFlagStyle::Fresh));
 }
 
 void frmAdStudio::mnuDeleteTheme_Click() {
