@@ -27,7 +27,9 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
+#include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -260,15 +262,28 @@ void showUpgradeReminder() {
   reminder.exec();
 }
 
-void runStartupChecks() {
+void runStartupChecks(const StartupServices& services) {
   if (!startupChecksDue()) return;
   if (SettingToNumber(setting(kOptions, QStringLiteral("RemindUpgrade"), QStringLiteral("1")), 1) ==
           1 &&
       !SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true))
     showUpgradeReminder();
-  frmUpdates& updates = Form<frmUpdates>();
-  updates.txtForce->setText(QStringLiteral("False"));
-  updates.exec();
+  services.showStartupChecks(QStringLiteral("False"));
+}
+
+// What the maintenance windows reach of the main window.
+void connectMaintenance() {
+  MaintenanceNeighbours& n = MaintNeighbours();
+  n.saveCurrentListing = [] {
+    if (!IsLoaded<frmItems>()) return;
+    try {
+      Form<frmItems>().SaveRecord();
+    } catch (const DbError& error) {
+      ShowGeneralError(error, nullptr);
+    }
+  };
+  n.importFromMarketplace = [] { Form<frmItems>().mnuFileImportKivo->trigger(); };
+  n.importCollection = [] { Form<frmItems>().mnuFileBWImport->trigger(); };
 }
 
 // Registers the control libraries that come with the program: those in the folder
@@ -301,12 +316,18 @@ StartupServices::StartupServices()
         items.Form_Load();
         return &items;
       }),
-      screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }) {}
+      screenHeight([] { return QGuiApplication::primaryScreen()->geometry().height(); }),
+      showStartupChecks([](const QString& force) {
+        frmUpdates& updates = Form<frmUpdates>();
+        updates.txtForce->setText(force);
+        updates.exec();
+      }) {}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
   const QString commandLine = arguments.join(QLatin1Char(' '));
   SetTerminateCleanup(CloseAppDatabase);
+  connectMaintenance();
 
   readEdition(commandLine);
   InstallSpecificsServices();
@@ -362,7 +383,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   saveSetting(kMaint, QStringLiteral("FirstRun"),
               setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty() ? QStringLiteral("True")
                                                                         : QStringLiteral("False"));
-  passOver(runStartupChecks);
+  passOver([&] { runStartupChecks(services); });
   CheckBrowserVersion();
   return mainWindow && mainWindow->isVisible();
 }

@@ -22,6 +22,8 @@ struct StartupServices {
   std::function<void()> convertDatabase;      // the conversion window, modal
   std::function<QWidget*()> loadMainWindow;   // loads (does not show) the main window
   std::function<int()> screenHeight;          // primary screen, logical pixels
+  // The start-up checks window, modal, with that order in txtForce.
+  std::function<void(const QString& force)> showStartupChecks;
   double splashSeconds = 1.0;                 // shortest showing of the splash window
 };
 

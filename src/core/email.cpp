@@ -9,6 +9,9 @@ namespace lwb {
 
 namespace {
 
+// The generic domains added later come last, so the first kFirstListSize entries are the
+// first generic domains and the country domains.
+constexpr std::size_t kFirstListSize = 251;
 const std::array<const char*, 258> kTopLevelDomains = {
     "COM", "ORG", "NET", "EDU", "GOV", "MIL", "INT", "AF", "AL", "DZ", "AS", "AD", "AO",
     "AI", "AQ", "AG", "AR", "AM", "AW", "AC", "AU", "AT", "AZ", "BS", "BH", "BD", "BB",
@@ -33,16 +36,22 @@ const std::array<const char*, 258> kTopLevelDomains = {
 
 }  // namespace
 
-bool IsKnownTopLevelDomain(const QString& label) {
+bool IsKnownTopLevelDomain(const QString& label, TopLevelDomains domains) {
   static const QSet<QString> known = [] {
     QSet<QString> set;
     for (const char* domain : kTopLevelDomains) set.insert(QString::fromLatin1(domain));
     return set;
   }();
-  return known.contains(label);
+  static const QSet<QString> first = [] {
+    QSet<QString> set;
+    for (std::size_t i = 0; i < kFirstListSize; ++i)
+      set.insert(QString::fromLatin1(kTopLevelDomains[i]));
+    return set;
+  }();
+  return (domains == TopLevelDomains::All ? known : first).contains(label);
 }
 
-bool IsValidEmailHost(const QString& host) {
+bool IsValidEmailHost(const QString& host, TopLevelDomains domains) {
   if (!host.contains(u'.')) return false;
   const QStringList parts = host.split(u'.');
   if (parts.size() == 4) {
@@ -55,10 +64,10 @@ bool IsValidEmailHost(const QString& host) {
     if (allNumbers)
       return numbers[0] <= 239 && numbers[1] <= 255 && numbers[2] <= 255 && numbers[3] <= 255;
   }
-  return IsKnownTopLevelDomain(parts.last());
+  return IsKnownTopLevelDomain(parts.last(), domains);
 }
 
-bool IsValidEmailAddress(const QString& address) {
+bool IsValidEmailAddress(const QString& address, TopLevelDomains domains) {
   static const QString forbidden = QStringLiteral("!#$%^&*()=+{}[]|\\;:'/?>,< ");
   if (address.trimmed().isEmpty()) return false;
   for (QChar c : address)
@@ -67,7 +76,7 @@ bool IsValidEmailAddress(const QString& address) {
   if (at <= 0) return false;
   const QString host = address.mid(at + 1);
   if (host.contains(u'@')) return false;
-  return IsValidEmailHost(host.toUpper());
+  return IsValidEmailHost(host.toUpper(), domains);
 }
 
 }  // namespace lwb

@@ -16,7 +16,9 @@
 #include <cmath>
 
 #include "core/state.h"
+#include "core/strings.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 
 namespace lwb {
 
@@ -173,6 +175,17 @@ int RunAndWait(const QString& program, const QStringList& arguments) {
   if (!process.waitForStarted(-1)) return -1;
   if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString GeneralErrorText(int number, const QString& source, const QString& description) {
+  const QString n = (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number);
+  return LoadResString(10) + u' ' + n + u' ' + LoadResString(11) + u' ' + source + QStringLiteral("\r\n") +
+         description;
+}
+
+void ShowErrorBox(int number, const QString& source, const QString& description, QWidget* parent) {
+  State().MessageText = GeneralErrorText(number, source, description);
+  MsgBox(State().MessageText, vbOKOnly, LoadResString(12), parent);
 }
 
 void Pause(double seconds) {

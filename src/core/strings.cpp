@@ -28,10 +28,11 @@ QString unescape(QStringView text) {
   return out;
 }
 
-QHash<int, QString> loadTable() {
-  initStringResource();
+}  // namespace
+
+QHash<int, QString> ReadStringTable(const QString& path) {
   QHash<int, QString> table;
-  QFile file(QStringLiteral(":/lwb/strings.tsv"));
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return table;
   const QString all = QString::fromUtf8(file.readAll());
   for (QStringView line : QStringView(all).split(u'\n')) {
@@ -45,10 +46,11 @@ QHash<int, QString> loadTable() {
   return table;
 }
 
-}  // namespace
-
 QString LoadResString(int number) {
-  static const QHash<int, QString> table = loadTable();
+  static const QHash<int, QString> table = [] {
+    initStringResource();
+    return ReadStringTable(QStringLiteral(":/lwb/strings.tsv"));
+  }();
   return table.value(number);
 }
 

@@ -1,10 +1,25 @@
 #include "core/twocolumncombo.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QStandardItemModel>
+#include <QStylePainter>
 #include <QTreeView>
 
 namespace lwb {
+
+namespace {
+
+QList<QStandardItem*> rowItems(const QString& row) {
+  const qsizetype tab = row.indexOf(u'\t');
+  const QString code = tab < 0 ? row : row.left(tab);
+  auto* codeItem = new QStandardItem(code);
+  auto* textItem = new QStandardItem(tab < 0 ? QString() : row.mid(tab + 1));
+  textItem->setData(code, Qt::UserRole);
+  return {codeItem, textItem};
+}
+
+}  // namespace
 
 TwoColumnCombo::TwoColumnCombo(QWidget* parent)
     : QComboBox(parent), model_(new QStandardItemModel(0, 2, this)) {
@@ -18,6 +33,16 @@ TwoColumnCombo::TwoColumnCombo(QWidget* parent)
   setModel(model_);
   setView(view);
   setModelColumn(1);
+  // A current row chosen by code or by the user ends a shown text of its own; the
+  // automatic moves while rows change do not.
+  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    if (!changingRows_) ownText_ = false;
+  });
+  connect(this, &QComboBox::activated, this, [this] {
+    ownText_ = false;
+    update();
+    emit CloseUp();
+  });
 }
 
 void TwoColumnCombo::setColumnNames(const QString& codeColumn, const QString& textColumn) {
@@ -28,13 +53,31 @@ QString TwoColumnCombo::columnName(int column) const {
   return model_->headerData(column, Qt::Horizontal).toString();
 }
 
+template <class F>
+void TwoColumnCombo::keepingShownText(F change) {
+  changingRows_ = ownText_;
+  change();
+  changingRows_ = false;
+  update();
+}
+
 void TwoColumnCombo::AddItem(const QString& row) {
-  const qsizetype tab = row.indexOf(u'\t');
-  const QString code = tab < 0 ? row : row.left(tab);
-  auto* codeItem = new QStandardItem(code);
-  auto* textItem = new QStandardItem(tab < 0 ? QString() : row.mid(tab + 1));
-  textItem->setData(code, Qt::UserRole);
-  model_->appendRow({codeItem, textItem});
+  keepingShownText([&] { model_->appendRow(rowItems(row)); });
+}
+
+void TwoColumnCombo::InsertItem(int position, const QString& row) {
+  keepingShownText([&] { model_->insertRow(std::clamp(position, 0, count()), rowItems(row)); });
+}
+
+void TwoColumnCombo::RemoveItem(int position) {
+  if (position < 0 || position >= count()) return;
+  if (!ownText_ && position == currentIndex()) setText(currentText());
+  keepingShownText([&] { model_->removeRow(position); });
+}
+
+void TwoColumnCombo::RemoveAll() {
+  if (!ownText_) setText(currentText());
+  keepingShownText([&] { model_->removeRows(0, count()); });
 }
 
 QString TwoColumnCombo::columnValue(const QString& column) const {
@@ -45,6 +88,32 @@ QString TwoColumnCombo::columnValue(const QString& column) const {
   return {};
 }
 
+QString TwoColumnCombo::cellText(int row, int column) const {
+  const QStandardItem* item = model_->item(row, column);
+  return item ? item->text() : QString();
+}
+
+QString TwoColumnCombo::text() const { return ownText_ ? text_ : currentText(); }
+
+void TwoColumnCombo::setText(const QString& text) {
+  text_ = text;
+  ownText_ = true;
+  update();
+}
+
+bool TwoColumnCombo::IsItemInList() const {
+  const QString shown = text();
+  for (int row = 0; row < count(); ++row)
+    if (itemText(row) == shown) return true;
+  return false;
+}
+
+void TwoColumnCombo::setCurrentRow(int row) {
+  setCurrentIndex(row);
+  ownText_ = false;
+  update();
+}
+
 void TwoColumnCombo::showPopup() {
   // Both columns fully visible, however narrow the box is.
   auto* tree = static_cast<QTreeView*>(view());
@@ -52,6 +121,20 @@ void TwoColumnCombo::showPopup() {
   tree->resizeColumnToContents(1);
   tree->setMinimumWidth(tree->header()->length() + tree->frameWidth() * 2);
   QComboBox::showPopup();
+}
+
+void TwoColumnCombo::paintEvent(QPaintEvent* event) {
+  if (!ownText_) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText = text_;
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 }  // namespace lwb

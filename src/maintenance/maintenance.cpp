@@ -1,25 +1,91 @@
 #include "maintenance/maintenance.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "core/buttonrow.h"
 #include "core/forms.h"
+#include "core/helpers.h"
 #include "core/program.h"
 #include "core/state.h"
+#include "core/statusmessage.h"
 #include "core/strings.h"
 #include "database/archive.h"
+#include "database/category_services.h"
+#include "maintenance/neighbours.h"
+#include "maintenance/settingsbackup.h"
+#include "maintenance/updates.h"
+#include "marketplace/lookback.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "specifics/partsdata.h"
+#include "updater/cabinet/cabfile.h"
 
 namespace lwb {
 
 namespace {
 
+const QString kMaint = QStringLiteral("Maint");
+const QString kScreen = QStringLiteral("Screen");
+const QString kRegFilter = QStringLiteral("(*.reg)");
+
 QList<std::function<void()>>& databaseWindowClosers() {
   static QList<std::function<void()>> closers;
   return closers;
+}
+
+QString title() { return LoadResString(879); }
+
+QString setting(const QString& section, const QString& key, const QString& def) {
+  return GetSetting(State().SettingsAppName, section, key, def);
+}
+
+void saveSetting(const QString& section, const QString& key, const QString& value) {
+  SaveSetting(State().SettingsAppName, section, key, value);
+}
+
+QString checkValue(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A stored number, or nothing when the text is not one.
+std::optional<double> number(const QString& text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QLabel* wrapped(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+// Moves every file of from (with its sub-folders) into to, replacing files of the same
+// name.
+bool moveFilesInto(const QString& from, const QString& to) {
+  QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString source = files.next();
+    const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+    if (!QDir().mkpath(QFileInfo(target).path())) return false;
+    QFile::remove(target);
+    if (!QFile::rename(source, target)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -32,25 +98,253 @@ void CloseDatabaseWindows() {
   for (const auto& closer : databaseWindowClosers()) closer();
 }
 
+bool ExtractPartsFinderData() {
+  const QString folder = PartsDataFolder();
+  CabFile cab;
+  cab.CabName = folder + u'/' +
+                GetSetting(title(), kMaint, QStringLiteral("MPFDataFileName"), QStringLiteral("MPFData_000.cab"));
+  QDir().mkpath(folder);
+  QTemporaryDir staging(folder + QStringLiteral("/.extract-XXXXXX"));
+  if (!staging.isValid()) throw CabError(82, QStringLiteral("CabFile"), Win32ErrorText(82));
+  if (!cab.Extract(QString(), staging.path(), QString())) return false;
+  if (!moveFilesInto(staging.path(), folder)) throw CabError(82, QStringLiteral("CabFile"), Win32ErrorText(82));
+  return true;
+}
+
 frmMaint::frmMaint(QWidget* parent)
     : QDialog(parent),
-      framTabFrame{new QGroupBox(this), new QGroupBox(LoadResString(133), this)},
-      cmdBackup(new QPushButton(LoadResString(137), framTabFrame[1])),
-      cmdRestore(new QPushButton(LoadResString(139), framTabFrame[1])) {
+      TabStrip1(new QTabBar(this)),
+      framTabFrame{new QGroupBox(this), new QGroupBox(this), new QGroupBox(this), new QGroupBox(this),
+                   new QGroupBox(this)},
+      fraRegistry(new QGroupBox(QStringLiteral("Registry"), this)),
+      lblMessage1(wrapped(QString(), framTabFrame[1])),
+      lblReminder(wrapped(QString(), framTabFrame[1])),
+      txtBackupDays(new QLineEdit(framTabFrame[1])),
+      cmdBackup(new QPushButton(framTabFrame[1])),
+      lblMessage2(wrapped(QString(), framTabFrame[1])),
+      cmdRestore(new QPushButton(framTabFrame[1])),
+      Label2(wrapped(QStringLiteral("If you need to uninstall and re-install Lotwise Basic, you can save your registry, "
+                                    "which contains your user information, and restore it after you have re-installed "
+                                    "the program."),
+                     fraRegistry)),
+      cmdRegBack(new QPushButton(QStringLiteral("Backup Now"), fraRegistry)),
+      cmdRegRestore(new QPushButton(QStringLiteral("Restore Now"), fraRegistry)),
+      lblUpdates1(wrapped(QString(), framTabFrame[2])),
+      lblUpdates2(wrapped(QString(), framTabFrame[2])),
+      cmdUpgradeTest(new QPushButton(framTabFrame[2])),
+      chkUpgradeAlways(new QCheckBox(framTabFrame[2])),
+      Label1(wrapped(QString(), framTabFrame[2])),
+      cmdForceUpdate(new QPushButton(framTabFrame[2])),
+      Label8(wrapped(QStringLiteral(
+                         "When LW performs a \"Refresh All\", it retrieves all listings since the last time the "
+                         "\"Refresh All\" occurred.  If you ever lose data and need to refresh records again, or if "
+                         "for any reason listings did not get refreshed, you may be asked by support to click the "
+                         "button below.  Clicking this button will force the next \"Refresh All\" to get all listings "
+                         "for the past number of days specified."),
+                     framTabFrame[3])),
+      cmdResetDate(new QPushButton(QStringLiteral("Reset the Refresh"), framTabFrame[3])),
+      lblYesPast(new QLabel(QStringLiteral("...to include the last..."), framTabFrame[3])),
+      txtPastDays(new QLineEdit(framTabFrame[3])),
+      lblDays(new QLabel(QStringLiteral("days.  (0 - 29 days)"), framTabFrame[3])),
+      cmdResetFeedback(new QPushButton(QStringLiteral("Reset the Feedback"), framTabFrame[3])),
+      Label9(wrapped(QStringLiteral(
+                         "Each day when you run LW, it checks to see if new categories are available and will allow "
+                         "you to download them if desired.  If you ever notice your categories are not up to date or "
+                         "are empty, you can force an update of the catgories by clicking the button below."),
+                     framTabFrame[4])),
+      cmdCategoryFiles(new QPushButton(QStringLiteral("Get Latest Categories"), framTabFrame[4])),
+      Label10(wrapped(QStringLiteral(
+                          "In addition to retrieving the category information each day, LW also retrieves the \"Item "
+                          "Specifics\" fields for each category.  Item Specifics allow you to specify additional "
+                          "information about your item to help buyers search more effectively.  A category may or may "
+                          "not have Item Specifics associated with it.  If Item Specifics are available, the \"More\" "
+                          "button next to the category \"List\" button will become enabled.  If you find that you have "
+                          "a category that does not have the correct Item Specifics, AND you have already tried "
+                          "refreshing the categories above, you can click the button below to refresh the Item "
+                          "Specifics."),
+                      framTabFrame[4])),
+      cmdItemSpecifics(new QPushButton(QStringLiteral("Refresh the Item Specifics"), framTabFrame[4])),
+      chkPartsFinder(new QCheckBox(
+          QStringLiteral("Refresh the YMME Item Specifics for listing in Kivo Motors Parts Categories"), framTabFrame[4])),
+      cmdApply(new QPushButton(QStringLiteral("&Apply"), this)),
+      cmdOK(new QPushButton(this)),
+      cmdCancel(new QPushButton(this)) {
   setObjectName(QStringLiteral("frmMaint"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(LoadResString(132));
-  setWindowIcon(ProgramIcon());
-  framTabFrame[0]->hide();
 
-  auto* page = new QVBoxLayout(framTabFrame[1]);
-  page->addWidget(cmdBackup, 0, Qt::AlignLeft);
-  page->addWidget(cmdRestore, 0, Qt::AlignLeft);
+  const struct {
+    const char* caption;
+    const char* key;
+    const char* tip;
+  } tabs[] = {{"Backup", "Database", "Maintain backups"},
+              {"Program Upgrades", "Program Upgrades", "Get the latest program upgrade."},
+              {"Listing Refreshes", "Refreshes", "Refresh listings for the last 30 days."},
+              {"Category Refresh", "CategoryRefresh", "Refresh the Categories"}};
+  for (const auto& tab : tabs) {
+    const int index = TabStrip1->addTab(QLatin1String(tab.caption));
+    TabStrip1->setTabData(index, QLatin1String(tab.key));
+    TabStrip1->setTabToolTip(index, QLatin1String(tab.tip));
+  }
+  framTabFrame[3]->setTitle(QStringLiteral("Listing Refreshes"));
+  framTabFrame[4]->setTitle(QStringLiteral("Category Refresh"));
+
+  auto* backup = new QVBoxLayout(framTabFrame[1]);
+  backup->addWidget(lblMessage1);
+  backup->addWidget(lblReminder);
+  backup->addWidget(txtBackupDays, 0, Qt::AlignLeft);
+  backup->addWidget(cmdBackup, 0, Qt::AlignLeft);
+  backup->addWidget(lblMessage2);
+  backup->addWidget(cmdRestore, 0, Qt::AlignLeft);
+  auto* registry = new QVBoxLayout(fraRegistry);
+  registry->addWidget(Label2);
+  registry->addLayout(ButtonRow({cmdRegBack, cmdRegRestore}));
+  auto* updates = new QVBoxLayout(framTabFrame[2]);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblUpdates1, lblUpdates2, cmdUpgradeTest, chkUpgradeAlways,
+                                                    Label1, cmdForceUpdate})
+    updates->addWidget(w);
+  auto* refreshes = new QVBoxLayout(framTabFrame[3]);
+  refreshes->addWidget(Label8);
+  auto* days = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdResetDate, lblYesPast, txtPastDays, lblDays}) days->addWidget(w);
+  refreshes->addLayout(days);
+  refreshes->addWidget(cmdResetFeedback, 0, Qt::AlignLeft);
+  auto* categories = new QVBoxLayout(framTabFrame[4]);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label9, cmdCategoryFiles, Label10, cmdItemSpecifics, chkPartsFinder})
+    categories->addWidget(w);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(framTabFrame[1]);
+  layout->addWidget(TabStrip1);
+  for (size_t i = 1; i < framTabFrame.size(); ++i) layout->addWidget(framTabFrame[i]);
+  layout->addWidget(fraRegistry);
+  layout->addLayout(ButtonRow({cmdApply, cmdOK, cmdCancel}));
+  for (QGroupBox* frame : framTabFrame) frame->hide();
+  txtBackupDays->setMaximumWidth(60);
+  txtPastDays->setMaximumWidth(60);
+  cmdOK->setDefault(true);
 
+  connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) { TabStrip1_Click(index + 1); });
+  connect(cmdApply, &QPushButton::clicked, this, &frmMaint::cmdApply_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &frmMaint::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmMaint::cmdCancel_Click);
   connect(cmdBackup, &QPushButton::clicked, this, &frmMaint::cmdBackup_Click);
   connect(cmdRestore, &QPushButton::clicked, this, &frmMaint::cmdRestore_Click);
+  connect(cmdRegBack, &QPushButton::clicked, this, &frmMaint::cmdRegBack_Click);
+  connect(cmdRegRestore, &QPushButton::clicked, this, &frmMaint::cmdRegRestore_Click);
+  connect(cmdUpgradeTest, &QPushButton::clicked, this, &frmMaint::cmdUpgradeTest_Click);
+  connect(cmdForceUpdate, &QPushButton::clicked, this, &frmMaint::cmdForceUpdate_Click);
+  connect(cmdResetFeedback, &QPushButton::clicked, this, &frmMaint::cmdResetFeedback_Click);
+  connect(cmdResetDate, &QPushButton::clicked, this, &frmMaint::cmdResetDate_Click);
+  connect(cmdCategoryFiles, &QPushButton::clicked, this, &frmMaint::cmdCategoryFiles_Click);
+  connect(cmdItemSpecifics, &QPushButton::clicked, this, &frmMaint::cmdItemSpecifics_Click);
+  txtBackupDays->installEventFilter(this);
+  txtPastDays->installEventFilter(this);
+
+  // Form_Load
+  adjustSize();
+  const QRect at = geometry();
+  resize(int(SettingToNumber(setting(kScreen, QStringLiteral("MaintWidth"), {}), at.width())),
+         int(SettingToNumber(setting(kScreen, QStringLiteral("MaintHeight"), {}), at.height())));
+  move(int(SettingToNumber(setting(kScreen, QStringLiteral("MaintLeft"), {}), at.x())),
+       int(SettingToNumber(setting(kScreen, QStringLiteral("MaintTop"), {}), 0)));
+  txtBackupDays->setText(setting(kMaint, QStringLiteral("BackupDays"), QStringLiteral("7")));
+  if (const auto always = number(setting(kMaint, QStringLiteral("UpgradeAlways"), QStringLiteral("1"))))
+    chkUpgradeAlways->setChecked(*always != 0);
+  txtPastDays->setText(setting(QStringLiteral("Options"), QStringLiteral("PastDays"), QStringLiteral("2")));
+  if (const auto parts = number(GetSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), QStringLiteral("0"))))
+    chkPartsFinder->setChecked(*parts != 0);
+  iCurrentPage = 1;
+  framTabFrame[1]->show();
+  fraRegistry->show();
+  ApplyMaintTexts();
+}
+
+void frmMaint::ApplyMaintTexts() {
+  setWindowIcon(ProgramIcon());
+  setWindowTitle(LoadResString(132));
+  TabStrip1->setTabText(0, QStringLiteral("Backup"));
+  TabStrip1->setTabText(1, LoadResString(134));
+  framTabFrame[1]->setTitle(LoadResString(133));
+  framTabFrame[2]->setTitle(LoadResString(134));
+  lblMessage1->setText(LoadResString(135));
+  lblReminder->setText(LoadResString(136));
+  cmdBackup->setText(LoadResString(137));
+  lblMessage2->setText(LoadResString(138));
+  cmdRestore->setText(LoadResString(139));
+  lblUpdates1->setText(LoadResString(140));
+  lblUpdates2->setText(LoadResString(141));
+  cmdUpgradeTest->setText(LoadResString(142));
+  chkUpgradeAlways->setText(LoadResString(143));
+  Label1->setText(LoadResString(1243));
+  cmdForceUpdate->setText(LoadResString(1244));
+  cmdOK->setText(LoadResString(2));
+  cmdCancel->setText(LoadResString(3));
+}
+
+void frmMaint::TabStrip1_Click(int index) {
+  fraRegistry->setVisible(index == 1);
+  if (index == iCurrentPage) return;
+  framTabFrame[size_t(index)]->show();
+  framTabFrame[size_t(iCurrentPage)]->hide();
+  iCurrentPage = index;
+}
+
+bool frmMaint::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtBackupDays || watched == txtPastDays) {
+    if (event->type() == QEvent::KeyPress) {
+      // Only digits and Backspace reach the day boxes.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      if (!text.isEmpty() && key->key() != Qt::Key_Backspace && text.front().isPrint() &&
+          !(text.size() == 1 && text.front() >= u'0' && text.front() <= u'9')) {
+        QApplication::beep();
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut) {
+      if (watched == txtPastDays)
+        txtPastDays_LostFocus();
+      else
+        txtBackupDays_LostFocus();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmMaint::txtBackupDays_LostFocus() {
+  if (txtBackupDays->text().trimmed().isEmpty()) txtBackupDays->setText(QStringLiteral("7"));
+}
+
+void frmMaint::txtPastDays_LostFocus() {
+  if (txtPastDays->text().trimmed().isEmpty()) txtPastDays->setText(QStringLiteral("2"));
+}
+
+void frmMaint::cmdApply_Click() {
+  SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
+  // A day text that is not a number skips its own write.
+  if (const auto backupDays = number(txtBackupDays->text()))
+    saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(std::floor(*backupDays)));
+  saveSetting(kMaint, QStringLiteral("UpgradeAlways"), checkValue(chkUpgradeAlways));
+  if (const auto pastDays = number(txtPastDays->text())) {
+    const int days = int(std::nearbyint(*pastDays));
+    if (days > 29) txtPastDays->setText(QStringLiteral("29"));
+    saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(std::min(days, 29)));
+  }
+}
+
+void frmMaint::cmdOK_Click() {
+  cmdApply_Click();
+  done(Accepted);
+}
+
+void frmMaint::cmdCancel_Click() { done(Rejected); }
+
+void frmMaint::done(int result) {
+  if (!isMinimized()) {
+    const QRect at = geometry();
+    saveSetting(kScreen, QStringLiteral("MaintLeft"), QString::number(at.x()));
+    saveSetting(kScreen, QStringLiteral("MaintTop"), QString::number(at.y()));
+    saveSetting(kScreen, QStringLiteral("MaintWidth"), QString::number(at.width()));
+    saveSetting(kScreen, QStringLiteral("MaintHeight"), QString::number(at.height()));
+  }
+  QDialog::done(result);
+  Unload<frmMaint>();
 }
 
 void frmMaint::cmdBackup_Click() { openArchiveWindow(144, QStringLiteral("Archive")); }
@@ -65,6 +359,102 @@ void frmMaint::openArchiveWindow(int question, const QString& mode) {
   frmCompactDatabase& archive = Form<frmCompactDatabase>();
   archive.txtArchType->setText(mode);
   archive.exec();
+}
+
+QString frmMaint::registryFolder() const {
+  const QString folder = setting(QStringLiteral("States"), QStringLiteral("RegBackupFolder"), State().ProgramFolder);
+  return folder.isEmpty() ? State().ProgramFolder : folder;
+}
+
+void frmMaint::cmdRegBack_Click() {
+  const QString path = DialogService::instance().saveFileName(QString(), registryFolder(), kRegFilter, this);
+  if (path.isEmpty()) return;
+  QString error;
+  if (ExportSettings(path, BackedUpSettingsTrees(), &error))
+    MsgBox(QStringLiteral("Registry was successfully backed up."), vbOKOnly, QStringLiteral("Backup Successful"), this);
+  else
+    MsgBox(QStringLiteral("The registry backup %1 could not be written: %2").arg(path, error), vbExclamation,
+           QStringLiteral("Backup Failed"), this);
+  saveSetting(QStringLiteral("States"), QStringLiteral("RegBackupFolder"), QFileInfo(path).absolutePath());
+}
+
+void frmMaint::cmdRegRestore_Click() {
+  const QString path = DialogService::instance().openFileName(QString(), registryFolder(), kRegFilter, this);
+  if (path.isEmpty()) return;
+  saveSetting(QStringLiteral("States"), QStringLiteral("RegBackupFolder"), QFileInfo(path).absolutePath());
+  if (!QFileInfo::exists(path)) {
+    MsgBox(QStringLiteral("The registry backup %1 does not exist.").arg(path), vbOKOnly, QString(), this);
+    return;
+  }
+  QString error;
+  if (ImportSettings(path, BackedUpSettingsTrees(), &error))
+    MsgBox(QStringLiteral("Registry was successfully imported."), vbOKOnly, QStringLiteral("Import Successful"), this);
+  else
+    MsgBox(QStringLiteral("The registry backup %1 was not imported: %2").arg(path, error), vbExclamation,
+           QStringLiteral("Import Failed"), this);
+}
+
+void frmMaint::openStartupChecks() {
+  frmUpdates& updates = Form<frmUpdates>();
+  updates.txtForce->setText(QStringLiteral("False"));
+  updates.exec();
+}
+
+void frmMaint::cmdUpgradeTest_Click() { openStartupChecks(); }
+
+void frmMaint::cmdForceUpdate_Click() {
+  saveSetting(kMaint, QStringLiteral("CurrentVersion"), QStringLiteral("3.4.000"));
+  openStartupChecks();
+}
+
+void frmMaint::cmdResetFeedback_Click() {
+  try {
+    State().AppDatabase->execute(QStringLiteral("UPDATE Settings SET SettingValue = '0' WHERE SettingName = 'FBTransID'"));
+  } catch (const DbError&) {
+  }
+}
+
+void frmMaint::cmdResetDate_Click() {
+  QString days = txtPastDays->text();
+  SellerListPastDays(days);
+}
+
+bool frmMaint::buildPartsFinderData() {
+  MaintenanceNeighbours& n = MaintNeighbours();
+  Pause(0.1);
+  ShowStatusMessage(QStringLiteral("Building Motors Item Specifics Data Tables..."), 8);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  bool extracted = true;
+  if (n.updateMotorsPartsData()) {
+    try {
+      extracted = ExtractPartsFinderData();
+    } catch (const CabError&) {
+      extracted = false;
+    }
+    if (extracted) n.createMotorsTables(true);
+  } else {
+    n.importMotorsPartsFiles(true);
+  }
+  if (!extracted)
+    MsgBox(QStringLiteral("Unable to extract Motors Parts Finder Data Files. Try again at a later time."),
+           vbInformation, QStringLiteral("Extraction Failed."), this);
+  CloseStatusMessage();
+  QApplication::restoreOverrideCursor();
+  return extracted;
+}
+
+void frmMaint::cmdCategoryFiles_Click() {
+  SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
+  GetCategoryServices().RefreshCategoriesAndSpecifics();
+  if (chkPartsFinder->isChecked()) buildPartsFinderData();
+}
+
+void frmMaint::cmdItemSpecifics_Click() {
+  if (chkPartsFinder->isChecked()) buildPartsFinderData();
+  CategoryServices& categories = GetCategoryServices();
+  categories.DownloadAttributesCS(false);
+  categories.DownloadAttributesXSL(false);
+  categories.DownloadCategory2CS(false);
 }
 
 }  // namespace lwb

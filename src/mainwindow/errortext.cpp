@@ -6,12 +6,6 @@
 
 namespace lwb {
 
-QString GeneralErrorText(int number, const QString& source, const QString& description) {
-  const QString n = (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number);
-  return LoadResString(10) + u' ' + n + u' ' + LoadResString(11) + u' ' + source + QStringLiteral("\r\n") +
-         description;
-}
-
 void ShowGeneralError(const std::exception& failure, QWidget* parent) {
   QString text;
   if (const auto* db = dynamic_cast<const DbError*>(&failure))

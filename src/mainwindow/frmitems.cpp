@@ -62,7 +62,7 @@ const MenuEntry kMenus[] = {
     SEPARATOR("mnuFileBar1", "mnuFile"),
     ITEM(mnuFileConfWizard, "mnuFile", 0, "Run Configuration Wizard...", "", nullptr),
     ITEM(mnuOptions, "mnuFile", 1290, "", "", nullptr),
-    ITEM(mnuFileMaint, "mnuFile", 1291, "", "", nullptr),
+    ITEM(mnuFileMaint, "mnuFile", 1291, "", "", &frmItems::mnuFileMaint_Click),
     SEPARATOR("mnuFileBar2", "mnuFile"),
     ITEM(mnuExit, "mnuFile", 501, "", "", &frmItems::mnuExit_Click),
     MENU(mnuEdit, "", 1293),
@@ -270,9 +270,13 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   connect(tmrButtonRepeat, &QTimer::timeout, this, &frmItems::tmrButtonRepeat_Timer);
   tmrButtonRepeat->start(500);
   qApp->installEventFilter(this);
+  ConnectImportWindows();
 }
 
-frmItems::~frmItems() { qApp->removeEventFilter(this); }
+frmItems::~frmItems() {
+  DisconnectImportWindows();
+  qApp->removeEventFilter(this);
+}
 
 void frmItems::buildMenus() {
   QHash<QString, QMenu*> menus;

@@ -39,6 +39,9 @@ class frmItems : public QMainWindow {
 
   // True: the next close does not remind of the backup (set by other windows).
   bool mblnSkipBackupCheck = false;
+  // Set by the Fleetlot import window: True from its every Import run, False from its
+  // Cancel; the File menu's Fleetlot command re-sorts the listings when it is True.
+  bool blnImportFromQL = false;
 
   // The auto-repeat of the Prev and Next toolbar buttons while they are held down.
   bool NavRepeatActive = false;
@@ -176,6 +179,7 @@ class frmItems : public QMainWindow {
   void mnuToolsAdStudio_Click();
   void mnuListingLocally_Click();
   void mnuListingRemotely_Click();
+  void mnuFileMaint_Click();
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
   void Toolbar3_ButtonClick(QAction* button);
@@ -199,6 +203,10 @@ class frmItems : public QMainWindow {
   void FillSortOrderList();
   void ApplyGridColumnCaptions();
   void Form_Unload();
+  // Hands the import windows what they use of this window (ImportHost), and takes it
+  // back when the window goes.
+  void ConnectImportWindows();
+  void DisconnectImportWindows();
   // Runs a menu item's command (its own procedure, or the stand-in of a command that
   // another part of the program provides).
   void RunCommand(QAction* item);

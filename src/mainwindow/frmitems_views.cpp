@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/forms.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/listingeditor.h"
+#include "maintenance/maintenance.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listings.h"
@@ -435,5 +437,7 @@ void frmItems::SSTab1_Click() {
 }
 
 void frmItems::mnuExit_Click() { close(); }
+
+void frmItems::mnuFileMaint_Click() { Form<frmMaint>().show(); }
 
 }  // namespace lwb

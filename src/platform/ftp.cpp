@@ -4,7 +4,12 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTcpServer>
+#include <cerrno>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/net_internal.h"
 
@@ -60,6 +65,51 @@ int passivePort(const NetResult& reply) {
     if (match.hasMatch() && high < 256 && low < 256) port = high * 256 + low;
   }
   return port > 0 && port < 65536 ? port : 0;
+}
+
+// Ends the data connection of an upload so that the server has read every byte before
+// it sees the end.  Closing the socket outright is not enough: anything the server sends
+// after that moment (a TLS 1.3 server sends its session tickets once its side of the
+// handshake is through, which a busy server may reach late) makes the system answer
+// with a reset, which throws away the part of the file still under way; the server
+// takes the reset for the end of the file and confirms what it got.  So a second
+// descriptor keeps the connection open while the socket sends its TLS close alert and
+// lets go; then only the sending half is shut, and whatever the server still sends is
+// read and dropped until it closes its end.  Bytes of the file leaving the system's
+// queue count as activity for the idle limit.  *broken: the server broke the
+// connection off instead, so it may not have read everything.
+Wait endUpload(net::Channel& channel, QSslSocket* data, bool* broken) {
+  const int held = ::dup(int(data->socketDescriptor()));
+  data->disconnectFromHost();
+  Wait wait = channel.waitFor([&] { return data->state() == QAbstractSocket::UnconnectedState; },
+                              channel.idleTimeoutMs, {data});
+  *broken = data->error() != QAbstractSocket::UnknownSocketError;
+  if (held < 0) return wait;   // no descriptor to spare: the plain close is all there is
+  const auto release = qScopeGuard([held] { ::close(held); });
+  if (wait != Wait::Done || *broken) return wait;
+  ::shutdown(held, SHUT_WR);
+  QSocketNotifier readable(held, QSocketNotifier::Read);
+  int unsent = -1;
+  return channel.waitFor([&] {
+    int queued = 0;
+    if (::ioctl(held, TIOCOUTQ, &queued) == 0 && queued != unsent) {
+      unsent = queued;
+      channel.touch();
+    }
+    char buffer[16 * 1024];
+    for (;;) {
+      const ssize_t got = ::recv(held, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (got > 0) {
+        channel.touch();
+      } else if (got == 0) {
+        return true;   // the server's end is closed
+      } else if (errno != EINTR) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+        *broken = true;
+        return true;
+      }
+    }
+  }, channel.idleTimeoutMs, {&readable});
 }
 
 }  // namespace
@@ -354,9 +404,12 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
       outcome = net::failure(NetError::ConnectionLost, neterr::kCommunication,
                              QStringLiteral("The FTP host closed the data connection before the whole file was sent."));
     } else if (wait == Wait::Done) {
-      data->disconnectFromHost();
-      wait = channel.waitFor([&] { return data->state() == QAbstractSocket::UnconnectedState; },
-                             channel.idleTimeoutMs, {data.get()});
+      bool broken = false;
+      wait = endUpload(channel, data.get(), &broken);
+      if (wait == Wait::Done && broken)
+        outcome = net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                               QStringLiteral("The FTP host broke off the data connection at the end of the file: "
+                                              "the file may not have arrived whole."));
     }
   } else {
     wait = channel.waitFor([&] {

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QNetworkProxy>
+#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTimer>
@@ -115,6 +116,8 @@ Channel::Wait Channel::waitFor(const std::function<bool()>& done, int limitMs,
       }
     } else if (auto* server = qobject_cast<QTcpServer*>(source)) {
       QObject::connect(server, &QTcpServer::newConnection, &loop, quit);
+    } else if (auto* notifier = qobject_cast<QSocketNotifier*>(source)) {
+      QObject::connect(notifier, &QSocketNotifier::activated, &loop, quit);
     }
   };
   if (socket_) watch(socket_.get());

@@ -80,7 +80,7 @@ class Channel {
   enum class Wait { Done, TimedOut, Aborted };
   // Runs the event loop until done() holds, limitMs pass without activity on the
   // connection (bytes read or written) or an abort is requested.  wakers: further
-  // sockets or servers whose signals end a round early.
+  // sockets, servers or socket notifiers whose signals end a round early.
   Wait waitFor(const std::function<bool()>& done, int limitMs,
                std::initializer_list<QObject*> wakers = {});
   void touch() { activity_.restart(); }

@@ -258,6 +258,8 @@ bool keyringRunning() {
   g_variant_unref(reply);
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (!succeeded(error) || !service) return false;
+  // The service keeps a connection of its own, which must not end the program either.
+  g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), FALSE);
   g_object_unref(service);
   return true;
 }

@@ -49,8 +49,8 @@ class StartupTest : public lwbtest::LwbTest {
  protected:
   void SetUp() override {
     LwbTest::SetUp();
-    lwb::frmUpdates::Showings().clear();
     services.splashSeconds = 0;
+    services.showStartupChecks = [this](const QString& force) { checksShown << force; };
     services.screenHeight = [this] { return screenHeight; };
     services.isOldDatabaseFormat = [this] {
       log << "format test";
@@ -133,7 +133,7 @@ class StartupTest : public lwbtest::LwbTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     lwb::ResetSharedState();
     lwb::DialogService::instance().clear();
-    lwb::frmUpdates::Showings().clear();
+    checksShown.clear();
     log.clear();
     reminders.clear();
     goesOn = false;
@@ -145,6 +145,7 @@ class StartupTest : public lwbtest::LwbTest {
   int screenHeight = 600;
   bool oldFormat = false;
   QStringList log;
+  QStringList checksShown;   // txtForce of each showing of the start-up checks window
   QString firstRunSeenByPassTwo;
   bool splashShownWhileLoading = false;
   QPointer<QWidget> mainWindow;
@@ -240,7 +241,7 @@ TEST_F(StartupTest, FirstStartMakesTheDatabaseAndASecondStartChangesNothing) {
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
   EXPECT_NE(GetSetting(kBase, "Options", "LinkName 1", "absent"), "absent");
   EXPECT_TRUE(reminders.empty());
-  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  EXPECT_EQ(checksShown, QStringList{"False"});
   EXPECT_TRUE(shown().isEmpty());
 
   // The checks window of a real start writes the date of the checks.
@@ -253,7 +254,7 @@ TEST_F(StartupTest, FirstStartMakesTheDatabaseAndASecondStartChangesNothing) {
   ASSERT_FALSE(startEnds());
   EXPECT_EQ(log, QStringList({"update", "update2", "load main window"}));
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
-  EXPECT_TRUE(lwb::frmUpdates::Showings().isEmpty());
+  EXPECT_TRUE(checksShown.isEmpty());
   State().AppDatabase->close();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
@@ -464,7 +465,7 @@ TEST_F(StartupTest, WhenTheStartupChecksAndTheReminderAreDue) {
     ASSERT_FALSE(startEnds());
     EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), c.firstRun);
     EXPECT_EQ(reminders.size(), c.reminder ? 1u : 0u);
-    EXPECT_EQ(lwb::frmUpdates::Showings(), c.checks ? QStringList{"False"} : QStringList());
+    EXPECT_EQ(checksShown, c.checks ? QStringList{"False"} : QStringList());
     EXPECT_TRUE(goesOn);
   }
 }
@@ -486,7 +487,7 @@ TEST_F(StartupTest, UpgradeReminderTextsAndTheChecksAfterIt) {
   EXPECT_EQ(seen.key, "RemindUpgrade");
   EXPECT_TRUE(seen.cancelHidden);
   // The answer to the reminder does not keep the checks from running.
-  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  EXPECT_EQ(checksShown, QStringList{"False"});
   EXPECT_EQ(log.last(), "reminder");
 }
 
@@ -599,7 +600,7 @@ TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
   EXPECT_TRUE(listingsOpenAtLoad);
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
   EXPECT_TRUE(mainWindow->isVisible());
-  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  EXPECT_EQ(checksShown, QStringList{"False"});
 }
 
 TEST_F(StartupTest, FailureInTheUpgradeIsReportedAndEndsTheProgram) {
@@ -627,6 +628,7 @@ TEST_F(StartupTest, MainWindowThatFailsToLoadLeavesNothingRunning) {
 TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChangeNothing) {
   lwb::StartupServices own;
   own.splashSeconds = 0;
+  own.showStartupChecks = services.showStartupChecks;   // the checks window has tests of its own
   auto visibleWindows = [] {
     int count = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) count += window->isVisible();
@@ -641,7 +643,7 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
   EXPECT_EQ(State().LastSellerTransactionDate, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
   EXPECT_TRUE(State().ItemsRecordset);
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");
-  EXPECT_EQ(lwb::frmUpdates::Showings(), QStringList{"False"});
+  EXPECT_EQ(checksShown, QStringList{"False"});
   // The controls that come with the program are registered and load.
   std::unique_ptr<QWidget> picker;
   if (lwb::HostedControl* control = lwb::CreateControl("Category.Categories", nullptr)) picker.reset(control->widget());

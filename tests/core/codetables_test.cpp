@@ -128,4 +128,49 @@ TEST_F(CodeTablesTest, TwoColumnComboRows) {
   combo.hidePopup();
 }
 
+TEST_F(CodeTablesTest, TwoColumnComboShownTextCurrentRowAndCloseUp) {
+  lwb::TwoColumnCombo combo;
+  combo.AddItem("1\tAuction");
+  combo.AddItem("9\tFixed Price");
+  EXPECT_EQ(combo.text(), "Auction");   // rows added to an empty list: the first is current
+
+  // A shown text that is no row stays through changes of the rows.
+  combo.setText("Store Item");
+  EXPECT_FALSE(combo.IsItemInList());
+  combo.InsertItem(1, "7\tStore Item");
+  EXPECT_EQ(combo.text(), "Store Item");
+  EXPECT_TRUE(combo.IsItemInList());
+  EXPECT_EQ(combo.currentRow(), 0);
+  combo.RemoveItem(1);
+  EXPECT_EQ(combo.text(), "Store Item");
+  combo.setCurrentRow(1);
+  EXPECT_EQ(combo.text(), "Fixed Price");
+
+  // Removing every row keeps the shown text; the first new row becomes current.
+  combo.RemoveAll();
+  EXPECT_EQ(combo.Rows(), 0);
+  EXPECT_EQ(combo.text(), "Fixed Price");
+  combo.AddItem("3\tUPS Ground");
+  EXPECT_EQ(combo.currentRow(), 0);
+  EXPECT_EQ(combo.text(), "Fixed Price");
+  EXPECT_FALSE(combo.IsItemInList());
+  EXPECT_EQ(combo.cellText(0, 0), "3");
+  EXPECT_EQ(combo.cellText(5, 0), "");
+
+  // A pick by the user shows the picked row and then tells.
+  int closeUps = 0;
+  QString shownAtCloseUp;
+  QObject::connect(&combo, &lwb::TwoColumnCombo::CloseUp, [&] {
+    ++closeUps;
+    shownAtCloseUp = combo.text();
+  });
+  combo.AddItem("4\tUPS 3 Day Select");
+  combo.setCurrentIndex(1);
+  emit combo.activated(1);
+  EXPECT_EQ(closeUps, 1);
+  EXPECT_EQ(shownAtCloseUp, "UPS 3 Day Select");
+  combo.setCurrentRow(0);
+  EXPECT_EQ(closeUps, 1);   // choosing by code tells nothing
+}
+
 }  // namespace

@@ -55,3 +55,24 @@ TEST_F(StringsTest, TextsMatchTheReferenceTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table files are merged line by line when branches meet: a number written twice
+// would let one text hide the other.  Each file lists every number once, in order.
+TEST_F(StringsTest, TableFilesListEachNumberOnceInOrder) {
+  for (const char* relative : {"src/core/strings.tsv", "src/wizard/strings.tsv"}) {
+    SCOPED_TRACE(relative);
+    QFile file(lwbtest::sourceTreePath(relative));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int previous = -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.isEmpty()) continue;
+      const int number = line.left(line.indexOf('\t')).toInt();
+      EXPECT_GT(number, previous) << line.constData();
+      previous = number;
+    }
+  }
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include "database/archive.h"
 #include "maintenance/maintenance.h"
 #include "platform/dialogs.h"
-#include "support/fixture.h"
+#include "maintenance_fixture.h"
 
 namespace {
 
@@ -17,14 +17,7 @@ using lwb::DialogService;
 using lwb::frmCompactDatabase;
 using lwb::frmMaint;
 
-class MaintenanceTest : public lwbtest::LwbTest {
- protected:
-  void SetUp() override {
-    LwbTest::SetUp();
-    lwb::State().ProgramFolder = homePath();
-    lwb::State().SettingsAppName = "Lotwise Basic";
-  }
-};
+using MaintenanceTest = lwbtest::MaintenanceTest;
 
 // Each button asks first; on OK it closes the windows that hold database objects and
 // shows the archive window, modal, in its mode.

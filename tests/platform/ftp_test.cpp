@@ -136,6 +136,34 @@ TEST_F(FtpTest, SessionInEveryMode) {
   }
 }
 
+// A busy server finishes the handshake of the data connection late, so its session
+// tickets come after the client has handed over the whole file: the upload counts as
+// done only once the server has read every byte, and a server that resets the
+// connection before that makes it fail, even though it confirms the file.
+TEST_F(FtpTest, UploadToBusyServer) {
+  const QString local = localFile(QStringLiteral("photo.jpg"), 300 * 1024 + 17);
+  for (int resetAfter : {-1, 16 * 1024}) {
+    TestFtpServer server({.tls = ServerTls::Trusted, .dataHandshakeDelaySecs = 0.3, .dataResetAfter = resetAfter});
+    for (bool passive : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "reset after " << resetAfter << " passive " << passive);
+      const QString remote = server.home() + QStringLiteral("/photo %1.jpg").arg(passive);
+      FtpClient ftp;
+      ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server, passive))));
+      const NetResult result = ftp.upload(local, QFileInfo(remote).fileName());
+      if (resetAfter < 0) {
+        EXPECT_TRUE(succeeded(result));
+        EXPECT_EQ(result.replyCode, 226);
+        EXPECT_EQ(lwbtest::fileBytes(remote), lwbtest::fileBytes(local));
+      } else {
+        EXPECT_EQ(result.error, NetError::ConnectionLost) << result.errorText.toStdString();
+        EXPECT_EQ(result.number, neterr::kCommunication);
+        EXPECT_LT(QFileInfo(remote).size(), QFileInfo(local).size());
+        EXPECT_TRUE(ftp.connected());
+      }
+    }
+  }
+}
+
 // The server's refusals come back with its reply and number 20142; the session stays
 // usable, and a scripted "530" or "550 No files found." reaches the caller as it came.
 TEST_F(FtpTest, RefusedCommands) {

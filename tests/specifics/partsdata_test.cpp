@@ -17,6 +17,8 @@
 namespace lwbtest {
 namespace {
 
+using Reply = lwbtest::FakeMakerHost::Reply;
+
 class PartsDataTest : public SpecificsTest {
  protected:
   void SetUp() override {
@@ -138,12 +140,12 @@ class PartsUpdateTest : public PartsDataTest {
     setMaint("MPFVersionURL", host.url("/VersionsPr.xml"));
   }
   void serveList(const QString& cabinetUrl, const char* major = "1") {
-    host.serve("/VersionsPr.xml",
+    host.serve("/VersionsPr.xml", Reply::bytes(
                QStringLiteral("<VERSION_INFO><FILE_VERSION><FILENAME>other.cab</FILENAME></FILE_VERSION>"
                               "<FILE_VERSION><FILENAME>MPFData_000.cab</FILENAME><MAJOR>%1</MAJOR><MINOR>0</MINOR>"
                               "<SUBMINOR>5</SUBMINOR><FILE_URL>%2</FILE_URL></FILE_VERSION></VERSION_INFO>")
                    .arg(QLatin1String(major), cabinetUrl)
-                   .toStdString());
+                   .toUtf8()));
   }
   // A file with the cabinet signature and its size where the header declares it.
   static QByteArray cabinet(int size) {
@@ -159,7 +161,7 @@ class PartsUpdateTest : public PartsDataTest {
 TEST_F(PartsUpdateTest, ANewerCabinetReplacesTheOldOne) {
   write("MPFData_000.cab", "old");
   serveList(host.url("/data/MPFData_000.cab"));
-  host.serve("/data/MPFData_000.cab", cabinet(5000).toStdString());
+  host.serve("/data/MPFData_000.cab", Reply::bytes(cabinet(5000)));
   EXPECT_TRUE(lwb::UpdateMotorsPartsData());
   EXPECT_EQ(storedCabinet(), cabinet(5000));
   EXPECT_EQ(maint("MPFVersion"), "1.0.5");
@@ -171,31 +173,29 @@ TEST_F(PartsUpdateTest, ANewerCabinetReplacesTheOldOne) {
   writeFiles();
   lwb::CreateMotorsTables(true);
   EXPECT_FALSE(lwb::UpdateMotorsPartsData());
-  EXPECT_EQ(host.requests("/data/MPFData_000.cab"), 1);
+  EXPECT_EQ(host.count("/data/MPFData_000.cab"), 1);
 }
 
 TEST_F(PartsUpdateTest, AFailedDownloadKeepsTheOldCabinetAndVersion) {
-  using Fault = FakeMakerHost::Fault;
   struct Case {
     const char* what;
     QString address;
-    QByteArray body;
-    Fault fault;
+    Reply reply;
   };
   const QList<Case> cases = {
-      {"not found", host.url("/a.cab"), cabinet(5000), Fault::NotFound},
-      {"cut short", host.url("/b.cab"), cabinet(50000), Fault::Cut},
-      {"not a cabinet", host.url("/c.cab"), "<html>Moved</html>", Fault::None},
-      {"shorter than declared", host.url("/d.cab"), cabinet(5000).left(4000), Fault::None},
-      {"stalled", host.url("/e.cab"), cabinet(50000), Fault::Stall},
-      {"plain http", "http://127.0.0.1:1/f.cab", cabinet(5000), Fault::None},
+      {"not found", host.url("/a.cab"), Reply::httpStatus(404)},
+      {"cut short", host.url("/b.cab"), Reply::dropped(cabinet(50000))},
+      {"not a cabinet", host.url("/c.cab"), Reply::bytes("<html>Moved</html>")},
+      {"shorter than declared", host.url("/d.cab"), Reply::bytes(cabinet(5000).left(4000))},
+      {"stalled", host.url("/e.cab"), Reply::stalled(cabinet(50000))},
+      {"plain http", "http://127.0.0.1:1/f.cab", Reply::bytes(cabinet(5000))},
   };
   write("MPFData_000.cab", "old");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     lwb::DialogService::instance().clear();
     serveList(c.address);
-    host.serve(QUrl(c.address).path().toStdString(), c.body.toStdString(), c.fault);
+    host.serve(QUrl(c.address).path().toStdString(), c.reply);
     EXPECT_FALSE(lwb::UpdateMotorsPartsData());
     EXPECT_EQ(storedCabinet(), "old");
     EXPECT_EQ(maint("MPFVersion"), "");
@@ -215,9 +215,9 @@ TEST_F(PartsUpdateTest, AListThatCannotBeUsedEndsTheCheck) {
   const QList<Case> cases = {
       {"no list address", [] { setMaint("MPFVersionURL", ""); }, false},
       {"list over plain http", [] { setMaint("MPFVersionURL", "http://127.0.0.1:1/VersionsPr.xml"); }, false},
-      {"list not found", [this] { host.serve("/VersionsPr.xml", "", FakeMakerHost::Fault::NotFound); }, false},
-      {"list not XML", [this] { host.serve("/VersionsPr.xml", "<VERSION_INFO>"); }, false},
-      {"no entry for the cabinet", [this] { host.serve("/VersionsPr.xml", "<VERSION_INFO/>"); }, true},
+      {"list not found", [this] { host.serve("/VersionsPr.xml", Reply::httpStatus(404)); }, false},
+      {"list not XML", [this] { host.serve("/VersionsPr.xml", Reply::bytes("<VERSION_INFO>")); }, false},
+      {"no entry for the cabinet", [this] { host.serve("/VersionsPr.xml", Reply::bytes("<VERSION_INFO/>")); }, true},
       {"a version part that is no number", [this] { serveList(host.url("/x.cab"), "one"); }, true},
       {"a cabinet name with a path", [this] {
          serveList(host.url("/x.cab"));

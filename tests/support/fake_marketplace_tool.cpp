@@ -5,10 +5,10 @@
 // Options/APIServer, the CA file for $LWBASIC_CA_FILE and the developer keys it accepts.
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <csignal>
 #include <cstdio>
 
 #include "support/fake_marketplace.h"
+#include "support/stop_signals.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -16,12 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fake-marketplace <port> <answers folder>\n");
     return 2;
   }
-  // Every thread, the server's included, leaves the two signals to sigwait below.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = lwbtest::BlockStopSignals();
 
   lwbtest::FakeMarketplace market(QString::fromLocal8Bit(argv[1]).toInt());
   market.serveFolder(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
@@ -36,7 +31,6 @@ int main(int argc, char** argv) {
               test.applicationId.c_str(), test.certificateId.c_str());
   std::fflush(stdout);
 
-  int received = 0;
-  sigwait(&stopSignals, &received);
+  lwbtest::WaitForStopSignal(stopSignals);
   return 0;
 }

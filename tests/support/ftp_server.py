@@ -11,14 +11,24 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   replies   list of {"verb": "NLST", "reply": "550 No files found.", "times": 1}: the
             next "times" commands of that verb (-1: all of them) get that reply instead
             of being carried out
+  data_handshake_delay
+            with TLS, seconds the server stalls on each data connection between the end
+            of the handshake and its session tickets, as a busy server may: the client
+            can have sent its whole file by the time the tickets come
+  data_reset_after
+            when given, the server resets an upload's data connection once it has read
+            that many bytes, and still confirms the file with 226
 Prints the port on stdout once the server listens.  Ends when stdin closes (the test
 process went away) or on SIGTERM/SIGKILL.
 """
 import json
 import logging
 import os
+import socket
+import struct
 import sys
 import threading
+import time
 
 config = json.loads(sys.argv[1])
 if not config.get("certfile"):
@@ -60,6 +70,18 @@ class Handler(Base):
         super().pre_process_command(line, cmd, arg)
 
 
+class DataHandler(Base.dtp_handler):
+    def recv(self, buffer_size):
+        limit = config.get("data_reset_after")
+        if limit is not None and self.receive and self.tot_bytes_received >= limit:
+            # Closing with a zero linger time resets the connection.
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.handle_close()
+            return b""
+        return super().recv(buffer_size)
+
+
+Handler.dtp_handler = DataHandler
 Handler.authorizer = authorizer
 Handler.banner = "Test FTP server ready."
 Handler.auth_failed_timeout = 0   # a refused password is answered at once
@@ -68,6 +90,14 @@ if config.get("certfile"):
     Handler.keyfile = config["keyfile"]
     Handler.tls_control_required = False
     Handler.tls_data_required = False
+    if config.get("data_handshake_delay"):
+        from OpenSSL import SSL
+
+        def stall_data_connection(connection, where, _):
+            if where & SSL.SSL_CB_HANDSHAKE_DONE and connection.getsockname() != server.socket.getsockname():
+                time.sleep(config["data_handshake_delay"])
+
+        Handler.get_ssl_context().set_info_callback(stall_data_connection)
 
 # Quiet: the tests read the records file, not a log.
 logging.basicConfig(level=logging.CRITICAL)

@@ -86,6 +86,8 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
                                 {QStringLiteral("reply"), s.reply},
                                 {QStringLiteral("times"), s.times}});
   settings[QStringLiteral("replies")] = scripted;
+  settings[QStringLiteral("data_handshake_delay")] = options.dataHandshakeDelaySecs;
+  if (options.dataResetAfter >= 0) settings[QStringLiteral("data_reset_after")] = options.dataResetAfter;
   return settings;
 }
 

@@ -50,6 +50,12 @@ struct FtpServerOptions {
   QString password = QStringLiteral("pa55 word");
   ServerTls tls = ServerTls::None;   // explicit TLS (AUTH TLS) offered, plain allowed
   QList<Scripted> scripted = {};
+  // With TLS: how long the server stalls on a data connection between the end of the
+  // handshake and its session tickets (a busy server; the tickets come late).
+  double dataHandshakeDelaySecs = 0;
+  // When not negative: the server resets an upload's data connection once it has read
+  // that many bytes, and still confirms the file.
+  int dataResetAfter = -1;
 };
 
 class TestFtpServer {

@@ -171,6 +171,11 @@ void TestHttpServer::on(const std::string& method, const std::string& path, Hand
   handlers_[{method, path}] = std::move(handler);
 }
 
+void TestHttpServer::onOther(Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  other_ = std::move(handler);
+}
+
 QString TestHttpServer::url(const QString& path) const {
   const QString base = mode_ == Mode::Http ? QStringLiteral("http://127.0.0.1:%1")
                                            : QStringLiteral("https://localhost:%1");
@@ -193,7 +198,7 @@ void TestHttpServer::dispatch(const httplib::Request& request, httplib::Response
     // HEAD requests are answered by the GET handler, as servers do.
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     auto it = handlers_.find({method, request.path});
-    if (it != handlers_.end()) handler = it->second;
+    handler = it != handlers_.end() ? it->second : other_;
   }
   if (handler) {
     handler(request, response);

@@ -63,6 +63,8 @@ class TestHttpServer {
   // Registers the handler of a method ("GET", "POST") and an exact path (without the
   // query).  Requests without a handler get 404.
   void on(const std::string& method, const std::string& path, Handler handler);
+  // The handler of every request that no handler of its own path takes.
+  void onOther(Handler handler);
 
   int port() const { return port_; }
   // "http://127.0.0.1:port" or "https://localhost:port" (the certificate's name), + path.
@@ -79,6 +81,7 @@ class TestHttpServer {
   std::atomic<bool> listenEnded_{false};
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Handler> handlers_;
+  Handler other_;
   std::vector<Recorded> requests_;
 };
 

@@ -1,0 +1,203 @@
+// Listing imports into a database that holds 50,000 listings, on the offscreen platform:
+//   FleetlotImport   a Fleetlot CSV export of 50,000 listing lines (every column the
+//                    import maps, descriptions of 2 KB) added in one transaction, the
+//                    category path names looked up through the category picker (target
+//                    under 5 s); peak_rss_mb_above
+//                    is the process's peak memory during the import above its memory
+//                    before it (target under 100 MB);
+//   BatchwellImport  a version-4 Batchwell collection of 50,000 records (descriptions of
+//                    1 KB) read and added (target under 5 s), with the same memory figure.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdio>
+
+#include "core/country.h"
+#include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "imports/cauction.h"
+#include "imports/categorynames.h"
+#include "imports/fleetlotcsv.h"
+#include "imports/frmbwimport.h"
+#include "imports/frmimportql.h"
+#include "platform/controls.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kListings = 50000;
+QString folderPath;
+
+// Resident memory now and at its peak since the last reset, in kilobytes.
+qint64 statusKb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+  return 0;
+}
+// Starts a new peak (Linux: writing 5 to clear_refs resets the peak resident size).
+void resetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+void fillListings(lwb::Database& db) {
+  const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(14);
+  db.beginTrans();
+  for (int i = 0; i < kListings; ++i)
+    db.execute(QStringLiteral("INSERT INTO Items (ShortDescription, Description, CategoryNumber, MinBid) "
+                              "VALUES (?, ?, ?, ?)"),
+               {QStringLiteral("Existing listing %1").arg(i), description, 1000 + i % 500, 1.0 + i % 50});
+  db.commitTrans();
+}
+
+void fillCategories(lwb::Database& db) {
+  db.execute(QStringLiteral("CREATE TABLE Categories (CatNumber DOUBLE, CatName VARCHAR(50), Parent DOUBLE)"));
+  db.beginTrans();
+  for (int top = 0; top < 10; ++top) {
+    db.execute(QStringLiteral("INSERT INTO Categories VALUES (?, ?, 0)"), {top + 1, QStringLiteral("Top %1").arg(top)});
+    for (int leaf = 0; leaf < 50; ++leaf)
+      db.execute(QStringLiteral("INSERT INTO Categories VALUES (?, ?, ?)"),
+                 {1000 + top * 50 + leaf, QStringLiteral("Leaf %1").arg(leaf), top + 1});
+  }
+  db.commitTrans();
+}
+
+QString writeCsv() {
+  const QString path = folderPath + QStringLiteral("/export.csv");
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write("Format,Starting Price,SNP Price,Title,Description,Category 1,Category 2,Reserve Price,Bold,"
+             "Home-Page Featured,Brightline,Private Auction,Gallery,Gallery Featured,Highlight,Duration,"
+             "Gift Icon,Accept Fundra,Fundra Email Address,Additional Shipping,Store Category,"
+             "Specifying Shipping Costs,Insurance Option,Insurance Amount,Deposit Type,Deposit Amount,"
+             "Shipping/Handling,Shipping Service,Weight Major,Weight Minor,Packaging & Handling Costs,"
+             "Shipping Type,Shipping Irregular,Shipping Package,Auto Pay,Year,Make Code,Model Code,Engine Code\r\n");
+  const QByteArray description =
+      QByteArray("<p>A fine item in very good condition| shipped with care & tracked.</p> ").repeated(28);
+  for (int i = 0; i < kListings; ++i) {
+    const char* format = i % 3 == 0 ? "2" : i % 3 == 1 ? "7" : "9";
+    QByteArray line = QByteArray(format) + ",12.50,25," + "Imported listing number " + QByteArray::number(i) +
+                      ",\"" + description + "\"," + QByteArray::number(1000 + i % 500) + "," +
+                      QByteArray::number(1000 + (i * 7) % 500) +
+                      ",30,1,0,1,0,1,1,0,5,2,1,seller@example.org,0.5,3,1,2,1.25,0,0,4.5,3,2,9,1,1,0,4,1," +
+                      (i % 4 == 0 ? QByteArray("1998,0123,45,6") : QByteArray(",,,")) + "\r\n";
+    file.write(line);
+  }
+  return path;
+}
+
+QString writeCollection() {
+  const QString path = folderPath + QStringLiteral("/items.bwl");
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  QByteArray header(16, '\0');
+  char number[8];
+  for (double date : {38000.0, 38000.0}) {
+    qToLittleEndian<double>(date, number);
+    header.append(number, 8);
+  }
+  qToLittleEndian<qint32>(kListings, number);
+  header.append(number, 4);
+  qToLittleEndian<qint16>(4, number);
+  header.append(number, 2);
+  file.write(header);
+  const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(28);
+  for (int i = 0; i < kListings; ++i) {
+    lwb::CAuction r;
+    r.strOneLineDesc(QStringLiteral("Collection listing %1").arg(i));
+    r.variantNarrDesc(description);
+    r.strPictureURL(QStringLiteral("C:\\Pictures\\item%1.jpg").arg(i));
+    r.iCategory(1000 + i % 500);
+    r.strCat2(QString::number(1000 + (i * 3) % 500));
+    r.curMinBid(125000);
+    r.iQuantity(1);
+    r.iPostDur(7);
+    r.strPaymentMethods(QStringLiteral("ACF"));
+    r.strZip(QStringLiteral("02134"));
+    r.strPaymarqIPShip(QStringLiteral("4.50"));
+    r.strSNP(QStringLiteral("19.99"));
+    r.iShippingInsurance(qint16(i % 5));
+    r.FileWrite(file);
+  }
+  return path;
+}
+
+void FleetlotImport(benchmark::State& state) {
+  const QString csv = writeCsv();
+  for (auto _ : state) {
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    lwb::FleetlotCsvReader reader;
+    reader.open(csv);
+    const lwb::FleetlotImportResult result = lwb::ImportFleetlotRows(reader, *lwb::State().AppDatabase,
+                                                                      lwb::ProgramCategoryNames());
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    state.counters["rows"] = result.stored;
+    state.counters["failures"] = result.failures;
+    state.counters["peak_rss_mb_above"] = double(statusKb("VmHWM:") - before) / 1024;
+  }
+}
+BENCHMARK(FleetlotImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BatchwellImport(benchmark::State& state) {
+  const QString path = writeCollection();
+  for (auto _ : state) {
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const lwb::BatchwellImportResult result = lwb::ImportBatchwellCollection(
+        *lwb::State().AppDatabase, file, QStringLiteral("Bench"), QStringLiteral("Left"));
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    state.counters["rows"] = result.stored;
+    state.counters["peak_rss_mb_above"] = double(statusKb("VmHWM:") - before) / 1024;
+  }
+}
+BENCHMARK(BatchwellImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir folder;
+  folderPath = folder.path();
+  qputenv("LWBASIC_HOME", folder.path().toLocal8Bit());
+  qputenv("LWBASIC_CONFIG", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
+  qputenv("LWBASIC_SECRETS", "file");
+  QApplication app(argc, argv);
+  lwb::DialogService::instance().setScripted(true);
+
+  lwb::SharedState& s = lwb::State();
+  s.SettingsAppName = QStringLiteral("Lotwise Basic");
+  s.ProgramFolder = folder.path();
+  s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
+  lwb::SetCountryBehavior();
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+  fillListings(*s.AppDatabase);
+  fillCategories(*s.AppDatabase);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  if (!lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL))) {
+    std::fprintf(stderr, "The category picker does not load.\n");
+    return 1;
+  }
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

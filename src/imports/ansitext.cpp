@@ -1,0 +1,42 @@
+#include "imports/ansitext.h"
+
+namespace lwb {
+
+namespace {
+
+// Bytes 0x80 to 0x9F; the rest of the code page is Latin-1.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+QString FromAnsi(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    *out++ = (u >= 0x80 && u < 0xA0) ? QChar(kHigh[u - 0x80]) : QChar(u);
+  }
+  return text;
+}
+
+unsigned char AnsiCode(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == u) return static_cast<unsigned char>(0x80 + i);
+  return '?';
+}
+
+QByteArray ToAnsi(QStringView text) {
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  char* out = bytes.data();
+  for (const QChar c : text) *out++ = static_cast<char>(AnsiCode(c));
+  return bytes;
+}
+
+}  // namespace lwb

@@ -1,0 +1,77 @@
+#include "imports/categorynames.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/state.h"
+#include "platform/controls.h"
+#include "platform/db.h"
+
+namespace lwb {
+
+namespace {
+
+// Members of the category picker control.
+constexpr int kCatNumberLookup = 0x68030005;
+constexpr int kCatDatabase = 0x68030008;
+constexpr int kCategoryDelimiter = 0x6803000E;
+constexpr int kStart = 0x60030009;
+constexpr int kGetCategoryName = 0x6003000D;
+
+// A hidden window holding the picker, bound to the program's database connection with
+// ":" between the names.  It is bound again when the program's connection has changed
+// (a restored or converted database).
+class PickerLookup : public CategoryNameLookup {
+ public:
+  QString GetCategoryName(double number) override {
+    HostedControl* picker = bound();
+    if (!picker) return {};
+    picker->invoke(kCatNumberLookup, {QString::number(number, 'g', 15)});
+    return picker->invoke(kGetCategoryName).toString();
+  }
+
+ private:
+  HostedControl* bound() {
+    Database* db = State().AppDatabase.get();
+    if (!db || !db->isOpen()) return nullptr;
+    if (!host_) {
+      host_ = new QWidget;
+      host_->setObjectName(QStringLiteral("frmCategory"));
+      picker_ = CreateControl(QStringLiteral("Category.Categories"), host_);
+      boundTo_ = nullptr;
+    }
+    if (!picker_) return nullptr;
+    if (boundTo_ != db->handle()) {
+      boundTo_ = db->handle();
+      picker_->invoke(kCategoryDelimiter, {QStringLiteral(":")});
+      picker_->invoke(kCatDatabase, {QVariant::fromValue<void*>(boundTo_)});
+      picker_->invoke(kStart);
+    }
+    return picker_;
+  }
+
+  QPointer<QWidget> host_;
+  HostedControl* picker_ = nullptr;
+  void* boundTo_ = nullptr;
+};
+
+std::unique_ptr<CategoryNameLookup>& current() {
+  static std::unique_ptr<CategoryNameLookup> lookup;
+  return lookup;
+}
+
+}  // namespace
+
+CategoryNameLookup& ProgramCategoryNames() {
+  std::unique_ptr<CategoryNameLookup>& lookup = current();
+  if (!lookup) lookup = MakePickerCategoryNames();
+  return *lookup;
+}
+
+std::unique_ptr<CategoryNameLookup> MakePickerCategoryNames() { return std::make_unique<PickerLookup>(); }
+
+void SetProgramCategoryNames(std::unique_ptr<CategoryNameLookup> lookup) {
+  current() = std::move(lookup);
+}
+
+}  // namespace lwb

@@ -1,0 +1,128 @@
+#include "imports/fleetlotcsv.h"
+
+#include "imports/ansitext.h"
+
+namespace lwb {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 16;
+
+bool nameStart(char32_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+         (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+         (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool nameChar(char32_t c) {
+  return nameStart(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+}  // namespace
+
+bool IsXmlElementName(const QString& name) {
+  const QList<uint> chars = name.toUcs4();
+  if (chars.isEmpty() || !nameStart(chars.first())) return false;
+  for (const uint c : chars)
+    if (!nameChar(c)) return false;
+  return true;
+}
+
+QStringList FleetlotColumnNames(const QString& headerLine) {
+  QString cleaned = headerLine;
+  for (const QChar c : {u' ', u'-', u'/', u'&'}) cleaned.remove(c);
+  return cleaned.split(u',');
+}
+
+QString SplitCsvLine(const QString& line) {
+  const qsizetype first = line.indexOf(u'"');
+  if (first < 0) return line;
+  const qsizetype second = line.indexOf(u'"', first + 1);
+  if (second < 0) return line;
+  QString out = line;
+  for (qsizetype i = first; i <= second; ++i)
+    if (out[i] == u',') out[i] = u'|';
+  out[first] = u' ';
+  out[second] = u' ';
+  return out;
+}
+
+FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
+  const auto header = readLine();
+  if (!header) return status_ = Status::Unreadable;   // an empty file, or a read failure
+  columns_ = FleetlotColumnNames(*header);
+  for (const QString& name : std::as_const(columns_))
+    if (!IsXmlElementName(name)) return status_ = Status::BadHeader;
+  return status_ = Status::Ok;
+}
+
+int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
+
+std::optional<QString> FleetlotCsvReader::readLine() {
+  for (;;) {
+    const qsizetype cr = buffer_.indexOf('\r', at_);
+    // A CR at the very end of the buffer may be followed by the LF of the next chunk.
+    if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
+      QString line = FromAnsi(QByteArrayView(buffer_).sliced(at_, cr - at_));
+      at_ = cr + 1;
+      if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
+      ++lineNumber_;
+      return line;
+    }
+    if (atEnd_) {
+      if (at_ >= buffer_.size()) return std::nullopt;
+      QString line = FromAnsi(QByteArrayView(buffer_).sliced(at_));
+      at_ = buffer_.size();
+      ++lineNumber_;
+      return line;
+    }
+    buffer_.remove(0, at_);
+    at_ = 0;
+    const QByteArray more = file_.read(kChunk);
+    if (more.isEmpty()) {
+      if (file_.error() != QFileDevice::NoError) {
+        status_ = Status::Unreadable;
+        return std::nullopt;
+      }
+      atEnd_ = true;
+    }
+    buffer_ += more;
+  }
+}
+
+std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
+  if (status_ != Status::Ok) return std::nullopt;
+  for (;;) {
+    const auto line = readLine();
+    if (!line) return std::nullopt;
+    if (line->isEmpty()) continue;
+    Row row;
+    row.lineNumber = lineNumber_;
+    const QStringList fields = SplitCsvLine(*line).split(u',');
+    const qsizetype count = columns_.size();
+    if (fields.size() < count) {
+      row.error = QStringLiteral("The line has %1 fields where the header names %2 columns.")
+                      .arg(fields.size())
+                      .arg(count);
+      return row;
+    }
+    for (qsizetype i = count; i < fields.size(); ++i)
+      if (!fields[i].isEmpty()) {
+        row.error = QStringLiteral("The line has more fields than the header names columns "
+                                   "(a comma outside quotes shifts the columns).");
+        return row;
+      }
+    row.values.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+      row.values << (fields[i] == u"~" ? QString() : QString(fields[i]).replace(u'|', u','));
+    return row;
+  }
+}
+
+}  // namespace lwb

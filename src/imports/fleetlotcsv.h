@@ -1,0 +1,64 @@
+#pragma once
+// The Fleetlot CSV export as the import reads it, one listing line at a time.
+//
+// The file is Windows-1252 text; a line ends at CR LF or at a lone CR (a lone LF stays
+// inside the line).  Line 1 names the columns, separated by commas; every blank, "-",
+// "/" and "&" is removed from the names, and each must then be a valid XML element name
+// (the export's columns were always addressed as elements).  Every further non-empty
+// line is one listing: the first double-quoted span of the line protects its commas
+// (its two quote marks become blanks), then the line splits at every comma; a field that
+// is exactly "~" is empty, and every "|" stands for a comma.
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lwb {
+
+// Column names of a header line, cleaned.
+QStringList FleetlotColumnNames(const QString& headerLine);
+// True when the text can name an XML element (and has no namespace prefix).
+bool IsXmlElementName(const QString& name);
+// The line with the commas of its first quoted span turned into "|" and that span's
+// quote marks into blanks; unchanged without a pair of quote marks.
+QString SplitCsvLine(const QString& line);
+
+class FleetlotCsvReader {
+ public:
+  enum class Status {
+    Ok,
+    Unreadable,   // cannot be opened or read, or an empty file
+    BadHeader,    // a column name that cannot name an element
+  };
+
+  // One listing line: its line number in the file and its values, one per column; or,
+  // for a line whose fields do not match the header, the reason in `error`.
+  struct Row {
+    qint64 lineNumber = 0;
+    QStringList values;
+    QString error;
+  };
+
+  // Opens the file and reads its header.
+  Status open(const QString& path);
+  const QStringList& columns() const { return columns_; }
+  // The index of the first column of that (cleaned) name; -1 when there is none.
+  int columnIndex(const QString& name) const;
+  // The next listing line; nothing at the end of the file or after a read failure
+  // (status() then says Unreadable).  Empty lines are passed over.
+  std::optional<Row> next();
+  Status status() const { return status_; }
+
+ private:
+  std::optional<QString> readLine();
+
+  QFile file_;
+  QByteArray buffer_;
+  qsizetype at_ = 0;
+  bool atEnd_ = false;
+  qint64 lineNumber_ = 0;
+  QStringList columns_;
+  Status status_ = Status::Ok;
+};
+
+}  // namespace lwb

@@ -1,0 +1,182 @@
+#include "imports/frmimportkivo.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include "core/buttonrow.h"
+#include "core/forms.h"
+#include "core/helpers.h"
+#include "core/program.h"
+#include "core/state.h"
+#include "database/wait_cursor.h"
+#include "imports/importhost.h"
+#include "marketplace/lookback.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+// Takes digits only; anything else typed or pasted is refused with a beep.
+class DigitsOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    for (const QChar c : std::as_const(input))
+      if (c < u'0' || c > u'9') {
+        QApplication::beep();
+        return Invalid;
+      }
+    return Acceptable;
+  }
+};
+
+const char* const kLabels[] = {
+    "You are about to import all listings that are currently running on Kivo and have closed "
+    "within the number of days specified below.",
+    "For each listing not already managed in LW, an Listing record will be created.  If the "
+    "listing is closed, the post auction information will also be saved.",
+    "Please enter the number of days in the past, you would like to import listings for. ",
+    "Also, please ensure that the Kivo Userid and Password of the account you want to import is "
+    "provided below.",
+    "(0-29 days where 0 will get listings still running or closing today).",
+    "Kivo Userid:",
+    "Kivo Password:",
+};
+
+QString optionsSetting(const QString& key, const QString& def = QString()) {
+  return GetSetting(State().SettingsAppName, QStringLiteral("Options"), key, def);
+}
+
+// Whether the look-back just set kept the days: it writes them only when the Settings
+// table has the date it moves back.
+bool pastDaysKept(const QString& days) {
+  Database* db = State().AppDatabase.get();
+  try {
+    if (!db || db->scalar(QStringLiteral("SELECT COUNT(*) FROM Settings WHERE SettingName = ?"),
+                          {QStringLiteral("DateLastGetSellerList")})
+                       .toInt() == 0)
+      return true;
+  } catch (const DbError&) {
+    return true;
+  }
+  return optionsSetting(QStringLiteral("PastDays")) == days;
+}
+
+}  // namespace
+
+QString NormalizedPastDays(const QString& text) {
+  const QString days = TrimBlanks(text);
+  if (days.isEmpty()) return QStringLiteral("0");
+  bool ok = false;
+  const qlonglong number = days.toLongLong(&ok);
+  return !ok || number > 29 ? QStringLiteral("29") : days;
+}
+
+frmImportKivo::frmImportKivo(QWidget* parent)
+    : QDialog(parent),
+      txtUserid(new QLineEdit(this)),
+      txtPassword(new QLineEdit(this)),
+      txtPastDays(new QLineEdit(QStringLiteral("0"), this)),
+      cmdImport(new QPushButton(QStringLiteral("&Import"), this)),
+      cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
+  setObjectName(QStringLiteral("frmImportKivo"));
+  setWindowTitle(QStringLiteral("Import Listings from Kivo"));
+  setWindowIcon(ProgramIcon());
+  for (int i = 0; i < 7; ++i) {
+    Label[size_t(i)] = new QLabel(QLatin1String(kLabels[i]), this);
+    Label[size_t(i)]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+    Label[size_t(i)]->setWordWrap(i < 5);
+  }
+  txtPassword->setEchoMode(QLineEdit::Password);
+  txtPastDays->setValidator(new DigitsOnly(txtPastDays));
+  txtPastDays->installEventFilter(this);
+
+  auto* account = new QGridLayout;
+  account->addWidget(Label[5], 0, 0);
+  account->addWidget(txtUserid, 0, 1);
+  account->addWidget(Label[6], 1, 0);
+  account->addWidget(txtPassword, 1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label[0]);
+  layout->addWidget(Label[1]);
+  layout->addWidget(Label[2]);
+  layout->addWidget(txtPastDays);
+  layout->addWidget(Label[4]);
+  layout->addWidget(Label[3]);
+  layout->addLayout(account);
+  layout->addLayout(ButtonRow({cmdImport, cmdCancel}));
+  resize(460, sizeHint().height());
+
+  connect(cmdImport, &QPushButton::clicked, this, &frmImportKivo::cmdImport_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmImportKivo::cmdCancel_Click);
+  Form_Load();
+}
+
+void frmImportKivo::Form_Load() {
+  txtUserid->setText(State().SellerUserId);
+  txtPassword->setText(State().SellerPassword);
+}
+
+bool frmImportKivo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtPastDays && event->type() == QEvent::FocusOut) txtPastDays_LostFocus();
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmImportKivo::txtPastDays_LostFocus() { txtPastDays->setText(NormalizedPastDays(txtPastDays->text())); }
+
+void frmImportKivo::cmdImport_Click() {
+  SharedState& s = State();
+  const QString app = s.SettingsAppName;
+  {
+    WaitCursor hourglass;
+    cmdImport->setEnabled(false);
+    if (!SaveSetting(app, QStringLiteral("Options"), QStringLiteral("UserEmail"), TrimBlanks(txtUserid->text())) ||
+        !SaveSetting(app, QStringLiteral("Options"), QStringLiteral("KivoPassword"),
+                     TrimBlanks(txtPassword->text()))) {
+      MsgBox(QStringLiteral("The Kivo user ID and password could not be saved in the settings, so "
+                            "nothing was imported."),
+             vbExclamation, QStringLiteral("Import from Kivo"), this);
+      cmdImport->setEnabled(true);
+      return;
+    }
+    s.SellerUserId = txtUserid->text();
+    s.SellerPassword = txtPassword->text();
+    QString days = txtPastDays->text();
+    SellerListPastDays(days);
+    if (!pastDaysKept(days)) {
+      MsgBox(QStringLiteral("The number of days could not be saved in the settings, so nothing was "
+                            "imported."),
+             vbExclamation, QStringLiteral("Import from Kivo"), this);
+      cmdImport->setEnabled(true);
+      return;
+    }
+    s.ApiUserId = optionsSetting(QStringLiteral("UserEmail"));
+    s.ApiPassword = optionsSetting(QStringLiteral("KivoPassword"));
+    qint32 pastDays = qint32(SettingToNumber(optionsSetting(QStringLiteral("PastDays"), QStringLiteral("7")), 7));
+    bool getMissing = true;
+    const ImportHooks& host = ImportHost();
+    if (host.RefreshAll) host.RefreshAll(pastDays, getMissing);
+    if (host.cmdSort_Click) host.cmdSort_Click();
+    cmdImport->setEnabled(true);
+  }
+  accept();
+  Unload<frmImportKivo>();
+}
+
+void frmImportKivo::cmdCancel_Click() { reject(); }
+
+void frmImportKivo::reject() {
+  QDialog::reject();
+  Unload<frmImportKivo>();
+}
+
+}  // namespace lwb

@@ -1,0 +1,490 @@
+#include "imports/frmimportql.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QLocale>
+#include <cmath>
+#include <functional>
+
+#include "core/forms.h"
+#include "core/helpers.h"
+#include "core/program.h"
+#include "core/state.h"
+#include "database/wait_cursor.h"
+#include "imports/categorynames.h"
+#include "imports/fleetlotcsv.h"
+#include "imports/importcommon.h"
+#include "imports/importhost.h"
+#include "marketplace/apierror.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+// The Fleetlot import keeps its settings under the base edition's name in every edition.
+const QString kSettingsName = QStringLiteral("Lotwise Basic");
+constexpr int kTypeMismatch = 13;
+constexpr int kPaintEvery = 250;
+
+const QString kUnreadable = QStringLiteral(
+    "Error importing data from CSV file, import unsuccessful. Verify that the CSV file you are "
+    "trying to import is correct.");
+
+QString programFolder() {
+  const QString folder = State().ProgramFolder;
+  return folder.isEmpty() ? ProgramDataFolder() : folder;
+}
+
+// A failed comparison of texts that are no numbers.
+struct Mismatch {
+  QString description;
+};
+
+// Writes the values of one listing line into the new row of the recordset, each step
+// guarded on its own.
+class RowWriter {
+ public:
+  RowWriter(Recordset& rs, const QHash<QString, int>& columns, CategoryNameLookup& names,
+            QHash<double, QString>& nameCache)
+      : rs_(rs), columns_(columns), names_(names), nameCache_(nameCache) {}
+
+  // Logged failures of the row: those that left a value or the row unstored, and the
+  // others (a duration that could not be compared).
+  int unstored = 0;
+
+  void write(const FleetlotCsvReader::Row& row) {
+    row_ = &row;
+    const std::optional<QString> format = cell("Format");
+    auto formatIs = [&](std::initializer_list<const char*> codes) {
+      for (const char* code : codes)
+        if (format && *format == QLatin1String(code)) return true;
+      return false;
+    };
+
+    step({"Format"}, [&] {
+      if (formatIs({"1", "2"})) set("ListingType", 1);
+      else if (formatIs({"7"})) set("ListingType", 7);
+      else if (formatIs({"9"})) set("ListingType", 9);
+    });
+    step({"Format"}, [&] {
+      if (formatIs({"7"})) set("SFFixedPrice", true);
+    });
+    step({"SNPPrice"}, [&] {
+      if (formatIs({"1", "2"})) set("SnapbuyPrice", number("SNPPrice"));
+    });
+    step({"StartingPrice"}, [&] {
+      if (formatIs({"1", "2"})) set("MinBid", number("StartingPrice"));
+    });
+    step({"StartingPrice"}, [&] {
+      if (formatIs({"7", "9"})) set("SnapbuyPrice", number("StartingPrice"));
+    });
+    step({"SNPPrice"}, [&] {
+      if (formatIs({"7", "9"})) set("MinBid", number("SNPPrice"));
+    });
+    // A missing or empty title is one blank.
+    step({}, [&] {
+      const std::optional<QString> title = cell("Title");
+      set("ShortDescription", !title || IsEmptyValue(*title) ? QStringLiteral(" ") : *title);
+    });
+    step({"Description"}, [&] { set("Description", *cell("Description")); });
+    step({"Category1"}, [&] { set("CategoryNumber", number("Category1")); });
+    step({}, [&] { setCategoryName("CategoryNumber", "Category"); });
+    step({"Category2"}, [&] { set("CategoryNumber2", number("Category2")); });
+    step({}, [&] { setCategoryName("CategoryNumber2", "Category2"); });
+    step({"ReservePrice"}, [&] { set("Reserve", number("ReservePrice")); });
+    flag("Bold", "Bold");
+    flag("HomePageFeatured", "Featured");
+    flag("Brightline", "FeaturedCategory");
+    flag("PrivateAuction", "Private");
+    flag("Gallery", "IncludeGallery");
+    // The editor and the listing request read FeaturedGallery; FeatureGallery is kept
+    // for older readers.
+    flag("GalleryFeatured", "FeatureGallery");
+    flag("GalleryFeatured", "FeaturedGallery");
+    flag("Highlight", "Hilite");
+    step({"Duration"}, [&] {
+      const QString duration = *cell("Duration");
+      set("AuctionLength", IsEmptyValue(duration) ? QStringLiteral("7") : duration);
+    });
+    step({"Duration", "Format"}, [&] {
+      const QString stored = rs_.value(QStringLiteral("AuctionLength")).toString();
+      if (compared(stored) < 30 && compared(*format) == 7) set("AuctionLength", QStringLiteral("30"));
+    });
+    numeric("GiftIcon", "kmGiftIconIndex");
+    flag("AcceptFundra", "FundraAccepted");
+    step({"FundraEmailAddress"}, [&] { set("FundraEmail", *cell("FundraEmailAddress")); });
+    numeric("AdditionalShipping", "IPShippingXFee");
+    step({"StoreCategory"}, [&] {
+      const double category = number("StoreCategory");
+      set("StoreCategory", category == 0 ? 1.0 : category);
+    });
+    flag("SpecifyingShippingCosts", "PayCondition");
+    step({"InsuranceOption"}, [&] {
+      static const char* const kOptions[] = {"Not Offered", "Optional", "Required", "Included"};
+      const double code = number("InsuranceOption");
+      for (int i = 0; i < 4; ++i)
+        if (code == i) set("InsuranceOption", QLatin1String(kOptions[i]));
+    });
+    numeric("InsuranceAmount", "InsuranceCost");
+    numeric("DepositType", "DepositType");
+    numeric("DepositAmount", "DepositAmount");
+    numeric("ShippingHandling", "ShippingCost");
+    numeric("ShippingService", "ShippingMethod");
+    numeric("WeightMajor", "WeightLbs");
+    numeric("WeightMinor", "WeightOz");
+    numeric("PackagingHandlingCosts", "HandlingFee");
+    flag("ShippingType", "FlatRate");
+    flag("ShippingIrregular", "OddShaped");
+    numeric("ShippingPackage", "PackageSize");
+    flag("AutoPay", "ImmediatePay");
+    // Vehicle year and codes, only for a row that names a year.
+    const std::optional<QString> year = cell("Year");
+    if (year && !year->isEmpty()) {
+      step({}, [&] {
+        set("Aux1Boolean", true);
+        set("Aux1Num", number("Year"));
+      });
+      numeric("MakeCode", "Aux1Text100");
+      numeric("ModelCode", "Aux2Text100");
+      numeric("EngineCode", "Aux3Text100");
+    }
+  }
+
+  // The failure of one step, logged with the line it came from.
+  void log(qint64 lineNumber, int errorNumber, const QString& description) {
+    LogError(QStringLiteral("The following error occurred while trying to import the Fleetlot CSV "
+                            "data for line %1 of the file") .arg(lineNumber) +
+                 QStringLiteral("\r\nError #: ") + QString::number(errorNumber) +
+                 QStringLiteral(" - ") + description,
+             QStringLiteral("Items"));
+  }
+
+ private:
+  std::optional<QString> cell(const char* column) const {
+    const auto at = columns_.constFind(QLatin1String(column));
+    if (at == columns_.cend()) return std::nullopt;
+    return row_->values[*at];
+  }
+  // A cell as a number by the user's locale (taken once per import): 0 when it is
+  // empty, blank, missing or no number.
+  double number(const char* column) const {
+    const QString text = TrimBlanks(cell(column).value_or(QString()));
+    bool ok = false;
+    const double value = text.isEmpty() ? 0 : locale_.toDouble(text, &ok);
+    return ok && std::isfinite(value) ? value : 0;
+  }
+  void set(const char* field, const QVariant& value) { rs_.setValue(QLatin1String(field), value); }
+
+  // A step runs only when the file has all the columns it reads; a failure is logged and
+  // the row goes on.
+  void step(std::initializer_list<const char*> needs, const std::function<void()>& run) {
+    for (const char* column : needs)
+      if (!columns_.contains(QLatin1String(column))) return;
+    try {
+      run();
+    } catch (const DbError& e) {
+      if (!IsRowFailure(e)) throw;
+      ++unstored;
+      log(row_->lineNumber, e.number(), e.message());
+    } catch (const Mismatch& m) {
+      log(row_->lineNumber, kTypeMismatch, m.description);
+    }
+  }
+  void flag(const char* column, const char* field) {
+    step({column}, [&] { set(field, number(column) != 0); });
+  }
+  void numeric(const char* column, const char* field) {
+    step({column}, [&] { set(field, number(column)); });
+  }
+  // A text compared with a number, as a number; Mismatch when it is none.
+  double compared(const QString& text) const {
+    bool ok = false;
+    const double value = locale_.toDouble(TrimBlanks(text), &ok);
+    if (!ok) throw Mismatch{QStringLiteral("Type mismatch: \"%1\" is not a number.").arg(text)};
+    return value;
+  }
+  void setCategoryName(const char* numberField, const char* nameField) {
+    const QVariant number = rs_.value(QLatin1String(numberField));
+    if (number.isNull()) return;
+    const double key = number.toDouble();
+    auto cached = nameCache_.constFind(key);
+    if (cached == nameCache_.cend()) cached = nameCache_.insert(key, names_.GetCategoryName(key));
+    set(nameField, *cached);
+  }
+
+  Recordset& rs_;
+  const QHash<QString, int>& columns_;
+  CategoryNameLookup& names_;
+  QHash<double, QString>& nameCache_;
+  const FleetlotCsvReader::Row* row_ = nullptr;
+  const QLocale locale_;
+};
+
+}  // namespace
+
+FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& target,
+                                        CategoryNameLookup& names) {
+  FleetlotImportResult result;
+  // A name the header holds twice is found at its first column.
+  QHash<QString, int> columns;
+  for (int i = int(reader.columns().size()) - 1; i >= 0; --i) columns.insert(reader.columns()[i], i);
+  QHash<double, QString> nameCache;
+  target.beginTrans();
+  try {
+    std::unique_ptr<Recordset> rs = target.openRecordset(QStringLiteral("Items"));
+    RowWriter writer(*rs, columns, names, nameCache);
+    qint64 lines = 0;
+    while (const auto row = reader.next()) {
+      if (++lines % kPaintEvery == 0) KeepPainted();
+      if (!row->error.isEmpty()) {
+        ++result.failures;
+        writer.log(row->lineNumber, kTypeMismatch, row->error);
+        continue;
+      }
+      rs->AddNew();
+      writer.unstored = 0;
+      writer.write(*row);
+      result.failures += writer.unstored;
+      try {
+        rs->Update();
+        ++result.stored;
+      } catch (const DbError& e) {
+        if (!IsRowFailure(e)) throw;
+        rs->CancelUpdate();
+        ++result.failures;
+        writer.log(row->lineNumber, e.number(), e.message());
+      }
+    }
+    rs->Close();
+    if (reader.status() != FleetlotCsvReader::Status::Ok) {
+      target.rollback();
+      return {FleetlotImportResult::ReadFailed, 0, 0, {}};
+    }
+    target.commitTrans();
+  } catch (const DbError& e) {
+    target.rollback();
+    return {FleetlotImportResult::DatabaseFailed, 0, 0,
+            QStringLiteral("Error #: %1 - %2").arg(e.number()).arg(e.message())};
+  }
+  return result;
+}
+
+frmImportQL::frmImportQL(QWidget* parent)
+    : QDialog(parent),
+      lblOldDB(new QLabel(QStringLiteral("Enter name and location of the Fleetlot CSV file to import"), this)),
+      txtOldDb(new QLineEdit(this)),
+      cmdOldBrowse(new QPushButton(QStringLiteral("Browse"), this)),
+      lblNewDB(new QLabel(QStringLiteral("Enter name and location of the Lotwise Basic destination database"), this)),
+      txtNewDb(new QLineEdit(this)),
+      cmdNewBrowse(new QPushButton(QStringLiteral("Browse"), this)),
+      cmdHelp(new QPushButton(QStringLiteral("&Help"), this)),
+      cmdImport(new QPushButton(QStringLiteral("Begin Import"), this)),
+      cmdCancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      StatusBar1(new QStatusBar(this)) {
+  setObjectName(QStringLiteral("frmImportQL"));
+  setWindowTitle(QStringLiteral("Import Fleetlot Items to Lotwise Basic"));
+  setWindowIcon(ProgramIcon());
+  cmdHelp->setToolTip(QStringLiteral("View Help for this window."));
+  StatusBar1->setSizeGripEnabled(false);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(lblOldDB, 0, 0, 1, 2);
+  fields->addWidget(txtOldDb, 1, 0);
+  fields->addWidget(cmdOldBrowse, 1, 1);
+  fields->addWidget(lblNewDB, 2, 0, 1, 2);
+  fields->addWidget(txtNewDb, 3, 0);
+  fields->addWidget(cmdNewBrowse, 3, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdHelp);
+  buttons->addStretch();
+  buttons->addWidget(cmdImport);
+  buttons->addWidget(cmdCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar1);
+  resize(520, sizeHint().height());
+  setTabOrder(txtOldDb, cmdImport);
+  setTabOrder(cmdImport, cmdOldBrowse);
+  setTabOrder(cmdOldBrowse, txtNewDb);
+  setTabOrder(txtNewDb, cmdNewBrowse);
+  setTabOrder(cmdNewBrowse, cmdCancel);
+  setTabOrder(cmdCancel, cmdHelp);
+
+  connect(txtOldDb, &QLineEdit::textChanged, this, &frmImportQL::txtOldDb_Change);
+  connect(txtNewDb, &QLineEdit::textChanged, this, &frmImportQL::txtNewDb_Change);
+  connect(cmdOldBrowse, &QPushButton::clicked, this, &frmImportQL::cmdOldBrowse_Click);
+  connect(cmdNewBrowse, &QPushButton::clicked, this, &frmImportQL::cmdNewBrowse_Click);
+  connect(cmdImport, &QPushButton::clicked, this, &frmImportQL::cmdImport_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmImportQL::cmdCancel_Click);
+  Form_Load();
+}
+
+void frmImportQL::Form_Load() {
+  cmdImport->setEnabled(false);
+  txtOldDb->setText(GetSetting(kSettingsName, QStringLiteral("Maint"), QStringLiteral("QLImportPath"),
+                               QDir::homePath()));
+  txtNewDb->setText(GetSetting(kSettingsName, QStringLiteral("SystemData"), QStringLiteral("AppPath"),
+                               programFolder()) +
+                    QStringLiteral("/lwbasic.db"));
+}
+
+void frmImportQL::Form_Unload() {
+  SaveSetting(kSettingsName, QStringLiteral("Maint"), QStringLiteral("QLImportPath"), txtOldDb->text());
+}
+
+void frmImportQL::done(int result) {
+  Form_Unload();
+  QDialog::done(result);
+  Unload<frmImportQL>();
+}
+
+void frmImportQL::txtOldDb_Change() {
+  cmdImport->setEnabled(!TrimBlanks(txtOldDb->text()).isEmpty() && !TrimBlanks(txtNewDb->text()).isEmpty());
+}
+
+void frmImportQL::txtNewDb_Change() { txtOldDb_Change(); }
+
+void frmImportQL::browse(QLineEdit* field, const QString& title, const QString& filter) {
+  const QString start = TrimBlanks(field->text()).isEmpty() ? programFolder() : field->text();
+  const QString path = DialogService::instance().openFileName(title, start, FileDialogFilter(filter), this);
+  if (!path.isEmpty()) field->setText(path);
+}
+
+void frmImportQL::cmdOldBrowse_Click() {
+  browse(txtOldDb, QStringLiteral("Select name of CSV to copy from."), QStringLiteral("Fleetlot Files|*.csv"));
+}
+
+void frmImportQL::cmdNewBrowse_Click() {
+  browse(txtNewDb, QStringLiteral("Select name of database to copy to."), QStringLiteral("Database Files|*.db"));
+}
+
+void frmImportQL::cmdCancel_Click() {
+  if (ImportHost().setImportFromQL) ImportHost().setImportFromQL(false);
+  done(Rejected);
+}
+
+void frmImportQL::setBusy(bool busy) {
+  cmdImport->setEnabled(!busy);
+  cmdCancel->setEnabled(!busy);
+  if (busy) {
+    setCursor(Qt::WaitCursor);
+    StatusBar1->showMessage(QStringLiteral("Starting Import..."));
+  } else {
+    unsetCursor();
+  }
+}
+
+void frmImportQL::cmdImport_Click() {
+  if (ImportHost().setImportFromQL) ImportHost().setImportFromQL(true);
+  const QString csvPath = txtOldDb->text();
+  const QString dbPath = txtNewDb->text();
+  if (!QFileInfo(csvPath).isFile()) {
+    MsgBox(QStringLiteral("QL CSV file to import not found, please select a database file and try again."),
+           vbExclamation, QStringLiteral("File Not Found"), this);
+    return;
+  }
+  if (!QFileInfo(dbPath).isFile()) {
+    MsgBox(QStringLiteral("Lotwise Basic Database not found, please select a database file and try again."),
+           vbExclamation, QStringLiteral("File Not Found"), this);
+    return;
+  }
+
+  // The program's own file is written through its own connection; another through one
+  // of its own for this import.
+  Database* target = State().AppDatabase.get();
+  std::unique_ptr<Database> other;
+  const QString canonical = QFileInfo(dbPath).canonicalFilePath();
+  if (!target || !target->isOpen() || QFileInfo(target->path()).canonicalFilePath() != canonical) {
+    QString reason;
+    try {
+      other = Database::open(dbPath);
+      if (!other->tableExists(QStringLiteral("Items"))) reason = QStringLiteral("It has no listings table.");
+    } catch (const DbError& e) {
+      reason = e.message();
+    }
+    if (!reason.isEmpty()) {
+      MsgBox(QStringLiteral("%1 is not a Lotwise Basic database, please select a database file and try "
+                            "again.\r\n\r\n%2")
+                 .arg(QDir::toNativeSeparators(dbPath), reason),
+             vbExclamation, QStringLiteral("Import Unsuccessful"), this);
+      return;
+    }
+    target = other.get();
+  }
+
+  setBusy(true);
+  auto readFailed = [&] {
+    MsgBox(kUnreadable, vbOKOnly, QStringLiteral("Error in import"), this);
+    MsgBox(QStringLiteral("Unable to read Import CSV file."), vbCritical, QStringLiteral("Import unsuccesful"), this);
+    setBusy(false);
+    StatusBar1->clearMessage();
+  };
+  FleetlotCsvReader reader;
+  switch (reader.open(csvPath)) {
+    case FleetlotCsvReader::Status::Ok:
+      break;
+    case FleetlotCsvReader::Status::Unreadable:
+      readFailed();
+      return;
+    case FleetlotCsvReader::Status::BadHeader:
+      MsgBox(QStringLiteral("Error loading CSV file."), vbExclamation, QStringLiteral("CSV Load error"), this);
+      setBusy(false);
+      done(Rejected);
+      MsgBox(QStringLiteral("Unable to read Import CSV file."), vbCritical, QStringLiteral("Import unsuccesful"));
+      return;
+  }
+
+  FleetlotImportResult result;
+  {
+    WaitCursor hourglass;
+    result = ImportFleetlotRows(reader, *target, ProgramCategoryNames());
+  }
+  other.reset();
+  if (result.outcome == FleetlotImportResult::ReadFailed) {
+    readFailed();
+    return;
+  }
+  const QString advice = QStringLiteral(
+      "\r\n\r\nMake sure you have the latest versions of Fleetlot and Lotwise Basic,\r\n"
+      "so that the QL import CSV file and the destination Basic database are up to date.\r\n\r\n"
+      "If you are running the latest versions of both programs, please report the\r\n"
+      "error number and description to Kivo customer support\r\n"
+      "Also mention that this error occurred in the Basic Import Function.");
+  if (result.outcome == FleetlotImportResult::DatabaseFailed) {
+    setBusy(false);
+    StatusBar1->showMessage(QStringLiteral("Error(s) in database import."));
+    MsgBox(result.error + QStringLiteral("\r\nNo listings were imported.") + advice, vbExclamation,
+           QStringLiteral("Import Unsuccessful"), this);
+    return;
+  }
+  unsetCursor();
+  if (result.failures == 0) {
+    StatusBar1->showMessage(QStringLiteral("Done."));
+    MsgBox(QString::number(result.stored) + QStringLiteral(" Items were imported."), vbOKOnly,
+           QStringLiteral("Success"), this);
+  } else {
+    StatusBar1->showMessage(QStringLiteral("Error(s) in database import."));
+    MsgBox(QStringLiteral("%1 Items were imported.  %2 listing lines or values could not be imported; "
+                          "the activity log names each of them.")
+                   .arg(result.stored)
+                   .arg(result.failures) +
+               advice,
+           vbExclamation, QStringLiteral("Import Unsuccessful"), this);
+  }
+  done(Accepted);
+}
+
+}  // namespace lwb

@@ -1,0 +1,47 @@
+#pragma once
+// What the maintenance and update windows use of other parts of the program: those that
+// sit above them (the main window, the settings dialog, the import windows), which the
+// program fills at start, and the vehicle parts data and program starts, which hold the
+// program's own routines until a test replaces them.  Until a member of the first kind
+// is filled, a stand-in records that it was asked for (MaintenanceStandIns) and does
+// nothing else.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace lwb {
+
+struct MaintenanceNeighbours {
+  MaintenanceNeighbours();
+
+  // Unloads the settings dialog when it is loaded.
+  std::function<void()> unloadOptions;
+  // Saves the listing open in the main window (before the program ends for the updater).
+  std::function<void()> saveCurrentListing;
+  // The first-run import choice, modal; leaves its choice in State().FirstRunImportChoice.
+  std::function<void()> showFirstRunImport;
+  // The main window's imports from the marketplace and from a collection file.
+  std::function<void()> importFromMarketplace;
+  std::function<void()> importCollection;
+
+  // The vehicle parts data: true when newer data was downloaded or the tables are missing.
+  std::function<bool()> updateMotorsPartsData;
+  // Creates the vehicle tables (again, with rebuild) and loads the data files.
+  std::function<void(bool rebuild)> createMotorsTables;
+  // Loads the data files into the vehicle tables; false when one is missing.
+  std::function<bool(bool quiet)> importMotorsPartsFiles;
+
+  // Starts a program without waiting for it; false when it could not be started.
+  std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+  // Starts a program and waits until it has ended (returns at once when it cannot start).
+  std::function<void(const QString& program, const QStringList& arguments)> runAndWait;
+  // The folder of the program's executables (the updater and the set-up wizard sit there).
+  std::function<QString()> installFolder;
+};
+
+MaintenanceNeighbours& MaintNeighbours();
+
+// The names of the stand-ins asked for, in order.
+QStringList& MaintenanceStandIns();
+
+}  // namespace lwb

@@ -1,0 +1,64 @@
+#pragma once
+// The updater's download window: shows the file being downloaded and its progress, and
+// lets the seller cancel.  The run sets the file name label and calls Get for each file.
+#include <QDialog>
+#include <array>
+
+#include "platform/http.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace lwb::updater {
+
+// The proxy of the edition's settings (Options/UseProxy, ProxyServer, ProxyPort): used
+// only when UseProxy is 1.  Throws UpdateError when it is on and its port is not a number
+// from 1 to 65535.
+struct Proxy {
+  QString host;
+  int port = 80;
+};
+Proxy ReadProxy(bool pro);
+
+class frmHTTP : public QDialog {
+  Q_OBJECT
+ public:
+  // pro: the larger edition's settings give the proxy.
+  explicit frmHTTP(bool pro, QWidget* parent = nullptr);
+
+  QPushButton* cmdCancel;
+  std::array<QLabel*, 3> Label1;   // "Downloading:", the file name, the percentage
+  QLabel* lblProgress;
+  QFrame* Shape1;                  // the outline of the progress bar
+  QFrame* Shape2;                  // the bar
+  HttpRequest* HTTP1;
+
+  bool blnDoneTransfer = false;
+  QString LocalFile;               // where the next download goes
+
+  // Downloads url into LocalFile (a failed transfer leaves the file as it was) and
+  // returns when the transfer has ended.
+  HttpResponse Get(const QString& url);
+
+  // Bytes announced for the current download (1 until a length was announced).
+  qint64 expectedTotal() const { return expectedTotal_; }
+
+ public slots:
+  void cmdCancel_Click();
+
+ private slots:
+  void HTTP1_StartTransfer();
+  void HTTP1_EndTransfer();
+  void HTTP1_Header(const QString& name, const QString& value);
+  void HTTP1_Transfer(qint64 received);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Proxy proxy_;
+  qint64 expectedTotal_ = 1;
+};
+
+}  // namespace lwb::updater

@@ -1,0 +1,9 @@
+#include <QApplication>
+
+#include "updater/updater.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Updater"));
+  return lwb::updater::Main(QApplication::arguments().mid(1), lwb::updater::RunOptions());
+}

@@ -1,0 +1,226 @@
+#include "updater/updater.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <memory>
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "updater/cabinet/cabfile.h"
+#include "updater/downloadwindow.h"
+
+namespace lwb::updater {
+
+namespace {
+
+// Numbers of the updater's own refusals.
+constexpr int kRefused = 5;         // an address, target or kind the updater does not install
+constexpr int kDigestMismatch = 13; // the download is not the file listed
+constexpr int kNotFound = 2;        // the main program is missing
+
+bool isControlLibrary(const QString& path) { return path.endsWith(QLatin1String(".so"), Qt::CaseInsensitive); }
+
+// Waits that long while the windows stay alive.
+void waitMs(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+class Run {
+ public:
+  Run(bool pro, const RunOptions& options) : pro_(pro), options_(options) {
+    controls_ = QDir::cleanPath(options.dataFolder + QStringLiteral("/Controls"));
+  }
+
+  // The list's records, each downloaded and installed in turn.
+  void install(const QList<UpdateRecord>& records) {
+    window_ = std::make_unique<frmHTTP>(pro_);
+    window_->show();
+    window_->raise();
+    for (const UpdateRecord& record : records) installOne(record);
+    window_->Label1[1]->setText(QStringLiteral("Done Transfer."));
+    window_.reset();
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  void installOne(const UpdateRecord& record) {
+    const QString target = checkedTarget(record);
+    checkAddress(record.address);
+    static const QRegularExpression digest(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    if (!digest.match(record.sha256).hasMatch())
+      throw UpdateError(kRefused, QStringLiteral("No digest is listed for %1.").arg(record.target));
+
+    const QString partial = target + QStringLiteral(".download");
+    window_->LocalFile = partial;
+    window_->Label1[1]->setText(FileNamePart(record.address) + QStringLiteral("..."));
+    download(record.address);
+    if (!sameDigest(partial, record.sha256)) {
+      QFile::remove(partial);
+      throw UpdateError(kDigestMismatch, QStringLiteral("%1 is not the file listed.").arg(record.address));
+    }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+      QFile::remove(partial);
+      throw UpdateError(kRefused, QStringLiteral("%1 cannot be replaced.").arg(target));
+    }
+
+    const QString kind = target.right(4).toLower();
+    if (kind == u".cab") {
+      const QString folder = controls_ + u'/' + FileNamePart(target).chopped(4);
+      CabFile cab;
+      cab.CabName = target;
+      cab.Extract(QString(), folder, QString());
+      const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+      for (const QFileInfo& file : files) {
+        if (!isControlLibrary(file.fileName())) continue;
+        const QString copy = controls_ + u'/' + file.fileName();
+        QFile::remove(copy);
+        if (!QFile::copy(file.absoluteFilePath(), copy))
+          throw UpdateError(kRefused, QStringLiteral("%1 cannot be replaced.").arg(copy));
+        registerControl(copy);
+      }
+    } else if (isControlLibrary(target)) {
+      registerControl(target);
+    }
+  }
+
+  // The target as a path in the Controls folder; anything else is refused.
+  QString checkedTarget(const UpdateRecord& record) const {
+    const QString name = FileNamePart(record.target);
+    const QString folder = QDir::cleanPath(FolderPart(record.target));
+    if (name.isEmpty() || name == u"." || name == u".." || folder != controls_)
+      throw UpdateError(kRefused, QStringLiteral("%1 is not a file of the Controls folder.").arg(record.target));
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+      throw UpdateError(kRefused, QStringLiteral("Programs are not installed by the updater: %1.").arg(name));
+    return controls_ + u'/' + name;
+  }
+
+  static void checkAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
+      throw UpdateError(kRefused, QStringLiteral("%1 is not an https address.").arg(address));
+  }
+
+  // Downloads into the window's local file.  A server that answers with an error status
+  // is asked again a few times, a little apart.
+  void download(const QString& address) {
+    for (int attempt = 1;; ++attempt) {
+      const HttpResponse response = window_->Get(address);
+      if (response.ok()) return;
+      const bool serverError = response.error == HttpResponse::Error::HttpStatus;
+      if (serverError && attempt < options_.tries) {
+        waitMs(options_.retryDelayMs);
+        continue;
+      }
+      const int number = serverError ? kServerError : kTransferInterrupted;
+      if (response.error != HttpResponse::Error::Aborted)
+        MsgBox(QStringLiteral("Error:  %1 %2").arg(number).arg(response.errorText), vbOKOnly,
+               QStringLiteral("Updater"), window_.get());
+      throw UpdateError(number, response.errorText);
+    }
+  }
+
+  static bool sameDigest(const QString& path, const QString& expected) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return false;
+    return hash.result().toHex() == expected.toLower().toLatin1();
+  }
+
+  static void registerControl(const QString& path) {
+    QString error;
+    if (!RegisterControl(path, &error)) throw UpdateError(kDigestMismatch, error);
+  }
+
+  bool pro_;
+  const RunOptions& options_;
+  QString controls_;
+  std::unique_ptr<frmHTTP> window_;
+};
+
+}  // namespace
+
+UpdateError::UpdateError(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number(number) {}
+
+QList<UpdateRecord> ParseUpdateList(const QByteArray& text) {
+  QList<UpdateRecord> records;
+  for (QString line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    // Commas outside quotes separate the fields; the quotes themselves are dropped.
+    QStringList fields(QString{});
+    bool quoted = false;
+    for (const QChar c : line) {
+      if (c == u'"')
+        quoted = !quoted;
+      else if (c == u',' && !quoted)
+        fields.append(QString());
+      else
+        fields.last() += c;
+    }
+    records.append({fields.value(0), fields.value(1), fields.value(2)});
+  }
+  return records;
+}
+
+QString FileNamePart(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+  return path.mid(slash + 1);
+}
+
+QString FolderPart(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+  return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+RunOptions::RunOptions()
+    : installFolder(QCoreApplication::applicationDirPath()),
+      dataFolder(ProgramDataFolder()),
+      start([](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+      }) {}
+
+int Main(const QStringList& arguments, const RunOptions& options) {
+  const bool pro = arguments.join(QLatin1Char(' ')).contains(QLatin1String("/Pro"));
+  try {
+    QFile list(options.dataFolder + QStringLiteral("/Controls/Updater.txt"));
+    if (list.exists()) {
+      if (!list.open(QIODevice::ReadOnly))
+        throw UpdateError(kRefused, QStringLiteral("The update list cannot be read."));
+      const QList<UpdateRecord> records = ParseUpdateList(list.readAll());
+      list.close();
+      Run(pro, options).install(records);
+    }
+    const QString program = options.installFolder + (pro ? QStringLiteral("/lwpro") : QStringLiteral("/lwbasic"));
+    if (!options.start(program, {}))
+      throw UpdateError(kNotFound, QStringLiteral("%1 cannot be started.").arg(program));
+    return 0;
+  } catch (const UpdateError& error) {
+    if (error.number == kTransferInterrupted)
+      MsgBox(QStringLiteral("Transfer interrupted. Please run the program again."), vbInformation,
+             QStringLiteral("Update Failure"));
+    else
+      MsgBox(QStringLiteral("Error #%1 Unable to update controls, contact Lotwise Tech support.").arg(error.number),
+             vbCritical, QStringLiteral("Update Failure"));
+  } catch (const CabError& error) {
+    MsgBox(QStringLiteral("Error #%1 Unable to update controls, contact Lotwise Tech support.").arg(error.number),
+           vbCritical, QStringLiteral("Update Failure"));
+  }
+  return 1;
+}
+
+}  // namespace lwb::updater

@@ -1,0 +1,254 @@
+// The wizard window's step engine: which step is shown, its number and title, the
+// navigation buttons, the focus and the information box, and the window's life.
+#include "wizard/frmwizard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "core/helpers.h"
+#include "core/twocolumncombo.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "wizard/wizardservices.h"
+#include "wizard/wizardstores.h"
+#include "wizard/wizardstrings.h"
+
+namespace lwb {
+
+frmWizard::frmWizard(QWidget* parent)
+    : QDialog(parent),
+      sites_(QStringLiteral("SiteID"), QStringLiteral("SiteName")),
+      regions_(QStringLiteral("RegionID"), QStringLiteral("RegionName")),
+      countries_(QStringLiteral("CountryCode"), QStringLiteral("CountryName")),
+      states_(QStringLiteral("State"), QStringLiteral("State")) {
+  FinishAllowed = false;
+  buildWindow();
+  wireFields();
+  BindDataLists();
+  LocalizeControls(this);
+  if (!Wizard().ProEdition) lblIntro[5]->setText(QStringLiteral("Enter your state and sales tax information."));
+  SetStep(0, Direction::None);
+}
+
+frmWizard::~frmWizard() {
+  // The controls outlive this part of the window while it is taken down.
+  for (QWidget* w : findChildren<QWidget*>()) w->removeEventFilter(this);
+}
+
+// ---- the texts of the string table ----------------------------------------------------
+
+void frmWizard::LocalizeControls(QWidget* window) {
+  bool ok = false;
+  const int windowTag = window->property("Tag").toInt(&ok);
+  if (ok && windowTag) window->setWindowTitle(LoadWizardString(windowTag));
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    const int tag = label->property("Tag").toInt(&ok);
+    if (ok && tag) label->setText(LoadJoinedString(tag));
+  }
+}
+
+// ---- showing a step -------------------------------------------------------------------
+
+void frmWizard::SetStep(int step, Direction direction) {
+  LoadWizardSettings(step);
+  if (CurrentStep == 1 && direction == Direction::Back) txtInfo->setVisible(false);
+  const int target = SkipTarget(CurrentStep, direction, step, Wizard().ProEdition, skipFtpStep());
+  if (target != step) {
+    step = target;
+    LoadWizardSettings(step);
+  } else if (CurrentStep == 3 && direction == Direction::Next &&
+             TrimBlanks(txtRemoteHost->text()).isEmpty()) {
+    DetectWsFtpSettings();
+  }
+  fraStep[CurrentStep]->setEnabled(false);
+  stepStack->setCurrentWidget(fraStep[step]);
+  fraStep[step]->setEnabled(true);
+  SetStepTitle(step);
+  SetNavButtons(step);
+  SetStepFocus(step);
+}
+
+void frmWizard::LoadWizardSettings(int step) {
+  const bool p = optIpix[0]->isChecked() || optIpix[2]->isChecked();
+  StepNumber = StepNumberFor(step, Wizard().ProEdition, p);
+  txtStep->setVisible(step != 0 && step != kStepCount - 1);
+  fillingStep_ = step;
+  fillStep(step);
+  txtStep->setText(QStringLiteral("Step %1 of %2").arg(StepNumber).arg(StepCount));
+}
+
+void frmWizard::SetStepTitle(int step) {
+  setWindowTitle(QStringLiteral("Lotwise Configuration Wizard - ") +
+                 LoadWizardString(fraStep[step]->property("Tag").toInt()));
+}
+
+void frmWizard::SetNavButtons(int step) {
+  CurrentStep = step;
+  cmdNav[2]->setEnabled(step != 0);
+  cmdNav[3]->setEnabled(step != kStepCount - 1);
+  cmdNav[4]->setEnabled(FinishAllowed);
+}
+
+void frmWizard::SetStepFocus(int step) {
+  const bool pro = Wizard().ProEdition;
+  switch (step) {
+    case 1: focusField(pro ? txtUserid[0] : txtUserid[1]); break;
+    case 2: focusField(txtLocation); break;
+    case 3:
+      if (optIpix[0]->isChecked()) showHelp(optIpix[0]);
+      else if (optIpix[2]->isChecked() && aolUser()) showHelp(optIpix[2]);
+      else showHelp(optIpix[1]);
+      break;
+    case 4: focusField(txtFTPUserid); break;
+    case 5: focusField(pro ? static_cast<QWidget*>(txtBusName) : dbcomboStates); break;
+    case 6: showHelp(chkPayment[0]); break;
+    case 8: showHelp(chkShipping[0]); break;
+    case 9:
+      if (optHomeCountry->isChecked()) showHelp(optHomeCountry);
+      else if (optInternationally->isChecked()) showHelp(optInternationally);
+      else if (optHomeAndOthers->isChecked()) showHelp(optHomeAndOthers);
+      break;
+    case 10: focusField(txtFromAddress); break;
+    case 11: focusField(txtFields[0]); break;
+    case 12: focusField(txtPayMsg); break;
+    case 13: if (!pro) focusField(txtFeedback); break;
+    case 14: focusField(txtMinBidDef); break;
+    case 15: showHelp(optMAPI->isChecked() ? optMAPI : optSMTP); break;
+    case 17: if (pro) focusField(txtPackListMsg); break;
+    case 18: showHelp(chkPayCondition); break;
+    case 20: showHelp(optScheduling[1]->isChecked() ? optScheduling[1] : optScheduling[0]); break;
+    default: break;
+  }
+}
+
+void frmWizard::showHelp(QWidget* control) {
+  bool ok = false;
+  const int id = control->property("Tag").toInt(&ok);
+  if (!ok || !id) return;
+  txtInfo->setPlainText(
+      LoadWizardString(id).replace(QLatin1String("{AOLMailDomain}"), aolMailDomain()));
+}
+
+void frmWizard::focusField(QWidget* field) {
+  field->setFocus();
+  showHelp(field);
+}
+
+// ---- the buttons ----------------------------------------------------------------------
+
+void frmWizard::cmdNav_Click(int index) {
+  txtInfo->clear();
+  switch (index) {
+    case 0:
+      HelpStarted = true;
+      WizardHelp().showContext(CurrentStep * 10 + 1010);
+      break;
+    case 1:
+    case 4:
+      close();
+      break;
+    case 2:
+      SetStep(CurrentStep - 1, Direction::Back);
+      break;
+    case 3:
+      if (saveStep(CurrentStep)) SetStep(CurrentStep + 1, Direction::Next);
+      break;
+    default:
+      break;
+  }
+}
+
+void frmWizard::reject() { close(); }
+
+void frmWizard::closeEvent(QCloseEvent* event) {
+  if (testingFtp_) {   // the test waits on the server with the window alive
+    event->ignore();
+    return;
+  }
+  if (HelpStarted) WizardHelp().close();
+  listDatabase_.reset();
+  CloseWizardStores();
+  event->accept();
+  QDialog::closeEvent(event);
+}
+
+// ---- failures -------------------------------------------------------------------------
+
+void frmWizard::fillField(const std::function<void()>& fill) {
+  try {
+    fill();
+  } catch (const WizardError& error) {
+    reportFillError(error);
+  } catch (const DbError& error) {
+    reportFillError({error.number(), error.message()});
+  }
+}
+
+void frmWizard::reportFillError(const WizardError& error) {
+  MsgBox(QStringLiteral("Error #%1 in Step %2(%3) - %4")
+             .arg(error.number)
+             .arg(StepNumber)
+             .arg(fillingStep_)
+             .arg(error.description),
+         vbCritical, QStringLiteral("Wizard Error"), this);
+}
+
+void frmWizard::refuse(QWidget* field, const QString& text, int style, const QString& title) {
+  MsgBox(text, style, title, this);
+  field->setFocus();
+}
+
+// ---- the field families ---------------------------------------------------------------
+
+bool frmWizard::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto filter = widget->property("KeyFilter");
+      if (!filter.isValid()) break;
+      auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      if (text.isEmpty() || key->key() == Qt::Key_Delete || text[0] == QChar(0x7f)) break;
+      const QChar ch = key->key() == Qt::Key_Backspace ? QChar(u'\b')
+                       : key->modifiers() & Qt::ControlModifier ? QChar(0x1f & text[0].unicode())
+                                                               : text[0];
+      auto* box = qobject_cast<QLineEdit*>(widget);
+      if (KeyAccepted(static_cast<KeyFilter>(filter.toInt()), box ? box->text() : QString(), ch)) break;
+      QApplication::beep();
+      return true;
+    }
+    case QEvent::FocusIn: {
+      showHelp(widget);
+      if (widget->property("SelectOnFocus").toBool()) {
+        if (auto* box = qobject_cast<QLineEdit*>(widget))
+          QTimer::singleShot(0, box, [box] { box->setSelection(0, box->text().size()); });
+      }
+      break;
+    }
+    case QEvent::FocusOut: {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+      const auto handler = lostFocus_.constFind(watched);
+      if (handler != lostFocus_.cend()) (*handler)();
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace lwb

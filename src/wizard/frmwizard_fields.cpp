@@ -1,0 +1,484 @@
+// The wizard's field events: the key filters, help texts and money formatting of the
+// boxes, the choices that show and hide fields, the location lists, the shipping rules,
+// the proxy detection and the FTP profiles.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "core/codetables.h"
+#include "core/email.h"
+#include "core/forms.h"
+#include "core/helpers.h"
+#include "core/twocolumncombo.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "wizard/frmftp.h"
+#include "wizard/frmwizard.h"
+#include "wizard/ftpprofiles.h"
+#include "wizard/wizardservices.h"
+#include "wizard/wizardstores.h"
+
+namespace lwb {
+
+namespace {
+
+const QString kSystemData = QStringLiteral("SystemData");
+const QString kOptions = QStringLiteral("Options");
+
+void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
+  for (QWidget* w : widgets) w->setVisible(visible);
+}
+
+// Runs a statement of a field event on its own: a failing one is skipped.
+template <class F>
+void passOver(F statement) {
+  try {
+    statement();
+  } catch (const WizardError&) {
+  } catch (const DbError&) {
+  }
+}
+
+}  // namespace
+
+void frmWizard::wireFields() {
+  // Key filters.
+  for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtOrigZipCode})
+    box->setProperty("KeyFilter", int(KeyFilter::Digits));
+  for (QLineEdit* box : {txtRemotePort, txtRemoteSMTPPort, txtProxyPort})
+    box->setProperty("KeyFilter", int(KeyFilter::DigitsAndPoints));
+  for (QLineEdit* box : {txtSalesTaxPerc, txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef,
+                         txtResBidDef, txtSnapbuyDefault, txtPackHandlingFee})
+    box->setProperty("KeyFilter", int(KeyFilter::Money));
+  // Boxes whose whole text is selected when they get the focus.
+  for (QLineEdit* box : {txtPackHandlingFee, txtOrigZipCode, txtWeightLbs, txtWeightOz, txtSubtitle, txtFundraEmail})
+    box->setProperty("SelectOnFocus", true);
+
+  // Money formatting when a box loses the focus; a text that is no number stays.
+  for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef, txtSnapbuyDefault}) {
+    lostFocus_.insert(box, [box] {
+      if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
+      box->setText(FormatMoney00(box->text()));
+    });
+  }
+  lostFocus_.insert(txtPackHandlingFee, [this] {
+    QLineEdit* box = txtPackHandlingFee;
+    if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
+    box->setText(FormatMoney00(box->text()));
+    // A text that is no number cannot be checked; it is refused like a fee too high.
+    bool number = false;
+    const double fee = box->text().toDouble(&number);
+    if (!number || fee > 999.99) {
+      MsgBox(QStringLiteral("Please enter a valid packaging and handling fee."), vbOKOnly,
+             QStringLiteral("Invalid Amount Entered"), this);
+      box->setText(QStringLiteral("0"));
+    }
+  });
+  lostFocus_.insert(txtWeightLbs, [this] { txtWeightLbs_LostFocus(); });
+  lostFocus_.insert(txtWeightOz, [this] { txtWeightOz_LostFocus(); });
+  lostFocus_.insert(txtFundraEmail, [this] { txtFundraEmail_LostFocus(); });
+  lostFocus_.insert(cmbDefShippingCo, [this] { cmbDefShippingCo_LostFocus(); });
+
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w->property("Tag").isValid() || w->property("KeyFilter").isValid() ||
+        w->property("SelectOnFocus").isValid() || lostFocus_.contains(w))
+      w->installEventFilter(this);
+  }
+
+  // Choices.
+  connect(chkAOLUser, &QCheckBox::toggled, this, &frmWizard::chkAOLUser_Click);
+  for (int i = 0; i < 3; ++i)
+    connect(optIpix[i], &QRadioButton::toggled, this, [this, i](bool on) { if (on) optIpix_Click(i); });
+  connect(cmdTestFTP, &QPushButton::clicked, this, &frmWizard::cmdTestFTP_Click);
+  connect(chkFundraAccepted, &QCheckBox::toggled, this, &frmWizard::chkFundraAccepted_Click);
+  connect(optHomeAndOthers, &QRadioButton::toggled, this, &frmWizard::optHomeAndOthers_Click);
+  connect(optHomeCountry, &QRadioButton::toggled, this, &frmWizard::optHomeCountry_Click);
+  connect(optInternationally, &QRadioButton::toggled, this, &frmWizard::optInternationally_Click);
+  connect(ssdbcomboSites, &TwoColumnCombo::CloseUp, this, &frmWizard::ssdbcomboSites_CloseUp);
+  connect(SSDBComboRegions, &TwoColumnCombo::CloseUp, this, &frmWizard::SSDBComboRegions_CloseUp);
+  connect(SSDBComboCountries, &TwoColumnCombo::CloseUp, this, &frmWizard::SSDBComboCountries_CloseUp);
+  connect(chkGallery, &QCheckBox::toggled, this, &frmWizard::chkGallery_Click);
+  connect(chkGalleryFeatured, &QCheckBox::toggled, this, &frmWizard::chkGalleryFeatured_Click);
+  connect(chkGiftServices, &QCheckBox::toggled, this, &frmWizard::chkGiftServices_Click);
+  connect(optMAPI, &QRadioButton::toggled, this, &frmWizard::optMAPI_Click);
+  connect(optSMTP, &QRadioButton::toggled, this, &frmWizard::optSMTP_Click);
+  connect(chkAuthentication, &QCheckBox::toggled, this, &frmWizard::chkAuthentication_Click);
+  connect(chkProxy, &QCheckBox::toggled, this, &frmWizard::chkProxy_Click);
+  connect(chkPayCondition, &QCheckBox::toggled, this, &frmWizard::chkPayCondition_Click);
+  connect(optFlatRate, &QRadioButton::toggled, this, [this](bool on) { if (on) optFlatRate_Click(); });
+  connect(optProvideNow, &QRadioButton::toggled, this, [this](bool on) { if (on) optProvideNow_Click(); });
+  connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &frmWizard::SSDBComboPackageSize_CloseUp);
+  connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmWizard::SSDBComboShippingOpt_CloseUp);
+  connect(chkUseStorefront, &QCheckBox::toggled, this, &frmWizard::chkUseStorefront_Click);
+}
+
+// ---- the AOL member and the picture hosting -------------------------------------------
+
+QString frmWizard::aolMailDomain() const { return WizardMachineSetting(QStringLiteral("AOLMailDomain")); }
+
+// AOL hosting is offered only when the program knows the AOL mail domain and member
+// web-space host.
+bool frmWizard::aolOffered() const {
+  return !aolMailDomain().isEmpty() && !WizardMachineSetting(QStringLiteral("AOLWebSpaceHost")).isEmpty();
+}
+
+bool frmWizard::aolUser() const {
+  if (!aolOffered()) return false;
+  try {
+    return ReadBoolean(option(QStringLiteral("AOLUser"), QStringLiteral("False")));
+  } catch (const WizardError&) {
+    return false;
+  }
+}
+
+bool frmWizard::skipFtpStep() const {
+  if (optIpix[0]->isChecked()) return true;
+  bool spaceUsed = false;
+  passOver([&] { spaceUsed = ReadBoolean(option(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"))); });
+  return spaceUsed && aolOffered() && !optIpix[1]->isChecked();
+}
+
+void frmWizard::chkAOLUser_Click() {
+  const bool on = chkAOLUser->isChecked() && aolOffered();
+  showAll({lblUserid[3], lblUserid[4], txtScreenName}, on);
+}
+
+void frmWizard::optIpix_Click(int) {
+  StepCount = optIpix[0]->isChecked() || optIpix[2]->isChecked() ? 16 : 17;
+  txtStep->setText(QStringLiteral("Step %1 of %2").arg(StepNumber).arg(StepCount));
+  showAll({lblAOLImageFolder, txtAOLImageFolder}, optIpix[2]->isChecked());
+}
+
+// ---- payment --------------------------------------------------------------------------
+
+void frmWizard::chkFundraAccepted_Click() {
+  if (!chkFundraAccepted->isChecked()) {
+    txtFundraEmail->setEnabled(false);
+    return;
+  }
+  txtFundraEmail->setEnabled(true);
+  passOver([&] {
+    auto valid = [](const QString& address) {
+      return IsValidEmailAddress(address, TopLevelDomains::FirstGenericAndCountries);
+    };
+    if (!Wizard().ProEdition) {
+      txtFundraEmail->setText(option(QStringLiteral("FundraEmail"), QString()));
+      const QString userEmail = option(QStringLiteral("UserEmail"), QString());
+      if (txtFundraEmail->text().isEmpty() && valid(userEmail)) txtFundraEmail->setText(userEmail);
+      return;
+    }
+    txtFundraEmail->setText(users(QStringLiteral("FundraEmail")).toString());
+    for (const char* field : {"FromAddress", "KivoEmailAddress"}) {
+      const QString address = users(QLatin1String(field)).toString();
+      if (txtFundraEmail->text().isEmpty() && valid(address)) txtFundraEmail->setText(address);
+    }
+  });
+}
+
+void frmWizard::txtFundraEmail_LostFocus() {
+  if (!chkFundraAccepted->isChecked() ||
+      IsValidEmailAddress(txtFundraEmail->text(), TopLevelDomains::FirstGenericAndCountries))
+    return;
+  MsgBox(QStringLiteral("You must enter a valid email address to accept Fundra payments."), vbExclamation,
+         QStringLiteral("Not a valid email address."), this);
+}
+
+// ---- destinations ---------------------------------------------------------------------
+
+void frmWizard::optHomeAndOthers_Click() {
+  if (!optHomeAndOthers->isChecked()) return;
+  for (QCheckBox* box : chkOtherCountries) box->setEnabled(true);
+}
+
+void frmWizard::optHomeCountry_Click() {
+  if (optHomeAndOthers->isChecked()) return;
+  for (QCheckBox* box : chkOtherCountries) box->setEnabled(false);
+}
+
+void frmWizard::optInternationally_Click() { optHomeCountry_Click(); }
+
+void frmWizard::setDestinationNone() {
+  destinationGroup->setExclusive(false);
+  for (QAbstractButton* option : destinationGroup->buttons()) option->setChecked(false);
+  destinationGroup->setExclusive(true);
+}
+
+// ---- listing defaults -----------------------------------------------------------------
+
+void frmWizard::chkGallery_Click() {
+  if (chkGallery->isChecked()) chkGalleryFeatured->setChecked(false);
+}
+
+void frmWizard::chkGalleryFeatured_Click() {
+  if (chkGalleryFeatured->isChecked()) chkGallery->setChecked(false);
+}
+
+void frmWizard::chkGiftServices_Click() {
+  const bool on = chkGiftServices->isChecked();
+  for (QCheckBox* box : {chkGiftWrap, chkExpressShip, chkShipToRecipient}) {
+    box->setEnabled(on);
+    if (!on) box->setChecked(false);
+  }
+}
+
+void frmWizard::chkUseStorefront_Click() {
+  if (chkUseStorefront->isChecked()) {
+    if (SSDBListingType->Rows() == 2) SSDBListingType->InsertItem(1, QStringLiteral("7\tStore Item"));
+    return;
+  }
+  if (SSDBListingType->Rows() == 3) SSDBListingType->RemoveItem(1);
+  if (SSDBListingType->text() == u"Store Item") SSDBListingType->setCurrentRow(0);
+}
+
+// ---- mail and proxy -------------------------------------------------------------------
+
+void frmWizard::optMAPI_Click() { fraSMTP->setVisible(!optMAPI->isChecked()); }
+
+void frmWizard::optSMTP_Click() { fraSMTP->setVisible(optSMTP->isChecked()); }
+
+void frmWizard::chkAuthentication_Click() {
+  showAll({lblAuthUserName, txtAuthUserName, lblAuthPassword, txtAuthPassword}, chkAuthentication->isChecked());
+}
+
+void frmWizard::chkProxy_Click() {
+  const bool on = chkProxy->isChecked();
+  showAll({lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort}, on);
+  if (!on) return;
+  const std::optional<QString> server = WizardSystemProxy().ProxyServer();
+  if (!server || TrimBlanks(*server).isEmpty()) return;
+  if (const auto parts = SplitProxyServer(*server)) {
+    txtProxyServer->setText(parts->first);
+    txtProxyPort->setText(parts->second);
+  }
+}
+
+// ---- shipping -------------------------------------------------------------------------
+
+void frmWizard::chkPayCondition_Click() {
+  const bool on = chkPayCondition->isChecked();
+  showAll({optFlatRate, optProvideNow, cboInsOpt}, on);
+  fraFlatRate->setVisible(on && optFlatRate->isChecked());
+  fraActualRate->setVisible(on && !optFlatRate->isChecked());
+}
+
+void frmWizard::optFlatRate_Click() {
+  if (!optFlatRate->isHidden()) fraFlatRate->setVisible(true);
+  fraActualRate->setVisible(false);
+}
+
+void frmWizard::optProvideNow_Click() {
+  if (!optProvideNow->isHidden()) fraActualRate->setVisible(true);
+  fraFlatRate->setVisible(false);
+}
+
+void frmWizard::cmbDefShippingCo_LostFocus() {
+  cmbDefShippingCo->setCurrentText(TrimBlanks(cmbDefShippingCo->currentText()).left(20));
+}
+
+void frmWizard::SSDBComboPackageSize_CloseUp() {
+  SSDBComboShippingOpt->RemoveAll();
+  FillCarrierList(PackageCarrierMask(PackageSizeCode(SSDBComboPackageSize->text())), *SSDBComboShippingOpt);
+  if (!SSDBComboShippingOpt->IsItemInList())
+    SSDBComboShippingOpt->setCurrentRow(SSDBComboShippingOpt->currentRow());
+}
+
+void frmWizard::showWeightOutcome(const WeightOutcome& outcome) {
+  txtWeightLbs->setText(outcome.pounds);
+  txtWeightOz->setText(outcome.ounces);
+  for (const WeightMessage& message : outcome.messages) MsgBox(message.text, vbOKOnly, message.title, this);
+  QWidget* target = outcome.focus == WeightFocus::Pounds    ? static_cast<QWidget*>(txtWeightLbs)
+                    : outcome.focus == WeightFocus::Ounces  ? static_cast<QWidget*>(txtWeightOz)
+                    : outcome.focus == WeightFocus::Carrier ? static_cast<QWidget*>(SSDBComboShippingOpt)
+                                                            : nullptr;
+  // After the focus has settled where the seller moved it.
+  if (target) QTimer::singleShot(0, target, [target] { target->setFocus(); });
+}
+
+void frmWizard::SSDBComboShippingOpt_CloseUp() {
+  showWeightOutcome(CarrierPickWeightRules(ReturnIndexForShippingOpt(SSDBComboShippingOpt->text()),
+                                           PackageSizeCode(SSDBComboPackageSize->text()), txtWeightLbs->text(),
+                                           txtWeightOz->text()));
+}
+
+void frmWizard::txtWeightLbs_LostFocus() {
+  showWeightOutcome(PoundsWeightRules(ReturnIndexForShippingOpt(SSDBComboShippingOpt->text()),
+                                      PackageSizeCode(SSDBComboPackageSize->text()), txtWeightLbs->text(),
+                                      txtWeightOz->text()));
+}
+
+void frmWizard::txtWeightOz_LostFocus() {
+  showWeightOutcome(OuncesWeightRules(ReturnIndexForShippingOpt(SSDBComboShippingOpt->text()),
+                                      PackageSizeCode(SSDBComboPackageSize->text()), txtWeightLbs->text(),
+                                      txtWeightOz->text()));
+}
+
+// ---- location lists -------------------------------------------------------------------
+
+void frmWizard::BindDataLists() {
+  comboLength->clear();
+  comboLength->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
+                         QStringLiteral("10")});
+  Database* db = Wizard().ProDatabase.get();
+  try {
+    if (!db) {
+      listDatabase_ = Database::open(Wizard().WizardDatabasePath);
+      db = listDatabase_.get();
+    }
+    sites_.load(*db, QStringLiteral("SELECT SiteID, SiteName FROM Sites ORDER BY rowid"), {}, *ssdbcomboSites);
+    countries_.load(*db, QStringLiteral("SELECT CountryID, CountryName, CountryCode FROM Countries ORDER BY rowid"), {},
+                    *SSDBComboCountries);
+    states_.load(*db, QStringLiteral("SELECT State FROM States ORDER BY rowid"), {}, *dbcomboStates);
+    if (Wizard().ProEdition) loadRegions(users(QStringLiteral("SiteID")));
+    else regions_.load(*db, QStringLiteral("SELECT RegionID, RegionName FROM Regions ORDER BY RegionName"), {}, *SSDBComboRegions);
+  } catch (const DbError& error) {
+    // The lists stay empty; the other steps work.  Showing step 2 says why.
+    databaseError_ = WizardError{error.number(), error.message()};
+    listDatabase_.reset();
+  }
+}
+
+void frmWizard::loadRegions(const QVariant& siteId) {
+  Database* db = Wizard().ProDatabase ? Wizard().ProDatabase.get() : listDatabase_.get();
+  if (!db) return;
+  regions_.load(*db, QStringLiteral("SELECT RegionID, RegionName FROM Regions WHERE SiteID = ? ORDER BY RegionName"),
+                {siteId}, *SSDBComboRegions);
+}
+
+namespace {
+
+// A stored number as the find criteria take it; a text that is no number cannot be one.
+QVariant storedNumber(const QString& text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  if (!ok) throw TypeMismatch();
+  return value;
+}
+
+// Moves a list and its combo to the row found; a stored value that matches no row fails
+// like reading a field of no row.
+void showFound(ReferenceList& list, TwoColumnCombo& combo, const QString& field, const QVariant& value) {
+  if (!list.find(field, value)) throw DbError(DbErrorKind::NoCurrentRecord, QStringLiteral("No current record."));
+  combo.setCurrentRow(list.current());
+}
+
+}  // namespace
+
+void frmWizard::showLocationLists() {
+  if (databaseError_) {
+    reportFillError(*databaseError_);
+    return;
+  }
+  if (Wizard().ProEdition) {
+    fillField([&] {
+      showFound(countries_, *SSDBComboCountries, QStringLiteral("CountryID"), users(QStringLiteral("CountryID")).toDouble());
+    });
+    fillField([&] {
+      showFound(sites_, *ssdbcomboSites, QStringLiteral("SiteID"), users(QStringLiteral("IntSite")).toDouble());
+    });
+    fillField([&] {
+      loadRegions(users(QStringLiteral("IntSite")));
+      showFound(regions_, *SSDBComboRegions, QStringLiteral("RegionID"),
+                storedNumber(ReadWizardSetting(kSystemData, QStringLiteral("Region"), QStringLiteral("0"))));
+    });
+    return;
+  }
+  const QString siteId = ReadWizardSetting(kSystemData, QStringLiteral("SiteID"), QStringLiteral("0"));
+  fillField([&] { showFound(sites_, *ssdbcomboSites, QStringLiteral("SiteID"), storedNumber(siteId)); });
+  fillField([&] {
+    loadRegions(storedNumber(siteId));
+    showFound(regions_, *SSDBComboRegions, QStringLiteral("RegionID"),
+              storedNumber(ReadWizardSetting(kSystemData, QStringLiteral("Region"), QStringLiteral("0"))));
+  });
+  fillField([&] {
+    showFound(countries_, *SSDBComboCountries, QStringLiteral("CountryCode"),
+              ReadWizardSetting(kSystemData, QStringLiteral("CountryCode"), QStringLiteral("US")));
+  });
+}
+
+// Shows and stores the region with RegionID 0 of a site (its entry for listing without a
+// region); a site without one leaves the region as it was.
+void frmWizard::showRegionZero(const QVariant& siteId) {
+  passOver([&] { loadRegions(siteId); });
+  passOver([&] {
+    if (!regions_.find(QStringLiteral("RegionID"), 0)) return;
+    SSDBComboRegions->setCurrentRow(regions_.current());
+    SaveWizardSetting(kSystemData, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
+    SaveWizardSetting(kOptions, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
+  });
+}
+
+void frmWizard::ssdbcomboSites_CloseUp() {
+  const QString picked = ssdbcomboSites->cellText(ssdbcomboSites->currentRow(), 0);
+  bool found = false;
+  passOver([&] { found = sites_.find(QStringLiteral("SiteID"), storedNumber(picked)); });
+  if (!found) return;
+  const QVariant siteId = sites_.value(QStringLiteral("SiteID"));
+  if (Wizard().ProEdition) {
+    passOver([&] { WriteUsersRow({{QStringLiteral("IntSite"), siteId}}); });
+    showRegionZero(siteId);
+    return;
+  }
+  SaveWizardSetting(kSystemData, QStringLiteral("SiteID"), siteId.toString());
+  // The regions of the site as the settings now hold it.
+  QVariant stored;
+  passOver([&] { stored = storedNumber(ReadWizardSetting(kSystemData, QStringLiteral("SiteID"), QStringLiteral("0"))); });
+  if (stored.isValid()) showRegionZero(stored);
+}
+
+void frmWizard::SSDBComboRegions_CloseUp() {
+  const QString picked = SSDBComboRegions->cellText(SSDBComboRegions->currentRow(), 0);
+  passOver([&] {
+    if (!regions_.find(QStringLiteral("RegionID"), storedNumber(picked))) return;
+    SaveWizardSetting(kSystemData, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
+    SaveWizardSetting(kOptions, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
+  });
+}
+
+void frmWizard::SSDBComboCountries_CloseUp() {
+  const QString picked = SSDBComboCountries->cellText(SSDBComboCountries->currentRow(), 0);
+  passOver([&] {
+    if (!countries_.find(QStringLiteral("CountryCode"), picked)) return;
+    if (Wizard().ProEdition)
+      WriteUsersRow({{QStringLiteral("Country"), countries_.value(QStringLiteral("CountryName"))}});
+    else
+      SaveWizardSetting(kSystemData, QStringLiteral("CountryCode"), countries_.value(QStringLiteral("CountryCode")).toString());
+  });
+}
+
+// ---- FTP ------------------------------------------------------------------------------
+
+void frmWizard::setFTPHost(const QString& host) { txtRemoteHost->setText(host); }
+
+void frmWizard::setFTPUserid(const QString& userId) {
+  txtFTPUserid->setText(userId);
+  txtFTPPassword->clear();
+}
+
+void frmWizard::setFTPRemoteDirectory(const QString& directory) { txtAuctionDir->setText(directory); }
+
+void frmWizard::setFTPPassive(bool passive) { chkPassive->setChecked(passive); }
+
+void frmWizard::DetectWsFtpSettings() {
+  const QString path = WizardMachineSetting(QStringLiteral("FTPProfileFile"));
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  QFile file(path);
+  std::optional<QList<FtpProfile>> profiles;
+  if (file.open(QIODevice::ReadOnly)) profiles = ParseFtpProfiles(QString::fromLocal8Bit(file.readAll()));
+  if (!profiles) {
+    MsgBox(QStringLiteral("Unable to detect FTP Settings."), vbOKOnly, QString(), this);
+    return;
+  }
+  if (profiles->isEmpty()) return;
+  frmFTP dialog(*this, *profiles);
+  dialog.exec();
+}
+
+}  // namespace lwb

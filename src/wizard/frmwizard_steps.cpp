@@ -1,0 +1,848 @@
+// What each step shows when it is filled from the stores, what Next checks, and what Next
+// writes: the main program's settings tree ("Lotwise Basic"), or in the larger edition
+// mostly the Users row and a few keys of its own tree ("Lotwise Pro").
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "core/codetables.h"
+#include "core/email.h"
+#include "core/helpers.h"
+#include "core/twocolumncombo.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "wizard/frmwizard.h"
+#include "wizard/shipping.h"
+#include "wizard/wizardservices.h"
+#include "wizard/wizardstores.h"
+#include "wizard/wizardstrings.h"
+
+namespace lwb {
+
+namespace {
+
+using RowFields = QList<QPair<QString, QVariant>>;
+
+const QString kOptions = QStringLiteral("Options");
+
+QString checkState(const QAbstractButton* box) {
+  return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+int checkNumber(const QAbstractButton* box) { return box->isChecked() ? 1 : 0; }
+QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString trimmed(const QLineEdit* box) { return TrimBlanks(box->text()); }
+
+// Texts of several lines are stored with CR LF line breaks.
+QString storedLines(const QPlainTextEdit* box) {
+  return box->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+void showLines(QPlainTextEdit* box, const QString& stored) {
+  box->setPlainText(QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+// A stored check-box state or flag as a whole number: a Yes/No field gives -1 or 0.
+int wholeNumber(const QVariant& value) {
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
+  return ReadWholeNumber(value.toString());
+}
+
+// The shown text of a listing format and its code: Auction 1, Store Item 7, Fixed Price 9.
+int listingTypeCode(const QString& text) {
+  if (text == u"Store Item") return 7;
+  if (text == u"Fixed Price") return 9;
+  return 1;
+}
+
+}  // namespace
+
+// ---- reading the stores ---------------------------------------------------------------
+
+QString frmWizard::option(const QString& key, const QString& def) const {
+  return ReadWizardSetting(kOptions, key, def);
+}
+
+void frmWizard::saveOption(const QString& key, const QString& value) const {
+  SaveWizardSetting(kOptions, key, value);
+}
+
+QVariant frmWizard::users(const QString& field) const { return UsersField(field); }
+
+// The edition's value: the Users field in the larger edition (an empty field name: its
+// own tree), the Options key of the tree in the base edition.
+QString frmWizard::textFromStore(const QString& key, const QString& def, const QString& field) const {
+  if (Wizard().ProEdition && !field.isEmpty()) return users(field).toString();
+  return option(key, def);
+}
+
+bool frmWizard::boolFromStore(const QString& key, const QString& def, const QString& field) const {
+  return ReadBoolean(textFromStore(key, def, field));
+}
+
+void frmWizard::setCheckFromSetting(QCheckBox* box, const QString& key, const QString& def) {
+  fillField([&] { box->setChecked(ReadWholeNumber(option(key, def)) != 0); });
+}
+
+// The larger edition takes the absolute value, so a Yes/No field holding -1 is checked.
+void frmWizard::setCheckFromField(QCheckBox* box, const QString& field) {
+  fillField([&] { box->setChecked(wholeNumber(users(field)) != 0); });
+}
+
+void frmWizard::setCheckFromStore(QCheckBox* box, const QString& key, const QString& def,
+                                  const QString& field) {
+  if (Wizard().ProEdition && !field.isEmpty()) setCheckFromField(box, field);
+  else setCheckFromSetting(box, key, def);
+}
+
+// A fixed list shows only its entries: another text cannot be shown and is reported.
+void frmWizard::setListText(QComboBox* combo, const QString& text) {
+  const int row = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (row < 0) throw WizardError{383, QStringLiteral("'%1' is not an entry of the list").arg(text)};
+  combo->setCurrentIndex(row);
+}
+
+// The listing-upgrade boxes of step 14, their keys and their Users fields.
+QList<frmWizard::UpgradeBox> frmWizard::upgradeBoxes() const {
+  return {{chkBold, QStringLiteral("DefBold"), QStringLiteral("DefBold")},
+          {chkHilight, QStringLiteral("DefHighlight"), QStringLiteral("Hilight")},
+          {chkCatFeatured, QStringLiteral("DefCatFeatured"), QStringLiteral("DefCatFeat")},
+          {chkFeatured, QStringLiteral("DefFeatured"), QStringLiteral("DefFeat")},
+          {chkGalleryFeatured, QStringLiteral("DefGalleryFeatured"), QStringLiteral("DefGalleryFeatured")},
+          {chkGallery, QStringLiteral("DefGallery"), QStringLiteral("DefGallery")},
+          {chkPrivate, QStringLiteral("DefPrivate"), QStringLiteral("DefPrivate")},
+          {chkGiftServices, QStringLiteral("DefGiftServices"), QStringLiteral("GiftServices")},
+          {chkGiftWrap, QStringLiteral("DefGiftWrap"), QStringLiteral("GiftWrap")},
+          {chkExpressShip, QStringLiteral("DefExpressShip"), QStringLiteral("ExpressShip")},
+          {chkShipToRecipient, QStringLiteral("DefShipToRecipient"), QStringLiteral("ShipToRecipient")}};
+}
+
+// ---- filling --------------------------------------------------------------------------
+
+void frmWizard::fillStep(int step) {
+  switch (step) {
+    case 0: fillStep0(); break;
+    case 1: fillStep1(); break;
+    case 2: fillStep2(); break;
+    case 3: fillStep3(); break;
+    case 4: fillStep4(); break;
+    case 5: fillStep5(); break;
+    case 6: fillStep6(); break;
+    case 8: fillStep8(); break;
+    case 9: fillStep9(); break;
+    case 10: fillStep10(); break;
+    case 11: fillStep11(); break;
+    case 12: fillStep12(); break;
+    case 13: fillStep13(); break;
+    case 14: fillStep14(); break;
+    case 15: fillStep15(); break;
+    case 16: fillStep16(); break;
+    case 17: fillStep17(); break;
+    case 18: fillStep18(); break;
+    case 19: fillStep19(); break;
+    case 20: fillStep20(); break;
+    case 21:
+      txtStep->setVisible(false);
+      FinishAllowed = true;
+      break;
+    default: break;
+  }
+}
+
+void frmWizard::fillStep0() {
+  fillField([&] { StepCount = boolFromStore(QStringLiteral("UseIPIX"), QStringLiteral("True"), QStringLiteral("UseIpix")) ? 16 : 17; });
+}
+
+void frmWizard::fillStep1() {
+  const bool pro = Wizard().ProEdition;
+  txtInfo->setVisible(true);
+  txtStep->setVisible(true);
+  lblUserid[0]->setVisible(pro);
+  txtUserid[0]->setVisible(pro);
+  if (pro) fillField([&] { txtUserid[0]->setText(users(QStringLiteral("Name")).toString()); });
+  fillField([&] { txtUserid[1]->setText(textFromStore(QStringLiteral("UserEmail"), QString(), QStringLiteral("KivoEmailAddress"))); });
+  fillField([&] { txtUserid[2]->setText(textFromStore(QStringLiteral("KivoPassword"), QString(), QStringLiteral("KivoPassword"))); });
+  const bool offered = aolOffered();
+  chkAOLUser->setVisible(offered);
+  if (offered) {
+    fillField([&] { chkAOLUser->setChecked(ReadBoolean(option(QStringLiteral("AOLUser"), QStringLiteral("False")))); });
+    fillField([&] { txtScreenName->setText(option(QStringLiteral("AOLScreenName"), QString())); });
+    lblUserid[4]->setText(QStringLiteral("(example: JaneSeller@%1)").arg(aolMailDomain()));
+  } else {
+    chkAOLUser->setChecked(false);
+  }
+  chkAOLUser_Click();
+}
+
+void frmWizard::fillStep2() {
+  fillField([&] { txtLocation->setText(textFromStore(QStringLiteral("Location"), QString(), QStringLiteral("Location"))); });
+  showLocationLists();
+}
+
+void frmWizard::fillStep3() {
+  fillField([&] { optIpix[0]->setChecked(boolFromStore(QStringLiteral("UseIPIX"), QStringLiteral("True"), QStringLiteral("UseIpix"))); });
+  const bool aol = aolUser();
+  if (optIpix[0]->isChecked()) {
+    StepCount = 16;
+    optIpix[2]->setVisible(aol);
+  } else if (!aol) {
+    optIpix[2]->setVisible(false);
+    optIpix[1]->setChecked(true);
+    StepCount = 17;
+  } else {
+    optIpix[2]->setVisible(true);
+    bool spaceUsed = false;
+    fillField([&] { spaceUsed = ReadBoolean(option(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"))); });
+    if (spaceUsed) {
+      optIpix[2]->setChecked(true);
+      fillField([&] { txtAOLImageFolder->setText(option(QStringLiteral("AOLImageFolder"), QString())); });
+      StepCount = 16;
+    } else {
+      StepCount = 17;
+      optIpix[1]->setChecked(true);
+    }
+  }
+  const bool folder = optIpix[2]->isChecked();
+  lblAOLImageFolder->setVisible(folder);
+  txtAOLImageFolder->setVisible(folder);
+}
+
+void frmWizard::fillStep4() {
+  fillField([&] { txtFTPUserid->setText(textFromStore(QStringLiteral("FTPUserid"), QString(), QStringLiteral("FTPUserID"))); });
+  fillField([&] { txtFTPPassword->setText(textFromStore(QStringLiteral("FTPPassword"), QString(), QStringLiteral("FTPPassword"))); });
+  fillField([&] { txtRemoteHost->setText(textFromStore(QStringLiteral("RemoteHost"), QString(), QStringLiteral("RemoteFTPHost"))); });
+  fillField([&] { txtRemotePort->setText(textFromStore(QStringLiteral("RemotePort"), QStringLiteral("21"), QStringLiteral("RemoteFTPPort"))); });
+  fillField([&] { txtImageLoc->setText(textFromStore(QStringLiteral("ImageLoc"), QString(), QStringLiteral("AdImagesURL"))); });
+  fillField([&] { txtAuctionDir->setText(textFromStore(QStringLiteral("AuctionDir"), QString(), QStringLiteral("AdImagesSubdir"))); });
+  fillField([&] {
+    const bool relative = boolFromStore(QStringLiteral("UploadRelative"), QStringLiteral("True"), QStringLiteral("AdImageRelative"));
+    optUploadRelative[relative ? 0 : 1]->setChecked(true);
+  });
+  setCheckFromStore(chkPassive, QStringLiteral("Passive"), QStringLiteral("0"), QStringLiteral("PassiveLi"));
+}
+
+void frmWizard::fillStep5() {
+  const bool pro = Wizard().ProEdition;
+  lblBusName->setVisible(pro);
+  txtBusName->setVisible(pro);
+  if (pro) {
+    fillField([&] { txtBusName->setText(users(QStringLiteral("BusName")).toString()); });
+  } else if (WizardSettingExists(kOptions, QStringLiteral("SalesTaxPercent")) &&
+             option(QStringLiteral("SalesTaxPercent"), QString()).isEmpty()) {
+    saveOption(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
+  }
+  fillField([&] { dbcomboStates->setText(textFromStore(QStringLiteral("SalesTaxState"), QStringLiteral("NA"), QStringLiteral("SalesTaxState"))); });
+  fillField([&] {
+    txtSalesTaxPerc->setText(TrimBlanks(textFromStore(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"), QStringLiteral("SalesTaxPercent"))));
+  });
+  setCheckFromStore(chkShippingST, QStringLiteral("IncludeShipHand"), QStringLiteral("0"), QStringLiteral("SalesTaxOnShipping"));
+}
+
+void frmWizard::fillStep6() {
+  setCheckFromStore(chkFundraAccepted, QStringLiteral("FundraAccepted"), QStringLiteral("0"), QStringLiteral("FundraAccepted"));
+  fillField([&] {
+    txtFundraEmail->setText(Wizard().ProEdition
+                                ? users(QStringLiteral("FundraEmail")).toString()
+                                : option(QStringLiteral("FundraEmail"), option(QStringLiteral("UserEmail"), QString())));
+  });
+  txtFundraEmail->setEnabled(chkFundraAccepted->isChecked());
+  for (int i = 0; i < 9; ++i) {
+    if (!chkPayment[i]) continue;
+    setCheckFromStore(chkPayment[i], QStringLiteral("PaymentOpt %1").arg(i + 1), QStringLiteral("0"),
+                      QStringLiteral("PaymentOpt%1").arg(i + 1));
+  }
+}
+
+void frmWizard::fillStep8() {
+  setCheckFromStore(chkShipping[0], QStringLiteral("ShippingOpt 1"), QStringLiteral("0"), QStringLiteral("ShippingOpt1"));
+}
+
+void frmWizard::fillStep9() {
+  const bool pro = Wizard().ProEdition;
+  fillField([&] {
+    if (!textFromStore(QStringLiteral("ShippingDestination"), QString(), QStringLiteral("ShippingDestination")).isEmpty()) return;
+    const bool international = boolFromStore(QStringLiteral("ShipInternationally"), QStringLiteral("False"),
+                                             QStringLiteral("ShipInternationally"));
+    const QString destination = international ? QStringLiteral("Internationally") : QStringLiteral("HomeCountryOnly");
+    if (pro) WriteUsersRow({{QStringLiteral("ShippingDestination"), destination}});
+    else saveOption(QStringLiteral("ShippingDestination"), destination);
+  });
+  for (int i = 0; i < 9; ++i) {
+    setCheckFromStore(chkOtherCountries[i], QStringLiteral("OtherCountry%1").arg(i), QStringLiteral("0"),
+                      QStringLiteral("OtherCountry%1").arg(i));
+    chkOtherCountries[i]->setEnabled(false);
+  }
+  fillField([&] {
+    const QString destination = textFromStore(QStringLiteral("ShippingDestination"), QStringLiteral("HomeCountryOnly"),
+                                              QStringLiteral("ShippingDestination"));
+    if (destination == u"HomeCountryOnly") optHomeCountry->setChecked(true);
+    else if (destination == u"Internationally") optInternationally->setChecked(true);
+    else if (destination == u"HomeCountryPlus") optHomeAndOthers->setChecked(true);
+    else setDestinationNone();
+    optHomeAndOthers_Click();
+  });
+}
+
+void frmWizard::fillStep10() {
+  const bool pro = Wizard().ProEdition;
+  fillField([&] { txtFromAddress->setText(textFromStore(QStringLiteral("FromAddress"), QString(), QStringLiteral("FromAddress"))); });
+  fillField([&] { txtReplyTo->setText(textFromStore(QStringLiteral("SendFrom"), QString(), QStringLiteral("ReplyToAddress"))); });
+  fillField([&] { txtCC->setText(textFromStore(QStringLiteral("DefaultCC"), QString(), QStringLiteral("DefaultCC"))); });
+  lblBCC->setVisible(pro);
+  txtBCC->setVisible(pro);
+  if (pro) fillField([&] { txtBCC->setText(users(QStringLiteral("BCCAddress")).toString()); });
+}
+
+void frmWizard::fillStep11() {
+  for (int i = 0; i < 4; ++i) {
+    fillField([&] {
+      txtFields[i]->setText(textFromStore(QStringLiteral("SendAddress%1").arg(i), QString(), QStringLiteral("SendPayTo%1").arg(i + 1)));
+    });
+  }
+  fillField([&] { showLines(txtSignature, textFromStore(QStringLiteral("Signature"), QString(), QStringLiteral("Signature"))); });
+}
+
+void frmWizard::fillStep12() {
+  if (Wizard().ProEdition) return;
+  fillField([&] { showLines(txtPayMsg, option(QStringLiteral("PayMsg"), LoadWizardString(532))); });
+  fillField([&] { showLines(txtRecdMsg, option(QStringLiteral("RecdMsg"), LoadWizardString(533))); });
+  fillField([&] { txtClosing->setText(option(QStringLiteral("Closing"), LoadWizardString(534))); });
+}
+
+void frmWizard::fillStep13() {
+  if (Wizard().ProEdition) return;
+  fillField([&] { showLines(txtFeedback, option(QStringLiteral("Feedback"), QString())); });
+  fillField([&] { chkPreviewFeedback->setChecked(ReadBoolean(option(QStringLiteral("PreviewFeedback"), QStringLiteral("True")))); });
+}
+
+void frmWizard::fillStep14() {
+  const bool pro = Wizard().ProEdition;
+  fillField([&] { txtMinBidDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"), QStringLiteral("DefMinBid")))); });
+  fillField([&] { txtResBidDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"), QStringLiteral("DefResBid")))); });
+  txtSnapbuyDefault->setVisible(pro);
+  for (QLabel* label : lblSnapbuy) label->setVisible(pro);
+  if (pro) fillField([&] { txtSnapbuyDefault->setText(FormatMoney00(users(QStringLiteral("SnapbuyPrice")).toString())); });
+  fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
+  const QList<UpgradeBox> boxes = upgradeBoxes();
+  for (const UpgradeBox& b : boxes) setCheckFromStore(b.box, b.key, QStringLiteral("0"), b.field);
+  fillField([&] { txtSubtitle->setText(textFromStore(QStringLiteral("SubTitle"), QString(), QStringLiteral("SubTitle"))); });
+  chkGiftServices_Click();
+}
+
+void frmWizard::fillStep15() {
+  if (TrimBlanks(txtRemoteSMTPPort->text()).isEmpty()) txtRemoteSMTPPort->setText(QStringLiteral("25"));
+  if (Wizard().ProEdition) {
+    fillField([&] { optMAPI->setChecked(ReadBoolean(users(QStringLiteral("UseMAPI")).toString())); });
+    fillField([&] { txtRemoteSMTPHost->setText(users(QStringLiteral("RemoteMailHost")).toString()); });
+    fillField([&] { txtRemoteSMTPPort->setText(users(QStringLiteral("RemoteMailPort")).toString()); });
+  } else {
+    fillField([&] { txtRemoteSMTPHost->setText(option(QStringLiteral("RemoteSMTPHost"), QString())); });
+    fillField([&] { txtRemoteSMTPPort->setText(option(QStringLiteral("RemoteSMTPPort"), QStringLiteral("25"))); });
+    const QString noStoredChoice = trimmed(txtRemoteSMTPHost).isEmpty() ? QStringLiteral("-1") : QStringLiteral("0");
+    fillField([&] { optMAPI->setChecked(ReadBoolean(option(QStringLiteral("UseMAPI"), noStoredChoice))); });
+  }
+  setCheckFromStore(chkAuthentication, QStringLiteral("UseAuthentication"), QStringLiteral("0"), QStringLiteral("UseAuthentication"));
+  fillField([&] { txtAuthUserName->setText(textFromStore(QStringLiteral("AuthUserName"), QString(), QStringLiteral("AuthUserName"))); });
+  fillField([&] { txtAuthPassword->setText(textFromStore(QStringLiteral("AuthPassword"), QString(), QStringLiteral("AuthPassword"))); });
+  optSMTP->setChecked(!optMAPI->isChecked());
+  fraSMTP->setVisible(optSMTP->isChecked());
+}
+
+void frmWizard::fillStep16() {
+  // The larger edition keeps these in its own tree too.
+  setCheckFromSetting(chkProxy, QStringLiteral("UseProxy"), QStringLiteral("0"));
+  fillField([&] { txtProxyServer->setText(option(QStringLiteral("ProxyServer"), QString())); });
+  fillField([&] { txtProxyPort->setText(option(QStringLiteral("ProxyPort"), QStringLiteral("80"))); });
+  if (chkProxy->isChecked()) return;
+  const std::optional<int> enabled = WizardSystemProxy().ProxyEnable();
+  if (!enabled || *enabled != 1) return;
+  const int answer = MsgBox(QStringLiteral("The Wizard has detected that you are using a proxy server, would you like "
+                                           "to automatically configure LW to use it?"),
+                            vbQuestion | vbYesNo, QStringLiteral("Proxy Detected"), this);
+  if (answer == vbYes) chkProxy->setChecked(true);
+}
+
+void frmWizard::fillStep17() {
+  if (!Wizard().ProEdition) return;
+  fillField([&] { showLines(txtPackListMsg, users(QStringLiteral("PackListMsg")).toString()); });
+}
+
+void frmWizard::fillStep18() {
+  const bool pro = Wizard().ProEdition;
+  lblDefShippingCo->setVisible(pro);
+  cmbDefShippingCo->setVisible(pro);
+  setCheckFromStore(chkPayCondition, QStringLiteral("PayCondition"), QStringLiteral("0"), QStringLiteral("DefPayCondition"));
+  chkPayCondition_Click();
+  const QString insuranceField = QStringLiteral("DefInsuranceOption");
+  fillField([&] {
+    if (boolFromStore(QStringLiteral("FlatRate"), QStringLiteral("True"), QStringLiteral("FlatRate"))) {
+      optFlatRate->setChecked(true);
+      optFlatRate_Click();
+      setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Optional"), insuranceField));
+      return;
+    }
+    optProvideNow->setChecked(true);
+    optProvideNow_Click();
+    QString insurance = textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Not Offered"), insuranceField);
+    if (insurance == u"Included") {
+      insurance = QStringLiteral("Not Offered");
+      if (pro) WriteUsersRow({{insuranceField, insurance}});
+      else saveOption(QStringLiteral("InsuranceOption"), insurance);
+    }
+    setListText(cmbInsuranceOption, insurance);
+  });
+  fillField([&] { txtShipCostDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
+  fillField([&] { txtInsCostDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });
+  fillField([&] { txtAdditionalCost->setText(FormatMoney00(textFromStore(QStringLiteral("DefAddlShipCost"), QStringLiteral("0"), QStringLiteral("AddShipCost")))); });
+  fillField([&] { showLines(txtReturnMessage, textFromStore(QStringLiteral("PaymarqReturnMessage"), QString(), QStringLiteral("ReturnPolicy"))); });
+  fillField([&] { txtWeightLbs->setText(textFromStore(QStringLiteral("WeightLbs"), QStringLiteral("0"), QStringLiteral("WeightLbs"))); });
+  fillField([&] { txtWeightOz->setText(textFromStore(QStringLiteral("WeightOz"), QStringLiteral("0"), QStringLiteral("WeightOz"))); });
+  fillField([&] {
+    // A code outside the services selects Priority Mail; the list keeps all its rows.
+    const double code = ReadCode(textFromStore(QStringLiteral("ShippingMethod"), QStringLiteral("0"), QStringLiteral("ShippingMethod")));
+    const QString text = code >= 3 && code <= 10 && code == int(code) ? ShippingServiceName(int(code))
+                                                                        : ShippingServiceName(7);
+    const int row = SSDBComboShippingOpt->findText(text);
+    if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
+    else SSDBComboShippingOpt->setText(text);
+  });
+  fillField([&] {
+    const double code = ReadCode(textFromStore(QStringLiteral("PackageSize"), QStringLiteral("4"), QStringLiteral("PackageSize")));
+    const QString text = code >= 1 && code <= 7 && code == int(code) ? PackageSizeName(int(code)) : PackageSizeName(1);
+    SSDBComboPackageSize->setCurrentRow(SSDBComboPackageSize->findText(text));
+  });
+  setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
+  fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
+  fillField([&] { txtPackHandlingFee->setText(FormatMoney00(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
+  setCheckFromStore(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0"), QStringLiteral("ShippingDiscount"));
+  if (pro) {
+    fillField([&] {
+      const QString company = users(QStringLiteral("DefShippingCo")).toString();
+      cmbDefShippingCo->setCurrentText(TrimBlanks(company).isEmpty() ? cmbDefShippingCo->itemText(0) : company);
+    });
+  }
+}
+
+void frmWizard::fillStep19() {
+  txtStep->setVisible(true);
+  FinishAllowed = false;
+  setCheckFromStore(chkUseStorefront, QStringLiteral("UseStorefront"), QStringLiteral("0"), QStringLiteral("UseStorefront"));
+  fillField([&] {
+    const double code = ReadCode(textFromStore(QStringLiteral("ListingTypeDefault"), QStringLiteral("1"), QStringLiteral("ListingType")));
+    const QString text = code == 7 ? QStringLiteral("Store Item")
+                         : code == 9 ? QStringLiteral("Fixed Price")
+                                     : QStringLiteral("Auction");
+    const int row = SSDBListingType->findText(text);
+    if (row >= 0) SSDBListingType->setCurrentRow(row);
+    else SSDBListingType->setText(text);   // "Store Item" while the store box is clear
+  });
+}
+
+void frmWizard::fillStep20() {
+  if (!Wizard().ProEdition) return;
+  txtStep->setVisible(true);
+  fillField([&] { optScheduling[1]->setChecked(ReadBoolean(users(QStringLiteral("SchedulingOption")).toString())); });
+  if (!optScheduling[1]->isChecked()) optScheduling[0]->setChecked(true);
+}
+
+// ---- checking and saving on Next ------------------------------------------------------
+
+bool frmWizard::saveStep(int step) {
+  try {
+    switch (step) {
+      case 1: return saveStep1();
+      case 2: return saveStep2();
+      case 3: saveStep3(); break;
+      case 4: saveStep4(); break;
+      case 5: saveStep5(); break;
+      case 6: return saveStep6();
+      case 8: saveStep8(); break;
+      case 9: saveStep9(); break;
+      case 10: return saveStep10();
+      case 11: saveStep11(); break;
+      case 12: saveStep12(); break;
+      case 13: saveStep13(); break;
+      case 14: saveStep14(); break;
+      case 15: saveStep15(); break;
+      case 16: saveStep16(); break;
+      case 17: saveStep17(); break;
+      case 18: saveStep18(); break;
+      case 19: saveStep19(); break;
+      case 20: saveStep20(); break;
+      default: break;
+    }
+  } catch (const DbError& error) {
+    // The larger edition's row could not be saved: the step stays, nothing is lost.
+    MsgBox(QStringLiteral("Error #%1 - %2").arg(error.number()).arg(error.message()), vbCritical,
+           QStringLiteral("Wizard Error"), this);
+    return false;
+  }
+  return true;
+}
+
+bool frmWizard::saveStep1() {
+  const bool pro = Wizard().ProEdition;
+  const bool offered = aolOffered();
+  if (offered && chkAOLUser->isChecked()) {
+    const QString domain = u'@' + aolMailDomain();
+    if (!txtScreenName->text().toLower().contains(domain.toLower())) {
+      refuse(txtScreenName,
+             QStringLiteral("Full AOL Screen Names require '") + domain +
+                 QStringLiteral("' in them. Please correct this before proceeding."),
+             vbCritical, QStringLiteral("Screen Name Invalid"));
+      return false;
+    }
+  }
+  if (pro) {
+    WriteUsersRow({{QStringLiteral("Name"), trimmed(txtUserid[0])},
+                   {QStringLiteral("KivoEmailAddress"), trimmed(txtUserid[1])},
+                   {QStringLiteral("KivoPassword"), trimmed(txtUserid[2])}});
+  } else {
+    saveOption(QStringLiteral("UserEmail"), trimmed(txtUserid[1]));
+    saveOption(QStringLiteral("KivoPassword"), trimmed(txtUserid[2]));
+  }
+  if (offered) {
+    saveOption(QStringLiteral("AOLUser"), checkState(chkAOLUser));
+    saveOption(QStringLiteral("AOLScreenName"), txtScreenName->text());
+  }
+  return true;
+}
+
+bool frmWizard::saveStep2() {
+  if (IsEmptyValue(txtLocation->text())) {
+    refuse(txtLocation,
+           QStringLiteral("Location is required field in Lotwise. Please enter a location before proceeding."),
+           vbCritical, QStringLiteral("Location Required"));
+    return false;
+  }
+  if (!Wizard().ProEdition) {
+    saveOption(QStringLiteral("Location"), txtLocation->text());
+    return true;
+  }
+  // A list without a current row (an empty list) leaves its fields as they are.
+  RowFields fields{{QStringLiteral("Location"), txtLocation->text()}};
+  if (sites_.current() >= 0) fields.append({QStringLiteral("IntSite"), sites_.value(QStringLiteral("SiteID"))});
+  if (countries_.current() >= 0) {
+    fields.append({QStringLiteral("Country"), SSDBComboCountries->text()});
+    fields.append({QStringLiteral("CountryID"), countries_.value(QStringLiteral("CountryID"))});
+  }
+  if (regions_.current() >= 0) {
+    SaveWizardSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
+    saveOption(QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
+  }
+  WriteUsersRow(fields);
+  return true;
+}
+
+void frmWizard::saveStep3() {
+  const bool pro = Wizard().ProEdition;
+  RowFields fields;
+  if (pro) fields.append({QStringLiteral("UseIpix"), optIpix[0]->isChecked()});
+  else saveOption(QStringLiteral("UseIPIX"), trueFalse(optIpix[0]->isChecked()));
+  if (aolUser()) {
+    if (optIpix[2]->isChecked()) {
+      const QString typed = trimmed(txtAOLImageFolder);
+      if (typed.isEmpty()) txtAOLImageFolder->clear();
+      else if (!typed.endsWith(u'/')) txtAOLImageFolder->setText(typed + u'/');
+      saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("True"));
+      saveOption(QStringLiteral("AOLImageFolder"), txtAOLImageFolder->text());
+      const QString folder = trimmed(txtAOLImageFolder);
+      const QString screenName = option(QStringLiteral("AOLScreenName"), WizardMachineSetting(QStringLiteral("AOLDefaultScreenNamePassword")));
+      const QString domain = u'@' + aolMailDomain();
+      const QString member = screenName.toLower().contains(domain.toLower())
+                                 ? screenName.left(screenName.indexOf(u'@'))
+                                 : screenName;
+      const QString host = WizardMachineSetting(QStringLiteral("AOLWebSpaceHost"));
+      const QString address = QStringLiteral("http://") + host + u'/' + member + u'/' + folder;
+      if (pro) {
+        fields += RowFields{{QStringLiteral("FTPUserID"), QStringLiteral("ftp")},
+                            {QStringLiteral("FTPPassword"), screenName},
+                            {QStringLiteral("RemoteFTPHost"), host},
+                            {QStringLiteral("RemoteFTPPort"), QStringLiteral("21")},
+                            {QStringLiteral("AdImagesURL"), address},
+                            {QStringLiteral("AdImagesSubdir"), folder},
+                            {QStringLiteral("AdImageRelative"), true},
+                            {QStringLiteral("PassiveLi"), 0}};
+      } else {
+        saveOption(QStringLiteral("FTPUserid"), QStringLiteral("ftp"));
+        saveOption(QStringLiteral("FTPPassword"), screenName);
+        saveOption(QStringLiteral("RemoteHost"), host);
+        saveOption(QStringLiteral("RemotePort"), QStringLiteral("21"));
+        saveOption(QStringLiteral("ImageLoc"), address);
+        saveOption(QStringLiteral("AuctionDir"), folder);
+        saveOption(QStringLiteral("UploadAbsolute"), QStringLiteral("False"));
+        saveOption(QStringLiteral("UploadRelative"), QStringLiteral("True"));
+        saveOption(QStringLiteral("Passive"), QStringLiteral("0"));
+      }
+    } else {
+      saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"));
+    }
+  }
+  if (pro) WriteUsersRow(fields);
+}
+
+void frmWizard::saveStep4() {
+  const bool relative = optUploadRelative[0]->isChecked();
+  if (Wizard().ProEdition) {
+    WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
+                   {QStringLiteral("FTPPassword"), txtFTPPassword->text()},
+                   {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
+                   {QStringLiteral("RemoteFTPPort"), txtRemotePort->text()},
+                   {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
+                   {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
+                   {QStringLiteral("AdImageRelative"), relative},
+                   {QStringLiteral("PassiveLi"), checkNumber(chkPassive)}});
+    return;
+  }
+  saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
+  saveOption(QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
+  saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
+  saveOption(QStringLiteral("RemotePort"), txtRemotePort->text());
+  saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
+  saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
+  saveOption(QStringLiteral("UploadRelative"), trueFalse(relative));
+  saveOption(QStringLiteral("UploadAbsolute"), trueFalse(!relative));
+  saveOption(QStringLiteral("Passive"), checkState(chkPassive));
+}
+
+void frmWizard::saveStep5() {
+  if (Wizard().ProEdition) {
+    WriteUsersRow({{QStringLiteral("BusName"), txtBusName->text()},
+                   {QStringLiteral("SalesTaxState"), dbcomboStates->text()},
+                   {QStringLiteral("SalesTaxPercent"), txtSalesTaxPerc->text()},
+                   {QStringLiteral("SalesTaxOnShipping"), checkNumber(chkShippingST)}});
+    return;
+  }
+  saveOption(QStringLiteral("SalesTaxState"), dbcomboStates->text());
+  saveOption(QStringLiteral("SalesTaxPercent"), txtSalesTaxPerc->text());
+  saveOption(QStringLiteral("IncludeShipHand"), checkState(chkShippingST));
+}
+
+bool frmWizard::saveStep6() {
+  if (chkFundraAccepted->isChecked() &&
+      !IsValidEmailAddress(txtFundraEmail->text(), TopLevelDomains::FirstGenericAndCountries)) {
+    refuse(txtFundraEmail, QStringLiteral("You must enter a valid email address to accept Fundra payments."),
+           vbExclamation, QStringLiteral("Not a valid email address."));
+    return false;
+  }
+  bool any = false;
+  for (QCheckBox* box : chkPayment)
+    if (box && box->isChecked()) any = true;
+  if (!any) chkPayment[8]->setChecked(true);
+  const bool pro = Wizard().ProEdition;
+  RowFields fields;
+  for (int i = 0; i < 9; ++i) {
+    if (!chkPayment[i]) continue;
+    if (pro) fields.append({QStringLiteral("PaymentOpt%1").arg(i + 1), checkNumber(chkPayment[i])});
+    else saveOption(QStringLiteral("PaymentOpt %1").arg(i + 1), checkState(chkPayment[i]));
+  }
+  if (pro) {
+    fields.append({QStringLiteral("FundraAccepted"), checkNumber(chkFundraAccepted)});
+    fields.append({QStringLiteral("FundraEmail"), txtFundraEmail->text()});
+    WriteUsersRow(fields);
+  } else {
+    saveOption(QStringLiteral("FundraAccepted"), checkState(chkFundraAccepted));
+    saveOption(QStringLiteral("FundraEmail"), txtFundraEmail->text());
+  }
+  return true;
+}
+
+void frmWizard::saveStep8() {
+  if (Wizard().ProEdition) WriteUsersRow({{QStringLiteral("ShippingOpt1"), checkNumber(chkShipping[0])}});
+  else saveOption(QStringLiteral("ShippingOpt 1"), checkState(chkShipping[0]));
+}
+
+void frmWizard::saveStep9() {
+  QString destination;
+  if (optInternationally->isChecked()) {
+    destination = QStringLiteral("Internationally");
+  } else if (optHomeCountry->isChecked()) {
+    destination = QStringLiteral("HomeCountryOnly");
+  } else if (optHomeAndOthers->isChecked()) {
+    bool any = false;
+    for (QCheckBox* box : chkOtherCountries) any = any || box->isChecked();
+    destination = any ? QStringLiteral("HomeCountryPlus") : QStringLiteral("HomeCountryOnly");
+  }
+  // No option chosen (a stored choice the wizard does not offer, such as "WillNotShip"):
+  // the stored destination stays.
+  const bool pro = Wizard().ProEdition;
+  RowFields fields;
+  if (!destination.isEmpty()) {
+    if (pro) fields.append({QStringLiteral("ShippingDestination"), destination});
+    else saveOption(QStringLiteral("ShippingDestination"), destination);
+  }
+  for (int i = 0; i < 9; ++i) {
+    if (pro) fields.append({QStringLiteral("OtherCountry%1").arg(i), checkNumber(chkOtherCountries[i])});
+    else saveOption(QStringLiteral("OtherCountry%1").arg(i), checkState(chkOtherCountries[i]));
+  }
+  if (pro) WriteUsersRow(fields);
+}
+
+bool frmWizard::saveStep10() {
+  for (QLineEdit* box : {txtFromAddress, txtReplyTo, txtCC, txtBCC}) {
+    if (!IsEmptyValue(box->text()) && !box->text().contains(u'@')) {
+      refuse(box, QStringLiteral("Email address require '@' in them. Please correct this before proceeding."),
+             vbCritical, QStringLiteral("Email Address Invalid"));
+      return false;
+    }
+  }
+  if (Wizard().ProEdition) {
+    WriteUsersRow({{QStringLiteral("FromAddress"), trimmed(txtFromAddress)},
+                   {QStringLiteral("ReplyToAddress"), trimmed(txtReplyTo)},
+                   {QStringLiteral("DefaultCC"), trimmed(txtCC)},
+                   {QStringLiteral("BCCAddress"), trimmed(txtBCC)}});
+    return true;
+  }
+  saveOption(QStringLiteral("FromAddress"), trimmed(txtFromAddress));
+  saveOption(QStringLiteral("SendFrom"), trimmed(txtReplyTo));
+  saveOption(QStringLiteral("DefaultCC"), trimmed(txtCC));
+  return true;
+}
+
+void frmWizard::saveStep11() {
+  if (Wizard().ProEdition) {
+    RowFields fields;
+    for (int i = 0; i < 4; ++i) fields.append({QStringLiteral("SendPayTo%1").arg(i + 1), trimmed(txtFields[i])});
+    fields.append({QStringLiteral("Signature"), storedLines(txtSignature)});
+    WriteUsersRow(fields);
+    return;
+  }
+  for (int i = 0; i < 4; ++i) saveOption(QStringLiteral("SendAddress%1").arg(i), txtFields[i]->text());
+  saveOption(QStringLiteral("Signature"), storedLines(txtSignature));
+}
+
+void frmWizard::saveStep12() {
+  if (Wizard().ProEdition) return;
+  saveOption(QStringLiteral("PayMsg"), storedLines(txtPayMsg));
+  saveOption(QStringLiteral("RecdMsg"), storedLines(txtRecdMsg));
+  saveOption(QStringLiteral("Closing"), txtClosing->text());
+}
+
+void frmWizard::saveStep13() {
+  if (Wizard().ProEdition) return;
+  saveOption(QStringLiteral("Feedback"), TrimBlanks(storedLines(txtFeedback)));
+  saveOption(QStringLiteral("PreviewFeedback"), trueFalse(chkPreviewFeedback->isChecked()));
+}
+
+void frmWizard::saveStep14() {
+  const QList<UpgradeBox> boxes = upgradeBoxes();
+  if (Wizard().ProEdition) {
+    RowFields fields{{QStringLiteral("DefMinBid"), FormatMoney00(txtMinBidDef->text())},
+                     {QStringLiteral("DefResBid"), FormatMoney00(txtResBidDef->text())},
+                     {QStringLiteral("SnapbuyPrice"), FormatMoney00(txtSnapbuyDefault->text())},
+                     {QStringLiteral("DefLength"), comboLength->currentText()}};
+    for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box)});
+    fields.append({QStringLiteral("SubTitle"), txtSubtitle->text()});
+    WriteUsersRow(fields);
+    return;
+  }
+  saveOption(QStringLiteral("DefaultMinimumBid"), txtMinBidDef->text());
+  saveOption(QStringLiteral("DefaultReserveBid"), txtResBidDef->text());
+  saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
+  for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
+  saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
+}
+
+void frmWizard::saveStep15() {
+  if (optSMTP->isChecked()) {
+    if (trimmed(txtRemoteSMTPPort).isEmpty()) txtRemoteSMTPPort->setText(QStringLiteral("25"));
+    if (trimmed(txtRemoteSMTPHost).isEmpty()) optMAPI->setChecked(true);
+  }
+  const bool incomplete = chkAuthentication->isChecked() &&
+                          (trimmed(txtAuthUserName).isEmpty() || trimmed(txtAuthPassword).isEmpty());
+  if (Wizard().ProEdition) {
+    if (incomplete) chkAuthentication->setChecked(false);
+    WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
+                   {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
+                   {QStringLiteral("RemoteMailPort"), txtRemoteSMTPPort->text()},
+                   {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
+                   {QStringLiteral("AuthUserName"), txtAuthUserName->text()},
+                   {QStringLiteral("AuthPassword"), txtAuthPassword->text()}});
+    return;
+  }
+  saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+  saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
+  saveOption(QStringLiteral("RemoteSMTPPort"), txtRemoteSMTPPort->text());
+  saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication));
+  if (incomplete) {
+    chkAuthentication->setChecked(false);
+    saveOption(QStringLiteral("UseAuthentication"), QStringLiteral("0"));
+  }
+  saveOption(QStringLiteral("AuthUserName"), txtAuthUserName->text());
+  saveOption(QStringLiteral("AuthPassword"), txtAuthPassword->text());
+}
+
+void frmWizard::saveStep16() {
+  // The larger edition keeps these in its own tree too.
+  saveOption(QStringLiteral("UseProxy"), checkState(chkProxy));
+  if (chkProxy->isChecked() && (trimmed(txtProxyServer).isEmpty() || txtProxyPort->text().isEmpty())) {
+    chkProxy->setChecked(false);
+    saveOption(QStringLiteral("UseProxy"), QStringLiteral("0"));
+  }
+  saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
+  saveOption(QStringLiteral("ProxyPort"), txtProxyPort->text());
+}
+
+void frmWizard::saveStep17() {
+  if (Wizard().ProEdition) WriteUsersRow({{QStringLiteral("PackListMsg"), storedLines(txtPackListMsg)}});
+}
+
+void frmWizard::saveStep18() {
+  const bool flat = optFlatRate->isChecked();
+  const QString insurance = flat ? cboInsOpt->currentText() : cmbInsuranceOption->currentText();
+  const int package = PackageSizeCode(SSDBComboPackageSize->text());
+  const int carrier = ReturnIndexForShippingOpt(SSDBComboShippingOpt->text());
+  if (Wizard().ProEdition) {
+    WriteUsersRow({{QStringLiteral("DefPayCondition"), checkNumber(chkPayCondition)},
+                   {QStringLiteral("FlatRate"), flat},
+                   {QStringLiteral("DefShip"), FormatMoney00(txtShipCostDef->text())},
+                   {QStringLiteral("DefInsurance"), FormatMoney00(txtInsCostDef->text())},
+                   {QStringLiteral("DefInsuranceOption"), insurance},
+                   {QStringLiteral("AddShipCost"), FormatMoney00(txtAdditionalCost->text())},
+                   {QStringLiteral("ReturnPolicy"), storedLines(txtReturnMessage)},
+                   {QStringLiteral("WeightLbs"), txtWeightLbs->text()},
+                   {QStringLiteral("WeightOz"), txtWeightOz->text()},
+                   {QStringLiteral("PackageSize"), package},
+                   {QStringLiteral("OddShaped"), checkNumber(chkOddShaped)},
+                   {QStringLiteral("ShippingMethod"), carrier},
+                   {QStringLiteral("OriginZipcode"), txtOrigZipCode->text()},
+                   {QStringLiteral("HandlingFee"), FormatMoney00(txtPackHandlingFee->text())},
+                   {QStringLiteral("ShippingDiscount"), checkNumber(chkShippingDiscount)},
+                   {QStringLiteral("DefShippingCo"), TrimBlanks(cmbDefShippingCo->currentText()).left(20)}});
+    return;
+  }
+  saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition));
+  saveOption(QStringLiteral("FlatRate"), trueFalse(flat));
+  saveOption(QStringLiteral("DefShipCost"), txtShipCostDef->text());
+  saveOption(QStringLiteral("DefInsCost"), txtInsCostDef->text());
+  saveOption(QStringLiteral("InsuranceOption"), insurance);
+  saveOption(QStringLiteral("DefAddlShipCost"), txtAdditionalCost->text());
+  saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage));
+  saveOption(QStringLiteral("WeightLbs"), txtWeightLbs->text());
+  saveOption(QStringLiteral("WeightOz"), txtWeightOz->text());
+  saveOption(QStringLiteral("PackageSize"), QString::number(package));
+  saveOption(QStringLiteral("OddShaped"), checkState(chkOddShaped));
+  saveOption(QStringLiteral("ShippingMethod"), QString::number(carrier));
+  saveOption(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
+  saveOption(QStringLiteral("HandlingFee"), FormatMoney00(txtPackHandlingFee->text()));
+  saveOption(QStringLiteral("ShippingDiscount"), checkState(chkShippingDiscount));
+}
+
+void frmWizard::saveStep19() {
+  const int code = listingTypeCode(SSDBListingType->text());
+  if (Wizard().ProEdition) {
+    WriteUsersRow({{QStringLiteral("UseStorefront"), checkNumber(chkUseStorefront)},
+                   {QStringLiteral("ListingType"), code}});
+    return;
+  }
+  saveOption(QStringLiteral("UseStorefront"), checkState(chkUseStorefront));
+  saveOption(QStringLiteral("ListingTypeDefault"), QString::number(code));
+}
+
+void frmWizard::saveStep20() {
+  if (Wizard().ProEdition)
+    WriteUsersRow({{QStringLiteral("SchedulingOption"), checkNumber(optScheduling[1])}});
+}
+
+}  // namespace lwb

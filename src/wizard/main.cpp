@@ -1,0 +1,12 @@
+// The set-up wizard program: started by the main program with "Version=Basic".
+#include <QApplication>
+#include <QStringList>
+
+#include "wizard/startup.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lotwise Configuration Wizard"));
+  if (!lwb::StartWizard(QCoreApplication::arguments().mid(1).join(u' '))) return 0;
+  return QApplication::exec();
+}

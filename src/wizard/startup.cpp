@@ -1,0 +1,23 @@
+#include "wizard/startup.h"
+
+#include "platform/dialogs.h"
+#include "wizard/frmwizard.h"
+#include "wizard/wizardstores.h"
+
+namespace lwb {
+
+bool StartWizard(const QString& commandLine) {
+  const WizardCommandLine parsed = ParseWizardCommandLine(commandLine, 10);
+  if (parsed.empty) {
+    MsgBox(QStringLiteral("You must run the LW Configuration Wizard from within the Lotwise Program. "),
+           vbExclamation, QStringLiteral("Configuration Wizard"));
+    return false;
+  }
+  if (!OpenWizardStores(parsed.proEdition)) return false;
+  auto* window = new frmWizard;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  return true;
+}
+
+}  // namespace lwb

@@ -1,0 +1,33 @@
+#pragma once
+// Services of the desktop the wizard uses, behind interfaces tests replace.
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace lwb {
+
+// Context help by number.  No help is installed with the program: the default does
+// nothing.
+class HelpService {
+ public:
+  virtual ~HelpService() = default;
+  virtual void showContext(int contextId) = 0;
+  virtual void close() = 0;   // closes what showContext opened
+};
+HelpService& WizardHelp();
+void SetWizardHelp(std::unique_ptr<HelpService> help);   // nullptr: the default again
+
+// The desktop's proxy settings: whether a proxy is in use (1) and its "host:port".
+// Nothing when the value cannot be read.  The default takes $http_proxy (else
+// $HTTP_PROXY): set means in use; its scheme, any user name and password, and a trailing
+// "/" are dropped.
+class SystemProxy {
+ public:
+  virtual ~SystemProxy() = default;
+  virtual std::optional<int> ProxyEnable() = 0;
+  virtual std::optional<QString> ProxyServer() = 0;
+};
+SystemProxy& WizardSystemProxy();
+void SetWizardSystemProxy(std::unique_ptr<SystemProxy> proxy);   // nullptr: the default
+
+}  // namespace lwb

@@ -1,0 +1,165 @@
+#include "wizard/wizardstores.h"
+
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+const QString kUsers = QStringLiteral("Users");
+const QString kMissing = QStringLiteral("\x01missing");
+
+QString quotedName(const QString& name) {
+  return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+void reportStoreFailure(const QString& text) {
+  MsgBox(text, vbCritical, QStringLiteral("Configuration Wizard"));
+}
+
+// Gives every Null field of Users a value, so every step can read its fields as text or
+// number.  All or nothing, in one transaction.
+void fillNulls(Database& db) {
+  db.beginTrans();
+  try {
+    for (const FieldInfo& field : db.fields(kUsers)) {
+      const bool text = field.type == JetType::Text || field.type == JetType::Memo;
+      db.execute(QStringLiteral("UPDATE Users SET %1 = ? WHERE %1 IS NULL").arg(quotedName(field.name)),
+                 {text ? QVariant(QStringLiteral("")) : QVariant(0)});
+    }
+    db.commitTrans();
+  } catch (const DbError&) {
+    db.rollback();
+    throw;
+  }
+}
+
+bool openProStores() {
+  WizardGlobals& w = Wizard();
+  w.WizardDatabasePath =
+      GetSetting(w.SettingsAppName, QStringLiteral("Options"), QStringLiteral("dbloc"),
+                 GetSetting(w.SettingsAppName, QStringLiteral("SystemData"), QStringLiteral("AppPath")) +
+                     QStringLiteral("/lwpro.db"));
+  try {
+    w.ProDatabase = Database::open(w.WizardDatabasePath);
+    fillNulls(*w.ProDatabase);
+    w.UsersRecordset = w.ProDatabase->openRecordset(kUsers);
+    if (w.UsersRecordset->RecordCount() == 0) {
+      CloseWizardStores();
+      reportStoreFailure(QStringLiteral("The database %1 holds no user settings.").arg(w.WizardDatabasePath));
+      return false;
+    }
+    if (!w.UsersRecordset->FindFirst(QStringLiteral("UserID = ?"), {QStringLiteral("Default")}))
+      w.UsersRecordset->MoveFirst();
+  } catch (const DbError& error) {
+    CloseWizardStores();
+    reportStoreFailure(QStringLiteral("The database %1 could not be opened.\n%2")
+                           .arg(w.WizardDatabasePath, error.message()));
+    return false;
+  }
+  return true;
+}
+
+// The SecretStore section of the configured Users row.
+QString usersSecretSection() {
+  return QStringLiteral("User ") + Wizard().UsersRecordset->value(QStringLiteral("UserID")).toString();
+}
+
+}  // namespace
+
+WizardCommandLine ParseWizardCommandLine(const QString& commandLine, int maxArgs) {
+  WizardCommandLine result;
+  result.empty = commandLine.isEmpty();
+  bool inWord = false;
+  for (const QChar c : commandLine) {
+    if (c == u' ' || c == u'\t') {
+      inWord = false;
+      continue;
+    }
+    if (!inWord) {
+      if (result.words.size() == maxArgs) break;
+      result.words.append(QString());
+      inWord = true;
+    }
+    result.words.last() += c;
+  }
+  for (const QString& word : result.words) {
+    if (word.toUpper() == u"VERSION=PRO") {
+      result.proEdition = true;
+      break;
+    }
+  }
+  return result;
+}
+
+WizardGlobals& Wizard() {
+  static WizardGlobals globals;
+  return globals;
+}
+
+bool OpenWizardStores(bool proEdition) {
+  WizardGlobals& w = Wizard();
+  w.ProEdition = proEdition;
+  if (proEdition) {
+    w.SettingsAppName = QStringLiteral("Lotwise Pro");
+    return openProStores();
+  }
+  w.SettingsAppName = QStringLiteral("Lotwise Basic");
+  const QString appPath =
+      GetSetting(w.SettingsAppName, QStringLiteral("SystemData"), QStringLiteral("AppPath"));
+  w.WizardDatabasePath = (appPath.isEmpty() ? ProgramDataFolder() : appPath) + QStringLiteral("/lwbasic.db");
+  return true;
+}
+
+void CloseWizardStores() {
+  WizardGlobals& w = Wizard();
+  w.UsersRecordset.reset();
+  if (w.ProDatabase) w.ProDatabase->close();
+  w.ProDatabase.reset();
+}
+
+QString ReadWizardSetting(const QString& section, const QString& key, const QString& def) {
+  return GetSetting(Wizard().SettingsAppName, section, key, def);
+}
+
+void SaveWizardSetting(const QString& section, const QString& key, const QString& value) {
+  SaveSetting(Wizard().SettingsAppName, section, key, value);
+}
+
+bool WizardSettingExists(const QString& section, const QString& key) {
+  return ReadWizardSetting(section, key, kMissing) != kMissing;
+}
+
+QVariant UsersField(const QString& field) {
+  Recordset& users = *Wizard().UsersRecordset;
+  if (IsSecretSetting(kUsers, field)) {
+    // A password still in the row (from before it moved) is read from there.
+    return GetSetting(Wizard().SettingsAppName, usersSecretSection(), field,
+                      users.value(field).toString());
+  }
+  return users.value(field);
+}
+
+void WriteUsersRow(const QList<QPair<QString, QVariant>>& fields) {
+  Recordset& users = *Wizard().UsersRecordset;
+  const QString secrets = usersSecretSection();
+  users.Edit();
+  for (const auto& [field, value] : fields) {
+    if (IsSecretSetting(kUsers, field)) {
+      SaveSetting(Wizard().SettingsAppName, secrets, field, value.toString());
+      users.setValue(field, QStringLiteral(""));
+    } else {
+      users.setValue(field, value);
+    }
+  }
+  users.Update();
+}
+
+QString WizardMachineSetting(const QString& key) {
+  return GetSetting(MachineSettingsName(), QStringLiteral("Wizard"), key);
+}
+
+}  // namespace lwb

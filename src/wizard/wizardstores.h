@@ -1,0 +1,63 @@
+#pragma once
+// Where the wizard reads and writes: the edition chosen by the command line, the main
+// program's settings tree, and in the larger edition the Users row of its database.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace lwb {
+
+class Database;
+class Recordset;
+
+// What the command line gave: its words (at most maxArgs) and the edition.
+struct WizardCommandLine {
+  bool empty = false;        // nothing at all was given: the wizard must not run
+  bool proEdition = false;   // a word "VERSION=PRO" (any case)
+  QStringList words;
+};
+// Splits the command line at blanks and tabs into at most maxArgs words; the rest of the
+// text is ignored.
+WizardCommandLine ParseWizardCommandLine(const QString& commandLine, int maxArgs);
+
+// Module-wide state, set once at start-up and read by every step.
+struct WizardGlobals {
+  bool ProEdition = false;
+  QString SettingsAppName;      // "Lotwise Basic" or "Lotwise Pro"
+  QString WizardDatabasePath;   // the database of the reference lists (and of Users)
+  // Larger edition: the database and its Users table, on the row being configured.
+  std::unique_ptr<Database> ProDatabase;
+  std::unique_ptr<Recordset> UsersRecordset;
+};
+WizardGlobals& Wizard();
+
+// Chooses the stores of the edition.  The larger edition opens its database, gives every
+// Null field of Users a value (texts "", others 0) and moves to the row "Default" (or
+// the first row); a database that does not open or a Users table without rows is
+// reported with its path and gives false: the wizard then ends, having written nothing.
+bool OpenWizardStores(bool proEdition);
+// Closes the larger edition's table and database.
+void CloseWizardStores();
+
+// The edition's settings tree.
+QString ReadWizardSetting(const QString& section, const QString& key, const QString& def);
+void SaveWizardSetting(const QString& section, const QString& key, const QString& value);
+// True when the key is stored (with any value, an empty one too).
+bool WizardSettingExists(const QString& section, const QString& key);
+
+// Larger edition: a field of the Users row.  Password fields are kept in the SecretStore
+// (settings name "Lotwise Pro"), never in the row.  Throws DbError for a field the table
+// does not have.
+QVariant UsersField(const QString& field);
+// One edit-and-save of the Users row with these fields.  Password fields go to the
+// SecretStore and are written empty in the row.
+void WriteUsersRow(const QList<QPair<QString, QVariant>>& fields);
+
+// Machine-wide settings of the wizard (the AOL mail domain and member web-space host, the
+// AOL default screen name, the FTP client's profile file).
+QString WizardMachineSetting(const QString& key);
+
+}  // namespace lwb

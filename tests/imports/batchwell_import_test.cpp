@@ -1,0 +1,291 @@
+// The Batchwell import window, offscreen, over the program's database.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "imports/cauction.h"
+#include "imports/frmbwimport.h"
+#include "imports/importhost.h"
+#include "imports/imports_fixture.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::CAuction;
+using lwb::DialogService;
+
+CAuction record(const QString& title) {
+  CAuction r;
+  r.strOneLineDesc(title);
+  r.variantNarrDesc(QStringLiteral("About ") + title);
+  r.iCategory(101);
+  r.iPostDur(7);
+  r.iQuantity(1);
+  r.strZip(QStringLiteral("12345"));
+  return r;
+}
+
+class BatchwellImportTest : public ImportsTest {
+ protected:
+  lwb::frmBWImport& runImport(const QList<CAuction>& records, const QString& group = QStringLiteral("My Items")) {
+    const QString path = writeFile(QStringLiteral("items.bwl"), CollectionBytes(records, BwLayout::V4));
+    return runImportOf(path, group);
+  }
+  lwb::frmBWImport& runImportOf(const QString& path, const QString& group) {
+    lwb::frmBWImport& w = lwb::Form<lwb::frmBWImport>();
+    w.show();
+    w.txtCollection->setText(path);
+    w.txtGroup->setText(group);
+    EXPECT_TRUE(w.btnImport->isEnabled());
+    QTest::mouseClick(w.btnImport, Qt::LeftButton);
+    return w;
+  }
+  static QList<lwb::ShownDialog> boxes() { return DialogService::instance().shown(); }
+};
+
+TEST_F(BatchwellImportTest, EveryRecordBecomesAListingColumnByColumn) {
+  // A listing from before with Null in the texts the import tidies.
+  lwb::State().AppDatabase->execute(QStringLiteral("INSERT INTO Items (ShortDescription, Charity) VALUES ('old', NULL)"));
+  lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("DefaultImageLocation"),
+                   QStringLiteral("Right"));
+
+  CAuction r1 = record(QStringLiteral("Bob's Bike"));
+  r1.variantNarrDesc(QStringLiteral("Red | fast"));
+  r1.strPictureURL(QStringLiteral("C:\\Pics\\a|b.jpg"));
+  r1.iInGallery(1);
+  r1.iShippingInsurance(0);
+  r1.iCategory(40000);
+  r1.curMinBid(12500);
+  r1.boolBold(true);
+  CAuction r2 = record(QStringLiteral("A|B"));
+  r2.strPictureURL(QStringLiteral("D:\\Pics\\x.jpg"));
+  r2.iInGallery(2);
+  r2.iIcon(0);
+  r2.iShippingInsurance(2);
+  r2.strPaymarqIPShip(QStringLiteral("4.5"));
+  r2.strPaymarqIPAddl(QStringLiteral(" 1.25 "));
+  r2.strCat2(QStringLiteral("100"));
+  r2.strSNP(QStringLiteral("12.50"));
+  r2.iQuantity(3);
+  r2.iPostDur(10);
+  r2.curReservePrice(1000000);
+  r2.curInsuranceValue(22500);
+  r2.iUserDefinedCat(4);
+  r2.boolFeatured(true);
+  r2.boolPrivate(true);
+  r2.boolCategoryFeatured(true);
+  CAuction r3 = record(QStringLiteral("Third"));
+  r3.strPictureURL(QStringLiteral("plain.jpg"));
+  r3.iInGallery(3);
+  r3.iShippingInsurance(3);
+  CAuction r4 = record(QStringLiteral("Fourth"));
+  r4.iInGallery(-1);
+  r4.iShippingInsurance(4);
+  CAuction r5 = record(QStringLiteral("Fifth"));
+  r5.iShippingInsurance(7);
+  CAuction r6 = record(QStringLiteral("Sixth"));
+  r6.iShippingInsurance(1);
+  runImport({r1, r2, r3, r4, r5, r6}, QStringLiteral("Bob's | group"));
+
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].text, u"Imported 6 Items");
+  EXPECT_EQ(boxes()[0].title, u"Import Complete");
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmBWImport>());
+
+  const QStringList fields = {
+      "ShortDescription", "Description", "Picture1Path", "AuctionLength", "CategoryNumber", "CategoryNumber2",
+      "Bold", "Featured", "Private", "IncludeGallery", "FeaturedGallery", "FeaturedCategory", "Quantity",
+      "Reserve", "MinBid", "Group", "ImageLocation", "StoreCategory", "SnapbuyPrice", "UUID", "Hilite",
+      "ShippingCost", "IPShippingXFee", "InsuranceCost", "InsuranceOption", "Aux4Text20", "Aux3Text100",
+      "Charity"};
+  const QList<QVariantMap> rows = listings(fields);
+  ASSERT_EQ(rows.size(), 7);
+  EXPECT_EQ(rows[0]["Aux4Text20"], QString());   // the old listing's Nulls are tidied too
+  EXPECT_FALSE(rows[0]["Aux4Text20"].isNull());
+  EXPECT_EQ(rows[0]["Charity"], 0);
+
+  const QVariantMap& a = rows[1];
+  EXPECT_EQ(a["ShortDescription"].toString(), u"Bob's Bike");
+  EXPECT_EQ(a["Description"].toString(), u"Red | fast");
+  EXPECT_EQ(a["Picture1Path"].toString(), u"a");
+  EXPECT_EQ(a["AuctionLength"].toString(), u"7");
+  EXPECT_EQ(a["CategoryNumber"], 40000);
+  EXPECT_EQ(a["CategoryNumber2"], 0.0);
+  EXPECT_EQ(a["Bold"], true);
+  EXPECT_EQ(a["Featured"], false);
+  EXPECT_EQ(a["IncludeGallery"], true);
+  EXPECT_EQ(a["FeaturedGallery"], true);
+  EXPECT_EQ(a["MinBid"], 1.25);
+  EXPECT_EQ(a["Reserve"], 0.0);
+  EXPECT_EQ(a["Group"].toString(), u"Bob's | group");
+  EXPECT_EQ(a["ImageLocation"].toString(), u"Right");
+  EXPECT_EQ(a["SnapbuyPrice"], 0.0);
+  EXPECT_EQ(a["Hilite"], true);   // a new record's icon choice is -1
+  EXPECT_EQ(a["ShippingCost"], 0.0);
+  EXPECT_EQ(a["IPShippingXFee"], 0.0);
+  EXPECT_EQ(a["InsuranceOption"].toString(), u"Not Offered");
+  EXPECT_EQ(a["UUID"].toString().size(), 32);
+  EXPECT_EQ(a["Aux3Text100"], QString());
+
+  const QVariantMap& b = rows[2];
+  EXPECT_EQ(b["ShortDescription"].toString(), u"A|B");
+  EXPECT_EQ(b["Picture1Path"].toString(), u"x.jpg");
+  EXPECT_EQ(b["AuctionLength"].toString(), u"10");
+  EXPECT_EQ(b["CategoryNumber2"], 100.0);
+  EXPECT_EQ(b["Featured"], true);
+  EXPECT_EQ(b["Private"], true);
+  EXPECT_EQ(b["FeaturedCategory"], true);
+  EXPECT_EQ(b["IncludeGallery"], true);
+  EXPECT_EQ(b["FeaturedGallery"], false);
+  EXPECT_EQ(b["Quantity"], 3);
+  EXPECT_EQ(b["Reserve"], 100.0);
+  EXPECT_EQ(b["StoreCategory"], 4);
+  EXPECT_EQ(b["SnapbuyPrice"], 12.5);
+  EXPECT_EQ(b["Hilite"], false);
+  EXPECT_EQ(b["ShippingCost"], 4.5);
+  EXPECT_EQ(b["IPShippingXFee"], 1.25);
+  EXPECT_EQ(b["InsuranceCost"], 2.25);
+  EXPECT_EQ(b["InsuranceOption"].toString(), u"Optional");
+  EXPECT_NE(b["UUID"], a["UUID"]);
+
+  EXPECT_EQ(rows[3]["Picture1Path"].toString(), u"plain.jpg");
+  EXPECT_EQ(rows[3]["IncludeGallery"], false);
+  EXPECT_EQ(rows[3]["FeaturedGallery"], false);
+  EXPECT_EQ(rows[3]["InsuranceOption"].toString(), u"Required");
+  EXPECT_EQ(rows[4]["IncludeGallery"], true);
+  EXPECT_EQ(rows[4]["FeaturedGallery"], false);
+  EXPECT_EQ(rows[4]["InsuranceOption"].toString(), u"Included");
+  EXPECT_EQ(rows[5]["InsuranceOption"].toString(), u"Not Offered");   // a code the program does not know
+  EXPECT_EQ(rows[6]["InsuranceOption"].toString(), u"Not Offered");
+}
+
+TEST_F(BatchwellImportTest, ARecordThatCannotBeStoredIsReportedAndTheRestImported) {
+  CAuction bad = record(QStringLiteral("Bad"));
+  bad.strCat2(QStringLiteral("abc"));
+  CAuction tooLong = record(QString(101, u'x'));   // longer than a title can be
+  runImport({record(QStringLiteral("One")), bad, tooLong, record(QStringLiteral("Four"))});
+
+  const QList<QVariantMap> rows = listings({"ShortDescription"});
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]["ShortDescription"].toString(), u"One");
+  EXPECT_EQ(rows[1]["ShortDescription"].toString(), u"Four");
+  ASSERT_EQ(boxes().size(), 2);
+  EXPECT_EQ(boxes()[0].text, u"Imported 2 Items");
+  EXPECT_TRUE(boxes()[1].text.startsWith(u"Error #  13 was generated by Lotwise Basic\nRecord 2 "));
+  EXPECT_EQ(boxes()[1].title, u"Error");
+  const QStringList log = logLines();
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(log[0].contains(u"Record 2 of the collection was not imported"));
+  EXPECT_TRUE(log[1].contains(u"Record 3 of the collection was not imported"));
+}
+
+TEST_F(BatchwellImportTest, TheSharedListingsStandOnTheFormerListingOrTheFirst) {
+  lwb::SharedState& s = lwb::State();
+  s.ViewSql = QStringLiteral("SELECT * FROM Items ORDER BY ID");
+  int reloads = 0;
+  lwb::ImportHost().reloadGrid = [&] { ++reloads; };
+
+  // The first import, into an empty table: no current listing before, the first after.
+  s.ItemsRecordset = s.AppDatabase->openRecordset(s.ViewSql);
+  s.ViewRecordset = s.AppDatabase->openRecordset(s.ViewSql);
+  runImport({record(QStringLiteral("One")), record(QStringLiteral("Two"))});
+  EXPECT_EQ(boxes().size(), 1);   // no failure box after the count
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(s.ItemsRecordset->RecordCount(), 2);
+  EXPECT_EQ(s.ItemsRecordset->value(QStringLiteral("ShortDescription")).toString(), u"One");
+  EXPECT_EQ(s.ViewRecordset->value(QStringLiteral("ShortDescription")).toString(), u"One");
+
+  s.ItemsRecordset->MoveLast();
+  s.ViewRecordset->MoveLast();
+  DialogService::instance().clear();
+  QCoreApplication::processEvents();
+  runImport({record(QStringLiteral("Three"))});
+  EXPECT_EQ(s.ItemsRecordset->RecordCount(), 3);
+  EXPECT_EQ(s.ItemsRecordset->value(QStringLiteral("ShortDescription")).toString(), u"Two");
+  EXPECT_EQ(s.ViewRecordset->value(QStringLiteral("ShortDescription")).toString(), u"Two");
+}
+
+TEST_F(BatchwellImportTest, AnUnreadableFileIsReportedAndNothingWritten) {
+  runImportOf(writeFile(QStringLiteral("bad.bwl"), QByteArray("not a collection")), QStringLiteral("g"));
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].text,
+            u"Can't open Collection!\n\nThe collection cannot be opened. Either the file is damaged, or it was "
+            u"created in the wrong version of Batchwell");
+  EXPECT_EQ(boxes()[0].title, u"Bad Collection!");
+  EXPECT_EQ(boxes()[0].style, lwb::vbExclamation);
+  EXPECT_EQ(listingCount(), 0);
+
+  // Rows and failures of records read before the file turned out unreadable are undone.
+  CAuction bad = record(QStringLiteral("Bad"));
+  bad.strCat2(QStringLiteral("abc"));
+  QByteArray cut = CollectionBytes({record(QStringLiteral("One")), bad, record(QStringLiteral("Three"))}, BwLayout::V4);
+  cut.chop(3);
+  DialogService::instance().clear();
+  QCoreApplication::processEvents();
+  runImportOf(writeFile(QStringLiteral("cut.bwl"), cut), QStringLiteral("g"));
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].title, u"Bad Collection!");
+  EXPECT_EQ(listingCount(), 0);
+  EXPECT_TRUE(logLines().isEmpty());
+
+  DialogService::instance().clear();
+  QCoreApplication::processEvents();
+  runImportOf(homePath() + QStringLiteral("/missing.bwl"), QStringLiteral("g"));
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].text.startsWith(u"Error #  53 was generated by Lotwise Basic"));
+  EXPECT_EQ(listingCount(), 0);
+}
+
+TEST_F(BatchwellImportTest, ADatabaseFailureMidImportWritesNothing) {
+  int inserts = 0;
+  lwb::Database::setFaultHook([&](const QString& sql) -> std::optional<lwb::DbError> {
+    if (sql.startsWith(u"INSERT INTO Items") && ++inserts == 3)
+      return lwb::DbError(lwb::DbErrorKind::DiskError, QStringLiteral("Disk or network error."));
+    return std::nullopt;
+  });
+  runImport({record(QStringLiteral("One")), record(QStringLiteral("Two")), record(QStringLiteral("Three"))});
+  lwb::Database::setFaultHook({});
+  EXPECT_EQ(listingCount(), 0);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].text, u"Error #  3043 was generated by Lotwise Basic\nDisk or network error.");
+  EXPECT_EQ(lwb::State().AppDatabase->transactionDepth(), 0);
+}
+
+TEST_F(BatchwellImportTest, BrowsingProposesTheGroupAndRemembersTheFolder) {
+  lwb::frmBWImport& w = lwb::Form<lwb::frmBWImport>();
+  EXPECT_FALSE(w.btnImport->isEnabled());
+  w.txtCollection->setText(QStringLiteral(" "));   // a typed path, blanks included, enables
+  EXPECT_TRUE(w.btnImport->isEnabled());
+  w.txtCollection->clear();
+  EXPECT_FALSE(w.btnImport->isEnabled());
+
+  w.txtGroup->setText(QStringLiteral("typed"));
+  DialogService::instance().queueFileName(QString());   // cancelled
+  QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
+  EXPECT_EQ(w.txtGroup->text(), u"typed");
+  EXPECT_EQ(lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("States"), QStringLiteral("BWDefFolder")),
+            QString());
+
+  for (const auto& [path, folder] : {std::pair{QStringLiteral("D:\\Data\\My Items.bwl"), QStringLiteral("D:\\Data\\")},
+                                     std::pair{QStringLiteral("/data/sets/spring.v2.bwl"), QStringLiteral("/data/sets/")}}) {
+    DialogService::instance().queueFileName(path);
+    QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
+    EXPECT_EQ(w.txtCollection->text(), path);
+    EXPECT_EQ(lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("States"), QStringLiteral("BWDefFolder")),
+              folder);
+  }
+  EXPECT_EQ(w.txtGroup->text(), u"spring");
+  // The next dialog starts in the folder remembered.
+  DialogService::instance().queueFileName(QString());
+  QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
+  EXPECT_EQ(DialogService::instance().shown().last().text, u"/data/sets/");
+  lwb::Unload<lwb::frmBWImport>();
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,99 @@
+// Reading Fleetlot CSV exports: header names, the first quoted span, "~" and "|", line
+// ends, and lines that do not fit the header.
+#include "imports/ansitext.h"
+#include "imports/fleetlotcsv.h"
+#include "imports/imports_fixture.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::FleetlotCsvReader;
+
+class FleetlotCsvTest : public ImportsTest {
+ protected:
+  struct Result {
+    FleetlotCsvReader::Status status;
+    QStringList columns;
+    QList<QStringList> rows;   // a line that does not fit gives {"!error"}
+  };
+  Result read(const QByteArray& bytes) {
+    FleetlotCsvReader reader;
+    Result r;
+    r.status = reader.open(writeFile(QStringLiteral("export.csv"), bytes));
+    r.columns = reader.columns();
+    if (r.status != FleetlotCsvReader::Status::Ok) return r;
+    while (const auto row = reader.next()) r.rows << (row->error.isEmpty() ? row->values : QStringList{"!error"});
+    r.status = reader.status();
+    return r;
+  }
+};
+
+TEST_F(FleetlotCsvTest, HeaderNamesLoseBlanksDashesSlashesAndAmpersands) {
+  const Result r = read("Starting Price,Shipping/Handling,Packaging & Handling Costs,Home-Page Featured,Title\r\n");
+  EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+  EXPECT_EQ(r.columns, QStringList({"StartingPrice", "ShippingHandling", "PackagingHandlingCosts",
+                                    "HomePageFeatured", "Title"}));
+  EXPECT_TRUE(r.rows.isEmpty());   // a header alone imports nothing
+}
+
+TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFiles) {
+  const std::pair<QByteArray, FleetlotCsvReader::Status> cases[] = {
+      {"Title,\"Price\"\r\n", FleetlotCsvReader::Status::BadHeader},
+      {"Title,1st\r\n", FleetlotCsvReader::Status::BadHeader},
+      {"Title,Price[US]\r\n", FleetlotCsvReader::Status::BadHeader},
+      {"Title,Price:US\r\n", FleetlotCsvReader::Status::BadHeader},
+      {"Title,,Price\r\n", FleetlotCsvReader::Status::BadHeader},
+      {"Title,Price,\r\n", FleetlotCsvReader::Status::BadHeader},
+      {"Title,Price\nBike,5\n", FleetlotCsvReader::Status::BadHeader},   // LF-only: one line
+      {"", FleetlotCsvReader::Status::Unreadable},
+  };
+  for (const auto& [bytes, status] : cases) EXPECT_EQ(read(bytes).status, status) << bytes.toStdString();
+  FleetlotCsvReader reader;
+  EXPECT_EQ(reader.open(homePath() + QStringLiteral("/missing.csv")), FleetlotCsvReader::Status::Unreadable);
+  EXPECT_TRUE(lwb::IsXmlElementName(QStringLiteral("_x.y-z\u00E9")));
+}
+
+TEST_F(FleetlotCsvTest, OnlyTheFirstQuotedSpanProtectsItsCommas) {
+  struct Case {
+    QByteArray line;
+    QStringList fields;
+  };
+  const Case cases[] = {
+      {"a,\"b, c\",d|e,~", {"a", " b| c ", "d,e", ""}},
+      {"x,\"y, z\",w,", {"x", " y| z ", "w", ""}},
+      {"\"p\",\"q, r\",s", {" p ", "\"q", " r\"", "s"}},
+      {"\"x\"\"y,z\",w,", {" x \"y", "z\"", "w", ""}},
+      {"a\"b,c,d,", {"a\"b", "c", "d", ""}},
+      {" ~,\"~\",1|2,", {" ~", " ~ ", "1,2", ""}},
+      {"caf\x80,<b>&amp;</b>,\"5,000\",", {"caf\u20AC", "<b>&amp;</b>", " 5|000 ", ""}},
+  };
+  for (const Case& c : cases) {
+    const Result r = read("A,B,C,D\r\n" + c.line + "\r\n");
+    ASSERT_EQ(r.rows.size(), 1) << c.line.toStdString();
+    // "|" inside a field reads as a comma.
+    QStringList expected = c.fields;
+    for (QString& f : expected) f.replace(u'|', u',');
+    EXPECT_EQ(r.rows[0], expected) << c.line.toStdString();
+  }
+  EXPECT_EQ(lwb::SplitCsvLine(QStringLiteral("a,\"b, c\",d")), u"a, b| c ,d");
+}
+
+TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {
+  const Result r = read(
+      "A,B\r\n"
+      "1,2\r"              // a lone CR ends a line
+      "3,4\r\n"
+      "\r\n"               // empty lines are passed over
+      "5,6\n7\r\n"         // a lone LF stays inside the field
+      "8\r\n"              // too few fields
+      "9,10,\r\n"          // an empty field past the header's count is fine
+      "11,12,13\r\n"       // a non-empty one means shifted columns
+      "14,15\r\n"
+      "\r\n");
+  EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+  EXPECT_EQ(r.rows, (QList<QStringList>{{"1", "2"}, {"3", "4"}, {"5", "6\n7"}, {"!error"}, {"9", "10"},
+                                        {"!error"}, {"14", "15"}}));
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,283 @@
+// The Fleetlot import window over the program's database and over another file.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "imports/frmimportql.h"
+#include "imports/importhost.h"
+#include "imports/imports_fixture.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::DialogService;
+
+// Every column the import maps, in the export's own spelling.
+const QStringList kHeader = {
+    "Format", "Starting Price", "SNP Price", "Title", "Description", "Category 1", "Category 2",
+    "Reserve Price", "Bold", "Home-Page Featured", "Brightline", "Private Auction", "Gallery",
+    "Gallery Featured", "Highlight", "Duration", "Gift Icon", "Accept Fundra", "Fundra Email Address",
+    "Additional Shipping", "Store Category", "Specifying Shipping Costs", "Insurance Option",
+    "Insurance Amount", "Deposit Type", "Deposit Amount", "Shipping/Handling", "Shipping Service",
+    "Weight Major", "Weight Minor", "Packaging & Handling Costs", "Shipping Type", "Shipping Irregular",
+    "Shipping Package", "Auto Pay", "Year", "Make Code", "Model Code", "Engine Code"};
+
+class FleetlotImportTest : public ImportsTest {
+ protected:
+  void SetUp() override {
+    ImportsTest::SetUp();
+    auto names = std::make_unique<CountedCategoryNames>();
+    names_ = names.get();
+    lwb::SetProgramCategoryNames(std::move(names));
+    lwb::ImportHost().setImportFromQL = [this](bool on) { importFromQL_ = on; };
+  }
+
+  // A CSV line of the full header: the cells named, the rest empty (the format 1 unless
+  // named).
+  static QByteArray line(QVariantMap cells) {
+    if (!cells.contains(QStringLiteral("Format"))) cells.insert(QStringLiteral("Format"), QStringLiteral("1"));
+    QStringList fields;
+    for (const QString& column : kHeader) {
+      QString clean = column;
+      for (const QChar c : {u' ', u'-', u'/', u'&'}) clean.remove(c);
+      fields << cells.value(clean).toString();
+    }
+    return fields.join(u',').toLatin1();
+  }
+  QString csv(const QList<QByteArray>& lines, const QStringList& header = kHeader) {
+    QByteArray text = header.join(u',').toLatin1() + "\r\n";
+    for (const QByteArray& l : lines) text += l + "\r\n";
+    return writeFile(QStringLiteral("export.csv"), text);
+  }
+  lwb::frmImportQL& run(const QString& csvPath, const QString& target = QString()) {
+    lwb::frmImportQL& w = lwb::Form<lwb::frmImportQL>();
+    w.show();
+    w.txtOldDb->setText(csvPath);
+    if (!target.isEmpty()) w.txtNewDb->setText(target);
+    QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+    return w;
+  }
+  static QList<lwb::ShownDialog> boxes() { return DialogService::instance().shown(); }
+
+  CountedCategoryNames* names_ = nullptr;
+  bool importFromQL_ = false;
+};
+
+TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
+  struct Case {
+    const char* name;
+    QVariantMap cells;
+    QVariantMap expected;   // field -> value; an invalid QVariant means Null
+  };
+  const QString description = QStringLiteral("<p>Fish & chips</p> | more");
+  const Case cases[] = {
+      {"auction", {{"Format", "2"}, {"StartingPrice", "10"}, {"SNPPrice", "25"}, {"Duration", "5"}},
+       {{"ListingType", 1}, {"MinBid", 10.0}, {"SnapbuyPrice", 25.0}, {"SFFixedPrice", false}, {"AuctionLength", "5"}}},
+      {"fixed price", {{"Format", "9"}, {"StartingPrice", "25"}, {"SNPPrice", "0"}},
+       {{"ListingType", 9}, {"SnapbuyPrice", 25.0}, {"MinBid", 0.0}, {"AuctionLength", "7"}}},
+      {"store item with a short duration", {{"Format", "7"}, {"Duration", "5"}, {"StartingPrice", "8"}},
+       {{"ListingType", 7}, {"SFFixedPrice", true}, {"AuctionLength", "30"}, {"SnapbuyPrice", 8.0}}},
+      {"store item with a long duration", {{"Format", "7"}, {"Duration", "60"}}, {{"AuctionLength", "60"}}},
+      {"empty format", {{"Format", ""}, {"Duration", "5"}}, {{"ListingType", 1}, {"AuctionLength", "5"}}},
+      {"other format", {{"Format", "4"}, {"StartingPrice", "10"}, {"SNPPrice", "20"}},
+       {{"ListingType", 1}, {"MinBid", QVariant()}, {"SnapbuyPrice", 0.0}}},
+      {"titles and texts", {{"Format", "1"}, {"Title", "   "}, {"Description", description}},
+       {{"ShortDescription", " "}, {"Description", "<p>Fish & chips</p> , more"}}},
+      {"store category and insurance", {{"StoreCategory", "0"}, {"InsuranceOption", "5"}},
+       {{"StoreCategory", 1}, {"InsuranceOption", "Not Offered"}}},
+      {"store category and insurance set", {{"StoreCategory", "3"}, {"InsuranceOption", "2"}, {"InsuranceAmount", "1.5"}},
+       {{"StoreCategory", 3}, {"InsuranceOption", "Required"}, {"InsuranceCost", 1.5}}},
+      {"categories", {{"Category1", "40000"}, {"Category2", "101"}},
+       {{"CategoryNumber", 40000}, {"Category", "Cars:Parts:Brakes"}, {"CategoryNumber2", 101.0},
+        {"Category2", "Books:Fiction"}}},
+      {"no category", {{"Category1", "0"}},
+       {{"CategoryNumber", 0}, {"Category", ""}, {"CategoryNumber2", 0.0}, {"Category2", ""}}},
+      {"vehicle year and codes", {{"Year", "1998"}, {"MakeCode", "0123"}, {"ModelCode", "7"}, {"EngineCode", "x"}},
+       {{"Aux1Boolean", true}, {"Aux1Num", 1998.0}, {"Aux1Text100", "123"}, {"Aux2Text100", "7"}, {"Aux3Text100", "0"}}},
+      {"no year", {{"MakeCode", "0123"}},
+       {{"Aux1Boolean", QVariant()}, {"Aux1Num", 0.0}, {"Aux1Text100", QVariant()}}},
+      {"flags", {{"Bold", "1"}, {"HomePageFeatured", "0"}, {"Brightline", "2"}, {"PrivateAuction", "-1"},
+                 {"Gallery", "1"}, {"GalleryFeatured", "1"}, {"Highlight", "1"}, {"AcceptFundra", "1"},
+                 {"SpecifyingShippingCosts", "1"}, {"ShippingType", "0"}, {"ShippingIrregular", "1"}, {"AutoPay", "1"}},
+       {{"Bold", true}, {"Featured", false}, {"FeaturedCategory", true}, {"Private", true}, {"IncludeGallery", true},
+        {"FeatureGallery", true}, {"FeaturedGallery", true}, {"Hilite", true}, {"FundraAccepted", true},
+        {"PayCondition", true}, {"FlatRate", false}, {"OddShaped", true}, {"ImmediatePay", true}}},
+      {"shipping numbers", {{"ShippingHandling", "4.25"}, {"ShippingService", "3"}, {"WeightMajor", "2"},
+                            {"WeightMinor", "9"}, {"PackagingHandlingCosts", "1"}, {"ShippingPackage", "4"},
+                            {"AdditionalShipping", "0.5"}, {"DepositType", "1"}, {"DepositAmount", "50"},
+                            {"GiftIcon", "3"}, {"FundraEmailAddress", "me@example.org"}, {"ReservePrice", "99.5"}},
+       {{"ShippingCost", 4.25}, {"ShippingMethod", 3}, {"WeightLbs", 2}, {"WeightOz", 9}, {"HandlingFee", 1.0},
+        {"PackageSize", 4}, {"IPShippingXFee", 0.5}, {"DepositType", 1}, {"DepositAmount", 50.0},
+        {"kmGiftIconIndex", 3.0}, {"FundraEmail", "me@example.org"}, {"Reserve", 99.5}}},
+  };
+  QList<QByteArray> lines;
+  for (const Case& c : cases) {
+    QVariantMap cells = c.cells;
+    if (!cells.contains(QStringLiteral("Title"))) cells.insert(QStringLiteral("Title"), QString::fromLatin1(c.name));
+    lines << line(cells);
+  }
+  run(csv(lines));
+
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].text, QStringLiteral("%1 Items were imported.").arg(std::size(cases)));
+  EXPECT_EQ(boxes()[0].title, u"Success");
+  EXPECT_TRUE(importFromQL_);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportQL>());
+  // One lookup per category number.
+  EXPECT_EQ(names_->lookups, 3);
+
+  auto rs = lwb::State().AppDatabase->openRecordset(QStringLiteral("SELECT * FROM Items ORDER BY ID"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(rs->EOF());
+    for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it) {
+      const QVariant actual = rs->value(it.key());
+      if (!it.value().isValid())
+        EXPECT_TRUE(actual.isNull()) << it.key().toStdString() << " = " << actual.toString().toStdString();
+      else
+        EXPECT_EQ(actual.toString(), it.value().toString()) << it.key().toStdString();
+    }
+    rs->MoveNext();
+  }
+  EXPECT_TRUE(rs->EOF());
+  // An empty format cannot be compared with the store format: logged, the row kept.
+  const QStringList log = logLines();
+  ASSERT_EQ(log.filter(u"Fleetlot").size(), 1);
+  EXPECT_TRUE(log.filter(u"Fleetlot")[0].contains(u"for line 6 of the file"));
+  EXPECT_EQ(log.filter(u"Error #: 13 - Type mismatch").size(), 1);
+}
+
+TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
+  run(csv({line({{"Title", QString(101, u'x')}, {"Bold", "1"}}),   // the title does not fit
+           line({{"Title", "Fine"}, {"WeightMajor", "70000"}}),     // out of the field's range
+           "too,few",
+           line({{"Title", "Good"}})}));
+  const QList<QVariantMap> rows = listings({"ShortDescription", "Bold", "WeightLbs"});
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_TRUE(rows[0]["ShortDescription"].isNull());   // saved without its title
+  EXPECT_EQ(rows[0]["Bold"], true);
+  EXPECT_EQ(rows[1]["WeightLbs"], 0);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
+  EXPECT_TRUE(boxes()[0].text.startsWith(u"3 Items were imported.  3 listing lines or values could not be imported"));
+  EXPECT_EQ(boxes()[0].style, lwb::vbExclamation);
+  const QStringList log = logLines().filter(u"Fleetlot CSV data for line");
+  ASSERT_EQ(log.size(), 3);
+  EXPECT_TRUE(log[0].contains(u"for line 2 of the file"));
+  EXPECT_TRUE(log[1].contains(u"for line 3 of the file"));
+  EXPECT_TRUE(log[2].contains(u"for line 4 of the file"));
+}
+
+TEST_F(FleetlotImportTest, AMissingColumnKeepsTheDefaultWithoutAWord) {
+  QStringList header = kHeader;
+  header.removeAll(QStringLiteral("Bold"));
+  header.removeAll(QStringLiteral("Title"));
+  QStringList cells(header.size(), QString());
+  cells[header.indexOf(QStringLiteral("Format"))] = QStringLiteral("2");
+  run(csv({cells.join(u',').toLatin1()}, header));
+  const QList<QVariantMap> rows = listings({"Bold", "ShortDescription", "ListingType"});
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["Bold"], false);
+  EXPECT_EQ(rows[0]["ShortDescription"].toString(), u" ");
+  EXPECT_EQ(boxes()[0].title, u"Success");
+  EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(FleetlotImportTest, AnotherDatabaseGetsTheRowsWithNamesFromTheProgramsCategories) {
+  const QString other = homePath() + QStringLiteral("/other.db");
+  lwb::State().AppDatabase->copyTo(other);
+  {
+    auto db = lwb::Database::open(other);
+    db->execute(QStringLiteral("UPDATE Categories SET CatName = 'Elsewhere'"));
+  }
+  run(csv({line({{"Title", "Brakes"}, {"Category1", "40000"}})}), other);
+  EXPECT_EQ(listingCount(), 0);
+  auto db = lwb::Database::open(other);
+  const QList<QVariantList> rows = db->query(QStringLiteral("SELECT ShortDescription, Category FROM Items"));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0][1].toString(), u"Cars:Parts:Brakes");
+}
+
+TEST_F(FleetlotImportTest, ChecksBeforeReading) {
+  lwb::frmImportQL& w = lwb::Form<lwb::frmImportQL>();
+  // The defaults: the home folder (a folder, not a file) and the program's database.
+  EXPECT_EQ(w.txtNewDb->text(), homePath() + QStringLiteral("/lwbasic.db"));
+  EXPECT_TRUE(w.cmdImport->isEnabled());
+  w.txtNewDb->setText(QStringLiteral("  "));
+  EXPECT_FALSE(w.cmdImport->isEnabled());
+  w.txtNewDb->setText(homePath() + QStringLiteral("/lwbasic.db"));
+  EXPECT_TRUE(w.cmdImport->isEnabled());
+
+  QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].text, u"QL CSV file to import not found, please select a database file and try again.");
+  EXPECT_EQ(boxes()[0].title, u"File Not Found");
+  EXPECT_TRUE(importFromQL_);
+
+  const QString csvPath = csv({line({{"Title", "x"}})});
+  const QString text = writeFile(QStringLiteral("notes.db"), "just some text");
+  const QString bare = homePath() + QStringLiteral("/bare.db");
+  lwb::Database::open(bare, true)->execute(QStringLiteral("CREATE TABLE Other (x INT)"));
+  for (const QString& target : {text, bare}) {
+    DialogService::instance().clear();
+    w.txtOldDb->setText(csvPath);
+    w.txtNewDb->setText(target);
+    QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.contains(u"is not a Lotwise Basic database")) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(w.cmdImport->isEnabled());
+  }
+  EXPECT_EQ(listingCount(), 0);
+
+  QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(importFromQL_);
+  EXPECT_EQ(lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Maint"), QStringLiteral("QLImportPath")),
+            csvPath);
+}
+
+TEST_F(FleetlotImportTest, AFailedReadGivesTheWindowBack) {
+  lwb::frmImportQL& w = run(writeFile(QStringLiteral("empty.csv"), QByteArray()));
+  ASSERT_EQ(boxes().size(), 2);
+  EXPECT_EQ(boxes()[0].title, u"Error in import");
+  EXPECT_EQ(boxes()[1].text, u"Unable to read Import CSV file.");
+  EXPECT_EQ(boxes()[1].style, lwb::vbCritical);
+  EXPECT_TRUE(lwb::IsLoaded<lwb::frmImportQL>());
+  EXPECT_TRUE(w.cmdImport->isEnabled());
+  EXPECT_TRUE(w.cmdCancel->isEnabled());
+  EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
+  EXPECT_TRUE(w.StatusBar1->currentMessage().isEmpty());
+
+  DialogService::instance().clear();
+  w.txtOldDb->setText(writeFile(QStringLiteral("bad.csv"), "Title,1st\r\nx,y\r\n"));
+  QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+  ASSERT_EQ(boxes().size(), 2);
+  EXPECT_EQ(boxes()[0].title, u"CSV Load error");
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportQL>());
+  EXPECT_EQ(listingCount(), 0);
+}
+
+TEST_F(FleetlotImportTest, ADatabaseFailureRollsEverythingBack) {
+  int adds = 0;
+  lwb::Database::setFaultHook([&](const QString& sql) -> std::optional<lwb::DbError> {
+    if (sql.startsWith(u"INSERT INTO") && ++adds == 2)
+      return lwb::DbError(lwb::DbErrorKind::DiskError, QStringLiteral("Disk or network error."));
+    return std::nullopt;
+  });
+  lwb::frmImportQL& w = run(csv({line({{"Title", "one"}}), line({{"Title", "two"}}), line({{"Title", "three"}})}));
+  lwb::Database::setFaultHook({});
+  EXPECT_EQ(listingCount(), 0);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
+  EXPECT_TRUE(boxes()[0].text.startsWith(u"Error #: 3043 - Disk or network error.\nNo listings were imported."));
+  EXPECT_TRUE(w.cmdImport->isEnabled());
+  EXPECT_EQ(lwb::State().AppDatabase->transactionDepth(), 0);
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,162 @@
+// The marketplace import window and the first-run choice.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "imports/frmfirstrunimport.h"
+#include "imports/frmimportkivo.h"
+#include "imports/importhost.h"
+#include "imports/imports_fixture.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwbtest {
+namespace {
+
+class KivoImportTest : public ImportsTest {
+ protected:
+  void SetUp() override {
+    ImportsTest::SetUp();
+    lwb::ImportHost().RefreshAll = [this](qint32& days, bool& getMissing) {
+      calls << QStringLiteral("RefreshAll(%1, %2)").arg(days).arg(getMissing);
+    };
+    lwb::ImportHost().cmdSort_Click = [this] { calls << QStringLiteral("cmdSort_Click"); };
+  }
+  static QString option(const QString& key) {
+    return lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), key);
+  }
+  QStringList calls;
+};
+
+TEST_F(KivoImportTest, TheDaysBoxTakesDigitsAndKeepsWithinTwentyNine) {
+  lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(w.txtPastDays->text(), u"0");
+  const std::pair<QString, QString> typed[] = {
+      {QStringLiteral("12"), QStringLiteral("12")},
+      {QStringLiteral("1a2-"), QStringLiteral("12")},
+      {QStringLiteral("45"), QStringLiteral("29")},
+      {QStringLiteral("99999"), QStringLiteral("29")},
+      {QStringLiteral("99999999999999999999"), QStringLiteral("29")},
+      {QString(), QStringLiteral("0")},
+  };
+  for (const auto& [keys, after] : typed) {
+    w.txtPastDays->setFocus();
+    w.txtPastDays->clear();
+    QTest::keyClicks(w.txtPastDays, keys);
+    w.txtUserid->setFocus();   // leaving the box applies its rules
+    EXPECT_EQ(w.txtPastDays->text(), after) << keys.toStdString();
+  }
+  // Pasted text passes the same filter.
+  w.txtPastDays->clear();
+  w.txtPastDays->insert(QStringLiteral("x7"));
+  EXPECT_EQ(w.txtPastDays->text(), u"");
+  w.txtPastDays->insert(QStringLiteral("7"));
+  EXPECT_EQ(w.txtPastDays->text(), u"7");
+  QTest::keyClick(w.txtPastDays, Qt::Key_Backspace);
+  EXPECT_EQ(w.txtPastDays->text(), u"");
+  EXPECT_EQ(lwb::NormalizedPastDays(QStringLiteral("  ")), u"0");
+  lwb::Unload<lwb::frmImportKivo>();
+}
+
+TEST_F(KivoImportTest, ImportSavesTheAccountAndRefreshesWithMissingListings) {
+  lwb::SharedState& s = lwb::State();
+  s.SellerUserId = QStringLiteral("old");
+  s.AppDatabase->execute(QStringLiteral("DELETE FROM Settings WHERE SettingName = 'DateLastGetSellerList'"));
+  s.AppDatabase->execute(QStringLiteral("INSERT INTO Settings (SettingName, SettingValue) VALUES (?, ?)"),
+                         {QStringLiteral("DateLastGetSellerList"), QStringLiteral("2024-01-20 10:00:00")});
+  lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  EXPECT_EQ(w.txtUserid->text(), u"old");
+  w.txtUserid->setText(QStringLiteral("  seller@example.org "));
+  w.txtPassword->setText(QStringLiteral(" pw "));
+  w.txtPastDays->setText(QStringLiteral("5"));
+  QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+
+  EXPECT_EQ(option(QStringLiteral("UserEmail")), u"seller@example.org");
+  EXPECT_EQ(option(QStringLiteral("KivoPassword")), u"pw");
+  EXPECT_EQ(option(QStringLiteral("PastDays")), u"5");
+  EXPECT_EQ(s.SellerUserId, u"  seller@example.org ");
+  EXPECT_EQ(s.SellerPassword, u" pw ");
+  EXPECT_EQ(s.ApiUserId, u"seller@example.org");
+  EXPECT_EQ(s.ApiPassword, u"pw");
+  EXPECT_EQ(calls, QStringList({"RefreshAll(5, 1)", "cmdSort_Click"}));
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
+  // The password never reaches the settings file.
+  EXPECT_FALSE(fileBytes(configPath() + QStringLiteral("/lotwise basic.ini")).contains("pw"));
+}
+
+TEST_F(KivoImportTest, WithoutTheSellerListDateTheStoredDaysAreUsed) {
+  lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Settings WHERE SettingName = 'DateLastGetSellerList'"));
+  lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("PastDays"),
+                   QStringLiteral("12"));
+  lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.txtPastDays->setText(QStringLiteral("3"));
+  QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+  EXPECT_EQ(calls, QStringList({"RefreshAll(12, 1)", "cmdSort_Click"}));
+}
+
+TEST_F(KivoImportTest, CancelChangesNothing) {
+  lwb::State().SellerUserId = QStringLiteral("old");
+  lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.txtUserid->setText(QStringLiteral("new"));
+  QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+  EXPECT_EQ(lwb::State().SellerUserId, u"old");
+  EXPECT_EQ(option(QStringLiteral("UserEmail")), u"");
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
+}
+
+TEST_F(KivoImportTest, AnAccountThatCannotBeSavedStopsBeforeAnyDownload) {
+  // The settings folder becomes a plain file: nothing can be written there any more.
+  ASSERT_TRUE(QDir(configPath()).removeRecursively());
+  QFile folder(configPath());
+  ASSERT_TRUE(folder.open(QIODevice::WriteOnly));
+  folder.close();
+  lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.txtUserid->setText(QStringLiteral("seller"));
+  QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+  EXPECT_TRUE(calls.isEmpty());
+  ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+  EXPECT_TRUE(lwb::DialogService::instance().shown()[0].text.contains(u"could not be saved"));
+  EXPECT_TRUE(lwb::IsLoaded<lwb::frmImportKivo>());
+  EXPECT_TRUE(w.cmdImport->isEnabled());
+  lwb::Unload<lwb::frmImportKivo>();
+}
+
+TEST_F(KivoImportTest, FirstRunChoice) {
+  lwb::SharedState& s = lwb::State();
+  struct Case {
+    const char* option;
+    bool confirm;
+    QString expected;
+  };
+  const Case cases[] = {
+      {nullptr, true, QStringLiteral("Kivo")},
+      {"optImportBW", true, QStringLiteral("BW")},
+      {"optNoImport", true, QStringLiteral("None")},
+      {"optImportBW", false, QString()},
+  };
+  for (const Case& c : cases) {
+    s.FirstRunImportChoice.clear();
+    lwb::frmFirstRunImport& w = lwb::Form<lwb::frmFirstRunImport>();
+    w.show();
+    EXPECT_TRUE(w.optImportKivo->isChecked());
+    if (c.option) (QLatin1String(c.option) == u"optImportBW" ? w.optImportBW : w.optNoImport)->click();
+    if (c.confirm) QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    else w.close();
+    EXPECT_EQ(s.FirstRunImportChoice, c.expected);
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmFirstRunImport>());
+    QCoreApplication::processEvents();
+  }
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,332 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/statusmessage.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/neighbours.h"
+#include "maintenance/settingsbackup.h"
+#include "maintenance/updates.h"
+#include "maintenance_fixture.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "support/test_cabinets.h"
+
+namespace {
+
+using lwb::frmMaint;
+using lwb::GetSetting;
+using lwb::SaveSetting;
+using lwb::State;
+using lwbtest::fileBytes;
+
+const QString kBase = "Lotwise Basic";
+const QString kIntl = "Lotwise Basic International";
+
+class MaintWindowTest : public lwbtest::MaintenanceTest {
+ protected:
+  frmMaint& window() { return lwb::Form<frmMaint>(); }
+  QString partsFolder() const { return homePath() + "/MotorsPartsData"; }
+};
+
+TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
+  const struct {
+    const char* backupDays;
+    const char* pastDays;
+    bool always, parts;
+    const char* storedBackup;   // nullptr: not written
+    const char* storedPast;
+    const char* shownPast;
+  } cases[] = {
+      {"7", "45", true, false, "7", "29", "29"},
+      {"0", "0", false, true, "0", "0", "0"},
+      {"14", "29", true, true, "14", "29", "29"},
+      {"", "", true, false, nullptr, nullptr, ""},   // not numbers: those writes are skipped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.backupDays) + "/" + c.pastDays);
+    for (const QString& app : {kBase}) lwb::DeleteSetting(app, "Maint"), lwb::DeleteSetting(app, "Options");
+    frmMaint& w = window();
+    w.txtBackupDays->setText(c.backupDays);
+    w.txtPastDays->setText(c.pastDays);
+    w.chkUpgradeAlways->setChecked(c.always);
+    w.chkPartsFinder->setChecked(c.parts);
+    w.cmdApply_Click();
+    EXPECT_EQ(GetSetting(kBase, "Maint", "BackupDays", "absent"), c.storedBackup ? c.storedBackup : "absent");
+    EXPECT_EQ(GetSetting(kBase, "Options", "PastDays", "absent"), c.storedPast ? c.storedPast : "absent");
+    EXPECT_EQ(w.txtPastDays->text(), c.shownPast);
+    EXPECT_EQ(GetSetting(kBase, "Maint", "UpgradeAlways"), c.always ? "1" : "0");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), c.parts ? "1" : "0");
+  }
+  // The parts-finder switch lives in the base edition's tree, also for the International one.
+  lwb::Unload<frmMaint>();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  State().SettingsAppName = kIntl;
+  window().chkPartsFinder->setChecked(false);
+  window().cmdApply_Click();
+  EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), "0");
+  EXPECT_EQ(GetSetting(kIntl, "Maint", "GetMotorsPartsFinder", "absent"), "absent");
+  EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
+}
+
+TEST_F(MaintWindowTest, DayBoxesTakeDigitsOnlyAndRefillWhenLeftEmpty) {
+  frmMaint& w = window();
+  w.show();
+  for (QLineEdit* box : {w.txtBackupDays, w.txtPastDays}) {
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, "1a-2.");
+    EXPECT_EQ(box->text(), "12");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "1");
+    box->clear();
+  }
+  w.txtBackupDays_LostFocus();
+  w.txtPastDays->setText("  ");
+  w.txtPastDays_LostFocus();
+  EXPECT_EQ(w.txtBackupDays->text(), "7");
+  EXPECT_EQ(w.txtPastDays->text(), "2");
+}
+
+TEST_F(MaintWindowTest, LoadsItsSettingsAndRemembersItsPlacement) {
+  SaveSetting(kBase, "Maint", "BackupDays", "3");
+  SaveSetting(kBase, "Maint", "UpgradeAlways", "0");
+  SaveSetting(kBase, "Options", "PastDays", "9");
+  SaveSetting(kBase, "Maint", "GetMotorsPartsFinder", "1");
+  frmMaint& w = window();
+  EXPECT_EQ(w.txtBackupDays->text(), "3");
+  EXPECT_FALSE(w.chkUpgradeAlways->isChecked());
+  EXPECT_EQ(w.txtPastDays->text(), "9");
+  EXPECT_TRUE(w.chkPartsFinder->isChecked());
+  EXPECT_EQ(w.y(), 0);   // nothing stored: the top edge
+  EXPECT_EQ(w.iCurrentPage, 1);
+
+  // Tab 1 shows the database and the settings frames; the others their frame only.
+  for (int tab : {3, 3, 1, 4, 2}) {
+    SCOPED_TRACE(tab);
+    w.TabStrip1_Click(tab);
+    for (int page = 1; page <= 4; ++page) EXPECT_EQ(!w.framTabFrame[size_t(page)]->isHidden(), page == tab);
+    EXPECT_EQ(!w.fraRegistry->isHidden(), tab == 1);
+  }
+
+  w.move(40, 50);
+  w.resize(610, 480);
+  w.cmdCancel_Click();   // Cancel writes the placement, not the settings
+  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintLeft"), "40");
+  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintTop"), "50");
+  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintWidth"), "610");
+  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintHeight"), "480");
+  EXPECT_EQ(GetSetting(kBase, "Maint", "BackupDays"), "3");
+  EXPECT_FALSE(lwb::IsLoaded<frmMaint>());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  frmMaint& again = window();
+  EXPECT_EQ(again.pos(), QPoint(40, 50));
+  EXPECT_EQ(again.size(), QSize(610, 480));
+}
+
+TEST_F(MaintWindowTest, ResetsOfTheRefreshState) {
+  State().AppDatabase->execute("INSERT INTO Settings (SettingName, SettingValue) VALUES "
+                               "('DateLastGetSellerList', '2020-03-10 08:00:00')");
+  frmMaint& w = window();
+  w.cmdResetFeedback_Click();
+  EXPECT_EQ(State().AppDatabase->scalar("SELECT SettingValue FROM Settings WHERE SettingName = 'FBTransID'").toString(),
+            "0");
+  w.txtPastDays->setText("45");
+  w.cmdResetDate_Click();
+  EXPECT_EQ(w.txtPastDays->text(), "45");   // a copy goes to the reset
+  EXPECT_EQ(GetSetting(kBase, "Options", "PastDays"), "29");
+  EXPECT_EQ(State().AppDatabase->scalar("SELECT SettingValue FROM Settings WHERE SettingName = 'DateLastGetSellerList'")
+                .toString(),
+            "2020-02-10 08:00:00");
+  EXPECT_TRUE(shown().isEmpty());
+}
+
+// "Force Update" stores its version text before the checks window opens; the other
+// button stores nothing.
+TEST_F(MaintWindowTest, UpdateButtonsOpenTheStartupChecks) {
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    lwb::DeleteSetting(kBase, "Maint", "CurrentVersion");
+    QString versionWhenShown, order;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!lwb::IsLoaded<lwb::frmUpdates>()) return;
+      lwb::frmUpdates& checks = lwb::Form<lwb::frmUpdates>();
+      if (!checks.isVisible() || !checks.cmdDone->isEnabled()) return;
+      versionWhenShown = GetSetting(kBase, "Maint", "CurrentVersion", "absent");
+      order = checks.txtForce->text();
+      checks.cmdDone->click();
+    });
+    poll.start();
+    force ? window().cmdForceUpdate_Click() : window().cmdUpgradeTest_Click();
+    EXPECT_EQ(versionWhenShown, force ? "3.4.000" : "absent");
+    EXPECT_EQ(order, "False");
+  }
+}
+
+// The category buttons, with and without the vehicle parts data.
+TEST_F(MaintWindowTest, CategoryButtonsAndThePartsFinderData) {
+  lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
+  bool newerData = false;
+  n.updateMotorsPartsData = [&] {
+    calls << "UpdateMotorsPartsData";
+    return newerData;
+  };
+  n.createMotorsTables = [&](bool rebuild) { calls << QString("CreateMotorsTables(%1)").arg(rebuild); };
+  n.importMotorsPartsFiles = [&](bool quiet) {
+    calls << QString("ImportMotorsPartsFiles(%1)").arg(quiet);
+    return true;
+  };
+  const QString cab = partsFolder() + "/MPFData_000.cab";
+  const QString downloads = "DownloadAttributesCS(False),DownloadAttributesXSL(False),DownloadCategory2CS(False)";
+  const QString failed = "Extraction Failed.: Unable to extract Motors Parts Finder Data Files. Try again at a later time.";
+  enum Cabinet { Good, Truncated, Hostile, Missing };
+  const struct {
+    const char* what;
+    bool items;   // the item-specifics button, else "Get Latest Categories"
+    bool ticked;
+    bool newer;
+    Cabinet cabinet;
+    QString calls;
+    QStringList messages;
+  } cases[] = {
+      {"categories, box clear", false, false, false, Good, "RefreshCategoriesAndSpecifics", {}},
+      {"categories, newer data", false, true, true, Good,
+       "RefreshCategoriesAndSpecifics,UpdateMotorsPartsData,CreateMotorsTables(1)", {}},
+      {"categories, data current", false, true, false, Good,
+       "RefreshCategoriesAndSpecifics,UpdateMotorsPartsData,ImportMotorsPartsFiles(1)", {}},
+      {"categories, truncated cabinet", false, true, true, Truncated,
+       "RefreshCategoriesAndSpecifics,UpdateMotorsPartsData", {failed}},
+      {"item specifics, hostile cabinet", true, true, true, Hostile, "UpdateMotorsPartsData," + downloads, {failed}},
+      {"item specifics, no cabinet", true, true, true, Missing, "UpdateMotorsPartsData," + downloads, {failed}},
+      {"item specifics, box clear", true, false, true, Good, downloads, {}},
+  };
+  QDir().mkpath(homePath() + "/made");
+  lwbtest::makeCabinet(homePath() + "/made/good.cab",
+                       {{"motormakes.txt", "2001      Ford"}, {"motorvalues.txt", QByteArray(40000, 'v')}});
+  const QByteArray good = fileBytes(homePath() + "/made/good.cab");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    lwb::DialogService::instance().clear();
+    QDir(partsFolder()).removeRecursively();
+    QDir().mkpath(partsFolder());
+    QFile file(cab);
+    if (c.cabinet != Missing) {
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.cabinet == Good ? good
+                 : c.cabinet == Truncated ? good.left(good.size() / 2)
+                                          : lwbtest::storedCabinet({{"motormakes.txt", "x"}, {"../../evil.txt", "x"}}));
+      file.close();
+    }
+    SaveSetting(kBase, "Maint", "GetMotorsPartsFinder", c.ticked ? "0" : "1");   // the opposite of the box
+    lwb::Unload<frmMaint>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMaint& w = window();
+    w.chkPartsFinder->setChecked(c.ticked);
+    newerData = c.newer;
+    c.items ? w.cmdItemSpecifics_Click() : w.cmdCategoryFiles_Click();
+    EXPECT_EQ(calls, c.calls.split(','));
+    EXPECT_EQ(shownTexts(), c.messages);
+    const bool extracted = c.ticked && c.newer && c.cabinet == Good;
+    EXPECT_EQ(fileBytes(partsFolder() + "/motormakes.txt"), extracted ? "2001      Ford" : "");
+    // Nothing but the cabinet (and what was extracted in full) is left in the folder.
+    QStringList expected{"MPFData_000.cab"};
+    if (c.cabinet == Missing) expected.clear();
+    if (extracted) expected << "motormakes.txt" << "motorvalues.txt";
+    QStringList left = QDir(partsFolder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(QFile::exists(homePath() + "/evil.txt"));
+    // "Get Latest Categories" stores the box without Apply; the other button does not.
+    EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), (c.ticked != c.items) ? "1" : "0");
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmStatusMessage>());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+// The settings backup holds both trees without any secret; a restore brings the values
+// back, merged into what is there.  A damaged file is refused whole.
+TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
+  for (const QString& edition : {kBase, kIntl}) {
+    SCOPED_TRACE(edition.toStdString());
+    State().SettingsAppName = edition;
+    const QString file = homePath() + "/backups/" + (edition == kBase ? "base" : "intl") + ".reg";
+    QDir().mkpath(homePath() + "/backups");
+    SaveSetting(edition, "Options", "UserEmail", "seller@example.com");
+    SaveSetting(edition, "Options", "KivoPassword", "top secret");
+    SaveSetting(edition, "Options", "Signature", "Regards,\r\n\"The\" shop \\ team");
+    SaveSetting(kBase, "Maint", "MPFDataFileName", "MPFData_007.cab");
+    SaveSetting("Other Program", "Options", "Keep", "other");
+
+    lwb::DialogService::instance().clear();
+    lwb::DialogService::instance().queueFileName(file);
+    window().cmdRegBack_Click();
+    EXPECT_EQ(shownTexts(), QStringList{"Backup Successful: Registry was successfully backed up."});
+    const QByteArray bytes = fileBytes(file);
+    EXPECT_FALSE(bytes.contains("top secret"));
+    EXPECT_FALSE(bytes.contains("other"));
+    EXPECT_TRUE(bytes.contains("MPFData_007.cab"));
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_EQ(GetSetting(edition, "States", "RegBackupFolder"), homePath() + "/backups");
+
+    SaveSetting(edition, "Options", "UserEmail", "changed@example.com");
+    lwb::DeleteSetting(edition, "Options", "Signature");
+    lwb::DeleteSetting(kBase, "Maint", "MPFDataFileName");
+    SaveSetting(edition, "Options", "AddedLater", "stays");
+    lwb::DialogService::instance().clear();
+    lwb::DialogService::instance().queueFileName(file);
+    window().cmdRegRestore_Click();
+    EXPECT_EQ(shownTexts(), QStringList{"Import Successful: Registry was successfully imported."});
+    EXPECT_EQ(GetSetting(edition, "Options", "UserEmail"), "seller@example.com");
+    EXPECT_EQ(GetSetting(edition, "Options", "Signature"), "Regards,\r\n\"The\" shop \\ team");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "MPFDataFileName"), "MPFData_007.cab");
+    EXPECT_EQ(GetSetting(edition, "Options", "KivoPassword"), "top secret");
+    EXPECT_EQ(GetSetting(edition, "Options", "AddedLater"), "stays");
+  }
+
+  // A file with one damaged line, keys of another program and a planted password.
+  const QString damaged = homePath() + "/backups/damaged.reg";
+  QFile f(damaged);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Lotwise Basic settings backup\n[Lotwise Basic\\Options]\n\"UserEmail\"=\"planted@example.com\"\n"
+          "\"Broken\"=\"no end\n");
+  f.close();
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueFileName(damaged);
+  window().cmdRegRestore_Click();
+  ASSERT_EQ(shownTexts().size(), 1);
+  EXPECT_TRUE(shownTexts().first().startsWith("Import Failed: "));
+  EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), "seller@example.com");
+
+  QString error;
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Lotwise Basic settings backup\n[Other Program\\Options]\n\"Keep\"=\"changed\"\n"
+          "[Lotwise Basic\\Options]\n\"KivoPassword\"=\"planted\"\n\"Color\"=\"blue\"\n");
+  f.close();
+  EXPECT_TRUE(lwb::ImportSettings(damaged, lwb::BackedUpSettingsTrees(), &error));
+  EXPECT_EQ(GetSetting("Other Program", "Options", "Keep"), "other");
+  EXPECT_EQ(GetSetting(kBase, "Options", "KivoPassword"), "top secret");
+  EXPECT_EQ(GetSetting(kBase, "Options", "Color"), "blue");
+
+  // A restore from a file that is not there says so and remembers the folder.
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueFileName(homePath() + "/elsewhere/missing.reg");
+  window().cmdRegRestore_Click();
+  ASSERT_EQ(shownTexts().size(), 1);
+  EXPECT_EQ(shown().last().text, "The registry backup " + homePath() + "/elsewhere/missing.reg does not exist.");
+  EXPECT_EQ(GetSetting(State().SettingsAppName, "States", "RegBackupFolder"), homePath() + "/elsewhere");
+}
+
+}  // namespace

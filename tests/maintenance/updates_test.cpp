@@ -1,0 +1,285 @@
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "maintenance/neighbours.h"
+#include "maintenance/updates.h"
+#include "maintenance_fixture.h"
+#include "platform/controls.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace {
+
+using lwb::GetSetting;
+using lwb::SaveSetting;
+using lwb::State;
+using lwbtest::FakeMakerHost;
+using lwbtest::FakeMarketplace;
+
+const QString kBase = "Lotwise Basic";
+const QString kDownloads = "DownloadAttributesCS(False),DownloadAttributesXSL(False),DownloadCategory2CS(False)";
+
+class StartupChecksTest : public lwbtest::MaintenanceTest {
+ protected:
+  void SetUp() override {
+    MaintenanceTest::SetUp();
+    stamp("2004-01-01 10:00:00");
+  }
+
+  // The marketplace's category time stamp.
+  void stamp(const QString& time) {
+    market.answer("GetCategories", ("<?xml version=\"1.0\"?><Kivo><Categories><UpdateGMTTime>" + time +
+                                    "</UpdateGMTTime></Categories></Kivo>").toStdString());
+  }
+  static void notFirstStart() {
+    SaveSetting(kBase, "Maint", "FirstRun", "False");
+  }
+  lwb::frmUpdates& window() { return lwb::Form<lwb::frmUpdates>(); }
+  // Runs the pass with that order in txtForce.
+  void runPass(const QString& force = "False") {
+    window().txtForce->setText(force);
+    window().RunStartupChecks();
+  }
+  QStringList lines() {
+    QStringList texts;
+    for (int i = 0; i < window().lstStatusMsg->count(); ++i) texts << window().lstStatusMsg->item(i)->text();
+    return texts;
+  }
+  QString today() const { return QDate::currentDate().toString(Qt::ISODate); }
+};
+
+TEST_F(StartupChecksTest, BothUpgradeDownloadsFailingEndThePassAtOnce) {
+  runPass();
+  EXPECT_EQ(lines(), QStringList({"Checking for Updates...", "There was an error connecting to the upgrade server.",
+                                  "Please try again later."}));
+  EXPECT_TRUE(window().cmdDone->isEnabled());
+  EXPECT_TRUE(shown().isEmpty());   // no welcome, even on a first start
+  EXPECT_TRUE(market.calls().empty());
+  EXPECT_EQ(maker.count("/upgrade.txt"), 1);
+  EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
+  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+  EXPECT_EQ(calls, QStringList{"unloadOptions"});
+}
+
+// The maker's file is read when it comes; the copy only when it does not.
+TEST_F(StartupChecksTest, TheCopyIsReadOnlyWhenTheMakersFileFails) {
+  notFirstStart();
+  for (const bool makerAnswers : {true, false}) {
+    SCOPED_TRACE(makerAnswers);
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DeleteSetting(kBase, "Options", "LWLogo");
+    if (makerAnswers) {
+      serveUpgradeFile(upgradeFile({{"LWLogo", "maker's logo"}}));
+    } else {
+      maker.serve("/upgrade.txt", FakeMakerHost::Reply::httpStatus(500));
+      maker.serve("/copy/upgrade.txt", FakeMakerHost::Reply::bytes(upgradeFile({{"LWLogo", "copy's logo"}}).toUtf8()));
+    }
+    runPass();
+    EXPECT_EQ(GetSetting(kBase, "Options", "LWLogo"), makerAnswers ? "maker's logo" : "copy's logo");
+    EXPECT_EQ(maker.count("/copy/upgrade.txt"), makerAnswers ? 0 : 1);
+    EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
+  }
+}
+
+// The stored category time stamp against the marketplace's, with the seller's answer and
+// the order of the opener.
+TEST_F(StartupChecksTest, CategoryStampDecidesWhatIsDownloaded) {
+  notFirstStart();
+  serveUpgradeFile();
+  const QString refresh = "RefreshCategoriesAndSpecifics";
+  const QString rebuild = "DownloadCategories(True),FillAttributeTypesTable,FillCategoryAttributes";
+  const struct Case {
+    const char* what;
+    const char* force;
+    const char* stamp;   // nullptr: the answer has none
+    int answer;          // to the question, 0: no question expected
+    QString categoryCalls;
+  } cases[] = {
+      {"equal", "False", "2004-01-01 10:00:00", 0, ""},
+      {"newer, Yes", "False", "2005-06-01 10:00:00", lwb::vbYes, rebuild},
+      {"newer, No", "False", "2005-06-01 10:00:00", lwb::vbNo, ""},
+      {"forced, equal", "True", "2004-01-01 10:00:00", 0, refresh},
+      {"forced, newer", "True", "2005-06-01 10:00:00", 0, refresh},
+      {"no stamp in the answer", "False", nullptr, lwb::vbNo, ""},
+  };
+  SaveSetting(kBase, "Options", "SubscribedUserid", "seller");
+  SaveSetting(kBase, "Options", "SubscribedPassword", "secret");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    calls.clear();
+    SaveSetting(kBase, "Maint", "CategoryVersion", "12");
+    if (c.stamp)
+      stamp(c.stamp);
+    else
+      market.answer("GetCategories", "<Kivo><Categories/></Kivo>");
+    const size_t before = market.calls("GetCategories").size();
+    if (!c.stamp) lwb::DialogService::instance().queueAnswer(lwb::vbOK);   // the error box
+    if (c.answer) lwb::DialogService::instance().queueAnswer(c.answer);
+    runPass(c.force);
+
+    const auto requests = market.calls("GetCategories");
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().element("DetailLevel"), "0");
+    EXPECT_EQ(requests.back().element("ViewAllNodes"), "0");
+    EXPECT_EQ(requests.back().element("SiteId"), "0");
+    QStringList expected{"unloadOptions"};
+    if (!c.categoryCalls.isEmpty()) expected += c.categoryCalls.split(',');
+    expected += kDownloads.split(',');
+    expected << "ConvertAllItemSpecifics(False)";
+    EXPECT_EQ(calls, expected);
+    QStringList questions;
+    for (const auto& d : shown())
+      if (d.text.startsWith("New category files")) questions << d.text;
+    EXPECT_EQ(questions.size(), c.answer ? 1 : 0);
+    if (!c.stamp) {
+      EXPECT_TRUE(shown().first().title == "Error");
+    }
+    const QStringList seen = lines();
+    EXPECT_EQ(seen.value(2), "Done getting categories...");
+    EXPECT_EQ(seen.value(3), "Done getting Item Specifics...");
+    EXPECT_EQ(seen.value(4), "Checking for new executable...");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "CategoryVersion", "absent"), "absent");
+  }
+}
+
+// A failed category download leaves the tables as they were; the pass goes on.
+TEST_F(StartupChecksTest, FailedCategoryRebuildKeepsTheOldTables) {
+  notFirstStart();
+  serveUpgradeFile();
+  stamp("2005-06-01 10:00:00");
+  categories->failDownload = true;
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  runPass();
+  EXPECT_EQ(State().AppDatabase->scalar("SELECT CatName FROM Categories WHERE CatNumber = 267").toString(), "Books");
+  EXPECT_TRUE(calls.contains("DownloadCategories(False)"));   // no stored account: the fallback one
+  EXPECT_EQ(shown().last().title, "Error");
+  EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+}
+
+TEST_F(StartupChecksTest, CategoryRequestErrorSkipsTheCategoryWork) {
+  notFirstStart();
+  serveUpgradeFile();
+  market.failNext("GetCategories", FakeMarketplace::Answer::error(10007, 1, "Internal error"));
+  runPass();
+  EXPECT_EQ(calls, QStringList{"unloadOptions"});
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_TRUE(shown().first().text.startsWith("The following error occurred while getting the categories."));
+  EXPECT_TRUE(shown().first().text.contains("Result: Information not retrieved."));
+  const QStringList seen = lines();
+  EXPECT_EQ(seen.value(2), "Checking for new categories...");
+  EXPECT_EQ(seen.value(3), "Checking for new executable...");
+  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
+}
+
+// On a first start: the welcome, the import choice by what the seller chose, and the
+// set-up wizard in every case.
+TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
+  serveUpgradeFile();
+  const struct {
+    const char* choice;
+    QStringList lines;
+    QString importCall;
+  } cases[] = {
+      {"Kivo", {"Importing from Kivo...", "Import from Kivo complete."}, "importFromMarketplace"},
+      {"BW", {"Importing from Batchwell Collection...", "Import from Batchwell complete."}, "importCollection"},
+      {"None", {"No import was requested."}, ""},
+      {"", {"No import was requested."}, ""},   // the window closed without OK
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    calls.clear();
+    lwb::MaintNeighbours().showFirstRunImport = [this, &c] {
+      calls << "frmFirstRunImport";
+      State().FirstRunImportChoice = c.choice;
+    };
+    runPass();
+    ASSERT_FALSE(shown().isEmpty());
+    EXPECT_TRUE(shown().first().text.startsWith("Welcome to Lotwise Basic!!!\n\nSince this is the first time"));
+    EXPECT_EQ(shown().first().style, lwb::vbInformation);
+    QStringList expected{"Checking for data import..."};
+    expected += c.lines;
+    expected << "Data Import Check complete." << "Running Configuration Wizard..." << "Configuration Wizard Complete."
+             << "All checks complete.  Click \"Done\" to continue.";
+    EXPECT_EQ(lines().mid(lines().indexOf("Checking for new executable...") + 1), expected);
+    QStringList expectedCalls{"unloadOptions"};
+    expectedCalls += kDownloads.split(',');   // no conversion on a first start
+    expectedCalls << "frmFirstRunImport";
+    if (!c.importCall.isEmpty()) expectedCalls << c.importCall;
+    expectedCalls << "run /opt/lotwise/bin/lwwizard Version=Basic";
+    EXPECT_EQ(calls, expectedCalls);
+    for (QLabel* mark : window().picCheck) EXPECT_FALSE(mark->isHidden());
+    EXPECT_FALSE(window().lblWelcome[3]->font().bold());
+  }
+}
+
+// When the version check hands over to the updater, the program ends there: no later
+// step runs and the date of the checks is not written.
+TEST_F(StartupChecksTest, HandOverToTheUpdaterEndsThePass) {
+  notFirstStart();
+  serveUpgradeFile();
+  ASSERT_TRUE(lwb::RegisterControl(LWB_ECHO_CONTROL));
+  serveVersionList({{QFileInfo(LWB_ECHO_CONTROL).fileName(), "1.0.0", "https://files.example/echo.so", "ab"}});
+  lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  EXPECT_THROW(runPass(), lwb::TerminateCalled);
+  EXPECT_EQ(calls, QStringList({"unloadOptions", "saveCurrentListing", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_TRUE(market.calls("GetCategories").empty());
+  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+}
+
+// The window keeps painting while it waits for a slow answer.
+TEST_F(StartupChecksTest, WindowRepaintsWhileTheUpgradeFileIsSlow) {
+  notFirstStart();
+  maker.serve("/upgrade.txt", FakeMakerHost::Reply::bytes(upgradeFile().toUtf8()).slow(1500));
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  lwb::frmUpdates& w = window();
+  w.show();
+  QCoreApplication::processEvents();
+  w.lstStatusMsg->viewport()->installEventFilter(&counter);
+  int paintsWhileWaiting = -1;
+  QStringList linesWhileWaiting;
+  QTimer::singleShot(700, [&] {
+    paintsWhileWaiting = counter.paints;
+    linesWhileWaiting = lines();
+  });
+  runPass();
+  EXPECT_GT(paintsWhileWaiting, 0);
+  EXPECT_EQ(linesWhileWaiting, QStringList{"Checking for Updates..."});
+  EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_FALSE(w.cmdDone->isHidden());
+  w.cmdDone->click();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
+}
+
+TEST_F(StartupChecksTest, BackupFileNameIsCutAtTheFileNamesLastDot) {
+  const QString folder = homePath() + "/lotwise.basic";
+  QDir().mkpath(folder);
+  State().DatabasePath = folder + "/lwbasic.db";
+  EXPECT_EQ(lwb::frmUpdates::GenerateBackupFileName(), folder + "/lwbasic.000");
+  QFile(folder + "/lwbasic.000").open(QIODevice::WriteOnly);   // empty: taken all the same
+  EXPECT_EQ(lwb::frmUpdates::GenerateBackupFileName(), folder + "/lwbasic.001");
+  State().DatabasePath = folder + "/lwbasic";
+  EXPECT_EQ(lwb::frmUpdates::GenerateBackupFileName(), folder + "/lwbasic000");
+}
+
+}  // namespace

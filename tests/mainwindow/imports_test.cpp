@@ -1,0 +1,87 @@
+// The import windows over the loaded main window: the grid reloads, the listings are
+// re-sorted, the marketplace refresh is asked for, the Fleetlot flag is kept.
+#include <QBuffer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QtEndian>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "imports/cauction.h"
+#include "imports/frmbwimport.h"
+#include "imports/frmimportkivo.h"
+#include "imports/frmimportql.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/standins.h"
+#include "platform/db.h"
+
+namespace lwbtest {
+namespace {
+
+class ImportWindowsTest : public MainWindowTest {};
+
+// A version-4 collection file of one record.
+QByteArray oneRecordCollection(const QString& title) {
+  QByteArray bytes(16, '\0');   // four empty header texts
+  char number[8];
+  for (double date : {38000.0, 38000.0}) {
+    qToLittleEndian<double>(date, number);
+    bytes.append(number, 8);
+  }
+  qToLittleEndian<qint32>(1, number);
+  bytes.append(number, 4);
+  qToLittleEndian<qint16>(4, number);
+  bytes.append(number, 2);
+  lwb::CAuction record;
+  record.strOneLineDesc(title);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::Append);
+  EXPECT_TRUE(record.FileWrite(buffer));
+  return bytes;
+}
+
+TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsListing) {
+  const QList<qint64> ids = addListings(2);
+  lwb::frmItems& w = loadWindow();
+  lwb::State().ItemsRecordset->setBookmark(ids[1]);
+  const QString path = homePath() + QStringLiteral("/one.bwl");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(oneRecordCollection(QStringLiteral("Imported")));
+  file.close();
+
+  lwb::frmBWImport& import = lwb::Form<lwb::frmBWImport>();
+  import.txtCollection->setText(path);
+  QTest::mouseClick(import.btnImport, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(gridKeys().size(), 3);
+  EXPECT_EQ(lwb::State().ItemsRecordset->Bookmark(), ids[1]);
+  EXPECT_EQ(w.SSDBGridMV->Rows(), 3);
+}
+
+TEST_F(ImportWindowsTest, TheMarketplaceImportAsksForTheRefreshOfMissingListings) {
+  addListings(1);
+  loadWindow();
+  lwb::frmImportKivo& import = lwb::Form<lwb::frmImportKivo>();
+  import.txtUserid->setText(QStringLiteral("seller"));
+  QTest::mouseClick(import.cmdImport, Qt::LeftButton);
+  const QStringList asked = lwb::StandInRequests().filter(QStringLiteral("RefreshAll"));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].endsWith(u", True)")) << asked[0].toStdString();
+}
+
+TEST_F(ImportWindowsTest, TheFleetlotWindowSetsTheMainWindowsFlag) {
+  lwb::frmItems& w = loadWindow();
+  lwb::frmImportQL& import = lwb::Form<lwb::frmImportQL>();
+  import.txtOldDb->setText(homePath() + QStringLiteral("/missing.csv"));
+  QTest::mouseClick(import.cmdImport, Qt::LeftButton);   // stops at its first check
+  EXPECT_TRUE(w.blnImportFromQL);
+  QTest::mouseClick(import.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(w.blnImportFromQL);
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,291 @@
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "support/fake_maker_host.h"
+#include "support/fixture.h"
+#include "support/test_cabinets.h"
+#include "support/test_server.h"
+#include "updater/downloadwindow.h"
+#include "updater/updater.h"
+
+namespace {
+
+using lwbtest::FakeMakerHost;
+using lwbtest::fileBytes;
+namespace upd = lwb::updater;
+
+const QString kEchoLibrary = QStringLiteral(LWB_ECHO_CONTROL);
+
+QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+class UpdaterTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    qputenv("LWBASIC_CA_FILE", lwbtest::caFile().toLocal8Bit());
+    QDir().mkpath(controls());
+    options.installFolder = "/opt/lotwise/bin";
+    options.dataFolder = homePath();
+    options.retryDelayMs = 10;
+    options.start = [this](const QString& program, const QStringList& arguments) {
+      starts << (QStringList{program} + arguments).join(' ');
+      return true;
+    };
+  }
+
+  QString controls() const { return homePath() + "/Controls"; }
+  QString listPath() const { return controls() + "/Updater.txt"; }
+
+  void writeList(const QByteArray& text) const {
+    QFile list(listPath());
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(text);
+  }
+  static QByteArray record(const QString& target, const QString& url, const QByteArray& digest) {
+    return QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n").arg(target, url, QString::fromLatin1(digest)).toUtf8();
+  }
+
+  int run(const QStringList& arguments = {"/Basic"}) { return upd::Main(arguments, options); }
+
+  static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
+  static QStringList messages() {
+    QStringList texts;
+    for (const auto& d : shown()) texts << d.title + ": " + d.text;
+    return texts;
+  }
+
+  FakeMakerHost maker;
+  upd::RunOptions options;
+  QStringList starts;
+};
+
+TEST_F(UpdaterTest, WithoutAListOrWithAnEmptyOneTheMainProgramStartsAgain) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
+  writeList("");
+  starts.clear();
+  EXPECT_EQ(run({"/pro"}), 0);   // only "/Pro" in this letter case is the larger edition
+  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
+  starts.clear();
+  EXPECT_EQ(run({"/Pro"}), 0);
+  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwpro"});
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_TRUE(maker.paths().empty());
+}
+
+// A control library is downloaded under a temporary name, checked, put in place and
+// registered; a cabinet record extracts the file just downloaded and installs the
+// control libraries it holds.  The list stays as it was.
+TEST_F(UpdaterTest, ControlAndCabinetRecordsAreInstalledAndRegistered) {
+  const QByteArray library = fileBytes(kEchoLibrary);
+  ASSERT_FALSE(library.isEmpty());
+  const QString cabPath = homePath() + "/made/parts.cab";
+  lwbtest::makeCabinet(cabPath, {{"liblwb_echo_control.so", library}, {"readme.txt", "read me"}});
+  const QByteArray cabinet = fileBytes(cabPath);
+  maker.serve("/files/echo.so", FakeMakerHost::Reply::bytes(library));
+  maker.serve("/files/parts.cab", FakeMakerHost::Reply::bytes(cabinet));
+  maker.serve("/files/notes.txt", FakeMakerHost::Reply::bytes("notes"));
+  const QByteArray list = record(controls() + "/libecho.so", maker.url("/files/echo.so"), sha256(library)) +
+                          record(controls() + "/parts.cab", maker.url("/files/parts.cab"), sha256(cabinet)) +
+                          record(controls() + "/notes.txt", maker.url("/files/notes.txt"), sha256("notes"));
+  writeList(list);
+
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(fileBytes(controls() + "/libecho.so"), library);
+  EXPECT_EQ(fileBytes(controls() + "/parts.cab"), cabinet);
+  EXPECT_EQ(fileBytes(controls() + "/parts/readme.txt"), "read me");
+  EXPECT_EQ(fileBytes(controls() + "/liblwb_echo_control.so"), library);   // copied out of the cabinet
+  EXPECT_FALSE(QFile::exists(controls() + "/readme.txt"));
+  EXPECT_EQ(fileBytes(controls() + "/notes.txt"), "notes");
+  // The last registration of the identifier wins: the library from the cabinet.
+  EXPECT_EQ(lwb::RegisteredControlPath("LwbTest.Echo"), controls() + "/liblwb_echo_control.so");
+  EXPECT_EQ(fileBytes(listPath()), list);
+  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
+  for (const QString& name : QDir(controls()).entryList(QDir::Files))
+    EXPECT_FALSE(name.endsWith(".download")) << name.toStdString();
+}
+
+// Records the updater refuses: nothing is downloaded, the run ends with the failure
+// message and the main program is not started.
+TEST_F(UpdaterTest, RecordsOutsideWhatTheUpdaterInstallsAreRefused) {
+  const QByteArray digest = sha256("x");
+  struct Case {
+    const char* what;
+    QString target;
+    QString url;
+    QByteArray digest;
+  };
+  const Case cases[] = {
+      {"http address", controls() + "/a.so", "http://localhost:1/a.so", digest},
+      {"other scheme", controls() + "/a.so", "ftp://localhost/a.so", digest},
+      {"no address", controls() + "/a.so", "", digest},
+      {"outside Controls", homePath() + "/a.so", maker.url("/a.so"), digest},
+      {"system folder", "/usr/lib/a.so", maker.url("/a.so"), digest},
+      {"leaving Controls", controls() + "/../a.so", maker.url("/a.so"), digest},
+      {"folder as target", controls() + "/", maker.url("/a.so"), digest},
+      {"program", controls() + "/lwbasic.exe", maker.url("/a.exe"), digest},
+      {"program in capitals", controls() + "/Setup.EXE", maker.url("/a.exe"), digest},
+      {"no digest", controls() + "/a.so", maker.url("/a.so"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    starts.clear();
+    writeList(record(c.target, c.url, c.digest));
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(messages(),
+              QStringList{"Update Failure: Error #5 Unable to update controls, contact Lotwise Tech support."});
+    EXPECT_EQ(shown().first().style, lwb::vbCritical);
+    EXPECT_TRUE(starts.isEmpty());
+  }
+  EXPECT_TRUE(maker.paths().empty());
+  EXPECT_EQ(QDir(controls()).entryList(QDir::Files), QStringList{"Updater.txt"});
+}
+
+// Downloads that fail: the file in place stays as it was, no temporary file is left, and
+// the main program is not started.
+TEST_F(UpdaterTest, FailedDownloadsEndTheRunWithTheirMessage) {
+  lwbtest::RawTcpServer closing(lwbtest::RawTcpServer::Behaviour::CloseAtOnce);
+  const QByteArray good(20000, 'g');
+  maker.serve("/good.dat", FakeMakerHost::Reply::bytes(good));
+  maker.serve("/cut.dat", FakeMakerHost::Reply::dropped(good));
+  maker.serve("/gone.dat", FakeMakerHost::Reply::httpStatus(404));
+  const QString interrupted = "Update Failure: Transfer interrupted. Please run the program again.";
+  struct Case {
+    const char* what;
+    QString url;
+    QByteArray digest;
+    QStringList messages;
+    int requests;   // of the path on the maker's host
+  };
+  const Case cases[] = {
+      {"digest mismatch", maker.url("/good.dat"), sha256("other"),
+       {"Update Failure: Error #13 Unable to update controls, contact Lotwise Tech support."}, 1},
+      {"truncated", maker.url("/cut.dat"), sha256(good), {"Updater: Error:  20302 " , interrupted}, 1},
+      {"not found, asked three times", maker.url("/gone.dat"), sha256(good),
+       {"Updater: Error:  20152 ", "Update Failure: Error #20152 Unable to update controls, contact Lotwise Tech support."},
+       3},
+      {"connection dropped", closing.url("/x.dat").replace("http:", "https:"), sha256(good),
+       {"Updater: Error:  20302 ", interrupted}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    starts.clear();
+    writeList(record(controls() + "/data.dat", c.url, c.digest));
+    QFile(controls() + "/data.dat").remove();
+    {
+      QFile old(controls() + "/data.dat");
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    EXPECT_EQ(run(), 1);
+    QStringList seen = messages();
+    // The transport's own words follow the number in the download window's message.
+    for (QString& text : seen)
+      if (text.startsWith("Updater: ")) text = text.left(text.indexOf(' ', 18) + 1);
+    EXPECT_EQ(seen, c.messages);
+    EXPECT_EQ(fileBytes(controls() + "/data.dat"), "old");
+    EXPECT_FALSE(QFile::exists(controls() + "/data.dat.download"));
+    EXPECT_TRUE(starts.isEmpty());
+    const QString path = QUrl(c.url).path();
+    if (c.requests) EXPECT_EQ(maker.count(path.toStdString()), c.requests);
+  }
+}
+
+TEST_F(UpdaterTest, CancelEndsTheRunAsAnInterruptedTransfer) {
+  maker.serve("/slow.dat", FakeMakerHost::Reply::bytes("late").slow(5000));
+  writeList(record(controls() + "/slow.dat", maker.url("/slow.dat"), sha256("late")));
+  QString progress;
+  QTimer::singleShot(300, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<upd::frmHTTP*>(w)) {
+        window->cmdCancel->click();
+        progress = window->lblProgress->text();
+      }
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(progress, "Download Cancelled.");
+  EXPECT_EQ(messages(), QStringList{"Update Failure: Transfer interrupted. Please run the program again."});
+  EXPECT_EQ(shown().first().style, lwb::vbInformation);
+  EXPECT_FALSE(QFile::exists(controls() + "/slow.dat"));
+  EXPECT_TRUE(starts.isEmpty());
+}
+
+TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
+  struct Case {
+    const char* app;
+    const char* use;   // nullptr: missing
+    const char* port;
+    bool pro;
+    QString host;      // empty: no proxy
+    int expectedPort;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"Lotwise Basic", "1", "40000", false, "proxy.lan", 40000, false},
+      {"Lotwise Pro", "1", "8080", true, "proxy.lan", 8080, false},
+      {"Lotwise Pro", "1", "8080", false, "", 80, false},   // the other edition's settings
+      {"Lotwise Basic", "0", "8080", false, "", 80, false},
+      {"Lotwise Basic", "-1", "8080", false, "", 80, false},
+      {"Lotwise Basic", "2", "8080", false, "", 80, false},
+      {"Lotwise Basic", nullptr, "8080", false, "", 80, false},
+      {"Lotwise Basic", "1", "70000", false, "", 0, true},
+      {"Lotwise Basic", "1", "port", false, "", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.app) + " " + (c.use ? c.use : "-") + " " + c.port);
+    for (const char* app : {"Lotwise Basic", "Lotwise Pro"}) lwb::DeleteSetting(app, "Options");
+    if (c.use) lwb::SaveSetting(c.app, "Options", "UseProxy", c.use);
+    lwb::SaveSetting(c.app, "Options", "ProxyServer", "proxy.lan");
+    lwb::SaveSetting(c.app, "Options", "ProxyPort", c.port);
+    try {
+      const upd::Proxy proxy = upd::ReadProxy(c.pro);
+      EXPECT_FALSE(c.fails);
+      EXPECT_EQ(proxy.host, c.host);
+      EXPECT_EQ(proxy.port, c.expectedPort);
+    } catch (const upd::UpdateError&) {
+      EXPECT_TRUE(c.fails);
+    }
+  }
+}
+
+TEST_F(UpdaterTest, ProgressShowsBytesOfTheAnnouncedLength) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  upd::frmHTTP window(false);
+  EXPECT_EQ(window.expectedTotal(), 1);
+  struct Step {
+    const char* header;   // Content-Length, or nullptr
+    qint64 received;
+    const char* percent;
+    const char* text;
+  };
+  const Step steps[] = {
+      {nullptr, 0, "0%", "Transferred 0 of 1 bytes"},
+      {"52400", 1024, "2%", "Transferred 1,024 of 52,400 bytes"},
+      {"8", 1, "12%", "Transferred 1 of 8 bytes"},    // 12.5 to the even neighbour
+      {nullptr, 3, "38%", "Transferred 3 of 8 bytes"},  // 37.5
+      {nullptr, 12, "150%", "Transferred 12 of 8 bytes"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    if (s.header) QMetaObject::invokeMethod(window.HTTP1, "headerReceived", Q_ARG(QString, "content-length"),
+                                            Q_ARG(QString, s.header));
+    QMetaObject::invokeMethod(window.HTTP1, "progress", Q_ARG(qint64, s.received), Q_ARG(qint64, -1));
+    EXPECT_EQ(window.Label1[2]->text(), s.percent);
+    EXPECT_EQ(window.lblProgress->text(), s.text);
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The wizard window's field behaviour: key filters, money formatting, help texts, the
+// couplings of boxes and choices, the package and weight rules, the Fundra proposal and
+// the proxy detection.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/twocolumncombo.h"
+#include "platform/settings.h"
+#include "wizard/wizard_fixture.h"
+#include "wizard/wizardstrings.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::frmWizard;
+
+class FieldsTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    makeListDatabase(listDatabasePath());
+  }
+
+  // The window shown and active, so the focus moves as the seller moves it.
+  frmWizard& shown() {
+    frmWizard& w = start();
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
+
+  // Types into a box, then moves the focus on to another.
+  static void typeAndLeave(QLineEdit* box, const QString& text, QWidget* nextField) {
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+    else QTest::keyClicks(box, text);
+    nextField->setFocus();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(FieldsTest, KeyFiltersOfTheNumberBoxes) {
+  frmWizard& w = start();
+  w.SetStep(14, lwb::Direction::None);
+  w.txtMinBidDef->clear();
+  QTest::keyClicks(w.txtMinBidDef, "1.2.3");
+  EXPECT_EQ(w.txtMinBidDef->text(), "1.23");
+  w.SetStep(4, lwb::Direction::None);
+  QTest::keyClicks(w.txtRemotePort, "2.1.");
+  EXPECT_EQ(w.txtRemotePort->text(), "212.1");   // five characters at most
+  w.SetStep(18, lwb::Direction::None);
+  w.txtWeightOz->clear();
+  QTest::keyClicks(w.txtWeightOz, "a1.-");
+  EXPECT_EQ(w.txtWeightOz->text(), "1");
+  QTest::keyClick(w.txtWeightOz, Qt::Key_Backspace);
+  EXPECT_EQ(w.txtWeightOz->text(), "");
+
+  w.txtShipCostDef->setText("12.5");
+  w.txtShipCostDef->selectAll();
+  QTest::keyClick(w.txtShipCostDef, Qt::Key_Period);   // would replace the selection: refused all the same
+  EXPECT_EQ(w.txtShipCostDef->text(), "12.5");
+
+  QApplication::clipboard()->setText("99");
+  w.SetStep(5, lwb::Direction::None);
+  w.txtSalesTaxPerc->clear();
+  QTest::keyClick(w.txtSalesTaxPerc, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(w.txtSalesTaxPerc->text(), "");
+  w.SetStep(2, lwb::Direction::None);
+  w.txtLocation->clear();
+  QTest::keyClick(w.txtLocation, Qt::Key_V, Qt::ControlModifier);   // a box without a filter pastes
+  EXPECT_EQ(w.txtLocation->text(), "99");
+}
+
+TEST_F(FieldsTest, MoneyBoxesWhenTheFocusLeaves) {
+  lwb::SaveSetting("Lotwise Basic", "Options", "PayCondition", "1");
+  frmWizard& w = shown();
+  w.SetStep(14, lwb::Direction::None);
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"7", "7.00"}, {"3.456", "3.46"}, {"", "0.00"}, {".5", "5.00"}};   // "." refused while the selection holds one
+  for (const auto& c : cases) {
+    typeAndLeave(w.txtMinBidDef, c.typed, w.txtResBidDef);
+    EXPECT_EQ(w.txtMinBidDef->text(), c.shown) << c.typed;
+  }
+  w.SetStep(18, lwb::Direction::None);
+  w.optProvideNow->setChecked(true);
+  typeAndLeave(w.txtPackHandlingFee, "999.99", w.txtOrigZipCode);
+  EXPECT_EQ(w.txtPackHandlingFee->text(), "999.99");
+  typeAndLeave(w.txtPackHandlingFee, "1000", w.txtOrigZipCode);
+  EXPECT_EQ(w.txtPackHandlingFee->text(), "0");
+  EXPECT_EQ(shownTitles(), QStringList{"Invalid Amount Entered"});
+  EXPECT_EQ(shownTexts(), QStringList{"Please enter a valid packaging and handling fee."});
+
+  lwb::DialogService::instance().clear();
+  typeAndLeave(w.txtWeightOz, "16", w.txtOrigZipCode);
+  EXPECT_EQ(w.txtWeightOz->text(), "0");
+  EXPECT_EQ(shownTexts(), QStringList{"Please enter between 0 and 15 ounces."});
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), w.txtWeightOz);   // back to the box
+}
+
+TEST_F(FieldsTest, HelpTextFollowsTheFocus) {
+  frmWizard& w = shown();
+  w.SetStep(6, lwb::Direction::None);
+  EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12022));
+  w.chkPayment[5]->setFocus();
+  EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12087));
+  w.chkFundraAccepted->setChecked(true);
+  w.txtFundraEmail->setFocus();   // no help of its own: the text stays
+  EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12087));
+  w.SetStep(2, lwb::Direction::None);
+  EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12003));
+  w.SSDBComboCountries->setFocus();
+  EXPECT_EQ(w.txtInfo->toPlainText(), lwb::LoadWizardString(12006));
+  // F1 from any control asks for the step's help.
+  QTest::keyClick(w.SSDBComboCountries, Qt::Key_F1);
+  EXPECT_EQ(help->contexts, QList<int>{1030});
+  EXPECT_EQ(w.txtInfo->toPlainText(), "");
+}
+
+TEST_F(FieldsTest, BoxesAndChoicesThatGoTogether) {
+  frmWizard& w = start();
+  w.SetStep(14, lwb::Direction::None);
+  w.chkGalleryFeatured->setChecked(true);
+  w.chkGallery->setChecked(true);
+  EXPECT_FALSE(w.chkGalleryFeatured->isChecked());
+  w.chkGallery->setChecked(false);
+  EXPECT_FALSE(w.chkGalleryFeatured->isChecked());
+
+  w.chkGiftServices->setChecked(true);
+  w.chkGiftWrap->setChecked(true);
+  EXPECT_TRUE(w.chkExpressShip->isEnabled());
+  w.chkGiftServices->setChecked(false);
+  EXPECT_FALSE(w.chkGiftWrap->isChecked());
+  EXPECT_FALSE(w.chkGiftWrap->isEnabled());
+
+  w.SetStep(19, lwb::Direction::None);
+  w.chkUseStorefront->setChecked(true);
+  w.chkUseStorefront->setChecked(false);
+  w.chkUseStorefront->setChecked(true);
+  ASSERT_EQ(w.SSDBListingType->Rows(), 3);
+  EXPECT_EQ(w.SSDBListingType->cellText(1, 1), "Store Item");
+  w.SSDBListingType->setCurrentRow(1);
+  w.chkUseStorefront->setChecked(false);
+  EXPECT_EQ(w.SSDBListingType->Rows(), 2);
+  EXPECT_EQ(w.SSDBListingType->text(), "Auction");
+
+  w.SetStep(18, lwb::Direction::None);
+  w.chkPayCondition->setChecked(true);
+  w.optProvideNow->setChecked(true);
+  EXPECT_FALSE(w.fraActualRate->isHidden());
+  EXPECT_TRUE(w.fraFlatRate->isHidden());
+  w.chkPayCondition->setChecked(false);
+  EXPECT_TRUE(w.fraActualRate->isHidden());
+  EXPECT_TRUE(w.cboInsOpt->isHidden());
+  w.chkPayCondition->setChecked(true);
+  EXPECT_FALSE(w.fraActualRate->isHidden());
+
+  w.SetStep(9, lwb::Direction::None);
+  w.optHomeAndOthers->setChecked(true);
+  EXPECT_TRUE(w.chkOtherCountries[4]->isEnabled());
+  w.chkOtherCountries[4]->setChecked(true);
+  w.optInternationally->setChecked(true);
+  EXPECT_FALSE(w.chkOtherCountries[4]->isEnabled());
+  EXPECT_TRUE(w.chkOtherCountries[4]->isChecked());
+
+  w.SetStep(15, lwb::Direction::None);
+  w.optSMTP->setChecked(true);
+  EXPECT_FALSE(w.fraSMTP->isHidden());
+  EXPECT_TRUE(w.txtAuthPassword->isHidden());
+  w.chkAuthentication->setChecked(true);
+  EXPECT_FALSE(w.txtAuthPassword->isHidden());
+  w.optMAPI->setChecked(true);
+  EXPECT_TRUE(w.fraSMTP->isHidden());
+}
+
+TEST_F(FieldsTest, PackageSizePickRebuildsTheCarrierList) {
+  frmWizard& w = start();
+  w.SetStep(18, lwb::Direction::None);
+  EXPECT_EQ(w.SSDBComboShippingOpt->Rows(), 8);
+  pick(w.SSDBComboShippingOpt, "UPS 2nd Day Air");
+  pick(w.SSDBComboPackageSize, "UPS Letter");
+  EXPECT_EQ(w.SSDBComboShippingOpt->Rows(), 2);
+  EXPECT_EQ(w.SSDBComboShippingOpt->text(), "UPS 2nd Day Air");   // still one of the rows
+  pick(w.SSDBComboPackageSize, "USPS Flat Rate envelope");
+  EXPECT_EQ(w.SSDBComboShippingOpt->Rows(), 1);
+  EXPECT_EQ(w.SSDBComboShippingOpt->text(), "US Postal Service Priority Mail");
+
+  // A carrier pick applies the weight rules.
+  pick(w.SSDBComboPackageSize, "Package / Thick Envelope");
+  w.txtWeightLbs->setText("0");
+  w.txtWeightOz->setText("14");
+  pick(w.SSDBComboShippingOpt, "US Postal Service First Class Mail");
+  EXPECT_EQ(w.txtWeightOz->text(), "0");
+  EXPECT_EQ(shownTitles(), QStringList{"Invalid Choice"});
+  w.cmdNav_Click(3);
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "PackageSize"), "4");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "ShippingMethod"), "10");
+}
+
+TEST_F(FieldsTest, FundraAddressProposedFromTheUserId) {
+  const struct {
+    const char* userEmail;
+    const char* fundraEmail;   // stored; nullptr: none
+    const char* proposed;
+  } cases[] = {{"jane@example.com", nullptr, "jane@example.com"},
+               {"janeseller", nullptr, ""},
+               {"jane@example.com", "pay@example.org", "pay@example.org"}};
+  for (const auto& c : cases) {
+    freshStores();
+    lwb::SaveSetting("Lotwise Basic", "Options", "UserEmail", c.userEmail);
+    if (c.fundraEmail) lwb::SaveSetting("Lotwise Basic", "Options", "FundraEmail", c.fundraEmail);
+    frmWizard& w = start();
+    w.SetStep(6, lwb::Direction::None);
+    EXPECT_FALSE(w.txtFundraEmail->isEnabled());
+    w.txtFundraEmail->setText("typed before");
+    w.chkFundraAccepted->setChecked(true);
+    EXPECT_TRUE(w.txtFundraEmail->isEnabled());
+    EXPECT_EQ(w.txtFundraEmail->text(), c.proposed) << c.userEmail;
+  }
+}
+
+TEST_F(FieldsTest, ProxyDetectedFromTheDesktop) {
+  const struct {
+    const char* name;
+    std::optional<int> enable;
+    const char* systemServer;
+    bool storedOn;
+    int answer;
+    QStringList titles;
+    bool ticked;
+    const char* server;
+    const char* port;
+  } cases[] = {
+      {"Yes fills both boxes", 1, "proxy.example.net:8080", false, lwb::vbYes, {"Proxy Detected"}, true, "proxy.example.net", "8080"},
+      {"No changes nothing", 1, "proxy.example.net:8080", false, lwb::vbNo, {"Proxy Detected"}, false, "", "80"},
+      {"a stored choice asks nothing", 1, "proxy.example.net:8080", true, 0, {}, true, "stored.example.com", "3128"},
+      {"no proxy in use", 0, "proxy.example.net:8080", false, 0, {}, false, "", "80"},
+      {"no setting at all", std::nullopt, nullptr, false, 0, {}, false, "", "80"},
+      {"a server without a port", 1, "proxy.example.net:", false, lwb::vbYes, {"Proxy Detected"}, true, "proxy.example.net", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStores();
+    proxy->enable = c.enable;
+    proxy->server = c.systemServer ? std::optional<QString>(c.systemServer) : std::nullopt;
+    if (c.storedOn) {
+      lwb::SaveSetting("Lotwise Basic", "Options", "UseProxy", "1");
+      lwb::SaveSetting("Lotwise Basic", "Options", "ProxyServer", "stored.example.com");
+      lwb::SaveSetting("Lotwise Basic", "Options", "ProxyPort", "3128");
+    }
+    if (c.answer) lwb::DialogService::instance().queueAnswer(c.answer);
+    frmWizard& w = start();
+    w.SetStep(16, lwb::Direction::None);
+    EXPECT_EQ(shownTitles(), c.titles);
+    EXPECT_EQ(w.chkProxy->isChecked(), c.ticked);
+    EXPECT_EQ(w.txtProxyServer->isHidden(), !c.ticked);
+    EXPECT_EQ(w.txtProxyServer->text(), c.server);
+    EXPECT_EQ(w.txtProxyPort->text(), c.port);
+  }
+  EXPECT_EQ(lwb::DialogService::instance().shown().value(0).style, lwb::vbQuestion | lwb::vbYesNo);
+}
+
+TEST_F(FieldsTest, DesktopProxyFromTheEnvironment) {
+  lwb::SetWizardSystemProxy(nullptr);
+  const QByteArray saved = qgetenv("http_proxy");
+  const QByteArray savedUpper = qgetenv("HTTP_PROXY");
+  qunsetenv("HTTP_PROXY");
+  qputenv("http_proxy", "http://user:secret@proxy.example.org:3128/");
+  EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), 1);
+  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), "proxy.example.org:3128");
+  qunsetenv("http_proxy");
+  EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), 0);
+  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), std::nullopt);
+  qputenv("HTTP_PROXY", "proxy.example.org:80");
+  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), "proxy.example.org:80");
+  qputenv("http_proxy", saved);
+  qputenv("HTTP_PROXY", savedUpper);
+  if (saved.isNull()) qunsetenv("http_proxy");
+  if (savedUpper.isNull()) qunsetenv("HTTP_PROXY");
+}
+
+TEST_F(FieldsTest, EveryFieldCarriesItsHelpText) {
+  const struct {
+    const char* control;
+    int id;
+  } fields[] = {
+      {"txtUserid(0)", 12000}, {"txtUserid(1)", 12001}, {"txtUserid(2)", 12002}, {"chkAOLUser", 12082},
+      {"txtScreenName", 12083}, {"txtLocation", 12003}, {"ssdbcomboSites", 12004}, {"SSDBComboRegions", 12005},
+      {"SSDBComboCountries", 12006}, {"optIpix(0)", 12007}, {"optIpix(1)", 12008}, {"optIpix(2)", 12084},
+      {"txtAOLImageFolder", 12085}, {"txtFTPUserid", 12009}, {"txtFTPPassword", 12010}, {"txtRemoteHost", 12011},
+      {"txtRemotePort", 12012}, {"txtImageLoc", 12013}, {"txtAuctionDir", 12014}, {"optUploadRelative(0)", 12015},
+      {"optUploadRelative(1)", 12016}, {"chkPassive", 12017}, {"txtBusName", 12018}, {"dbcomboStates", 12019},
+      {"txtSalesTaxPerc", 12020}, {"chkShippingST", 12021}, {"chkPayment(0)", 12022}, {"chkPayment(1)", 12022},
+      {"chkPayment(2)", 12022}, {"chkPayment(4)", 12087}, {"chkPayment(5)", 12087}, {"chkPayment(6)", 12087},
+      {"chkPayment(7)", 12022}, {"chkPayment(8)", 12073}, {"chkShipping(0)", 12024}, {"optHomeCountry", 12080},
+      {"optInternationally", 12081}, {"optHomeAndOthers", 12025}, {"chkOtherCountries(0)", 12025},
+      {"chkOtherCountries(8)", 12025}, {"txtFromAddress", 12026}, {"txtReplyTo", 12027}, {"txtCC", 12028},
+      {"txtBCC", 12029}, {"txtFields(15)", 12031}, {"txtFields(18)", 12031}, {"txtSignature", 12034},
+      {"txtPayMsg", 12030}, {"txtRecdMsg", 12032}, {"txtClosing", 12033}, {"txtFeedback", 12035},
+      {"chkPreviewFeedback", 12086}, {"txtMinBidDef", 12039}, {"txtResBidDef", 12042}, {"txtSnapbuyDefault", 12041},
+      {"comboLength", 12051}, {"chkBold", 12044}, {"chkHilight", 12045}, {"chkCatFeatured", 12046},
+      {"chkFeatured", 12047}, {"chkGalleryFeatured", 12048}, {"chkGallery", 12049}, {"chkPrivate", 12050},
+      {"chkGiftServices", 12092}, {"chkGiftWrap", 12093}, {"chkExpressShip", 12094}, {"chkShipToRecipient", 12095},
+      {"txtSubtitle", 12043}, {"optMAPI", 12052}, {"optSMTP", 12053}, {"txtRemoteSMTPHost", 12054},
+      {"txtRemoteSMTPPort", 12055}, {"chkAuthentication", 12056}, {"txtAuthUserName", 12057},
+      {"txtAuthPassword", 12058}, {"chkProxy", 12059}, {"txtProxyServer", 12060}, {"txtProxyPort", 12061},
+      {"txtPackListMsg", 12062}, {"chkPayCondition", 12063}, {"optFlatRate", 12096}, {"optProvideNow", 12097},
+      {"txtShipCostDef", 12098}, {"txtInsCostDef", 12099}, {"cboInsOpt", 12067}, {"txtAdditionalCost", 12068},
+      {"txtReturnMessage", 12069}, {"txtWeightLbs", 12100}, {"txtWeightOz", 12101}, {"SSDBComboPackageSize", 12102},
+      {"chkOddShaped", 12103}, {"SSDBComboShippingOpt", 12104}, {"txtOrigZipCode", 12105},
+      {"txtPackHandlingFee", 12106}, {"cmbInsuranceOption", 12067}, {"chkShippingDiscount", 12107},
+      {"cmbDefShippingCo", 12091}, {"chkUseStorefront", 12070}, {"SSDBListingType", 12088},
+      {"optScheduling(0)", 12089}, {"optScheduling(1)", 12090},
+  };
+  offerAol();
+  frmWizard& w = start();
+  for (const auto& f : fields) {
+    QWidget* control = w.findChild<QWidget*>(f.control);
+    ASSERT_NE(control, nullptr) << f.control;
+    EXPECT_EQ(control->property("Tag").toInt(), f.id) << f.control;
+    EXPECT_FALSE(lwb::LoadWizardString(f.id).isEmpty()) << f.id;
+  }
+  EXPECT_FALSE(w.findChild<QWidget*>("txtFundraEmail")->property("Tag").isValid());
+  // Texts keep their double blanks; the example screen name names the configured domain.
+  EXPECT_EQ(lwb::LoadWizardString(12002), "Enter your Kivo Password in this field.  It will appear as all asterisks.");
+  w.SetStep(1, lwb::Direction::None);
+  w.chkAOLUser->setChecked(true);
+  w.txtScreenName->setFocus();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.txtScreenName->setFocus();
+  EXPECT_EQ(w.txtInfo->toPlainText(), "Enter your full AOL Screen Name. (ex. JaneSeller@aol.example)");
+  // The step's introductions come from the string table.
+  EXPECT_EQ(w.lblIntro[1]->text(), lwb::LoadWizardString(2001));
+  EXPECT_EQ(w.lblIntro[5]->text(), "Enter your state and sales tax information.");
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,211 @@
+// The steps' checks on Next, their silent corrections, the writes made while a step is
+// shown, and the location picks.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <functional>
+
+#include "core/twocolumncombo.h"
+#include "platform/settings.h"
+#include "wizard/wizard_fixture.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::frmWizard;
+
+class StepsTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    makeListDatabase(listDatabasePath());
+  }
+};
+
+// "Section/Key" of the base edition's tree; an empty expected value means absent.
+QString stored(const QString& path) {
+  const QStringList parts = path.split('/');
+  return lwb::GetSetting("Lotwise Basic", parts[0], parts[1], "<absent>");
+}
+
+struct StepCase {
+  const char* name;
+  QList<QPair<QString, QString>> before;   // stored settings (Options keys)
+  int step;                                // shown with no direction
+  std::function<void(frmWizard&)> act;     // what the seller does, Next or Cancel included
+  int stepAfter;
+  QStringList titles;                      // message boxes shown
+  QList<QPair<QString, QString>> after;    // "Section/Key" and value ("<absent>": not stored)
+};
+
+TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
+  auto next = [](frmWizard& w) { w.cmdNav_Click(3); };
+  auto cancel = [](frmWizard& w) { w.cmdNav_Click(1); };
+  const StepCase cases[] = {
+      {"AOL screen name without the AOL domain", {}, 1,
+       [&](frmWizard& w) {
+         w.chkAOLUser->setChecked(true);
+         w.txtScreenName->setText("seller@example.com");
+         next(w);
+       },
+       1, {"Screen Name Invalid"}, {{"Options/UserEmail", "<absent>"}, {"Options/AOLUser", "<absent>"}}},
+      {"blank location", {}, 2,
+       [&](frmWizard& w) { w.txtLocation->setText("   "); next(w); },
+       2, {"Location Required"}, {{"Options/Location", "<absent>"}}},
+      {"no payment ticked", {{"PaymentOpt 1", "1"}}, 6,
+       [&](frmWizard& w) { w.chkPayment[0]->setChecked(false); next(w); },
+       8, {}, {{"Options/PaymentOpt 1", "0"}, {"Options/PaymentOpt 9", "1"}, {"Options/PaymentOpt 4", "<absent>"}}},
+      {"a Fundra address the check refuses", {}, 6,
+       [&](frmWizard& w) {
+         w.chkFundraAccepted->setChecked(true);
+         w.txtFundraEmail->setText("jane@example.biz");
+         next(w);
+       },
+       6, {"Not a valid email address."}, {{"Options/PaymentOpt 9", "<absent>"}, {"Options/FundraEmail", "<absent>"}}},
+      {"the following countries without a region", {}, 9,
+       [&](frmWizard& w) { w.optHomeAndOthers->setChecked(true); next(w); },
+       10, {}, {{"Options/ShippingDestination", "HomeCountryOnly"}, {"Options/OtherCountry8", "0"}}},
+      {"a stored destination the wizard does not offer", {{"ShippingDestination", "WillNotShip"}}, 9,
+       [&](frmWizard& w) {
+         EXPECT_FALSE(w.optHomeCountry->isChecked() || w.optInternationally->isChecked() || w.optHomeAndOthers->isChecked());
+         next(w);
+       },
+       10, {}, {{"Options/ShippingDestination", "WillNotShip"}, {"Options/OtherCountry0", "0"}}},
+      {"an address without @", {}, 10,
+       [&](frmWizard& w) {
+         w.txtFromAddress->setText("jane@example.com");
+         w.txtCC->setText("jane at example.com");
+         next(w);
+       },
+       10, {"Email Address Invalid"}, {{"Options/FromAddress", "<absent>"}}},
+      {"built-in sending without a server", {}, 15,
+       [&](frmWizard& w) {
+         w.optSMTP->setChecked(true);
+         w.txtRemoteSMTPPort->clear();
+         next(w);
+         w.SetStep(15, lwb::Direction::None);
+         EXPECT_TRUE(w.optMAPI->isChecked());
+       },
+       15, {}, {{"Options/UseMAPI", "-1"}, {"Options/RemoteSMTPPort", "25"}}},
+      {"authentication without a password", {}, 15,
+       [&](frmWizard& w) {
+         w.optSMTP->setChecked(true);
+         w.txtRemoteSMTPHost->setText("smtp.example.com");
+         w.chkAuthentication->setChecked(true);
+         w.txtAuthUserName->setText("jane");
+         w.txtAuthPassword->setText("  ");
+         next(w);
+       },
+       16, {}, {{"Options/UseMAPI", "0"}, {"Options/UseAuthentication", "0"}, {"Options/AuthUserName", "jane"}}},
+      {"a proxy without a port", {}, 16,
+       [&](frmWizard& w) {
+         w.chkProxy->setChecked(true);
+         w.txtProxyServer->setText("proxy.example.com");
+         w.txtProxyPort->clear();
+         next(w);
+       },
+       18, {}, {{"Options/UseProxy", "0"}, {"Options/ProxyServer", "proxy.example.com"}, {"Options/ProxyPort", ""}}},
+      {"an empty tax percentage is written when the step is shown", {{"SalesTaxPercent", ""}}, 5, cancel,
+       5, {}, {{"Options/SalesTaxPercent", "0"}, {"Options/SalesTaxState", "<absent>"}}},
+      {"insurance included under actual rates", {{"FlatRate", "False"}, {"InsuranceOption", "Included"}}, 18,
+       [&](frmWizard& w) {
+         EXPECT_EQ(w.cmbInsuranceOption->currentText(), "Not Offered");
+         cancel(w);
+       },
+       18, {}, {{"Options/InsuranceOption", "Not Offered"}}},
+      {"a site pick survives Cancel", {}, 2,
+       [&](frmWizard& w) {
+         pick(w.SSDBComboRegions, "Boston");
+         pick(w.ssdbcomboSites, "Canada");
+         EXPECT_EQ(w.SSDBComboRegions->text(), "Do not list regionally");
+         pick(w.SSDBComboCountries, "United Kingdom");
+         cancel(w);
+       },
+       2, {},
+       {{"SystemData/SiteID", "2"}, {"SystemData/Region", "0"}, {"Options/Region", "Do not list regionally"},
+        {"SystemData/CountryCode", "GB"}, {"Options/Location", "<absent>"}}},
+      {"a site without a region of its own keeps the region", {}, 2,
+       [&](frmWizard& w) {
+         pick(w.SSDBComboRegions, "Boston");
+         pick(w.ssdbcomboSites, "United Kingdom");
+         EXPECT_EQ(w.SSDBComboRegions->Rows(), 1);   // the new site's regions
+         EXPECT_EQ(w.SSDBComboRegions->text(), "Boston");
+         cancel(w);
+       },
+       2, {}, {{"SystemData/SiteID", "3"}, {"SystemData/Region", "101"}, {"Options/Region", "Boston"}}},
+      {"stored store item with the store box clear", {{"ListingTypeDefault", "7"}}, 19,
+       [&](frmWizard& w) {
+         EXPECT_EQ(w.SSDBListingType->text(), "Store Item");
+         EXPECT_EQ(w.SSDBListingType->Rows(), 2);
+         next(w);
+       },
+       21, {}, {{"Options/ListingTypeDefault", "7"}, {"Options/UseStorefront", "0"}}},
+      {"stored fixed price", {{"ListingTypeDefault", "9"}}, 19,
+       [&](frmWizard& w) { EXPECT_EQ(w.SSDBListingType->text(), "Fixed Price"); next(w); },
+       21, {}, {{"Options/ListingTypeDefault", "9"}}},
+      {"a stored code of no format", {{"ListingTypeDefault", "2"}}, 19,
+       [&](frmWizard& w) { EXPECT_EQ(w.SSDBListingType->text(), "Auction"); next(w); },
+       21, {}, {{"Options/ListingTypeDefault", "1"}}},
+      {"AOL space of a screen name without @", {{"AOLUser", "1"}, {"AOLScreenName", "Seller7"}, {"UseIPIX", "False"}}, 3,
+       [&](frmWizard& w) {
+         w.optIpix[2]->setChecked(true);
+         w.txtAOLImageFolder->setText("pics/");
+         next(w);
+       },
+       5, {},
+       {{"Options/ImageLoc", "http://members.aol.example/Seller7/pics/"}, {"Options/AOLImageFolder", "pics/"},
+        {"Options/AOLSpaceUsed", "True"}}},
+      {"AOL member choosing own FTP", {{"AOLUser", "1"}, {"AOLSpaceUsed", "True"}, {"UseIPIX", "False"}}, 3,
+       [&](frmWizard& w) {
+         EXPECT_TRUE(w.optIpix[2]->isChecked());
+         w.optIpix[1]->setChecked(true);
+         next(w);
+       },
+       4, {}, {{"Options/AOLSpaceUsed", "False"}, {"Options/UseIPIX", "False"}, {"Options/FTPUserid", "<absent>"}}},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStores();
+    offerAol();
+    for (const auto& [key, value] : c.before) lwb::SaveSetting("Lotwise Basic", "Options", key, value);
+    frmWizard& w = start();
+    w.SetStep(c.step, lwb::Direction::None);
+    c.act(w);
+    EXPECT_EQ(w.CurrentStep, c.stepAfter);
+    EXPECT_EQ(shownTitles(), c.titles);
+    for (const auto& [path, value] : c.after) EXPECT_EQ(stored(path), value) << path.toStdString();
+  }
+}
+
+TEST_F(StepsTest, FailedChecksTellWhatToCorrect) {
+  offerAol();
+  frmWizard& w = start();
+  w.SetStep(1, lwb::Direction::None);
+  w.chkAOLUser->setChecked(true);
+  w.txtScreenName->setText("seller");
+  next();
+  w.SetStep(2, lwb::Direction::None);
+  w.txtLocation->clear();
+  next();
+  w.SetStep(6, lwb::Direction::None);
+  w.chkFundraAccepted->setChecked(true);
+  w.txtFundraEmail->setText("jane");
+  next();
+  w.SetStep(10, lwb::Direction::None);
+  w.txtBCC->setText("x");   // hidden in the base edition, checked all the same
+  w.txtFromAddress->setText("jane");
+  next();
+  EXPECT_EQ(shownTexts(), (QStringList{
+                              "Full AOL Screen Names require '@aol.example' in them. Please correct this before proceeding.",
+                              "Location is required field in Lotwise. Please enter a location before proceeding.",
+                              "You must enter a valid email address to accept Fundra payments.",
+                              "Email address require '@' in them. Please correct this before proceeding.",
+                          }));
+  QList<int> styles;
+  for (const auto& shown : lwb::DialogService::instance().shown()) styles.append(shown.style);
+  EXPECT_EQ(styles, (QList<int>{lwb::vbCritical, lwb::vbCritical, lwb::vbExclamation, lwb::vbCritical}));
+}
+
+}  // namespace
+}  // namespace lwbtest
