@@ -27,6 +27,7 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "editor/listingeditor.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "mainwindow/errortext.h"
@@ -36,6 +37,7 @@
 #include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "specifics/categories.h"
 #include "specifics/services.h"
 
 namespace lwb {
@@ -313,6 +315,13 @@ StartupServices::StartupServices()
       convertDatabase([] { Form<frmAccessConversion>().exec(); }),
       loadMainWindow([]() -> QWidget* {
         frmItems& items = Form<frmItems>();
+        items.editor->categoryAutoPayEnabled = [](const QString& number) {
+          try {
+            return CategoryAutoPayEnabled(number);
+          } catch (const DbError&) {
+            return false;   // no category table yet
+          }
+        };
         items.Form_Load();
         return &items;
       }),

@@ -10,27 +10,31 @@ namespace lwb {
 
 namespace {
 
-std::optional<double> readAmount(const QString& amount) {
+int decimals() { return State().WholeCurrencyUnits ? 0 : 2; }
+
+}  // namespace
+
+std::optional<double> ReadMoney(const QString& amount) {
   bool ok = false;
   const double value = QLocale().toDouble(amount.trimmed(), &ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
-int decimals() { return State().WholeCurrencyUnits ? 0 : 2; }
-
-}  // namespace
-
-QString FormatMoney(const QString& amount) {
-  const std::optional<double> value = readAmount(amount);
-  if (!value) return amount;
+QString MoneyText(double amount) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(*value, 'f', decimals());
+  return locale.toString(amount, 'f', decimals());
+}
+
+QString FormatMoney(const QString& amount) {
+  const std::optional<double> value = ReadMoney(amount);
+  if (!value) return amount;
+  return MoneyText(*value);
 }
 
 QString FormatMoneyForApi(const QString& amount) {
-  const std::optional<double> value = readAmount(amount);
+  const std::optional<double> value = ReadMoney(amount);
   if (!value) return amount;
   return QString::number(*value, 'f', decimals());
 }

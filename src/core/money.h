@@ -1,6 +1,7 @@
 #pragma once
 // Money texts for display and for the marketplace, and the user's short date pattern.
 #include <QString>
+#include <optional>
 
 namespace lwb {
 
@@ -11,6 +12,12 @@ QString FormatMoney(const QString& amount);
 // The same amount for the marketplace: always "." as decimal separator, no group
 // separators.  A text that is no number comes back unchanged.
 QString FormatMoneyForApi(const QString& amount);
+// An amount as the user's locale writes it: its decimal separator, two decimals (none
+// with the shared WholeCurrencyUnits), no group separators.
+QString MoneyText(double amount);
+// The amount a text stands for by the user's locale (blanks around it ignored);
+// std::nullopt for a text that is no finite number (an empty text included).
+std::optional<double> ReadMoney(const QString& amount);
 
 // The short date pattern of the user's locale; "MM/DD/YYYY" when it has none.
 // Callers look at its first character: "d" or "D" means the day comes first.

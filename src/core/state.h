@@ -87,6 +87,8 @@ struct SharedState {
   QString NoteTaxText;
   QString NoteCcAddress;
   QString HomePageUrl;
+  QString KivoStartPageUrl;
+  QString KivoLeaveFeedbackUrl;
   QString KivoViewFeedbackUrl;
   QString KivoSellerReportUrl;
   QString KivoListingUrl;

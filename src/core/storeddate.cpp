@@ -44,4 +44,9 @@ QDateTime ReadStoredDate(const QString& text) {
   return iso.isValid() ? iso : readUs(trimmed);
 }
 
+QString StoredDateText(const QDateTime& value) {
+  if (!value.isValid()) return {};
+  return value.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 }  // namespace lwb

@@ -12,5 +12,8 @@ namespace lwb {
 // "h:mm[:ss]" and "AM"/"PM".  A two-digit year 00-29 is 2000-2029, 30-99 is 1930-1999.
 // Invalid for anything else (also for an impossible date such as 2/30/2001).
 QDateTime ReadStoredDate(const QString& text);
+// A date and time as such a text: "yyyy-MM-dd HH:mm:ss" in local time; empty for an
+// invalid one.
+QString StoredDateText(const QDateTime& value);
 
 }  // namespace lwb

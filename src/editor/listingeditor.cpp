@@ -1,68 +1,38 @@
+// The listing editor's controls: its pages, their layout and the events they raise.
 #include "editor/listingeditor.h"
+#include "editor/listingeditor_binding.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
-#include "core/helpers.h"
-#include "core/hunspellchecker.h"
-#include "core/state.h"
+#include "core/codetables.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
-#include "platform/settings.h"
+#include "platform/dialogs.h"
 
 namespace lwb {
 
-// How a field of the listing is shown in its control and written back.
-struct ListingEditor::Binding {
-  enum Kind { Text, Memo, Number, Money, Date, ListingType, Status, Check, ComboIndex, ComboText };
-  QString field;
-  QWidget* control;
-  Kind kind;
-  bool saved = true;   // false: the control only shows the field
-};
-
 namespace {
 
-QLocale plainNumbers() {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
+ListingEditor*& current() {
+  static ListingEditor* editor = nullptr;
+  return editor;
 }
 
-QString numberText(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.typeId() == QMetaType::QString) return v.toString();
-  return plainNumbers().toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-}
-
-QString moneyText(const QVariant& v) {
-  if (v.isNull()) return {};
-  bool ok = false;
-  const double amount = v.toDouble(&ok);
-  if (!ok) return v.toString();
-  return plainNumbers().toString(amount, 'f', State().WholeCurrencyUnits ? 0 : 2);
-}
-
-bool truth(const QVariant& v) {
-  if (v.isNull()) return false;
-  if (v.typeId() == QMetaType::Bool) return v.toBool();
-  return v.toDouble() != 0;
-}
-
-QLabel* label(const QString& name, const QString& text, QWidget* parent = nullptr) {
-  auto* l = new QLabel(text, parent);
+QLabel* label(const QString& name, const QString& text) {
+  auto* l = new QLabel(text);
   l->setObjectName(name);
   return l;
 }
@@ -104,6 +74,16 @@ QWidget* withSymbol(QLabel* symbol, QLineEdit* box) {
   return pair;
 }
 
+// Controls side by side, as one cell of a form.
+QWidget* inRow(std::initializer_list<QWidget*> controls) {
+  auto* pair = new QWidget;
+  auto* row = new QHBoxLayout(pair);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : controls) row->addWidget(w);
+  row->addStretch();
+  return pair;
+}
+
 // A row of a form grid: a caption label and the controls after it.
 void formRow(QGridLayout* grid, QLabel* caption, std::initializer_list<QWidget*> controls) {
   const int row = grid->rowCount();
@@ -121,70 +101,20 @@ ListingEditor::ListingEditor(QObject* parent) : QObject(parent) {
     lblCurrSymbol[size_t(i)] = label(QStringLiteral("lblCurrSymbol_%1").arg(i), QStringLiteral("$"));
   buildDetails();
   buildOtherPages();
-
-  bindings_ = {
-      {QStringLiteral("ID"), txtID, Binding::Number, false},
-      {QStringLiteral("ShortDescription"), txtShortDescription, Binding::Text},
-      {QStringLiteral("Description"), txtDescription, Binding::Memo},
-      {QStringLiteral("Category"), txtCategory, Binding::Text},
-      {QStringLiteral("CategoryNumber"), txtCategoryNumber, Binding::Number},
-      {QStringLiteral("Category2"), txtCategory2, Binding::Text},
-      {QStringLiteral("CategoryNumber2"), txtCategoryNumber2, Binding::Number},
-      {QStringLiteral("CounterStyle"), cboCounterStyle, Binding::ComboText},
-      {QStringLiteral("ListingType"), SSDBListingType, Binding::ListingType},
-      {QStringLiteral("Quantity"), txtQuantity, Binding::Number},
-      {QStringLiteral("MinBid"), txtMinBid, Binding::Money},
-      {QStringLiteral("Reserve"), txtReserve, Binding::Money},
-      {QStringLiteral("SnapbuyPrice"), txtSnapbuyPrice, Binding::Money},
-      {QStringLiteral("StoreCategory"), txtStoreCat, Binding::Number},
-      {QStringLiteral("Private"), chkPrivate, Binding::Check},
-      {QStringLiteral("PayCondition"), chkPayCondition, Binding::Check},
-      {QStringLiteral("InsuranceOption"), cboInsOpt, Binding::ComboText},
-      {QStringLiteral("SubTitle"), txtSubtitle, Binding::Text},
-      {QStringLiteral("Bold"), chkBold, Binding::Check},
-      {QStringLiteral("Hilite"), chkHilite, Binding::Check},
-      {QStringLiteral("FeaturedCategory"), chkFeaturedCategory, Binding::Check},
-      {QStringLiteral("Featured"), chkFeatured, Binding::Check},
-      {QStringLiteral("IncludeGallery"), chkIncludeGallery, Binding::Check},
-      {QStringLiteral("FeaturedGallery"), chkFeaturedGallery, Binding::Check},
-      {QStringLiteral("GiftServices"), chkGiftServices, Binding::Check},
-      {QStringLiteral("GiftWrap"), chkGiftWrap, Binding::Check},
-      {QStringLiteral("ExpressShip"), chkExpressShip, Binding::Check},
-      {QStringLiteral("ShipToRecipient"), chkShipToRecipient, Binding::Check},
-      {QStringLiteral("GiftIcon"), cboGiftIcon, Binding::ComboIndex},
-      {QStringLiteral("ImageLocation"), cboImageLocation, Binding::ComboText},
-      {QStringLiteral("IpixOptions"), cboIpixOptions, Binding::ComboIndex},
-      {QStringLiteral("KivoID"), txtKivoID, Binding::Text},
-      {QStringLiteral("LastPrice"), txtLastPrice, Binding::Money, false},
-      {QStringLiteral("DateAuctionStarted"), txtDateAuctionStarted, Binding::Date, false},
-      {QStringLiteral("DateAuctionEnds"), txtDateAuctionEnds, Binding::Date, false},
-      {QStringLiteral("LastChecked"), txtLastChecked, Binding::Date, false},
-      {QStringLiteral("CurrentBidder"), txtCurrentBidder, Binding::Text, false},
-      {QStringLiteral("Group"), txtGroup, Binding::Text},
-      {QStringLiteral("Active"), cboStatus, Binding::Status},
-      {QStringLiteral("Cost"), txtCost, Binding::Money},
-      {QStringLiteral("KPStatusID"), txtKPStatus, Binding::Number},
-  };
-  for (int i = 0; i < 6; ++i)
-    bindings_.push_back({QStringLiteral("Picture%1Path").arg(i + 1), txtPicturePath[size_t(i)], Binding::Text});
-
-  connect(txtKivoID, &QLineEdit::textChanged, this, &ListingEditor::txtKivoID_Change);
-  connect(txtShortDescription, &QLineEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
-  connect(txtDescription, &QPlainTextEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
-  connect(SSDBComboSFCategories, &QComboBox::activated, this, [this] {
-    txtStoreCat->setText(SSDBComboSFCategories->columnValue(QStringLiteral("SFCatID")));
-  });
-  connect(SSDBComboKPStatus, &QComboBox::activated, this, [this] {
-    txtKPStatus->setText(SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")));
-  });
+  bindFields();
+  connectEvents();
+  current() = this;
 }
 
 ListingEditor::~ListingEditor() {
+  if (current() == this) current() = nullptr;
   // Pages and labels that no window took are the editor's own.
   for (QWidget* w : {detailsPage, ipixPage, imagesPage, shippingCostsPage, charitiesPage,
                      static_cast<QWidget*>(txtLabels[3]), static_cast<QWidget*>(txtLabels[4])})
     if (!w->parent()) delete w;
 }
+
+ListingEditor* ListingEditor::instance() { return current(); }
 
 void ListingEditor::buildDetails() {
   detailsPage = named(new QWidget, QStringLiteral("detailsPage"));
@@ -198,6 +128,7 @@ void ListingEditor::buildDetails() {
   txtShortDescription->setToolTip(QStringLiteral("Enter the title of the item here."));
   txtDescription = named(new QPlainTextEdit, QStringLiteral("txtDescription"));
   txtDescription->setToolTip(QStringLiteral("Double click this field to edit it full screen."));
+  txtDescription->viewport()->installEventFilter(this);
   cboThemes = comboBox(QStringLiteral("cboThemes"));
   cboThemes->setToolTip(QStringLiteral("Select the listing template"));
   cmdEditTemplate = button(QStringLiteral("cmdEditTemplate"), QString());
@@ -205,24 +136,29 @@ void ListingEditor::buildDetails() {
   txtCategoryNumber = lineEdit(QStringLiteral("txtCategoryNumber"));
   txtCategory2 = lineEdit(QStringLiteral("txtCategory2"));
   txtCategoryNumber2 = lineEdit(QStringLiteral("txtCategoryNumber2"));
+  for (QLineEdit* number : {txtCategoryNumber, txtCategoryNumber2})
+    number->setMaximumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")));
   for (int i = 0; i < 2; ++i) {
     cmdCategory[size_t(i)] = button(QStringLiteral("cmdCategory_%1").arg(i), QString());
     cmdMore[size_t(i)] = button(QStringLiteral("cmdMore_%1").arg(i), QString());
   }
+  cmdCatalogs = button(QStringLiteral("cmdCatalogs"), QStringLiteral("Catalogs"));
+  cmdCatalogs->hide();
   cboCounterStyle = comboBox(QStringLiteral("cboCounterStyle"));
   cboCounterStyle->setToolTip(QStringLiteral("Select an Tallyhit counter style here."));
   cmdViewCounters = button(QStringLiteral("cmdViewCounters"), QString());
   txtLabels[20]->setText(QStringLiteral("Counter Style:"));
-  formRow(f3, txtLabels[0], {txtShortDescription});
-  f3->addWidget(txtShortDescription, f3->rowCount() - 1, 1, 1, 4);
+  formRow(f3, txtLabels[0], {});
+  f3->addWidget(txtShortDescription, f3->rowCount() - 1, 1, 1, 5);
   formRow(f3, txtLabels[1], {});
-  f3->addWidget(txtDescription, f3->rowCount() - 1, 1, 1, 4);
+  f3->addWidget(txtDescription, f3->rowCount() - 1, 1, 1, 5);
   formRow(f3, txtLabels[25], {cboThemes, cmdEditTemplate});
-  formRow(f3, txtLabels[2], {txtCategory, txtCategoryNumber, cmdCategory[0], cmdMore[0]});
+  formRow(f3, txtLabels[2], {txtCategory, txtCategoryNumber, cmdCategory[0], cmdMore[0], cmdCatalogs});
   formRow(f3, txtLabels[24], {txtCategory2, txtCategoryNumber2, cmdCategory[1], cmdMore[1]});
   formRow(f3, txtLabels[20], {cboCounterStyle, cmdViewCounters});
   f3->addWidget(txtID, f3->rowCount(), 1);
   f3->setColumnStretch(1, 1);
+  f3->setRowStretch(1, 1);
 
   Frame11 = named(new QGroupBox, QStringLiteral("Frame11"));
   auto* f11 = new QGridLayout(Frame11);
@@ -235,6 +171,8 @@ void ListingEditor::buildDetails() {
   txtQuantity->setToolTip(QStringLiteral("Enter the quantity to sell here."));
   cboAuctionLength = comboBox(QStringLiteral("cboAuctionLength"));
   cboAuctionLength->setToolTip(QStringLiteral("Select the length of the auction."));
+  txtAuctionLength = lineEdit(QStringLiteral("txtAuctionLength"));
+  txtAuctionLength->hide();
   txtLabels[12]->setText(QStringLiteral("Duration:"));
   txtMinBid = lineEdit(QStringLiteral("txtMinBid"));
   txtMinBid->setToolTip(QStringLiteral("Enter the minimum bid here."));
@@ -250,87 +188,21 @@ void ListingEditor::buildDetails() {
   chkPrivate = checkBox(QStringLiteral("chkPrivate"), QString());
   f11->addWidget(SSDBListingType, 0, 0, 1, 3);
   formRow(f11, Label22, {txtQuantity});
-  formRow(f11, txtLabels[12], {cboAuctionLength});
+  formRow(f11, txtLabels[12], {cboAuctionLength, txtAuctionLength});
   formRow(f11, txtLabels[11], {withSymbol(lblCurrSymbol[4], txtMinBid)});
   formRow(f11, txtLabels[10], {withSymbol(lblCurrSymbol[3], txtReserve)});
   formRow(f11, lblSnapbuy, {withSymbol(lblCurrSymbol[7], txtSnapbuyPrice)});
   formRow(f11, txtLabels[27], {SSDBComboSFCategories, cmdSFCategories});
   formRow(f11, nullptr, {chkPrivate, txtStoreCat});
 
-  SSTab2 = named(new QTabWidget, QStringLiteral("SSTab2"));
-  auto* shipping = new QWidget;
-  auto* sh = new QGridLayout(shipping);
-  chkPayCondition = checkBox(QStringLiteral("chkPayCondition"),
-                             QStringLiteral("Yes, I am including US shipping rates"));
-  cboInsOpt = comboBox(QStringLiteral("cboInsOpt"));
-  fill(cboInsOpt, {QStringLiteral(" "), LoadResString(1408), LoadResString(1409),
-                   LoadResString(1410), QStringLiteral("Included")});
-  sh->addWidget(chkPayCondition, 0, 0, 1, 2);
-  sh->addWidget(cboInsOpt, 1, 1);
-  sh->setRowStretch(2, 1);
-  auto* highlighting = new QWidget;
-  auto* hi = new QGridLayout(highlighting);
-  Label21 = label(QStringLiteral("Label21"), QStringLiteral("Item Subtitle:"));
-  txtSubtitle = lineEdit(QStringLiteral("txtSubtitle"));
-  chkBold = checkBox(QStringLiteral("chkBold"), QString());
-  chkHilite = checkBox(QStringLiteral("chkHilite"), QString());
-  chkFeaturedCategory = checkBox(QStringLiteral("chkFeaturedCategory"), QString());
-  chkFeatured = checkBox(QStringLiteral("chkFeatured"), QString());
-  chkIncludeGallery = checkBox(QStringLiteral("chkIncludeGallery"), QString());
-  chkFeaturedGallery = checkBox(QStringLiteral("chkFeaturedGallery"), QString());
-  hi->addWidget(Label21, 0, 0);
-  hi->addWidget(txtSubtitle, 0, 1, 1, 2);
-  hi->addWidget(chkBold, 1, 0);
-  hi->addWidget(chkHilite, 1, 1);
-  hi->addWidget(chkFeaturedCategory, 1, 2);
-  hi->addWidget(chkFeatured, 2, 0);
-  hi->addWidget(chkIncludeGallery, 2, 1);
-  hi->addWidget(chkFeaturedGallery, 2, 2);
-  hi->setRowStretch(3, 1);
-  auto* gifts = new QWidget;
-  auto* gi = new QVBoxLayout(gifts);
-  chkGiftServices = checkBox(QStringLiteral("chkGiftServices"), QStringLiteral("Show as a gift (fee applies)"));
-  chkGiftWrap = checkBox(QStringLiteral("chkGiftWrap"), QStringLiteral("Gift Wrap/Gift Card"));
-  chkExpressShip = checkBox(QStringLiteral("chkExpressShip"), QStringLiteral("Express Shipping"));
-  chkShipToRecipient = checkBox(QStringLiteral("chkShipToRecipient"), QStringLiteral("Ship to Gift Recipient"));
-  for (QWidget* w : {chkGiftServices, chkGiftWrap, chkExpressShip, chkShipToRecipient}) gi->addWidget(w);
-  gi->addStretch();
-  SSTab2->addTab(shipping, QStringLiteral("Shipping"));
-  SSTab2->addTab(highlighting, QStringLiteral("Highlighting"));
-  SSTab2->addTab(gifts, QStringLiteral("Gift Services"));
+  buildShippingTabs();
   lblGiftIcon = label(QStringLiteral("lblGiftIcon"), QStringLiteral("Gift Icon:"));
   cboGiftIcon = comboBox(QStringLiteral("cboGiftIcon"));
-
-  Frame7 = named(new QGroupBox, QStringLiteral("Frame7"));
-  auto* f7 = new QGridLayout(Frame7);
-  cboImageLocation = comboBox(QStringLiteral("cboImageLocation"));
-  cboImageLocation->setToolTip(QStringLiteral("Select the location of the images here."));
-  fill(cboImageLocation, {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Bottom"),
-                          QStringLiteral("Right"), QStringLiteral("Top Center"),
-                          QStringLiteral("Bottom Center")});
-  lblIpixOptions = label(QStringLiteral("lblIpixOptions"), QString());
-  cboIpixOptions = comboBox(QStringLiteral("cboIpixOptions"));
-  fill(cboIpixOptions, {LoadResString(1433), LoadResString(1434), LoadResString(1435), LoadResString(1436)});
-  lblGalleryImage = label(QStringLiteral("lblGalleryImage"), QString());
-  lblView = label(QStringLiteral("lblView"), QString());
-  formRow(f7, txtLabels[8], {cboImageLocation});
-  formRow(f7, lblIpixOptions, {cboIpixOptions});
-  formRow(f7, nullptr, {});
-  f7->addWidget(lblGalleryImage, f7->rowCount() - 1, 3);
-  f7->addWidget(lblView, f7->rowCount() - 1, 4);
-  static const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
-  static const int slotLabels[] = {5, 6, 7, 18, 22, 23};
-  for (int i = 0; i < 6; ++i) {
-    QLineEdit*& path = txtPicturePath[size_t(i)];
-    path = lineEdit(QStringLiteral("txtPicturePath_%1").arg(i));
-    path->setToolTip(QStringLiteral("Enter the full path on the hard drive of your %1 image.  ")
-                         .arg(QString::fromLatin1(ordinals[i])));
-    cmdFind[size_t(i)] = button(QStringLiteral("cmdFind_%1").arg(i), QString());
-    QLabel* slot = txtLabels[size_t(slotLabels[i])];
-    slot->setText(QStringLiteral("%1:").arg(i + 1));
-    formRow(f7, slot, {path, cmdFind[size_t(i)]});
-  }
-  f7->setColumnStretch(1, 1);
+  lblFeedback = label(QStringLiteral("lblFeedback"), QStringLiteral("Feedback Received"));
+  lblFeedback->hide();
+  chkShippingDiscount = checkBox(QStringLiteral("chkShippingDiscount"), QStringLiteral("Shipping Discount"));
+  chkShippingDiscount->setToolTip(QStringLiteral("Apply a shipping discount when buyer purchases multiple items."));
+  buildPictures();
 
   Frame9 = named(new QGroupBox, QStringLiteral("Frame9"));
   auto* f9 = new QGridLayout(Frame9);
@@ -350,15 +222,32 @@ void ListingEditor::buildDetails() {
   fill(cboStatus, {LoadResString(1441), LoadResString(1442)});
   txtCost = lineEdit(QStringLiteral("txtCost"));
   txtCost->setToolTip(QStringLiteral("Enter your cost here."));
+  lblScheduleDate = label(QStringLiteral("lblScheduleDate"), QStringLiteral("Scheduled Date:"));
+  txtScheduleDate = lineEdit(QStringLiteral("txtScheduleDate"));
+  txtScheduleDate->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+  cmdNow = button(QStringLiteral("cmdNow"), QStringLiteral("Set"));
   formRow(f9, txtLabels[13], {txtKivoID});
   formRow(f9, txtLabels[17], {withSymbol(lblCurrSymbol[2], txtLastPrice)});
   formRow(f9, txtLabels[15], {txtDateAuctionStarted});
   formRow(f9, txtLabels[16], {txtDateAuctionEnds});
   formRow(f9, txtLabels[19], {txtLastChecked});
   formRow(f9, txtLabels[26], {txtCurrentBidder});
+  formRow(f9, lblScheduleDate, {txtScheduleDate, cmdNow});
   formRow(f9, txtLabels[21], {txtGroup});
   formRow(f9, txtLabels[14], {cboStatus});
   formRow(f9, txtLabels[9], {withSymbol(lblCurrSymbol[5], txtCost)});
+  f9->setColumnStretch(1, 1);
+
+  Frame6 = named(new QGroupBox(QStringLiteral("Online Payments - Fundra")), QStringLiteral("Frame6"));
+  auto* f6 = new QGridLayout(Frame6);
+  chkImmediatePay = checkBox(QStringLiteral("chkImmediatePay"), QStringLiteral("Require Immediate Payment"));
+  chkFundraAccepted = checkBox(QStringLiteral("chkFundraAccepted"), QStringLiteral("Fundra Payments"));
+  lblFundraEmail = label(QStringLiteral("lblFundraEmail"), QStringLiteral("Fundra Email Address:"));
+  txtFundraEmail = lineEdit(QStringLiteral("txtFundraEmail"));
+  f6->addWidget(chkFundraAccepted, 0, 0, 1, 2);
+  formRow(f6, lblFundraEmail, {txtFundraEmail});
+  f6->addWidget(chkImmediatePay, f6->rowCount(), 0, 1, 2);
+  f6->setColumnStretch(1, 1);
 
   Frame12 = named(new QGroupBox, QStringLiteral("Frame12"));
   auto* f12 = new QGridLayout(Frame12);
@@ -373,13 +262,16 @@ void ListingEditor::buildDetails() {
   auto* left = new QVBoxLayout;
   left->addWidget(Frame3, 3);
   left->addWidget(SSTab2, 2);
-  auto* gift = new QHBoxLayout;
-  gift->addWidget(lblGiftIcon);
-  gift->addWidget(cboGiftIcon, 1);
-  left->addLayout(gift);
+  auto* extras = new QHBoxLayout;
+  extras->addWidget(lblGiftIcon);
+  extras->addWidget(cboGiftIcon, 1);
+  extras->addWidget(chkShippingDiscount);
+  extras->addWidget(lblFeedback);
+  left->addLayout(extras);
   auto* right = new QVBoxLayout;
   right->addWidget(Frame11);
   right->addWidget(Frame9);
+  right->addWidget(Frame6);
   right->addWidget(Frame12);
   right->addStretch();
   page->addLayout(left, 0, 0);
@@ -387,6 +279,146 @@ void ListingEditor::buildDetails() {
   page->addLayout(right, 0, 1, 2, 1);
   page->setColumnStretch(0, 3);
   page->setColumnStretch(1, 2);
+}
+
+void ListingEditor::buildShippingTabs() {
+  SSTab2 = named(new QTabWidget, QStringLiteral("SSTab2"));
+
+  auto* shipping = new QWidget;
+  auto* sh = new QGridLayout(shipping);
+  chkPayCondition = checkBox(QStringLiteral("chkPayCondition"),
+                             QStringLiteral("Yes, I am including US shipping rates"));
+  picFlatRate = named(new QWidget, QStringLiteral("picFlatRate"));
+  optProvideNow = named(new QRadioButton(QStringLiteral("Calculated Rate")), QStringLiteral("optProvideNow"));
+  optFlatRate = named(new QRadioButton(QStringLiteral("Flat rate")), QStringLiteral("optFlatRate"));
+  optFlatRate->setChecked(true);
+  auto* rates = new QHBoxLayout(picFlatRate);
+  rates->setContentsMargins(0, 0, 0, 0);
+  rates->addWidget(optFlatRate);
+  rates->addWidget(optProvideNow);
+  rates->addStretch();
+
+  fraFlatRate = named(new QGroupBox, QStringLiteral("fraFlatRate"));
+  auto* flat = new QGridLayout(fraFlatRate);
+  Label14 = label(QStringLiteral("Label14"), QStringLiteral("Shipping, Handling:"));
+  lblAdditionalShipping = label(QStringLiteral("lblAdditionalShipping"), QStringLiteral("Additional Shipping (per item)"));
+  Label16 = label(QStringLiteral("Label16"), QStringLiteral("Insurance (per item):"));
+  Label9 = label(QStringLiteral("Label9"), QStringLiteral("$"));
+  Label15 = label(QStringLiteral("Label15"), QStringLiteral("$"));
+  Label17 = label(QStringLiteral("Label17"), QStringLiteral("$"));
+  txtShippingCost = lineEdit(QStringLiteral("txtShippingCost"));
+  txtShippingCost->setToolTip(QStringLiteral("Enter the shipping cost here."));
+  txtIPShippingXFee = lineEdit(QStringLiteral("txtIPShippingXFee"));
+  txtIPShippingXFee->setToolTip(QStringLiteral("Enter the shipping cost for items after the first."));
+  txtInsuranceCost = lineEdit(QStringLiteral("txtInsuranceCost"));
+  txtInsuranceCost->setToolTip(QStringLiteral("Enter the insurance cost here."));
+  cboInsOpt = comboBox(QStringLiteral("cboInsOpt"));
+  fill(cboInsOpt, {QStringLiteral(" "), LoadResString(1408), LoadResString(1409), LoadResString(1410),
+                   QStringLiteral("Included")});
+  formRow(flat, Label14, {withSymbol(Label9, txtShippingCost)});
+  formRow(flat, lblAdditionalShipping, {withSymbol(Label15, txtIPShippingXFee)});
+  formRow(flat, Label16, {withSymbol(Label17, txtInsuranceCost), cboInsOpt});
+  flat->setColumnStretch(1, 1);
+
+  fraCalcRate = named(new QGroupBox, QStringLiteral("fraCalcRate"));
+  auto* calc = new QVBoxLayout(fraCalcRate);
+  cmdCalcRate = button(QStringLiteral("cmdCalcRate"), QStringLiteral("View Calculated Rate Information"));
+  calc->addWidget(cmdCalcRate);
+  calc->addStretch();
+  fraCalcRate->hide();
+
+  sh->addWidget(chkPayCondition, 0, 0);
+  sh->addWidget(picFlatRate, 1, 0);
+  sh->addWidget(fraFlatRate, 2, 0);
+  sh->addWidget(fraCalcRate, 3, 0);
+  sh->setRowStretch(4, 1);
+
+  auto* highlighting = new QWidget;
+  auto* hi = new QGridLayout(highlighting);
+  Label21 = label(QStringLiteral("Label21"), QStringLiteral("Item Subtitle:"));
+  txtSubtitle = lineEdit(QStringLiteral("txtSubtitle"));
+  chkBold = checkBox(QStringLiteral("chkBold"), QString());
+  chkHilite = checkBox(QStringLiteral("chkHilite"), QString());
+  chkFeaturedCategory = checkBox(QStringLiteral("chkFeaturedCategory"), QString());
+  chkFeatured = checkBox(QStringLiteral("chkFeatured"), QString());
+  chkIncludeGallery = checkBox(QStringLiteral("chkIncludeGallery"), QString());
+  chkFeaturedGallery = checkBox(QStringLiteral("chkFeaturedGallery"), QString());
+  hi->addWidget(Label21, 0, 0);
+  hi->addWidget(txtSubtitle, 0, 1, 1, 2);
+  hi->addWidget(chkBold, 1, 0);
+  hi->addWidget(chkHilite, 1, 1);
+  hi->addWidget(chkFeaturedCategory, 1, 2);
+  hi->addWidget(chkFeatured, 2, 0);
+  hi->addWidget(chkIncludeGallery, 2, 1);
+  hi->addWidget(chkFeaturedGallery, 2, 2);
+  hi->setRowStretch(3, 1);
+
+  auto* gifts = new QWidget;
+  auto* gi = new QVBoxLayout(gifts);
+  chkGiftServices = checkBox(QStringLiteral("chkGiftServices"), QStringLiteral("Show as a gift (fee applies)"));
+  chkGiftWrap = checkBox(QStringLiteral("chkGiftWrap"), QStringLiteral("Gift Wrap/Gift Card"));
+  chkExpressShip = checkBox(QStringLiteral("chkExpressShip"), QStringLiteral("Express Shipping"));
+  chkShipToRecipient = checkBox(QStringLiteral("chkShipToRecipient"), QStringLiteral("Ship to Gift Recipient"));
+  for (QWidget* w : {chkGiftServices, chkGiftWrap, chkExpressShip, chkShipToRecipient}) gi->addWidget(w);
+  gi->addStretch();
+
+  SSTab2->addTab(shipping, QStringLiteral("Shipping"));
+  SSTab2->addTab(highlighting, QStringLiteral("Highlighting"));
+  SSTab2->addTab(gifts, QStringLiteral("Gift Services"));
+}
+
+void ListingEditor::buildPictures() {
+  Frame7 = named(new QGroupBox, QStringLiteral("Frame7"));
+  auto* f7 = new QGridLayout(Frame7);
+  cboImageLocation = comboBox(QStringLiteral("cboImageLocation"));
+  cboImageLocation->setToolTip(QStringLiteral("Select the location of the images here."));
+  fill(cboImageLocation, {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Bottom"),
+                          QStringLiteral("Right"), QStringLiteral("Top Center"),
+                          QStringLiteral("Bottom Center")});
+  lblIpixOptions = label(QStringLiteral("lblIpixOptions"), QString());
+  cboIpixOptions = comboBox(QStringLiteral("cboIpixOptions"));
+  fill(cboIpixOptions, {LoadResString(1433), LoadResString(1434), LoadResString(1435), LoadResString(1436)});
+  lblGalleryImage = label(QStringLiteral("lblGalleryImage"), QString());
+  lblView = label(QStringLiteral("lblView"), QString());
+  txtGalleryIndex = lineEdit(QStringLiteral("txtGalleryIndex"));
+  txtGalleryIndex->hide();
+  Image1 = label(QStringLiteral("Image1"), QString());
+  Image1->setToolTip(QStringLiteral("Double click to view full size image."));
+  Image1->setFixedSize(160, 160);
+  Image1->setAlignment(Qt::AlignCenter);
+  Image1->setFrameShape(QFrame::StyledPanel);
+  Image1->installEventFilter(this);
+
+  formRow(f7, txtLabels[8], {cboImageLocation});
+  formRow(f7, lblIpixOptions, {cboIpixOptions});
+  const int header = f7->rowCount();
+  f7->addWidget(lblView, header, 3);
+  f7->addWidget(lblGalleryImage, header, 4);
+  static const char* const ordinals[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+  static const int slotLabels[] = {5, 6, 7, 18, 22, 23};
+  auto* views = new QButtonGroup(this);
+  auto* galleries = new QButtonGroup(this);
+  for (int i = 0; i < 6; ++i) {
+    QLineEdit*& path = txtPicturePath[size_t(i)];
+    path = lineEdit(QStringLiteral("txtPicturePath_%1").arg(i));
+    path->setToolTip(QStringLiteral("Enter the full path on the hard drive of your %1 image.  ")
+                         .arg(QString::fromLatin1(ordinals[i])));
+    path->installEventFilter(this);
+    cmdFind[size_t(i)] = button(QStringLiteral("cmdFind_%1").arg(i), QString());
+    optViewImage[size_t(i)] = named(new QRadioButton, QStringLiteral("optViewImage_%1").arg(i));
+    optGalleryPicture[size_t(i)] = named(new QRadioButton, QStringLiteral("optGalleryPicture_%1").arg(i));
+    views->addButton(optViewImage[size_t(i)], i);
+    galleries->addButton(optGalleryPicture[size_t(i)], i);
+    QLabel* slot = txtLabels[size_t(slotLabels[i])];
+    slot->setText(QStringLiteral("%1:").arg(i + 1));
+    formRow(f7, slot, {path, cmdFind[size_t(i)], optViewImage[size_t(i)], optGalleryPicture[size_t(i)]});
+  }
+  f7->addWidget(Image1, 0, 5, f7->rowCount(), 1, Qt::AlignTop);
+  f7->addWidget(txtGalleryIndex, f7->rowCount(), 1);
+  f7->setColumnStretch(1, 1);
+  // The clicks of the seller; choices made by code run the procedures themselves.
+  connect(views, &QButtonGroup::idClicked, this, &ListingEditor::optViewImage_Click);
+  connect(galleries, &QButtonGroup::idClicked, this, &ListingEditor::optGalleryPicture_Click);
 }
 
 void ListingEditor::buildOtherPages() {
@@ -397,19 +429,28 @@ void ListingEditor::buildOtherPages() {
   fraKPS = named(new QGroupBox, QStringLiteral("fraKPS"));
   auto* kps = new QGridLayout(fraKPS);
   for (int i = 0; i < 6; ++i) {
+    ImageMan1[size_t(i)] = label(QStringLiteral("ImageMan1_%1").arg(i), QString());
+    ImageMan1[size_t(i)]->setFixedSize(120, 120);
+    ImageMan1[size_t(i)]->setAlignment(Qt::AlignCenter);
+    ImageMan1[size_t(i)]->setFrameShape(QFrame::StyledPanel);
     lblPictNum[size_t(i)] = label(QStringLiteral("lblPictNum_%1").arg(i),
                                   QStringLiteral("Picture %1").arg(i + 1) + (i < 2 ? QStringLiteral(" ") : QString()));
     cmdProcess[size_t(i)] = button(QStringLiteral("cmdProcess_%1").arg(i), QStringLiteral("Process"));
     cmdDeletePic[size_t(i)] = button(QStringLiteral("cmdDeletePic_%1").arg(i), QStringLiteral("X"));
     cmdDeletePic[size_t(i)]->setToolTip(QStringLiteral("Remove this Picture"));
-    kps->addWidget(lblPictNum[size_t(i)], i, 0);
-    kps->addWidget(cmdProcess[size_t(i)], i, 1);
-    kps->addWidget(cmdDeletePic[size_t(i)], i, 2);
+    // Three cards a row: slots 1 to 3 above, 4 to 6 below.
+    auto* card = new QWidget;
+    auto* c = new QGridLayout(card);
+    c->addWidget(ImageMan1[size_t(i)], 0, 0, 1, 2, Qt::AlignCenter);
+    c->addWidget(lblPictNum[size_t(i)], 1, 0, 1, 2, Qt::AlignCenter);
+    c->addWidget(cmdProcess[size_t(i)], 2, 0);
+    c->addWidget(cmdDeletePic[size_t(i)], 2, 1);
+    kps->addWidget(card, i / 3, i % 3);
   }
   Label6 = label(QStringLiteral("Label6"),
                  QStringLiteral("Please check the Kivo site for current pricing of Kivo Picture Services."));
   Label6->setWordWrap(true);
-  kps->addWidget(Label6, 6, 0, 1, 3);
+  kps->addWidget(Label6, 2, 0, 1, 3);
   images->addWidget(fraKPS);
   images->addStretch();
 
@@ -418,8 +459,54 @@ void ListingEditor::buildOtherPages() {
   fraActualRate = named(new QGroupBox(QStringLiteral("Calculated Rate Information")),
                         QStringLiteral("fraActualRate"));
   auto* rate = new QGridLayout(fraActualRate);
+  static const struct {
+    int index;
+    const char* text;
+  } details[] = {
+      {46, "Package weight:"},
+      {47, "lbs."},
+      {48, "oz."},
+      {49, "Package size:"},
+      {51, "Shipping option"},
+      {52, "Seller zip code"},
+      {53, "Packaging and handling fee"},
+      {54, "$"},
+      {55, "(This will not be shown to buyers, but will be included in your shipping total.)"},
+      {56, "Shipping insurance"},
+      {57, "A shipping calculator will be placed at the end of your description."},
+      {7, "Calculated based on the final item price. UPS includes free insurance up to $100."},
+  };
+  for (const auto& d : details)
+    lblDetails[size_t(d.index)] = label(QStringLiteral("lblDetails_%1").arg(d.index), QString::fromLatin1(d.text));
+  lblDetails[55]->setWordWrap(true);
+  txtWeightLbs = lineEdit(QStringLiteral("txtWeightLbs"));
+  txtWeightOz = lineEdit(QStringLiteral("txtWeightOz"));
+  for (QLineEdit* w : {txtWeightLbs, txtWeightOz})
+    w->setMaximumWidth(w->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+  chkOddShaped = checkBox(QStringLiteral("chkOddShaped"), QStringLiteral("The package is irregular or unusual."));
+  SSDBComboPackageSize = named(new TwoColumnCombo, QStringLiteral("SSDBComboPackageSize"));
+  SSDBComboPackageSize->setColumnNames(QStringLiteral("PackageIndex"), QStringLiteral("Package Size"));
+  for (int code : {1, 2, 3, 7, 4, 5, 6})
+    SSDBComboPackageSize->AddItem(QString::number(code) + u'\t' + PackageSizeName(code));
+  SSDBComboShippingOpt = named(new TwoColumnCombo, QStringLiteral("SSDBComboShippingOpt"));
+  SSDBComboShippingOpt->setColumnNames(QStringLiteral("ShippingIndex"), QStringLiteral("ShippingMethod"));
+  txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"));
+  cboShipping = comboBox(QStringLiteral("cboShipping"));
+  fill(cboShipping, {LoadResString(1408), LoadResString(1409), LoadResString(1410)});
   txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"));
-  formRow(rate, new QLabel(QStringLiteral("Seller zip code")), {txtOrigZipCode});
+  Command1 = button(QStringLiteral("Command1"), QStringLiteral("Edit"));
+  formRow(rate, lblDetails[46], {inRow({txtWeightLbs, lblDetails[47], txtWeightOz, lblDetails[48]})});
+  formRow(rate, nullptr, {chkOddShaped});
+  formRow(rate, lblDetails[49], {SSDBComboPackageSize});
+  formRow(rate, lblDetails[51], {SSDBComboShippingOpt});
+  formRow(rate, lblDetails[52], {inRow({txtOrigZipCode, Command1})});
+  formRow(rate, lblDetails[53], {withSymbol(lblDetails[54], txtPackHandlingFee)});
+  formRow(rate, nullptr, {lblDetails[55]});
+  formRow(rate, lblDetails[56], {cboShipping});
+  formRow(rate, nullptr, {lblDetails[7]});
+  formRow(rate, nullptr, {lblDetails[57]});
+  rate->setColumnStretch(1, 1);
+
   fraDepositDetails = named(new QGroupBox, QStringLiteral("fraDepositDetails"));
   auto* deposit = new QVBoxLayout(fraDepositDetails);
   cmdDeposit = button(QStringLiteral("cmdDeposit"), QStringLiteral("Deposit Details"));
@@ -437,171 +524,84 @@ void ListingEditor::buildOtherPages() {
   charities->setAlignment(Qt::AlignTop);
 }
 
-namespace {
-
-// The state of a control as a text, to tell whether the seller changed it.
-QString stateOf(QWidget* control) {
-  if (auto* e = qobject_cast<QLineEdit*>(control)) return e->text();
-  if (auto* t = qobject_cast<QPlainTextEdit*>(control)) return t->toPlainText();
-  if (auto* c = qobject_cast<QCheckBox*>(control)) return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-  if (auto* c = qobject_cast<QComboBox*>(control))
-    return QString::number(c->currentIndex()) + u'\t' + c->currentText();
-  return {};
-}
-
-}  // namespace
-
-void ListingEditor::ReadRecord() {
-  Recordset* rs = State().ItemsRecordset.get();
-  if (!rs) return;
-  for (const Binding& b : bindings_) {
-    QVariant v;
+void ListingEditor::connectEvents() {
+  connect(txtKivoID, &QLineEdit::textChanged, this, &ListingEditor::txtKivoID_Change);
+  connect(txtShortDescription, &QLineEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
+  connect(txtDescription, &QPlainTextEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
+  connect(SSDBComboSFCategories, &QComboBox::activated, this, [this] {
+    txtStoreCat->setText(SSDBComboSFCategories->columnValue(QStringLiteral("SFCatID")));
+  });
+  connect(SSDBComboKPStatus, &QComboBox::activated, this, [this] {
+    txtKPStatus->setText(SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")));
+  });
+  connect(SSDBListingType, &QComboBox::activated, this, &ListingEditor::SSDBListingType_Click);
+  connect(cboAuctionLength, &QComboBox::activated, this, &ListingEditor::cboAuctionLength_Click);
+  connect(chkPayCondition, &QCheckBox::clicked, this, &ListingEditor::chkPayCondition_Click);
+  connect(optFlatRate, &QRadioButton::clicked, this, &ListingEditor::optFlatRate_Click);
+  connect(optProvideNow, &QRadioButton::clicked, this, &ListingEditor::optProvideNow_Click);
+  connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &ListingEditor::SSDBComboShippingOpt_CloseUp);
+  connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &ListingEditor::SSDBComboPackageSize_CloseUp);
+  connect(cmdCalcRate, &QPushButton::clicked, this, [this] {
+    if (selectPage) selectPage(shippingCostsPage);
+  });
+  // Typing in the first category number: the listing's item specifics and catalogue
+  // data belong to the category it had.
+  connect(txtCategoryNumber, &QLineEdit::textEdited, this, [this] {
     try {
-      v = rs->value(b.field);
+      ClearAdditionalAttFields();
     } catch (const DbError& e) {
-      if (e.kind() == DbErrorKind::NoCurrentRecord || e.kind() == DbErrorKind::ObjectInvalid) return;
-      continue;   // a field this table does not have
+      MsgBox(e.message(), vbOKOnly | vbExclamation);
     }
-    switch (b.kind) {
-      case Binding::Text:
-      case Binding::Number:
-        static_cast<QLineEdit*>(b.control)->setText(b.kind == Binding::Text ? v.toString() : numberText(v));
-        break;
-      case Binding::Money:
-        static_cast<QLineEdit*>(b.control)->setText(moneyText(v));
-        break;
-      case Binding::Date:
-        static_cast<QLineEdit*>(b.control)->setText(
-            v.isNull() ? QString() : QLocale().toString(v.toDateTime(), QLocale::ShortFormat));
-        break;
-      case Binding::Memo:
-        static_cast<QPlainTextEdit*>(b.control)->setPlainText(v.toString());
-        break;
-      case Binding::ListingType: {
-        const int at = SSDBListingType->findData(v.isNull() ? 1 : qRound(v.toDouble()));
-        SSDBListingType->setCurrentIndex(at < 0 ? 0 : at);
-        break;
-      }
-      case Binding::Status:
-        cboStatus->setCurrentIndex(truth(v) ? 0 : 1);
-        break;
-      case Binding::Check:
-        static_cast<QCheckBox*>(b.control)->setChecked(truth(v));
-        break;
-      case Binding::ComboIndex: {
-        auto* combo = static_cast<QComboBox*>(b.control);
-        const int index = v.isNull() ? -1 : qRound(v.toDouble());
-        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-        break;
-      }
-      case Binding::ComboText: {
-        // A list takes only its own entries; another value leaves it as it was.
-        auto* combo = static_cast<QComboBox*>(b.control);
-        const int at = combo->findText(v.toString());
-        if (at >= 0) combo->setCurrentIndex(at);
-        break;
-      }
-    }
-    shown_.insert(b.field, stateOf(b.control));
+  });
+  connect(txtCategoryNumber, &QLineEdit::textChanged, this, &ListingEditor::UpdateAdditionalAttributes);
+  for (int i = 0; i < 6; ++i) {
+    connect(txtPicturePath[size_t(i)], &QLineEdit::textChanged, this, [this, i] { txtPicturePath_Change(i); });
+    connect(cmdDeletePic[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdDeletePic_Click(i); });
+    connect(cmdFind[size_t(i)], &QPushButton::clicked, this,
+            [this, i] { requestWindow(QStringLiteral("cmdFind_Click(%1)").arg(i)); });
+    connect(cmdProcess[size_t(i)], &QPushButton::clicked, this,
+            [this, i] { requestWindow(QStringLiteral("cmdProcess_Click(%1)").arg(i)); });
   }
-  ShowStoreCategory();
-  ShowCheckoutStatus();
-  txtKivoID_Change();
-  UpdatePreviewCommands();
-  LockFieldsByListingState();
-}
-
-void ListingEditor::SaveRecord() {
-  Recordset* rs = State().ItemsRecordset.get();
-  if (!rs || rs->BOF() || rs->EOF() || rs->AbsolutePosition() < 0) return;
-  const QString id = QString::number(rs->Bookmark());
-  if (txtID->text() != id) return;   // the controls show another listing
-  bool editing = false;
-  try {
-    for (const Binding& b : bindings_) {
-      if (!b.saved || !shown_.contains(b.field) || stateOf(b.control) == shown_.value(b.field)) continue;
-      QVariant value;
-      switch (b.kind) {
-        case Binding::Text: value = static_cast<QLineEdit*>(b.control)->text(); break;
-        case Binding::Memo: value = static_cast<QPlainTextEdit*>(b.control)->toPlainText(); break;
-        case Binding::Number:
-        case Binding::Money: value = ToNumber(static_cast<QLineEdit*>(b.control)->text()); break;
-        case Binding::ListingType: value = SSDBListingType->currentData(); break;
-        case Binding::Status: value = cboStatus->currentIndex() != 1; break;
-        case Binding::Check: value = static_cast<QCheckBox*>(b.control)->isChecked(); break;
-        case Binding::ComboIndex: value = static_cast<QComboBox*>(b.control)->currentIndex(); break;
-        case Binding::ComboText: value = static_cast<QComboBox*>(b.control)->currentText(); break;
-        case Binding::Date: continue;
-      }
-      if (!editing) {
-        rs->Edit();
-        editing = true;
-      }
-      rs->setValue(b.field, value);
-    }
-    if (!editing) return;
-    rs->Update();
-  } catch (const DbError&) {
-    if (editing && rs->editing()) rs->CancelUpdate();
-    throw;
+  for (int i = 0; i < 2; ++i) {
+    connect(cmdMore[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdMore_Click(i); });
+    connect(cmdCategory[size_t(i)], &QPushButton::clicked, this,
+            [this, i] { requestWindow(QStringLiteral("cmdCategory_Click(%1)").arg(i)); });
   }
-  for (const Binding& b : bindings_)
-    if (shown_.contains(b.field)) shown_.insert(b.field, stateOf(b.control));
+  // Windows and pages that other parts of the program provide.
+  const std::pair<QPushButton*, const char*> others[] = {
+      {cmdCatalogs, "cmdCatalogs_Click"},   {cmdEditTemplate, "cmdEditTemplate_Click"},
+      {cmdViewCounters, "cmdViewCounters_Click"}, {cmdSFCategories, "cmdSFCategories_Click"},
+      {cmdDeposit, "cmdDeposit_Click"},     {cmdCharities, "cmdCharities_Click"},
+  };
+  for (const auto& [b, call] : others)
+    connect(b, &QPushButton::clicked, this, [this, call] { requestWindow(QString::fromLatin1(call)); });
+  connect(Command1, &QPushButton::clicked, this, &ListingEditor::Command1_Click);
+  connect(cmdNow, &QPushButton::clicked, this, &ListingEditor::cmdNow_Click);
 }
 
-void ListingEditor::LockFieldsByListingState() {
-  const bool onMarketplace = !txtKivoID->text().trimmed().isEmpty() ||
-                             !txtDateAuctionEnds->text().trimmed().isEmpty() ||
-                             !txtCurrentBidder->text().trimmed().isEmpty();
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           txtShortDescription, txtSubtitle, txtCategoryNumber, txtCategoryNumber2, cmdCategory[0],
-           cmdCategory[1], SSDBListingType, txtQuantity, cboAuctionLength, txtMinBid, txtReserve,
-           txtSnapbuyPrice})
-    w->setEnabled(!onMarketplace);
-  ApplyListingTypeRules();
-}
-
-void ListingEditor::ApplyListingTypeRules() {
-  // The durations, price labels and upgrades of each listing type come with the editor's
-  // duration and upgrade rules; until then every type offers the same fields.
-}
-
-void ListingEditor::SetUpSpeller() {
-  State().SpellChecker = std::make_shared<HunspellChecker>(
-      QStringLiteral("/usr/share/hunspell/en_US"), State().ProgramFolder + QStringLiteral("/userdict.txt"));
-}
-
-void ListingEditor::ShowStoreCategory() {
-  bool ok = false;
-  const double n = txtStoreCat->text().trimmed().toDouble(&ok);
-  if (!ok) return;
-  const int row = int(std::nearbyint(n)) - 1;
-  if (row >= 0 && row < SSDBComboSFCategories->count()) SSDBComboSFCategories->setCurrentIndex(row);
-}
-
-void ListingEditor::ShowCheckoutStatus() {
-  bool ok = false;
-  const double n = txtKPStatus->text().trimmed().toDouble(&ok);
-  if (!ok) return;
-  // Halves go to the even row, as 15 -> row 0 and 25 -> row 2.
-  const int row = int(std::nearbyint(n / 10 - 1));
-  if (row >= 0 && row < SSDBComboKPStatus->count()) SSDBComboKPStatus->setCurrentIndex(row);
-}
-
-void ListingEditor::txtKivoID_Change() {
-  const bool listed = !txtKivoID->text().isEmpty();
-  enableCommand(QStringLiteral("Ended"), listed);
-  enableCommand(QStringLiteral("KList"), listed);
-}
-
-void ListingEditor::UpdatePreviewCommands() {
-  const bool filled = !txtShortDescription->text().isEmpty() && !txtDescription->toPlainText().isEmpty();
-  enableCommand(QStringLiteral("Locally"), filled);
-  enableCommand(QStringLiteral("Remotely"), filled);
+bool ListingEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == txtDescription->viewport()) {
+      txtDescription_DblClick();
+      return true;
+    }
+    if (watched == Image1) requestWindow(QStringLiteral("Image1_DblClick"));
+  } else if (event->type() == QEvent::FocusIn) {
+    for (int i = 0; i < 6; ++i)
+      if (watched == txtPicturePath[size_t(i)]) {
+        CheckImage(txtPicturePath[size_t(i)]->text(), i);
+        txtPicturePath[size_t(i)]->selectAll();
+      }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void ListingEditor::enableCommand(const QString& key, bool enabled) {
   if (setCommandEnabled) setCommandEnabled(key, enabled);
+}
+
+void ListingEditor::requestWindow(const QString& call) {
+  if (askForWindow) askForWindow(call);
 }
 
 }  // namespace lwb

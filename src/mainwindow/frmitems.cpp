@@ -53,7 +53,7 @@ const MenuEntry kMenus[] = {
     MENU(mnuFile, "", 470),
     ITEM(mnuAdd, "mnuFile", 474, "", "Ctrl+N", &frmItems::mnuAdd_Click),
     ITEM(mnuDelete, "mnuFile", 1287, "", "", nullptr),
-    ITEM(mnuDupAuc, "mnuFile", 1288, "", "Ctrl+D", nullptr),
+    ITEM(mnuDupAuc, "mnuFile", 1288, "", "Ctrl+D", &frmItems::mnuDupAuc_Click),
     SEPARATOR("mnuFileBar3", "mnuFile"),
     {MenuEntry::Menu, "mnuFileImport", "mnuFile", 0, "Import", "", &frmItems::mnuFileImport, nullptr, nullptr},
     ITEM(mnuFileBWImport, "mnuFileImport", 1289, "", "", nullptr),
@@ -61,7 +61,7 @@ const MenuEntry kMenus[] = {
     ITEM(mnuFileImportQL, "mnuFileImport", 0, "Import from Fleetlot CSV file...", "", nullptr),
     SEPARATOR("mnuFileBar1", "mnuFile"),
     ITEM(mnuFileConfWizard, "mnuFile", 0, "Run Configuration Wizard...", "", nullptr),
-    ITEM(mnuOptions, "mnuFile", 1290, "", "", nullptr),
+    ITEM(mnuOptions, "mnuFile", 1290, "", "", &frmItems::mnuOptions_Click),
     ITEM(mnuFileMaint, "mnuFile", 1291, "", "", &frmItems::mnuFileMaint_Click),
     SEPARATOR("mnuFileBar2", "mnuFile"),
     ITEM(mnuExit, "mnuFile", 501, "", "", &frmItems::mnuExit_Click),
@@ -107,7 +107,7 @@ const MenuEntry kMenus[] = {
     ITEM(mnuActionsResendCheckout, "mnuActions", 0, "Resend Checkout Details", "", nullptr),
     ITEM(mnuRefreshFeedbacks, "mnuActions", 0, "Refresh Feedback", "", nullptr),
     MENU(mnuTools, "", 1317),
-    ITEM(mnuActionsCheckSpelling, "mnuTools", 1318, "", "", nullptr),
+    ITEM(mnuActionsCheckSpelling, "mnuTools", 1318, "", "", &frmItems::mnuActionsCheckSpelling_Click),
     SEPARATOR("mnuToolsBar1", "mnuTools"),
     ITEM(mnuBidpulse, "mnuTools", 1319, "", "", nullptr),
     ITEM(mnuToolsCalculator, "mnuTools", 1320, "", "F2", nullptr),
@@ -118,7 +118,7 @@ const MenuEntry kMenus[] = {
     ITEM(mnuLinksFundra, "mnuLinkList", 0, "Fundra", "", nullptr),
     ITEM(mnuLinksKivoStores, "mnuLinkList", 1327, "", "", nullptr),
     SEPARATOR("mnuDummyLine", "mnuLinkList"),
-    ITEM(mnuLinksEditCustom, "mnuLinkList", 1328, "", "", nullptr),
+    ITEM(mnuLinksEditCustom, "mnuLinkList", 1328, "", "", &frmItems::mnuLinksEditCustom_Click),
     SEPARATOR("mnuLinksBar2", "mnuLinkList"),
     MENU(mnuHelp, "", 1329),
     ITEM(mnuHelpDoc, "mnuHelp", 1330, "", "F1", nullptr),
@@ -260,6 +260,13 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   InitMainWindowResources();
   editor = new ListingEditor(this);
   editor->setCommandEnabled = [this](const QString& key, bool on) { SetCommandEnabled(key, on); };
+  editor->setPageShown = [this](QWidget* page, bool shown) {
+    if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setTabVisible(tab, shown);
+  };
+  editor->selectPage = [this](QWidget* page) {
+    if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setCurrentIndex(tab);
+  };
+  editor->askForWindow = [](const QString& call) { AskForStandIn(call); };
   sbStatus = new MainStatusBar(this);
   setStatusBar(sbStatus);
   buildMenus();
@@ -473,6 +480,13 @@ void frmItems::buildTabs() {
   SSTab1->addTab(scrolled(editor->shippingCostsPage), QStringLiteral("Shipping Costs"));
   SSTab1->addTab(scrolled(editor->charitiesPage), QStringLiteral("Charities"));
   connect(SSTab1, &QTabWidget::currentChanged, this, &frmItems::SSTab1_Click);
+}
+
+int frmItems::tabOfPage(QWidget* page) const {
+  // Each page sits in the scroll area that is its tab.
+  for (int tab = 0; tab < SSTab1->count(); ++tab)
+    if (auto* area = qobject_cast<QScrollArea*>(SSTab1->widget(tab)); area && area->widget() == page) return tab;
+  return -1;
 }
 
 QAction* frmItems::Toolbar1Button(const QString& key) const { return toolbar1_.value(key); }

@@ -51,11 +51,17 @@ class frmItems : public QMainWindow {
   void Form_Load();
   void Form_Activate();
   void LoadGlobalSettings();
+  // Reads the store categories into the editor's list.
+  void RequeryStoreCategories();
 
-  // The listing shown in the editor.
+  // The listing shown in the editor (the editor's members, reached through the window).
   void ReadRecord();
   void SaveRecord();
   void UpdateNavButtons();
+  void CheckImage(const QString& imageName, int imageIndex);
+  void UpdateAdditionalAttributes();
+  void ClearAdditionalAttFields();
+  void cmdMore_Click(int index);
 
   // Layouts of the grid.
   void FillInGridLayoutNames();
@@ -175,6 +181,12 @@ class frmItems : public QMainWindow {
   void mnuNext_Click();
   void mnuLast_Click();
   void mnuAdd_Click();
+  void mnuOptions_Click();
+  void mnuLinksEditCustom_Click();
+  // Copies the listings selected in the grid (or, with none selected, the listing in the
+  // editor) into new listings; the editor then shows the last copy.
+  void mnuDupAuc_Click();
+  void mnuActionsCheckSpelling_Click();
   void mnuExit_Click();
   void mnuToolsAdStudio_Click();
   void mnuListingLocally_Click();
@@ -218,6 +230,10 @@ class frmItems : public QMainWindow {
   void Navigate(int move);
   void ShowViewWhenEmpty();
   void PlaceWindow();
+  // The scheduler over the listings selected in the grid.
+  void ShowScheduler();
+  // The tab of SSTab1 that holds an editor page; -1 when none does.
+  int tabOfPage(QWidget* page) const;
 
   QHash<QString, QAction*> toolbar1_;
   QHash<QString, QAction*> toolbar3_;

@@ -23,6 +23,7 @@
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
+#include "core/webpages.h"
 #include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/backupreminder.h"
@@ -31,6 +32,7 @@
 #include "mainwindow/gridlayout.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/optionswiring.h"
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/statusbar.h"
 #include "maintenance/maintenance.h"
@@ -71,11 +73,6 @@ void step(F&& f) {
 constexpr int kDefaultHeight = 8715 / 15;
 constexpr int kDefaultWidth = 12195 / 15;
 
-// The marketplace's web pages and the maker's home page, until the settings or the
-// start-up checks name others.
-const QString kKivoPages = QStringLiteral("https://cgi.kivo.example");
-const QString kHomePage = QStringLiteral("https://www.lotwise.example");
-
 }  // namespace
 
 void frmItems::Form_Load() {
@@ -87,6 +84,8 @@ void frmItems::Form_Load() {
   step([&] {
     mstrNoImagePath = State().ProgramFolder + QStringLiteral("/NoPic.jpg");
     mstrClickImagePath = State().ProgramFolder + QStringLiteral("/Click.jpg");
+    editor->noImagePath = mstrNoImagePath;
+    editor->clickImagePath = mstrClickImagePath;
   });
   step([&] {
     const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);
@@ -126,13 +125,10 @@ void frmItems::Form_Load() {
     Terminate(0);
   }
   SetMainWindowCloser([this] { close(); });
+  InstallOptionsHost();
 
   // The store-category and checkout-status combos from their tables.
-  step([&] {
-    editor->SSDBComboSFCategories->clear();
-    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories")))
-      editor->SSDBComboSFCategories->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
-  });
+  step([&] { RequeryStoreCategories(); });
   step([&] {
     editor->SSDBComboKPStatus->clear();
     for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT KPStatusID, KPStatusName FROM KPStatus")))
@@ -170,8 +166,8 @@ void frmItems::Form_Load() {
   });
   step([&] {
     editor->cboCharities->clear();
-    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName FROM Charities")))
-      editor->cboCharities->addItem(row.value(0).toString());
+    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName, CharityID FROM Charities")))
+      editor->cboCharities->addItem(row.value(0).toString(), row.value(1).toInt());
   });
   step([&] {
     if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)
@@ -237,6 +233,13 @@ void frmItems::Form_Load() {
   step([&] { editor->fraDepositDetails->raise(); });
   QApplication::restoreOverrideCursor();
   step([&] { ApplyMainWindowTexts(); });
+  step([&] { editor->SSDBComboShippingOpt_CloseUp(); });
+}
+
+void frmItems::RequeryStoreCategories() {
+  editor->SSDBComboSFCategories->clear();
+  for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories")))
+    editor->SSDBComboSFCategories->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
 }
 
 void frmItems::PlaceWindow() {
@@ -314,18 +317,14 @@ void frmItems::LoadGlobalSettings() {
   s.NoteSignature = setting("Options", "Signature");
   s.SellerUserId = setting("Options", "UserEmail");
   s.NoteTaxText = setting("Options", "TaxMsg");
-  s.HomePageUrl = setting("Options", "HomePage", kHomePage);
-  s.KivoViewFeedbackUrl =
-      setting("Options", "KivoViewFeedback", kKivoPages + QStringLiteral("/aw-cgi/KivoISAPI.dll?ViewFeedback&userid="));
-  s.KivoSellerReportUrl = setting(
-      "Options", "KivoSellerReport",
-      kKivoPages + QStringLiteral("/ws/KivoISAPI.dll?MfcISAPICommand=ViewListedItems&rows=0&userid="));
-  s.KivoListingUrl =
-      setting("Options", "KivoListing", kKivoPages + QStringLiteral("/aw-cgi/KivoISAPI.dll?ViewItem&item="));
+  s.HomePageUrl = setting("Options", "HomePage", DefaultHomePage());
+  s.KivoViewFeedbackUrl = setting("Options", "KivoViewFeedback", DefaultKivoViewFeedback());
+  s.KivoSellerReportUrl = setting("Options", "KivoSellerReport", DefaultKivoSellerReport());
+  s.KivoListingUrl = setting("Options", "KivoListing", DefaultKivoListing());
   s.SellerPassword = setting("Options", "KivoPassword");
   s.DefaultFeedbackText = setting("Options", "Feedback");
 
-  const QString leaveFeedback = kKivoPages + QStringLiteral("/aw-cgi/KivoISAPI.dll?LeaveFeedbackShow");
+  const QString leaveFeedback = DefaultKivoLeaveFeedback();
   if (setting("Options", "KivoLeaveFeedback", leaveFeedback) ==
       QStringLiteral("https://pages.kivo.example/aw/user-feedback.html"))
     saveSetting("Options", "KivoLeaveFeedback", leaveFeedback);

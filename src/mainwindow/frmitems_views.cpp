@@ -12,12 +12,15 @@
 #include "core/forms.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "editor/frmscheduler.h"
+#include "editor/listingcopies.h"
 #include "editor/listingeditor.h"
 #include "maintenance/maintenance.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
 #include "mainwindow/standins.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -101,6 +104,16 @@ const struct ViewEntry {
 void frmItems::ReadRecord() { editor->ReadRecord(); }
 
 void frmItems::SaveRecord() { editor->SaveRecord(); }
+
+void frmItems::CheckImage(const QString& imageName, int imageIndex) { editor->CheckImage(imageName, imageIndex); }
+
+void frmItems::UpdateAdditionalAttributes() { editor->UpdateAdditionalAttributes(); }
+
+void frmItems::ClearAdditionalAttFields() { editor->ClearAdditionalAttFields(); }
+
+void frmItems::cmdMore_Click(int index) { editor->cmdMore_Click(index); }
+
+void frmItems::mnuActionsCheckSpelling_Click() { editor->mnuActionsCheckSpelling_Click(); }
 
 void frmItems::UpdateNavButtons() {
   step([&] { txtCurItem->setText(QString::number(ItemsRs().AbsolutePosition() + 1)); });
@@ -375,7 +388,60 @@ void frmItems::Toolbar1_ButtonClick(QAction* button) {
 }
 
 void frmItems::Toolbar3_ButtonClick(QAction* button) {
+  if (button->objectName() == u"Scheduler") {
+    ShowScheduler();
+    return;
+  }
   AskForStandIn(QStringLiteral("Toolbar3_ButtonClick(%1)").arg(button->objectName()));
+}
+
+void frmItems::ShowScheduler() {
+  try {
+    SaveRecord();
+    const QList<qint64> chosen = SSDBGridMV->selectedBookmarks();
+    if (chosen.isEmpty()) {
+      MsgBox(QStringLiteral("Select the listings to schedule in the grid first."), vbOKOnly | vbInformation,
+             LoadResString(1366), this);
+      return;
+    }
+    frmScheduler& scheduler = Form<frmScheduler>();
+    scheduler.Listings = chosen;
+    if (!scheduler.Schedule()) return;
+    // The grid and the editor show the new start times.
+    SSDBGridMV->listings()->dropCache();
+    SSDBGridMV->viewport()->update();
+    ReadRecord();
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+}
+
+void frmItems::mnuDupAuc_Click() {
+  try {
+    SaveRecord();
+    const qint64 shown = editor->txtID->text().toLongLong();
+    QList<qint64> originals = SSDBGridMV->selectedBookmarks();
+    if (originals.isEmpty()) originals << shown;
+    const QList<qint64> copies = DuplicateListings(originals);
+    if (copies.isEmpty()) return;
+    // The copies join the view; the editor shows the last of them (or, in a view that
+    // does not hold it, the listing it showed).
+    ReopenListings();
+    SSDBGridMV->reload();
+    Recordset& items = ItemsRs();
+    if (!items.EOF()) {
+      items.MoveLast();
+      txtTotItem->setText(QString::number(items.RecordCount()));
+    }
+    if (!FindListing(items, copies.last())) FindListing(items, shown);
+    ReadRecord();
+    UpdateNavButtons();
+    SSDBGridMV->clearRowSelection();
+    for (qint64 copy : copies) SSDBGridMV->selectBookmark(copy);
+    SSDBGridMV->setCurrentBookmark(CurrentListing(items));
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
 }
 
 void frmItems::mnuAdd_Click() {

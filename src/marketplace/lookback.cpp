@@ -33,10 +33,6 @@ QTime usTime(const QString& text) {
 
 }  // namespace
 
-QString StoredDateText(const QDateTime& value) {
-  return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QDateTime ParseStoredDate(const QString& text) {
   const QString trimmed = text.trimmed();
   for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {

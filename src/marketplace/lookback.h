@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/storeddate.h"
+
 namespace lwb {
 
 // Moves the start of the next seller-list download (the Settings row
@@ -14,11 +16,10 @@ namespace lwb {
 // nothing is written at all.
 void SellerListPastDays(QString& days);
 
-// Dates in the Settings table: written as "yyyy-MM-dd HH:mm:ss" (local time); read in
-// that form, as ISO 8601, or as an older US text ("m/d/yy", "m/d/yyyy", with or without a
-// time such as "h:mm:ss AM"; two-digit years 00 to 29 are 2000 to 2029).  Invalid when
-// the text is none of these.
-QString StoredDateText(const QDateTime& value);
+// Dates in the Settings table: written as "yyyy-MM-dd HH:mm:ss" (local time, the core's
+// StoredDateText); read in that form, as ISO 8601, or as an older US text ("m/d/yy",
+// "m/d/yyyy", with or without a time such as "h:mm:ss AM"; two-digit years 00 to 29 are
+// 2000 to 2029).  Invalid when the text is none of these.
 QDateTime ParseStoredDate(const QString& text);
 
 }  // namespace lwb

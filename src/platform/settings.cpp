@@ -13,6 +13,8 @@ struct FileCache {
   QMutex mutex;
   QString folder;
   QHash<QString, std::shared_ptr<SettingsFile>> files;   // by file name
+  int batches = 0;                                       // SettingsBatch objects alive
+  QList<std::shared_ptr<SettingsFile>> batched;          // files of the open batch
 };
 
 FileCache& cache() {
@@ -66,7 +68,28 @@ std::shared_ptr<SettingsFile> SettingsFileFor(const QString& appName) {
   QMutexLocker lock(&c.mutex);
   std::shared_ptr<SettingsFile>& file = c.files[name];
   if (!file) file = std::make_shared<SettingsFile>(folder + u'/' + name);
+  if (c.batches > 0 && !c.batched.contains(file)) {
+    file->beginBatch();
+    c.batched.append(file);
+  }
   return file;
+}
+
+SettingsBatch::SettingsBatch() {
+  FileCache& c = cache();
+  QMutexLocker lock(&c.mutex);
+  ++c.batches;
+}
+
+SettingsBatch::~SettingsBatch() {
+  QList<std::shared_ptr<SettingsFile>> files;
+  {
+    FileCache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    if (--c.batches > 0) return;
+    files.swap(c.batched);
+  }
+  for (const auto& file : files) file->endBatch();
 }
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,

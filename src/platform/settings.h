@@ -30,6 +30,17 @@ void DeleteSetting(const QString& appName, const QString& section,
 QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QString& section);
 QStringList GetSettingSections(const QString& appName);
 
+// Gathers the writes of the settings files while it lives: every file changed meanwhile
+// is written once, when the outermost batch ends, instead of once per key (the settings
+// dialog's Apply stores well over a hundred keys).  Reads meanwhile see what was written.
+class SettingsBatch {
+ public:
+  SettingsBatch();
+  ~SettingsBatch();
+  SettingsBatch(const SettingsBatch&) = delete;
+  SettingsBatch& operator=(const SettingsBatch&) = delete;
+};
+
 // Typed reading of stored texts, as the program's settings are written by several writers:
 // "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true).
 bool SettingToBool(const QString& value, bool def);

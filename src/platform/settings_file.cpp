@@ -115,6 +115,7 @@ SettingsFile::Stamp SettingsFile::stampOf(const QString& path) {
 }
 
 void SettingsFile::refresh() {
+  if (pending_) return;   // the batch's changes are newer than the file
   const Stamp now = stampOf(path_);
   if (loaded_ && now == stamp_) return;
   loaded_ = true;
@@ -289,7 +290,26 @@ bool SettingsFile::removeSection(const QString& section) {
   return write(std::move(next));
 }
 
+void SettingsFile::beginBatch() {
+  QMutexLocker lock(&mutex_);
+  ++batches_;
+}
+
+bool SettingsFile::endBatch() {
+  QMutexLocker lock(&mutex_);
+  if (batches_ == 0 || --batches_ > 0 || !pending_) return true;
+  pending_ = false;
+  if (write(data_)) return true;
+  loaded_ = false;
+  return false;
+}
+
 bool SettingsFile::write(Data next) {
+  if (batches_ > 0) {
+    data_ = std::move(next);
+    pending_ = true;
+    return true;
+  }
   if (damaged_ && stamp_.exists && !keepDamagedCopy()) return false;
   if (access_ == Access::OwnerOnly && !prepareOwnerOnly()) return false;
   const QByteArray bytes = serialize(next);

@@ -43,6 +43,12 @@ class SettingsFile {
   bool remove(const QString& section, const QString& key);
   bool removeSection(const QString& section);
 
+  // While a batch is open, changes stay in memory (reads see them) and the file is
+  // written once, when the last open batch ends.  endBatch returns false when that write
+  // failed; the next access then reads the file again.
+  void beginBatch();
+  bool endBatch();
+
  private:
   struct Section {
     QString name;
@@ -83,6 +89,8 @@ class SettingsFile {
   Stamp stamp_;
   bool loaded_ = false;
   bool damaged_ = false;
+  int batches_ = 0;
+  bool pending_ = false;   // changes of a batch not written yet
 };
 
 // The folder of the settings files: ConfigFolder() as it was at the first use after the

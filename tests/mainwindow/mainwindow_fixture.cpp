@@ -11,6 +11,8 @@
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
 #include "mainwindow/standins.h"
+#include "options/frmoptions.h"
+#include "options/optionshost.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -39,7 +41,9 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
+  lwb::Unload<lwb::frmOptions>();
   lwb::Unload<lwb::frmItems>();
+  lwb::SetOptionsHost(nullptr);
   QCoreApplication::processEvents();
   LwbTest::TearDown();
 }

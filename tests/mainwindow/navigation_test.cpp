@@ -10,6 +10,7 @@
 #include "editor/listingeditor.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 
 namespace lwbtest {
@@ -65,6 +66,26 @@ TEST_F(NavigationTest, MovesWithTheirEnablingRulesAndTheGridFollowing) {
     EXPECT_EQ(enabling(), s.enabled);
   }
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+TEST_F(NavigationTest, EnablingFollowsThePositionAndTheCount) {
+  addListings(3);
+  lwb::frmItems& w = loadWindow();
+  struct Case {
+    int position;
+    QString count;
+    QString enabled;   // First, Prev, Next, Last, Del, KAdd
+  } cases[] = {
+      {1, "0", "000000"}, {1, "1", "000001"}, {1, "2", "101111"},
+      {2, "2", "110111"}, {2, "3", "111111"}, {3, "3", "110111"},
+  };
+  for (const Case& c : cases) {
+    lwb::State().ItemsRecordset->setAbsolutePosition(c.position - 1);
+    w.txtTotItem->setText(c.count);
+    w.UpdateNavButtons();
+    EXPECT_EQ(w.txtCurItem->text(), QString::number(c.position));
+    EXPECT_EQ(enabling(), c.enabled) << c.position << "/" << c.count.toStdString();
+  }
 }
 
 TEST_F(NavigationTest, ASingleListingAllowsOnlySubmitting) {

@@ -46,7 +46,12 @@ TEST_F(StartupTest, ASecondCopyOnTheSameProgramFolderIsRefused) {
 }
 
 TEST_F(StartupTest, OptionsAndCountryShapeTheWindow) {
-  addListings(1);
+  // A listing with calculated shipping rates keeps the "Shipping Costs" tab; its own
+  // picture placement replaces the one remembered.
+  addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Listing 1")},
+              {QStringLiteral("PayCondition"), true},
+              {QStringLiteral("FlatRate"), false},
+              {QStringLiteral("ImageLocation"), QStringLiteral("Right")}});
   State().AllowReservePrice = false;
   State().AllowShippingTerms = false;
   saveSetting(QStringLiteral("Options"), QStringLiteral("OriginZipCode"), QStringLiteral("90210"));
@@ -61,7 +66,7 @@ TEST_F(StartupTest, OptionsAndCountryShapeTheWindow) {
   EXPECT_TRUE(w.SSTab1->isTabVisible(3));
   EXPECT_TRUE(w.SSTab1->isTabVisible(4));
   EXPECT_EQ(w.editor->txtOrigZipCode->text(), QStringLiteral("90210"));
-  EXPECT_EQ(w.editor->cboImageLocation->currentText(), QStringLiteral("Top"));
+  EXPECT_EQ(w.editor->cboImageLocation->currentText(), QStringLiteral("Right"));
   EXPECT_EQ(w.mstrNoImagePath, homePath() + QStringLiteral("/NoPic.jpg"));
   EXPECT_EQ(w.editor->cboGiftIcon->count(), 16);
   EXPECT_EQ(w.editor->cboGiftIcon->itemText(15), QStringLiteral("Wedding"));

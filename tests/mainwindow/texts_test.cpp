@@ -21,6 +21,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
+#include "options/frmoptions.h"
 #include "mainwindow/statusbar.h"
 
 namespace lwbtest {
@@ -139,7 +140,9 @@ TEST_F(TextsTest, TheMainToolbarRunsItsCommandsByKey) {
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Options")));
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Ended")));
   EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("mnuStart_Click"))),
-            (QStringList{"mnuStart_Click", "mnuOptions_Click", "mnuEnding_Click"}));
+            (QStringList{"mnuStart_Click", "mnuEnding_Click"}));
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
+  EXPECT_TRUE(lwb::Form<lwb::frmOptions>().isVisible());
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Last")));
   EXPECT_EQ(editorId(), ids[2]);
   // A key that differs in case only does nothing.

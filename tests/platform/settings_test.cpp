@@ -182,6 +182,37 @@ TEST_F(SettingsTest, SaveReportsAFailedWriteAndKeepsMemoryAsOnDisk) {
   EXPECT_FALSE(SaveSetting("", "Options", "Key", "x"));
 }
 
+TEST_F(SettingsTest, ABatchWritesEachFileOnceAtItsEnd) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Kept", "1"));
+  const QByteArray before = fileBytes(settingsFile());
+  {
+    const lwb::SettingsBatch outer;
+    {
+      const lwb::SettingsBatch inner;
+      EXPECT_TRUE(SaveSetting(kApp, "Options", "First", "a"));
+      EXPECT_TRUE(SaveSetting("Other Program", "Options", "Third", "c"));
+    }
+    EXPECT_TRUE(SaveSetting(kApp, "Options", "Second", "b"));
+    lwb::DeleteSetting(kApp, "Options", "Kept");
+    // Read back from memory; nothing is on disk before the outer batch ends.
+    EXPECT_EQ(GetSetting(kApp, "Options", "First"), "a");
+    EXPECT_EQ(GetSetting(kApp, "Options", "Kept", "gone"), "gone");
+    EXPECT_EQ(fileBytes(settingsFile()), before);
+    EXPECT_FALSE(QFileInfo::exists(settingsFile("other program.ini")));
+  }
+  EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nFirst=a\nSecond=b\n");
+  EXPECT_TRUE(QFileInfo::exists(settingsFile("other program.ini")));
+
+  // A batch whose write fails leaves the store as the file is.
+  {
+    const lwb::SettingsBatch batch;
+    EXPECT_TRUE(SaveSetting(kApp, "Options", "Third", "c"));
+    ASSERT_TRUE(QDir(configPath()).removeRecursively());
+    writeBytes(configPath(), "not a folder");
+  }
+  EXPECT_EQ(GetSetting(kApp, "Options", "Third", "none"), "none");
+}
+
 TEST_F(SettingsTest, SettingsNamesGetSafeDistinctFileNames) {
   const QStringList names = {"../escape", "a/b", "a%2Fb", ".hidden", "Lotwise Basic"};
   for (const QString& name : names) ASSERT_TRUE(SaveSetting(name, "S", "K", name)) << name.toStdString();

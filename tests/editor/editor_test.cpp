@@ -3,55 +3,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
+#include "editor_fixture.h"
 #include "platform/db.h"
-#include "support/fixture.h"
 
 namespace lwbtest {
 namespace {
 
 using lwb::State;
 
-class EditorTest : public LwbTest {
+// Listings added with SQL of their own; the editor and its recorded commands are the
+// fixture's.
+class EditorTest : public EditorFixture {
  protected:
-  void SetUp() override {
-    LwbTest::SetUp();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    State().ProgramFolder = homePath();
-    State().SettingsAppName = QStringLiteral("Lotwise Basic");
-    State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
-    lwb::CreateShippedDatabase(State().DatabasePath);
-    State().AppDatabase = lwb::Database::open(State().DatabasePath);
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
-    editor.setCommandEnabled = [this](const QString& key, bool on) { commands[key] = on; };
-  }
-  void TearDown() override {
-    QLocale::setDefault(QLocale::c());
-    LwbTest::TearDown();
-  }
   qint64 add(const QString& sql, const QVariantList& values) {
     State().AppDatabase->execute(sql, values);
     return State().AppDatabase->lastInsertId();
   }
-  void show(qint64 id) {
-    State().ItemsRecordset = State().AppDatabase->openRecordset(QStringLiteral("SELECT * FROM Items ORDER BY ID"));
-    State().ItemsRecordset->setBookmark(id);
-    editor.ReadRecord();
-  }
-  QVariant field(qint64 id, const char* name) {
-    return State().AppDatabase->scalar(QStringLiteral("SELECT \"%1\" FROM Items WHERE ID = ?").arg(QLatin1String(name)),
-                                       {id});
-  }
-
-  lwb::ListingEditor editor;
-  QHash<QString, bool> commands;
+  QVariant field(qint64 id, const char* name) { return EditorFixture::field(id, QString::fromLatin1(name)); }
 };
 
 TEST_F(EditorTest, ShowsTheListingAndSavesOnlyWhatTheSellerChanged) {
@@ -67,7 +40,7 @@ TEST_F(EditorTest, ShowsTheListingAndSavesOnlyWhatTheSellerChanged) {
   EXPECT_EQ(editor.txtQuantity->text(), QStringLiteral("3"));
   EXPECT_EQ(editor.SSDBListingType->currentText(), QStringLiteral("Fixed Price"));
   EXPECT_EQ(editor.cboStatus->currentText(), QStringLiteral("Archived"));
-  EXPECT_EQ(editor.txtDateAuctionEnds->text(), QStringLiteral("3/5/24 2:30 PM"));
+  EXPECT_EQ(editor.txtDateAuctionEnds->text(), QStringLiteral("2024-03-05 14:30:00"));
 
   editor.txtShortDescription->setText(QStringLiteral("New title"));
   editor.cboStatus->setCurrentIndex(0);
@@ -93,11 +66,12 @@ TEST_F(EditorTest, NeverWritesOneListingsEditsIntoAnother) {
   const qint64 second = add(QStringLiteral("INSERT INTO Items (ShortDescription) VALUES (?)"), {"Second"});
   show(first);
   editor.txtShortDescription->setText(QStringLiteral("Typed for the first"));
-  // The recordset moves on without the editor reading the row.
+  // The recordset moves on without the editor reading the row: the edit goes to the
+  // listing the editor shows.
   State().ItemsRecordset->setBookmark(second);
   editor.SaveRecord();
   EXPECT_EQ(field(second, "ShortDescription"), QStringLiteral("Second"));
-  EXPECT_EQ(field(first, "ShortDescription"), QStringLiteral("First"));
+  EXPECT_EQ(field(first, "ShortDescription"), QStringLiteral("Typed for the first"));
 }
 
 TEST_F(EditorTest, ARowThatCannotBeWrittenKeepsItsValuesAndReportsTheFailure) {
@@ -117,6 +91,7 @@ TEST_F(EditorTest, ListingsOnTheMarketplaceLockTheirDefinition) {
     bool locked;
   } cases[] = {
       {"", "", QVariant(), false},
+      {"  ", "", QVariant(), false},
       {"12345", "", QVariant(), true},
       {"", "buyer1", QVariant(), true},
       {"", "", "2024-01-01 10:00:00", true},
@@ -125,13 +100,15 @@ TEST_F(EditorTest, ListingsOnTheMarketplaceLockTheirDefinition) {
     const qint64 id = add(QStringLiteral("INSERT INTO Items (KivoID, CurrentBidder, DateAuctionEnds) VALUES (?, ?, ?)"),
                           {c.kivoId, c.bidder, c.ends});
     show(id);
-    EXPECT_EQ(editor.txtShortDescription->isEnabled(), !c.locked) << c.kivoId.toStdString();
-    EXPECT_EQ(editor.txtMinBid->isEnabled(), !c.locked);
-    EXPECT_EQ(editor.SSDBListingType->isEnabled(), !c.locked);
+    for (QWidget* w : std::initializer_list<QWidget*>{editor.txtShortDescription, editor.txtMinBid, editor.txtReserve,
+                                                      editor.SSDBListingType, editor.cboAuctionLength, editor.chkBold,
+                                                      editor.txtCategoryNumber, editor.cmdCategory[1]})
+      EXPECT_EQ(w->isEnabled(), !c.locked) << c.kivoId.toStdString() << " " << w->objectName().toStdString();
     EXPECT_TRUE(editor.txtGroup->isEnabled());
+    EXPECT_TRUE(editor.txtCost->isEnabled());
     // The item number decides the after-sale and refresh commands.
-    EXPECT_EQ(commands.value(QStringLiteral("Ended")), !c.kivoId.isEmpty());
-    EXPECT_EQ(commands.value(QStringLiteral("KList")), !c.kivoId.isEmpty());
+    EXPECT_EQ(commands.value(QStringLiteral("Ended")), !c.kivoId.trimmed().isEmpty());
+    EXPECT_EQ(commands.value(QStringLiteral("KList")), !c.kivoId.trimmed().isEmpty());
   }
 }
 

@@ -1,0 +1,46 @@
+#include "core/mailerror.h"
+
+#include "core/strings.h"
+#include "platform/dialogs.h"
+
+namespace lwb {
+
+namespace {
+
+// Runs of error numbers and the string-table text of the first number of each run; the
+// numbers of a run have consecutive texts.
+struct Run {
+  int first;
+  int last;
+  int text;
+};
+
+constexpr Run kRuns[] = {
+    {20103, 20103, 347}, {20162, 20167, 350}, {20302, 20302, 348}, {20303, 20303, 349},
+    {25005, 25005, 356}, {25010, 25010, 357}, {25014, 25015, 358}, {25023, 25023, 360},
+    {25025, 25025, 361}, {25036, 25049, 362}, {25050, 25050, 376}, {25051, 25072, 377},
+    {25092, 25094, 399}, {26002, 26005, 402},
+};
+
+const Run* runOf(int number) {
+  for (const Run& run : kRuns)
+    if (number >= run.first && number <= run.last) return &run;
+  return nullptr;
+}
+
+}  // namespace
+
+bool HasMailConnectErrorText(int number) { return runOf(number) != nullptr; }
+
+QString MailConnectErrorText(int number) {
+  if (const Run* run = runOf(number)) return LoadResString(run->text + number - run->first);
+  return LoadResString(23) + u' ' + QString::number(number);
+}
+
+void ShowMailConnectError(int number, const QString& detail, QWidget* parent) {
+  QString text = LoadResString(406) + QStringLiteral("\r\n\r\n") + MailConnectErrorText(number);
+  if (!detail.isEmpty()) text += QStringLiteral("\r\n") + detail;
+  MsgBox(text, vbExclamation, LoadResString(407), parent);
+}
+
+}  // namespace lwb

@@ -1,0 +1,20 @@
+#pragma once
+// The message of a failed connection to the mail server or a refused mail command.
+#include <QString>
+
+class QWidget;
+
+namespace lwb {
+
+// The text that explains a mail connection error number (texts 347 to 405 of the string
+// table); "Error:", a blank and the number for a number the table does not know.
+QString MailConnectErrorText(int number);
+bool HasMailConnectErrorText(int number);
+
+// "The attempt to connect failed with the following message:", two line breaks and the
+// text of the number, titled "Connection failed", with the exclamation icon.  A detail
+// (the server's reply, or the reason of a failure the table has no text for) follows on
+// a line of its own.
+void ShowMailConnectError(int number, const QString& detail = QString(), QWidget* parent = nullptr);
+
+}  // namespace lwb

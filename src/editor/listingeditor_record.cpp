@@ -1,0 +1,493 @@
+// The listing editor's fields: how each column of the listing row shows in its control,
+// how the control's value goes back into the row, and the plain snapshot of them.
+//
+// Saving writes only the columns whose control changed since ReadRecord, so columns that
+// other windows wrote behind the editor keep their values.  When txtID names another
+// listing than the one read last (a new listing filled by code), every field is written.
+// Rules of single columns:
+//   DateAuctionStarted, DateAuctionEnds, LastChecked, CurrentBidder  only written when
+//                                                                    their box is filled;
+//   LastPrice            an empty box writes 0;
+//   Picture4Path to 6    an empty slot writes one blank (the column takes no empty text);
+//   InsuranceOption      from the flat-rate list with flat-rate shipping, else from the
+//                        calculated-shipping list.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QValidator>
+#include <cmath>
+
+#include "core/codetables.h"
+#include "core/helpers.h"
+#include "core/money.h"
+#include "core/state.h"
+#include "core/storeddate.h"
+#include "core/strings.h"
+#include "core/twocolumncombo.h"
+#include "editor/listingeditor.h"
+#include "editor/listingeditor_binding.h"
+#include "platform/db.h"
+
+namespace lwb {
+
+namespace {
+
+// What a text box lets the seller type: at most the column's size, characters of a
+// number, an amount or a date.  Whether the whole text reads as its type is checked when
+// the listing is saved.
+class FieldValidator : public QValidator {
+ public:
+  enum Kind { Text, Number, Money, Date };
+  FieldValidator(Kind kind, QObject* parent) : QValidator(parent), kind_(kind) {}
+  void setLimit(int characters) { limit_ = characters; }
+
+  State validate(QString& input, int&) const override {
+    switch (kind_) {
+      case Text:
+        return limit_ > 0 && input.size() > limit_ ? Invalid : Acceptable;
+      case Number:
+      case Money: {
+        const QLocale locale;
+        const QString sep = QRegularExpression::escape(locale.decimalPoint()) +
+                            QRegularExpression::escape(locale.groupSeparator());
+        return matches(input, QStringLiteral("^\\s*-?[\\d%1]*\\s*$").arg(sep));
+      }
+      case Date:
+        return matches(input, QStringLiteral("^[\\d\\s:/\\-APMapmT]*$"));
+    }
+    return Acceptable;
+  }
+
+ private:
+  static State matches(const QString& input, const QString& pattern) {
+    return QRegularExpression(pattern).match(input).hasMatch() ? Acceptable : Invalid;
+  }
+  Kind kind_;
+  int limit_ = 0;
+};
+
+bool truth(const QVariant& v, bool def = false) {
+  if (v.isNull()) return def;
+  if (v.typeId() == QMetaType::Bool) return v.toBool();
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d != 0 : def;
+}
+
+// A number as the seller reads it: whole numbers without exponent or decimals.
+QString numberText(const QVariant& v) {
+  if (v.isNull()) return {};
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  if (!ok) return v.toString();
+  if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(d, 'f', QLocale::FloatingPointShortest);
+}
+
+[[noreturn]] void refuse(DbErrorKind kind, const char* caption, const QString& why) {
+  throw DbError(kind, QStringLiteral("%1: %2  The listing was not saved.").arg(QLatin1String(caption), why));
+}
+
+// The column's declared field, from the shared database.
+std::optional<FieldInfo> columnOf(const QString& field) {
+  Database* db = State().AppDatabase.get();
+  if (!db) return std::nullopt;
+  return db->field(QStringLiteral("Items"), field);
+}
+
+}  // namespace
+
+void ListingEditor::bindFields() {
+  using B = Binding;
+  bindings_ = {
+      {QStringLiteral("ID"), txtID, B::Number, "Listing", B::ShowOnly},
+      {QStringLiteral("ShortDescription"), txtShortDescription, B::Text, "Title"},
+      {QStringLiteral("Description"), txtDescription, B::Memo, "Description"},
+      {QStringLiteral("ThemeName"), cboThemes, B::ComboText, "Listing Template"},
+      {QStringLiteral("Category"), txtCategory, B::Text, "Category #1"},
+      {QStringLiteral("CategoryNumber"), txtCategoryNumber, B::Number, "Category #1 number"},
+      {QStringLiteral("Category2"), txtCategory2, B::Text, "Category #2"},
+      {QStringLiteral("CategoryNumber2"), txtCategoryNumber2, B::Number, "Category #2 number"},
+      {QStringLiteral("CounterStyle"), cboCounterStyle, B::ComboText, "Counter Style"},
+      {QStringLiteral("ListingType"), SSDBListingType, B::ComboData, "Listing Type"},
+      {QStringLiteral("Quantity"), txtQuantity, B::Number, "Qty"},
+      {QStringLiteral("AuctionLength"), txtAuctionLength, B::Text, "Duration"},
+      {QStringLiteral("MinBid"), txtMinBid, B::Money, "Minimum Bid"},
+      {QStringLiteral("Reserve"), txtReserve, B::Money, "Reserve Price"},
+      {QStringLiteral("SnapbuyPrice"), txtSnapbuyPrice, B::Money, "Snapbuy"},
+      {QStringLiteral("StoreCategory"), txtStoreCat, B::Number, "Store Category"},
+      {QStringLiteral("Private"), chkPrivate, B::Check, "Private"},
+      {QStringLiteral("PayCondition"), chkPayCondition, B::Check, "Shipping rates"},
+      {QStringLiteral("FlatRate"), optFlatRate, B::FlatRate, "Flat rate"},
+      {QStringLiteral("ShippingCost"), txtShippingCost, B::Money, "Shipping, Handling"},
+      {QStringLiteral("IPShippingXFee"), txtIPShippingXFee, B::Money, "Additional Shipping"},
+      {QStringLiteral("InsuranceCost"), txtInsuranceCost, B::Money, "Insurance"},
+      {QStringLiteral("InsuranceOption"), cboInsOpt, B::Insurance, "Shipping insurance"},
+      {QStringLiteral("ShippingDiscount"), chkShippingDiscount, B::Check, "Shipping Discount"},
+      {QStringLiteral("WeightLbs"), txtWeightLbs, B::Number, "Package weight (lbs.)"},
+      {QStringLiteral("WeightOz"), txtWeightOz, B::Number, "Package weight (oz.)"},
+      {QStringLiteral("PackageSize"), SSDBComboPackageSize, B::PackageName, "Package size"},
+      {QStringLiteral("ShippingMethod"), SSDBComboShippingOpt, B::ServiceName, "Shipping option"},
+      {QStringLiteral("OddShaped"), chkOddShaped, B::Check, "Irregular package"},
+      {QStringLiteral("HandlingFee"), txtPackHandlingFee, B::Money, "Packaging and handling fee"},
+      {QStringLiteral("FundraAccepted"), chkFundraAccepted, B::Check, "Fundra Payments"},
+      {QStringLiteral("FundraEmail"), txtFundraEmail, B::Text, "Fundra Email Address"},
+      {QStringLiteral("ImmediatePay"), chkImmediatePay, B::Check, "Require Immediate Payment"},
+      {QStringLiteral("SubTitle"), txtSubtitle, B::Text, "Item Subtitle"},
+      {QStringLiteral("Bold"), chkBold, B::Check, "Bold"},
+      {QStringLiteral("Hilite"), chkHilite, B::Check, "Highlight"},
+      {QStringLiteral("FeaturedCategory"), chkFeaturedCategory, B::Check, "Brightline"},
+      {QStringLiteral("Featured"), chkFeatured, B::Check, "Home Featured"},
+      {QStringLiteral("IncludeGallery"), chkIncludeGallery, B::Check, "Gallery"},
+      {QStringLiteral("FeaturedGallery"), chkFeaturedGallery, B::Check, "Featured Gallery"},
+      {QStringLiteral("GiftServices"), chkGiftServices, B::Check, "Gift Services"},
+      {QStringLiteral("GiftWrap"), chkGiftWrap, B::Check, "Gift Wrap"},
+      {QStringLiteral("ExpressShip"), chkExpressShip, B::Check, "Express Shipping"},
+      {QStringLiteral("ShipToRecipient"), chkShipToRecipient, B::Check, "Ship to Gift Recipient"},
+      {QStringLiteral("GiftIcon"), cboGiftIcon, B::ComboIndex, "Gift Icon"},
+      {QStringLiteral("ImageLocation"), cboImageLocation, B::ComboText, "Image Alignment"},
+      {QStringLiteral("IpixOptions"), cboIpixOptions, B::ComboIndex, "Picture Options"},
+      {QStringLiteral("GalleryIndex"), txtGalleryIndex, B::Number, "Gallery picture"},
+      {QStringLiteral("ScheduleDate"), txtScheduleDate, B::Date, "Scheduled Date"},
+      {QStringLiteral("KivoID"), txtKivoID, B::Text, "Kivo Listing No."},
+      {QStringLiteral("LastPrice"), txtLastPrice, B::Money, "Last Price", B::ZeroWhenEmpty},
+      {QStringLiteral("DateAuctionStarted"), txtDateAuctionStarted, B::Date, "Date Started", B::OnlyWhenFilled},
+      {QStringLiteral("DateAuctionEnds"), txtDateAuctionEnds, B::Date, "Date Ends", B::OnlyWhenFilled},
+      {QStringLiteral("LastChecked"), txtLastChecked, B::Date, "Last Checked", B::OnlyWhenFilled},
+      {QStringLiteral("CurrentBidder"), txtCurrentBidder, B::Text, "Current Bidder", B::OnlyWhenFilled},
+      {QStringLiteral("Group"), txtGroup, B::Text, "Group"},
+      {QStringLiteral("Active"), cboStatus, B::Status, "Status"},
+      {QStringLiteral("Cost"), txtCost, B::Money, "Cost"},
+      {QStringLiteral("KPStatusID"), txtKPStatus, B::Number, "Checkout Status"},
+      {QStringLiteral("Charity"), cboCharities, B::ComboData, "Charity"},
+  };
+  static const char* const pictureCaptions[] = {"Picture 1", "Picture 2", "Picture 3",
+                                                "Picture 4", "Picture 5", "Picture 6"};
+  for (int i = 0; i < 6; ++i)
+    bindings_.push_back({QStringLiteral("Picture%1Path").arg(i + 1), txtPicturePath[size_t(i)], B::Text,
+                         pictureCaptions[i], i >= 3 ? B::BlankWhenEmpty : B::None});
+
+  for (const Binding& b : bindings_) {
+    auto* box = qobject_cast<QLineEdit*>(b.control);
+    if (!box || (b.rules & B::ShowOnly)) continue;
+    FieldValidator::Kind kind = FieldValidator::Text;
+    if (b.kind == B::Money) kind = FieldValidator::Money;
+    else if (b.kind == B::Date) kind = FieldValidator::Date;
+    else if (b.kind == B::Number) kind = FieldValidator::Number;
+    box->setValidator(new FieldValidator(kind, box));
+  }
+}
+
+void ListingEditor::showValue(const Binding& b, const QVariant& v) {
+  switch (b.kind) {
+    case Binding::Text:
+      static_cast<QLineEdit*>(b.control)->setText(v.toString());
+      break;
+    case Binding::Memo:
+      static_cast<QPlainTextEdit*>(b.control)->setPlainText(v.toString());
+      break;
+    case Binding::Number:
+      static_cast<QLineEdit*>(b.control)->setText(numberText(v));
+      break;
+    case Binding::Money: {
+      bool ok = false;
+      const double amount = v.toDouble(&ok);
+      static_cast<QLineEdit*>(b.control)->setText(v.isNull() ? QString() : ok ? MoneyText(amount) : v.toString());
+      break;
+    }
+    case Binding::Date:
+      static_cast<QLineEdit*>(b.control)->setText(v.isNull() ? QString() : StoredDateText(v.toDateTime()));
+      break;
+    case Binding::Check:
+      static_cast<QCheckBox*>(b.control)->setChecked(truth(v));
+      break;
+    case Binding::FlatRate: {
+      // A listing without the field ships at a flat rate, the column's default.
+      const bool flat = truth(v, true);
+      optFlatRate->setChecked(flat);
+      optProvideNow->setChecked(!flat);
+      break;
+    }
+    case Binding::ComboText: {
+      // A value the list does not offer shows nothing rather than the previous listing's.
+      auto* combo = static_cast<QComboBox*>(b.control);
+      combo->setCurrentIndex(v.isNull() ? -1 : combo->findText(v.toString()));
+      break;
+    }
+    case Binding::ComboIndex: {
+      auto* combo = static_cast<QComboBox*>(b.control);
+      const int index = v.isNull() ? -1 : int(std::lround(v.toDouble()));
+      combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+      break;
+    }
+    case Binding::ComboData: {
+      auto* combo = static_cast<QComboBox*>(b.control);
+      int at = v.isNull() ? -1 : combo->findData(int(std::lround(v.toDouble())));
+      // Any listing type but fixed price and store item counts as an auction.
+      if (at < 0 && combo == SSDBListingType) at = 0;
+      combo->setCurrentIndex(at);
+      break;
+    }
+    case Binding::Status:
+      cboStatus->setCurrentIndex(truth(v) ? 0 : 1);
+      break;
+    case Binding::ServiceName: {
+      const int code = v.isNull() ? 0 : int(std::lround(v.toDouble()));
+      // The box shows the listing's service even when the package size does not offer it.
+      const QString name = ShippingServiceName(code);
+      const int row = SSDBComboShippingOpt->findText(name);
+      if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
+      else SSDBComboShippingOpt->setText(name);
+      break;
+    }
+    case Binding::PackageName: {
+      const int code = v.isNull() ? 0 : int(std::lround(v.toDouble()));
+      const QString name = PackageSizeName(code);
+      SSDBComboPackageSize->setCurrentIndex(name.isEmpty() ? -1 : SSDBComboPackageSize->findText(name));
+      break;
+    }
+    case Binding::Insurance: {
+      const QString option = v.toString();
+      cboInsOpt->setCurrentIndex(v.isNull() ? -1 : cboInsOpt->findText(option));
+      // Calculated shipping offers no "Included": such a listing shows "Optional" there.
+      cboShipping->setCurrentIndex(
+          v.isNull() ? -1 : cboShipping->findText(option == u"Included" ? LoadResString(1409) : option));
+      break;
+    }
+  }
+}
+
+QString ListingEditor::stateOf(const Binding& b) const {
+  switch (b.kind) {
+    case Binding::Text:
+    case Binding::Number:
+    case Binding::Money:
+    case Binding::Date:
+      return static_cast<QLineEdit*>(b.control)->text();
+    case Binding::Memo:
+      return static_cast<QPlainTextEdit*>(b.control)->toPlainText();
+    case Binding::Check:
+      return static_cast<QCheckBox*>(b.control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    case Binding::FlatRate:
+      return optFlatRate->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    case Binding::ComboText:
+    case Binding::ComboIndex:
+    case Binding::ComboData:
+    case Binding::Status: {
+      auto* combo = static_cast<QComboBox*>(b.control);
+      return QString::number(combo->currentIndex()) + u'\t' + combo->currentText();
+    }
+    case Binding::ServiceName:
+      return SSDBComboShippingOpt->text();
+    case Binding::PackageName:
+      return SSDBComboPackageSize->currentText();
+    case Binding::Insurance:
+      return (optFlatRate->isChecked() ? cboInsOpt : cboShipping)->currentText();
+  }
+  return {};
+}
+
+QVariant ListingEditor::controlValue(const Binding& b) const {
+  const std::optional<FieldInfo> column = columnOf(b.field);
+  switch (b.kind) {
+    case Binding::Text: {
+      QString text = static_cast<QLineEdit*>(b.control)->text();
+      if (b.rules & Binding::BlankWhenEmpty) {
+        text = TrimBlanks(text);
+        if (text.isEmpty()) text = QStringLiteral(" ");
+      }
+      const int limit = column && column->type == JetType::Text ? (column->size > 0 ? column->size : 255) : 0;
+      if (limit > 0 && text.size() > limit)
+        refuse(DbErrorKind::FieldTooSmall, b.caption,
+               QStringLiteral("at most %1 characters fit here; this one has %2.").arg(limit).arg(text.size()));
+      return text;
+    }
+    case Binding::Memo:
+      return static_cast<QPlainTextEdit*>(b.control)->toPlainText();
+    case Binding::Number: {
+      const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
+      if (text.isEmpty()) return {};
+      bool ok = false;
+      const double d = QLocale().toDouble(text, &ok);
+      if (!ok || !std::isfinite(d))
+        refuse(DbErrorKind::TypeMismatch, b.caption, QStringLiteral("\"%1\" is not a number.").arg(text));
+      if (column && (column->type == JetType::Integer || column->type == JetType::Long)) {
+        const double low = column->type == JetType::Integer ? -32768 : -2147483648.0;
+        const double high = column->type == JetType::Integer ? 32767 : 2147483647.0;
+        const double whole = std::round(d);
+        if (whole < low || whole > high)
+          refuse(DbErrorKind::FieldTooSmall, b.caption,
+                 QStringLiteral("%1 is beyond what the field holds (%2 to %3).").arg(text).arg(low).arg(high));
+        return qint64(whole);
+      }
+      return d;
+    }
+    case Binding::Money: {
+      const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
+      if (text.isEmpty()) return b.rules & Binding::ZeroWhenEmpty ? QVariant(0.0) : QVariant();
+      const std::optional<double> amount = ReadMoney(text);
+      if (!amount) refuse(DbErrorKind::TypeMismatch, b.caption, QStringLiteral("\"%1\" is not an amount.").arg(text));
+      return *amount;
+    }
+    case Binding::Date: {
+      const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
+      if (text.isEmpty()) return {};
+      const QDateTime when = ReadStoredDate(text);
+      if (!when.isValid())
+        refuse(DbErrorKind::TypeMismatch, b.caption,
+               QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text));
+      return when;
+    }
+    case Binding::Check:
+      return static_cast<QCheckBox*>(b.control)->isChecked();
+    case Binding::FlatRate:
+      return optFlatRate->isChecked();
+    case Binding::ComboText:
+      return static_cast<QComboBox*>(b.control)->currentText();
+    case Binding::ComboIndex: {
+      const int index = static_cast<QComboBox*>(b.control)->currentIndex();
+      return index < 0 ? QVariant() : QVariant(index);
+    }
+    case Binding::ComboData:
+      return static_cast<QComboBox*>(b.control)->currentData();
+    case Binding::Status:
+      return cboStatus->currentIndex() != 1;
+    case Binding::ServiceName:
+      return ShippingServiceCode(SSDBComboShippingOpt->text());
+    case Binding::PackageName:
+      return PackageSizeCode(SSDBComboPackageSize->currentText());
+    case Binding::Insurance:
+      return (optFlatRate->isChecked() ? cboInsOpt : cboShipping)->currentText();
+  }
+  return {};
+}
+
+void ListingEditor::ReadRecord() {
+  Recordset* rs = State().ItemsRecordset.get();
+  if (!rs) return;
+  // Saving meanwhile (a page that hides turns the window's tabs) would mix two listings.
+  const QScopedValueRollback<bool> busy(showing_, true);
+  QHash<QString, QVariant> row;
+  try {
+    const QStringList names = rs->fieldNames();
+    for (int i = 0; i < names.size(); ++i) row.insert(names[i].toLower(), rs->value(i));
+  } catch (const DbError&) {
+    return;   // no current row, or the recordset is closed: the controls stay as they were
+  }
+  // Text boxes take at most what their column holds.
+  if (Database* db = State().AppDatabase.get()) {
+    try {
+      QHash<QString, int> sizes;
+      for (const FieldInfo& f : db->fields(QStringLiteral("Items")))
+        if (f.type == JetType::Text) sizes.insert(f.name.toLower(), f.size > 0 ? f.size : 255);
+      for (const Binding& b : bindings_)
+        if (b.kind == Binding::Text)
+          if (auto* box = qobject_cast<QLineEdit*>(b.control))
+            if (auto* v = dynamic_cast<FieldValidator*>(const_cast<QValidator*>(box->validator())))
+              v->setLimit(sizes.value(b.field.toLower()));
+    } catch (const DbError&) {
+    }
+  }
+  for (const Binding& b : bindings_) {
+    const auto value = row.constFind(b.field.toLower());
+    if (value != row.cend()) showValue(b, *value);
+  }
+  lblFeedback->setVisible(truth(row.value(QStringLiteral("feedbackreceived"))));
+  afterShow();
+  shownId_ = txtID->text();
+  shown_.clear();
+  for (const Binding& b : bindings_) shown_.insert(b.field, stateOf(b));
+}
+
+void ListingEditor::afterShow() {
+  ShowStoreCategory();
+  ShowCheckoutStatus();
+  fillServiceList();
+  (optFlatRate->isChecked() ? optFlatRate_Click() : optProvideNow_Click());
+  chkPayCondition_Click();
+  bool ok = false;
+  const int gallery = txtGalleryIndex->text().toInt(&ok);
+  const int viewed = ok && gallery >= 0 && gallery < 6 ? gallery : 0;
+  optGalleryPicture[size_t(viewed)]->setChecked(ok && gallery == viewed);
+  for (int i = 0; i < 6; ++i)
+    showPicture(ImageMan1[size_t(i)], TrimBlanks(txtPicturePath[size_t(i)]->text()), clickImagePath);
+  optViewImage[size_t(viewed)]->setChecked(true);
+  optViewImage_Click(viewed);
+  UpdatePictureControls();
+  txtKivoID_Change();
+  UpdatePreviewCommands();
+  enableCommand(QStringLiteral("KRelist"), listingEnded());
+  UpdateAdditionalAttributes();
+  LockFieldsByListingState();
+}
+
+void ListingEditor::SaveRecord() {
+  bool ok = false;
+  const qint64 id = txtID->text().trimmed().toLongLong(&ok);
+  Database* db = State().AppDatabase.get();
+  if (!ok || id <= 0 || !db || showing_) return;
+  // The controls show another listing than the one read last: all of them are its values.
+  const bool everything = txtID->text() != shownId_;
+  QStringList sets;
+  QVariantList values;
+  for (const Binding& b : bindings_) {
+    if (b.rules & Binding::ShowOnly) continue;
+    if (!everything && stateOf(b) == shown_.value(b.field)) continue;
+    const QVariant value = controlValue(b);
+    if ((b.rules & Binding::OnlyWhenFilled) && TrimBlanks(value.toString()).isEmpty()) continue;
+    sets << QLatin1Char('"') + b.field + QStringLiteral("\" = ?");
+    values << value;
+  }
+  if (!sets.isEmpty()) {
+    values << id;
+    db->execute(QStringLiteral("UPDATE Items SET ") + sets.join(QStringLiteral(", ")) +
+                    QStringLiteral(" WHERE ID = ?"),
+                values);
+  }
+  shownId_ = txtID->text();
+  for (const Binding& b : bindings_) shown_.insert(b.field, stateOf(b));
+}
+
+EditorSnapshot ListingEditor::Snapshot() const {
+  QVariantHash columns;
+  for (const Binding& b : bindings_) {
+    try {
+      columns.insert(b.field, controlValue(b));
+    } catch (const DbError&) {
+      columns.insert(b.field, QVariant());   // a box that does not read as its type
+    }
+  }
+  columns.insert(QStringLiteral("ID"), txtID->text().trimmed().toLongLong());
+  EditorSnapshot snapshot = SnapshotFromColumns(columns);
+  snapshot.originZipCode = txtOrigZipCode->text();
+  if (Database* db = State().AppDatabase.get()) {
+    try {
+      const QList<QVariantList> rows = db->query(
+          QStringLiteral("SELECT Picture1IPIXPath, Picture2IPIXPath, Picture3IPIXPath, Picture4IPIXPath, "
+                         "Picture5IPIXPath, Picture6IPIXPath FROM Items WHERE ID = ?"),
+          {snapshot.id});
+      for (int i = 0; !rows.isEmpty() && i < 6; ++i) snapshot.pictureServiceUrls[size_t(i)] = rows[0].value(i).toString();
+    } catch (const DbError&) {
+    }
+  }
+  return snapshot;
+}
+
+void ListingEditor::ApplySnapshot(const EditorSnapshot& snapshot) {
+  const QScopedValueRollback<bool> busy(showing_, true);
+  const QVariantHash columns = SnapshotColumns(snapshot);
+  for (const Binding& b : bindings_)
+    if (!(b.rules & Binding::ShowOnly)) showValue(b, columns.value(b.field));
+  txtOrigZipCode->setText(snapshot.originZipCode);
+  afterShow();
+}
+
+}  // namespace lwb

@@ -1,0 +1,315 @@
+// The settings dialog's Apply, OK and Cancel.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "core/codetables.h"
+#include "core/email.h"
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/twocolumncombo.h"
+#include "options/frmoptions.h"
+#include "options/frmoptions_util.h"
+#include "options/optionrules.h"
+#include "options/optionshost.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+QString trimmed(const QLineEdit* box) { return box->text().trimmed(); }
+
+void putCheck(const char* key, const QCheckBox* box) { saveOpt(QString::fromLatin1(key), CheckText(box)); }
+
+}  // namespace
+
+void frmOptions::applyStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+void frmOptions::cmdApply_Click() {
+  const SettingsBatch batch;   // one write of the settings file for all the keys
+  applyPayments();
+  applyMailPages();
+  applyImageHostingPages();
+  applyGeneralPages();
+  applyInputDefaults();
+  applyShippingDefaults();
+  applyShippingTerms();
+  applyListingFormat();
+  applyWebPages();
+  applyLastSettings();
+}
+
+void frmOptions::applyPayments() {
+  applyStep([&] { saveOpt(QStringLiteral("DefaultCharity"), cboCharity->currentText()); });
+  applyStep([&] {
+    const QString days = txtTallyhitDays->text();
+    saveOpt(QStringLiteral("TallyhitDays"), QString::number(ToInt16(days, QStringLiteral("Options/TallyhitDays"))));
+  });
+  applyStep([&] { saveOpt(QStringLiteral("TallyhitEmail"), trimmed(txtTallyhitEmail)); });
+  applyStep([&] { saveOpt(QStringLiteral("TallyhitPass"), trimmed(txtTallyhitPass)); });
+  for (int n = 1; n <= 13; ++n)
+    if (n != 4) applyStep([&] { saveOpt(QStringLiteral("PaymentOpt %1").arg(n), CheckText(chkPayment[size_t(n - 1)])); });
+  applyStep([&] { putCheck("FundraAccepted", chkFundraAccepted); });
+  applyStep([&] { saveOpt(QStringLiteral("FundraEmail"), txtFundraEmail->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("PaymarqReturnMessage"), txtReturnMessage->toPlainText()); });
+  applyStep([&] { saveOpt(QStringLiteral("SalesTaxState"), dbcomboStates->currentText()); });
+  applyStep([&] { saveOpt(QStringLiteral("SalesTaxPercent"), txtSalesTaxPerc->text()); });
+  applyStep([&] { putCheck("IncludeShipHand", chkIncludeShipHand); });
+  applyStep([&] { saveOpt(QStringLiteral("PaymentAddress"), txtPaymentAddress->toPlainText()); });
+}
+
+void frmOptions::applyMailPages() {
+  SharedState& s = State();
+  applyStep([&] {
+    if (chkAuthentication->checkState() != Qt::Checked) return;
+    saveOpt(QStringLiteral("AuthUserName"), txtAuthUserName->text());
+    saveOpt(QStringLiteral("AuthPassword"), txtAuthPassword->text());
+  });
+  applyStep([&] { putCheck("UseAuthentication", chkAuthentication); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
+    s.SmtpHost = trimmed(txtRemoteSMTPHost);
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("RemoteSMTPPort"), txtRemoteSMTPPort->text());
+    s.SmtpPort = txtRemoteSMTPPort->text();
+  });
+  applyStep([&] { saveOpt(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0")); });
+
+  applyStep([&] { saveOpt(QStringLiteral("FromAddress"), trimmed(txtFromAddress)); });
+  applyStep([&] { saveOpt(QStringLiteral("SendFrom"), trimmed(txtReplyTo)); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("DefaultCC"), trimmed(txtCC));
+    s.NoteCcAddress = trimmed(txtCC);
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("PayMsg"), txtPayMsg->text());
+    s.NotePayText = txtPayMsg->text();
+  });
+  QString* lines[] = {&s.NoteAddressLine0, &s.NoteAddressLine1, &s.NoteAddressLine2, &s.NoteAddressLine3};
+  for (int i = 0; i < 4; ++i)
+    applyStep([&] {
+      saveOpt(QStringLiteral("SendAddress%1").arg(i), txtSendAddress[size_t(i)]->text());
+      *lines[i] = txtSendAddress[size_t(i)]->text();
+    });
+  applyStep([&] { saveOpt(QStringLiteral("RecdMsg"), txtRecdMsg->text()); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("Closing"), txtClosing->text());
+    s.NoteClosing = txtClosing->text();
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("Signature"), txtSignature->text());
+    s.NoteSignature = txtSignature->text();
+  });
+}
+
+void frmOptions::applyImageHostingPages() {
+  SharedState& s = State();
+  const std::tuple<QLineEdit*, const char*, QString*> texts[] = {
+      {txtFTPUserid, "FTPUserid", &s.FtpUserId},
+      {txtFTPPassword, "FTPPassword", &s.FtpPassword},
+      {txtImageLoc, "ImageLoc", &s.ImageBaseUrl},
+      {txtRemoteHost, "RemoteHost", &s.FtpHost},
+  };
+  for (const auto& [box, key, shared] : texts)
+    applyStep([&] {
+      saveOpt(QString::fromLatin1(key), trimmed(box));
+      *shared = trimmed(box);
+    });
+  applyStep([&] {
+    saveOpt(QStringLiteral("RemotePort"), txtRemotePort->text());
+    s.FtpPort = txtRemotePort->text();
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("TBarImageIndex"), optTBPicture[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
+    s.FtpImageDir = txtAuctionDir->text();
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("UploadRelative"), BoolText(optUploadRelative->isChecked()));
+    saveOpt(QStringLiteral("UploadAbsolute"), BoolText(!optUploadRelative->isChecked()));
+    s.FtpRelativeDir = optUploadRelative->isChecked();
+  });
+  applyStep([&] { putCheck("Passive", chkPassive); });
+  applyStep([&] { saveOpt(QStringLiteral("PICImageURL"), txtPICImageURL->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("UseIPIX"), BoolText(optUseIPIX->isChecked())); });
+}
+
+void frmOptions::applyGeneralPages() {
+  SharedState& s = State();
+  applyStep([&] {
+    saveOpt(QStringLiteral("UserEmail"), trimmed(txtUserEmail));
+    s.ApiUserId = trimmed(txtUserEmail);
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("KivoPassword"), trimmed(txtKivoPassword));
+    s.ApiPassword = trimmed(txtKivoPassword);
+  });
+  applyStep([&] { saveOpt(QStringLiteral("Location"), txtLocation->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("Feedback"), txtFeedback->toPlainText().trimmed()); });
+  applyStep([&] { saveOpt(QStringLiteral("PreviewFeedback"), BoolText(chkPreviewFeedback->isChecked())); });
+  const std::pair<const char*, QCheckBox*> boxes[] = {
+      {"RemindUpgrade", chkRemindUpgrade},         {"RemindSlideshow", chkRemindSlideshow},
+      {"RemindUpload", chkRemindUpload},           {"RemindDutchAuction", chkRemindDutchAuction},
+      {"RemindScheduleFees", chkRemindScheduleFee}, {"BackupDatabase", chkBackupDatabase},
+      {"CompletedOnly", chkRefreshCompleted},      {"DisableFeePreview", chkFeePreview},
+      {"DisplayIpixInline", chkIpixInline},        {"GetFeedbackReminder", chkFeedbackReminder},
+      {"UseProxy", chkProxy},                      {"UseQFTemplates", chkUseQFTemplates},
+  };
+  for (const auto& [key, box] : boxes) applyStep([&] { putCheck(key, box); });
+  for (int i = 0; i < int(txtLinkName.size()); ++i) {
+    const QString n = QString::number(i + 1);
+    applyStep([&] { saveOpt(QStringLiteral("LinkName ") + n, txtLinkName[size_t(i)]->text()); });
+    applyStep([&] { saveOpt(QStringLiteral("LinkURL ") + n, txtLinkURL[size_t(i)]->text()); });
+  }
+}
+
+void frmOptions::applyInputDefaults() {
+  const std::pair<const char*, QLineEdit*> texts[] = {
+      {"SubTitle", txtSubtitle},         {"DefaultMinimumBid", txtMinimumBid}, {"DefaultReserveBid", txtReserveBid},
+      {"DefCategory", txtCategoryNum},   {"DefGroup", txtGroup},
+  };
+  for (const auto& [key, box] : texts) applyStep([&] { saveOpt(QString::fromLatin1(key), box->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("DefaultAuctionLength"), cmbAuctionLength->currentText()); });
+  applyStep([&] { saveOpt(QStringLiteral("DefaultImageLocation"), cmbImageLocation->currentText()); });
+  applyStep([&] { saveOpt(QStringLiteral("DefaultCounter"), cboCounterStyles->currentText()); });
+  const std::pair<const char*, QCheckBox*> boxes[] = {
+      {"DefBold", chkBold},       {"DefHighlight", chkHighlight},     {"DefFeatured", chkFeatured},
+      {"DefCatFeatured", chkCatFeatured}, {"DefPrivate", chkPrivate}, {"DefGallery", chkGallery},
+      {"DefGalleryFeatured", chkGalleryFeatured}, {"DefGiftServices", chkGiftServices},
+      {"DefGiftWrap", chkGiftWrap}, {"DefExpressShip", chkExpressShip}, {"DefShipToRecipient", chkShipToRecipient},
+  };
+  for (const auto& [key, box] : boxes) applyStep([&] { putCheck(key, box); });
+}
+
+void frmOptions::applyShippingDefaults() {
+  const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
+  applyStep([&] { putCheck("ShippingDiscount", chkShippingDiscount); });
+  applyStep([&] { putCheck("WillNotShipOption", chkWillNotShip); });
+  applyStep([&] { saveOpt(QStringLiteral("FlatRate"), BoolText(optFlatRate->isChecked())); });
+  const int service = ShippingServiceCode(SSDBComboShippingOpt->text());
+  const int size = PackageSizeCode(SSDBComboPackageSize->text());
+  applyStep([&] {
+    const WeightApply weight = CheckWeightsForApply(txtWeightLbs->text(), txtWeightOz->text(), service, size);
+    // Each message follows the store of the value it corrects.
+    saveOpt(QStringLiteral("WeightLbs"), weight.lbs);
+    saveOpt(QStringLiteral("WeightOz"), weight.oz);
+    for (const ShippingMessage& m : weight.messages) message(m);
+  });
+  applyStep([&] { saveOpt(QStringLiteral("PackageSize"), QString::number(size)); });
+  applyStep([&] { putCheck("OddShaped", chkOddShaped); });
+  applyStep([&] { saveOpt(QStringLiteral("ShippingMethod"), QString::number(service)); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
+    if (strCaller == u"ZipEdit") {
+      strCaller.clear();
+      GetOptionsHost().SetEditorZipCode(txtOrigZipCode->text());
+    }
+  });
+  applyStep([&] {
+    const std::optional<double> fee = ShippingNumber(txtPackHandlingFee->text());
+    const bool tooHigh = fee && txtPackHandlingFee->text().trimmed().toDouble() > 999.99;
+    if (tooHigh) message(shipping::kFeeApply);
+    saveOpt(QStringLiteral("HandlingFee"), fee && !tooHigh ? txtPackHandlingFee->text() : QStringLiteral("0"));
+  });
+}
+
+void frmOptions::applyShippingTerms() {
+  applyStep([&] {
+    QString destination;
+    if (optInternationally->isChecked()) destination = QStringLiteral("Internationally");
+    else if (optHomeCountry->isChecked()) destination = QStringLiteral("HomeCountryOnly");
+    else if (optWillNotShip->isChecked()) destination = QStringLiteral("WillNotShip");
+    else if (optHomeAndOthers->isChecked()) {
+      const bool anyRegion = std::any_of(chkOtherCountries.cbegin(), chkOtherCountries.cend(),
+                                         [](const QCheckBox* box) { return box->checkState() == Qt::Checked; });
+      destination = anyRegion ? QStringLiteral("HomeCountryPlus") : QStringLiteral("HomeCountryOnly");
+    }
+    saveOpt(QStringLiteral("ShippingDestination"), destination);
+  });
+  for (int i = 0; i < int(chkOtherCountries.size()); ++i)
+    applyStep([&] { saveOpt(QStringLiteral("OtherCountry%1").arg(i), CheckText(chkOtherCountries[size_t(i)])); });
+}
+
+void frmOptions::applyListingFormat() {
+  applyStep([&] { putCheck("UseStorefront", chkUseStorefront); });
+  applyStep([&] {
+    const int row = SSDBListingType->currentIndex();
+    saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
+  });
+  applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), txtStoreCat->text()); });
+}
+
+void frmOptions::applyWebPages() {
+  const std::pair<const char*, QLineEdit*> pages[] = {
+      {"HomePage", txtHomePage},           {"KivoStartPage", txtKivoStartPage},
+      {"KivoLeaveFeedback", txtKivoLeaveFeedback}, {"KivoViewFeedback", txtKivoViewFeedback},
+      {"KivoSellerReport", txtKivoSellerReport},   {"KivoListing", txtKivoListing},
+  };
+  for (const auto& [key, box] : pages) applyStep([&] { saveOpt(QString::fromLatin1(key), trimmed(box)); });
+}
+
+void frmOptions::applyLastSettings() {
+  SharedState& s = State();
+  const auto amount = [](const char* key, const QLineEdit* box) {
+    applyStep([&] { saveOpt(QString::fromLatin1(key), box->text()); });
+  };
+  amount("DefShipCost", txtShipCostDef);
+  amount("DefInsCost", txtInsCostDef);
+  applyStep([&] { putCheck("ShippingOpt 1", chkShipping[0]); });
+  amount("DefAddlShipCost", txtAddlShipCostDef);
+  applyStep([&] { putCheck("PayCondition", chkPayCondition); });
+  applyStep([&] { putCheck("ImmediatePay", chkImmediatePay); });
+  applyStep([&] {
+    const bool flatRate = SettingToBool(opt(QStringLiteral("FlatRate"), QStringLiteral("False")), false);
+    saveOpt(QStringLiteral("InsuranceOption"), (flatRate ? cboInsOpt : cboShippingIns)->currentText());
+  });
+  applyStep([&] {
+    GetOptionsHost().ShowPictureSlotLabels(
+        SettingToBool(opt(QStringLiteral("UseIPIX"), QStringLiteral("True")), true));
+  });
+  applyStep([&] {
+    saveSetting(QStringLiteral("SystemData"), QStringLiteral("SpellLang"), cmbSpellLang->currentText());
+    const QString dictionary = cmbSpellLang->currentData().toString();
+    if (!dictionary.isEmpty()) GetOptionsHost().UseSpellDictionary(dictionary);
+  });
+  const std::pair<QLineEdit*, QString*> pages[] = {
+      {txtHomePage, &s.HomePageUrl},          {txtKivoStartPage, &s.KivoStartPageUrl},
+      {txtKivoLeaveFeedback, &s.KivoLeaveFeedbackUrl}, {txtKivoViewFeedback, &s.KivoViewFeedbackUrl},
+      {txtKivoSellerReport, &s.KivoSellerReportUrl},   {txtKivoListing, &s.KivoListingUrl},
+  };
+  for (const auto& [box, shared] : pages) {
+    box->setText(trimmed(box));
+    *shared = box->text();
+  }
+  applyStep([] { GetOptionsHost().LoadGlobalSettings(); });
+}
+
+void frmOptions::cmdOK_Click() {
+  NormalizeImageUrl();
+  NormalizeHostImageDir();
+  if (chkAuthentication->checkState() == Qt::Checked &&
+      (txtAuthUserName->text().trimmed().isEmpty() || txtAuthPassword->text().trimmed().isEmpty()))
+    chkAuthentication->setChecked(false);
+  if (chkFundraAccepted->checkState() != Qt::Unchecked && !IsValidEmailAddress(txtFundraEmail->text())) {
+    MsgBox(QStringLiteral("You must enter a valid email address to accept Fundra payments."), vbExclamation,
+           QStringLiteral("Not a valid email address."), this);
+    txtFundraEmail->setFocus();
+    return;
+  }
+  cmdApply_Click();
+  Unload<frmOptions>();
+}
+
+void frmOptions::cmdCancel_Click() { Unload<frmOptions>(); }
+
+}  // namespace lwb

@@ -1,0 +1,116 @@
+#include "options/frmoptions_util.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include "core/state.h"
+#include "core/twocolumncombo.h"
+#include "options/optionrules.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+QString setting(const QString& section, const QString& key, const QString& def) {
+  return GetSetting(State().SettingsAppName, section, key, def);
+}
+
+QString opt(const QString& key, const QString& def) { return setting(QStringLiteral("Options"), key, def); }
+
+void saveSetting(const QString& section, const QString& key, const QString& value) {
+  SaveSetting(State().SettingsAppName, section, key, value);
+}
+
+void saveOpt(const QString& key, const QString& value) { saveSetting(QStringLiteral("Options"), key, value); }
+
+QString CheckText(const QCheckBox* box) {
+  switch (box->checkState()) {
+    case Qt::Checked: return QStringLiteral("1");
+    case Qt::PartiallyChecked: return QStringLiteral("2");
+    default: return QStringLiteral("0");
+  }
+}
+
+void SetCheck(QCheckBox* box, const QString& stored, const QString& what) {
+  const qint16 value = ToInt16(stored, what);
+  if (value < 0 || value > 2)
+    throw OptionError(OptionError::InvalidValue, QStringLiteral("Invalid property value"));
+  box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void SetListText(QComboBox* list, const QString& text) {
+  const int row = list->findText(text, Qt::MatchFixedString);
+  list->setCurrentIndex(row);
+  if (row < 0)
+    throw OptionError(OptionError::NotInList, QStringLiteral("'%1' is not in the list.").arg(text));
+}
+
+void SetBoxText(QLineEdit* box, const QString& text) {
+  if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
+  box->setText(text);
+}
+
+void SetBoxText(QPlainTextEdit* box, const QString& text) {
+  if (auto* area = dynamic_cast<TextArea*>(box); area && text.size() > area->maxLength())
+    area->setMaxLength(int(text.size()));
+  box->setPlainText(text);
+}
+
+void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params) {
+  list->RemoveAll();
+  for (const QVariantList& r : State().AppDatabase->query(sql, params))
+    list->AddItem(r.value(0).toString() + u'\t' + r.value(1).toString());
+}
+
+int FindCodeRow(const TwoColumnCombo* list, const QString& code) {
+  for (int row = 0; row < list->count(); ++row)
+    if (list->cellText(row, 0).compare(code, Qt::CaseInsensitive) == 0) return row;
+  return -1;
+}
+
+void ShowText(TwoColumnCombo* list, const QString& text) {
+  const int row = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (row >= 0) list->setCurrentRow(row);
+  else list->setText(text);
+}
+
+int FindNumberRow(const TwoColumnCombo* list, const QString& stored) {
+  bool ok = false;
+  const double wanted = stored.trimmed().toDouble(&ok);
+  if (!ok) return -1;
+  for (int row = 0; row < list->count(); ++row)
+    if (list->cellText(row, 0).toDouble() == wanted) return row;
+  return -1;
+}
+
+TextArea::TextArea(int maxLength, QWidget* parent) : QPlainTextEdit(parent), maxLength_(maxLength) {}
+
+int TextArea::room() const {
+  return maxLength_ - int(toPlainText().size()) + int(textCursor().selectedText().size());
+}
+
+void TextArea::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool character = !typed.isEmpty() && (typed.at(0) >= u' ' || event->key() == Qt::Key_Return ||
+                                               event->key() == Qt::Key_Enter);
+  if (character && room() <= 0) return;
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+  if (!source->hasText()) return;
+  const int free = room();
+  if (free > 0) insertPlainText(source->text().left(free));
+}
+
+void MouseUpRadioButton::mouseReleaseEvent(QMouseEvent* event) {
+  QRadioButton::mouseReleaseEvent(event);
+  if (onMouseUp) onMouseUp();
+}
+
+void MouseUpCheckBox::mouseReleaseEvent(QMouseEvent* event) {
+  QCheckBox::mouseReleaseEvent(event);
+  if (onMouseUp) onMouseUp();
+}
+
+}  // namespace lwb

@@ -1,0 +1,90 @@
+#pragma once
+// Helpers shared by the parts of the settings dialog: the settings it reads and writes,
+// the forms in which controls take and give their values, and the controls whose
+// behaviour Qt's do not have.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVariantList>
+#include <functional>
+
+namespace lwb {
+
+class TwoColumnCombo;
+
+// A setting of the running edition, and its Options section.
+QString setting(const QString& section, const QString& key, const QString& def = QString());
+QString opt(const QString& key, const QString& def = QString());
+void saveSetting(const QString& section, const QString& key, const QString& value);
+void saveOpt(const QString& key, const QString& value);
+
+// A check box's value as stored: "0" clear, "1" ticked, "2" grey.
+QString CheckText(const QCheckBox* box);
+// Sets a check box from a stored number (0, 1 or 2); what names the setting.
+void SetCheck(QCheckBox* box, const QString& stored, const QString& what);
+inline QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+// Chooses the entry of a drop-down list that equals the text (in any case); fails with
+// "not in list" and shows no choice when the list has none.
+void SetListText(QComboBox* list, const QString& text);
+// A text box's text; a stored text longer than what can be typed is kept whole.
+void SetBoxText(QLineEdit* box, const QString& text);
+void SetBoxText(QPlainTextEdit* box, const QString& text);
+// The rows of a query (code, name) in a list, which keeps its shown text.
+void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params = {});
+// The row of a list whose code is the number the stored text holds; -1 for none.
+int FindNumberRow(const TwoColumnCombo* list, const QString& stored);
+// The row whose code is the text, in any case; -1 for none.
+int FindCodeRow(const TwoColumnCombo* list, const QString& code);
+// Shows a text in a list: the row of that text becomes the current row; a text that no
+// row holds is shown all the same.
+void ShowText(TwoColumnCombo* list, const QString& text);
+
+// Runs a step whose failure is passed over without a word.
+template <class F>
+void Quietly(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+
+// A text box of several lines that takes at most maxLength typed or pasted characters.
+class TextArea : public QPlainTextEdit {
+ public:
+  explicit TextArea(int maxLength, QWidget* parent = nullptr);
+  int maxLength() const { return maxLength_; }
+  void setMaxLength(int length) { maxLength_ = length; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  int room() const;
+  int maxLength_;
+};
+
+// Buttons that tell when the mouse button is released over them (after the click that
+// the release makes); a choice by keyboard does not.
+class MouseUpRadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+  std::function<void()> onMouseUp;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class MouseUpCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+  std::function<void()> onMouseUp;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace lwb

@@ -1,0 +1,83 @@
+#include "editor_fixture.h"
+
+#include <QComboBox>
+#include <QLocale>
+
+#include "core/state.h"
+#include "core/twocolumncombo.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace lwbtest {
+
+using lwb::State;
+
+void EditorFixture::SetUp() {
+  LwbTest::SetUp();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  lwb::DialogService::instance().setScripted(true);
+  State().ProgramFolder = homePath();
+  State().SettingsAppName = QStringLiteral("Lotwise Basic");
+  State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
+  lwb::CreateShippedDatabase(State().DatabasePath);
+  State().AppDatabase = lwb::Database::open(State().DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+  editor.setCommandEnabled = [this](const QString& key, bool on) { commands[key] = on; };
+  editor.setPageShown = [this](QWidget* page, bool shown) { pages[page] = shown; };
+  editor.askForWindow = [this](const QString& call) { windows << call; };
+  // The lists the main window fills when it loads.
+  lwb::Database& db = *State().AppDatabase;
+  for (const QVariantList& row : db.query(QStringLiteral("SELECT CounterName FROM Counters ORDER BY CounterName")))
+    editor.cboCounterStyle->addItem(row.value(0).toString());
+  for (const QVariantList& row : db.query(QStringLiteral("SELECT CharityName, CharityID FROM Charities")))
+    editor.cboCharities->addItem(row.value(0).toString(), row.value(1).toInt());
+  for (const QVariantList& row : db.query(QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories")))
+    editor.SSDBComboSFCategories->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
+  for (const QVariantList& row : db.query(QStringLiteral("SELECT KPStatusID, KPStatusName FROM KPStatus")))
+    editor.SSDBComboKPStatus->AddItem(row.value(0).toString() + u'\t' + row.value(1).toString());
+  editor.cboGiftIcon->addItem(QStringLiteral("Not Selected"));
+  for (int i = 1; i <= 15; ++i) editor.cboGiftIcon->addItem(QStringLiteral("Occasion %1").arg(i));
+  editor.cboThemes->addItems({QStringLiteral("Default"), QStringLiteral("Classic")});
+}
+
+void EditorFixture::TearDown() {
+  State().ItemsRecordset.reset();
+  QLocale::setDefault(QLocale::c());
+  LwbTest::TearDown();
+}
+
+qint64 EditorFixture::addListing(const QVariantMap& columns) {
+  lwb::Database& db = *State().AppDatabase;
+  if (columns.isEmpty()) {
+    db.execute(QStringLiteral("INSERT INTO Items DEFAULT VALUES"));
+    return db.lastInsertId();
+  }
+  QStringList names, marks;
+  QVariantList values;
+  for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+    names << u'"' + it.key() + u'"';
+    marks << QStringLiteral("?");
+    values << it.value();
+  }
+  db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
+  return db.lastInsertId();
+}
+
+void EditorFixture::show(qint64 id) {
+  State().ItemsRecordset = State().AppDatabase->openRecordset(QStringLiteral("SELECT * FROM Items ORDER BY ID"));
+  State().ItemsRecordset->setBookmark(id);
+  editor.ReadRecord();
+}
+
+QVariant EditorFixture::field(qint64 id, const QString& column) {
+  return State().AppDatabase->scalar(QStringLiteral("SELECT \"%1\" FROM Items WHERE ID = ?").arg(column), {id});
+}
+
+void EditorFixture::setField(qint64 id, const QString& column, const QVariant& value) {
+  State().AppDatabase->execute(QStringLiteral("UPDATE Items SET \"%1\" = ? WHERE ID = ?").arg(column), {value, id});
+}
+
+}  // namespace lwbtest

@@ -1,0 +1,427 @@
+// The editor's rules: locks by the listing's state, listing types, commands that follow
+// the listing, shipping, pictures, item specifics and a new listing's defaults.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "core/biginput.h"
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/twocolumncombo.h"
+#include "editor/listingrules.h"
+#include "editor_fixture.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::ListingEditor;
+using lwb::State;
+
+QStringList entries(const QComboBox* combo) {
+  QStringList list;
+  for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+  return list;
+}
+
+TEST_F(EditorFixture, EachListingTypeOffersItsDurationsPricesAndLabels) {
+  struct Case {
+    int type;
+    QString length;
+    QStringList durations;
+    QString snapbuyLabel, featuredLabel;
+    bool bidsAndReserve;
+  } cases[] = {
+      {1, "7", {"1 day", "3 days", "5 days", "7 days", "10 days"}, "Snapbuy:", "Brightline", true},
+      {9, "3", {"1 day", "3 days", "5 days", "7 days", "10 days"}, "Price:", "Featured", false},
+      {7, "365",
+       {"30 days", "60 days ($0.05 additional fee)", "90 days ($0.10 additional fee)",
+        "120 days ($0.15 additional fee)", "GTC - Good 'Til Cancelled - ($0.05 fee/30 days)"},
+       "Price:", "Featured", false},
+      // A duration the type does not offer stays, so showing the listing changes nothing.
+      {1, "30", {"1 day", "3 days", "5 days", "7 days", "10 days", "30 days"}, "Snapbuy:", "Brightline", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const qint64 id = addListing({{QStringLiteral("ListingType"), c.type}, {QStringLiteral("AuctionLength"), c.length}});
+    show(id);
+    EXPECT_EQ(entries(editor.cboAuctionLength), c.durations);
+    EXPECT_EQ(editor.cboAuctionLength->currentData().toString(), c.length);
+    EXPECT_EQ(editor.lblSnapbuy->text(), c.snapbuyLabel);
+    EXPECT_EQ(editor.chkFeaturedCategory->text(), c.featuredLabel);
+    EXPECT_EQ(editor.txtMinBid->isEnabled(), c.bidsAndReserve);
+    EXPECT_EQ(editor.txtReserve->isEnabled(), c.bidsAndReserve);
+    EXPECT_TRUE(editor.txtSnapbuyPrice->isEnabled());
+    editor.SaveRecord();
+    EXPECT_EQ(field(id, QStringLiteral("AuctionLength")), c.length);
+  }
+}
+
+TEST_F(EditorFixture, ChoosingATypeOrADurationSetsTheDurationCode) {
+  const qint64 id = addListing({{QStringLiteral("ListingType"), 1}, {QStringLiteral("AuctionLength"), QStringLiteral("5")}});
+  show(id);
+  struct Step {
+    QString type;
+    QString length;
+  } steps[] = {{"Fixed Price", "5"}, {"Store Item", "365"}, {"Auction", "7"}};
+  for (const Step& s : steps) {
+    editor.SSDBListingType->setCurrentIndex(editor.SSDBListingType->findText(s.type));
+    editor.SSDBListingType_Click();
+    EXPECT_EQ(editor.txtAuctionLength->text(), s.length) << s.type.toStdString();
+  }
+  editor.cboAuctionLength->setCurrentIndex(editor.cboAuctionLength->findData(QStringLiteral("10")));
+  editor.cboAuctionLength_Click();
+  editor.SaveRecord();
+  EXPECT_EQ(field(id, QStringLiteral("AuctionLength")), QStringLiteral("10"));
+  EXPECT_EQ(field(id, QStringLiteral("ListingType")), 1);
+}
+
+TEST_F(EditorFixture, CommandsFollowTheItemNumberTitleAndDescription) {
+  show(addListing());
+  struct Case {
+    QString kivoId, title, description;
+    bool listed, preview;
+  } cases[] = {
+      {"", "", "", false, false},       {"   ", "T", "", false, false},
+      {"1234", "T", "D", true, true},   {"1234", "", "D", true, false},
+  };
+  for (const Case& c : cases) {
+    editor.txtKivoID->setText(c.kivoId);
+    editor.txtShortDescription->setText(c.title);
+    editor.txtDescription->setPlainText(c.description);
+    EXPECT_EQ(commands.value(QStringLiteral("Ended")), c.listed);
+    EXPECT_EQ(commands.value(QStringLiteral("KList")), c.listed);
+    EXPECT_EQ(commands.value(QStringLiteral("Locally")), c.preview);
+    EXPECT_EQ(commands.value(QStringLiteral("Remotely")), c.preview);
+  }
+}
+
+TEST_F(EditorFixture, PictureControlsFollowTheSixPaths) {
+  show(addListing());
+  struct Case {
+    QStringList paths;
+    bool upload, options;
+    QString enabledSlots;   // view and gallery options enabled, slot by slot
+  } cases[] = {
+      {{"", "", "", " ", " ", " "}, false, false, "000000"},
+      {{"/p/a.jpg", "", "", " ", " ", "/p/f.jpg"}, true, true, "100001"},
+      {{"", "HTTPS://host/b.jpg", "", " ", " ", " "}, false, true, "010000"},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 6; ++i) editor.txtPicturePath[size_t(i)]->setText(c.paths[i]);
+    EXPECT_EQ(commands.value(QStringLiteral("Upload")), c.upload);
+    EXPECT_EQ(editor.cboIpixOptions->isEnabled(), c.options);
+    QString enabledSlots;
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(editor.optViewImage[size_t(i)]->isEnabled(), editor.optGalleryPicture[size_t(i)]->isEnabled());
+      enabledSlots += editor.optViewImage[size_t(i)]->isEnabled() ? u'1' : u'0';
+    }
+    EXPECT_EQ(enabledSlots, c.enabledSlots);
+  }
+  editor.optGalleryPicture_Click(5);
+  EXPECT_EQ(editor.txtGalleryIndex->text(), QStringLiteral("5"));
+  EXPECT_TRUE(editor.optViewImage[5]->isChecked());
+}
+
+TEST_F(EditorFixture, ShippingRatesShowTheirFrameAndTheShippingCostsPage) {
+  struct Case {
+    bool stated, flat;
+    bool rates, flatFrame, calcFrame, costsPage;
+  } cases[] = {
+      {false, true, false, false, false, false},
+      {false, false, false, false, false, false},
+      {true, true, true, true, false, false},
+      {true, false, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.stated).arg(c.flat).toStdString());
+    show(addListing({{QStringLiteral("PayCondition"), c.stated}, {QStringLiteral("FlatRate"), c.flat}}));
+    EXPECT_EQ(!editor.picFlatRate->isHidden(), c.rates);
+    EXPECT_EQ(!editor.fraFlatRate->isHidden(), c.flatFrame);
+    EXPECT_EQ(!editor.fraCalcRate->isHidden(), c.calcFrame);
+    EXPECT_EQ(pages.value(editor.shippingCostsPage), c.costsPage);
+  }
+  // The seller switches: the calculated rate brings the page, the flat rate takes it away.
+  editor.optFlatRate->setChecked(true);
+  editor.optFlatRate_Click();
+  EXPECT_FALSE(pages.value(editor.shippingCostsPage));
+  EXPECT_FALSE(editor.fraFlatRate->isHidden());
+  editor.optProvideNow->setChecked(true);
+  editor.optProvideNow_Click();
+  EXPECT_TRUE(pages.value(editor.shippingCostsPage));
+  EXPECT_TRUE(editor.fraFlatRate->isHidden());
+}
+
+TEST_F(EditorFixture, ResendingCheckoutNeedsAnEndedListingWithShippingStated) {
+  struct Case {
+    QString kivoId;
+    QVariant ends;
+    bool stated, resend, relist;
+  } cases[] = {
+      {"777", "2020-01-01 10:00:00", true, true, true},
+      {"777", "2020-01-01 10:00:00", false, false, true},
+      {"777", "2099-01-01 10:00:00", true, false, false},
+      {"", "2020-01-01 10:00:00", true, false, false},
+  };
+  for (const Case& c : cases) {
+    show(addListing({{QStringLiteral("KivoID"), c.kivoId},
+                     {QStringLiteral("DateAuctionEnds"), c.ends},
+                     {QStringLiteral("PayCondition"), c.stated}}));
+    EXPECT_EQ(commands.value(QStringLiteral("ResendCheckout")), c.resend);
+    EXPECT_EQ(commands.value(QStringLiteral("KRelist")), c.relist);
+  }
+}
+
+TEST_F(EditorFixture, CarrierServicesByPackageSizeAndWeight) {
+  struct Case {
+    int service, size, pounds, ounces;
+    QString title;   // empty: no warning
+  } cases[] = {
+      {7, 4, 70, 0, ""},           {7, 4, 70, 1, "Invalid Weight"}, {3, 4, 70, 1, ""},
+      {11, 4, 150, 1, "Invalid Weight"}, {10, 1, 0, 13, ""},       {10, 1, 0, 14, "Invalid Choice"},
+      {10, 1, 1, 0, "Invalid Choice"},   {5, 1, 0, 14, "Invalid Choice"}, {5, 7, 0, 14, ""},
+  };
+  for (const Case& c : cases) {
+    const auto warning = lwb::CheckCarrierService(c.service, c.size, c.pounds, c.ounces);
+    EXPECT_EQ(warning ? warning->title : QString(), c.title) << c.service << " " << c.pounds << " " << c.ounces;
+  }
+
+  show(addListing({{QStringLiteral("PackageSize"), 3}, {QStringLiteral("ShippingMethod"), 4}}));
+  // The listing's service shows although its size does not offer it.
+  EXPECT_EQ(editor.SSDBComboShippingOpt->text(), QStringLiteral("UPS 3 Day Select"));
+  EXPECT_EQ(entries(editor.SSDBComboShippingOpt),
+            (QStringList{"US Postal Service Priority Mail", "US Postal Service Express Mail"}));
+  editor.SSDBComboPackageSize->setCurrentIndex(editor.SSDBComboPackageSize->findText(QStringLiteral("UPS Letter")));
+  editor.SSDBComboPackageSize_CloseUp();
+  EXPECT_EQ(entries(editor.SSDBComboShippingOpt), (QStringList{"UPS Next Day Air Saver", "UPS 2nd Day Air"}));
+  editor.txtWeightLbs->setText(QStringLiteral("71"));
+  editor.SSDBComboShippingOpt->setCurrentRow(0);
+  editor.SSDBComboShippingOpt_CloseUp();
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());   // UPS carries 71 lb
+  editor.SSDBComboPackageSize->setCurrentIndex(editor.SSDBComboPackageSize->findText(QStringLiteral("Letter")));
+  editor.SSDBComboPackageSize_CloseUp();
+  editor.SSDBComboShippingOpt->setCurrentRow(
+      editor.SSDBComboShippingOpt->findText(QStringLiteral("US Postal Service Priority Mail")));
+  editor.SSDBComboShippingOpt_CloseUp();
+  ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+  EXPECT_EQ(lwb::DialogService::instance().shown()[0].title, QStringLiteral("Invalid Weight"));
+}
+
+TEST_F(EditorFixture, CheckImageEmptiesOnlyALocalPathThatNamesNoFile) {
+  const QString picture = homePath() + QStringLiteral("/real.jpg");
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not really a picture");
+  file.close();
+  struct Case {
+    QString name;
+    int slot;
+    bool refused;
+  } cases[] = {
+      {"", 0, false},
+      {"   ", 1, false},
+      {"http://pics.example/a.jpg", 2, false},
+      {"HTTPS://pics.example/b.jpg", 3, false},
+      {picture, 4, false},
+      {homePath() + QStringLiteral("/missing.jpg"), 0, true},
+      {homePath() + QStringLiteral("/"), 1, true},
+      {"pics.example/http://c.jpg", 2, true},
+  };
+  show(addListing());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    lwb::DialogService::instance().clear();
+    editor.txtPicturePath[size_t(c.slot)]->setText(c.name);
+    editor.CheckImage(c.name, c.slot);
+    EXPECT_EQ(lwb::DialogService::instance().shown().size(), c.refused ? 1 : 0);
+    EXPECT_EQ(editor.txtPicturePath[size_t(c.slot)]->text(), c.refused ? QString() : c.name);
+    EXPECT_TRUE(editor.optViewImage[size_t(c.slot)]->isChecked());
+  }
+  EXPECT_EQ(lwb::DialogService::instance().shown()[0].title, QStringLiteral("Image not found"));
+}
+
+TEST_F(EditorFixture, TheCatalogueButtonFollowsTheFirstCategory) {
+  lwb::Database& db = *State().AppDatabase;
+  db.execute(QStringLiteral("INSERT INTO DomainMappings (CategoryID, CatEnabled) VALUES ('617', '1'), ('618', '0')"));
+  show(addListing());
+  struct Case {
+    QString number;
+    bool shown;
+  } cases[] = {{"617", true}, {"618", false}, {"619", false}, {"abc", false}, {"617' OR '1'='1", false}, {"", false}};
+  for (const Case& c : cases) {
+    editor.txtCategoryNumber->setText(c.number);
+    EXPECT_EQ(!editor.cmdCatalogs->isHidden(), c.shown) << c.number.toStdString();
+    EXPECT_EQ(editor.cmdCatalogs->isEnabled(), c.shown);
+  }
+}
+
+TEST_F(EditorFixture, TypingAFirstCategoryClearsItemSpecificsCatalogueAndVehicleColumns) {
+  const qint64 id = addListing({{QStringLiteral("XMLBlob"), QStringLiteral("<SelectedAttributes/>")},
+                                {QStringLiteral("XMLBlob2"), QStringLiteral("<SelectedAttributes/>")},
+                                {QStringLiteral("AddItemXMLBlob"), QStringLiteral("<Attributes/>")},
+                                {QStringLiteral("AddItemXMLBlob2"), QStringLiteral("<Attributes/>")},
+                                {QStringLiteral("XMLData"),
+                                 QStringLiteral("<HVSW><CatalogSelectedAtts>x</CatalogSelectedAtts><ProdID>99</ProdID>"
+                                                "<Other>kept</Other></HVSW>")},
+                                {QStringLiteral("StockPhoto"), true},
+                                {QStringLiteral("Aux1Text20"), QStringLiteral("Mustang")},
+                                {QStringLiteral("Aux4Text20"), QStringLiteral("Red")},
+                                {QStringLiteral("Aux1Num"), 1967},
+                                {QStringLiteral("Aux3Boolean"), true}});
+  const qint64 other = addListing({{QStringLiteral("XMLBlob"), QStringLiteral("<SelectedAttributes/>")}});
+  show(id);
+  QTest::keyClicks(editor.txtCategoryNumber, QStringLiteral("5"));
+  for (const char* column : {"XMLBlob", "XMLBlob2", "AddItemXMLBlob", "AddItemXMLBlob2", "Aux4Text20"})
+    EXPECT_EQ(field(id, QString::fromLatin1(column)), QString()) << column;
+  EXPECT_EQ(field(id, QStringLiteral("XMLData")), QStringLiteral("<HVSW><Other>kept</Other></HVSW>"));
+  EXPECT_EQ(field(id, QStringLiteral("StockPhoto")), true);
+  EXPECT_EQ(field(id, QStringLiteral("Aux1Text20")), QStringLiteral("N/A"));
+  EXPECT_EQ(field(id, QStringLiteral("Aux1Num")), 0.0);
+  EXPECT_EQ(field(id, QStringLiteral("Aux3Boolean")), false);
+  EXPECT_EQ(field(other, QStringLiteral("XMLBlob")), QStringLiteral("<SelectedAttributes/>"));
+  // Setting the box by code (reading a listing) clears nothing.
+  setField(id, QStringLiteral("XMLBlob"), QStringLiteral("<SelectedAttributes/>"));
+  show(id);
+  EXPECT_EQ(field(id, QStringLiteral("XMLBlob")), QStringLiteral("<SelectedAttributes/>"));
+}
+
+TEST_F(EditorFixture, ANewListingStartsWithTheSellersDefaults) {
+  const qint64 previous = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Old")},
+                                      {QStringLiteral("KivoID"), QStringLiteral("999")},
+                                      {QStringLiteral("Cost"), 5.0}});
+  show(previous);
+  const qint64 id = addListing();
+  editor.txtID->setText(QString::number(id));
+  editor.FillNewListing(12);
+  struct Shown {
+    QString control, text;
+  } shown[] = {
+      {"txtShortDescription", "Untitled listing - 12"}, {"txtMinBid", "1"},
+      {"txtReserve", "0"},                              {"txtQuantity", "1"},
+      {"txtSnapbuyPrice", "0.00"},                      {"cboImageLocation", "Bottom"},
+      {"cboCounterStyle", "No hit counter"},            {"cboCharities", "None"},
+      {"SSDBListingType", "Auction"},                   {"cboAuctionLength", "7 days"},
+      {"txtStoreCat", "1"},                             {"SSDBComboShippingOpt", "US Postal Service Priority Mail"},
+      {"SSDBComboPackageSize", "Letter"},               {"cboShipping", "Not Offered"},
+      {"cboInsOpt", "Optional"},                        {"cboStatus", "Current"},
+      {"SSDBComboKPStatus", "Pending"},                 {"txtKivoID", ""},
+      {"txtLastPrice", "0"},                            {"txtCategory2", " "},
+      {"txtFundraEmail", ""},                           {"cboIpixOptions", "None"},
+  };
+  for (const Shown& s : shown) {
+    QWidget* w = editor.detailsPage->findChild<QWidget*>(s.control);
+    if (!w) w = editor.shippingCostsPage->findChild<QWidget*>(s.control);
+    if (!w) w = editor.charitiesPage->findChild<QWidget*>(s.control);
+    ASSERT_NE(w, nullptr) << s.control.toStdString();
+    QString text;
+    if (auto* box = qobject_cast<QLineEdit*>(w)) text = box->text();
+    else if (auto* twoColumns = qobject_cast<lwb::TwoColumnCombo*>(w)) text = twoColumns->text();
+    else text = qobject_cast<QComboBox*>(w)->currentText();
+    EXPECT_EQ(text, s.text) << s.control.toStdString();
+  }
+  EXPECT_EQ(editor.SSDBComboSFCategories->currentIndex(), 0);
+  EXPECT_TRUE(editor.optProvideNow->isChecked());   // FlatRate "0": calculated rate
+  EXPECT_FALSE(editor.chkImmediatePay->isEnabled());   // no category allows it
+  // Saved, the new row holds the editor's values; the previous listing is untouched.
+  editor.SaveRecord();
+  EXPECT_EQ(field(id, QStringLiteral("ShortDescription")), QStringLiteral("Untitled listing - 12"));
+  EXPECT_EQ(field(id, QStringLiteral("CounterStyle")), QStringLiteral("No hit counter"));
+  EXPECT_EQ(field(id, QStringLiteral("Cost")), 0.0);
+  EXPECT_EQ(field(id, QStringLiteral("KivoID")), QString());
+  EXPECT_EQ(field(id, QStringLiteral("KPStatusID")), 10);
+  EXPECT_EQ(field(id, QStringLiteral("InsuranceOption")), QStringLiteral("Not Offered"));
+  EXPECT_EQ(field(previous, QStringLiteral("ShortDescription")), QStringLiteral("Old"));
+}
+
+TEST_F(EditorFixture, NewListingTypeDurationFundraAndImmediatePayDefaults) {
+  const QString app = State().SettingsAppName;
+  auto set = [&](const char* key, const char* value) {
+    lwb::SaveSetting(app, QStringLiteral("Options"), QString::fromLatin1(key), QString::fromLatin1(value));
+  };
+  struct Case {
+    const char* type;
+    const char* length;
+    QString shownType, duration;
+  } cases[] = {
+      {"7", "3", "Store Item", "GTC - Good 'Til Cancelled - ($0.05 fee/30 days)"},
+      {"9", "1", "Fixed Price", "1 day"},
+      {"1", "1", "Auction", "1 day"},
+      {"4", "10", "Auction", "10 days"},
+  };
+  show(addListing());
+  for (const Case& c : cases) {
+    set("ListingTypeDefault", c.type);
+    set("DefaultAuctionLength", c.length);
+    editor.FillNewListing(1);
+    EXPECT_EQ(editor.SSDBListingType->currentText(), c.shownType);
+    EXPECT_EQ(editor.cboAuctionLength->currentText(), c.duration);
+  }
+  set("FundraAccepted", "0");
+  set("FundraEmail", "pay@seller.example");
+  set("ImmediatePay", "1");
+  set("DefBold", "oops");   // not a number: the box stays as it was
+  editor.chkBold->setChecked(true);
+  editor.FillNewListing(1);
+  EXPECT_EQ(editor.txtFundraEmail->text(), QString());
+  EXPECT_TRUE(editor.chkBold->isChecked());
+  // Immediate payment as the first category allows it (a new listing has no second).
+  editor.categoryAutoPayEnabled = [](const QString& number) { return number.trimmed() == u"10"; };
+  struct Pay {
+    const char* category;
+    bool allowed;
+  } pays[] = {{"10", true}, {"11", false}, {"10", true}};
+  for (const Pay& p : pays) {
+    set("DefCategory", p.category);
+    editor.FillNewListing(1);
+    EXPECT_EQ(editor.chkImmediatePay->isEnabled(), p.allowed) << p.category;
+    EXPECT_EQ(editor.chkImmediatePay->isChecked(), p.allowed) << p.category;
+  }
+  set("FundraAccepted", "1");
+  editor.FillNewListing(1);
+  EXPECT_EQ(editor.txtFundraEmail->text(), QStringLiteral("pay@seller.example"));
+}
+
+TEST_F(EditorFixture, OtherWindowsAreAskedForByTheEditorsButtons) {
+  show(addListing());
+  editor.Command1->click();
+  editor.cmdMore[1]->click();
+  editor.cmdFind[2]->click();
+  editor.cmdCharities->click();
+  EXPECT_EQ(windows, (QStringList{"frmOptions(ZipEdit, 16)", "cmdMore_Click(1)", "cmdFind_Click(2)",
+                                  "cmdCharities_Click"}));
+}
+
+TEST_F(EditorFixture, TheDescriptionOpensFullScreenAndComesBack) {
+  show(addListing({{QStringLiteral("Description"), QStringLiteral("Short")}}));
+  QTimer::singleShot(0, [] {
+    lwb::frmBigInput& big = lwb::Form<lwb::frmBigInput>();
+    EXPECT_EQ(big.txtBigInput->toPlainText(), QStringLiteral("Short"));
+    big.txtBigInput->setPlainText(QStringLiteral("A much longer description"));
+    big.cmdDone->click();
+  });
+  QTest::mouseDClick(editor.txtDescription->viewport(), Qt::LeftButton);
+  EXPECT_EQ(editor.txtDescription->toPlainText(), QStringLiteral("A much longer description"));
+}
+
+TEST_F(EditorFixture, SpellCheckingEndsWithItsMessage) {
+  show(addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Title")}}));
+  editor.mnuActionsCheckSpelling_Click();   // no speller set up: nothing to ask
+  const auto& shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].text, QStringLiteral("Spell check complete."));
+  EXPECT_EQ(shown[0].title, QStringLiteral("Completed"));
+}
+
+}  // namespace
+}  // namespace lwbtest

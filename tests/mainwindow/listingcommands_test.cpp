@@ -1,0 +1,139 @@
+// The editor's commands in the main window: duplicating listings, the scheduler on the
+// grid's toolbar, the "Shipping Costs" tab that follows the listing's shipping.
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "core/forms.h"
+#include "core/reminder.h"
+#include "core/state.h"
+#include "editor/frmscheduler.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/standins.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace lwbtest {
+namespace {
+
+class ListingCommandsTest : public MainWindowTest {
+ protected:
+  int listingCount() { return lwb::State().AppDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(); }
+};
+
+TEST_F(ListingCommandsTest, DuplicatingCopiesTheSelectedListingsOrTheOneInTheEditor) {
+  const QList<qint64> ids = addListings(5);
+  lwb::frmItems& w = loadWindow();
+  // The grid's selection: three listings.
+  w.SSDBGridMV->clearRowSelection();
+  for (int i : {1, 2, 4}) w.SSDBGridMV->selectBookmark(ids[i]);
+  w.editor->txtShortDescription->setText(QStringLiteral("Edited first"));   // saved before copying
+  w.mnuDupAuc->trigger();
+  ASSERT_EQ(listingCount(), 8);
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Edited first"));
+  const QList<qint64> copies = {ids[4] + 1, ids[4] + 2, ids[4] + 3};
+  const QStringList titles = {"Listing 2", "Listing 3", "Listing 5"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(field(copies[i], QStringLiteral("ShortDescription")), titles[i]);
+  // The editor shows the last copy; the grid selects the copies.
+  EXPECT_EQ(editorId(), copies[2]);
+  EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("8"));
+  EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("8"));
+  EXPECT_EQ(w.SSDBGridMV->selectedBookmarks(), copies);
+
+  // Nothing selected: the listing in the editor.
+  w.SSDBGridMV->clearRowSelection();
+  w.mnuDupAuc_Click();
+  EXPECT_EQ(listingCount(), 9);
+  EXPECT_EQ(field(copies[2] + 1, QStringLiteral("ShortDescription")), QStringLiteral("Listing 5"));
+  EXPECT_EQ(editorId(), copies[2] + 1);
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+TEST_F(ListingCommandsTest, TheSchedulerSetsTheStartOfTheSelectedListings) {
+  const QList<qint64> ids = addListings(3);
+  lwb::frmItems& w = loadWindow();
+  QAction* scheduler = w.Toolbar3Button(QStringLiteral("Scheduler"));
+
+  // Nothing selected: the seller is told to choose listings first.
+  w.SSDBGridMV->clearRowSelection();
+  scheduler->trigger();
+  ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmScheduler>());
+
+  const QDateTime start(QDate::currentDate().addDays(2), QTime(20, 0));
+  w.SSDBGridMV->selectBookmark(ids[0]);
+  w.SSDBGridMV->selectBookmark(ids[2]);
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      lwb::frmScheduler& s = lwb::Form<lwb::frmScheduler>();
+      EXPECT_EQ(s.Listings, (QList<qint64>{ids[0], ids[2]}));
+      s.dtpStartTime->setDateTime(start);
+      s.cmdSet->click();
+    });
+    lwb::Form<lwb::frmReminder>().cmdOK->click();
+  });
+  scheduler->trigger();
+  EXPECT_EQ(field(ids[0], QStringLiteral("ScheduleDate")).toDateTime(), start);
+  EXPECT_TRUE(field(ids[1], QStringLiteral("ScheduleDate")).isNull());
+  EXPECT_EQ(field(ids[2], QStringLiteral("ScheduleDate")).toDateTime(), start);
+  // The editor shows the listing's new start.
+  EXPECT_EQ(w.editor->txtScheduleDate->text(), start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  EXPECT_FALSE(lwb::StandInRequests().contains(QStringLiteral("Toolbar3_ButtonClick(Scheduler)")));
+}
+
+TEST_F(ListingCommandsTest, TheShippingCostsTabFollowsTheListingsShipping) {
+  const qint64 calculated = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Calculated")},
+                                        {QStringLiteral("PayCondition"), true},
+                                        {QStringLiteral("FlatRate"), false}});
+  const qint64 flat = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Flat")},
+                                  {QStringLiteral("PayCondition"), true},
+                                  {QStringLiteral("FlatRate"), true},
+                                  {QStringLiteral("MinBid"), 1.005}});
+  lwb::frmItems& w = loadWindow();
+  EXPECT_TRUE(w.SSTab1->isTabVisible(4));
+  // "View Calculated Rate Information" turns to the tab.
+  w.SSTab1->setCurrentIndex(1);
+  w.editor->cmdCalcRate->click();
+  EXPECT_EQ(w.SSTab1->currentIndex(), 4);
+  w.editor->txtWeightLbs->setText(QStringLiteral("3"));
+  // Moving on from that tab to a flat-rate listing hides it; the move saves the listing it
+  // leaves and nothing of the one it reads while the tab goes.
+  w.mnuNext_Click();
+  EXPECT_EQ(editorId(), flat);
+  EXPECT_FALSE(w.SSTab1->isTabVisible(4));
+  EXPECT_EQ(field(calculated, QStringLiteral("WeightLbs")), 3);
+  EXPECT_EQ(field(flat, QStringLiteral("ShortDescription")), QStringLiteral("Flat"));
+  EXPECT_EQ(field(flat, QStringLiteral("MinBid")), 1.005);   // not the "1.00" the box shows
+  // The seller picks the calculated rate: the tab comes back.
+  w.editor->optProvideNow->click();
+  EXPECT_TRUE(w.SSTab1->isTabVisible(4));
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+TEST_F(ListingCommandsTest, TheStartChecksTheCarrierOfTheListingShown) {
+  addListing({{QStringLiteral("ShippingMethod"), 7}, {QStringLiteral("WeightLbs"), 71}, {QStringLiteral("PackageSize"), 4}});
+  loadWindow();
+  const auto& shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, QStringLiteral("Invalid Weight"));
+}
+
+TEST_F(ListingCommandsTest, EditorWindowsOfOtherPartsAreRecordedAsStandIns) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  w.editor->Command1->click();
+  w.cmdMore_Click(0);
+  EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("frmOptions(ZipEdit, 16)")));
+  EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("cmdMore_Click(0)")));
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,220 @@
+// The dialog's frame: which pages show, the page memory, OK and Cancel, and what the
+// load does with stored values that its controls cannot take.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "core/state.h"
+#include "core/twocolumncombo.h"
+#include "options/frmoptions_util.h"
+#include "options/options_fixture.h"
+#include "platform/settings.h"
+
+namespace {
+
+using lwb::frmOptions;
+
+class FrameTest : public lwbtest::OptionsTest {
+ protected:
+  static QList<int> visiblePages(const frmOptions& w) {
+    QList<int> pages;
+    for (int i = 0; i < w.SSTab1->count(); ++i)
+      if (w.SSTab1->isTabVisible(i)) pages << i;
+    return pages;
+  }
+  static void forget(const QString& section, const QString& key) {
+    lwb::DeleteSetting(lwb::State().SettingsAppName, section, key);
+  }
+};
+
+TEST_F(FrameTest, PagesShowByDeveloperModeCountryAndHosting) {
+  struct Case {
+    const char* name;
+    bool developer, shippingTerms, pageLocations;
+    const char* useIpix;   // null: no setting
+    QList<int> visible;
+  };
+  const Case cases[] = {
+      {"defaults", false, true, true, nullptr, {0, 2, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}},
+      {"developer with own FTP", true, true, true, "False", {0, 1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 14, 15, 16}},
+      {"no shipping terms or page locations", false, false, false, "True", {0, 2, 3, 4, 6, 7, 10, 12, 15, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::SharedState& s = lwb::State();
+    s.DeveloperMode = c.developer;
+    s.AllowShippingTerms = c.shippingTerms;
+    s.ShowPageLocationsTab = c.pageLocations;
+    if (c.useIpix) putOpt(QStringLiteral("UseIPIX"), QString::fromLatin1(c.useIpix));
+    else forget(QStringLiteral("Options"), QStringLiteral("UseIPIX"));
+    frmOptions& w = open();
+    EXPECT_EQ(visiblePages(w), c.visible);
+    unload();
+  }
+  // The hosting choice shows and hides the FTP page at once.
+  frmOptions& w = open();
+  w.optUseIPIX->setChecked(true);
+  EXPECT_FALSE(w.SSTab1->isTabVisible(1));
+  w.optUseOwnFTP->setChecked(true);
+  EXPECT_TRUE(w.SSTab1->isTabVisible(1));
+}
+
+TEST_F(FrameTest, TheRememberedPageOpensUnlessItIsHidden) {
+  struct Case {
+    const char* stored;
+    int shown;
+    const char* storedAfterLoad;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"12", 12, "12", 0},   // the payment boxes' detour over page 6 leaves the memory as it was
+      {"1", 0, "0", 0},      // FTP Settings while the picture service hosts the pictures
+      {"14", 0, "0", 0},     // WPL without developer mode
+      {"8", 0, "0", 0},      // never shown
+      {"99", 0, "0", 0},     // no such page
+      {"abc", 0, "0", 1},    // no number: the load's error message
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    clearBoxes();
+    put(QStringLiteral("States"), QStringLiteral("OptionsTab"), QString::fromLatin1(c.stored));
+    frmOptions& w = open();
+    EXPECT_EQ(w.SSTab1->currentIndex(), c.shown);
+    EXPECT_EQ(get(QStringLiteral("States"), QStringLiteral("OptionsTab")), QString::fromLatin1(c.storedAfterLoad));
+    EXPECT_EQ(boxes().size(), c.boxes);
+    unload();
+  }
+  // A caller's page after showing is remembered, and the next opening shows it.
+  open().SSTab1->setCurrentIndex(12);
+  EXPECT_EQ(get(QStringLiteral("States"), QStringLiteral("OptionsTab")), QStringLiteral("12"));
+  dialog().cmdCancel_Click();
+  unload();
+  EXPECT_EQ(open().SSTab1->currentIndex(), 12);
+}
+
+TEST_F(FrameTest, CancelKeepsWhatWasStoredAtOnceAndDropsTheRest) {
+  frmOptions& w = open();
+  const QMap<QString, QString> loaded = storeContent();
+  // Written by the load itself.
+  EXPECT_EQ(loaded.value(QStringLiteral("Options/ShippingDestination")), QStringLiteral("HomeCountryOnly"));
+  EXPECT_EQ(loaded.value(QStringLiteral("Options/SalesTaxPercent")), QStringLiteral("0"));
+  EXPECT_EQ(loaded.value(QStringLiteral("Options/DefaultCounter")), QStringLiteral("No hit counter"));
+
+  w.ssdbcomboSites->setCurrentIndex(lwb::FindCodeRow(w.ssdbcomboSites, QStringLiteral("3")));
+  w.ssdbcomboSites_CloseUp();
+  w.SSDBComboCountries->setCurrentIndex(lwb::FindCodeRow(w.SSDBComboCountries, QStringLiteral("CA")));
+  w.SSDBComboCountries_CloseUp();
+  w.chkUseQFTemplates->setChecked(true);
+  w.txtUserEmail->setText(QStringLiteral("someone"));
+  w.chkBold->setChecked(true);
+  w.cmdCancel_Click();
+  unload();
+
+  EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
+  EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("SiteID")), QStringLiteral("3"));
+  EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("CurrencyID")), QStringLiteral("3"));
+  EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("Region")), QStringLiteral("0"));
+  EXPECT_EQ(opt(QStringLiteral("Region")), QStringLiteral("Do not list regionally"));
+  EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("CountryCode")), QStringLiteral("CA"));
+  EXPECT_EQ(opt(QStringLiteral("UseQFTemplates")), QStringLiteral("1"));
+  EXPECT_EQ(lwb::State().CurrentSiteId, QStringLiteral("3"));
+  EXPECT_EQ(lwb::State().CurrentCurrencyId, QStringLiteral("3"));
+  EXPECT_EQ(opt(QStringLiteral("UserEmail")), QStringLiteral("(missing)"));
+  EXPECT_EQ(opt(QStringLiteral("DefBold")), QStringLiteral("(missing)"));
+  EXPECT_FALSE(host->calls.contains(QStringLiteral("LoadGlobalSettings")));
+}
+
+TEST_F(FrameTest, OkChecksTheFundraAddressBeforeItAppliesAndCloses) {
+  struct Case {
+    bool fundra;
+    const char* address;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {true, "", true},
+      {true, "pay.shop.example", true},
+      {true, "pay@shop.example.com", false},
+      {false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    clearBoxes();
+    host->calls.clear();
+    frmOptions& w = open();
+    w.chkFundraAccepted->setChecked(c.fundra);
+    w.txtFundraEmail->setText(QString::fromLatin1(c.address));
+    w.txtLocation->setText(QStringLiteral("Springfield"));
+    const QMap<QString, QString> before = storeContent();
+    w.cmdOK_Click();
+    if (c.stopped) {
+      EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                             "Not a valid email address.: You must enter a valid email address to accept Fundra payments.")});
+      EXPECT_EQ(storeContent(), before);
+      EXPECT_TRUE(lwb::IsLoaded<frmOptions>());
+      EXPECT_TRUE(host->calls.isEmpty());
+    } else {
+      EXPECT_EQ(boxes(), QStringList());
+      EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
+      EXPECT_EQ(opt(QStringLiteral("FundraEmail")), QString::fromLatin1(c.address));
+      EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
+      EXPECT_TRUE(host->calls.contains(QStringLiteral("LoadGlobalSettings")));
+    }
+    unload();
+    lwb::DeleteSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("Location"));
+  }
+}
+
+TEST_F(FrameTest, StoredValuesTheControlsCannotTakeAreReportedAndTheDialogStillOpens) {
+  struct Case {
+    const char* key;
+    const char* value;
+    QStringList boxes;
+  };
+  const QString incorrect = QStringLiteral(
+      "Incorrect Option Value: One of the option settings has an incorrect value. Please double check your settings, "
+      "especially any values in a dropdown box.");
+  const Case cases[] = {
+      {"DefBold", "abc",
+       {QStringLiteral("Error: Error #  13 was generated by Lotwise Basic\n"
+                       "Type mismatch: Options/DefBold holds \"abc\", which is not a number.")}},
+      {"UseMAPI", "maybe",
+       {QStringLiteral("Error: Error #  13 was generated by Lotwise Basic\n"
+                       "Type mismatch: Options/UseMAPI holds \"maybe\", which is neither True nor False.")}},
+      {"PackageSize", "70000",
+       {QStringLiteral("Error: Error #  6 was generated by Lotwise Basic\n"
+                       "Overflow: Options/PackageSize holds 70000, which is too large.")}},
+      {"DefBold", "5", {}},   // a check-box value the box cannot show is passed over
+      {"DefaultAuctionLength", "12", {incorrect}},
+      {"DefaultCharity", "Nobody", {incorrect}},
+      {"InsuranceOption", "Sometimes", {incorrect, incorrect}},   // two lists share the key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    clearBoxes();
+    putOpt(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+    frmOptions& w = open();
+    EXPECT_EQ(boxes(), c.boxes);
+    EXPECT_TRUE(w.isVisible());
+    unload();
+    lwb::DeleteSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), QString::fromLatin1(c.key));
+  }
+  // A list that showed no choice stores an empty text at the next Apply.
+  putOpt(QStringLiteral("DefaultAuctionLength"), QStringLiteral("12"));
+  open().cmdApply_Click();
+  EXPECT_EQ(opt(QStringLiteral("DefaultAuctionLength")), QString());
+}
+
+TEST_F(FrameTest, OkClearsAnIncompleteMailLogonAndKeepsTheStoredOne) {
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("Old-pass"));
+  frmOptions& w = open();
+  w.txtAuthPassword->setText(QStringLiteral("  "));
+  w.cmdOK_Click();
+  EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("0"));
+  EXPECT_EQ(opt(QStringLiteral("AuthUserName")), QStringLiteral("mailer"));
+  EXPECT_EQ(opt(QStringLiteral("AuthPassword")), QStringLiteral("Old-pass"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The settings dialog against tables of what it must store: every key, its settings
+// name, section, spelling and value, from an empty store and from a full one.
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include "core/state.h"
+#include "options/options_fixture.h"
+#include "platform/secrets.h"
+#include "platform/settings.h"
+
+namespace {
+
+struct StoreRow {
+  QString tree, section, key, stored, after;
+  bool secret = false;
+};
+
+// Rows of a fixture table: settings name, section, key, value (, value after Apply)
+// (, "secret").  Empty trailing fields may be left off.
+QList<StoreRow> readTable(const QString& path, bool withAfter) {
+  QList<StoreRow> rows;
+  const QString text = QString::fromUtf8(lwbtest::fileBytes(path));
+  for (const QString& line : text.split(u'\n')) {
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    QStringList f = line.split(u'\t');
+    while (f.size() < 6) f << QString();
+    StoreRow row{f[0], f[1], f[2], f[3], withAfter ? f[4] : f[3]};
+    row.secret = f[withAfter ? 5 : 4] == u"secret";
+    rows << row;
+  }
+  return rows;
+}
+
+// The differences between the store and the table, one line each; empty when none.
+QStringList differences(const QMap<QString, QString>& actual, const QList<StoreRow>& rows) {
+  QStringList out;
+  QMap<QString, QString> expected;
+  for (const StoreRow& row : rows) expected.insert(row.section + u'/' + row.key, row.after);
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+    if (!actual.contains(it.key())) out << QStringLiteral("missing %1").arg(it.key());
+    else if (actual[it.key()] != it.value())
+      out << QStringLiteral("%1 is \"%2\", not \"%3\"").arg(it.key(), actual[it.key()], it.value());
+  }
+  for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+    if (!expected.contains(it.key())) out << QStringLiteral("extra %1 = \"%2\"").arg(it.key(), it.value());
+  return out;
+}
+
+class GoldenTest : public lwbtest::OptionsTest {
+ protected:
+  // The text of every plain settings file of the configuration folder.
+  QString plainSettingsFiles() const {
+    QString all;
+    for (const QFileInfo& file : QDir(configPath()).entryInfoList({QStringLiteral("*.ini")}, QDir::Files))
+      all += QString::fromUtf8(lwbtest::fileBytes(file.filePath()));
+    return all;
+  }
+  // Checks that the passwords are kept by the secret store and by no settings file.
+  void expectSecretsKept(const QList<StoreRow>& rows) {
+    const QString plain = plainSettingsFiles();
+    for (const StoreRow& row : rows) {
+      if (!row.secret) continue;
+      EXPECT_EQ(lwb::SecretStore::instance().read(row.tree, row.section, row.key), std::optional<QString>(row.after))
+          << row.key.toStdString();
+      EXPECT_FALSE(plain.contains(row.key, Qt::CaseInsensitive)) << row.key.toStdString();
+      if (!row.after.isEmpty()) EXPECT_FALSE(plain.contains(row.after)) << row.key.toStdString();
+    }
+  }
+};
+
+TEST_F(GoldenTest, AnEmptyStoreOpenedAndAppliedHoldsEveryKeyWithItsDefault) {
+  const QList<StoreRow> rows = readTable(fixturePath(QStringLiteral("options/empty-store.tsv")), false);
+  ASSERT_FALSE(rows.isEmpty());
+  open().cmdApply_Click();
+  EXPECT_EQ(differences(storeContent(), rows), QStringList());
+  EXPECT_EQ(QDir(configPath()).entryList({QStringLiteral("*.ini")}, QDir::Files).size(), 1);
+  expectSecretsKept(rows);
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(host->calls.last(), QStringLiteral("LoadGlobalSettings"));
+}
+
+TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
+  const QList<StoreRow> rows = readTable(fixturePath(QStringLiteral("options/full-store.tsv")), true);
+  ASSERT_FALSE(rows.isEmpty());
+  for (const StoreRow& row : rows) lwb::SaveSetting(row.tree, row.section, row.key, row.stored);
+  // The British dictionary that the stored language names.
+  for (const char* ending : {".aff", ".dic"})
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("spell/tiny")) + QLatin1String(ending),
+                            homePath() + QStringLiteral("/en_GB") + QLatin1String(ending)));
+  lwb::State().CurrentCurrencyId = QStringLiteral("3");
+  lwb::frmOptions& w = open();
+  EXPECT_EQ(w.SSTab1->currentIndex(), 3);
+  w.cmdApply_Click();
+  EXPECT_EQ(differences(storeContent(), rows), QStringList());
+  expectSecretsKept(rows);
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_TRUE(host->calls.contains(QStringLiteral("UseSpellDictionary en_GB")));
+  EXPECT_TRUE(host->calls.contains(QStringLiteral("ShowPictureSlotLabels own FTP")));
+  EXPECT_EQ(lwb::State().ApiUserId, QStringLiteral("pat-seller"));
+  EXPECT_EQ(lwb::State().ApiPassword, QStringLiteral("Kv-secret-1"));
+}
+
+}  // namespace

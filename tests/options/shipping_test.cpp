@@ -1,0 +1,232 @@
+// The Shipping Defaults page: the weight, service and fee checks where the seller
+// leaves a box, picks a service and applies; the service lists by package size; the zip
+// code handed to the listing editor.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/twocolumncombo.h"
+#include "options/optionrules.h"
+#include "options/options_fixture.h"
+
+namespace {
+
+using lwb::frmOptions;
+using lwb::ShippingMessage;
+namespace shipping = lwb::shipping;
+
+const char* const kPriority = "US Postal Service Priority Mail";
+const char* const kFirstClass = "US Postal Service First Class Mail";
+const char* const kGround = "UPS Ground";
+const char* const kSecondDay = "UPS 2nd Day Air";
+
+QString shownAs(const ShippingMessage& m) { return m.title + QStringLiteral(": ") + m.text; }
+QStringList shownAs(const QList<ShippingMessage>& messages) {
+  QStringList out;
+  for (const ShippingMessage& m : messages) out << shownAs(m);
+  return out;
+}
+
+class ShippingTest : public lwbtest::OptionsTest {
+ protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    putOpt(QStringLiteral("PayCondition"), QStringLiteral("1"));
+    putOpt(QStringLiteral("FlatRate"), QStringLiteral("False"));
+  }
+  // The package and service as the seller picks them.
+  static void setPackage(frmOptions& w, const char* lbs, const char* oz, const char* service,
+                         const char* size = "Package / Thick Envelope") {
+    w.SSDBComboPackageSize->setText(QString::fromLatin1(size));
+    w.SSDBComboPackageSize_CloseUp();
+    w.SSDBComboShippingOpt->setText(QString::fromLatin1(service));
+    w.txtWeightLbs->setText(QString::fromLatin1(lbs));
+    w.txtWeightOz->setText(QString::fromLatin1(oz));
+  }
+  static QStringList rows(const lwb::TwoColumnCombo* list) {
+    QStringList out;
+    for (int row = 0; row < list->count(); ++row) out << list->cellText(row, 1);
+    return out;
+  }
+};
+
+TEST_F(ShippingTest, ApplyWarnsStoresTheCorrectedWeightAndGoesOn) {
+  frmOptions& w = open();
+  setPackage(w, "200", "0", kPriority);
+  w.txtLocation->setText(QStringLiteral("Springfield"));
+  w.cmdApply_Click();
+  EXPECT_EQ(boxes(), shownAs({shipping::kOver150, shipping::kOver70}));
+  EXPECT_EQ(opt(QStringLiteral("WeightLbs")), QStringLiteral("0"));
+  EXPECT_EQ(opt(QStringLiteral("WeightOz")), QStringLiteral("0"));
+  EXPECT_EQ(opt(QStringLiteral("ShippingMethod")), QStringLiteral("7"));
+  EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
+  EXPECT_EQ(host->calls.last(), QStringLiteral("LoadGlobalSettings"));
+  // The box keeps what was typed, so the next Apply says it again.
+  EXPECT_EQ(w.txtWeightLbs->text(), QStringLiteral("200"));
+  clearBoxes();
+  w.cmdApply_Click();
+  EXPECT_EQ(boxes().size(), 2);
+}
+
+TEST_F(ShippingTest, LeavingAWeightBoxChecksIt) {
+  struct Case {
+    const char* name;
+    const char* lbs;
+    const char* oz;
+    const char* service;
+    const char* size;
+    bool leaveOunces;
+    QList<ShippingMessage> messages;
+    const char* lbsAfter;
+    const char* ozAfter;
+  };
+  const char* package = "Package / Thick Envelope";
+  const Case cases[] = {
+      {"pounds over 150", "151", "0", kGround, package, false, {shipping::kOver150}, "0", "0"},
+      {"postal over 70 pounds only warns", "71", "0", kPriority, package, false, {shipping::kOver70}, "71", "0"},
+      {"UPS over 70 pounds", "71", "0", kGround, package, false, {}, "71", "0"},
+      {"First Class with pounds", "1", "0", kFirstClass, package, false, {shipping::kFirstClass}, "0", "0"},
+      {"2nd Day Air letter with pounds", "1", "0", kSecondDay, "Letter", false, {shipping::kSecondDayLetter}, "0", "0"},
+      {"2nd Day Air UPS letter", "1", "0", kSecondDay, "UPS Letter", false, {}, "1", "0"},
+      {"blank pounds", " ", "0", kGround, package, false, {}, "0", "0"},
+      {"pasted pounds that are no number", "1x", "0", kGround, package, false, {}, "0", "0"},
+      {"ounces at 150 pounds", "150", "1", kGround, package, true, {shipping::kOver150}, "150", "0"},
+      {"postal ounces at 70 pounds", "70", "1", kPriority, package, true, {shipping::kOver70}, "70", "0"},
+      {"more than 15 ounces", "0", "16", kGround, package, true, {shipping::kOuncesLeave}, "0", "0"},
+      {"First Class over 13 ounces", "0", "14", kFirstClass, package, true, {shipping::kFirstClass}, "0", "0"},
+      {"First Class at 13 ounces", "0", "13", kFirstClass, package, true, {}, "0", "13"},
+      {"16 ounces for First Class: set to 0, then within 13", "0", "16", kFirstClass, package, true,
+       {shipping::kOuncesLeave}, "0", "0"},
+  };
+  frmOptions& w = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    setPackage(w, c.lbs, c.oz, c.service, c.size);
+    if (c.leaveOunces) w.txtWeightOz_LostFocus();
+    else w.txtWeightLbs_LostFocus();
+    EXPECT_EQ(boxes(), shownAs(c.messages));
+    EXPECT_EQ(w.txtWeightLbs->text(), QString::fromLatin1(c.lbsAfter));
+    EXPECT_EQ(w.txtWeightOz->text(), QString::fromLatin1(c.ozAfter));
+  }
+}
+
+TEST_F(ShippingTest, PickingAServiceWarnsWithoutChangingAnything) {
+  struct Case {
+    const char* lbs;
+    const char* oz;
+    const char* service;
+    const char* size;
+    QList<ShippingMessage> messages;
+  };
+  const Case cases[] = {
+      {"70", "1", kPriority, "Package / Thick Envelope", {shipping::kOver70Choice}},
+      {"70", "1", kGround, "Package / Thick Envelope", {}},
+      {"0", "14", kFirstClass, "Package / Thick Envelope", {shipping::kFirstClass}},
+      {"0", "14", kSecondDay, "Letter", {shipping::kSecondDayLetter}},
+  };
+  frmOptions& w = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.service);
+    clearBoxes();
+    setPackage(w, c.lbs, c.oz, kGround, c.size);
+    w.SSDBComboShippingOpt->setCurrentRow(w.SSDBComboShippingOpt->findText(QString::fromLatin1(c.service)));
+    w.SSDBComboShippingOpt_CloseUp();
+    EXPECT_EQ(boxes(), shownAs(c.messages));
+    EXPECT_EQ(w.txtWeightLbs->text(), QString::fromLatin1(c.lbs));
+    EXPECT_EQ(w.txtWeightOz->text(), QString::fromLatin1(c.oz));
+  }
+}
+
+TEST_F(ShippingTest, ThePackageSizeDecidesTheServicesOffered) {
+  struct Case {
+    const char* size;
+    QStringList services;
+  };
+  const Case cases[] = {
+      {"USPS Flat Rate envelope", {"US Postal Service Priority Mail", "US Postal Service Express Mail"}},
+      {"UPS Letter", {"UPS Next Day Air Saver", "UPS 2nd Day Air"}},
+      {"Letter",
+       {"US Postal Service First Class Mail", "US Postal Service Priority Mail", "US Postal Service Express Mail",
+        "UPS Next Day Air Saver", "UPS 2nd Day Air", "UPS 3 Day Select", "UPS Ground"}},
+      {"Oversize Package / Oversize 2",
+       {"US Postal Service Parcel Post", "UPS Next Day Air Saver", "UPS 2nd Day Air", "UPS 3 Day Select", "UPS Ground"}},
+  };
+  frmOptions& w = open();
+  w.SSDBComboShippingOpt->setText(QString::fromLatin1(kFirstClass));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    w.SSDBComboPackageSize->setText(QString::fromLatin1(c.size));
+    w.SSDBComboPackageSize_CloseUp();
+    EXPECT_EQ(rows(w.SSDBComboShippingOpt), c.services);
+    // The service shown stays, offered or not, and is what Apply stores.
+    EXPECT_EQ(w.SSDBComboShippingOpt->text(), QString::fromLatin1(kFirstClass));
+  }
+  w.cmdApply_Click();
+  EXPECT_EQ(opt(QStringLiteral("ShippingMethod")), QStringLiteral("10"));
+  EXPECT_EQ(opt(QStringLiteral("PackageSize")), QStringLiteral("6"));
+  // A size that no row names stores 0.
+  w.SSDBComboPackageSize->setText(QString());
+  w.cmdApply_Click();
+  EXPECT_EQ(opt(QStringLiteral("PackageSize")), QStringLiteral("0"));
+}
+
+TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
+  frmOptions& w = open();
+  w.txtPackHandlingFee->setText(QStringLiteral("2.5"));
+  w.txtPackHandlingFee_LostFocus();
+  EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("2.50"));
+  EXPECT_EQ(boxes(), QStringList());
+  w.txtPackHandlingFee->setText(QStringLiteral("1000"));
+  w.txtPackHandlingFee_LostFocus();
+  EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("1000.00"));
+  EXPECT_EQ(boxes(), QStringList{shownAs(shipping::kFeeLeave)});
+  clearBoxes();
+  w.cmdApply_Click();
+  EXPECT_EQ(boxes(), QStringList{shownAs(shipping::kFeeApply)});
+  EXPECT_EQ(opt(QStringLiteral("HandlingFee")), QStringLiteral("0"));
+  EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("1000.00"));
+
+  for (const auto& [typed, shown] : {std::pair{"", "0.00"}, {"4", "4.00"}}) {
+    w.txtShipCostDef->setText(QString::fromLatin1(typed));
+    w.FlatAmount_LostFocus(w.txtShipCostDef);
+    EXPECT_EQ(w.txtShipCostDef->text(), QString::fromLatin1(shown));
+  }
+
+  // What each box lets the seller type.
+  w.SSTab1->setCurrentIndex(16);
+  struct Typed {
+    QLineEdit* box;
+    const char* keys;
+    const char* text;
+  };
+  w.optFlatRate->setChecked(true);
+  for (const Typed& t : {Typed{w.txtShipCostDef, "1,5.0x", "1,5.0"}}) {
+    t.box->clear();
+    QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
+    EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
+  }
+  w.optProvideNow->setChecked(true);
+  for (const Typed& t : {Typed{w.txtWeightLbs, "1a2.", "12"}, Typed{w.txtPackHandlingFee, "1.5.0", "1.50"}}) {
+    t.box->clear();
+    QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
+    EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
+  }
+}
+
+TEST_F(ShippingTest, TheFirstApplyAfterTheEditorsZipButtonCopiesTheZipCode) {
+  frmOptions& w = open();
+  w.strCaller = QStringLiteral("ZipEdit");
+  w.txtOrigZipCode->setText(QStringLiteral("62701"));
+  w.cmdApply_Click();
+  w.txtOrigZipCode->setText(QStringLiteral("62702"));
+  w.cmdApply_Click();
+  EXPECT_EQ(host->calls.filter(QStringLiteral("SetEditorZipCode")), QStringList{QStringLiteral("SetEditorZipCode 62701")});
+  EXPECT_EQ(opt(QStringLiteral("OriginZipCode")), QStringLiteral("62702"));
+  EXPECT_TRUE(w.strCaller.isEmpty());
+}
+
+}  // namespace
