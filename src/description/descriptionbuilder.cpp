@@ -108,10 +108,10 @@ class Builder {
   bool mediaFound(const QString& path, const char* what);
   void background();
   void sound();
+  QString fontTag(int part) const;
   QString open(int part) const;
   QString close(int part) const;
   QString run(int part, const QString& text) const { return open(part) + text + close(part); }
-  QString imageAddress(const QString& path) const;
   void decorativeImage(bool on, const QString& path, bool titleImage);
   QString sellerReportAddress() const;
 
@@ -219,9 +219,8 @@ std::optional<QString> Builder::build() {
     const ThemeFont& f = r_.parts[SeeOtherLinkPart];
     out_ += (f.bold ? QStringLiteral("<b>") : QString()) + (f.italic ? QStringLiteral("<i>") : QString()) +
             QStringLiteral("<a href='") + sellerReportAddress() + QStringLiteral("&since=-1&sort=2' target='_blank'>") +
-            QStringLiteral("<font face='") + f.name + QStringLiteral("' color=#") + colors_[SeeOtherLinkPart] +
-            QStringLiteral(" size=") + QString::number(ConvertAbsFontToRel(int(f.size))) + u'>' +
-            sample(SeeOtherLinkPart) + QStringLiteral("</font></a>") + close(SeeOtherLinkPart) +
+            fontTag(SeeOtherLinkPart) + sample(SeeOtherLinkPart) + QStringLiteral("</font></a>") +
+            close(SeeOtherLinkPart) +
             QStringLiteral("<br>") + kCrLf + QStringLiteral("<p>");
   }
   if (!sample(TaxMessagePart).isEmpty())
@@ -385,11 +384,15 @@ void Builder::sound() {
   out_ += (r_.loop ? QStringLiteral("loop=true>") : QStringLiteral("loop=false>")) + kCrLf;
 }
 
-QString Builder::open(int part) const {
+QString Builder::fontTag(int part) const {
   const ThemeFont& f = r_.parts[size_t(part)];
   return QStringLiteral("<font face='") + f.name + QStringLiteral("' color=#") + colors_[size_t(part)] +
-         QStringLiteral(" size=") + QString::number(ConvertAbsFontToRel(int(f.size))) + u'>' +
-         (f.bold ? QStringLiteral("<b>") : QString()) + (f.italic ? QStringLiteral("<i>") : QString());
+         QStringLiteral(" size=") + QString::number(ConvertAbsFontToRel(int(f.size))) + u'>';
+}
+
+QString Builder::open(int part) const {
+  const ThemeFont& f = r_.parts[size_t(part)];
+  return fontTag(part) + (f.bold ? QStringLiteral("<b>") : QString()) + (f.italic ? QStringLiteral("<i>") : QString());
 }
 
 QString Builder::close(int part) const {

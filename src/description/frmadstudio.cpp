@@ -16,12 +16,11 @@
 #include <QVBoxLayout>
 
 #include "core/biginput.h"
-#include "core/helpers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
-#include "description/widgetcolors.h"
 #include "description/themestore.h"
+#include "description/widgetcolors.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -315,16 +314,15 @@ bool frmAdStudio::event(QEvent* event) {
 }
 
 bool frmAdStudio::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cboThemes && event->type() == QEvent::FocusIn) {
-    // Only when the seller moves into the list, not when the window gets the focus back
-    // (after the question itself, for one).
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    // Only when the seller moves the focus, not when the window loses or gets it back
+    // (around a message box, for one).
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) cboThemes_GotFocus();
-  } else if (event->type() == QEvent::FocusOut) {
-    for (QLineEdit* box : {txtBackgroundImage, txtSoundFile, txtBorderImage, txtTitleImage, txtInlineImage}) {
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (watched == box && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        CheckTypedPath(box);
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    if (event->type() == QEvent::FocusIn && watched == cboThemes) cboThemes_GotFocus();
+    if (event->type() == QEvent::FocusOut) {
+      for (QLineEdit* box : {txtBackgroundImage, txtSoundFile, txtBorderImage, txtTitleImage, txtInlineImage})
+        if (watched == box) CheckTypedPath(box);
     }
   } else if (event->type() == QEvent::MouseButtonDblClick) {
     for (int k = 0; k < kThemeTextParts; ++k) {

@@ -26,13 +26,15 @@ enum MsgBoxResult : int {
 struct ShownDialog {
   enum Kind { Message, Input, OpenFile, SaveFile, Folder, Font, Color } kind = Message;
   QString title;
-  QString text;     // message or prompt; line breaks as "\n"
+  QString text;     // message or prompt (line breaks as "\n"); a file dialog's start folder
+                    // or name; a font or colour dialog's starting value
   int style = 0;    // buttons + icon (+ default button) of a message box
   QString answer;   // what was answered (button number as text, typed text, chosen path,
                     // font as QFont::toString, colour as #rrggbb; empty: cancelled)
 };
 
-// Every message box, prompt and file dialog of the program goes through this service.
+// Every message box, prompt, file, font and colour dialog of the program goes through this
+// service.
 // Tests script it: queued answers are used in order and every shown dialog is recorded;
 // when scripted mode is on and no answer is queued, the default answer is used
 // (the first button; the default text; an empty path = cancelled) so no test blocks.

@@ -273,7 +273,7 @@ TEST_F(BuilderTest, ListingValuesAndSettingsSwitchParts) {
        2, {"border=0 cellspacing=0 >", "loop=false>"}, {"bgcolor"}},
       {"a logo with a quote takes the default; a home page that is no web address is left out",
        [](BuilderTest&) {
-         lwb::SaveSetting(lwb::LoadResString(879), "Options", "LWLogo", "https://evil.example/a.gif\" onload=\"x");
+         lwb::SaveSetting(lwb::LoadResString(879), "Options", "LWLogo", "https://evil.example/a.gif\"onload=\"x");
          lwb::SaveSetting(lwb::LoadResString(879), "Options", "LWHomePage", "javascript:alert(1)");
        },
        2, {"src= \"https://pics.kivo.example/aw/pics/viewitem/viewItemLogo_88x33.gif\"", "<A HREF=\"\" target"},
