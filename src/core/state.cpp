@@ -16,6 +16,12 @@ std::unique_ptr<SharedState>& holder() {
 
 SharedState& State() { return *holder(); }
 
+Database& AppDb() {
+  Database* db = State().AppDatabase.get();
+  if (!db || !db->isOpen()) throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
+  return *db;
+}
+
 void ResetSharedState() {
   // The old state is destroyed before the new one exists; its members go in reverse
   // order of declaration, so the recordsets close before their database.

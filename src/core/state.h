@@ -136,6 +136,9 @@ struct SharedState {
 // The one shared state of the program.
 SharedState& State();
 
+// The shared database (State().AppDatabase); DbError (ObjectInvalid) when it is not open.
+Database& AppDb();
+
 // Drops the shared state (closing its recordsets, then its database) and starts a new,
 // empty one.  Tests call it before each test.
 void ResetSharedState();

@@ -188,6 +188,9 @@ class frmItems : public QMainWindow {
   void mnuDupAuc_Click();
   void mnuActionsCheckSpelling_Click();
   void mnuExit_Click();
+  void mnuToolsAdStudio_Click();
+  void mnuListingLocally_Click();
+  void mnuListingRemotely_Click();
   void mnuFileMaint_Click();
   void mnu_Calendar_Click();
   void mnuToolsSynchTime_Click();

@@ -24,6 +24,7 @@
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "core/webpages.h"
+#include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/errortext.h"
@@ -33,7 +34,6 @@
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/optionswiring.h"
 #include "mainwindow/singleinstance.h"
-#include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
 #include "maintenance/maintenance.h"
 #include "platform/db.h"
@@ -43,6 +43,14 @@
 namespace lwb {
 
 namespace {
+
+// The listing editor's theme box lists the themes of the theme editor (loaded, hidden,
+// at its first use).
+void CopyThemeList(QComboBox* into) {
+  const QComboBox* themes = Form<frmAdStudio>().cboThemes;
+  into->clear();
+  for (int i = 0; i < themes->count(); ++i) into->addItem(themes->itemText(i));
+}
 
 QString setting(const char* section, const char* key, const QString& def = QString()) {
   return GetSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
@@ -197,10 +205,7 @@ void frmItems::Form_Load() {
   });
 
   // The theme list, as the theme editor has it.
-  step([&] {
-    AskForStandIn(QStringLiteral("frmAdStudio"));
-    editor->cboThemes->clear();
-  });
+  step([&] { CopyThemeList(editor->cboThemes); });
   step([&] { editor->txtOrigZipCode->setText(setting("Options", "OriginZipCode")); });
 
   // The sort row as last chosen, then the listings in that order, on the first (or,
@@ -346,10 +351,7 @@ void frmItems::Form_Activate() {
     editor->cboImageLocation->setVisible(true);
     editor->txtLabels[8]->setVisible(true);
   });
-  step([&] {
-    AskForStandIn(QStringLiteral("frmAdStudio"));
-    editor->cboThemes->clear();
-  });
+  step([&] { CopyThemeList(editor->cboThemes); });
   step([&] { editor->ShowStoreCategory(); });
   step([&] { editor->ShowCheckoutStatus(); });
   step([&] {

@@ -13,11 +13,6 @@ Recordset& opened(const std::unique_ptr<Recordset>& rs) {
 
 }  // namespace
 
-Database& AppDb() {
-  if (!State().AppDatabase) throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
-  return *State().AppDatabase;
-}
-
 Recordset& ItemsRs() { return opened(State().ItemsRecordset); }
 
 Recordset& ViewRs() { return opened(State().ViewRecordset); }

@@ -2,12 +2,11 @@
 // The two listings recordsets of the shared state as the main window uses them.
 #include <QString>
 
+#include "core/state.h"
 #include "platform/db.h"
 
 namespace lwb {
 
-// The shared database; DbError (object invalid) when it is not open.
-Database& AppDb();
 // The editor's and the grid's recordsets; DbError (object invalid) when one is not open.
 Recordset& ItemsRs();
 Recordset& ViewRs();

@@ -6,6 +6,8 @@
 #include "core/forms.h"
 #include "core/hunspellchecker.h"
 #include "core/state.h"
+#include "description/frmadstudio.h"
+#include "description/handoffs.h"
 #include "editor/listingeditor.h"
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
@@ -37,7 +39,8 @@ class MainWindowOptionsHost : public OptionsHost {
     AskForStandIn(pictureService ? QStringLiteral("lblPictNum(picture service)") : QStringLiteral("lblPictNum(own FTP)"));
   }
   void SetEditorZipCode(const QString& zip) override { AskForStandIn(QStringLiteral("txtOrigZipCode(%1)").arg(zip)); }
-  void LoadThemes() override { AskForStandIn(QStringLiteral("frmAdStudio.LoadThemes")); }
+  QComboBox* ThemeEditorThemes() override { return Form<frmAdStudio>().cboThemes; }
+  void LoadThemes() override { Form<frmAdStudio>().LoadThemes(); }
   void ShowStartupChecks(const QString& force) override {
     frmUpdates& checks = Form<frmUpdates>();
     checks.txtForce->setText(force);
@@ -47,7 +50,16 @@ class MainWindowOptionsHost : public OptionsHost {
 
 }  // namespace
 
-void InstallOptionsHost() { SetOptionsHost(std::make_unique<MainWindowOptionsHost>()); }
+void InstallOptionsHost() {
+  SetOptionsHost(std::make_unique<MainWindowOptionsHost>());
+  // The theme editor's media upload sends the seller to a missing FTP setting.
+  HandoffWindows().openOptionsWindow = [] {
+    frmOptions& options = Form<frmOptions>();
+    options.show();
+    options.raise();
+    options.activateWindow();
+  };
+}
 
 void frmItems::mnuOptions_Click() {
   frmOptions& options = Form<frmOptions>();

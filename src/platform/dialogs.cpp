@@ -1,7 +1,9 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,12 +67,16 @@ bool DialogService::scripted() const { return scripted_; }
 void DialogService::queueAnswer(int button) { buttons_.append(button); }
 void DialogService::queueText(const QString& text) { texts_.append(text); }
 void DialogService::queueFileName(const QString& path) { files_.append(path); }
+void DialogService::queueFont(const QFont& font) { fonts_.append(font); }
+void DialogService::queueColor(const QColor& color) { colors_.append(color); }
 const QList<ShownDialog>& DialogService::shown() const { return shown_; }
 
 void DialogService::clear() {
   buttons_.clear();
   texts_.clear();
   files_.clear();
+  fonts_.clear();
+  colors_.clear();
   shown_.clear();
 }
 
@@ -160,6 +166,35 @@ QString DialogService::folderName(const QString& title, const QString& folder,
     path = QFileDialog::getExistingDirectory(parent, title, folder);
   shown_.append({ShownDialog::Folder, title, folder, 0, path});
   return path;
+}
+
+std::optional<QFont> DialogService::fontDialog(const QFont& initial, const QString& title,
+                                               QWidget* parent) {
+  std::optional<QFont> chosen;
+  if (scripted_) {
+    const QFont font = fonts_.isEmpty() ? QFont(QString()) : fonts_.takeFirst();
+    if (!font.family().isEmpty()) chosen = font;
+  } else {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent, title);
+    if (ok) chosen = font;
+  }
+  shown_.append({ShownDialog::Font, title, initial.toString(), 0, chosen ? chosen->toString() : QString()});
+  return chosen;
+}
+
+std::optional<QColor> DialogService::colorDialog(const QColor& initial, const QString& title,
+                                                 QWidget* parent) {
+  std::optional<QColor> chosen;
+  if (scripted_) {
+    const QColor color = colors_.isEmpty() ? QColor() : colors_.takeFirst();
+    if (color.isValid()) chosen = color;
+  } else {
+    const QColor color = QColorDialog::getColor(initial, parent, title);
+    if (color.isValid()) chosen = color;
+  }
+  shown_.append({ShownDialog::Color, title, initial.name(), 0, chosen ? chosen->name() : QString()});
+  return chosen;
 }
 
 int MsgBox(const QString& text, int style, const QString& title, QWidget* parent) {

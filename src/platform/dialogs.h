@@ -1,8 +1,11 @@
 #pragma once
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -21,14 +24,17 @@ enum MsgBoxResult : int {
 
 // One shown dialog as the tests see it.
 struct ShownDialog {
-  enum Kind { Message, Input, OpenFile, SaveFile, Folder } kind = Message;
+  enum Kind { Message, Input, OpenFile, SaveFile, Folder, Font, Color } kind = Message;
   QString title;
-  QString text;     // message or prompt; line breaks as "\n"
+  QString text;     // message or prompt (line breaks as "\n"); a file dialog's start folder
+                    // or name; a font or colour dialog's starting value
   int style = 0;    // buttons + icon (+ default button) of a message box
-  QString answer;   // what was answered (button number as text, typed text, chosen path)
+  QString answer;   // what was answered (button number as text, typed text, chosen path,
+                    // font as QFont::toString, colour as #rrggbb; empty: cancelled)
 };
 
-// Every message box, prompt and file dialog of the program goes through this service.
+// Every message box, prompt, file, font and colour dialog of the program goes through this
+// service.
 // Tests script it: queued answers are used in order and every shown dialog is recorded;
 // when scripted mode is on and no answer is queued, the default answer is used
 // (the first button; the default text; an empty path = cancelled) so no test blocks.
@@ -42,6 +48,8 @@ class DialogService {
   void queueAnswer(int button);              // next message box answer
   void queueText(const QString& text);       // next input box text ("" = cancelled)
   void queueFileName(const QString& path);   // next file or folder dialog ("" = cancelled)
+  void queueFont(const QFont& font);         // next font dialog (no family = cancelled)
+  void queueColor(const QColor& color);      // next colour dialog (invalid = cancelled)
   const QList<ShownDialog>& shown() const;
   void clear();                              // forget answers and records
 
@@ -55,6 +63,10 @@ class DialogService {
   QString saveFileName(const QString& title, const QString& suggested, const QString& filter,
                        QWidget* parent);
   QString folderName(const QString& title, const QString& folder, QWidget* parent);
+  // The chosen font, or nothing when cancelled.
+  std::optional<QFont> fontDialog(const QFont& initial, const QString& title, QWidget* parent);
+  // The chosen colour, or nothing when cancelled.
+  std::optional<QColor> colorDialog(const QColor& initial, const QString& title, QWidget* parent);
 
  private:
   DialogService() = default;
@@ -62,6 +74,8 @@ class DialogService {
   QList<int> buttons_;
   QStringList texts_;
   QStringList files_;
+  QList<QFont> fonts_;
+  QList<QColor> colors_;
   QList<ShownDialog> shown_;
 };
 

@@ -8,12 +8,6 @@
 
 namespace lwb::specifics {
 
-Database& AppDb() {
-  Database* db = State().AppDatabase.get();
-  if (!db || !db->isOpen()) throw DbError(DbErrorKind::ObjectInvalid, QStringLiteral("The database is not open."));
-  return *db;
-}
-
 std::optional<double> NumberOf(const QString& text) {
   bool ok = false;
   const double n = TrimBlanks(text).toDouble(&ok);

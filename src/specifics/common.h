@@ -3,14 +3,12 @@
 #include <QString>
 #include <optional>
 
+#include "core/state.h"
 #include "platform/db.h"
 
 namespace lwb {
 
 namespace specifics {
-
-// The program's shared database connection; DbError (ObjectInvalid) when it is not open.
-Database& AppDb();
 
 // Runs work in one transaction: all of it, or after a DbError nothing of it (the error
 // is passed on).

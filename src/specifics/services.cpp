@@ -69,7 +69,7 @@ class ItemSpecifics final : public ItemSpecificsService {
 
 void RefreshCategoriesAndSpecifics() {
   passOver([] {
-    Database& db = specifics::AppDb();
+    Database& db = AppDb();
     if (db.tableExists(QStringLiteral("AttributeTypes"))) db.dropTable(QStringLiteral("AttributeTypes"));
   });
   passOver([] { DownloadCategories(true); });

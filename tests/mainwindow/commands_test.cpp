@@ -81,8 +81,7 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     std::function<void()> command;
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
-      {[&] { w.mnuToolsAdStudio->trigger(); }, "mnuToolsAdStudio_Click",
-       "Listing Template is not available in this version yet."},
+      {[&] { w.mnuCleanup->trigger(); }, "mnuCleanup_Click", "Cleanup is not available in this version yet."},
       {[&] { w.editor->cmdViewCounters->click(); }, "cmdViewCounters_Click",
        "This command is not available in this version yet."},
       {[&] { w.Toolbar3Button(QStringLiteral("Totals"))->trigger(); }, "Toolbar3_ButtonClick(Totals)", ""},

@@ -1,0 +1,133 @@
+// The theme editor's commands on whole themes: the list, Save, Save As, New, Delete, the
+// buttons and the two Exit commands, and the refresh of the designer templates.
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "description/designertemplates.h"
+#include "description/frmadstudio.h"
+#include "description/themestore.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+namespace {
+
+const QString kDefaultTheme = QStringLiteral("Default");
+
+}  // namespace
+
+void frmAdStudio::cboThemes_GotFocus() {
+  if (blnThemeChanged && MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) mnuSave_Click();
+}
+
+void frmAdStudio::mnuSave_Click() {
+  const QString name = cboThemes->currentText();
+  try {
+    ReplaceThemeBlob(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
+  } catch (const DbError&) {
+  }
+  const QString app = State().SettingsAppName;
+  const QString options = QStringLiteral("Options");
+  SaveSetting(app, options, QStringLiteral("PayOptions"), txtListText[PaymentOptionsPart]->toPlainText());
+  SaveSetting(app, options, QStringLiteral("SubHeading"), txtListText[SubHeadingPart]->toPlainText());
+  SaveSetting(app, options, QStringLiteral("TaxMsg"), txtListText[TaxMessagePart]->toPlainText());
+  SaveSetting(app, options, QStringLiteral("NoReserve"), txtListText[ReserveMessagePart]->toPlainText());
+  SaveSetting(app, options, QStringLiteral("SeeOther"), txtListText[SeeOtherLinkPart]->toPlainText());
+  blnThemeChanged = false;
+}
+
+void frmAdStudio::cmdApply_Click() { mnuSave_Click(); }
+
+void frmAdStudio::cmdOK_Click() {
+  cmdApply_Click();
+  hide();
+}
+
+// The fields keep what the seller typed, stored or not: the description builder reads
+// them as they stand.
+void frmAdStudio::cmdCancel_Click() { hide(); }
+void frmAdStudio::mnuExitSave_Click() { cmdOK_Click(); }
+void frmAdStudio::mnuExitNoSave_Click() { cmdCancel_Click(); }
+
+bool frmAdStudio::NameAllowed(const QString& name, const QString& duplicateText) {
+  if (TrimBlanks(name).isEmpty()) return false;
+  // The theme record has no way to hold a double quote inside a text.
+  if (name.contains(u'"')) {
+    MsgBox(QStringLiteral("A theme name cannot contain a double quote (\")."), vbOKOnly, QString(), this);
+    return false;
+  }
+  try {
+    if (FindTheme(name)) {
+      MsgBox(duplicateText, vbOKOnly, QString(), this);
+      return false;
+    }
+  } catch (const DbError&) {
+    return false;
+  }
+  return true;
+}
+
+void frmAdStudio::StoreNewTheme(const QString& name, const QString& blob) {
+  try {
+    AddTheme(name, blob);
+  } catch (const DbError&) {
+    return;   // not stored, so not listed
+  }
+  cboThemes->addItem(name);
+  cboThemes->setCurrentIndex(cboThemes->count() - 1);
+  cbothemes_Click();
+}
+
+void frmAdStudio::mnuSaveAs_Click() {
+  const QString name = InputBox(LoadResString(306), LoadResString(307), QString(), nullptr, this);
+  if (NameAllowed(name, QStringLiteral("There is already a theme with that name.  Please select another name.")))
+    StoreNewTheme(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
+}
+
+void frmAdStudio::mnuNew_Click() {
+  if (blnThemeChanged && MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) mnuSave_Click();
+  const QString name = InputBox(LoadResString(304), LoadResString(305), QString(), nullptr, this);
+  if (NameAllowed(name, QStringLiteral("There is already a theme with that name, please enter a different name.")))
+    StoreNewTheme(name, EncodeThemeRecord(NewThemeRecord(name), ThemeFlagStyle::Fresh));
+}
+
+void frmAdStudio::mnuDeleteTheme_Click() {
+  const QString name = cboThemes->currentText();
+  if (name == kDefaultTheme) {
+    MsgBox(LoadResString(302), vbInformation, LoadResString(303), this);
+    return;
+  }
+  if (name.isEmpty()) return;   // an empty list: no theme to delete
+  try {
+    DeleteTheme(name);
+  } catch (const DbError&) {
+  }
+  if (cboThemes->currentIndex() >= 0) cboThemes->removeItem(cboThemes->currentIndex());
+  if (cboThemes->count() > 0) {
+    cboThemes->setCurrentIndex(0);
+    cbothemes_Click();
+  }
+  blnThemeChanged = false;
+}
+
+void frmAdStudio::mnuRefreshQFTemplates_Click() { RefreshTemplates(true); }
+
+void frmAdStudio::RefreshTemplates(bool refillList) {
+  if (!RefreshDesignerTemplates()) return;
+  if (refillList) {
+    // The list shows the new designer themes at once, on the theme it showed.
+    const QString shown = cboThemes->currentText();
+    cboThemes->clear();
+    FillThemeList();
+    cboThemes->setCurrentIndex(cboThemes->findText(shown, Qt::MatchFixedString));
+  }
+  if (cboThemes->count() == 0) return;
+  if (cboThemes->currentIndex() < 0) cboThemes->setCurrentIndex(0);
+  cbothemes_Click();
+}
+
+}  // namespace lwb
