@@ -1,6 +1,7 @@
 #include "mainwindow/listingsmodel.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,7 @@ ListingsModel::ListingsModel(QObject* parent) : QAbstractTableModel(parent) {}
 void ListingsModel::setColumns(const QList<GridColumn>& columns) {
   beginResetModel();
   columns_ = columns;
+  selectedColumns_.clear();
   readFields();
   blocks_.clear();
   recent_.clear();
@@ -137,6 +139,20 @@ void ListingsModel::setCaption(int column, const QString& caption) {
 void ListingsModel::setVisible(int column, bool visible) { columns_[column].visible = visible; }
 
 void ListingsModel::setWidth(int column, int twips) { columns_[column].width = twips; }
+
+void ListingsModel::setColumnSelected(int column, bool selected) {
+  if (selected == selectedColumns_.contains(column)) return;
+  if (selected) selectedColumns_.insert(column);
+  else selectedColumns_.remove(column);
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QString ListingsModel::cellText(int row, int column) const {
+  const QModelIndex at = index(row, column);
+  if (columns_[column].checkBox)
+    return data(at, Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+  return data(at, Qt::DisplayRole).toString();
+}
 
 void ListingsModel::setKeys(std::vector<qint64> keys) {
   beginResetModel();
@@ -282,6 +298,11 @@ QVariant ListingsModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return {};
   if (role == Qt::DisplayRole) return columns_[section].caption;
   if (role == Qt::TextAlignmentRole) return alignmentOf(columns_[section]);
+  if (role == Qt::FontRole && selectedColumns_.contains(section)) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
   return {};
 }
 
