@@ -140,7 +140,7 @@ TEST_F(TextsTest, TheMainToolbarRunsItsCommandsByKey) {
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Options")));
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Ended")));
   EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("mnuStart_Click"))),
-            (QStringList{"mnuStart_Click", "mnuEnding_Click"}));
+            (QStringList{"mnuStart_Click", "frmEndingAuction"}));
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
   EXPECT_TRUE(lwb::Form<lwb::frmOptions>().isVisible());
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Last")));
