@@ -231,8 +231,11 @@ void frmItems::mnuCleanup_Click() {
   // The after-sale and cleanup windows of the follow-up work are not built yet; the
   // cleanup would leave the seller's archive choice in ArchiveListing.
   step([&] { s.CurrentItemID = qint32(editor->txtID->text().toLongLong()); });
-  NotBuiltYet(QStringLiteral("frmEndingAuction(ID = %1)").arg(s.CurrentItemID < 0 ? QString() : QStringLiteral(" "))
-                  + QString::number(s.CurrentItemID),
+  // The after-sale window stands on the listing found by "ID = " and the number as
+  // written with the leading blank of a number that is not negative.
+  NotBuiltYet(QStringLiteral("frmEndingAuction(ID = %1%2)")
+                  .arg(s.CurrentItemID < 0 ? QString() : QStringLiteral(" "))
+                  .arg(s.CurrentItemID),
               QString());
   NotBuiltYet(QStringLiteral("frmCleanup"), mnuCleanup->text());
   if (!s.ArchiveListing) return;
