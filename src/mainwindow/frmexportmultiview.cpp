@@ -35,14 +35,16 @@ void saveSetting(const char* key, const QString& value) {
   SaveSetting(State().SettingsAppName, QStringLiteral("States"), QString::fromLatin1(key), value);
 }
 
-QByteArray csvLine(const QStringList& fields) {
-  QString line;
+// Adds one row to the text: every field quoted, quotes inside doubled, CR LF at the end.
+void appendCsvLine(QString& text, const QStringList& fields) {
   for (qsizetype i = 0; i < fields.size(); ++i) {
-    if (i) line += u',';
-    line += u'"' + QString(fields[i]).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    if (i) text += u',';
+    text += u'"';
+    if (fields[i].contains(u'"')) text += QString(fields[i]).replace(u'"', QStringLiteral("\"\""));
+    else text += fields[i];
+    text += u'"';
   }
-  line += QStringLiteral("\r\n");
-  return line.toUtf8();
+  text += QStringLiteral("\r\n");
 }
 
 ExportResult failure(const QString& path, const QFileDevice& file) {
@@ -63,9 +65,19 @@ ExportResult WriteCsvFile(const QString& path, const QStringList& headers, int r
   // The new file takes the old one's place only when it is whole.
   QSaveFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return failure(path, file);
-  if (!headers.isEmpty() && file.write(csvLine(headers)) < 0) return failure(path, file);
-  for (int row = 0; row < rowCount; ++row)
-    if (file.write(csvLine(rows(row))) < 0) return failure(path, file);
+  // Written a few hundred rows at a time.
+  QString text;
+  const auto flush = [&] {
+    const bool written = file.write(text.toUtf8()) >= 0;
+    text.clear();
+    return written;
+  };
+  if (!headers.isEmpty()) appendCsvLine(text, headers);
+  for (int row = 0; row < rowCount; ++row) {
+    appendCsvLine(text, rows(row));
+    if (row % 256 == 255 && !flush()) return failure(path, file);
+  }
+  if (!flush()) return failure(path, file);
   if (!file.commit()) return failure(path, file);
   return {};
 }
@@ -171,13 +183,8 @@ void frmExportMultiview::cmdExport_Click() {
       columns << c;
       if (chkColHeaders->isChecked()) headers << model.columns().at(c).caption;
     }
-    result = WriteCsvFile(txtExportFile->text(), headers, int(keys.size()), [&](int i) {
-      const int row = model.rowOf(keys[i]);
-      QStringList fields;
-      fields.reserve(columns.size());
-      for (int c : columns) fields << model.cellText(row, c);
-      return fields;
-    });
+    result = WriteCsvFile(txtExportFile->text(), headers, int(keys.size()),
+                          [&](int i) { return model.rowTexts(model.rowOf(keys[i]), columns); });
     if (!keys.isEmpty()) Grid->setCurrentBookmark(keys.last());
   }
   switch (result.error) {

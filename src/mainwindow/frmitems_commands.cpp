@@ -220,9 +220,12 @@ void frmItems::mnuFind_Click() {
       const auto search = [&](Recordset& rs) {
         return fromStart ? rs.FindFirst(condition.sql, condition.params) : rs.FindNext(condition.sql, condition.params);
       };
+      // Both recordsets hold the view's rows in the same order and stand on the same
+      // listing: the grid's takes the listing the editor's found.
       bool found = false;
-      step([&] { search(ItemsRs()); });
-      step([&] { found = search(ViewRs()); });
+      step([&] {
+        if (search(ItemsRs())) found = FindListing(ViewRs(), CurrentListing(ItemsRs()));
+      });
       if (!found && !secondPass && !mnuAll->isChecked()) continue;
       step([&] {
         SSDBGridMV->clearRowSelection();

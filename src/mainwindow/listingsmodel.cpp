@@ -61,6 +61,11 @@ std::optional<qint64> wholeNumber(const QVariant& value) {
   return qint64(d);
 }
 
+// A Yes/No value shown as a ticked check box.
+bool isTicked(const QVariant& value) {
+  return !value.isNull() && (value.typeId() == QMetaType::Bool ? value.toBool() : value.toDouble() != 0);
+}
+
 QString lookUp(const QHash<qint64, QString>& table, const QVariant& value) {
   const auto n = wholeNumber(value);
   return n ? table.value(*n) : QString();
@@ -147,11 +152,20 @@ void ListingsModel::setColumnSelected(int column, bool selected) {
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-QString ListingsModel::cellText(int row, int column) const {
-  const QModelIndex at = index(row, column);
-  if (columns_[column].checkBox)
-    return data(at, Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
-  return data(at, Qt::DisplayRole).toString();
+QString ListingsModel::cellText(int row, int column) const { return rowTexts(row, {column}).value(0); }
+
+QStringList ListingsModel::rowTexts(int row, const QList<int>& columns) const {
+  const Block& b = block(row / kBlockRows);
+  const auto values = b.rows.constFind(keys_[size_t(row)]);
+  QStringList texts;
+  texts.reserve(columns.size());
+  for (const int c : columns) {
+    const int field = fieldOfColumn_[size_t(c)];
+    const QVariant value = field >= 0 && values != b.rows.cend() ? values->value(field) : QVariant();
+    if (columns_[c].checkBox) texts << (isTicked(value) ? QStringLiteral("True") : QStringLiteral("False"));
+    else texts << GridCellText(columns_[c], value, lookups_);
+  }
+  return texts;
 }
 
 void ListingsModel::setKeys(std::vector<qint64> keys) {
@@ -280,11 +294,7 @@ QVariant ListingsModel::data(const QModelIndex& index, int role) const {
         const auto row = b.rows.constFind(keys_[size_t(index.row())]);
         if (row != b.rows.cend()) value = row->value(field);
       }
-      if (role == Qt::CheckStateRole) {
-        const bool on = !value.isNull() && (value.typeId() == QMetaType::Bool ? value.toBool()
-                                                                               : value.toDouble() != 0);
-        return on ? Qt::Checked : Qt::Unchecked;
-      }
+      if (role == Qt::CheckStateRole) return isTicked(value) ? Qt::Checked : Qt::Unchecked;
       return GridCellText(column, value, lookups_);
     }
     case Qt::TextAlignmentRole:

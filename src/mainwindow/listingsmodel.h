@@ -55,6 +55,8 @@ class ListingsModel : public QAbstractTableModel {
 
   // The text a cell shows; a check-box cell gives "True" or "False".
   QString cellText(int row, int column) const;
+  // The texts of these columns of a row, as cellText gives them.
+  QStringList rowTexts(int row, const QList<int>& columns) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
