@@ -26,10 +26,20 @@ int alignmentOf(const GridColumn& c) {
   }
 }
 
-QLocale plainNumbers() {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
+// The user's locale without group separators; made again only when the locale changed.
+const QLocale& plainNumbers() {
+  static QLocale base;
+  static QLocale plain = [] {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+  }();
+  if (const QLocale now; !(now == base)) {
+    base = now;
+    plain = now;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  }
+  return plain;
 }
 
 QString plainText(const QVariant& value) {
