@@ -21,7 +21,7 @@ class ListingsGrid;
 // Writes the rows to path, replacing the file only when every row was written: rows(i)
 // gives the fields of row i (0 to rowCount - 1).  A row of headers first when headers is
 // not empty.  On failure the file is left as it was (a new file is not created) and the
-// error text is returned; empty on success.
+// kind of failure with the system's description is returned.
 enum class ExportError { None, PathNotFound, PermissionDenied, Other };
 struct ExportResult {
   ExportError error = ExportError::None;

@@ -37,7 +37,7 @@ class ListingFindTest : public MainWindowTest {
     window().SSDBGridMV->clearRowSelection();
     for (qint64 id : ids) window().SSDBGridMV->selectBookmark(id);
   }
-  // Runs Find with the find window filled in by fill (then its button clicked by press).
+  // Runs Find; fill fills in the find window once it shows and presses one of its buttons.
   void find(const std::function<void(lwb::frmFind&)>& fill) {
     QTimer::singleShot(0, [fill] { fill(lwb::Form<lwb::frmFind>()); });
     window().mnuFind_Click();
