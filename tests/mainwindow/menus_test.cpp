@@ -153,6 +153,26 @@ TEST_F(MenusTest, OutsideProgramsStartOrSayWhyNot) {
   EXPECT_EQ(shown().last().text, QStringLiteral("Can't find Bidpulse at /BidPls.exe.  Aborting."));
 }
 
+TEST_F(MenusTest, TheUsersGuideOpensFromTheProgramsResources) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  const QString resources = homePath() + QStringLiteral("/resources");
+  QDir().mkpath(resources);
+  qputenv("LWBASIC_RESOURCES", resources.toLocal8Bit());
+  UrlCatcher files(QStringLiteral("file"));
+  w.mnuHelpDoc_Click();
+  EXPECT_TRUE(files.urls.isEmpty());
+  EXPECT_TRUE(shown().last().text.contains(QStringLiteral("LWBasicHelp.html")));
+  QFile guide(resources + QStringLiteral("/LWBasicHelp.html"));
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.write("<html></html>");
+  guide.close();
+  w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Help")));
+  qunsetenv("LWBASIC_RESOURCES");
+  ASSERT_EQ(files.urls.size(), 1);
+  EXPECT_EQ(files.urls[0], QUrl::fromLocalFile(guide.fileName()));
+}
+
 TEST_F(MenusTest, EditCommandsWorkOnTheFocusedTextBox) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
