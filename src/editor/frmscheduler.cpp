@@ -75,14 +75,16 @@ bool frmScheduler::Schedule() {
     }
   }
   lblListings->setText(QStringLiteral("Listings selected: %1").arg(Listings.size()));
-  exec();
-  return changed_;
+  bool changed = false;
+  changed_ = &changed;
+  exec();   // deletes the window when it closes
+  return changed;
 }
 
 void frmScheduler::store(const QDateTime& when) {
   try {
     SetScheduleDate(Listings, when);
-    changed_ = true;
+    if (changed_) *changed_ = true;
     accept();
   } catch (const DbError& e) {
     MsgBox(e.message(), vbOKOnly | vbExclamation, windowTitle(), this);

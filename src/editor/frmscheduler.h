@@ -40,7 +40,8 @@ class frmScheduler : public QDialog {
 
  private:
   void store(const QDateTime& when);
-  bool changed_ = false;
+  // The caller's result while the window shows (the window is deleted when it closes).
+  bool* changed_ = nullptr;
 };
 
 }  // namespace lwb

@@ -286,6 +286,9 @@ TEST_F(MenusTest, TheBrowserWindowLaysOutItsBarsAndKeepsItsProperties) {
         << c.navigate << c.location << c.width;
   }
 
+#ifdef LWB_SANITIZE
+  GTEST_SKIP() << "the browser engine is not built for the sanitizers";
+#endif
   lwb::CExplorer explorer;
   EXPECT_EQ(lwb::Form<lwb::frmExplorer>().windowTitle(), QStringLiteral("HTML Explorer"));
   EXPECT_EQ(explorer.WindowCaption(), QString());
@@ -303,6 +306,9 @@ TEST_F(MenusTest, TheBrowserWindowLaysOutItsBarsAndKeepsItsProperties) {
 }
 
 TEST_F(MenusTest, AnAddressSetBeforeTheWindowShowsLoadsWhenItShows) {
+#ifdef LWB_SANITIZE
+  GTEST_SKIP() << "the browser engine is not built for the sanitizers";
+#endif
   const QString page = homePath() + QStringLiteral("/preview.html");
   QFile file(page);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
