@@ -75,14 +75,14 @@ bool frmScheduler::Schedule() {
     }
   }
   lblListings->setText(QStringLiteral("Listings selected: %1").arg(Listings.size()));
-  exec();
-  return changed_;
+  // The window deletes itself when it closes (before exec returns): its result tells
+  // whether the start times were stored.
+  return exec() == QDialog::Accepted;
 }
 
 void frmScheduler::store(const QDateTime& when) {
   try {
     SetScheduleDate(Listings, when);
-    changed_ = true;
     accept();
   } catch (const DbError& e) {
     MsgBox(e.message(), vbOKOnly | vbExclamation, windowTitle(), this);

@@ -40,7 +40,6 @@ class frmScheduler : public QDialog {
 
  private:
   void store(const QDateTime& when);
-  bool changed_ = false;
 };
 
 }  // namespace lwb
