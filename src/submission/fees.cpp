@@ -96,7 +96,7 @@ std::optional<XmlDocument> RequestListingFees(qint64 listingId, bool silent, boo
     return std::nullopt;
   }
   const QString resultLine = QStringLiteral("Information not retrieved.");
-  if (lastReport) *lastReport = ApiErrorReport(kHeadline, resultLine, number, summary, details);
+  if (lastReport && silent) *lastReport = ApiErrorReport(kHeadline, resultLine, number, summary, details);
   ShowApiError(kArea, kHeadline, resultLine, number, summary, details, silent);
   if (number == 96 || number == 98) ShowOptionsModal(-1);
   bool ok = false;

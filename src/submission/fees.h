@@ -20,7 +20,8 @@ bool CheckLocationSet();
 // request.  error becomes true when the request could not be built or the marketplace
 // answered with an error that is not a warning; its report is shown (unless silent or an
 // item-specifics error, which also clears the listing's item specifics) and logged.
-// lastReport: the report of that error, for a caller that must show it later.
+// lastReport: the report of that error when it went only to the log, for a caller that
+// must show it after all.
 std::optional<XmlDocument> RequestListingFees(qint64 listingId, bool silent, bool& error, bool relist,
                                               QString* lastReport = nullptr);
 

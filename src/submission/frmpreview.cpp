@@ -211,17 +211,19 @@ void frmPreview::showEvent(QShowEvent* event) {
   // The first showing displays the last and then the first listing once.
   if (activated_) return;
   activated_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (closed_) return;
-        datPreview->moveLast();
-        datPreview->moveFirst();
-        datPreview->setCaption(QStringLiteral("%1 %2 %3")
-                                   .arg(datPreview->absolutePosition() + 1)
-                                   .arg(LoadResString(1195), txtRecordCount->text()));
-      },
-      Qt::QueuedConnection);
+  firstPassDue_ = true;
+  QMetaObject::invokeMethod(this, &frmPreview::FirstShowPass, Qt::QueuedConnection);
+}
+
+void frmPreview::FirstShowPass() {
+  // A submission started before the pass came round makes it moot: it would move the
+  // queue under the submission.
+  if (closed_ || !firstPassDue_) return;
+  firstPassDue_ = false;
+  datPreview->moveLast();
+  datPreview->moveFirst();
+  datPreview->setCaption(
+      QStringLiteral("%1 %2 %3").arg(datPreview->absolutePosition() + 1).arg(LoadResString(1195), txtRecordCount->text()));
 }
 
 void frmPreview::setBusy(bool on) {
@@ -240,7 +242,9 @@ void frmPreview::datPreview_Reposition() {
   if (id == 0) return;
   datPreview->setCaption(
       QStringLiteral("%1 %2 %3").arg(datPreview->absolutePosition() + 1).arg(LoadResString(1195), txtRecordCount->text()));
-  const bool allEnabled = cmdYesToAll->isEnabled(), oneEnabled = cmdYes->isEnabled();
+  // The buttons' own states (not those inherited while a request is under way).
+  const bool allEnabled = !cmdYesToAll->testAttribute(Qt::WA_ForceDisabled);
+  const bool oneEnabled = !cmdYes->testAttribute(Qt::WA_ForceDisabled);
 
   if (SettingToNumber(option(QStringLiteral("DisableFeePreview"), QStringLiteral("0")), 0) == 0 && !mblnSubmittingAll) {
     cmdYesToAll->setEnabled(false);
@@ -300,7 +304,8 @@ bool frmPreview::ShowFeeLine() {
     if (closed_) return false;
     if (error && !isVisible()) {
       CriticalError() = true;
-      // The seller learns why the queue does not open, also when the report went only to the log.
+      // The seller learns why the queue does not open, also when the report went only to
+      // the log.
       if (!report.isEmpty()) MsgBox(report, vbExclamation);
       return false;
     }
@@ -342,6 +347,7 @@ void frmPreview::PutGridBack() {
 
 void frmPreview::cmdYes_Click() {
   if (busy() || closed_) return;
+  firstPassDue_ = false;
   if (CheckLocationSet()) {
     StatusPanel1->clear();
     const int start = datPreview->absolutePosition();
@@ -399,6 +405,7 @@ void frmPreview::cmdYes_Click() {
 
 void frmPreview::cmdYesToAll_Click() {
   if (busy() || closed_) return;
+  firstPassDue_ = false;
   if (!CheckLocationSet()) return;
   mblnSubmitAllStarted = true;
   datPreview->moveLast();

@@ -77,6 +77,8 @@ class frmPreview : public QDialog {
 
  private:
   void ApplyPreviewTexts();
+  // The first showing displays the last and then the first listing once.
+  void FirstShowPass();
   void Form_Unload();
   // The fee line for the listing shown; false when the display must stop (the estimate
   // failed before the window was shown).
@@ -89,6 +91,7 @@ class frmPreview : public QDialog {
   std::unique_ptr<StatusPanel> statusPanel_;
   int busy_ = 0;
   bool activated_ = false;
+  bool firstPassDue_ = false;
   bool closed_ = false;
 };
 
