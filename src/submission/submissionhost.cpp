@@ -1,5 +1,6 @@
 #include "submission/submissionhost.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -51,6 +52,22 @@ void ShowUploadChoice() {
 
 QStringList RecordedSubmissionWindows() { return recorded(); }
 void ClearRecordedSubmissionWindows() { recorded().clear(); }
+
+QList<qint64> ChosenListings() {
+  QList<qint64> chosen;
+  if (SubmissionHost* host = SubmissionWindow()) {
+    chosen = host->selectedListings();
+    if (chosen.isEmpty()) {
+      if (const std::optional<qint64> current = host->currentListing()) {
+        host->selectListing(*current);
+        chosen << *current;
+      }
+    }
+  } else if (ListingEditor* editor = ListingEditor::instance(); editor && editor->txtID->text().toLongLong() > 0) {
+    chosen << editor->txtID->text().toLongLong();
+  }
+  return chosen;
+}
 
 bool ShowListingInEditor(qint64 id) {
   Recordset* items = State().ItemsRecordset.get();

@@ -56,6 +56,10 @@ void ShowUploadChoice();
 QStringList RecordedSubmissionWindows();
 void ClearRecordedSubmissionWindows();
 
+// The listings chosen in the grid, top to bottom; with none selected the grid's current
+// listing (which then stays selected); without a grid the editor's listing, if any.
+QList<qint64> ChosenListings();
+
 // The editor's listings recordset moved to the listing, and the editor reading it; false
 // when the listing is not in the recordset (the editor stays where it was).
 bool ShowListingInEditor(qint64 id);

@@ -254,18 +254,7 @@ void SubmitSelectedListings(bool relist) {
     if (main) main->setEnabled(true);
   });
 
-  QList<qint64> chosen;
-  if (host) {
-    chosen = host->selectedListings();
-    if (chosen.isEmpty()) {
-      if (const std::optional<qint64> current = host->currentListing()) {
-        host->selectListing(*current);
-        chosen << *current;
-      }
-    }
-  } else if (ListingEditor* editor = ListingEditor::instance()) {
-    chosen << editor->txtID->text().toLongLong();
-  }
+  const QList<qint64> chosen = ChosenListings();
 
   CheckRun run;
   try {

@@ -26,18 +26,8 @@ void ManageWebPictures() {
     MsgBox(e.message(), vbExclamation, QString(), owner);
     return;
   }
-  QList<qint64> chosen;
-  if (host) {
-    chosen = host->selectedListings();
-    if (chosen.isEmpty()) {
-      if (const std::optional<qint64> current = host->currentListing()) {
-        host->selectListing(*current);
-        chosen << *current;
-      }
-    }
-  } else if (editor && editor->txtID->text().toLongLong() > 0) {
-    chosen << editor->txtID->text().toLongLong();
-  }
+  const QList<qint64> chosen = ChosenListings();
+
   QJsonArray ids;
   for (qint64 id : chosen) ids.append(id);
   QList<QVariantList> rows;
