@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <atomic>
 
+#include "bench_support.h"
 #include "core/forms.h"
 #include "core/state.h"
 #include "database/shipped_database.h"
@@ -37,13 +37,9 @@ using lwb::State;
 constexpr int kChecked = 10000;
 constexpr int kSubmitted = 200;
 
-QTemporaryDir& Folder() {
-  static QTemporaryDir folder;
-  return folder;
-}
-
 void OpenDatabase() {
-  State().DatabasePath = Folder().path() + QStringLiteral("/home/lwbasic.db");
+  QDir().mkpath(lwbbench::PathOf(QStringLiteral("home")));
+  State().DatabasePath = lwbbench::PathOf(QStringLiteral("home/lwbasic.db"));
   lwb::CreateShippedDatabase(State().DatabasePath);
   State().AppDatabase = lwb::Database::open(State().DatabasePath);
   lwb::UpdateDatabase();
@@ -127,33 +123,25 @@ BENCHMARK(CheckSelection)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SubmitAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QDir(Folder().path()).mkpath(QStringLiteral("home"));
-  QDir(Folder().path()).mkpath(QStringLiteral("config"));
-  qputenv("LWBASIC_HOME", (Folder().path() + QStringLiteral("/home")).toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", (Folder().path() + QStringLiteral("/config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
-  State().SettingsAppName = QStringLiteral("Lotwise Basic");
-  State().ProgramFolder = Folder().path() + QStringLiteral("/home");
-  State().CurrentSiteId = QStringLiteral("0");
-  State().CurrentCurrencyId = QStringLiteral("1");
-  State().ApiUserId = QStringLiteral("seller-one");
-  State().ApiPassword = QStringLiteral("secret");
-  State().SellerUserId = QStringLiteral("seller-one");
-  State().ImageBaseUrl = QStringLiteral("https://pictures.example/seller");
-  State().ListingPaymentIndexes = QStringLiteral(",0,1,2,");
-  State().ViewSql = QStringLiteral("SELECT * FROM Items ORDER BY ID");
-  lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("Location"),
-                   QStringLiteral("Springfield"));
-  OpenDatabase();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  lwb::Unload<lwb::frmPreview>();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  State().AppDatabase.reset();
-  return 0;
+  return lwbbench::RunBenchmarks(
+      argc, argv,
+      [] {
+        State().CurrentSiteId = QStringLiteral("0");
+        State().CurrentCurrencyId = QStringLiteral("1");
+        State().ApiUserId = QStringLiteral("seller-one");
+        State().ApiPassword = QStringLiteral("secret");
+        State().SellerUserId = QStringLiteral("seller-one");
+        State().ImageBaseUrl = QStringLiteral("https://pictures.example/seller");
+        State().ListingPaymentIndexes = QStringLiteral(",0,1,2,");
+        State().ViewSql = QStringLiteral("SELECT * FROM Items ORDER BY ID");
+        lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("Location"),
+                         QStringLiteral("Springfield"));
+        OpenDatabase();
+      },
+      [] {
+        lwb::Unload<lwb::frmPreview>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        State().AppDatabase.reset();
+      });
 }
