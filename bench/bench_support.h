@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "core/state.h"
 #include "platform/dialogs.h"
@@ -19,7 +20,9 @@ inline QTemporaryDir& Folder() {
 
 inline QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
 
-inline int RunBenchmarks(int argc, char** argv) {
+// `prepare` runs once the application exists, before the benchmarks; `finish` after them.
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
+                         const std::function<void()>& finish = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LWBASIC_HOME", PathOf(QStringLiteral("home")).toLocal8Bit());
   qputenv("LWBASIC_CONFIG", PathOf(QStringLiteral("config")).toLocal8Bit());
@@ -28,9 +31,11 @@ inline int RunBenchmarks(int argc, char** argv) {
   lwb::DialogService::instance().setScripted(true);
   lwb::State().SettingsAppName = QStringLiteral("Lotwise Basic");
   lwb::State().ProgramFolder = PathOf(QStringLiteral("home"));
+  if (prepare) prepare();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (finish) finish();
   return 0;
 }
 

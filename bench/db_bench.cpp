@@ -141,16 +141,49 @@ void AddItems(benchmark::State& state) {
 }
 BENCHMARK(AddItems)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Opens the sorted recordset of the file and reads 1,000 rows in full at scattered
-// positions.  Argument 0: a new connection for every run (nothing of the file in SQLite's
-// cache); 1: one connection for all runs, as the program keeps its database open.
-void ReadSorted(benchmark::State& state, const QString& path, const char* sql) {
+// The yardstick of a sorted read: the same work through the SQLite C API, the sorted
+// keys first, then each of the rows read in full by its key.
+double readSortedPlain(const QString& path, const char* order, const std::vector<int>& positions) {
+  QElapsedTimer clock;
+  clock.start();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* keys = nullptr;
+  const QByteArray keySql = QByteArray("SELECT rowid FROM Items ORDER BY ") + order + ", rowid";
+  sqlite3_prepare_v2(db, keySql.constData(), -1, &keys, nullptr);
+  std::vector<sqlite3_int64> rowids;
+  while (sqlite3_step(keys) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(keys, 0));
+  sqlite3_finalize(keys);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM Items WHERE rowid = ?", -1, &row, nullptr);
+  qint64 checksum = 0;
+  for (int p : positions) {
+    sqlite3_bind_int64(row, 1, rowids[size_t(p)]);
+    if (sqlite3_step(row) == SQLITE_ROW)
+      for (int i = 0, n = sqlite3_column_count(row); i < n; ++i)
+        checksum += sqlite3_column_type(row, i) == SQLITE_NULL ? 0 : 1;
+    sqlite3_reset(row);
+  }
+  sqlite3_finalize(row);
+  sqlite3_close(db);
+  benchmark::DoNotOptimize(checksum);
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Opens the recordset of the file sorted by `order` and reads 1,000 rows in full at
+// scattered positions.  Argument 0: a new connection for every run (nothing of the file
+// in SQLite's cache); 1: one connection for all runs, as the program keeps its database
+// open.  Counter "yardstick ms": the same work through the SQLite C API on a new
+// connection, timed in the same run.
+void ReadSorted(benchmark::State& state, const QString& path, const char* order) {
   std::mt19937 random(7);
   std::vector<int> positions;
   for (int i = 0; i < kReads; ++i) positions.push_back(int(random() % kRows));
   std::unique_ptr<Database> kept;
   if (state.range(0) == 1) kept = Database::open(path);
+  const QString sql = QStringLiteral("SELECT * FROM Items ORDER BY ") + QString::fromLatin1(order);
   qint64 checksum = 0;
+  double yardstick = 0;
   for (auto _ : state) {
     std::unique_ptr<Database> fresh;
     if (!kept) {
@@ -159,15 +192,19 @@ void ReadSorted(benchmark::State& state, const QString& path, const char* sql) {
       state.ResumeTiming();
     }
     Database& db = kept ? *kept : *fresh;
-    auto rs = db.openRecordset(QString::fromLatin1(sql));
+    auto rs = db.openRecordset(sql);
     const int columns = int(rs->fields().size());
     for (int p : positions) {
       rs->setAbsolutePosition(p);
       for (int i = 0; i < columns; ++i) checksum += rs->value(i).isNull() ? 0 : 1;
     }
+    state.PauseTiming();
+    yardstick += readSortedPlain(path, order, positions);
+    state.ResumeTiming();
   }
   benchmark::DoNotOptimize(checksum);
   state.SetItemsProcessed(state.iterations() * kReads);
+  state.counters["yardstick ms"] = yardstick / double(state.iterations());
 }
 
 void SortedRead(benchmark::State& state) {
@@ -178,7 +215,7 @@ void SortedRead(benchmark::State& state) {
     db->createTable("Items", itemsFields());
     addItems(*db, kRows);
   }
-  ReadSorted(state, path, "SELECT * FROM Items ORDER BY Title");
+  ReadSorted(state, path, "Title");
 }
 BENCHMARK(SortedRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->Arg(0)->Arg(1);
 
@@ -312,7 +349,7 @@ void SortedListingRead(benchmark::State& state) {
     QFile::copy(UpgradedFile(), path);
     addThroughPlainInserts(path, kRows);
   }
-  ReadSorted(state, path, "SELECT * FROM Items ORDER BY ShortDescription");
+  ReadSorted(state, path, "ShortDescription");
 }
 BENCHMARK(SortedListingRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->Arg(0)->Arg(1);
 

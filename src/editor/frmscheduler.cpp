@@ -75,16 +75,14 @@ bool frmScheduler::Schedule() {
     }
   }
   lblListings->setText(QStringLiteral("Listings selected: %1").arg(Listings.size()));
-  bool changed = false;
-  changed_ = &changed;
-  exec();   // deletes the window when it closes
-  return changed;
+  // The window deletes itself when it closes (before exec returns): its result tells
+  // whether the start times were stored.
+  return exec() == QDialog::Accepted;
 }
 
 void frmScheduler::store(const QDateTime& when) {
   try {
     SetScheduleDate(Listings, when);
-    if (changed_) *changed_ = true;
     accept();
   } catch (const DbError& e) {
     MsgBox(e.message(), vbOKOnly | vbExclamation, windowTitle(), this);

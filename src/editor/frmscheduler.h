@@ -40,8 +40,6 @@ class frmScheduler : public QDialog {
 
  private:
   void store(const QDateTime& when);
-  // The caller's result while the window shows (the window is deleted when it closes).
-  bool* changed_ = nullptr;
 };
 
 }  // namespace lwb

@@ -249,6 +249,10 @@ class frmItems : public QMainWindow {
   void mnuToolsSynchTime_Click();
   void mnuLicense_Click();
   void mnuAbout_Click();
+  // Submitting and relisting the chosen listings; the web picture command.
+  void mnuStart_Click();
+  void mnuActionsRelist_Click();
+  void mnuUpload_Click();
   void tmrButtonRepeat_Timer();
   void Toolbar1_ButtonClick(QAction* button);
   void Toolbar3_ButtonClick(QAction* button);

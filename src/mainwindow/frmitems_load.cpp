@@ -33,6 +33,7 @@
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/optionswiring.h"
+#include "mainwindow/submissionwiring.h"
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/statusbar.h"
 #include "maintenance/maintenance.h"
@@ -118,6 +119,7 @@ void frmItems::Form_Load() {
   }
   SetMainWindowCloser([this] { close(); });
   InstallOptionsHost();
+  InstallSubmissionHost(*this);
 
   // The store-category and checkout-status combos from their tables.
   step([&] { RequeryStoreCategories(); });

@@ -121,10 +121,8 @@ QDateTime ParseGeneralDate(const QString& text) {
 
 QString LogFilePath() { return ProgramDataFolder() + QStringLiteral("/logfile.txt"); }
 
-void ShowApiError(const QString& area, const QString& headline, const QString& resultLine,
-                  int errNumber, const QString& errSummary, const QString& errDetails,
-                  bool silent) {
-  if (errNumber == 0) return;
+QString ApiErrorReport(const QString& headline, const QString& resultLine, int errNumber, const QString& errSummary,
+                       const QString& errDetails) {
   const Hint hint = hintFor(errNumber);
   QString message = headline + kCrLf;
   message += QStringLiteral("Error #: ") + QString::number(errNumber) + kCrLf;
@@ -132,6 +130,14 @@ void ShowApiError(const QString& area, const QString& headline, const QString& r
   if (!errDetails.isEmpty()) message += QStringLiteral("Details: ") + errDetails + kCrLf;
   message += (hint.resultLine.isEmpty() ? resultLine : hint.resultLine) + kCrLf;
   if (!hint.text.isEmpty()) message += kCrLf + hint.text + kCrLf;
+  return message;
+}
+
+void ShowApiError(const QString& area, const QString& headline, const QString& resultLine,
+                  int errNumber, const QString& errSummary, const QString& errDetails,
+                  bool silent) {
+  if (errNumber == 0) return;
+  const QString message = ApiErrorReport(headline, resultLine, errNumber, errSummary, errDetails);
   if (!silent) MsgBox(message, vbExclamation);
   LogError(message, area);
 }

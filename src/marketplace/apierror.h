@@ -10,6 +10,9 @@ namespace lwb {
 // result line and, for known marketplace error codes, a hint (which for some codes also
 // replaces the result line).  Shown in a box with the exclamation icon unless silent;
 // always written to the activity log under the area.  Nothing at all for errNumber 0.
+// The text of that report.
+QString ApiErrorReport(const QString& headline, const QString& resultLine, int errNumber, const QString& errSummary,
+                       const QString& errDetails);
 void ShowApiError(const QString& area, const QString& headline, const QString& resultLine,
                   int errNumber, const QString& errSummary, const QString& errDetails,
                   bool silent);

@@ -86,9 +86,13 @@ QString latin1Xml(const XmlElement& element) {
 
 }  // namespace
 
-QString XmlElement::content() const { return cdata ? cdataSections(value) : escapeText(value); }
+QString XmlElement::content() const {
+  if (markup) return value;
+  return cdata ? cdataSections(value) : escapeText(value);
+}
 
 QString XmlElement::xml() const {
+  if (markup) return value;
   return QLatin1Char('<') + name + QLatin1Char('>') + content() + QLatin1String("</") + name +
          QLatin1Char('>');
 }
@@ -99,6 +103,12 @@ XmlElement TextElement(const QString& name, const QString& value) {
 
 XmlElement CDataElement(const QString& name, const QString& value) {
   return XmlElement{name, value, true};
+}
+
+XmlElement MarkupElement(const QString& name, const QString& wellFormedXml) {
+  XmlElement element{name, wellFormedXml, false};
+  element.markup = true;
+  return element;
 }
 
 ApiRequest& ApiRequest::add(const XmlElement& element) {
@@ -132,12 +142,13 @@ QByteArray ApiRequest::bytesToSend(const QString& token) const {
 }
 
 QString ApiRequest::serialise(bool forSending, const QString& token) const {
-  const bool lines = layout_ == Layout::Lines;
+  const bool lines = layout_ == Layout::Lines || layout_ == Layout::Listing;
   const QString end = layout_ == Layout::LinePerItem ? kCrLf : QString();
+  const QString head = layout_ == Layout::Listing ? kCrLf : end;
   QString out = encoding_ == Encoding::Latin1
                     ? QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>")
                     : QStringLiteral("<?xml version='1.0' encoding='utf-8'?>");
-  out += end + QLatin1String("<request>");
+  out += head + QLatin1String("<request>");
   if (forSending && !token.isEmpty())
     out += TextElement(QStringLiteral("RequestToken"), token).xml();
   out += lines ? kCrLf : end;
@@ -147,7 +158,7 @@ QString ApiRequest::serialise(bool forSending, const QString& token) const {
       out += encoding_ == Encoding::Latin1 ? latin1Xml(e) : e.xml();
     out += lines && lineEnds_[i] ? kCrLf : end;
   }
-  out += QLatin1String("</request>") + (lines ? kCrLf : end);
+  out += QLatin1String("</request>") + (layout_ == Layout::Lines ? kCrLf : end);
   return out;
 }
 

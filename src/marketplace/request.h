@@ -21,6 +21,7 @@ struct XmlElement {
   QString name;
   QString value;        // as given (text values without their outer blanks)
   bool cdata = false;   // the value goes into a CDATA section
+  bool markup = false;  // the value is the element's whole markup, sent as it stands
 
   bool isNull() const { return name.isEmpty(); }
   // What stands between the tags: the escaped text, or the CDATA section(s).  This is also
@@ -36,6 +37,10 @@ XmlElement TextElement(const QString& name, const QString& value);
 // An element whose value goes into a CDATA section as it stands (blanks kept); a "]]>"
 // inside the value is split over two sections.
 XmlElement CDataElement(const QString& name, const QString& value);
+// Markup the program made itself and checked to be well-formed (a block of item
+// specifics): sent as it stands, so only for text that passed XmlDocument::loadXml.  The
+// name only finds it again.
+XmlElement MarkupElement(const QString& name, const QString& wellFormedXml);
 // In both forms, characters that XML 1.0 cannot carry at all (control characters other
 // than tab, line feed and carriage return, unpaired surrogates, U+FFFE and U+FFFF) are
 // written as blanks.
@@ -49,6 +54,9 @@ class ApiRequest {
     // together, with CR LF where the sender ends a line (endLine()); "</request>" and
     // CR LF.
     Lines,
+    // The listing requests: the declaration, CR LF, "<request>", CR LF, the elements with
+    // CR LF where the sender ends a line, and "</request>" with no line end.
+    Listing,
   };
   // How the request declares itself and goes over the wire: UTF-8 ("<?xml version='1.0'
   // encoding='utf-8'?>"), or ISO-8859-1 ("<?xml version="1.0" encoding="iso-8859-1"?>",

@@ -433,6 +433,7 @@ void frmWizard::buildWindow() {
     txtSnapbuyDefault = snapbuy.first;
     lblSnapbuy[0] = named(snapbuy.second, indexed("lblSnapbuy", 0));
     lblSnapbuy[1] = named(new QLabel, indexed("lblSnapbuy", 1));
+    amounts->addWidget(lblSnapbuy[1], 0, 4);
     comboLength = named(new QComboBox, QStringLiteral("comboLength"), 12051);
     auto* length = new QHBoxLayout;
     length->addWidget(comboLength);

@@ -63,7 +63,6 @@ TEST_F(MenusTest, EveryToolbarKeyRunsItsMenuCommand) {
   State().RelistMode = true;
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("KAdd")));
   EXPECT_FALSE(State().RelistMode);
-  EXPECT_EQ(lwb::StandInRequests().last(), QStringLiteral("mnuStart_Click"));
 }
 
 TEST_F(MenusTest, TheFleetlotImportAsksAboutTheBackupFirst) {

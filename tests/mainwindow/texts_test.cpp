@@ -22,6 +22,7 @@
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
 #include "options/frmoptions.h"
+#include "platform/dialogs.h"
 #include "mainwindow/statusbar.h"
 
 namespace lwbtest {
@@ -137,10 +138,15 @@ TEST_F(TextsTest, TheMainToolbarRunsItsCommandsByKey) {
   State().RelistMode = true;
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("KAdd")));
   EXPECT_FALSE(State().RelistMode);
+  // The submission ran on the grid's listing: the listing has no title, so the check
+  // stopped with its message.
+  ASSERT_FALSE(lwb::DialogService::instance().shown().isEmpty());
+  EXPECT_TRUE(lwb::DialogService::instance().shown().last().text.startsWith(QStringLiteral("Submission aborted.")))
+      << lwb::DialogService::instance().shown().last().text.toStdString();
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Options")));
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Ended")));
-  EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("mnuStart_Click"))),
-            (QStringList{"mnuStart_Click", "frmEndingAuction"}));
+  EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("frmEndingAuction"))),
+            (QStringList{"frmEndingAuction"}));
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
   EXPECT_TRUE(lwb::Form<lwb::frmOptions>().isVisible());
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Last")));

@@ -16,6 +16,7 @@ namespace {
 
 const std::string kPath = "/ws/api.dll";
 const std::string kTestPath = "/qa.ws/api.dll";
+const std::string kPicturePath = "/kps/upload";
 
 std::string readFile(const QString& path) {
   QFile file(path);
@@ -87,6 +88,7 @@ std::string FakeMarketplace::errorXml(int code, int severity, const std::string&
 FakeMarketplace::FakeMarketplace(int port) : server_(TestHttpServer::Mode::Https, port) {
   server_.on("POST", kPath, [this](const httplib::Request& q, httplib::Response& r) { serve(q, r, false); });
   server_.on("POST", kTestPath, [this](const httplib::Request& q, httplib::Response& r) { serve(q, r, true); });
+  server_.on("POST", kPicturePath, [this](const httplib::Request& q, httplib::Response& r) { servePictures(q, r); });
 }
 
 FakeMarketplace::~FakeMarketplace() {
@@ -132,6 +134,81 @@ void FakeMarketplace::serveFolder(const QString& folder) {
 void FakeMarketplace::failNext(const std::string& callName, Answer answer, int times) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (int i = 0; i < times; ++i) faults_[callName].push_back(answer);
+}
+
+std::string FakeMarketplace::listedXml(const std::string& itemId, const std::string& start, const std::string& end,
+                                      const std::string& category, const std::string& category2) {
+  std::string item = "<Id>" + itemId + "</Id><StartTime>" + start + "</StartTime><EndTime>" + end + "</EndTime>";
+  if (!category.empty()) item += "<Category>" + category + "</Category>";
+  if (!category2.empty()) item += "<Category2>" + category2 + "</Category2>";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><Item>" + item + "</Item></Kivo>";
+}
+
+std::string FakeMarketplace::duplicateXml(const std::string& itemId) {
+  return withItemXml(488, 1, "<DuplicateItemId>" + itemId + "</DuplicateItemId>");
+}
+
+std::string FakeMarketplace::withItemXml(int code, int severity, const std::string& itemInnerXml) {
+  std::string xml = errorXml(code, severity, "Short message", "Long message");
+  return xml.replace(xml.find("</Kivo>"), 7, "<Item>" + itemInnerXml + "</Item></Kivo>");
+}
+
+std::string FakeMarketplace::feesXml(const std::vector<std::pair<std::string, std::string>>& fees) {
+  std::string inner;
+  for (const auto& [name, amount] : fees) inner += "<" + name + ">" + amount + "</" + name + ">";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><Item><Fees>" + inner + "</Fees></Item></Kivo>";
+}
+
+QString FakeMarketplace::pictureServiceUrl() const { return server_.url(QString::fromStdString(kPicturePath)); }
+
+void FakeMarketplace::answerPictures(PictureHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pictureHandler_ = std::move(handler);
+}
+
+std::string FakeMarketplace::kpsXml(const std::string& code, const std::string& addresses) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><KpsResult><ResultCode>" + code + "</ResultCode><Addresses>" +
+         escaped(addresses) + "</Addresses></KpsResult>";
+}
+
+std::vector<FakeMarketplace::PictureUpload> FakeMarketplace::pictureUploads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pictureUploads_;
+}
+
+void FakeMarketplace::servePictures(const httplib::Request& request, httplib::Response& response) {
+  PictureUpload upload;
+  const auto field = [&](const char* name) {
+    return request.has_file(name) ? request.get_file_value(name).content : std::string();
+  };
+  upload.token = field("token");
+  upload.userId = field("userid");
+  upload.superSize = field("supersize");
+  const auto range = request.files.equal_range("picture");
+  for (auto it = range.first; it != range.second; ++it) upload.pictures.emplace_back(it->second.filename, it->second.content);
+  PictureHandler handler;
+  bool known = false;
+  int first = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pictureUploads_.push_back(upload);
+    handler = pictureHandler_;
+    known = std::find(tokens_.begin(), tokens_.end(), upload.token) != tokens_.end() && !expired_.count(upload.token);
+    first = picturesServed_ + 1;
+    picturesServed_ += int(upload.pictures.size());
+  }
+  std::string body;
+  if (!known) {
+    body = kpsXml("931", "");
+  } else if (handler) {
+    body = handler(upload);
+  } else {
+    std::string addresses;
+    for (size_t i = 0; i < upload.pictures.size(); ++i)
+      addresses += "https://pics.kivo.example/kps/" + std::to_string(first + int(i)) + ".jpg;";
+    body = kpsXml("0", addresses);
+  }
+  response.set_content(body, "text/xml; charset=utf-8");
 }
 
 void FakeMarketplace::expireTokens() {

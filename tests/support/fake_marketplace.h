@@ -108,6 +108,34 @@ class FakeMarketplace {
   // Every token handed out so far is refused from now on (error 932).
   void expireTokens();
 
+  // Answers of the listing calls.  An AddItem or RelistItem success: the item number,
+  // start and end (GMT "YYYY-MM-DD HH:MM:SS") and, when not empty, the categories.
+  static std::string listedXml(const std::string& itemId, const std::string& start = "2026-03-01 17:00:00",
+                               const std::string& end = "2026-03-08 17:00:00", const std::string& category = "",
+                               const std::string& category2 = "");
+  // Error 488: the marketplace holds the listing already, under this item number.
+  static std::string duplicateXml(const std::string& itemId);
+  // An answer that carries an error (severity 1 error, 2 warning) and the item's data
+  // (an <Item> element's inner XML).
+  static std::string withItemXml(int code, int severity, const std::string& itemInnerXml);
+  // A VerifyAddItem answer with these fees (element name, amount), in order.
+  static std::string feesXml(const std::vector<std::pair<std::string, std::string>>& fees);
+
+  // The picture service: a multipart POST of "token", "userid", "supersize" and "picture"
+  // file parts, answered with <KpsResult><ResultCode>..</ResultCode><Addresses>..
+  // </Addresses></KpsResult>.  The token must be one handed out.  By default every
+  // picture gets the address https://pics.kivo.example/kps/<n>.jpg (n counting from 1
+  // over the service's life), joined by ";" with a trailing ";".
+  struct PictureUpload {
+    std::string token, userId, superSize;
+    std::vector<std::pair<std::string, std::string>> pictures;   // file name, bytes
+  };
+  using PictureHandler = std::function<std::string(const PictureUpload& upload)>;
+  QString pictureServiceUrl() const;
+  void answerPictures(PictureHandler handler);
+  static std::string kpsXml(const std::string& code, const std::string& addresses);
+  std::vector<PictureUpload> pictureUploads() const;
+
   std::vector<Call> calls() const;
   std::vector<Call> calls(const std::string& callName) const;
 
@@ -119,6 +147,7 @@ class FakeMarketplace {
 
  private:
   void serve(const httplib::Request& request, httplib::Response& response, bool testEndpoint);
+  void servePictures(const httplib::Request& request, httplib::Response& response);
   Answer answerFor(const Call& call, bool testEndpoint);
   Answer token(const Call& call, bool testEndpoint);
   void remember(const Answer& answer);
@@ -134,6 +163,9 @@ class FakeMarketplace {
   std::vector<std::string> tokens_;
   std::set<std::string> expired_;
   std::vector<Call> calls_;
+  PictureHandler pictureHandler_;
+  std::vector<PictureUpload> pictureUploads_;
+  int picturesServed_ = 0;
   TestHttpServer server_;   // last: stopped before the rest goes
 };
 

@@ -199,7 +199,9 @@ TEST_F(UpdaterTest, FailedDownloadsEndTheRunWithTheirMessage) {
     EXPECT_FALSE(QFile::exists(controls() + "/data.dat.download"));
     EXPECT_TRUE(starts.isEmpty());
     const QString path = QUrl(c.url).path();
-    if (c.requests) EXPECT_EQ(maker.count(path.toStdString()), c.requests);
+    if (c.requests) {
+      EXPECT_EQ(maker.count(path.toStdString()), c.requests);
+    }
   }
 }
 

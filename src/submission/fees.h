@@ -1,0 +1,40 @@
+#pragma once
+// The fee estimate of the submission queue: the listing sent as a verify request
+// (VerifyAddItem: the marketplace prices it and lists nothing), its answer's fee list,
+// the sum the fee line shows and the breakdown the Fees button shows.
+#include <QString>
+#include <optional>
+
+#include "platform/xml.h"
+
+namespace lwb {
+
+// True when the seller's location (Options/Location) is set; otherwise says so (also in
+// the activity log), opens the settings dialog on its Automated Entry page and returns
+// false.  The location is not read again afterwards: the caller stops.
+bool CheckLocationSet();
+
+// The verify request for a listing and its answer.  Checks the location (false: nothing
+// sent, error unchanged), reports a category missing from the local table, switches a
+// slide show of one picture off, counts the pictures that are there, builds and sends the
+// request.  error becomes true when the request could not be built or the marketplace
+// answered with an error that is not a warning; its report is shown (unless silent or an
+// item-specifics error, which also clears the listing's item specifics) and logged.
+// lastReport: the report of that error when it went only to the log, for a caller that
+// must show it after all.
+std::optional<XmlDocument> RequestListingFees(qint64 listingId, bool silent, bool& error, bool relist,
+                                              QString* lastReport = nullptr);
+
+// The fee list of the answer (its Kivo/Item/Fees element); a null node when there is none.
+XmlNode FeeList(const XmlDocument& answer);
+// The sum of the fees (every entry but CurrencyId and ListingFee; an entry that is no
+// number adds nothing), in single precision.
+double FeeTotal(const XmlNode& fees);
+// The breakdown: each fee that is not 0 with its label, then the listing fee as the total.
+QString FeeBreakdownText(const XmlNode& fees);
+// The label of a fee element; an element the program does not know shows its name.
+QString FeeLabel(const QString& element);
+// An amount in the user's currency format.
+QString CurrencyText(double amount);
+
+}  // namespace lwb

@@ -1,0 +1,209 @@
+#include "submission/startauction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+#include "core/forms.h"
+#include "core/helpers.h"
+#include "core/kivotime.h"
+#include "core/money.h"
+#include "core/reminder.h"
+#include "core/state.h"
+#include "core/storeddate.h"
+#include "core/strings.h"
+#include "database/wait_cursor.h"
+#include "editor/listingeditor.h"
+#include "marketplace/apierror.h"
+#include "marketplace/callapi.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "platform/xml.h"
+#include "submission/catalogue.h"
+#include "submission/listingrow.h"
+#include "submission/pictureservice.h"
+#include "submission/requestbuilder.h"
+#include "submission/submissionhost.h"
+#include "submission/submitcheck.h"
+
+namespace lwb {
+
+namespace {
+
+const QString kArea = QStringLiteral("Items2");
+
+QString option(const char* key, const char* def) {
+  return GetSetting(State().SettingsAppName, QStringLiteral("Options"), QLatin1String(key), QLatin1String(def));
+}
+
+// Shows a reminder; true when the seller goes on.  Closing it any other way than by OK is
+// Cancel.
+bool Remind(int text, int caption, const QString& key) {
+  frmReminder& reminder = Form<frmReminder>();
+  reminder.lblUpdate->setText(LoadResString(text));
+  reminder.chkRemind->setText(LoadResString(721));
+  reminder.setWindowTitle(LoadResString(caption));
+  reminder.cmdCancel->setVisible(true);
+  reminder.txtReminderReg->setText(key);
+  State().ReminderResult = QStringLiteral("CANCEL");
+  reminder.exec();
+  return State().ReminderResult == u"OK";
+}
+
+// A marketplace time (GMT) as the local time the editor shows; invalid when the text is
+// not one.
+QDateTime localTime(const QString& gmt) {
+  QDateTime when = QDateTime::fromString(TrimBlanks(gmt), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!when.isValid()) return {};
+  when.setTimeZone(QTimeZone::utc());
+  return FromKivoTime(when);
+}
+
+}  // namespace
+
+QString ItemSpecificsChangedText() {
+  return QStringLiteral("The Item Specifics required for this item have changed at Kivo.  You will have to re-select "
+                        "the Item specifics for this item.");
+}
+
+void ClearItemSpecifics(qint64 listingId) {
+  AppDb().execute(QStringLiteral("UPDATE Items SET XMLBlob = '', XMLBlob2 = '', AddItemXMLBlob = '', "
+                                 "AddItemXMLBlob2 = ' ' WHERE ID = ?"),
+                  {listingId});
+}
+
+void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool relist) {
+  errorOccurred = false;
+  ListingEditor* editor = ListingEditor::instance();
+  const bool pictureService = SettingToBool(option("UseIPIX", "True"), true);
+
+  if (SettingToNumber(option("RemindUpload", "1"), 0) == 1 && !pictureService && !Remind(722, 720, QStringLiteral("RemindUpload")))
+    return;
+  const int pictureOption = int(ListingRow::read(listingId).number(QStringLiteral("IpixOptions")).value_or(0));
+  if (SettingToNumber(option("RemindSlideshow", "1"), 0) == 1 && pictureOption == 1 && pictureService &&
+      !Remind(723, 724, QStringLiteral("RemindSlideshow")))
+    return;
+
+  int photoCount = 0;
+  if (pictureService) {
+    const PictureUpload upload = UploadPicturesToKPS(listingId);
+    if (upload.result == 1) {
+      MsgBox(LoadResString(1458) + QStringLiteral("\r\n\r\n") + LoadResString(1459), vbExclamation);
+      errorOccurred = true;
+      return;
+    }
+    photoCount = upload.count;
+  }
+
+  std::optional<ApiRequest> request =
+      BuildAddItemRequest(EditorRequestInput(listingId, photoCount, relist ? RelistItemMode : AddItemMode, false));
+  if (request && HasCatalogueProduct(listingId)) request = ConvertToProductXML(*request, listingId);
+  if (!request) {
+    LogError(QStringLiteral("The listing with the ID %1 was not submitted: no request could be built for it.").arg(listingId),
+             kArea);
+    errorOccurred = true;
+    return;
+  }
+
+  int number = 0;
+  QString summary, details;
+  std::optional<XmlDocument> answer;
+  {
+    WaitCursor hourglass;
+    QCoreApplication::processEvents();
+    answer = CallApi(*request, number, summary, details);
+  }
+
+  if (number > 0) {
+    if (number >= 5000 && number <= 5999) {
+      errorOccurred = true;
+      ShowApiError(kArea, LoadResString(1471), ItemSpecificsChangedText(), number, summary, details, true);
+      ClearItemSpecifics(listingId);
+      return;
+    }
+    if (number == 488 && answer) {
+      const QString duplicate = TrimBlanks(answer->selectSingleNode(QStringLiteral("Kivo/Item/DuplicateItemId")).text());
+      if (!duplicate.isEmpty() && FindListingByKivoID(duplicate)) {
+        // The marketplace holds this listing already: it takes that item number.
+        if (editor && editor->txtID->text().toLongLong() == listingId) {
+          editor->txtKivoID->setText(duplicate);
+          editor->SaveRecord();
+        } else {
+          SetListingColumn(listingId, QStringLiteral("KivoID"), duplicate);
+        }
+        return;
+      }
+    }
+    errorOccurred = true;
+    ShowApiError(kArea, LoadResString(1471), LoadResString(1472), number, summary, details, runSilent);
+    bool ok = false;
+    const int severity =
+        answer ? answer->selectSingleNode(QStringLiteral("Kivo/Errors/Error/SeverityCode")).text().trimmed().toInt(&ok) : 1;
+    if (!ok || severity != 2) return;
+    errorOccurred = false;   // a warning: the marketplace took the listing all the same
+  }
+  if (!answer) {
+    LogError(QStringLiteral("The listing with the ID %1 was not submitted: Kivo sent no answer.").arg(listingId), kArea);
+    errorOccurred = true;
+    return;
+  }
+
+  // The answer goes into the listing, through the editor when it shows the listing.
+  const auto read = [&](const char* path) { return TrimBlanks(answer->selectSingleNode(QLatin1String(path)).text()); };
+  const QString text = answer->xml();
+  const QDateTime started = localTime(read("Kivo/Item/StartTime"));
+  const QDateTime ends = localTime(read("Kivo/Item/EndTime"));
+  const QString itemId = read("Kivo/Item/Id");
+  QStringList missing;
+  if (itemId.isEmpty()) missing << QStringLiteral("Item/Id");
+  if (!started.isValid()) missing << QStringLiteral("Item/StartTime");
+  if (!ends.isValid()) missing << QStringLiteral("Item/EndTime");
+
+  if (editor && editor->txtID->text().toLongLong() != listingId) ShowListingInEditor(listingId);
+  if (editor && editor->txtID->text().toLongLong() == listingId) {
+    if (text.contains(QLatin1String("<Category>"))) editor->txtCategoryNumber->setText(read("Kivo/Item/Category"));
+    if (text.contains(QLatin1String("<Category2>"))) editor->txtCategoryNumber2->setText(read("Kivo/Item/Category2"));
+    if (!itemId.isEmpty()) editor->txtKivoID->setText(itemId);
+    if (started.isValid()) editor->txtDateAuctionStarted->setText(StoredDateText(started));
+    if (ends.isValid()) editor->txtDateAuctionEnds->setText(StoredDateText(ends));
+    if (relist) {
+      editor->txtKPStatus->setText(QStringLiteral("10"));
+      editor->ShowCheckoutStatus();
+      const std::optional<double> start = ListingRow::read(listingId).number(QStringLiteral("MinBid"));
+      editor->txtLastPrice->setText(start ? MoneyText(*start) : QString());
+    }
+    try {
+      editor->SaveRecord();
+    } catch (const DbError& e) {
+      ShowErrorBox(e.number(), QStringLiteral("Lotwise Basic"), e.message());
+    }
+  } else {
+    QVariantHash columns;
+    if (text.contains(QLatin1String("<Category>"))) columns.insert(QStringLiteral("CategoryNumber"), read("Kivo/Item/Category"));
+    if (text.contains(QLatin1String("<Category2>")))
+      columns.insert(QStringLiteral("CategoryNumber2"), read("Kivo/Item/Category2"));
+    if (!itemId.isEmpty()) columns.insert(QStringLiteral("KivoID"), itemId);
+    if (started.isValid()) columns.insert(QStringLiteral("DateAuctionStarted"), started);
+    if (ends.isValid()) columns.insert(QStringLiteral("DateAuctionEnds"), ends);
+    if (relist) {
+      columns.insert(QStringLiteral("KPStatusID"), 10);
+      columns.insert(QStringLiteral("LastPrice"), ListingRow::read(listingId).number(QStringLiteral("MinBid")).value_or(0));
+    }
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) SetListingColumn(listingId, it.key(), it.value());
+  }
+  if (!missing.isEmpty()) {
+    const QString message = QStringLiteral("Kivo took the listing with the ID %1, but its answer lacks %2.  Please check "
+                                           "the listing at Kivo.")
+                                .arg(listingId)
+                                .arg(missing.join(QStringLiteral(", ")));
+    LogError(message, kArea);
+    MsgBox(message, vbExclamation);
+  }
+}
+
+}  // namespace lwb

@@ -1,0 +1,324 @@
+// The submission queue against the fake marketplace: Submit Current, Submit All and the
+// window's end, the fee line with its breakdown and cache, the marketplace's fee errors,
+// and one request per listing while an answer is slow.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <memory>
+
+#include "core/strings.h"
+#include "platform/dialogs.h"
+#include "submission/frmpreview.h"
+#include "submission/queuedata.h"
+#include "submission/submitcheck.h"
+#include "submission_fixture.h"
+
+namespace lwbtest {
+namespace {
+
+using Answer = FakeMarketplace::Answer;
+using Call = FakeMarketplace::Call;
+
+const std::string kFees = FakeMarketplace::feesXml(
+    {{"CurrencyId", "1"}, {"InsertionFee", "0.30"}, {"BoldFee", "1.00"}, {"GalleryFee", "0"}, {"NewFee", "0.05"},
+     {"ListingFee", "1.30"}});
+
+class QueueTest : public SubmissionTest {
+ protected:
+  void SetUp() override {
+    SubmissionTest::SetUp();
+    setOption("UseIPIX", "True");
+    market().answer("VerifyAddItem", kFees);
+    // Listings whose title holds "fail" are refused; the others get item numbers in turn.
+    market().on("AddItem", [this](const Call& call) {
+      if (call.element("Title").contains(u"fail")) return Answer::error(6000, 1);
+      return Answer::xml(FakeMarketplace::listedXml(std::to_string(110000 + ++listed_)));
+    });
+  }
+
+  // Submits the listings through the submit command with the grid selection; `drive`
+  // runs on the open queue window once its first showing is over.  Afterwards the window
+  // is cancelled when it is still open.  False when the queue never showed.
+  bool submit(const QList<qint64>& ids, const std::function<void(lwb::frmPreview&)>& drive) {
+    auto stop = std::make_shared<bool>(false);
+    auto shown = std::make_shared<bool>(false);
+    auto arm = std::make_shared<std::function<void()>>();
+    *arm = [=] {
+      QTimer::singleShot(0, [=] {
+        if (*stop) return;
+        auto* queue = qobject_cast<lwb::frmPreview*>(QApplication::activeModalWidget());
+        if (!queue || !queue->isVisible()) return (*arm)();
+        *shown = true;
+        QCoreApplication::processEvents();   // the first showing's pass over the queue
+        drive(*queue);
+        if (queue->isVisible()) queue->cmdNoToAll->click();
+      });
+    };
+    (*arm)();
+    mainWindow->selected = ids;
+    lwb::SubmitListings(false);
+    *stop = true;
+    *arm = {};
+    return *shown;
+  }
+
+  QString kivoId(qint64 id) { return field(id, "KivoID").toString(); }
+  static QStringList texts() {
+    QStringList out;
+    for (const lwb::ShownDialog& box : shownBoxes()) out << box.text;
+    return out;
+  }
+  static bool shownStartingWith(const QString& start) {
+    for (const QString& text : texts())
+      if (text.startsWith(start)) return true;
+    return false;
+  }
+
+  std::atomic<int> listed_{0};
+};
+
+const QString kFailureOffer = QStringLiteral("All listings were not submitted successfully.");
+
+TEST_F(QueueTest, OneListingSubmittedClosesTheQueue) {
+  const qint64 id = addAuction();
+  bool closed = false;
+  ASSERT_TRUE(submit({id}, [&](lwb::frmPreview& q) {
+    EXPECT_EQ(q.datPreview->caption(), "1 of 1");
+    q.cmdYes->click();
+    closed = !q.isVisible();
+    EXPECT_FALSE(q.cmdYesToAll->isEnabled());
+  }));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(kivoId(id), "110001");
+  EXPECT_EQ(market().calls("AddItem").size(), 1u);
+  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_TRUE(mainWindow->window.isEnabled());
+  EXPECT_GE(mainWindow->gridRereads, 1);
+}
+
+TEST_F(QueueTest, AFailedListingStaysOnScreen) {
+  const qint64 id = addAuction({{"ShortDescription", "Lamp to fail"}});
+  ASSERT_TRUE(submit({id}, [&](lwb::frmPreview& q) {
+    q.cmdYes->click();
+    EXPECT_TRUE(q.isVisible());
+    EXPECT_EQ(q.datPreview->currentId(), id);
+    EXPECT_TRUE(q.cmdYes->isEnabled());
+    EXPECT_FALSE(q.cmdYesToAll->isEnabled());
+    EXPECT_TRUE(q.datPreview->queuedIds().isEmpty());
+  }));
+  EXPECT_EQ(kivoId(id), "");
+  EXPECT_TRUE(shownStartingWith("The following error occurred")) << texts().join('|').toStdString();
+  EXPECT_TRUE(logText().contains("Error #: 6000"));
+}
+
+struct SubmitAllCase {
+  const char* name;
+  std::vector<const char*> titles;
+  bool closes;             // Submit All ends with the window closed
+  bool failureOffer;       // the failures are reported with the offer of the log
+  QString caption;         // the navigator's caption when the window stays
+};
+
+class SubmitAllTable : public QueueTest, public ::testing::WithParamInterface<SubmitAllCase> {};
+
+TEST_P(SubmitAllTable, Outcome) {
+  const SubmitAllCase& c = GetParam();
+  QList<qint64> ids;
+  for (const char* title : c.titles) ids << addAuction({{"ShortDescription", QString::fromLatin1(title)}});
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);   // the offer of the log
+  bool open = true;
+  QString caption;
+  ASSERT_TRUE(submit(ids, [&](lwb::frmPreview& q) {
+    q.chkRunSilent->click();   // marketplace errors go to the log alone
+    q.cmdYesToAll->click();
+    open = q.isVisible();
+    caption = q.datPreview->caption();
+  }));
+  EXPECT_EQ(!open, c.closes);
+  if (open) EXPECT_EQ(caption, c.caption);
+  EXPECT_EQ(shownStartingWith(kFailureOffer), c.failureOffer) << texts().join('|').toStdString();
+  EXPECT_FALSE(shownStartingWith("The following error occurred"));
+  // Every listing was sent once, in the grid's order; those that went hold their numbers.
+  const auto calls = market().calls("AddItem");
+  ASSERT_EQ(calls.size(), ids.size());
+  for (int i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(calls[size_t(i)].element("Title"), QString::fromLatin1(c.titles[size_t(i)]));
+    EXPECT_EQ(kivoId(ids[i]).isEmpty(), QString::fromLatin1(c.titles[size_t(i)]).contains(u"fail")) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queue, SubmitAllTable,
+                         ::testing::Values(SubmitAllCase{"AllGo", {"one", "two", "three"}, true, false, ""},
+                                           SubmitAllCase{"FirstFails", {"one fail", "two", "three"}, false, true,
+                                                         "No Records"},
+                                           SubmitAllCase{"FirstTwoFail", {"one fail", "two fail", "three"}, true, true, ""},
+                                           SubmitAllCase{"LastFails", {"one", "two", "three fail"}, false, true,
+                                                         "1 of 1"}),
+                         [](const ::testing::TestParamInfo<SubmitAllCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QueueTest, SubmittingTheLastListingShownKeepsTheOthers) {
+  const QList<qint64> ids = {addAuction({{"ShortDescription", "one"}}), addAuction({{"ShortDescription", "two"}}),
+                             addAuction({{"ShortDescription", "three"}})};
+  ASSERT_TRUE(submit(ids, [&](lwb::frmPreview& q) {
+    q.datPreview->findChild<QToolButton*>("cmdLast")->click();
+    EXPECT_EQ(q.datPreview->caption(), "3 of 3");
+    q.cmdYes->click();
+    EXPECT_TRUE(q.isVisible());
+    EXPECT_EQ(q.txtRecordCount->text(), "2");
+    EXPECT_EQ(q.datPreview->queuedIds(), (QList<qint64>{ids[0], ids[1]}));
+    EXPECT_EQ(q.datPreview->rows(), (QList<qint64>{ids[0], ids[1]}));
+    EXPECT_TRUE(q.cmdYes->isEnabled());
+    EXPECT_TRUE(q.cmdYesToAll->isEnabled());
+  }));
+  ASSERT_EQ(market().calls("AddItem").size(), 1u);
+  EXPECT_EQ(market().calls("AddItem").front().element("Title"), "three");
+  EXPECT_EQ(kivoId(ids[2]), "110001");
+  EXPECT_EQ(kivoId(ids[0]), "");
+}
+
+TEST_F(QueueTest, WithoutALocationNothingIsSent) {
+  const qint64 id = addAuction();
+  setOption("Location", "");
+  submit({id}, [&](lwb::frmPreview& q) {
+    q.cmdYes->click();
+    q.cmdYesToAll->click();
+    EXPECT_TRUE(q.isVisible());
+  });
+  EXPECT_TRUE(market().calls("AddItem").empty());
+  EXPECT_TRUE(market().calls("VerifyAddItem").empty());
+  EXPECT_TRUE(optionPages.contains(4));
+  EXPECT_TRUE(shownStartingWith(lwb::LoadResString(1197)));
+  EXPECT_EQ(kivoId(id), "");
+}
+
+TEST_F(QueueTest, ASlowAnswerTakesNoSecondRequest) {
+  market().failNext("AddItem", Answer::xml(FakeMarketplace::listedXml("110077")).slow(700));
+  const QList<qint64> ids = {addAuction({{"ShortDescription", "one"}}), addAuction({{"ShortDescription", "two"}})};
+  bool triedDuringWait = false;
+  ASSERT_TRUE(submit(ids, [&](lwb::frmPreview& q) {
+    QTimer::singleShot(250, &q, [&] {
+      // While the answer is awaited: a second click, a direct second submission and a
+      // move of the navigator all come to nothing.
+      triedDuringWait = true;
+      EXPECT_FALSE(q.cmdYes->isEnabled());
+      q.cmdYes->click();
+      q.cmdYes_Click();
+      q.cmdYesToAll_Click();
+      q.datPreview->findChild<QToolButton*>("cmdNext")->click();
+      q.cmdNoToAll->click();
+      EXPECT_TRUE(q.isVisible());
+    });
+    q.cmdYes->click();
+    EXPECT_TRUE(q.isVisible());
+    EXPECT_EQ(q.datPreview->currentId(), ids[1]);
+  }));
+  EXPECT_TRUE(triedDuringWait);
+  EXPECT_EQ(market().calls("AddItem").size(), 1u);
+  EXPECT_EQ(kivoId(ids[0]), "110077");
+  EXPECT_EQ(kivoId(ids[1]), "");
+}
+
+TEST_F(QueueTest, TheFeeLineAndItsBreakdownAreFetchedOncePerListing) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QList<qint64> ids = {addAuction({{"ShortDescription", "one"}}), addAuction({{"ShortDescription", "two"}})};
+  ASSERT_TRUE(submit(ids, [&](lwb::frmPreview& q) {
+    EXPECT_EQ(q.lblFees->text(), "$1.35");
+    EXPECT_TRUE(q.cmdFeeBreakdown->isEnabled());
+    q.cmdFeeBreakdown->click();
+    for (int i = 0; i < 3; ++i) {
+      q.datPreview->moveNext();
+      q.datPreview->movePrevious();
+    }
+  }));
+  const QList<lwb::ShownDialog> boxes = shownBoxes();
+  ASSERT_FALSE(boxes.isEmpty());
+  EXPECT_EQ(boxes.first().title, "Fee Breakdown");
+  EXPECT_EQ(boxes.first().text, "Insertion Fee : $0.30\nBold Fee : $1.00\nNewFee : $0.05\n\nTotal : $1.30");
+  EXPECT_EQ(market().calls("VerifyAddItem").size(), 2u);
+  EXPECT_EQ(market().calls("VerifyAddItem").front().element("Verb"), "VerifyAddItem");
+}
+
+// The fee answer for the second of three listings (fetched once the window shows).
+struct FeeCase {
+  const char* name;
+  Answer answer;
+  QString line;          // the fee line
+  bool breakdown;        // the Fees button is enabled
+  bool box;              // a report box was shown
+  bool settings;         // the settings dialog was opened
+  bool specificsCleared;
+  int fetches;           // verify requests after moving away and back
+};
+
+class FeeTable : public QueueTest, public ::testing::WithParamInterface<FeeCase> {};
+
+TEST_P(FeeTable, Outcome) {
+  const FeeCase& c = GetParam();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const Answer answer = c.answer;
+  market().on("VerifyAddItem", [answer](const Call& call) {
+    return call.element("Title") == u"two" ? answer : Answer::xml(kFees);
+  });
+  const QList<qint64> ids = {
+      addAuction({{"ShortDescription", "one"}}),
+      addAuction({{"ShortDescription", "two"}, {"XMLBlob", "<SelectedAttributes/>"}, {"AddItemXMLBlob", "<AttributeSet/>"}}),
+      addAuction({{"ShortDescription", "three"}})};
+  QString line;
+  bool breakdown = false;
+  ASSERT_TRUE(submit(ids, [&](lwb::frmPreview& q) {
+    q.datPreview->moveNext();
+    line = q.lblFees->text();
+    breakdown = q.cmdFeeBreakdown->isEnabled();
+    q.datPreview->moveNext();
+    q.datPreview->movePrevious();
+  }));
+  EXPECT_EQ(line, c.line);
+  EXPECT_EQ(breakdown, c.breakdown);
+  EXPECT_EQ(!shownBoxes().isEmpty(), c.box) << texts().join('|').toStdString();
+  EXPECT_EQ(optionPages.contains(-1), c.settings);
+  EXPECT_EQ(field(ids[1], "AddItemXMLBlob").toString().isEmpty(), c.specificsCleared);
+  int fetches = 0;
+  for (const Call& call : market().calls("VerifyAddItem")) fetches += call.element("Title") == u"two";
+  EXPECT_EQ(fetches, c.fetches);
+  if (c.box || c.specificsCleared) EXPECT_TRUE(logText().contains("while getting the current fees")) << logText().toStdString();
+}
+
+const std::string kWarningWithFees = FakeMarketplace::withItemXml(319, 2, "<Fees><InsertionFee>0.60</InsertionFee></Fees>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Fees, FeeTable,
+    ::testing::Values(FeeCase{"Priced", Answer::xml(kFees), "$1.35", true, false, false, false, 1},
+                      FeeCase{"ItemSpecifics", Answer::error(5000, 1), "Fee Info Unavailable", false, false, false, true, 2},
+                      FeeCase{"Error96", Answer::error(96, 1), "Fee Info Unavailable", false, true, true, false, 2},
+                      FeeCase{"Error98", Answer::error(98, 1), "Fee Info Unavailable", false, true, true, false, 2},
+                      FeeCase{"OtherError", Answer::error(6000, 1), "Fee Info Unavailable", false, true, false, false, 2},
+                      FeeCase{"Warning", Answer::xml(kWarningWithFees), "$0.60", true, true, false, false, 1},
+                      FeeCase{"NoFeeList", Answer::xml("<Kivo><Item><Id>1</Id></Item></Kivo>"), "Fee Info Unavailable",
+                              false, false, false, false, 2},
+                      FeeCase{"EmptyAnswer", Answer::empty(), "Fee Info Unavailable", false, true, false, false, 2}),
+    [](const ::testing::TestParamInfo<FeeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QueueTest, AFailedFirstEstimateKeepsTheQueueShut) {
+  // The report is shown once: by the estimate, or after it when it only went to the log.
+  for (const int code : {6000, 5000}) {
+    lwb::DialogService::instance().clear();
+    mainWindow->statusTexts.clear();
+    market().failNext("VerifyAddItem", Answer::error(code, 1, "Listing refused"));
+    const qint64 id = addAuction();
+    EXPECT_FALSE(submit({id}, [](lwb::frmPreview&) {})) << code;
+    EXPECT_TRUE(lwb::CriticalError());
+    EXPECT_TRUE(market().calls("AddItem").empty());
+    ASSERT_EQ(shownBoxes().size(), 1) << code << texts().join('|').toStdString();
+    EXPECT_TRUE(shownBoxes().first().text.contains("Listing refused"));
+    EXPECT_FALSE(mainWindow->statusTexts.contains("Done."));
+    EXPECT_TRUE(mainWindow->window.isEnabled());
+  }
+}
+
+}  // namespace
+}  // namespace lwbtest
