@@ -540,6 +540,7 @@ void ListingEditor::connectEvents() {
   });
   connect(SSDBListingType, &QComboBox::activated, this, &ListingEditor::SSDBListingType_Click);
   connect(cboAuctionLength, &QComboBox::activated, this, &ListingEditor::cboAuctionLength_Click);
+  connect(cboThemes, &QComboBox::activated, this, &ListingEditor::chooseTheme);
   connect(chkPayCondition, &QCheckBox::clicked, this, &ListingEditor::chkPayCondition_Click);
   connect(optFlatRate, &QRadioButton::clicked, this, &ListingEditor::optFlatRate_Click);
   connect(optProvideNow, &QRadioButton::clicked, this, &ListingEditor::optProvideNow_Click);
@@ -602,6 +603,10 @@ bool ListingEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void ListingEditor::enableCommand(const QString& key, bool enabled) {
   if (setCommandEnabled) setCommandEnabled(key, enabled);
+}
+
+void ListingEditor::chooseTheme() {
+  if (themeChosen && !cboThemes->currentText().isEmpty()) themeChosen(cboThemes->currentText());
 }
 
 void ListingEditor::requestWindow(const QString& call) {

@@ -58,6 +58,9 @@ class ListingEditor : public QObject {
   std::function<QString(const QString& categoryNumber)> categoryName;
   // Whether a category allows immediate payment.  Unset: none does.
   std::function<bool(const QString& categoryNumber)> categoryAutoPayEnabled;
+  // Makes a theme the one that descriptions are built with: called with the theme box's
+  // text when a listing is shown and when the seller picks a theme (never with "").
+  std::function<void(const QString& theme)> themeChosen;
 
   // Placeholder pictures in the program folder: an empty slot, and a picture that cannot
   // be shown.  Set by the main window when it loads.
@@ -317,6 +320,8 @@ class ListingEditor : public QObject {
   void connectEvents();
   void enableCommand(const QString& key, bool enabled);
   void requestWindow(const QString& call);
+  // Passes the theme box's text on to themeChosen.
+  void chooseTheme();
   void fillServiceList();
   void showPicture(QLabel* view, const QString& path, const QString& placeholder);
   int listingType() const;

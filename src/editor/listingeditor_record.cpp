@@ -401,6 +401,7 @@ void ListingEditor::ReadRecord() {
     if (value != row.cend()) showValue(b, *value);
   }
   lblFeedback->setVisible(truth(row.value(QStringLiteral("feedbackreceived"))));
+  chooseTheme();
   afterShow();
   shownId_ = txtID->text();
   shown_.clear();

@@ -20,10 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
+#include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
 #include "imports/categorynames.h"
 #include "mainwindow/listingsgrid.h"
@@ -286,6 +288,7 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
       return false;   // no category table yet
     }
   };
+  editor->themeChosen = [](const QString& theme) { Form<frmAdStudio>().SelectTheme(theme); };
   PrinterSetup = [this](QPrinter& printer) { return QPrintDialog(&printer, this).exec() == QDialog::Accepted; };
   sbStatus = new MainStatusBar(this);
   setStatusBar(sbStatus);

@@ -46,11 +46,12 @@ namespace lwb {
 namespace {
 
 // The listing editor's theme box lists the themes of the theme editor (loaded, hidden,
-// at its first use).
+// at its first use) and shows the one the theme editor shows.
 void CopyThemeList(QComboBox* into) {
   const QComboBox* themes = Form<frmAdStudio>().cboThemes;
   into->clear();
   for (int i = 0; i < themes->count(); ++i) into->addItem(themes->itemText(i));
+  into->setCurrentIndex(themes->currentIndex());
 }
 
 QString setting(const char* section, const char* key, const QString& def = QString()) {

@@ -61,5 +61,38 @@ TEST_F(DescriptionCommandsTest, PreviewShowsTheUnsavedListingInTheThemeEditorsTh
   EXPECT_EQ(opened.urls.size(), 1);   // refused: nothing opened
 }
 
+// The theme a listing names is the one its descriptions are built with: showing the
+// listing or picking a theme in the editor's box chooses it in the theme editor, and the
+// editor's box keeps showing it when the window's lists are refreshed.
+TEST_F(DescriptionCommandsTest, TheListingShownChoosesTheThemeOfItsDescriptions) {
+  addTheme(QStringLiteral("Default"));
+  addTheme(QStringLiteral("Autumn"));
+  addListing({{QStringLiteral("ThemeName"), QStringLiteral("Autumn")}, {QStringLiteral("ShortDescription"), QStringLiteral("Title")}, {QStringLiteral("Description"), QStringLiteral("Text")}});
+  addListing({{QStringLiteral("ThemeName"), QStringLiteral("Default")}, {QStringLiteral("ShortDescription"), QStringLiteral("Title")}, {QStringLiteral("Description"), QStringLiteral("Text")}});
+  addListing({{QStringLiteral("ThemeName"), QStringLiteral("Removed")}, {QStringLiteral("ShortDescription"), QStringLiteral("Title")}, {QStringLiteral("Description"), QStringLiteral("Text")}});
+  UrlCatcher opened(QStringLiteral("file"));
+  lwb::frmItems& w = loadWindow();
+  QComboBox* studio = lwb::Form<lwb::frmAdStudio>().cboThemes;
+  EXPECT_EQ(studio->currentText(), QStringLiteral("Autumn"));
+  w.mnuNext_Click();
+  EXPECT_EQ(studio->currentText(), QStringLiteral("Default"));
+  w.mnuNext_Click();   // a theme no longer stored: the theme editor keeps its own
+  EXPECT_EQ(w.editor->cboThemes->currentText(), QString());
+  EXPECT_EQ(studio->currentText(), QStringLiteral("Default"));
+  w.mnuPrevious_Click();
+
+  QComboBox* box = w.editor->cboThemes;
+  box->setCurrentIndex(box->findText(QStringLiteral("Autumn")));
+  emit box->activated(box->currentIndex());
+  EXPECT_EQ(studio->currentText(), QStringLiteral("Autumn"));
+  w.mnuListingRemotely->trigger();
+  ASSERT_EQ(opened.urls.size(), 1);
+  EXPECT_TRUE(QString::fromUtf8(fileBytes(opened.urls[0].toLocalFile())).contains(QStringLiteral("<!-- Theme: Autumn -->")));
+
+  // Activating the main window copies the theme list again; the box keeps the choice.
+  w.Form_Activate();
+  EXPECT_EQ(box->currentText(), QStringLiteral("Autumn"));
+}
+
 }  // namespace
 }  // namespace lwbtest
