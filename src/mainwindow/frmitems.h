@@ -48,6 +48,10 @@ class frmItems : public QMainWindow {
   bool NavRepeatActive = false;
   qint16 NavRepeatCount = 0;
 
+  // A command whose window is not built yet: recorded, and the status bar says so (by
+  // the command's caption, when it has one).
+  void NotBuiltYet(const QString& procedure, const QString& caption);
+
   // Start-up, activation, options.
   void Form_Load();
   void Form_Activate();
@@ -302,9 +306,6 @@ class frmItems : public QMainWindow {
   void CollectPictureFiles();
   // A request of the listing editor for another window or command.
   void EditorRequest(const QString& call);
-  // A command whose window is not built yet: recorded, and the status bar says so (by
-  // the command's caption, when it has one).
-  void NotBuiltYet(const QString& procedure, const QString& caption);
   // The chooser's text as the user's choice (its click runs).
   void SetGridLayoutText(const QString& name);
   void SetSortOrderText(const QString& caption);

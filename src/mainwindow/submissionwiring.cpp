@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include "core/forms.h"
+#include "description/handoffs.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
@@ -60,7 +62,18 @@ class MainWindowHost : public SubmissionHost {
 
 }  // namespace
 
-void InstallSubmissionHost(frmItems& window) { SetSubmissionHost(std::make_unique<MainWindowHost>(window)); }
+void InstallSubmissionHost(frmItems& window) {
+  SetSubmissionHost(std::make_unique<MainWindowHost>(window));
+  // The picture transfer window is not built yet: the seller is told so.
+  const auto notBuilt = [](const char* window) {
+    return [window] {
+      if (IsLoaded<frmItems>())
+        Form<frmItems>().NotBuiltYet(QString::fromLatin1(window), QStringLiteral("Picture transfer"));
+    };
+  };
+  SubmissionOpeners().showUploadChoice = notBuilt("frmUploadImages");
+  HandoffWindows().openFtpWindow = notBuilt("frmFTP");
+}
 
 void frmItems::mnuStart_Click() { SubmitListings(false); }
 
