@@ -61,6 +61,8 @@ std::vector<RuleCase> RuleCases() {
       {"NoSnapbuy", {{"SnapbuyPrice", 0}, {"MinBid", 12}}, false, "0", 0, {}},
       {"HiddenCounterAbroad", {{"CounterStyle", "hidden"}}, false, "3", 10,
        QStringLiteral(" has a counter style of \"Hidden\".  Hidden counters are not allowed on non-US listings.") + fix},
+      {"HiddenCounterWithBlanksAbroad", {{"CounterStyle", " Hidden "}}, false, "3", 10,
+       QStringLiteral(" has a counter style of \"Hidden\".  Hidden counters are not allowed on non-US listings.") + fix},
       {"HiddenCounterAtHome", {{"CounterStyle", "hidden"}}, false, "0", 0, {}},
       {"InsuranceWithoutCost",
        {{"FlatRate", true}, {"PayCondition", true}, {"InsuranceCost", 0}, {"InsuranceOption", "Optional"}}, false, "0", 11,
