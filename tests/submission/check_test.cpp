@@ -159,6 +159,22 @@ TEST_F(SubmissionTest, AStopEndsTheCheckForEveryListing) {
   EXPECT_EQ(mainWindow->statusTexts, QStringList({"Starting to list auction(s)...", "Done."}));
 }
 
+// The queue's flag that it could not go on holds back "Done." until a check goes through
+// all its listings.
+TEST_F(SubmissionTest, TheQueuesCriticalFlagLastsUntilACompleteCheck) {
+  lwb::CriticalError() = true;
+  mainWindow->selected = {addAuction({{"MinBid", 0}})};
+  lwb::SubmitListings(false);
+  EXPECT_TRUE(lwb::CriticalError());
+  EXPECT_EQ(mainWindow->statusTexts, QStringList{"Starting to list auction(s)..."});
+
+  mainWindow->statusTexts.clear();
+  mainWindow->selected = {addAuction({{"KivoID", "1100"}})};
+  lwb::SubmitListings(false);
+  EXPECT_FALSE(lwb::CriticalError());
+  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+}
+
 TEST_F(SubmissionTest, ListingsLeftOutAreOnlyLogged) {
   const qint64 a = addAuction({{"KivoID", "1100"}});
   const qint64 b = addAuction({{"KivoID", "1101"}});
