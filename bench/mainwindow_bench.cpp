@@ -5,13 +5,29 @@
 //   ScrollPages       the grid scrolled from top to bottom a page at a time, each page
 //                     painted: the slowest page (target under 20 ms) and the mean;
 //   peak_rss_mb       the process's peak memory with the listings open (target under
-//                     200 MB), reported with ScrollPages.
+//                     200 MB), reported with ScrollPages;
+//   FindText          Find of a title text that only a listing near the end holds
+//                     (target under 100 ms);
+//   FindAgain         Find Again to the next listing of a text many listings hold
+//                     (target under 100 ms);
+//   ExportAll         all rows with every column written to a CSV file (target under
+//                     3 s);
+//   Delete10000       10,000 selected listings deleted and the listings reopened
+//                     (target under 2 s); it runs last, once.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "core/country.h"
@@ -19,6 +35,8 @@
 #include "core/state.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "mainwindow/frmexportmultiview.h"
+#include "mainwindow/frmfind.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
 #include "platform/db.h"
@@ -104,6 +122,77 @@ void ScrollPages(benchmark::State& state) {
   state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
 }
 BENCHMARK(ScrollPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Runs Find with the find window's description box filled in.
+void findDescription(const QString& text) {
+  QTimer::singleShot(0, [text] {
+    lwb::frmFind& find = lwb::Form<lwb::frmFind>();
+    find.txtDescription->setText(text);
+    find.cmdTextFind->click();
+  });
+  window->mnuFind_Click();
+}
+
+void FindText(benchmark::State& state) {
+  window->mnuFirst_Click();
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    findDescription(QStringLiteral("lot number 99990,"));
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["position"] = window->txtCurItem->text().toDouble();
+}
+BENCHMARK(FindText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void FindAgain(benchmark::State& state) {
+  findDescription(QStringLiteral("lot number 7"));
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    window->mnuFindAgain_Click();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["position"] = window->txtCurItem->text().toDouble();
+}
+BENCHMARK(FindAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ExportAll(benchmark::State& state) {
+  const QString path = QDir::tempPath() + QStringLiteral("/lwbasic_export_bench.csv");
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    QTimer::singleShot(0, [&] {
+      lwb::frmExportMultiview& e = lwb::Form<lwb::frmExportMultiview>();
+      e.optExportAll->setChecked(true);
+      e.chkColHeaders->setChecked(true);
+      e.chkIncludeHidden->setChecked(true);
+      e.txtExportFile->setText(path);
+      timer.start();
+      e.cmdExport->click();
+      state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    });
+    window->Toolbar3_ButtonClick(window->Toolbar3Button(QStringLiteral("ExportMultiview")));
+  }
+  state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+  QFile::remove(path);
+}
+BENCHMARK(ExportAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Delete10000(benchmark::State& state) {
+  for (auto _ : state) {
+    lwb::ListingsGrid* grid = window->SSDBGridMV;
+    window->mnuAll_Click();
+    grid->clearRowSelection();
+    for (int row = 1000; row < 11000; ++row) grid->selectBookmark(grid->bookmarkAt(row));
+    lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+    QElapsedTimer timer;
+    timer.start();
+    window->mnuDelete_Click();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["rows_left"] = window->SSDBGridMV->Rows();
+}
+BENCHMARK(Delete10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

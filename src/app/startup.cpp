@@ -29,7 +29,6 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
-#include "editor/listingeditor.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "mainwindow/errortext.h"
@@ -39,7 +38,6 @@
 #include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
-#include "specifics/categories.h"
 #include "specifics/services.h"
 
 namespace lwb {
@@ -354,13 +352,6 @@ StartupServices::StartupServices()
       }),
       loadMainWindow([]() -> QWidget* {
         frmItems& items = Form<frmItems>();
-        items.editor->categoryAutoPayEnabled = [](const QString& number) {
-          try {
-            return CategoryAutoPayEnabled(number);
-          } catch (const DbError&) {
-            return false;   // no category table yet
-          }
-        };
         items.Form_Load();
         return &items;
       }),

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -18,15 +20,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/helpers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "editor/listingeditor.h"
+#include "imports/categorynames.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
 #include "marketplace/neighbours.h"
+#include "platform/db.h"
+#include "specifics/categories.h"
 
 namespace lwb {
 
@@ -53,28 +59,28 @@ struct MenuEntry {
 const MenuEntry kMenus[] = {
     MENU(mnuFile, "", 470),
     ITEM(mnuAdd, "mnuFile", 474, "", "Ctrl+N", &frmItems::mnuAdd_Click),
-    ITEM(mnuDelete, "mnuFile", 1287, "", "", nullptr),
+    ITEM(mnuDelete, "mnuFile", 1287, "", "", &frmItems::mnuDelete_Click),
     ITEM(mnuDupAuc, "mnuFile", 1288, "", "Ctrl+D", &frmItems::mnuDupAuc_Click),
     SEPARATOR("mnuFileBar3", "mnuFile"),
     {MenuEntry::Menu, "mnuFileImport", "mnuFile", 0, "Import", "", &frmItems::mnuFileImport, nullptr, nullptr},
-    ITEM(mnuFileBWImport, "mnuFileImport", 1289, "", "", nullptr),
-    ITEM(mnuFileImportKivo, "mnuFileImport", 0, "Import from Kivo Listings...", "", nullptr),
-    ITEM(mnuFileImportQL, "mnuFileImport", 0, "Import from Fleetlot CSV file...", "", nullptr),
+    ITEM(mnuFileBWImport, "mnuFileImport", 1289, "", "", &frmItems::mnuFileBWImport_Click),
+    ITEM(mnuFileImportKivo, "mnuFileImport", 0, "Import from Kivo Listings...", "", &frmItems::mnuFileImportKivo_Click),
+    ITEM(mnuFileImportQL, "mnuFileImport", 0, "Import from Fleetlot CSV file...", "", &frmItems::mnuFileImportQL_Click),
     SEPARATOR("mnuFileBar1", "mnuFile"),
-    ITEM(mnuFileConfWizard, "mnuFile", 0, "Run Configuration Wizard...", "", nullptr),
+    ITEM(mnuFileConfWizard, "mnuFile", 0, "Run Configuration Wizard...", "", &frmItems::mnuFileConfWizard_Click),
     ITEM(mnuOptions, "mnuFile", 1290, "", "", &frmItems::mnuOptions_Click),
     ITEM(mnuFileMaint, "mnuFile", 1291, "", "", &frmItems::mnuFileMaint_Click),
     SEPARATOR("mnuFileBar2", "mnuFile"),
     ITEM(mnuExit, "mnuFile", 501, "", "", &frmItems::mnuExit_Click),
     MENU(mnuEdit, "", 1293),
-    ITEM(mnuCut, "mnuEdit", 1294, "", "", nullptr),
-    ITEM(mnuCopy, "mnuEdit", 1295, "", "", nullptr),
-    ITEM(mnuPaste, "mnuEdit", 1296, "", "", nullptr),
+    ITEM(mnuCut, "mnuEdit", 1294, "", "", &frmItems::mnuCut_Click),
+    ITEM(mnuCopy, "mnuEdit", 1295, "", "", &frmItems::mnuCopy_Click),
+    ITEM(mnuPaste, "mnuEdit", 1296, "", "", &frmItems::mnuPaste_Click),
     SEPARATOR("mnuEditBar1", "mnuEdit"),
-    ITEM(mnuFind, "mnuEdit", 16, "", "Ctrl+F", nullptr),
-    ITEM(mnuFindAgain, "mnuEdit", 1297, "", "Ctrl+G", nullptr),
+    ITEM(mnuFind, "mnuEdit", 16, "", "Ctrl+F", &frmItems::mnuFind_Click),
+    ITEM(mnuFindAgain, "mnuEdit", 1297, "", "Ctrl+G", &frmItems::mnuFindAgain_Click),
     SEPARATOR("mnuEditBar2", "mnuEdit"),
-    ITEM(mnuCleanup, "mnuEdit", 1298, "", "", nullptr),
+    ITEM(mnuCleanup, "mnuEdit", 1298, "", "", &frmItems::mnuCleanup_Click),
     MENU(mnuView, "", 509),
     ITEM(mnuOpen, "mnuView", 1299, "", "", &frmItems::mnuOpen_Click),
     ITEM(mnuClosed, "mnuView", 1300, "", "", &frmItems::mnuClosed_Click),
@@ -85,13 +91,13 @@ const MenuEntry kMenus[] = {
     ITEM(mnuNext, "mnuView", 1304, "", "F7", &frmItems::mnuNext_Click),
     ITEM(mnuLast, "mnuView", 1305, "", "F8", &frmItems::mnuLast_Click),
     SEPARATOR("mnuViewBar2", "mnuView"),
-    ITEM(mnuKivoList, "mnuView", 1306, "", "", nullptr),
-    ITEM(mnuAllOpenRep, "mnuView", 1307, "", "", nullptr),
-    ITEM(mnuViewPending, "mnuView", 0, "Pending Listings at Kivo", "", nullptr),
-    ITEM(mnuActionsViewCounters, "mnuView", 1308, "", "", nullptr),
+    ITEM(mnuKivoList, "mnuView", 1306, "", "", &frmItems::mnuKivoList_Click),
+    ITEM(mnuAllOpenRep, "mnuView", 1307, "", "", &frmItems::mnuAllOpenRep_Click),
+    ITEM(mnuViewPending, "mnuView", 0, "Pending Listings at Kivo", "", &frmItems::mnuViewPending_Click),
+    ITEM(mnuActionsViewCounters, "mnuView", 1308, "", "", &frmItems::mnuActionsViewCounters_Click),
     SEPARATOR("mnuViewBar3", "mnuView"),
     ITEM(mnuToolsAdStudio, "mnuView", 1309, "", "Ctrl+T", &frmItems::mnuToolsAdStudio_Click),
-    ITEM(mnuEnding, "mnuView", 1310, "", "", nullptr),
+    ITEM(mnuEnding, "mnuView", 1310, "", "", &frmItems::mnuEnding_Click),
     MENU(mnuActions, "", 1311),
     ITEM(mnuUpload, "mnuActions", 1312, "", "", &frmItems::mnuUpload_Click),
     ITEM(mnuListingLocally, "mnuActions", 1313, "", "", &frmItems::mnuListingLocally_Click),
@@ -110,27 +116,27 @@ const MenuEntry kMenus[] = {
     MENU(mnuTools, "", 1317),
     ITEM(mnuActionsCheckSpelling, "mnuTools", 1318, "", "", &frmItems::mnuActionsCheckSpelling_Click),
     SEPARATOR("mnuToolsBar1", "mnuTools"),
-    ITEM(mnuBidpulse, "mnuTools", 1319, "", "", nullptr),
-    ITEM(mnuToolsCalculator, "mnuTools", 1320, "", "F2", nullptr),
+    ITEM(mnuBidpulse, "mnuTools", 1319, "", "", &frmItems::mnuBidpulse_Click),
+    ITEM(mnuToolsCalculator, "mnuTools", 1320, "", "F2", &frmItems::mnuToolsCalculator_Click),
     ITEM(mnu_Calendar, "mnuTools", 1321, "", "F3", &frmItems::mnu_Calendar_Click),
     ITEM(mnuToolsSynchTime, "mnuTools", 1322, "", "F4", &frmItems::mnuToolsSynchTime_Click),
     MENU(mnuLinkList, "", 1323),
-    ITEM(mnuLinksSellerServices, "mnuLinkList", 0, "Seller Services", "", nullptr),
-    ITEM(mnuLinksFundra, "mnuLinkList", 0, "Fundra", "", nullptr),
-    ITEM(mnuLinksKivoStores, "mnuLinkList", 1327, "", "", nullptr),
+    ITEM(mnuLinksSellerServices, "mnuLinkList", 0, "Seller Services", "", &frmItems::mnuLinksSellerServices_Click),
+    ITEM(mnuLinksFundra, "mnuLinkList", 0, "Fundra", "", &frmItems::mnuLinksFundra_Click),
+    ITEM(mnuLinksKivoStores, "mnuLinkList", 1327, "", "", &frmItems::mnuLinksKivoStores_Click),
     SEPARATOR("mnuDummyLine", "mnuLinkList"),
     ITEM(mnuLinksEditCustom, "mnuLinkList", 1328, "", "", &frmItems::mnuLinksEditCustom_Click),
     SEPARATOR("mnuLinksBar2", "mnuLinkList"),
     MENU(mnuHelp, "", 1329),
-    ITEM(mnuHelpDoc, "mnuHelp", 1330, "", "F1", nullptr),
-    ITEM(mnuGMHome, "mnuHelp", 1331, "", "", nullptr),
+    ITEM(mnuHelpDoc, "mnuHelp", 1330, "", "F1", &frmItems::mnuHelpDoc_Click),
+    ITEM(mnuGMHome, "mnuHelp", 1331, "", "", &frmItems::mnuGMHome_Click),
     ITEM(mnuLicense, "mnuHelp", 1332, "", "", &frmItems::mnuLicense_Click),
-    ITEM(mnuHelpReleaseNotes, "mnuHelp", 0, "Release Notes", "", nullptr),
+    ITEM(mnuHelpReleaseNotes, "mnuHelp", 0, "Release Notes", "", &frmItems::mnuHelpReleaseNotes_Click),
     SEPARATOR("mnuLine2", "mnuHelp"),
-    ITEM(mnuLinksSupport, "mnuHelp", 0, "Customer Support Page", "", nullptr),
-    ITEM(mnuLinksDiscussionBoard, "mnuHelp", 0, "Discussion Board", "", nullptr),
-    ITEM(mnuLinksDownloads, "mnuHelp", 0, "Download Page", "", nullptr),
-    ITEM(mnuLinksHomePage, "mnuHelp", 0, "Home Page", "", nullptr),
+    ITEM(mnuLinksSupport, "mnuHelp", 0, "Customer Support Page", "", &frmItems::mnuLinksSupport_Click),
+    ITEM(mnuLinksDiscussionBoard, "mnuHelp", 0, "Discussion Board", "", &frmItems::mnuLinksDiscussionBoard_Click),
+    ITEM(mnuLinksDownloads, "mnuHelp", 0, "Download Page", "", &frmItems::mnuLinksDownloads_Click),
+    ITEM(mnuLinksHomePage, "mnuHelp", 0, "Home Page", "", &frmItems::mnuLinksHomePage_Click),
     SEPARATOR("mnuLinksBar1", "mnuHelp"),
     ITEM(mnuAbout, "mnuHelp", 1333, "", "", &frmItems::mnuAbout_Click),
 };
@@ -267,7 +273,20 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   editor->selectPage = [this](QWidget* page) {
     if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setCurrentIndex(tab);
   };
-  editor->askForWindow = [this](const QString& call) { NotBuiltYet(call, QString()); };
+  editor->askForWindow = [this](const QString& call) { EditorRequest(call); };
+  editor->categoryName = [](const QString& number) {
+    bool ok = false;
+    const double category = TrimBlanks(number).toDouble(&ok);
+    return ok ? ProgramCategoryNames().GetCategoryName(category) : QString();
+  };
+  editor->categoryAutoPayEnabled = [](const QString& number) {
+    try {
+      return CategoryAutoPayEnabled(number);
+    } catch (const DbError&) {
+      return false;   // no category table yet
+    }
+  };
+  PrinterSetup = [this](QPrinter& printer) { return QPrintDialog(&printer, this).exec() == QDialog::Accepted; };
   sbStatus = new MainStatusBar(this);
   setStatusBar(sbStatus);
   // The marketplace client's status texts for this window go to its status bar.
@@ -327,7 +346,7 @@ void frmItems::buildMenus() {
     link->setObjectName(QStringLiteral("mnuLinks_%1").arg(i));
     link->setVisible(false);
     mnuLinks[size_t(i)] = link;
-    commands_.insert(link, [this, i, link] { NotBuiltYet(QStringLiteral("mnuLinks_Click(%1)").arg(i), link->text()); });
+    commands_.insert(link, [this, i] { mnuLinks_Click(i); });
     connect(link, &QAction::triggered, this, [this, link] { RunCommand(link); });
   }
   for (QAction* view : {mnuOpen, mnuClosed, mnuAll}) view->setCheckable(true);

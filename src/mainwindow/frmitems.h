@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -63,6 +64,11 @@ class frmItems : public QMainWindow {
   void ClearAdditionalAttFields();
   void cmdMore_Click(int index);
 
+  // Captions the editor's six picture slots by the picture hosting (the marketplace's
+  // picture service, whose first picture is free, or the seller's own) and shows the
+  // service's price note with it.
+  void ShowPictureSlotLabels(bool pictureService);
+
   // Layouts of the grid.
   void FillInGridLayoutNames();
   void RemoveGridColumnsBySite();
@@ -96,8 +102,15 @@ class frmItems : public QMainWindow {
   QAction* Toolbar3Button(const QString& key) const;
   // The button of a Toolbar1 Key as a widget (its pressed state).
   QToolButton* Toolbar1Widget(const QString& key) const;
+  // The menu item whose command a Toolbar1 Key runs; null for a Key that runs none (keys
+  // compare with regard to case).
+  QAction* Toolbar1Command(const QString& key) const;
   // Enables a command: the Toolbar1 button with the Key and its menu item.
   void SetCommandEnabled(const QString& key, bool enabled);
+
+  // Sets up the printer for the grid's print (the print dialog); false: cancelled.
+  // Tests replace it.
+  std::function<bool(QPrinter& printer)> PrinterSetup;
 
   // Menus.
   QMenu* mnuFile;
@@ -181,6 +194,15 @@ class frmItems : public QMainWindow {
   void mnuNext_Click();
   void mnuLast_Click();
   void mnuAdd_Click();
+  // Deletes the listings selected in the grid (on an editor page the listing shown) after
+  // a question; never every listing of the view.  Only rows really deleted are counted;
+  // one message at the end names the listings that could not be deleted.
+  void mnuDelete_Click();
+  // Find: shows the find window and runs its request on both recordsets, switching once
+  // to all listings when the view holds no match.  Find Again repeats the text search on
+  // the editor's recordset from the listing shown.
+  void mnuFind_Click();
+  void mnuFindAgain_Click();
   void mnuOptions_Click();
   void mnuLinksEditCustom_Click();
   // Copies the listings selected in the grid (or, with none selected, the listing in the
@@ -192,6 +214,37 @@ class frmItems : public QMainWindow {
   void mnuListingLocally_Click();
   void mnuListingRemotely_Click();
   void mnuFileMaint_Click();
+  // Imports (the marketplace, a Batchwell collection, a Fleetlot CSV file).
+  void mnuFileImportKivo_Click();
+  void mnuFileBWImport_Click();
+  void mnuFileImportQL_Click();
+  // Runs the set-up wizard (lwwizard beside the program) and reads the settings again.
+  void mnuFileConfWizard_Click();
+  // Cut, copy and paste in the text box that has the focus.
+  void mnuCut_Click();
+  void mnuCopy_Click();
+  void mnuPaste_Click();
+  void mnuCleanup_Click();
+  void mnuEnding_Click();
+  void mnuBidpulse_Click();
+  void mnuToolsCalculator_Click();
+  void mnuHelpDoc_Click();
+  void mnuHelpReleaseNotes_Click();
+  // Web pages: opened in the default browser, http(s) addresses only.
+  void mnuLinksSellerServices_Click();
+  void mnuLinksFundra_Click();
+  void mnuLinksKivoStores_Click();
+  void mnuLinks_Click(int index);
+  void mnuActionsViewCounters_Click();
+  void mnuViewPending_Click();
+  void cmdCharities_Click();
+  void mnuGMHome_Click();
+  void mnuLinksSupport_Click();
+  void mnuLinksDiscussionBoard_Click();
+  void mnuLinksHomePage_Click();
+  void mnuLinksDownloads_Click();
+  void mnuKivoList_Click();
+  void mnuAllOpenRep_Click();
   void mnu_Calendar_Click();
   void mnuToolsSynchTime_Click();
   void mnuLicense_Click();
@@ -230,6 +283,25 @@ class frmItems : public QMainWindow {
   // Runs a menu item's command (its own procedure, or the stand-in of a command that
   // another part of the program provides).
   void RunCommand(QAction* item);
+  // Opens a web address from settings or data in the default browser: http and https
+  // only; another scheme opens nothing and says so.
+  void OpenWebPage(const QString& address);
+  // Prints the grid's rows; the printer comes from PrinterSetup.
+  void PrintGrid();
+  // The grid toolbar's commands.
+  void SelectAllRows();
+  void HideColumns();
+  void ShowAllColumns();
+  void ExportGrid();
+  void ShowTotals();
+  void ViewLog();
+  void ClearLog();
+  void SaveLayout();
+  void DeleteLayout();
+  // The picture path boxes into the shared picture list (the after-sale windows use it).
+  void CollectPictureFiles();
+  // A request of the listing editor for another window or command.
+  void EditorRequest(const QString& call);
   // A command whose window is not built yet: recorded, and the status bar says so (by
   // the command's caption, when it has one).
   void NotBuiltYet(const QString& procedure, const QString& caption);

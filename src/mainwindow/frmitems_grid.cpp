@@ -13,20 +13,13 @@
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/statusbar.h"
+#include "mainwindow/steps.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
 namespace lwb {
 
 namespace {
-
-template <class F>
-void step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
 
 // The built-in layouts: their texts in the chooser and the files that hold them.
 const struct {

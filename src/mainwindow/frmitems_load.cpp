@@ -88,15 +88,7 @@ void frmItems::Form_Load() {
     editor->noImagePath = mstrNoImagePath;
     editor->clickImagePath = mstrClickImagePath;
   });
-  step([&] {
-    const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);
-    editor->Label6->setVisible(ipix);
-    for (int i = 0; i < 6; ++i) {
-      const QString slot = QStringLiteral("Picture %1").arg(i + 1);
-      editor->lblPictNum[size_t(i)]->setText(
-          !ipix ? slot : i == 0 ? slot + QStringLiteral(" - Free") : slot + QStringLiteral(" - $0.15"));
-    }
-  });
+  step([&] { ShowPictureSlotLabels(SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true)); });
   step([&] {
     if (State().AllowReservePrice) return;
     editor->txtReserve->hide();

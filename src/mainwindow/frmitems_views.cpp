@@ -1,10 +1,9 @@
 // The listings query: views of open, closed and all listings, the sort order, the
-// navigation through the listings of a view and the main toolbar's commands.
+// navigation through the listings of a view and duplicating listings.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -16,7 +15,6 @@
 #include "core/license.h"
 #include "core/state.h"
 #include "core/strings.h"
-#include "editor/frmscheduler.h"
 #include "editor/listingcopies.h"
 #include "editor/listingeditor.h"
 #include "maintenance/maintenance.h"
@@ -25,7 +23,7 @@
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
-#include "mainwindow/standins.h"
+#include "mainwindow/steps.h"
 #include "marketplace/officialtime.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -34,14 +32,6 @@
 namespace lwb {
 
 namespace {
-
-template <class F>
-void step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
 
 QString setting(const char* section, const char* key, const QString& def = QString()) {
   return GetSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
@@ -53,12 +43,6 @@ void saveSetting(const char* section, const char* key, const QString& value) {
 
 // The number a box's text begins with; 0 for a text without one.
 int boxNumber(const QLineEdit* box) { return int(SettingToNumber(box->text(), 0)); }
-
-// The hourglass for as long as it lives.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The sort list: captions (a string number, else the fixed text) and the field each
 // orders by.
@@ -374,77 +358,6 @@ void frmItems::tmrButtonRepeat_Timer() {
   repeat("Next", boxNumber(txtTotItem) > boxNumber(txtCurItem), &frmItems::mnuNext_Click);
 }
 
-void frmItems::Toolbar1_ButtonClick(QAction* button) {
-  static const struct {
-    const char* key;
-    QAction* frmItems::*item;
-  } commands[] = {
-      {"Options", &frmItems::mnuOptions},
-      {"Add", &frmItems::mnuAdd},
-      {"Del", &frmItems::mnuDelete},
-      {"First", &frmItems::mnuFirst},
-      {"Prev", &frmItems::mnuPrevious},
-      {"Next", &frmItems::mnuNext},
-      {"Last", &frmItems::mnuLast},
-      {"SpellCheck", &frmItems::mnuActionsCheckSpelling},
-      {"Find", &frmItems::mnuFind},
-      {"Upload", &frmItems::mnuUpload},
-      {"Pagewright", &frmItems::mnuToolsAdStudio},
-      {"Ended", &frmItems::mnuEnding},
-      {"Locally", &frmItems::mnuListingLocally},
-      {"Remotely", &frmItems::mnuListingRemotely},
-      {"KAdd", &frmItems::mnuStart},
-      {"KRelist", &frmItems::mnuActionsRelist},
-      {"ResendCheckout", &frmItems::mnuActionsResendCheckout},
-      {"KList", &frmItems::mnuActionsRefreshCurrent},
-      {"KAll", &frmItems::mnuActionsRefreshAll},
-      {"Help", &frmItems::mnuHelpDoc},
-  };
-  const QString key = button->objectName();
-  for (const auto& c : commands) {
-    if (key != QLatin1String(c.key)) continue;
-    // The click that ends a held Prev or Next makes no move of its own.
-    if ((key == u"Prev" || key == u"Next") && NavRepeatActive) {
-      NavRepeatActive = false;
-      return;
-    }
-    // The submit button always submits as new listings.
-    if (key == u"KAdd") State().RelistMode = false;
-    RunCommand(this->*c.item);
-    return;
-  }
-}
-
-void frmItems::Toolbar3_ButtonClick(QAction* button) {
-  if (button->objectName() == u"Scheduler") {
-    ShowScheduler();
-    return;
-  }
-  NotBuiltYet(QStringLiteral("Toolbar3_ButtonClick(%1)").arg(button->objectName()),
-              button->toolTip().isEmpty() ? button->objectName() : button->toolTip());
-}
-
-void frmItems::ShowScheduler() {
-  try {
-    SaveRecord();
-    const QList<qint64> chosen = SSDBGridMV->selectedBookmarks();
-    if (chosen.isEmpty()) {
-      MsgBox(QStringLiteral("Select the listings to schedule in the grid first."), vbOKOnly | vbInformation,
-             LoadResString(1366), this);
-      return;
-    }
-    frmScheduler& scheduler = Form<frmScheduler>();
-    scheduler.Listings = chosen;
-    if (!scheduler.Schedule()) return;
-    // The grid and the editor show the new start times.
-    SSDBGridMV->listings()->dropCache();
-    SSDBGridMV->viewport()->update();
-    ReadRecord();
-  } catch (const std::exception& e) {
-    ShowGeneralError(e, this);
-  }
-}
-
 void frmItems::mnuDupAuc_Click() {
   try {
     SaveRecord();
@@ -471,52 +384,6 @@ void frmItems::mnuDupAuc_Click() {
   } catch (const std::exception& e) {
     ShowGeneralError(e, this);
   }
-}
-
-void frmItems::mnuAdd_Click() {
-  // A new listing with the table's defaults and a numbered title.  Filling it from the
-  // seller's listing defaults comes with the editor's fields for them.
-  SharedState& s = State();
-  QScopedValueRollback<bool> adding(addingListing_, true);
-  step([&] { SaveRecord(); });
-  SSDBGridMV->setRedraw(false);
-  step([&] {
-    if (txtTotItem->text() == u"0") mnuAll_Click();
-  });
-  qint64 id = 0;
-  step([&] {
-    Recordset& rs = ItemsRs();
-    rs.AddNew();
-    // Pictures sit on the left unless the seller chooses otherwise (the value the
-    // database's start-up correction gives a listing without one).
-    rs.setValue(QStringLiteral("ImageLocation"), QStringLiteral("Left"));
-    rs.Update();
-    id = rs.LastModified();
-    rs.MoveLast();
-    txtTotItem->setText(QString::number(rs.RecordCount()));
-    txtCurItem->setText(txtTotItem->text());
-  });
-  step([&] { UpdateNavButtons(); });
-  step([&] {
-    ReadRecord();
-    editor->cboStatus->setCurrentIndex(0);   // "Current": a new listing is open
-    editor->txtShortDescription->setText(LoadResString(1557) + QStringLiteral(" - ") + txtTotItem->text());
-    editor->txtShortDescription->setFocus();
-    editor->txtShortDescription->selectAll();
-    SaveRecord();
-  });
-  step([&] {
-    s.ViewRecordset = AppDb().openRecordset(s.ViewSql);
-    SSDBGridMV->reload();
-    FindListing(ViewRs(), id);
-  });
-  step([&] {
-    SSDBGridMV->clearRowSelection();
-    SSDBGridMV->selectBookmark(id);
-  });
-  SSDBGridMV->setRedraw(true);
-  step([&] { SSDBGridMV->setCurrentBookmark(id); });
-  step([&] { editor->LockFieldsByListingState(); });
 }
 
 void frmItems::SSTab1_Click() {

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "core/state.h"
 #include "mainwindow/resources.h"
@@ -208,7 +209,8 @@ bool WriteGridLayout(const QString& path, const GridLayout& layout) {
 QString GridLayoutFolder() { return State().ProgramFolder + QStringLiteral("/GridLayouts"); }
 
 bool IsValidLayoutName(const QString& name) {
-  return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u'.');
+  return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u'.') &&
+         std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QString GridLayoutPath(const QString& name) {

@@ -48,8 +48,9 @@ bool WriteGridLayout(const QString& path, const GridLayout& layout);
 
 // The layout folder: GridLayouts in the program folder.
 QString GridLayoutFolder();
-// A layout name names a file of the layout folder: not empty, and without "/", "\" or
-// "." (so no name reaches outside the folder or holds a second extension).
+// A layout name names a file of the layout folder: not empty, and without "/", "\", "."
+// or control characters (so no name reaches outside the folder or holds a second
+// extension).
 bool IsValidLayoutName(const QString& name);
 // The file of a layout: the folder, the name and ".grd"; empty for a name that is not
 // valid.

@@ -1,5 +1,6 @@
 #include "mainwindow/listingsgrid.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -30,7 +31,13 @@ ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new Lis
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListingsGrid::headClicked);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int index) {
+    const bool adding = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    if (!adding)
+      for (int c : selectedColumns()) setColumnSelected(c, false);
+    setColumnSelected(index, !(adding && model_->columnSelected(index)));
+    emit headClicked(index);
+  });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
     if (size > 0) model_->setWidth(index, size * kTwipsPerPixel);
   });
@@ -117,6 +124,22 @@ void ListingsGrid::setColumnVisible(int index, bool visible) {
   }
 }
 
+QList<int> ListingsGrid::columnsInOrder() const {
+  QList<int> order;
+  const QHeaderView* header = horizontalHeader();
+  for (int visual = 0; visual < model_->columnCount(); ++visual) order << header->logicalIndex(visual);
+  return order;
+}
+
+QList<int> ListingsGrid::selectedColumns() const {
+  QList<int> chosen;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (model_->columnSelected(c)) chosen << c;
+  return chosen;
+}
+
+void ListingsGrid::setColumnSelected(int index, bool selected) { model_->setColumnSelected(index, selected); }
+
 void ListingsGrid::reload() {
   std::vector<qint64> keys;
   Recordset* rs = lwb::State().ViewRecordset.get();
@@ -196,6 +219,14 @@ void ListingsGrid::selectBookmark(qint64 key) {
                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+void ListingsGrid::selectAllRows() {
+  if (model_->rowCount() == 0) return;
+  QScopedValueRollback<bool> byCode(byCode_, true);
+  // One range for every row: cheap however many rows the view holds.
+  selectionModel()->select(QItemSelection(model_->index(0, 0), model_->index(model_->rowCount() - 1, 0)),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void ListingsGrid::clearRowSelection() {
   QScopedValueRollback<bool> byCode(byCode_, true);
   selectionModel()->clearSelection();
@@ -208,6 +239,8 @@ void ListingsGrid::setRedraw(bool on) {
 
 void ListingsGrid::mousePressEvent(QMouseEvent* event) {
   // The right button neither selects nor moves: the window decides what it does.
+  if (event->button() == Qt::LeftButton)
+    for (int c : selectedColumns()) setColumnSelected(c, false);
   if (event->button() == Qt::RightButton) {
     emit rightClicked(event->position().toPoint(), event->modifiers());
     event->accept();

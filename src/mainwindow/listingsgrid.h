@@ -37,6 +37,12 @@ class ListingsGrid : public QTableView {
   int columnIndex(const QString& key) const;   // -1 when no column has the key
   void setColumnCaption(int index, const QString& caption);
   void setColumnVisible(int index, bool visible);
+  // Column indexes in the order the grid shows them (hidden columns included).
+  QList<int> columnsInOrder() const;
+  // Columns the seller selected by clicking their headers (Ctrl adds one); a click into
+  // the rows drops them.
+  QList<int> selectedColumns() const;
+  void setColumnSelected(int index, bool selected);
 
   // Rows.
   // Reads the row keys of the grid's recordset again (its current row stays where it
@@ -51,6 +57,7 @@ class ListingsGrid : public QTableView {
   // Selected rows, top to bottom.
   QList<qint64> selectedBookmarks() const;
   void selectBookmark(qint64 key);     // adds the row to the selection
+  void selectAllRows();
   void clearRowSelection();
   // Redraw off: the grid does not repaint until it is switched on again.
   void setRedraw(bool on);

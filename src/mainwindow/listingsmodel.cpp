@@ -1,6 +1,7 @@
 #include "mainwindow/listingsmodel.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -25,10 +26,20 @@ int alignmentOf(const GridColumn& c) {
   }
 }
 
-QLocale plainNumbers() {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
+// The user's locale without group separators; made again only when the locale changed.
+const QLocale& plainNumbers() {
+  static QLocale base;
+  static QLocale plain = [] {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+  }();
+  if (const QLocale now; !(now == base)) {
+    base = now;
+    plain = now;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  }
+  return plain;
 }
 
 QString plainText(const QVariant& value) {
@@ -58,6 +69,11 @@ std::optional<qint64> wholeNumber(const QVariant& value) {
   const double d = value.toString().trimmed().toDouble(&ok);
   if (!ok || d != double(qint64(d))) return std::nullopt;
   return qint64(d);
+}
+
+// A Yes/No value shown as a ticked check box.
+bool isTicked(const QVariant& value) {
+  return !value.isNull() && (value.typeId() == QMetaType::Bool ? value.toBool() : value.toDouble() != 0);
 }
 
 QString lookUp(const QHash<qint64, QString>& table, const QVariant& value) {
@@ -123,6 +139,7 @@ ListingsModel::ListingsModel(QObject* parent) : QAbstractTableModel(parent) {}
 void ListingsModel::setColumns(const QList<GridColumn>& columns) {
   beginResetModel();
   columns_ = columns;
+  selectedColumns_.clear();
   readFields();
   blocks_.clear();
   recent_.clear();
@@ -137,6 +154,29 @@ void ListingsModel::setCaption(int column, const QString& caption) {
 void ListingsModel::setVisible(int column, bool visible) { columns_[column].visible = visible; }
 
 void ListingsModel::setWidth(int column, int twips) { columns_[column].width = twips; }
+
+void ListingsModel::setColumnSelected(int column, bool selected) {
+  if (selected == selectedColumns_.contains(column)) return;
+  if (selected) selectedColumns_.insert(column);
+  else selectedColumns_.remove(column);
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QString ListingsModel::cellText(int row, int column) const { return rowTexts(row, {column}).value(0); }
+
+QStringList ListingsModel::rowTexts(int row, const QList<int>& columns) const {
+  const Block& b = block(row / kBlockRows);
+  const auto values = b.rows.constFind(keys_[size_t(row)]);
+  QStringList texts;
+  texts.reserve(columns.size());
+  for (const int c : columns) {
+    const int field = fieldOfColumn_[size_t(c)];
+    const QVariant value = field >= 0 && values != b.rows.cend() ? values->value(field) : QVariant();
+    if (columns_[c].checkBox) texts << (isTicked(value) ? QStringLiteral("True") : QStringLiteral("False"));
+    else texts << GridCellText(columns_[c], value, lookups_);
+  }
+  return texts;
+}
 
 void ListingsModel::setKeys(std::vector<qint64> keys) {
   beginResetModel();
@@ -264,11 +304,7 @@ QVariant ListingsModel::data(const QModelIndex& index, int role) const {
         const auto row = b.rows.constFind(keys_[size_t(index.row())]);
         if (row != b.rows.cend()) value = row->value(field);
       }
-      if (role == Qt::CheckStateRole) {
-        const bool on = !value.isNull() && (value.typeId() == QMetaType::Bool ? value.toBool()
-                                                                               : value.toDouble() != 0);
-        return on ? Qt::Checked : Qt::Unchecked;
-      }
+      if (role == Qt::CheckStateRole) return isTicked(value) ? Qt::Checked : Qt::Unchecked;
       return GridCellText(column, value, lookups_);
     }
     case Qt::TextAlignmentRole:
@@ -282,6 +318,11 @@ QVariant ListingsModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return {};
   if (role == Qt::DisplayRole) return columns_[section].caption;
   if (role == Qt::TextAlignmentRole) return alignmentOf(columns_[section]);
+  if (role == Qt::FontRole && selectedColumns_.contains(section)) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
   return {};
 }
 

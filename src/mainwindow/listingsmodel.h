@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <list>
 #include <vector>
 
@@ -37,6 +38,9 @@ class ListingsModel : public QAbstractTableModel {
   void setCaption(int column, const QString& caption);
   void setVisible(int column, bool visible);
   void setWidth(int column, int twips);
+  // A column selected by its header (shown with a bold caption).
+  bool columnSelected(int column) const { return selectedColumns_.contains(column); }
+  void setColumnSelected(int column, bool selected);
 
   // Replaces the rows by these keys, in this order, and drops the cached rows.
   void setKeys(std::vector<qint64> keys);
@@ -48,6 +52,11 @@ class ListingsModel : public QAbstractTableModel {
   void dropCache();
   // The listing with that key was written: its row is read again when it is shown.
   void refreshRow(qint64 key);
+
+  // The text a cell shows; a check-box cell gives "True" or "False".
+  QString cellText(int row, int column) const;
+  // The texts of these columns of a row, as cellText gives them.
+  QStringList rowTexts(int row, const QList<int>& columns) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,6 +75,7 @@ class ListingsModel : public QAbstractTableModel {
   void readFields();
 
   QList<GridColumn> columns_;
+  QSet<int> selectedColumns_;
   std::vector<qint64> keys_;
   mutable QHash<qint64, int> rowOf_;          // built on first use
   QStringList fields_;                        // Items fields the columns show, as stored

@@ -11,7 +11,6 @@
 #include "editor/listingeditor.h"
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
-#include "mainwindow/standins.h"
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
 
@@ -34,11 +33,12 @@ class MainWindowOptionsHost : public OptionsHost {
     State().SpellChecker =
         std::make_shared<HunspellChecker>(dictionary, State().ProgramFolder + QStringLiteral("/userdict.txt"));
   }
-  // The listing editor's picture labels and zip box follow with the editor's own work.
   void ShowPictureSlotLabels(bool pictureService) override {
-    AskForStandIn(pictureService ? QStringLiteral("lblPictNum(picture service)") : QStringLiteral("lblPictNum(own FTP)"));
+    if (IsLoaded<frmItems>()) Form<frmItems>().ShowPictureSlotLabels(pictureService);
   }
-  void SetEditorZipCode(const QString& zip) override { AskForStandIn(QStringLiteral("txtOrigZipCode(%1)").arg(zip)); }
+  void SetEditorZipCode(const QString& zip) override {
+    if (IsLoaded<frmItems>()) Form<frmItems>().editor->txtOrigZipCode->setText(zip);
+  }
   QComboBox* ThemeEditorThemes() override { return Form<frmAdStudio>().cboThemes; }
   void LoadThemes() override { Form<frmAdStudio>().LoadThemes(); }
   void ShowStartupChecks(const QString& force) override {

@@ -4,8 +4,8 @@
 namespace lwb {
 
 // Installs the main window's part of the settings dialog (its option copies, theme
-// list, store categories and speller, the theme editor's list; stand-ins for the listing
-// editor's picture labels and zip box, and the start-up checks of the Upgrades button),
+// list, store categories and speller, the theme editor's list, the listing editor's
+// picture labels and zip box, and the start-up checks of the Upgrades button),
 // and the settings dialog as the theme editor's media upload opens it.
 void InstallOptionsHost();
 

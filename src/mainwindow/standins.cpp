@@ -1,5 +1,7 @@
 #include "mainwindow/standins.h"
 
+#include <QHash>
+
 namespace lwb {
 
 namespace {
@@ -9,12 +11,28 @@ QStringList& requests() {
   return list;
 }
 
+QHash<QString, std::function<void()>>& actions() {
+  static QHash<QString, std::function<void()>> table;
+  return table;
+}
+
 }  // namespace
 
-void AskForStandIn(const QString& name) { requests() << name; }
+void AskForStandIn(const QString& name) {
+  requests() << name;
+  if (const auto action = actions().value(name)) action();
+}
+
+void SetStandInAction(const QString& name, std::function<void()> action) {
+  if (action) actions().insert(name, std::move(action));
+  else actions().remove(name);
+}
 
 QStringList StandInRequests() { return requests(); }
 
-void ClearStandInRequests() { requests().clear(); }
+void ClearStandInRequests() {
+  requests().clear();
+  actions().clear();
+}
 
 }  // namespace lwb

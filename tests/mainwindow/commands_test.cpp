@@ -81,10 +81,9 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     std::function<void()> command;
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
-      {[&] { w.mnuCleanup->trigger(); }, "mnuCleanup_Click", "Cleanup is not available in this version yet."},
-      {[&] { w.editor->cmdViewCounters->click(); }, "cmdViewCounters_Click",
-       "This command is not available in this version yet."},
-      {[&] { w.Toolbar3Button(QStringLiteral("Totals"))->trigger(); }, "Toolbar3_ButtonClick(Totals)", ""},
+      {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
+      {[&] { w.editor->cmdFind[0]->click(); }, "cmdFind_Click(0)", "This command is not available in this version yet."},
+      {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.procedure.toStdString());

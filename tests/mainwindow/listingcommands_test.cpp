@@ -18,6 +18,7 @@
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
+#include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -129,10 +130,15 @@ TEST_F(ListingCommandsTest, TheStartChecksTheCarrierOfTheListingShown) {
 TEST_F(ListingCommandsTest, EditorWindowsOfOtherPartsAreRecordedAsStandIns) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
-  w.editor->Command1->click();
   w.cmdMore_Click(0);
-  EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("frmOptions(ZipEdit, 16)")));
   EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("cmdMore_Click(0)")));
+  // The zip-code button opens the settings dialog on its shipping page, for the editor.
+  w.editor->Command1->click();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
+  lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+  EXPECT_TRUE(options.isVisible());
+  EXPECT_EQ(options.strCaller, QStringLiteral("ZipEdit"));
+  EXPECT_EQ(options.SSTab1->currentIndex(), 16);
 }
 
 }  // namespace

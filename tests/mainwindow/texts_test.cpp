@@ -145,8 +145,8 @@ TEST_F(TextsTest, TheMainToolbarRunsItsCommandsByKey) {
       << lwb::DialogService::instance().shown().last().text.toStdString();
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Options")));
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Ended")));
-  EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("mnuEnding_Click"))),
-            (QStringList{"mnuEnding_Click"}));
+  EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("frmEndingAuction"))),
+            (QStringList{"frmEndingAuction"}));
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
   EXPECT_TRUE(lwb::Form<lwb::frmOptions>().isVisible());
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Last")));

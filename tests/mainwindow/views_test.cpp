@@ -179,8 +179,9 @@ TEST_F(ViewsTest, AnEmptyTableGetsExactlyOneNewListing) {
   EXPECT_EQ(gridKeys().size(), 1);
   EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Untitled listing - 1"));
   EXPECT_EQ(field(gridKeys().first(), QStringLiteral("ShortDescription")), QStringLiteral("Untitled listing - 1"));
-  // Already what the database's start-up correction would give it: the next start changes nothing.
-  EXPECT_EQ(field(gridKeys().first(), QStringLiteral("ImageLocation")), QStringLiteral("Left"));
+  // The seller's default placement (none set: "Bottom"), so the start-up correction of
+  // listings without one leaves it alone.
+  EXPECT_EQ(field(gridKeys().first(), QStringLiteral("ImageLocation")).toString(), QStringLiteral("Bottom"));
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
 }
 

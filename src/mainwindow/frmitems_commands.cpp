@@ -1,0 +1,480 @@
+// The main window's listing commands (new listing, delete, find) and the commands of its
+// two toolbars.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include "core/forms.h"
+#include "core/helpers.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "editor/frmscheduler.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/errortext.h"
+#include "mainwindow/frmexportmultiview.h"
+#include "mainwindow/frmfind.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/frmsavegridlayout.h"
+#include "mainwindow/gridlayout.h"
+#include "mainwindow/listings.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
+#include "mainwindow/statusbar.h"
+#include "mainwindow/steps.h"
+#include "marketplace/apierror.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace lwb {
+
+namespace {
+
+// A listing counts in the grid totals when it is an auction of one item that has a bid.
+bool CountsInTotals(const QVariant& listingType, const QVariant& currentBidder, const QVariant& quantity) {
+  if (listingType.isNull() || currentBidder.isNull() || quantity.isNull()) return false;
+  const int type = listingType.toInt();
+  const QString bidder = currentBidder.toString();
+  return type != 7 && type != 9 && bidder.left(6) != u"No Bid" && bidder != u"---" && !TrimBlanks(bidder).isEmpty() &&
+         bidder.toUpper() != u"INVALID REQUEST" && quantity.toDouble() == 1;
+}
+
+// The layout messages of the grid toolbar: a layout file that is missing, or one that
+// could not be saved or deleted (problem: the text that says which).
+void showMissingLayout(QWidget* parent) {
+  MsgBox(LoadResString(1548) + QStringLiteral("\r\n\r\n") + LoadResString(1549) + QStringLiteral("\r\n") +
+             LoadResString(1550) + QStringLiteral(" \r\n") + LoadResString(1551),
+         vbOKOnly | vbInformation, LoadResString(12), parent);
+}
+
+void showLayoutFileProblem(int number, const QString& description, int problem, QWidget* parent) {
+  MsgBox(GeneralErrorText(number, QStringLiteral("Lotwise Basic"), description) + QStringLiteral("\r\n\r\n") +
+             LoadResString(problem) + QStringLiteral("\r\n") + LoadResString(1553) + QStringLiteral("\r\n"),
+         vbOKOnly | vbInformation, LoadResString(12), parent);
+}
+
+}  // namespace
+
+// ---- new listing ------------------------------------------------------------------------
+
+void frmItems::mnuAdd_Click() {
+  // The all-listings view adds a listing to an empty table; while this one is being
+  // added, that view adds none of its own.
+  SharedState& s = State();
+  QScopedValueRollback<bool> adding(addingListing_, true);
+  step([&] { SaveRecord(); });
+  SSDBGridMV->setRedraw(false);
+  step([&] {
+    if (txtTotItem->text() == u"0") mnuAll_Click();
+  });
+  qint64 id = 0;
+  step([&] {
+    Recordset& rs = ItemsRs();
+    rs.AddNew();
+    rs.Update();
+    id = rs.LastModified();
+    rs.MoveLast();
+    txtTotItem->setText(QString::number(rs.RecordCount()));
+    txtCurItem->setText(txtTotItem->text());
+  });
+  step([&] { UpdateNavButtons(); });
+  // The editor shows the new row, then the seller's defaults, which the save stores.
+  step([&] { ReadRecord(); });
+  step([&] { editor->FillNewListing(txtTotItem->text().toInt()); });
+  step([&] { SaveRecord(); });
+  step([&] {
+    if (!id) return;
+    AppDb().execute(QStringLiteral("UPDATE Items SET ShippingMethod = 7, UUID = ?, Aux4Text20 = '', Aux12Text20 = '', "
+                                   "Aux1Text100 = '', Aux2Text100 = '', Aux3Text100 = '' WHERE ID = ?"),
+                    {NewGuidString(), id});
+  });
+  step([&] {
+    s.ViewRecordset = AppDb().openRecordset(s.ViewSql);
+    SSDBGridMV->reload();
+    FindListing(ViewRs(), id);
+  });
+  step([&] {
+    SSDBGridMV->clearRowSelection();
+    SSDBGridMV->selectBookmark(id);
+  });
+  SSDBGridMV->setRedraw(true);
+  step([&] { SSDBGridMV->setCurrentBookmark(id); });
+  step([&] { editor->LockFieldsByListingState(); });
+}
+
+// ---- delete -----------------------------------------------------------------------------
+
+void frmItems::mnuDelete_Click() {
+  SSDBGridMV->setRedraw(false);
+  std::optional<WaitCursor> hourglass;
+  [&] {
+    const bool editorPage = SSTab1->currentIndex() != 0;
+    if (editorPage) SSDBGridMV->clearRowSelection();
+    QList<qint64> chosen = SSDBGridMV->selectedBookmarks();
+    if (chosen.isEmpty()) {
+      if (const auto current = SSDBGridMV->currentBookmark()) chosen << *current;
+      else if (const qint64 shown = editor->txtID->text().toLongLong()) chosen << shown;
+    }
+    if (chosen.isEmpty()) return;
+    int inView = 0;
+    step([&] { inView = ViewRs().RecordCount(); });
+    if (int(chosen.size()) >= inView) {
+      MsgBox(LoadResString(1562), vbOKOnly | vbInformation, QString(), this);
+      return;
+    }
+    const QString question =
+        LoadResString(editorPage ? 1566 : 1563) + QStringLiteral("\r\n\r\n") + LoadResString(1564);
+    if (MsgBox(question, vbOKCancel | vbExclamation, LoadResString(editorPage ? 1567 : 1565), this) != vbOK) return;
+    hourglass.emplace();
+    // What the seller typed into the listing shown is kept if it stays.
+    step([&] { SaveRecord(); });
+
+    int deleted = 0;
+    QStringList failed;
+    step([&] {
+      Recordset& view = ViewRs();
+      Database& db = AppDb();
+      db.beginTrans();
+      try {
+        for (const qint64 id : chosen) {
+          sbStatus->Panels(1)->setText(LoadResString(1568) + u' ' + QString::number(id));
+          try {
+            view.setBookmark(id);
+            view.Delete();
+            ++deleted;
+          } catch (const DbError&) {
+            failed << QString::number(id);
+          }
+        }
+        db.commitTrans();
+      } catch (const DbError&) {
+        db.rollback();
+        throw;
+      }
+    });
+    sbStatus->Panels(1)->setText(QString::number(deleted) + u' ' + LoadResString(1569));
+
+    // The listing after the last one chosen, or the view's last, is shown next.
+    std::optional<qint64> next;
+    step([&] { ViewRs().MoveNext(); });
+    step([&] {
+      Recordset& view = ViewRs();
+      if (view.EOF()) view.MoveLast();
+      next = view.Bookmark();
+    });
+    step([&] { ReopenListings(); });
+    step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
+    step([&] { SSDBGridMV->reload(); });
+    step([&] {
+      if (next) FindListing(ItemsRs(), *next);
+    });
+    step([&] { ReadRecord(); });
+    step([&] { UpdateNavButtons(); });
+    step([&] {
+      if (!next || !FindListing(ViewRs(), *next)) return;
+      SSDBGridMV->clearRowSelection();
+      SSDBGridMV->selectBookmark(*next);
+      SSDBGridMV->setCurrentBookmark(*next);
+    });
+    if (!failed.isEmpty())
+      MsgBox(QStringLiteral("These listings could not be deleted and are still in the database: %1.")
+                 .arg(failed.join(QStringLiteral(", "))),
+             vbOKOnly | vbExclamation, LoadResString(1565), this);
+  }();
+  step([&] { editor->LockFieldsByListingState(); });
+  hourglass.reset();
+  SSDBGridMV->setRedraw(true);
+}
+
+// ---- find -------------------------------------------------------------------------------
+
+void frmItems::mnuFind_Click() {
+  frmFind& find = Form<frmFind>();
+  find.txtLastItem->setText(txtTotItem->text());
+  find.exec();
+  step([&] { SaveRecord(); });
+  const FindCriteria& criteria = find.Criteria;
+  // A text search that finds nothing in the view looks once more among all listings.
+  for (bool secondPass = false;; secondPass = true) {
+    if (secondPass && !mnuAll->isChecked()) step([&] { mnuAll_Click(); });
+    if (criteria.kind == FindCriteria::Kind::Position) {
+      step([&] { ItemsRs().setAbsolutePosition(criteria.position - 1); });
+      step([&] {
+        Recordset& view = ViewRs();
+        view.setAbsolutePosition(criteria.position - 1);
+        SSDBGridMV->clearRowSelection();
+        SSDBGridMV->selectBookmark(view.Bookmark());
+      });
+    } else if (criteria.kind == FindCriteria::Kind::Text) {
+      const FindCondition condition = ConditionOf(criteria);
+      const bool fromStart = find.optFromBeg->isChecked();
+      const auto search = [&](Recordset& rs) {
+        return fromStart ? rs.FindFirst(condition.sql, condition.params) : rs.FindNext(condition.sql, condition.params);
+      };
+      // Both recordsets hold the view's rows in the same order and stand on the same
+      // listing: the grid's takes the listing the editor's found.
+      bool found = false;
+      step([&] {
+        if (search(ItemsRs())) found = FindListing(ViewRs(), CurrentListing(ItemsRs()));
+      });
+      if (!found && !secondPass && !mnuAll->isChecked()) continue;
+      step([&] {
+        SSDBGridMV->clearRowSelection();
+        SSDBGridMV->selectBookmark(ViewRs().Bookmark());
+      });
+      // Find Again goes on from the listing found.
+      if (fromStart) find.optCurrent->setChecked(true);
+    }
+    break;
+  }
+  step([&] { txtCurItem->setText(QString::number(ItemsRs().AbsolutePosition() + 1)); });
+  step([&] { ReadRecord(); });
+  step([&] { UpdateNavButtons(); });
+}
+
+void frmItems::mnuFindAgain_Click() {
+  step([&] { SaveRecord(); });
+  if (IsLoaded<frmFind>()) {
+    frmFind& find = Form<frmFind>();
+    if (find.Criteria.kind == FindCriteria::Kind::Text) {
+      const FindCondition condition = ConditionOf(find.Criteria);
+      if (find.optFromBeg->isChecked()) {
+        step([&] { ItemsRs().FindFirst(condition.sql, condition.params); });
+        find.optCurrent->setChecked(true);
+      } else {
+        step([&] { ItemsRs().FindNext(condition.sql, condition.params); });
+      }
+    }
+  }
+  step([&] { txtCurItem->setText(QString::number(ItemsRs().AbsolutePosition() + 1)); });
+  step([&] { ReadRecord(); });
+  step([&] { UpdateNavButtons(); });
+}
+
+// ---- main toolbar -----------------------------------------------------------------------
+
+QAction* frmItems::Toolbar1Command(const QString& key) const {
+  static const struct {
+    const char* key;
+    QAction* frmItems::*item;
+  } commands[] = {
+      {"Options", &frmItems::mnuOptions},
+      {"Add", &frmItems::mnuAdd},
+      {"Del", &frmItems::mnuDelete},
+      {"First", &frmItems::mnuFirst},
+      {"Prev", &frmItems::mnuPrevious},
+      {"Next", &frmItems::mnuNext},
+      {"Last", &frmItems::mnuLast},
+      {"SpellCheck", &frmItems::mnuActionsCheckSpelling},
+      {"Find", &frmItems::mnuFind},
+      {"Upload", &frmItems::mnuUpload},
+      {"Pagewright", &frmItems::mnuToolsAdStudio},
+      {"Ended", &frmItems::mnuEnding},
+      {"Locally", &frmItems::mnuListingLocally},
+      {"Remotely", &frmItems::mnuListingRemotely},
+      {"KAdd", &frmItems::mnuStart},
+      {"KRelist", &frmItems::mnuActionsRelist},
+      {"ResendCheckout", &frmItems::mnuActionsResendCheckout},
+      {"KList", &frmItems::mnuActionsRefreshCurrent},
+      {"KAll", &frmItems::mnuActionsRefreshAll},
+      {"Help", &frmItems::mnuHelpDoc},
+  };
+  for (const auto& c : commands)
+    if (key == QLatin1String(c.key)) return this->*c.item;
+  return nullptr;
+}
+
+void frmItems::Toolbar1_ButtonClick(QAction* button) {
+  const QString key = button->objectName();
+  QAction* command = Toolbar1Command(key);
+  if (!command) return;
+  // The click that ends a held Prev or Next makes no move of its own.
+  if ((key == u"Prev" || key == u"Next") && NavRepeatActive) {
+    NavRepeatActive = false;
+    return;
+  }
+  // The submit button always submits as new listings.
+  if (key == u"KAdd") State().RelistMode = false;
+  RunCommand(command);
+}
+
+// ---- grid toolbar -----------------------------------------------------------------------
+
+void frmItems::Toolbar3_ButtonClick(QAction* button) {
+  const QString key = button->objectName();
+  if (key == u"PrintAll") PrintGrid();
+  else if (key == u"ClearAll") SSDBGridMV->clearRowSelection();
+  else if (key == u"SelectAll") SelectAllRows();
+  else if (key == u"HideColumns") HideColumns();
+  else if (key == u"ShowAllColumns") ShowAllColumns();
+  else if (key == u"ExportMultiview") ExportGrid();
+  else if (key == u"Totals") ShowTotals();
+  else if (key == u"ViewLog") ViewLog();
+  else if (key == u"ClearLog") ClearLog();
+  else if (key == u"Scheduler") ShowScheduler();
+  else if (key == u"SaveLayout") SaveLayout();
+  else if (key == u"DeleteLayout") DeleteLayout();
+}
+
+void frmItems::PrintGrid() {
+  QPrinter printer;
+  if (!PrinterSetup || !PrinterSetup(printer)) return;
+  WaitCursor hourglass;
+  const ListingsModel& model = *SSDBGridMV->listings();
+  QList<int> columns;
+  for (int c : SSDBGridMV->columnsInOrder())
+    if (model.columns().at(c).visible) columns << c;
+  QString html = QStringLiteral("<h3>%1</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>")
+                     .arg(SSDBGridMV->caption().toHtmlEscaped());
+  for (int c : columns) html += QStringLiteral("<th>%1</th>").arg(model.columns().at(c).caption.toHtmlEscaped());
+  html += QStringLiteral("</tr>");
+  for (int row = 0; row < model.rowCount(); ++row) {
+    html += QStringLiteral("<tr>");
+    for (int c : columns) html += QStringLiteral("<td>%1</td>").arg(model.cellText(row, c).toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+  }
+  html += QStringLiteral("</table>");
+  QTextDocument document;
+  document.setHtml(html);
+  document.print(&printer);
+}
+
+void frmItems::SelectAllRows() {
+  const auto current = SSDBGridMV->currentBookmark();
+  SSDBGridMV->setRedraw(false);
+  SSDBGridMV->selectAllRows();
+  if (current) SSDBGridMV->setCurrentBookmark(*current);
+  SSDBGridMV->setRedraw(true);
+}
+
+void frmItems::HideColumns() {
+  for (int c : SSDBGridMV->selectedColumns()) SSDBGridMV->setColumnVisible(c, false);
+}
+
+void frmItems::ShowAllColumns() {
+  for (int c = 0; c < SSDBGridMV->Cols(); ++c) SSDBGridMV->setColumnVisible(c, true);
+}
+
+void frmItems::ExportGrid() {
+  frmExportMultiview& exporter = Form<frmExportMultiview>();
+  exporter.Form_Load();
+  exporter.Grid = SSDBGridMV;
+  exporter.txtCalledFrom->setText(QStringLiteral("Auctions"));
+  exporter.exec();
+}
+
+void frmItems::ShowTotals() {
+  if (SSDBGridMV->selectedBookmarks().isEmpty() && SSDBGridMV->Rows() > 0)
+    SSDBGridMV->selectBookmark(SSDBGridMV->bookmarkAt(0));
+  int count = 0;
+  double sum = 0;
+  for (const qint64 id : SSDBGridMV->selectedBookmarks()) {
+    step([&] {
+      Recordset& view = ViewRs();
+      if (!FindListing(view, id)) return;
+      if (!CountsInTotals(view.value(QStringLiteral("ListingType")), view.value(QStringLiteral("CurrentBidder")),
+                          view.value(QStringLiteral("Quantity"))))
+        return;
+      ++count;
+      sum += ToNumber(view.value(QStringLiteral("LastPrice")));
+    });
+  }
+  GridColumn money;
+  money.currency = true;
+  State().MessageText = LoadResString(1538) + QStringLiteral(" \r\n\r\n") + LoadResString(1539) + u' ' +
+                        QString::number(count) + QStringLiteral("\r\n") + LoadResString(1540) + u' ' +
+                        GridCellText(money, sum, {}) + QStringLiteral("\r\n");
+  MsgBox(State().MessageText, vbOKOnly, LoadResString(1541), this);
+}
+
+void frmItems::ViewLog() {
+  const QString log = LogFilePath();
+  if (QFileInfo::exists(log)) OpenInBrowser(log);
+  else MsgBox(LoadResString(1079), vbOKOnly | vbInformation, LoadResString(1080), this);
+}
+
+void frmItems::ClearLog() {
+  SharedState& s = State();
+  s.MessageResult = MsgBox(LoadResString(1542), vbOKCancel | vbInformation, LoadResString(1543), this);
+  if (s.MessageResult != vbOK) return;
+  QFile::remove(LogFilePath());
+  QFile::remove(s.ProgramFolder + QStringLiteral("/StartResults.htm"));
+}
+
+void frmItems::ShowScheduler() {
+  try {
+    SaveRecord();
+    const QList<qint64> chosen = SSDBGridMV->selectedBookmarks();
+    if (chosen.isEmpty()) {
+      MsgBox(QStringLiteral("Select the listings to schedule in the grid first."), vbOKOnly | vbInformation,
+             LoadResString(1366), this);
+      return;
+    }
+    frmScheduler& scheduler = Form<frmScheduler>();
+    scheduler.Listings = chosen;
+    if (!scheduler.Schedule()) return;
+    // The grid and the editor show the new start times.
+    SSDBGridMV->listings()->dropCache();
+    SSDBGridMV->viewport()->update();
+    ReadRecord();
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+  }
+}
+
+void frmItems::SaveLayout() {
+  SharedState& s = State();
+  sbStatus->Panels(1)->setText(LoadResString(1544));
+  Form<frmSaveGridLayout>().exec();
+  WaitCursor hourglass;
+  if (!s.NewLayoutName.isEmpty()) {
+    const QString path = GridLayoutPath(s.NewLayoutName);
+    QDir().mkpath(GridLayoutFolder());
+    if (path.isEmpty() || !SSDBGridMV->saveLayout(path)) {
+      showLayoutFileProblem(70, QStringLiteral("The file %1 could not be written.").arg(path), 1552, this);
+    } else {
+      FillInGridLayoutNames();
+      const QSignalBlocker quiet(comboGridLayout);
+      comboGridLayout->setCurrentIndex(comboGridLayout->findText(s.NewLayoutName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+  }
+  sbStatus->Panels(1)->setText(LoadResString(1516));
+}
+
+void frmItems::DeleteLayout() {
+  const QString details = LoadResString(1067);
+  const QString name = comboGridLayout->currentText();
+  if (name == details || name == LoadResString(1068)) {
+    MsgBox(LoadResString(1545), vbOKOnly | vbInformation, LoadResString(1546), this);
+    return;
+  }
+  WaitCursor hourglass;
+  sbStatus->Panels(1)->setText(LoadResString(1547));
+  SSDBGridMV->setRedraw(false);
+  if (SSDBGridMV->loadLayout(GridLayoutPath(QStringLiteral("Details")))) ApplyGridColumnCaptions();
+  else showMissingLayout(this);
+  const auto showDetails = [&] {
+    const QSignalBlocker quiet(comboGridLayout);
+    comboGridLayout->setCurrentIndex(comboGridLayout->findText(details, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  };
+  showDetails();
+  SSDBGridMV->setRedraw(true);
+  RemoveGridColumnsBySite();
+  const QString path = GridLayoutPath(name);
+  if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
+    showLayoutFileProblem(75, QStringLiteral("The file %1 could not be deleted.").arg(path), 1554, this);
+  FillInGridLayoutNames();
+  showDetails();
+  sbStatus->Panels(1)->setText(LoadResString(1516));
+}
+
+}  // namespace lwb

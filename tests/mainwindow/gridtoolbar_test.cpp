@@ -1,0 +1,277 @@
+// The grid toolbar: export, totals, the activity log, layouts, columns and printing.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "mainwindow/frmexportmultiview.h"
+#include "mainwindow/frmsavegridlayout.h"
+#include "mainwindow/gridlayout.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/statusbar.h"
+#include "marketplace/apierror.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::State;
+
+class GridToolbarTest : public MainWindowTest {
+ protected:
+  void click(const char* key) { window().Toolbar3_ButtonClick(window().Toolbar3Button(QString::fromLatin1(key))); }
+  // Runs a toolbar command whose modal window is handled by handle once it shows.
+  template <class W>
+  void withWindow(const char* key, const std::function<void(W&)>& handle) {
+    QTimer::singleShot(0, [handle] { handle(lwb::Form<W>()); });
+    click(key);
+  }
+  QList<lwb::ShownDialog> shown() { return lwb::DialogService::instance().shown(); }
+  static QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(GridToolbarTest, ExportWritesTheGridAsItShowsIt) {
+  State().CurrencySymbol = QStringLiteral("$");
+  const qint64 a = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Blue, \"bear\"")},
+                               {QStringLiteral("LastPrice"), 12.5}, {QStringLiteral("Bold"), true}});
+  const qint64 b = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Plain")}, {QStringLiteral("LastPrice"), 0}});
+  addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Ünïcode")}, {QStringLiteral("LastPrice"), 3}});
+  lwb::frmItems& w = loadWindow();
+  lwb::GridLayout layout;
+  layout.caption = QStringLiteral("Export");
+  const auto column = [](const char* caption, const char* fieldName) {
+    lwb::GridColumn c;
+    c.name = c.caption = QString::fromLatin1(caption);
+    c.dataField = QString::fromLatin1(fieldName);
+    return c;
+  };
+  layout.columns << column("ID", "ID") << column("Title", "ShortDescription") << column("Last Price", "LastPrice")
+                 << column("Bold", "Bold");
+  layout.columns[2].currency = true;
+  layout.columns[3].checkBox = true;
+  layout.columns[3].visible = false;
+  w.SSDBGridMV->applyLayout(layout);
+
+  const QString path = homePath() + QStringLiteral("/export.csv");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("an older export that is longer than the new one\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+  old.close();
+  struct Case {
+    bool all, headers, hidden;
+    const char* golden;
+  } cases[] = {
+      {true, true, true, "mainwindow/export_all_headers_hidden.csv"},
+      {false, false, false, "mainwindow/export_selected_plain.csv"},
+      {true, true, false, "mainwindow/export_all_headers.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    w.SSDBGridMV->clearRowSelection();
+    w.SSDBGridMV->selectBookmark(b);
+    bool closed = false;
+    withWindow<lwb::frmExportMultiview>("ExportMultiview", [&](lwb::frmExportMultiview& e) {
+      (c.all ? e.optExportAll : e.optExportSelected)->click();
+      if (e.chkColHeaders->isChecked() != c.headers) e.chkColHeaders->click();
+      if (e.chkIncludeHidden->isChecked() != c.hidden) e.chkIncludeHidden->click();
+      e.txtExportFile->setText(path);
+      e.cmdExport->click();
+      closed = !e.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(readAll(path), readAll(fixturePath(QString::fromLatin1(c.golden))));
+    EXPECT_EQ(shown().last().text, QStringLiteral("Export Complete!"));
+  }
+  // The choices are remembered; after an export of all rows every row is selected.
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("ExportAll")), QStringLiteral("True"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("IncludeExportHidden")), QStringLiteral("0"));
+  EXPECT_EQ(w.SSDBGridMV->selectedBookmarks().size(), 3);
+  EXPECT_TRUE(w.SSDBGridMV->selectedBookmarks().contains(a));
+
+  // A folder that does not exist: one message, no file, the window stays for another try.
+  const QString missing = homePath() + QStringLiteral("/no such folder/export.csv");
+  bool stayed = false;
+  const int before = int(shown().size());
+  withWindow<lwb::frmExportMultiview>("ExportMultiview", [&](lwb::frmExportMultiview& e) {
+    e.txtExportFile->setText(missing);
+    e.cmdExport->click();
+    stayed = e.isVisible();
+    e.cmdCancel->click();
+  });
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(shown().size(), before + 1);
+  EXPECT_EQ(shown().last().text, QStringLiteral("Path not found.  Please specify a valid path and try again."));
+  EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(GridToolbarTest, TotalsCountAuctionsOfOneItemWithABid) {
+  State().CurrencySymbol = QStringLiteral("$");
+  const auto add = [this](QVariant type, QVariant bidder, QVariant quantity, double price) {
+    return addListing({{QStringLiteral("ListingType"), type}, {QStringLiteral("CurrentBidder"), bidder},
+                       {QStringLiteral("Quantity"), quantity}, {QStringLiteral("LastPrice"), price}});
+  };
+  const qint64 counted = add(1, QStringLiteral("bob"), 1, 10);
+  add(1, QStringLiteral("amy"), 1, 5.5);
+  add(7, QStringLiteral("cat"), 1, 100);             // store item
+  add(9, QStringLiteral("cat"), 1, 100);             // fixed price
+  add(1, QStringLiteral("cat"), 2, 100);             // more than one item
+  add(1, QVariant(), 1, 100);                        // no bidder
+  add(1, QStringLiteral("---"), 1, 100);
+  add(1, QStringLiteral("No Bids yet"), 1, 100);
+  add(1, QStringLiteral("invalid Request"), 1, 100);
+  add(1, QStringLiteral("   "), 1, 100);
+  add(QVariant(), QStringLiteral("cat"), 1, 100);    // no type
+  add(1, QStringLiteral("cat"), QVariant(), 100);    // no quantity
+  lwb::frmItems& w = loadWindow();
+  w.SSTab1->setCurrentIndex(0);
+  click("SelectAll");
+  click("Totals");
+  EXPECT_EQ(shown().last().title, QStringLiteral("Grid Totals"));
+  EXPECT_EQ(shown().last().text, QStringLiteral("Totals for all selected non-Dutch listings that have received a bid: \n\n"
+                                                "Total # of listings included: 2\nTotal of all current bids: $15.50\n"));
+  // Nothing selected: the first row is counted and stays selected.
+  click("ClearAll");
+  click("Totals");
+  EXPECT_TRUE(shown().last().text.contains(QStringLiteral("included: 1\nTotal of all current bids: $10.00")));
+  EXPECT_EQ(w.SSDBGridMV->selectedBookmarks(), QList<qint64>{counted});
+}
+
+TEST_F(GridToolbarTest, TheActivityLogIsViewedAndClearedAfterAQuestion) {
+  addListings(1);
+  loadWindow();
+  click("ViewLog");
+  EXPECT_EQ(shown().last().title, QStringLiteral("No log data"));
+
+  const QString html = State().ProgramFolder + QStringLiteral("/StartResults.htm");
+  for (const QString& path : {lwb::LogFilePath(), html}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("entry\r\n");
+  }
+  UrlCatcher files(QStringLiteral("file"));
+  click("ViewLog");
+  ASSERT_EQ(files.urls.size(), 1);
+  EXPECT_EQ(files.urls[0].toLocalFile(), lwb::LogFilePath());
+
+  lwb::DialogService::instance().queueAnswer(lwb::vbCancel);
+  click("ClearLog");
+  EXPECT_TRUE(QFile::exists(lwb::LogFilePath()));
+  lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  click("ClearLog");
+  EXPECT_FALSE(QFile::exists(lwb::LogFilePath()));
+  EXPECT_FALSE(QFile::exists(html));
+  EXPECT_EQ(State().MessageResult, lwb::vbOK);
+}
+
+TEST_F(GridToolbarTest, ALayoutNameIsCleanedCheckedAndConfirmed) {
+  addListings(1);
+  loadWindow();
+  lwb::InstallBuiltInGridLayouts();
+  lwb::frmSaveGridLayout& dialog = lwb::Form<lwb::frmSaveGridLayout>();
+  struct Case {
+    const char* typed;
+    int answer;             // to the question about an existing layout; 0: none asked
+    const char* accepted;   // NewLayoutName afterwards
+    const char* title;      // of the message shown; "" none
+  } cases[] = {
+      {"  Spring  ", 0, "Spring", ""},
+      {"\"Summary\"", 0, "", "Reserved Names"},
+      {" dEtAiLs ", 0, "", "Reserved Names"},
+      {"   ", 0, "", "No name specified."},
+      {"\"\"", 0, "", "No name specified."},
+      {"Before Listing", lwb::vbCancel, "", "Grid Layout already exists"},
+      {"Before Listing", lwb::vbOK, "Before Listing", "Grid Layout already exists"},
+      {"../x", 0, "", "Save Grid Layout"},
+      {"a/b", 0, "", "Save Grid Layout"},
+      {"Spring.2003", 0, "", "Save Grid Layout"},
+      {"tab\there", 0, "", "Save Grid Layout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    lwb::DialogService::instance().clear();
+    if (c.answer) lwb::DialogService::instance().queueAnswer(c.answer);
+    dialog.show();
+    dialog.txtNewGridLayout->setText(QString::fromUtf8(c.typed));
+    dialog.cmdOK->click();
+    EXPECT_EQ(State().NewLayoutName, QString::fromUtf8(c.accepted));
+    if (*c.accepted) EXPECT_EQ(dialog.txtNewGridLayout->text(), QString::fromUtf8(c.accepted));   // the cleaned name
+    EXPECT_EQ(dialog.isVisible(), !*c.accepted);   // stays open for another name
+    const QString title = shown().isEmpty() ? QString() : shown().last().title;
+    EXPECT_EQ(title, QString::fromUtf8(c.title));
+    dialog.hide();
+  }
+  // The window control leaves no name, even after an earlier one.
+  QTimer::singleShot(0, [&dialog] { dialog.close(); });
+  dialog.exec();
+  EXPECT_EQ(State().NewLayoutName, QString());
+}
+
+TEST_F(GridToolbarTest, LayoutsAreSavedAndDeletedButNeverTheRequiredOnes) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  lwb::InstallBuiltInGridLayouts();
+  w.FillInGridLayoutNames();
+  withWindow<lwb::frmSaveGridLayout>("SaveLayout", [](lwb::frmSaveGridLayout& d) {
+    d.txtNewGridLayout->setText(QStringLiteral("Spring"));
+    d.cmdOK->click();
+  });
+  EXPECT_TRUE(QFile::exists(lwb::GridLayoutPath(QStringLiteral("Spring"))));
+  EXPECT_EQ(w.comboGridLayout->currentText(), QStringLiteral("Spring"));
+  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("Done."));
+
+  click("DeleteLayout");
+  EXPECT_FALSE(QFile::exists(lwb::GridLayoutPath(QStringLiteral("Spring"))));
+  EXPECT_EQ(w.comboGridLayout->currentText(), QStringLiteral("Details"));
+  EXPECT_EQ(w.comboGridLayout->findText(QStringLiteral("Spring")), -1);
+
+  for (const char* required : {"Details", "Summary"}) {
+    w.comboGridLayout->setCurrentIndex(w.comboGridLayout->findText(QString::fromLatin1(required)));
+    click("DeleteLayout");
+    EXPECT_EQ(shown().last().text, QStringLiteral("You cannot delete this grid layout.  It is required."));
+    EXPECT_TRUE(QFile::exists(lwb::GridLayoutPath(QString::fromLatin1(required))));
+  }
+}
+
+TEST_F(GridToolbarTest, ColumnsAreHiddenAndShownAndTheGridPrints) {
+  addListings(3);
+  lwb::frmItems& w = loadWindow();
+  const int title = w.SSDBGridMV->columnIndex(QStringLiteral("Title"));
+  const int reserve = w.SSDBGridMV->columnIndex(QStringLiteral("Reserve"));
+  w.SSDBGridMV->setColumnVisible(reserve, false);
+  click("HideColumns");   // no column selected: nothing changes
+  EXPECT_TRUE(w.SSDBGridMV->column(title).visible);
+  w.SSDBGridMV->setColumnSelected(title, true);
+  click("HideColumns");
+  EXPECT_FALSE(w.SSDBGridMV->column(title).visible);
+  EXPECT_TRUE(w.SSDBGridMV->isColumnHidden(title));
+  click("ShowAllColumns");
+  EXPECT_TRUE(w.SSDBGridMV->column(title).visible);
+  EXPECT_TRUE(w.SSDBGridMV->column(reserve).visible);
+
+  const QString pdf = homePath() + QStringLiteral("/grid.pdf");
+  w.PrinterSetup = [&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  click("PrintAll");
+  EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+}
+
+}  // namespace
+}  // namespace lwbtest
