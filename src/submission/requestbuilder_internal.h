@@ -41,7 +41,8 @@ class Builder {
   QString flag(const QString& column) const;         // "1"/"0"; Null: a failure
   QString yesNo(const QString& column) const;        // "1"/"0"; Null: "0"
   bool isTrue(const QString& column) const { return row_.flag(column); }
-  // A setting read as a number (its text must be one); "0" or "1".
+  // A setting read as a number (its text must be one), and as "0" or "1".
+  double settingNumber(const QString& section, const QString& key, const QString& def) const;
   QString settingFlag(const QString& section, const QString& key, const QString& def) const;
 
   // Appending: an element followed by CR LF, or without a line end.

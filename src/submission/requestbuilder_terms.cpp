@@ -155,7 +155,7 @@ void Builder::shippingAndCheckout() {
     line(QStringLiteral("FundraAccepted"), flag("FundraAccepted"));
     line(QStringLiteral("FundraEmailAddress"), text("FundraEmail"));
   } else if (vehicle) {
-    const double accepted = SettingToNumber(Setting(options, QStringLiteral("FundraAccepted"), QStringLiteral("0")), 0);
+    const double accepted = settingNumber(options, QStringLiteral("FundraAccepted"), QStringLiteral("0"));
     const QString email = Setting(options, QStringLiteral("FundraEmail"), QString());
     if (accepted == 1 && !email.isEmpty()) {
       line(QStringLiteral("FundraAccepted"), QStringLiteral("1"));

@@ -118,7 +118,7 @@ CheckOutcome CheckListing(ListingRow& row, bool relist) {
     return stop(9, QStringLiteral(" has a \"Snapbuy Price\" that is less than the Minimum bid or Reserve Price.  "
                                   "It must be greater than or equal to both.") +
                        kCrLf + fix);
-  if (ToNumber(State().CurrentSiteId) != 0 && row.text(QStringLiteral("CounterStyle")).toUpper() == u"HIDDEN")
+  if (ToNumber(State().CurrentSiteId) != 0 && row.trimmed(QStringLiteral("CounterStyle")).toUpper() == u"HIDDEN")
     return stop(10, QStringLiteral(" has a counter style of \"Hidden\".  Hidden counters are not allowed on non-US "
                                    "listings.") +
                         kCrLf + fix);

@@ -61,6 +61,8 @@ std::vector<RuleCase> RuleCases() {
       {"NoSnapbuy", {{"SnapbuyPrice", 0}, {"MinBid", 12}}, false, "0", 0, {}},
       {"HiddenCounterAbroad", {{"CounterStyle", "hidden"}}, false, "3", 10,
        QStringLiteral(" has a counter style of \"Hidden\".  Hidden counters are not allowed on non-US listings.") + fix},
+      {"HiddenCounterWithBlanksAbroad", {{"CounterStyle", " Hidden "}}, false, "3", 10,
+       QStringLiteral(" has a counter style of \"Hidden\".  Hidden counters are not allowed on non-US listings.") + fix},
       {"HiddenCounterAtHome", {{"CounterStyle", "hidden"}}, false, "0", 0, {}},
       {"InsuranceWithoutCost",
        {{"FlatRate", true}, {"PayCondition", true}, {"InsuranceCost", 0}, {"InsuranceOption", "Optional"}}, false, "0", 11,
@@ -155,6 +157,22 @@ TEST_F(SubmissionTest, AStopEndsTheCheckForEveryListing) {
   EXPECT_TRUE(logText().contains(message));
   EXPECT_TRUE(mainWindow->window.isEnabled());
   EXPECT_EQ(mainWindow->statusTexts, QStringList({"Starting to list auction(s)...", "Done."}));
+}
+
+// The queue's flag that it could not go on holds back "Done." until a check goes through
+// all its listings.
+TEST_F(SubmissionTest, TheQueuesCriticalFlagLastsUntilACompleteCheck) {
+  lwb::CriticalError() = true;
+  mainWindow->selected = {addAuction({{"MinBid", 0}})};
+  lwb::SubmitListings(false);
+  EXPECT_TRUE(lwb::CriticalError());
+  EXPECT_EQ(mainWindow->statusTexts, QStringList{"Starting to list auction(s)..."});
+
+  mainWindow->statusTexts.clear();
+  mainWindow->selected = {addAuction({{"KivoID", "1100"}})};
+  lwb::SubmitListings(false);
+  EXPECT_FALSE(lwb::CriticalError());
+  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
 }
 
 TEST_F(SubmissionTest, ListingsLeftOutAreOnlyLogged) {

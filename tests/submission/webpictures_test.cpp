@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "core/strings.h"
+#include "description/handoffs.h"
 #include "submission/submissionhost.h"
 #include "submission/webpictures.h"
 #include "submission_fixture.h"
@@ -48,6 +49,46 @@ TEST_F(SubmissionTest, WebPicturesListTheLocalPicturesOnce) {
     EXPECT_EQ(shownBoxes().first().text, lwb::LoadResString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(lwb::RecordedSubmissionWindows().isEmpty());
   }
+}
+
+// The settings are checked in a fixed order, after the look for pictures: only the first
+// one missing is named, the settings dialog opens, and the FTP list stays as it was.
+TEST_F(SubmissionTest, WebPicturesCheckTheirSettingsInOrder) {
+  lwb::SharedState& s = lwb::State();
+  s.PictureFiles = QStringList{"/earlier/x.jpg"};
+  s.PictureFileCount = 1;
+  const struct {
+    const char* user;
+    const char* password;
+    const char* address;
+    int text;
+  } cases[] = {{"", "", "", 314}, {"ftp-user", "", "", 315}, {"ftp-user", " ", "https://pictures.example", 315},
+               {"ftp-user", "ftp-secret", " ", 1578}, {"", "ftp-secret", "https://pictures.example", 314}};
+  mainWindow->selected = {addAuction({{"Picture1Path", "/pics/a.jpg"}})};
+  for (const auto& c : cases) {
+    s.FtpUserId = QString::fromLatin1(c.user);
+    s.FtpPassword = QString::fromLatin1(c.password);
+    s.ImageBaseUrl = QString::fromLatin1(c.address);
+    lwb::DialogService::instance().clear();
+    lwb::ClearRecordedHandoffs();
+    lwb::ManageWebPictures();
+    ASSERT_EQ(shownBoxes().size(), 1) << c.text;
+    EXPECT_EQ(shownBoxes().first().title, "Missing Information");
+    EXPECT_EQ(shownBoxes().first().text, lwb::LoadResString(c.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(lwb::RecordedHandoffs(), QStringList{"frmOptions"}) << c.text;
+    EXPECT_EQ(s.PictureFiles, QStringList{"/earlier/x.jpg"});
+    EXPECT_TRUE(lwb::RecordedSubmissionWindows().isEmpty());
+  }
+
+  // No listing to look at: the no-pictures message comes before any setting is checked.
+  mainWindow->selected.clear();
+  mainWindow->current.reset();
+  lwb::DialogService::instance().clear();
+  lwb::ClearRecordedHandoffs();
+  lwb::ManageWebPictures();
+  ASSERT_EQ(shownBoxes().size(), 1);
+  EXPECT_EQ(shownBoxes().first().text, lwb::LoadResString(1577));
+  EXPECT_TRUE(lwb::RecordedHandoffs().isEmpty());
 }
 
 }  // namespace
