@@ -115,7 +115,6 @@ struct SharedState {
   QString FeedbackCommentType;
   bool FeedbackCancelled = false;
   QString LastFeedbackComment;
-  QString FindCriteria;
   QString NewLayoutName;
   bool SmtpReplyOk = false;
 
