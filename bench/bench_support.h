@@ -5,10 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/country.h"
 #include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 
 namespace lwbbench {
@@ -19,6 +24,19 @@ inline QTemporaryDir& Folder() {
 }
 
 inline QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
+
+// The program's database in its program folder, made as at a first start and brought to
+// the full schema by both upgrade passes; open as the program's database.
+inline void MakeProgramDatabase() {
+  lwb::SharedState& s = lwb::State();
+  QDir().mkpath(s.ProgramFolder);
+  s.DatabasePath = s.ProgramFolder + QStringLiteral("/lwbasic.db");
+  lwb::SetCountryBehavior();
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+}
 
 // `prepare` runs once the application exists, before the benchmarks; `finish` after them.
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},

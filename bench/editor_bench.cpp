@@ -14,17 +14,13 @@
 
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
-#include "core/country.h"
+#include "bench_support.h"
 #include "core/forms.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
@@ -123,36 +119,18 @@ BENCHMARK(DuplicateAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir folder;
-  qputenv("LWBASIC_HOME", folder.path().toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
+  return lwbbench::RunBenchmarks(argc, argv, [] {
+    lwb::SharedState& s = lwb::State();
+    lwbbench::MakeProgramDatabase();
+    fillListings(*s.AppDatabase);
+    s.AppDatabase = lwb::Database::open(s.DatabasePath);
+    s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
 
-  lwb::SharedState& s = lwb::State();
-  s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = folder.path();
-  s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
-  lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
-  fillListings(*s.AppDatabase);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
-
-  window = &lwb::Form<lwb::frmItems>();
-  window->Form_Load();
-  window->resize(1200, 800);
-  window->show();
-  window->SSTab1->setCurrentIndex(1);
-  QCoreApplication::processEvents();
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    window = &lwb::Form<lwb::frmItems>();
+    window->Form_Load();
+    window->resize(1200, 800);
+    window->show();
+    window->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+  });
 }

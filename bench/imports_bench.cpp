@@ -9,17 +9,13 @@
 //                    1 KB) read and added (target under 5 s), with the same memory figure.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
 
-#include "core/country.h"
+#include "bench_support.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "imports/cauction.h"
 #include "imports/categorynames.h"
 #include "imports/fleetlotcsv.h"
@@ -170,34 +166,16 @@ BENCHMARK(BatchwellImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir folder;
-  folderPath = folder.path();
-  qputenv("LWBASIC_HOME", folder.path().toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
-
-  lwb::SharedState& s = lwb::State();
-  s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = folder.path();
-  s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
-  lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
-  fillListings(*s.AppDatabase);
-  fillCategories(*s.AppDatabase);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  if (!lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL))) {
-    std::fprintf(stderr, "The category picker does not load.\n");
-    return 1;
-  }
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lwbbench::RunBenchmarks(argc, argv, [] {
+    folderPath = lwb::State().ProgramFolder;
+    lwb::SharedState& s = lwb::State();
+    lwbbench::MakeProgramDatabase();
+    fillListings(*s.AppDatabase);
+    fillCategories(*s.AppDatabase);
+    s.AppDatabase = lwb::Database::open(s.DatabasePath);
+    if (!lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL))) {
+      std::fprintf(stderr, "The category picker does not load.\n");
+      std::exit(1);
+    }
+  });
 }

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QDir>
@@ -28,13 +27,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTemporaryDir>
 
-#include "core/country.h"
+#include "bench_support.h"
 #include "core/forms.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "mainwindow/frmexportmultiview.h"
 #include "mainwindow/frmfind.h"
 #include "mainwindow/frmitems.h"
@@ -197,40 +193,22 @@ BENCHMARK(Delete10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir folder;
-  qputenv("LWBASIC_HOME", folder.path().toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
+  return lwbbench::RunBenchmarks(argc, argv, [] {
+    lwb::SharedState& s = lwb::State();
+    lwbbench::MakeProgramDatabase();
+    fillListings(*s.AppDatabase);
+    // The program opens its database anew at every start.
+    s.AppDatabase = lwb::Database::open(s.DatabasePath);
+    s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
 
-  lwb::SharedState& s = lwb::State();
-  s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = folder.path();
-  s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
-  lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
-  fillListings(*s.AppDatabase);
-  // The program opens its database anew at every start.
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
-
-  QElapsedTimer load;
-  load.start();
-  window = &lwb::Form<lwb::frmItems>();
-  window->Form_Load();
-  window->resize(1200, 800);
-  window->show();
-  window->SSTab1->setCurrentIndex(0);
-  QCoreApplication::processEvents();
-  std::printf("Start-up of the main window (Form_Load and first showing): %.0f ms\n", double(load.elapsed()));
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    QElapsedTimer load;
+    load.start();
+    window = &lwb::Form<lwb::frmItems>();
+    window->Form_Load();
+    window->resize(1200, 800);
+    window->show();
+    window->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    std::printf("Start-up of the main window (Form_Load and first showing): %.0f ms\n", double(load.elapsed()));
+  });
 }

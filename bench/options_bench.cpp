@@ -7,18 +7,15 @@
 //                atomic write of the settings file), and with nothing changed.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -101,31 +98,13 @@ BENCHMARK(Apply)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir folder;
-  qputenv("LWBASIC_HOME", folder.path().toLocal8Bit());
-  qputenv("LWBASIC_CONFIG", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
-  qputenv("LWBASIC_SECRETS", "file");
-  QApplication app(argc, argv);
-  lwb::DialogService::instance().setScripted(true);
-
-  lwb::SharedState& s = lwb::State();
-  s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = folder.path();
-  s.DatabasePath = folder.path() + QStringLiteral("/lwbasic.db");
-  s.CurrentCurrencyId = QStringLiteral("1");
-  lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
-  fillReferenceTables(*s.AppDatabase);
-  // Every key of the dialog in the store: open it once over the empty store and apply.
-  lwb::Form<lwb::frmOptions>().cmdApply_Click();
-  closeDialog();
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lwbbench::RunBenchmarks(argc, argv, [] {
+    lwb::SharedState& s = lwb::State();
+    s.CurrentCurrencyId = QStringLiteral("1");
+    lwbbench::MakeProgramDatabase();
+    fillReferenceTables(*s.AppDatabase);
+    // Every key of the dialog in the store: open it once over the empty store and apply.
+    lwb::Form<lwb::frmOptions>().cmdApply_Click();
+    closeDialog();
+  });
 }
