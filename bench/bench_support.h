@@ -14,6 +14,7 @@
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
+#include "platform/localtime.h"
 #include "platform/dialogs.h"
 
 namespace lwbbench {
@@ -42,6 +43,7 @@ inline void MakeProgramDatabase() {
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
                          const std::function<void()>& finish = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  lwb::PinLocalTimeZone();   // as the program does
   qputenv("LWBASIC_HOME", PathOf(QStringLiteral("home")).toLocal8Bit());
   qputenv("LWBASIC_CONFIG", PathOf(QStringLiteral("config")).toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");

@@ -1,8 +1,10 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "platform/localtime.h"
 
 int main(int argc, char** argv) {
+  lwb::PinLocalTimeZone();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lotwise Basic"));
