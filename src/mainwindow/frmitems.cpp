@@ -288,7 +288,11 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
       return false;   // no category table yet
     }
   };
-  editor->themeChosen = [](const QString& theme) { Form<frmAdStudio>().SelectTheme(theme); };
+  editor->themeChosen = [](const QString& theme) {
+    // Changes not yet saved in the theme editor are never loaded over.
+    frmAdStudio& studio = Form<frmAdStudio>();
+    if (!studio.blnThemeChanged) studio.SelectTheme(theme);
+  };
   PrinterSetup = [this](QPrinter& printer) { return QPrintDialog(&printer, this).exec() == QDialog::Accepted; };
   sbStatus = new MainStatusBar(this);
   setStatusBar(sbStatus);

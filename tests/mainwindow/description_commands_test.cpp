@@ -92,6 +92,13 @@ TEST_F(DescriptionCommandsTest, TheListingShownChoosesTheThemeOfItsDescriptions)
   // Activating the main window copies the theme list again; the box keeps the choice.
   w.Form_Activate();
   EXPECT_EQ(box->currentText(), QStringLiteral("Autumn"));
+
+  // Unsaved changes in the theme editor stay: another theme is not loaded over them.
+  lwb::Form<lwb::frmAdStudio>().blnThemeChanged = true;
+  box->setCurrentIndex(box->findText(QStringLiteral("Default")));
+  emit box->activated(box->currentIndex());
+  EXPECT_EQ(studio->currentText(), QStringLiteral("Autumn"));
+  EXPECT_TRUE(lwb::Form<lwb::frmAdStudio>().blnThemeChanged);
 }
 
 }  // namespace
