@@ -6,12 +6,11 @@
 #include <QFileInfo>
 
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "description/handoffs.h"
 #include "description/themerecord.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 
@@ -19,13 +18,8 @@ void DescriptionTest::SetUp() {
   LwbTest::SetUp();
   lwb::SharedState& s = lwb::State();
   s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = homePath();
-  s.DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
   s.QuoteChar = QStringLiteral("\"");
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  OpenUpgradedProgramDatabase(homePath());
   lwb::ClearRecordedHandoffs();
   clearDialogs();
 }

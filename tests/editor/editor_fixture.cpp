@@ -5,10 +5,9 @@
 
 #include "core/state.h"
 #include "core/twocolumncombo.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 
@@ -18,13 +17,8 @@ void EditorFixture::SetUp() {
   LwbTest::SetUp();
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   lwb::DialogService::instance().setScripted(true);
-  State().ProgramFolder = homePath();
   State().SettingsAppName = QStringLiteral("Lotwise Basic");
-  State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
-  lwb::CreateShippedDatabase(State().DatabasePath);
-  State().AppDatabase = lwb::Database::open(State().DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  OpenUpgradedProgramDatabase(homePath());
   editor.setCommandEnabled = [this](const QString& key, bool on) { commands[key] = on; };
   editor.setPageShown = [this](QWidget* page, bool shown) { pages[page] = shown; };
   editor.askForWindow = [this](const QString& call) { windows << call; };
@@ -49,22 +43,7 @@ void EditorFixture::TearDown() {
   LwbTest::TearDown();
 }
 
-qint64 EditorFixture::addListing(const QVariantMap& columns) {
-  lwb::Database& db = *State().AppDatabase;
-  if (columns.isEmpty()) {
-    db.execute(QStringLiteral("INSERT INTO Items DEFAULT VALUES"));
-    return db.lastInsertId();
-  }
-  QStringList names, marks;
-  QVariantList values;
-  for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-    names << u'"' + it.key() + u'"';
-    marks << QStringLiteral("?");
-    values << it.value();
-  }
-  db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
-  return db.lastInsertId();
-}
+qint64 EditorFixture::addListing(const QVariantMap& columns) { return AddListing(columns); }
 
 void EditorFixture::show(qint64 id) {
   State().ItemsRecordset = State().AppDatabase->openRecordset(QStringLiteral("SELECT * FROM Items ORDER BY ID"));

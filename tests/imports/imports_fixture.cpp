@@ -7,14 +7,13 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "imports/ansitext.h"
 #include "imports/importhost.h"
 #include "marketplace/apierror.h"
 #include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 
@@ -109,13 +108,8 @@ void ImportsTest::SetUp() {
   LwbTest::SetUp();
   lwb::SharedState& s = lwb::State();
   s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = homePath();
-  s.DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
   lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  OpenUpgradedProgramDatabase(homePath());
   createCategories();
   ASSERT_TRUE(lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL)));
   lwb::DialogService::instance().clear();

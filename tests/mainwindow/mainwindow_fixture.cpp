@@ -5,8 +5,6 @@
 
 #include "core/country.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
@@ -16,6 +14,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 
@@ -29,13 +28,8 @@ void MainWindowTest::SetUp() {
   LwbTest::SetUp();
   lwb::SharedState& s = lwb::State();
   s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = homePath();
-  s.DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
   lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  OpenUpgradedProgramDatabase(homePath());
   lwb::DialogService::instance().clear();
   lwb::ClearStandInRequests();
 }
@@ -48,22 +42,7 @@ void MainWindowTest::TearDown() {
   LwbTest::TearDown();
 }
 
-qint64 MainWindowTest::addListing(const QVariantMap& fields) {
-  lwb::Database& db = *lwb::State().AppDatabase;
-  if (fields.isEmpty()) {
-    db.execute(QStringLiteral("INSERT INTO Items DEFAULT VALUES"));
-    return db.lastInsertId();
-  }
-  QStringList names, marks;
-  QVariantList values;
-  for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-    names << u'"' + it.key() + u'"';
-    marks << QStringLiteral("?");
-    values << it.value();
-  }
-  db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
-  return db.lastInsertId();
-}
+qint64 MainWindowTest::addListing(const QVariantMap& fields) { return AddListing(fields); }
 
 QList<qint64> MainWindowTest::addListings(int n) {
   QList<qint64> ids;

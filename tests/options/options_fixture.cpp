@@ -5,10 +5,9 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/state.h"
-#include "database/shipped_database.h"
-#include "database/upgrade.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 
@@ -30,15 +29,10 @@ void OptionsTest::SetUp() {
   LwbTest::SetUp();
   lwb::SharedState& s = lwb::State();
   s.SettingsAppName = QStringLiteral("Lotwise Basic");
-  s.ProgramFolder = homePath();
-  s.DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
   s.CurrentSiteId = QStringLiteral("0");
   s.CurrentCurrencyId = QStringLiteral("1");
   lwb::SetCountryBehavior();
-  lwb::CreateShippedDatabase(s.DatabasePath);
-  s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  OpenUpgradedProgramDatabase(homePath());
   auto recording = std::make_unique<RecordingHost>();
   host = recording.get();
   lwb::SetOptionsHost(std::move(recording));

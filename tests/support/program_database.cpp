@@ -1,0 +1,39 @@
+#include "support/program_database.h"
+
+#include <QStringList>
+
+#include "core/state.h"
+#include "database/shipped_database.h"
+#include "database/upgrade.h"
+#include "platform/db.h"
+
+namespace lwbtest {
+
+void OpenUpgradedProgramDatabase(const QString& folder) {
+  lwb::SharedState& s = lwb::State();
+  s.ProgramFolder = folder;
+  s.DatabasePath = folder + QStringLiteral("/lwbasic.db");
+  lwb::CreateShippedDatabase(s.DatabasePath);
+  s.AppDatabase = lwb::Database::open(s.DatabasePath);
+  lwb::UpdateDatabase();
+  lwb::UpdateDatabase2();
+}
+
+qint64 AddListing(const QVariantMap& fields) {
+  lwb::Database& db = *lwb::State().AppDatabase;
+  if (fields.isEmpty()) {
+    db.execute(QStringLiteral("INSERT INTO Items DEFAULT VALUES"));
+    return db.lastInsertId();
+  }
+  QStringList names, marks;
+  QVariantList values;
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+    names << u'"' + it.key() + u'"';
+    marks << QStringLiteral("?");
+    values << it.value();
+  }
+  db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
+  return db.lastInsertId();
+}
+
+}  // namespace lwbtest

@@ -1,0 +1,16 @@
+#pragma once
+// The program's own database for tests that work on it.
+#include <QString>
+#include <QVariantMap>
+
+namespace lwbtest {
+
+// Makes the program's database in the program folder `folder` as a first start does and
+// brings it to the full schema by both upgrade passes; it is then the program's open
+// database (the shared state's ProgramFolder, DatabasePath and AppDatabase).
+void OpenUpgradedProgramDatabase(const QString& folder);
+
+// Adds a listing with these field values (none: every field its default); its ID.
+qint64 AddListing(const QVariantMap& fields = {});
+
+}  // namespace lwbtest
