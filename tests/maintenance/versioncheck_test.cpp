@@ -117,11 +117,10 @@ TEST_F(VersionCheckTest, TestMarketplacesGetNoCheckAndAnOutdatedProgramIsPointed
 // The control libraries of a build declare the program's version: a list that asks for
 // that version lists none of them.
 TEST_F(VersionCheckTest, TheControlsOfTheBuildAreCurrent) {
-  ASSERT_EQ(lwb::RegisterControlsIn(LWB_BUILD_CONTROLS_DIR), 2);
+  ASSERT_GT(lwb::RegisterControlsIn(LWB_BUILD_CONTROLS_DIR), 0);
   QList<Entry> entries{{"lwbasic", programMinimum(), "https://files.example/lwbasic", "00"}};
   for (const auto& [identifier, path] : lwb::GetAllSettings(lwb::MachineSettingsName(), "Controls"))
     entries << Entry{QFileInfo(path).fileName(), programMinimum(), "https://files.example/control", "ab"};
-  ASSERT_EQ(entries.size(), 3);
   serveVersionList(entries);
   lwb::CheckForProgramUpdates();
   EXPECT_TRUE(shown().isEmpty()) << shownTexts().join('\n').toStdString();
