@@ -33,6 +33,7 @@
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/standins.h"
+#include "mainwindow/specificswiring.h"
 #include "mainwindow/steps.h"
 #include "options/frmoptions.h"
 #include "platform/dialogs.h"
@@ -96,8 +97,7 @@ namespace {
 // The editor's requests for windows that are not built yet (the picture windows, the
 // item-specifics and catalogue windows, the deposit details), by the name before the
 // bracket of the slot number.
-const char* const kEditorStandIns[] = {"cmdFind_Click",     "cmdProcess_Click",  "cmdCategory_Click",
-                                       "cmdMore_Click",     "cmdCatalogs_Click", "cmdDeposit_Click"};
+const char* const kEditorStandIns[] = {"cmdFind_Click", "cmdProcess_Click", "cmdCatalogs_Click", "cmdDeposit_Click"};
 
 }  // namespace
 
@@ -141,7 +141,7 @@ void frmItems::EditorRequest(const QString& call) {
     options.strCaller = QStringLiteral("ZipEdit");
     options.show();
     options.SSTab1->setCurrentIndex(16);
-  } else {
+  } else if (!OpenSpecificsWindow(*editor, call)) {
     NotBuiltYet(call, QString());
   }
 }
