@@ -82,7 +82,7 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
       {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
-      {[&] { w.editor->cmdFind[0]->click(); }, "cmdFind_Click(0)", "This command is not available in this version yet."},
+      {[&] { w.editor->cmdDeposit->click(); }, "cmdDeposit_Click", "This command is not available in this version yet."},
       {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
   };
   for (const Case& c : cases) {
