@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <cmath>
+#include <cstdlib>
 
 #include "bench_support.h"
 #include "core/forms.h"
@@ -25,8 +26,10 @@ QByteArray& pictureBytes() {
   return bytes;
 }
 
-// Smooth shading with fine grain, so the JPEG is as large as a camera's.
+// Smooth shading with fine grain, so the JPEG is as large as a camera's.  The work
+// files go into the program folder.
 void MakePicture() {
+  QDir().mkpath(lwb::State().ProgramFolder);
   QImage picture(4000, 3000, QImage::Format_RGB32);
   quint32 noise = 12345;
   for (int y = 0; y < picture.height(); ++y) {
@@ -57,6 +60,7 @@ lwb::frmProcessImage* OpenStudio() {
   studio->txtFileName->setText(picturePath());
   studio->resize(1200, 800);
   studio->show();   // opens the picture
+  if (!lwb::DialogService::instance().shown().isEmpty()) std::abort();   // an error report: no figures
   return studio;
 }
 
@@ -70,6 +74,7 @@ void Open(benchmark::State& state) {
     state.ResumeTiming();
     studio->show();
     state.PauseTiming();
+    if (!lwb::DialogService::instance().shown().isEmpty()) std::abort();
     studio->close();
     delete studio;
     state.ResumeTiming();

@@ -96,7 +96,7 @@ std::optional<PictureError> WriteFileBytes(const QByteArray& bytes, const QStrin
   return PictureError{kFileAccess, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
 }
 
-std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path) {
+std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -104,7 +104,9 @@ std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path) 
   writer.setQuality(kJpegQuality);
   if (!writer.write(image))
     return PictureError{kFileAccess, QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString())};
-  return WriteFileBytes(bytes, path);
+  if (const auto error = WriteFileBytes(bytes, path)) return error;
+  if (written) *written = bytes;
+  return std::nullopt;
 }
 
 }  // namespace lwb

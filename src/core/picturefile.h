@@ -34,8 +34,9 @@ PictureRead ReadPictureData(const QByteArray& data, const QSize& bound = QSize()
 // True when the bytes are JPEG data that reaches its end marker.
 bool JpegDataComplete(const QByteArray& data);
 
-// Writes the picture as JPEG into path, replacing the file.
-std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path);
+// Writes the picture as JPEG into path, replacing the file; *written (when given) gets
+// the bytes written.
+std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written = nullptr);
 // Writes bytes into path, replacing the file.
 std::optional<PictureError> WriteFileBytes(const QByteArray& bytes, const QString& path);
 

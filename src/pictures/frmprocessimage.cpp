@@ -227,7 +227,6 @@ void frmProcessImage::LoadPictureForEditing() {
   if (!session_.hasPicture()) return;
 
   setWindowTitle(QStringLiteral("Image - ") + path);
-  ImageMan1->setPicture(session_.working());
   ImageMan2->setPicture(session_.reference());
   lblOrigWidth->setText(QString::number(session_.reference().width()));
   lblOrigHeight->setText(QString::number(session_.reference().height()));
@@ -270,17 +269,13 @@ void frmProcessImage::showSizeBoxes() {
   txtNewHeight->setText(QString::number(session_.working().height()));
 }
 
-void frmProcessImage::fitPicture() {
-  ImageMan1->setDisplay(PictureView::Display::Fit);
-  ImageMan1->setPicture(session_.working());
-}
+void frmProcessImage::fitPicture() { ImageMan1->setPicture(session_.working(), PictureView::Display::Fit); }
 
 void frmProcessImage::ApplyTabMode() {
   if (!session_.hasPicture()) return;
   ImageMan1->setSelectionEnabled(shownTab_ == kCropping);
   if (shownTab_ == kScaling) {
-    ImageMan1->setDisplay(PictureView::Display::ActualSize);
-    ImageMan1->setPicture(session_.working());
+    ImageMan1->setPicture(session_.working(), PictureView::Display::ActualSize);
     return;
   }
   // The state that Undo Crop brings back.

@@ -15,6 +15,7 @@ qint64 PictureSession::fileSize() const { return QFileInfo(file_).size(); }
 QList<PictureError> PictureSession::open(const QString& path) {
   working_ = reference_ = QImage();
   opened_.clear();
+  current_.clear();
   file_ = path;
   QFile source(path);
   QByteArray bytes;
@@ -26,30 +27,30 @@ QList<PictureError> PictureSession::open(const QString& path) {
   QList<PictureError> errors;
   QFile::remove(origPath());
   QFile::remove(cropPath());
-  if (const auto error = WriteJpeg(picture, origPath())) errors << *error;
-
-  if (!IsJpegPath(path)) {
+  if (IsJpegPath(path)) {
+    if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
+  } else {
+    // The JPEG copy beside the picture is what gets edited.
     const QString copy = JpegCopyPath(path);
-    if (const auto error = WriteJpeg(picture, copy)) {
+    if (const auto error = WriteJpeg(picture, copy, &bytes)) {
       errors << *error;
       return errors;
     }
     file_ = copy;
-    QFile written(copy);
-    bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
   }
-  opened_ = bytes;
+  opened_ = current_ = bytes;
   working_ = reference_ = picture;
   return errors;
 }
 
 std::optional<PictureError> PictureSession::keep(const QImage& result) {
-  if (const auto error = WriteJpeg(result, file_)) return error;
+  if (const auto error = WriteJpeg(result, file_, &current_)) return error;
   working_ = result;
   return std::nullopt;
 }
 
-std::optional<PictureError> PictureSession::saveCropState() { return WriteJpeg(working_, cropPath()); }
+std::optional<PictureError> PictureSession::saveCropState() { return WriteFileBytes(current_, cropPath()); }
 
 std::optional<PictureError> PictureSession::crop(const QRect& part) {
   const auto error = keep(working_.copy(part));
@@ -64,6 +65,7 @@ std::optional<PictureError> PictureSession::undoCrop() {
   PictureRead read = ReadPictureData(bytes);
   if (read.error) return read.error;
   if (const auto error = WriteFileBytes(bytes, file_)) return error;
+  current_ = bytes;
   working_ = reference_ = read.image;
   return std::nullopt;
 }
@@ -80,7 +82,9 @@ std::optional<PictureError> PictureSession::applyEffects(int brightness, int con
 
 std::optional<PictureError> PictureSession::restoreOriginal() {
   if (working_.width() < 1) return std::nullopt;
-  return WriteFileBytes(opened_, file_);
+  if (const auto error = WriteFileBytes(opened_, file_)) return error;
+  current_ = opened_;
+  return std::nullopt;
 }
 
 void PictureSession::finish() { QFile::remove(origPath()); }

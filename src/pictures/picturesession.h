@@ -65,6 +65,7 @@ class PictureSession {
   QString folder_;
   QString file_;
   QByteArray opened_;   // the picture file's bytes once opened
+  QByteArray current_;  // what the picture file holds now
   QImage working_;
   QImage reference_;
 };

@@ -17,9 +17,9 @@ void PictureView::setPicture(const QImage& picture) {
   updateShown();
 }
 
-void PictureView::setDisplay(Display display) {
+void PictureView::setPicture(const QImage& picture, Display display) {
   display_ = display;
-  updateShown();
+  setPicture(picture);
 }
 
 void PictureView::setSelectionEnabled(bool on) {
@@ -37,14 +37,19 @@ double PictureView::scale() const {
 
 void PictureView::updateShown() {
   const double s = scale();
-  if (picture_.isNull()) {
-    shown_ = QPixmap();
-  } else if (s >= 1.0) {
-    shown_ = QPixmap::fromImage(picture_);
-  } else {
+  shown_ = QPixmap();
+  // At its own size the picture is drawn part by part as it shows.
+  if (!picture_.isNull() && s < 1.0) {
     const QSize size(std::max(1, int(std::lround(picture_.width() * s))),
                      std::max(1, int(std::lround(picture_.height() * s))));
-    shown_ = QPixmap::fromImage(picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage source = picture_;
+    // Smooth reduction works on 32-bit pictures: a picture of another depth is first
+    // thinned out to twice the size shown, rather than converted whole.
+    const QImage::Format format = picture_.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied && source.width() > 2 * size.width())
+      source = source.scaled(2 * size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    shown_ = QPixmap::fromImage(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   }
   update();
 }
@@ -53,6 +58,7 @@ void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Dark));
   if (!shown_.isNull()) painter.drawPixmap(0, 0, shown_);
+  else if (!picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_, rect());
 }
 
 void PictureView::resizeEvent(QResizeEvent* event) {

@@ -19,8 +19,8 @@ class PictureView : public QWidget {
   explicit PictureView(QWidget* parent = nullptr);
 
   void setPicture(const QImage& picture);
+  void setPicture(const QImage& picture, Display display);
   const QImage& picture() const { return picture_; }
-  void setDisplay(Display display);
   Display display() const { return display_; }
   void setSelectionEnabled(bool on);
   bool selectionEnabled() const { return selecting_; }
@@ -43,7 +43,7 @@ class PictureView : public QWidget {
 
  private:
   QImage picture_;
-  QPixmap shown_;   // the picture as drawn at the current scale
+  QPixmap shown_;   // the reduced picture as it is drawn to fit
   Display display_ = Display::Fit;
   bool selecting_ = false;
   QRubberBand* band_;
