@@ -277,11 +277,8 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
     if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setCurrentIndex(tab);
   };
   editor->askForWindow = [this](const QString& call) { EditorRequest(call); };
-<<<<<<< HEAD
   pictureSlots = new PictureSlots(*editor);
-=======
   DeclareWindowStandIns();
->>>>>>> main
   editor->categoryName = [](const QString& number) {
     bool ok = false;
     const double category = TrimBlanks(number).toDouble(&ok);
