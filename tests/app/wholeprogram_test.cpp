@@ -405,11 +405,12 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   lwb::DialogService::instance().queueFileName(photo);
   QTest::mouseClick(again.editor->cmdFind[0], Qt::LeftButton);
   EXPECT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), photo);
+  lwb::DialogService::instance().clear();   // the file dialog
   onModal = [](QWidget* modal) {
     auto* studio = qobject_cast<lwb::frmProcessImage*>(modal);
     if (!studio) return;
     studio->SSTab1->setCurrentIndex(3);
-    QTest::mouseClick(studio->optRotate[1], Qt::LeftButton);
+    studio->optRotate[1]->click();
     QTest::mouseClick(studio->cmdOK, Qt::LeftButton);
   };
   again.SSTab1->setCurrentIndex(3);
