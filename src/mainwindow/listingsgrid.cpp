@@ -145,7 +145,20 @@ void ListingsGrid::reload() {
   Recordset* rs = lwb::State().ViewRecordset.get();
   if (rs) {
     try {
-      keys = rs->Bookmarks();
+      // Walk the keys and put the recordset back where it stood.
+      const bool bof = rs->BOF(), eof = rs->EOF();
+      std::optional<qint64> current;
+      if (!bof && !eof && rs->AbsolutePosition() >= 0) current = rs->Bookmark();
+      keys.reserve(size_t(rs->RecordCount()));
+      if (rs->RecordCount() > 0) {
+        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) keys.push_back(rs->Bookmark());
+        if (current) {
+          rs->setBookmark(*current);
+        } else if (bof) {
+          rs->MoveFirst();
+          rs->MovePrevious();
+        }   // else it stands after its last row, as it did
+      }
     } catch (const std::exception&) {
       // A closed recordset shows no rows.
     }

@@ -230,7 +230,6 @@ class Recordset {
 
   qint64 Bookmark() const;            // NoCurrentRecord when there is no current row
   void setBookmark(qint64 key);       // NotInCollection when the key is not in the set
-  std::vector<qint64> Bookmarks() const;   // of every row of the set, in its order
   qint64 LastModified() const;        // key of the row last added or changed
 
   QStringList fieldNames() const;

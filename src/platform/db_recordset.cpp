@@ -442,15 +442,6 @@ void Recordset::setBookmark(qint64 key) {
   d->moveTo(p, 0);
 }
 
-std::vector<qint64> Recordset::Bookmarks() const {
-  d->ensureOpen();
-  std::vector<qint64> all;
-  all.reserve(size_t(d->live()));
-  for (int p = 0; p < d->size(); ++p)
-    if (!d->isGone(p)) all.push_back(d->keyed ? d->keys()[size_t(p)] : p);
-  return all;
-}
-
 qint64 Recordset::LastModified() const {
   d->ensureOpen();
   if (!d->lastModified) noCurrentRecord();

@@ -476,7 +476,7 @@ TEST_F(RecordsetTest, RecordsetsOnTheSameRowsSeeEveryChangeMadeBeforeTheyOpen) {
   // The same rows, spelled in other ways: in key order, by the counter field.
   for (const char* sql : {"SELECT * FROM Items ORDER BY ID", "select * from ITEMS order by id asc;"}) {
     auto same = db->openRecordset(sql);
-    EXPECT_EQ(same->Bookmarks(), table->Bookmarks()) << sql;
+    EXPECT_EQ(walk(*same), walk(*table)) << sql;
   }
   auto first = db->openRecordset("SELECT * FROM Items ORDER BY ID");
   auto second = db->openRecordset("SELECT * FROM Items ORDER BY ID");
@@ -508,17 +508,6 @@ TEST_F(RecordsetTest, RecordsetsOnTheSameRowsSeeEveryChangeMadeBeforeTheyOpen) {
   EXPECT_EQ(db->openRecordset("Items")->RecordCount(), 7);
   db->rollback();
   EXPECT_EQ(db->openRecordset("Items")->RecordCount(), 6);
-}
-
-TEST_F(RecordsetTest, BookmarksListTheRowsInOrderWithoutDeletedOnes) {
-  for (const char* title : {"c", "a", "b", "d"}) add(title, 1);
-  auto rs = db->openRecordset("SELECT * FROM Items ORDER BY Title");
-  EXPECT_EQ(rs->Bookmarks(), (std::vector<qint64>{2, 3, 1, 4}));
-  rs->MoveNext();
-  rs->Delete();
-  EXPECT_EQ(rs->Bookmarks(), (std::vector<qint64>{2, 1, 4}));
-  auto snapshot = db->openRecordset("SELECT Title, count(*) FROM Items GROUP BY Title");
-  EXPECT_EQ(snapshot->Bookmarks(), (std::vector<qint64>{0, 1, 2}));
 }
 
 // Positions of keys, dense (a counter with holes) or spread thinly, and keys added.
