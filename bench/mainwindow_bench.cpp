@@ -24,6 +24,8 @@
 
 #include <QElapsedTimer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

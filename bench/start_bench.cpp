@@ -15,6 +15,7 @@
 #include "core/forms.h"
 #include "core/state.h"
 #include "mainwindow/frmitems.h"
+#include "mainwindow/listingsgrid.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 

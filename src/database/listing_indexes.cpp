@@ -15,7 +15,6 @@ const QString kItemSpecificsToConvert = QStringLiteral(
     "OR (trim(XMLBlob2, ' ') <> '' AND trim(AddItemXMLBlob2, ' ') = '')");
 const QString kStoreDurationTooShort =
     QStringLiteral("ListingType = 7 AND trim(KivoID) = '' AND NOT CAST(AuctionLength AS REAL) >= 30");
-
 const QString kInspectionValueOld = QStringLiteral("Aux10Text20 = 'Inspection Solution'");
 
 const QStringList& SortableListingFields() {

@@ -1,8 +1,9 @@
 #pragma once
 // Indexes of the listings table that keep the program quick however many listings a
 // seller keeps: one on each field the main window's sort box orders by (the key among
-// them), so a view reads its order from an index, and partial indexes that hold only the listings a
-// start's fix-up has to correct, so a start finds them without reading every listing.
+// them), so a view reads its order from an index, and partial indexes that hold only
+// the listings a start's fix-up has to correct, so a start finds them without reading
+// every listing.
 #include <QString>
 #include <QStringList>
 
