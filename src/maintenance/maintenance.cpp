@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "core/buttonrow.h"
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -238,7 +239,15 @@ frmMaint::frmMaint(QWidget* parent)
   txtPastDays->installEventFilter(this);
 
   // Form_Load
+  ApplyMaintTexts();
   adjustSize();
+  // The first size holds the tallest page with its texts whole.
+  for (size_t page = 1; page < framTabFrame.size(); ++page) {
+    for (size_t other = 1; other < framTabFrame.size(); ++other) framTabFrame[other]->setVisible(other == page);
+    fraRegistry->setVisible(page == 1);
+    FitHeightToContents(*this);
+  }
+  for (QGroupBox* frame : framTabFrame) frame->hide();
   const QRect at = geometry();
   resize(int(SettingToNumber(setting(kScreen, QStringLiteral("MaintWidth"), {}), at.width())),
          int(SettingToNumber(setting(kScreen, QStringLiteral("MaintHeight"), {}), at.height())));
@@ -253,7 +262,7 @@ frmMaint::frmMaint(QWidget* parent)
   iCurrentPage = 1;
   framTabFrame[1]->show();
   fraRegistry->show();
-  ApplyMaintTexts();
+  FitHeightToContents(*this);
 }
 
 void frmMaint::ApplyMaintTexts() {
@@ -284,6 +293,7 @@ void frmMaint::TabStrip1_Click(int index) {
   framTabFrame[size_t(index)]->show();
   framTabFrame[size_t(iCurrentPage)]->hide();
   iCurrentPage = index;
+  FitHeightToContents(*this);
 }
 
 bool frmMaint::eventFilter(QObject* watched, QEvent* event) {

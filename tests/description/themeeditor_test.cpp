@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "description_fixture.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "support/windowfit.h"
 
 namespace lwbtest {
 namespace {
@@ -258,7 +260,7 @@ TEST_F(ThemeEditorTest, UnsavedChangesQuestionWhenTheListGetsTheFocus) {
   EXPECT_EQ(storedRecord("Other").borderImage, "x.gif");
 }
 
-TEST_F(ThemeEditorTest, OkSavesAndHidesCancelHidesAndKeepsTheEdits) {
+TEST_F(ThemeEditorTest, OkSavesAndHidesCancelAndEscapeHideAndKeepTheEdits) {
   addSavedTheme("Default", "Left");
   lwb::frmAdStudio& w = studio();
   w.show();
@@ -273,12 +275,35 @@ TEST_F(ThemeEditorTest, OkSavesAndHidesCancelHidesAndKeepsTheEdits) {
   EXPECT_EQ(w.txtListText[5]->toPlainText(), "NO RESERVE!");
   EXPECT_TRUE(w.blnThemeChanged);
 
+  // Escape in a box of the window does what Cancel does.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.txtListText[5], Qt::Key_Escape);
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_EQ(storedRecord("Default").cellAlignment, "Left");
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+  w.show();
+  EXPECT_EQ(w.txtListText[5]->toPlainText(), "NO RESERVE!");
+
   w.mnuExitSave->trigger();
   EXPECT_TRUE(w.isHidden());
   EXPECT_TRUE(lwb::IsLoaded<lwb::frmAdStudio>());
   EXPECT_EQ(storedRecord("Default").cellAlignment, "Center");
   EXPECT_EQ(setting("Options", "NoReserve"), "NO RESERVE!");
   EXPECT_FALSE(w.blnThemeChanged);
+}
+
+TEST_F(ThemeEditorTest, OpensOnTheScreenWithTheFixedSamplesWhole) {
+  addNewTheme("Default");   // its heading and description in large fonts
+  lwb::frmAdStudio& w = studio();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(OffScreen(w), QString());
+  for (const int part : {lwb::HeadingPart, lwb::DescriptionPart}) {
+    SCOPED_TRACE(part);
+    const QPlainTextEdit* sample = w.txtListText[size_t(part)];
+    EXPECT_EQ(sample->horizontalScrollBar()->maximum(), 0);   // wrapped over lines
+    EXPECT_EQ(sample->verticalScrollBar()->maximum(), 0);     // every line in view
+  }
 }
 
 TEST_F(ThemeEditorTest, ActivationFollowsThePictureHostAndDesignerSettings) {

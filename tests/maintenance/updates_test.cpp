@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "core/forms.h"
@@ -225,6 +227,25 @@ TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
     for (QLabel* mark : window().picCheck) EXPECT_FALSE(mark->isHidden());
     EXPECT_FALSE(window().lblWelcome[3]->font().bold());
   }
+}
+
+TEST_F(StartupChecksTest, TheGreetingBreaksItsLinesOnlyBetweenItsSentences) {
+  window().show();
+  window().Timer1->stop();   // the pass is not wanted here
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  const QLabel* greeting = window().lblWelcome[0];
+  QTextLayout layout(greeting->text(), greeting->font());
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(greeting->contentsRect().width());
+    lines << greeting->text().mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  EXPECT_EQ(lines, QStringList({"Since this is the first time you have run Lotwise Basic, we have started to do some "
+                                "initial setup tasks for you.",
+                                "Please follow the status messages below and respond to any questions when prompted."}));
+  EXPECT_GE(greeting->height(), greeting->heightForWidth(greeting->width()));
 }
 
 // When the version check hands over to the updater, the program ends there: no later

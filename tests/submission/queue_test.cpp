@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
@@ -14,9 +15,11 @@
 #include "core/strings.h"
 #include "platform/dialogs.h"
 #include "submission/frmpreview.h"
+#include "submission/previewexplorer.h"
 #include "submission/queuedata.h"
 #include "submission/submitcheck.h"
 #include "submission_fixture.h"
+#include "support/windowfit.h"
 
 namespace lwbtest {
 namespace {
@@ -83,6 +86,15 @@ class QueueTest : public SubmissionTest {
 };
 
 const QString kFailureOffer = QStringLiteral("All listings were not submitted successfully.");
+
+TEST_F(QueueTest, OpensWithItsPageInViewAndItsTextsWhole) {
+  const qint64 id = addAuction();
+  ASSERT_TRUE(submit({id}, [](lwb::frmPreview& q) {
+    const QList<int> heights = q.ziRizeruzo1->findChild<QSplitter*>()->sizes();
+    EXPECT_GE(heights.value(1), 120) << "the list takes " << heights.value(0);
+    EXPECT_EQ(ClippedTexts(q), QStringList());
+  }));
+}
 
 TEST_F(QueueTest, OneListingSubmittedClosesTheQueue) {
   const qint64 id = addAuction();
