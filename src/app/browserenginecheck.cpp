@@ -7,7 +7,7 @@
 #include <QWebEnginePage>
 
 #include "app/startup.h"
-#include "core/browserengine.h"
+#include "platform/browserengine.h"
 
 namespace lwb {
 

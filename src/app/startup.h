@@ -35,7 +35,7 @@ struct StartupServices {
 bool Main(const QStringList& arguments, const StartupServices& services = StartupServices());
 
 // The switch with which the program only tries its browser engine in a child process
-// (core/browserengine.h): the program's main() answers it with RunBrowserEngineCheck.
+// (platform/browserengine.h): the program's main() answers it with RunBrowserEngineCheck.
 inline constexpr char kBrowserEngineCheckSwitch[] = "--check-browser-engine";
 // Has the browser engine tried, before the first page is made, in a child process of the
 // program beside this one (an installation, or the program itself), else of the program

@@ -12,9 +12,9 @@
 #include <QWebEngineView>
 #include <algorithm>
 
-#include "core/browserengine.h"
 #include "core/forms.h"
 #include "core/program.h"
+#include "platform/browserengine.h"
 
 namespace lwb {
 

@@ -8,7 +8,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "core/browserengine.h"
+#include "platform/browserengine.h"
 
 namespace lwb {
 

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "app/startup.h"
-#include "core/browserengine.h"
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/state.h"
 #include "mainwindow/explorer.h"
+#include "platform/browserengine.h"
 #include "submission/frmpreview.h"
 #include "support/fixture.h"
 #include "support/program_database.h"

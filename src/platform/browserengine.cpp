@@ -1,4 +1,4 @@
-#include "core/browserengine.h"
+#include "platform/browserengine.h"
 
 #include <QApplication>
 #include <QLabel>
