@@ -158,6 +158,7 @@ TEST_F(ThemeEditorTest, ThemeCommands) {
     addTheme("Quill", QString(), true, 7);
     db().execute("INSERT INTO Items (ShortDescription, ThemeName) VALUES ('a', 'Blue'), ('b', 'Other')");
     lwb::frmAdStudio& w = studio();
+    w.show();
     w.SelectTheme(c.shownBefore);
     clearDialogs();
     DialogService::instance().queueText(c.answer);
@@ -188,6 +189,7 @@ TEST_F(ThemeEditorTest, NewMakesTheDefaultRecordAndSaveAsCopiesTheFieldsButNotTh
   addSavedTheme("Default", "Right", 7);
   setOption("PayOptions", "Cash");
   lwb::frmAdStudio& w = studio();
+  w.show();
   w.txtListText[3]->setPlainText("Cards only");
   w.chkLoop->setChecked(true);
   DialogService::instance().queueText("Copy");
@@ -334,7 +336,8 @@ TEST_F(ThemeEditorTest, ActivationFollowsThePictureHostAndDesignerSettings) {
     EXPECT_EQ(w.SSTab1->isTabVisible(2), true);   // turned off shows greyed
     EXPECT_EQ(w.SSTab1->currentIndex() == 2, c.mediaTab);
     EXPECT_EQ(!w.Frame1->isHidden(), c.frame);
-    w.hide();
+    w.cmdCancel->click();
+    EXPECT_FALSE(w.isVisible());
   }
 }
 
@@ -393,6 +396,7 @@ TEST_F(ThemeEditorTest, TypedMediaPathsAreChecked) {
 TEST_F(ThemeEditorTest, BrowseFontAndColourDialogs) {
   addSavedTheme("Default", "Left");
   lwb::frmAdStudio& w = studio();
+  w.show();
   DialogService& dialogs = DialogService::instance();
 
   // Browse: cancelled changes nothing; a choice sets the path and remembers its folder.
