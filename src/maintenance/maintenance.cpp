@@ -347,11 +347,12 @@ void frmMaint::cmdCancel_Click() { done(Rejected); }
 
 void frmMaint::done(int result) {
   if (!isMinimized()) {
-    const QRect at = geometry();
-    saveSetting(kScreen, QStringLiteral("MaintLeft"), QString::number(at.x()));
-    saveSetting(kScreen, QStringLiteral("MaintTop"), QString::number(at.y()));
-    saveSetting(kScreen, QStringLiteral("MaintWidth"), QString::number(at.width()));
-    saveSetting(kScreen, QStringLiteral("MaintHeight"), QString::number(at.height()));
+    // The place of the frame and the size inside it, as the load restores them (move,
+    // resize): the window opens again where it was.
+    saveSetting(kScreen, QStringLiteral("MaintLeft"), QString::number(pos().x()));
+    saveSetting(kScreen, QStringLiteral("MaintTop"), QString::number(pos().y()));
+    saveSetting(kScreen, QStringLiteral("MaintWidth"), QString::number(width()));
+    saveSetting(kScreen, QStringLiteral("MaintHeight"), QString::number(height()));
   }
   QDialog::done(result);
   Unload<frmMaint>();

@@ -47,9 +47,11 @@ class StartupChecksTest : public lwbtest::MaintenanceTest {
     SaveSetting(kBase, "Maint", "FirstRun", "False");
   }
   lwb::frmUpdates& window() { return lwb::Form<lwb::frmUpdates>(); }
-  // Runs the pass with that order in txtForce.
+  // Runs the pass in the shown window with that order in txtForce.
   void runPass(const QString& force = "False") {
     window().txtForce->setText(force);
+    window().show();
+    window().Timer1->stop();   // the test runs the pass itself
     window().RunStartupChecks();
   }
   QStringList lines() {
@@ -71,6 +73,8 @@ TEST_F(StartupChecksTest, BothUpgradeDownloadsFailingEndThePassAtOnce) {
   EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
   EXPECT_EQ(calls, QStringList{"unloadOptions"});
+  window().cmdDone->click();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
 }
 
 // The maker's file is read when it comes; the copy only when it does not.
