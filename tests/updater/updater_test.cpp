@@ -265,6 +265,7 @@ TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
 TEST_F(UpdaterTest, ProgressShowsBytesOfTheAnnouncedLength) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   upd::frmHTTP window(false);
+  window.show();
   EXPECT_EQ(window.expectedTotal(), 1);
   struct Step {
     const char* header;   // Content-Length, or nullptr
