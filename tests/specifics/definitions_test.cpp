@@ -221,6 +221,15 @@ TEST_F(DefinitionsTest, AFailedMappingDownloadKeepsTheOldMapping) {
                    "</Categories></Mapped></Category2CS></Kivo>"),
        "An error occurred while getting the attributes. - 1 - The answer from Kivo maps a category without a "
        "number. - The mapping was not changed."},
+      // Answers without errors that are not a whole mapping.
+      {Answer::xml("<Kivo><Version>M3</Version></Kivo>"),
+       "An error occurred while getting the attributes. - 1 - The answer from Kivo holds no category mapping. - "
+       "The mapping was not changed."},
+      {Answer::xml("<Kivo><Category2CS><Mapped><Categories>"
+                   "<Category id=\"1\"><CharacteristicsSet><CSId>5</CSId></CharacteristicsSet></Category>"
+                   "</Categories></Mapped></Category2CS></Kivo>"),
+       "An error occurred while getting the attributes. - 1 - The answer from Kivo holds no category mapping. - "
+       "The mapping was not changed."},
   };
   for (const auto& [answer, message] : failures) {
     SCOPED_TRACE(message.toStdString());
@@ -255,7 +264,19 @@ TEST_F(DefinitionsTest, NonAsciiTextSurvivesBothEncodings) {
   }
 }
 
-TEST_F(DefinitionsTest, WithoutAStoredAccountNothingIsSent) {
+TEST_F(DefinitionsTest, WithoutAnAccountStoredForThemTheSellersOwnIsSent) {
+  setOption("SubscribedPassword", "");
+  setOption("UserEmail", "seller@example.com");
+  setOption("KivoPassword", "own-secret");
+  downloadAll();
+  QStringList users;
+  for (const FakeMarketplace::Call& call : market->calls("GetToken")) users << call.element("RequestUserId");
+  EXPECT_EQ(users, QStringList{"seller@example.com"});
+  EXPECT_EQ(levels("GetAttributesCS"), QStringList{"1"});
+  EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(DefinitionsTest, WithoutAnyAccountNothingIsSent) {
   setOption("SubscribedPassword", "");
   downloadAll();
   EXPECT_TRUE(market->calls().empty());
