@@ -1,14 +1,18 @@
 // Every top-level window of the program, opened and loaded as its opener does, at its
 // first size: it lies on the tests' screen of 1280 by 800 and shows every label's and
-// button's text whole.
+// button's text whole; Escape closes it as its Cancel button does.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 #include "core/about.h"
 #include "core/biginput.h"
@@ -204,6 +208,52 @@ TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
   EXPECT_EQ(ClippedTexts(*w), QStringList());
   opening.unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Escape leaves a window as its Cancel (or Close) button does: closed or still open,
+// unloaded or kept, the program ended or not.  Windows without such a button are left out.
+TEST_P(WindowFitTest, EscapeDoesWhatItsCancelButtonDoes) {
+  const Opening& opening = openings()[GetParam()];
+  using After = std::tuple<bool, bool, bool>;   // still shown, still there, the program ended
+  auto closedBy = [&](const std::function<bool(QWidget&)>& close) -> std::optional<After> {
+    QPointer<QWidget> w(opening.open());
+    w->show();
+    opening.shown(w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    bool closed = true;
+    bool ended = false;
+    try {
+      closed = close(*w);
+    } catch (const lwb::TerminateCalled&) {
+      ended = true;
+    }
+    QCoreApplication::processEvents();
+    const bool shown = w && w->isVisible();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool there = !w.isNull();
+    opening.unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!closed) return std::nullopt;
+    return After{shown, there, ended};
+  };
+  const std::optional<After> byButton = closedBy([](QWidget& w) {
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+      const QString caption = button->text().remove(u'&');
+      if (button->isVisible() && button->isEnabled() && (caption == u"Cancel" || caption == u"Close")) {
+        button->click();
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!byButton) return;
+  const std::optional<After> byEscape = closedBy([](QWidget& w) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key_Escape);
+    return true;
+  });
+  EXPECT_EQ(byEscape, byButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest, ::testing::Range(0, int(openings().size())),
