@@ -3,6 +3,7 @@
 // button's text whole; Escape closes it as its Cancel button does.
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -49,6 +50,9 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "pictures/frmftp.h"
+#include "pictures/frmprocessimage.h"
+#include "pictures/frmuploadimages.h"
 #include "platform/settings.h"
 #include "submission/frmpreview.h"
 #include "submission/previewexplorer.h"
@@ -166,6 +170,17 @@ const QList<Opening>& openings() {
       {"StatusMessage", [] { return static_cast<QWidget*>(&lwb::ShowStatusMessage("Updating Item Specifics.", 8)); },
        [](QWidget*) {}, [] { lwb::CloseStatusMessage(); }},
       window<lwb::frmGetResendMsg>("ResendCheckout"),
+      window<lwb::frmUploadImages>("ManageWebImages"),
+      window<lwb::frmFTP>("FtpTransfer"),
+      window<lwb::frmProcessImage>("PictureStudio",
+                                   [](lwb::frmProcessImage& w) {
+                                     // A camera's picture, larger than the window.
+                                     const QString path = qEnvironmentVariable("LWBASIC_HOME") + "/camera.jpg";
+                                     QImage picture(1600, 1200, QImage::Format_RGB32);
+                                     picture.fill(Qt::darkCyan);
+                                     picture.save(path);
+                                     w.txtFileName->setText(path);
+                                   }),
   };
   return all;
 }
