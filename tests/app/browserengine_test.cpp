@@ -1,9 +1,11 @@
 // The browser engine tried by the program itself before the first page: where it cannot
 // start, the windows that hold a browser say why in the page's place and the program runs
 // on; where it can, they hold the browser.
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 #include <ostream>
 #include <unistd.h>
@@ -78,8 +80,14 @@ TEST_P(BrowserEngineTest, TheBrowserWindowsHoldThePageOrSayWhyNot) {
   lwb::RegisterBrowserEngineCheck();
   EXPECT_TRUE(lwb::BrowserEngineProblem().contains(c.why)) << lwb::BrowserEngineProblem().toStdString();
 
+  // A page of this computer: the browser reaches nothing beyond it.
+  const QString page = homePath() + QStringLiteral("/page.html");
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<p>A listing</p>");
+  file.close();
   lwb::CExplorer explorer;
-  explorer.setURL(QStringLiteral("https://www.example.com/"));
+  explorer.setURL(QUrl::fromLocalFile(page).toString());
   explorer.ShowWindow();
   lwb::frmExplorer& browser = lwb::Form<lwb::frmExplorer>();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
