@@ -403,6 +403,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   readEdition(commandLine);
   InstallSpecificsServices();
   registerBundledControls();
+  RegisterBrowserEngineCheck();
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");
   s.BuildDateText = buildDateText();

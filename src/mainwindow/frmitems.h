@@ -322,6 +322,8 @@ class frmItems : public QMainWindow {
   void Navigate(int move);
   void ShowViewWhenEmpty();
   void PlaceWindow();
+  // How much wider the window must be so that no page of the editor scrolls sideways.
+  int WidthMissingForPages() const;
   // The scheduler over the listings selected in the grid.
   void ShowScheduler();
   // The tab of SSTab1 that holds an editor page; -1 when none does.
@@ -335,6 +337,7 @@ class frmItems : public QMainWindow {
   bool unloaded_ = false;          // the close has run
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   std::optional<QRect> placement_; // outer frame to restore once the frame is known
+  bool fitPagesWidth_ = false;     // the first size: wide enough for the editor's pages
 };
 
 }  // namespace lwb

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
@@ -53,10 +54,12 @@ TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsL
   file.write(oneRecordCollection(QStringLiteral("Imported")));
   file.close();
 
-  lwb::frmBWImport& import = lwb::Form<lwb::frmBWImport>();
-  import.txtCollection->setText(path);
-  QTest::mouseClick(import.btnImport, Qt::LeftButton);
+  QPointer<lwb::frmBWImport> import(&lwb::Form<lwb::frmBWImport>());
+  import->show();
+  import->txtCollection->setText(path);
+  QTest::mouseClick(import->btnImport, Qt::LeftButton);
   settle();
+  EXPECT_TRUE(!import || !import->isVisible());   // the window closes when its import is done
   EXPECT_EQ(gridKeys().size(), 3);
   EXPECT_EQ(lwb::State().ItemsRecordset->Bookmark(), ids[1]);
   EXPECT_EQ(w.SSDBGridMV->Rows(), 3);
@@ -65,9 +68,11 @@ TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsL
 TEST_F(ImportWindowsTest, TheMarketplaceImportAsksForTheRefreshOfMissingListings) {
   addListings(1);
   loadWindow();
-  lwb::frmImportKivo& import = lwb::Form<lwb::frmImportKivo>();
-  import.txtUserid->setText(QStringLiteral("seller"));
-  QTest::mouseClick(import.cmdImport, Qt::LeftButton);
+  QPointer<lwb::frmImportKivo> import(&lwb::Form<lwb::frmImportKivo>());
+  import->show();
+  import->txtUserid->setText(QStringLiteral("seller"));
+  QTest::mouseClick(import->cmdImport, Qt::LeftButton);
+  EXPECT_TRUE(!import || !import->isVisible());
   const QStringList asked = lwb::StandInRequests().filter(QStringLiteral("RefreshAll"));
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].endsWith(u", True)")) << asked[0].toStdString();
@@ -76,11 +81,14 @@ TEST_F(ImportWindowsTest, TheMarketplaceImportAsksForTheRefreshOfMissingListings
 TEST_F(ImportWindowsTest, TheFleetlotWindowSetsTheMainWindowsFlag) {
   lwb::frmItems& w = loadWindow();
   lwb::frmImportQL& import = lwb::Form<lwb::frmImportQL>();
+  import.show();
   import.txtOldDb->setText(homePath() + QStringLiteral("/missing.csv"));
   QTest::mouseClick(import.cmdImport, Qt::LeftButton);   // stops at its first check
   EXPECT_TRUE(w.blnImportFromQL);
+  EXPECT_TRUE(import.isVisible());
   QTest::mouseClick(import.cmdCancel, Qt::LeftButton);
   EXPECT_FALSE(w.blnImportFromQL);
+  EXPECT_FALSE(import.isVisible());
 }
 
 }  // namespace

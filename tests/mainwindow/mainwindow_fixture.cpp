@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QTest>
 
 #include "core/country.h"
 #include "core/state.h"
@@ -54,6 +55,8 @@ lwb::frmItems& MainWindowTest::loadWindow() {
   lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset(QStringLiteral("Items"));
   lwb::frmItems& w = window();
   w.Form_Load();
+  w.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
   settle();
   return w;
 }

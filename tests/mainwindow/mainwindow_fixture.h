@@ -35,7 +35,7 @@ class MainWindowTest : public LwbTest {
   qint64 addListing(const QVariantMap& fields = {});
   // n listings titled "Listing 1" ... "Listing n"; their IDs.
   QList<qint64> addListings(int n);
-  // The editor's recordset on the whole table, then the main window loaded.
+  // The editor's recordset on the whole table, then the main window loaded and shown.
   lwb::frmItems& loadWindow();
   lwb::frmItems& window() { return lwb::Form<lwb::frmItems>(); }
   // Lets queued work (the grid's fallback to all listings) run.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineView>
@@ -88,9 +89,15 @@ TEST_F(MenusTest, TheFleetlotImportAsksAboutTheBackupFirst) {
   EXPECT_FALSE(w.mblnSkipBackupCheck);
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportQL>());
   // No: the import window; cancelled, the backup reminder is still skipped.
-  QTimer::singleShot(0, [] { lwb::Form<lwb::frmImportQL>().reject(); });
+  bool closed = false;
+  QTimer::singleShot(0, [&closed] {
+    lwb::frmImportQL& import = lwb::Form<lwb::frmImportQL>();
+    import.cmdCancel->click();
+    closed = !import.isVisible();
+  });
   dialogs.queueAnswer(lwb::vbNo);
   w.mnuFileImportQL_Click();
+  EXPECT_TRUE(closed);
   EXPECT_TRUE(w.mblnSkipBackupCheck);
   EXPECT_FALSE(w.blnImportFromQL);
 }

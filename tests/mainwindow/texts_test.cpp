@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -47,16 +48,18 @@ TEST_F(TextsTest, MenusCarryTheirCaptionsShortcutsAndCheckMarks) {
   QStringList top;
   for (QAction* a : w.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"File", "&Edit", "View", "Actions", "Tools", "Links", "Help"}));
-  // Every item of every menu has a caption; separators are the only items without one.
+  // Every item of every menu has a caption; separators and the custom links (named by the
+  // seller, hidden until then) are the only items without one.
   int items = 0;
   for (QMenu* menu : w.findChildren<QMenu*>()) {
+    if (menu->objectName().isEmpty()) continue;   // Qt's own overflow lists of the bars
     for (QAction* a : menu->actions()) {
-      if (a->isSeparator()) continue;
+      if (a->isSeparator() || std::find(w.mnuLinks.begin(), w.mnuLinks.end(), a) != w.mnuLinks.end()) continue;
       ++items;
       EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
     }
   }
-  EXPECT_EQ(items, 69);   // 58 items, the Import submenu and ten custom links
+  EXPECT_EQ(items, 59);   // 58 items and the Import submenu
   EXPECT_EQ(w.mnuExit->text(), QStringLiteral("E&xit"));
   EXPECT_EQ(w.mnuFindAgain->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
   EXPECT_EQ(w.mnuAll->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));

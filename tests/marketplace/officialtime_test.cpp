@@ -85,6 +85,7 @@ TEST_F(OfficialTimeTest, WindowShowsBothClocksRunning) {
   market->answerFile("GetKivoOfficialTime", QStringLiteral("marketplace/getkivoofficialtime.xml"));
   frmSynchTime window;
   ASSERT_TRUE(window.Form_Load());
+  window.show();
   EXPECT_EQ(window.windowTitle(), lwb::LoadResString(1215));
   EXPECT_EQ(window.cmdSynchTime->text(), QStringLiteral("Synch Time"));
   EXPECT_EQ(window.cmdCancel->text(), QStringLiteral("&Cancel"));
@@ -99,6 +100,9 @@ TEST_F(OfficialTimeTest, WindowShowsBothClocksRunning) {
   window.Timer1_Timer();
   EXPECT_EQ(window.txtKivoTime->text(), lwb::GeneralDateText(expected.home.addSecs(1)));
   EXPECT_EQ(window.txtLocalTime->text(), QStringLiteral("edited"));
+  QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Rejected);
 }
 
 TEST_F(OfficialTimeTest, WithoutTheTimeTheWindowSaysSoAndCloses) {
@@ -112,20 +116,26 @@ TEST_F(OfficialTimeTest, WithoutTheTimeTheWindowSaysSoAndCloses) {
 
 TEST_F(OfficialTimeTest, SynchTimeSetsTheClockOrSaysWhyNot) {
   frmSynchTime window;
+  window.show();
   window.txtLocalTime->setText(QStringLiteral("not a date"));
   QTest::mouseClick(window.cmdSynchTime, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(clock.settings.isEmpty());
   EXPECT_TRUE(boxes().isEmpty());
 
+  window.show();
   window.txtLocalTime->setText(QStringLiteral("7/1/2024 11:30:05 AM"));
   QTest::mouseClick(window.cmdSynchTime, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(clock.settings.size(), 1);
   EXPECT_EQ(clock.settings[0], QDateTime(QDate(2024, 7, 1), QTime(11, 30, 5)));
   EXPECT_TRUE(boxes().isEmpty());
   EXPECT_EQ(window.result(), QDialog::Accepted);
 
   clock.refusal = QStringLiteral("Failed to set time: Automatic time synchronization is enabled");
+  window.show();
   QTest::mouseClick(window.cmdSynchTime, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].text, QStringLiteral("The computer's clock was not set.\nFailed to set time: Automatic time "
                                             "synchronization is enabled"));
@@ -134,7 +144,9 @@ TEST_F(OfficialTimeTest, SynchTimeSetsTheClockOrSaysWhyNot) {
 
 TEST_F(OfficialTimeTest, TheTimeZoneIsSetOnTheDesktop) {
   frmSynchTime window;
+  window.show();
   QTest::mouseClick(window.cmdSetTimeZone, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].style, lwb::vbInformation);
   EXPECT_EQ(window.result(), QDialog::Rejected);
