@@ -32,6 +32,7 @@
 #include "mainwindow/gridlayout.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/followupwiring.h"
 #include "mainwindow/optionswiring.h"
 #include "mainwindow/submissionwiring.h"
 #include "mainwindow/singleinstance.h"
@@ -121,6 +122,7 @@ void frmItems::Form_Load() {
   SetMainWindowCloser([this] { close(); });
   InstallOptionsHost();
   InstallSubmissionHost(*this);
+  InstallFollowupHost(*this);
 
   // The store-category and checkout-status combos from their tables.
   step([&] { RequeryStoreCategories(); });
