@@ -169,7 +169,8 @@ frmAfterbid::frmAfterbid(QWidget* parent)
   resize(480, 420);
 
   txtSnapbuyPrice->installEventFilter(this);
-  connect(txtSnapbuyPrice, &QLineEdit::textChanged, this, &frmAfterbid::txtSnapbuyPrice_Change);
+  // Queued: the box takes its "0" once the change that emptied it is done.
+  connect(txtSnapbuyPrice, &QLineEdit::textChanged, this, &frmAfterbid::txtSnapbuyPrice_Change, Qt::QueuedConnection);
   connect(cmdSubmit, &QPushButton::clicked, this, &frmAfterbid::cmdSubmit_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmAfterbid::cmdCancel_Click);
   connect(cmdFeeBreakdown, &QPushButton::clicked, this, &frmAfterbid::cmdFeeBreakdown_Click);
@@ -238,6 +239,8 @@ bool frmAfterbid::CheckAfterbidOffer() {
     highest->setData(Qt::UserRole, amount);
     SSDBBidders->setItem(row, 1, highest);
   }
+  // The first bidder is the grid's current row, as a grid has one.
+  if (SSDBBidders->rowCount() > 0) SSDBBidders->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
   show();
   raise();
   activateWindow();

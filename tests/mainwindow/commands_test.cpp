@@ -81,9 +81,8 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     std::function<void()> command;
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
-      {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
+      {[&] { w.mnuEnding_Click(); }, "frmEndingAuction", ""},
       {[&] { w.editor->cmdFind[0]->click(); }, "cmdFind_Click(0)", "This command is not available in this version yet."},
-      {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.procedure.toStdString());
