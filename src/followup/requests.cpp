@@ -2,7 +2,6 @@
 
 #include "core/money.h"
 #include "core/state.h"
-#include "followup/followupbase.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -10,8 +9,6 @@ namespace lwb {
 namespace {
 
 using Layout = ApiRequest::Layout;
-
-const QString kOptions = QStringLiteral("Options");
 
 // The account elements that open every request.
 ApiRequest opened(Layout layout, const ApiAccount& account) {
@@ -32,11 +29,6 @@ ApiRequest& linePerElement(ApiRequest& request, const QList<std::pair<QString, Q
 }  // namespace
 
 ApiAccount SellerAccount() { return {State().ApiUserId, State().ApiPassword}; }
-
-ApiAccount SubscribedAccount() {
-  return {ProgramSetting(kOptions, QStringLiteral("SubscribedUserid")),
-          ProgramSetting(kOptions, QStringLiteral("SubscribedPassword"))};
-}
 
 QString RequestNumberText(double value) {
   QString text = QString::number(value, 'f', 10);

@@ -5,20 +5,14 @@
 #include <QString>
 #include <optional>
 
+#include "marketplace/account.h"
 #include "marketplace/request.h"
 
 namespace lwb {
 
-// The marketplace account a request is sent with.
-struct ApiAccount {
-  QString user;
-  QString password;
-};
-// The account of most calls: the shared ApiUserId and ApiPassword.
+// The account of most calls: the shared ApiUserId and ApiPassword.  (The resend and a
+// store listing's sales in a refresh of all listings go with SubscribedAccount().)
 ApiAccount SellerAccount();
-// The account of the resend and of a store listing's sales in a refresh of all
-// listings: Options/SubscribedUserid and SubscribedPassword under the program's title.
-ApiAccount SubscribedAccount();
 
 // GetItem of one listing (detail level 8).
 ApiRequest ListingRequest(const ApiAccount& account, const QString& siteId, const QString& itemId);
