@@ -67,13 +67,14 @@ void applySale(const XmlNode& sale) {
   const QString method = status("PaymentMethodUsed");
   const QString paymentStatus = method == u"12" ? status("KivoPaymentStatus") : QString();
   const std::optional<QDateTime> modified = AnswerLocalTime(ElementText(sale, QStringLiteral("Checkout//Status//LastTimeModified")));
-  const auto date = [&](int seconds) { return modified ? std::optional<QVariant>(modified->addSecs(seconds)) : std::nullopt; };
+  const std::optional<QDateTime> cleared =
+      modified && method == u"12" ? std::optional<QDateTime>(modified->addSecs(1)) : modified;
   ItemsUpdate completed;
   if (method == u"1" || method == u"2" || (method == u"12" && (paymentStatus == u"0" || paymentStatus == u"7")))
-    completed.set(QStringLiteral("DatePaymentRecd"), date(0));
-  if (method == u"1") completed.set(QStringLiteral("DatePaymentClrd"), date(0));
-  if (method == u"12" && paymentStatus == u"0") completed.set(QStringLiteral("DatePaymentClrd"), date(1));
-  completed.set(QStringLiteral("DateBuyerResponded"), date(0))
+    completed.setTime(QStringLiteral("DatePaymentRecd"), modified);
+  if (method == u"1" || (method == u"12" && paymentStatus == u"0"))
+    completed.setTime(QStringLiteral("DatePaymentClrd"), cleared);
+  completed.setTime(QStringLiteral("DateBuyerResponded"), modified)
       .setText(QStringLiteral("SalePrice"), ElementText(sale, QStringLiteral("TransactionPrice")));
   setBuyer(completed, sale);
   run(completed, where, {*itemId});

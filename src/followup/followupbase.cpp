@@ -1,6 +1,5 @@
 #include "followup/followupbase.h"
 
-#include <QLineEdit>
 #include <QLocale>
 #include <cmath>
 
@@ -97,13 +96,21 @@ std::optional<QString> ElementText(const XmlDocument& document, const QString& p
 }
 
 std::optional<double> AnswerNumber(const QString& text) {
+  // No group separators either: "12,50" is no number rather than 1250.
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::RejectGroupSeparator);
   bool ok = false;
-  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+  const double value = c.toDouble(text.trimmed(), &ok);
   return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<double> AnswerNumber(const std::optional<QString>& text) {
   return text ? AnswerNumber(*text) : std::nullopt;
+}
+
+int AnswerShortNumber(const std::optional<QString>& text) {
+  const std::optional<double> n = AnswerNumber(text);
+  return n && *n >= -32768 && *n <= 32767 ? int(*n) : 0;
 }
 
 std::optional<QDateTime> AnswerLocalTime(const std::optional<QString>& text) {
@@ -131,6 +138,10 @@ bool ListingHasEnded(const XmlNode& timeLeft) {
   return true;
 }
 
+QString RaiseToEndedNoContact() {
+  return QStringLiteral("KPStatusID = CASE WHEN KPStatusID < 20 THEN 20 ELSE KPStatusID END");
+}
+
 QString SeveralSoldText(const QString& itemId) {
   return LoadResString(1511) + u' ' + itemId + u' ' + LoadResString(1512) + apitexts::kCrLf + apitexts::kCrLf +
          LoadResString(1513);
@@ -155,6 +166,10 @@ ItemsUpdate& ItemsUpdate::set(const QString& column, const std::optional<QVarian
 }
 
 ItemsUpdate& ItemsUpdate::setText(const QString& column, const std::optional<QString>& value) {
+  return set(column, value ? std::optional<QVariant>(QVariant(*value)) : std::nullopt);
+}
+
+ItemsUpdate& ItemsUpdate::setTime(const QString& column, const std::optional<QDateTime>& value) {
   return set(column, value ? std::optional<QVariant>(QVariant(*value)) : std::nullopt);
 }
 

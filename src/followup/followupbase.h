@@ -43,6 +43,8 @@ std::optional<QString> ElementText(const XmlDocument& document, const QString& p
 // locale, blanks around it ignored; nothing for a text that is no finite number.
 std::optional<double> AnswerNumber(const QString& text);
 std::optional<double> AnswerNumber(const std::optional<QString>& text);
+// A whole number of an answer as a 16-bit number holds it; 0 when it is none.
+int AnswerShortNumber(const std::optional<QString>& text);
 // A marketplace time (GMT) of an answer as local time; nothing when it is no time.
 std::optional<QDateTime> AnswerLocalTime(const std::optional<QString>& text);
 // A truth value of an answer: "true"/"false" in any case, or a number (non-zero true).
@@ -51,6 +53,8 @@ std::optional<bool> AnswerTruth(const std::optional<QString>& text);
 // True when the four elements Days, Hours, Minutes and Seconds below timeLeft are there
 // and each reads exactly "0".
 bool ListingHasEnded(const XmlNode& timeLeft);
+// The assignment that raises a listing's status to "Ended-No contact" (20) when lower.
+QString RaiseToEndedNoContact();
 // The warning that only the first buyer of a listing that sold several items is
 // recorded.
 QString SeveralSoldText(const QString& itemId);
@@ -64,6 +68,7 @@ class ItemsUpdate {
  public:
   ItemsUpdate& set(const QString& column, const std::optional<QVariant>& value);
   ItemsUpdate& setText(const QString& column, const std::optional<QString>& value);
+  ItemsUpdate& setTime(const QString& column, const std::optional<QDateTime>& value);
   // A whole assignment written by the program itself ("KPStatusID = ...").
   ItemsUpdate& setExpression(const QString& assignment);
   bool isEmpty() const { return assignments_.isEmpty(); }

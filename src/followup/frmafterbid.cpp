@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -28,6 +27,7 @@
 #include "followup/requests.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
+#include "marketplace/fees.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -41,31 +41,6 @@ using apitexts::kCrLf;
 const QString kArea = QStringLiteral("Auctions");
 const QString kStates = QStringLiteral("States");
 const QString kCompleteOption = QStringLiteral("AfterbidCompleteOpt");
-
-// A fee element's label in the fee breakdown; other elements show their own name.
-QString feeLabel(const QString& element) {
-  static const QHash<QString, QString> labels = {
-      {QStringLiteral("BoldFee"), QStringLiteral("Bold Fee")},
-      {QStringLiteral("SnapbuyFee"), QStringLiteral("Snapbuy Fee")},
-      {QStringLiteral("FixedPriceDurationFee"), QStringLiteral("Fixed Price Duration Fee")},
-      {QStringLiteral("CategoryFeaturedFee"), QStringLiteral("Category Featured Fee")},
-      {QStringLiteral("FeaturedFee"), QStringLiteral("Featured Fee")},
-      {QStringLiteral("FeaturedGalleryFee"), QStringLiteral("Featured Gallery Fee")},
-      {QStringLiteral("GalleryFee"), QStringLiteral("Gallery Fee")},
-      {QStringLiteral("GiftIconFee"), QStringLiteral("Gift Services Fee")},
-      {QStringLiteral("HighLightFee"), QStringLiteral("Hilight Fee")},
-      {QStringLiteral("InsertionFee"), QStringLiteral("Insertion Fee")},
-      {QStringLiteral("PhotoDisplayFee"), QStringLiteral("Photo Display Fee")},
-      {QStringLiteral("PhotoFee"), QStringLiteral("Photo Fee")},
-      {QStringLiteral("ReserveFee"), QStringLiteral("Reserve Fee")},
-      {QStringLiteral("AuctionLengthFee"), QStringLiteral("Auction Length Fee")},
-      {QStringLiteral("SchedulingFee"), QStringLiteral("Scheduling Fee")},
-      {QStringLiteral("SubtitleFee"), QStringLiteral("Subtitle Fee")},
-  };
-  return labels.value(element, element);
-}
-
-QString currency(double amount) { return QLocale().toCurrencyString(amount); }
 
 // The new listing of an accepted offer, column by column: a column of the ended listing,
 // or the value of the parameter named (duration, price, start, item number, notes).
@@ -235,7 +210,7 @@ bool frmAfterbid::CheckAfterbidOffer() {
     const int row = SSDBBidders->rowCount();
     SSDBBidders->insertRow(row);
     SSDBBidders->setItem(row, 0, new QTableWidgetItem(user));
-    auto* highest = new QTableWidgetItem(currency(amount));
+    auto* highest = new QTableWidgetItem(CurrencyText(amount));
     highest->setData(Qt::UserRole, amount);
     SSDBBidders->setItem(row, 1, highest);
   }
@@ -334,18 +309,9 @@ void frmAfterbid::cmdFeeBreakdown_Click() {
     fees.report(kArea, QStringLiteral("attempting to Verify Afterbid offer"), QStringLiteral("Afterbid Error"), false);
     return;
   }
-  QString text;
-  float total = 0;
-  for (const XmlNode& fee : fees.answer->selectSingleNode(QStringLiteral("Kivo/Item/Fees")).children()) {
-    const QString name = fee.name();
-    if (name == u"CurrencyId") continue;
-    const double amount = AnswerNumber(fee.text()).value_or(0);
-    if (name == u"ListingFee") total = float(amount);
-    else if (float(amount) != 0) text += feeLabel(name) + QStringLiteral(" : ") + currency(amount) + kCrLf;
-  }
-  text += kCrLf + QStringLiteral("Total : ") + currency(total);
-  MsgBox(text, vbOKOnly, QStringLiteral("Fee Breakdown"), this);
-  Label1->setText(currency(total));
+  const XmlNode list = FeeList(*fees.answer);
+  MsgBox(FeeBreakdownText(list), vbOKOnly, QStringLiteral("Fee Breakdown"), this);
+  Label1->setText(CurrencyText(ListingFeeOf(list)));
 }
 
 void frmAfterbid::txtSnapbuyPrice_Change() {

@@ -33,7 +33,6 @@ namespace {
 using apitexts::kCrLf;
 
 const QString kMarkName = QStringLiteral("DateLastGetSellerList");
-const QString kRaiseToEnded = QStringLiteral("KPStatusID = CASE WHEN KPStatusID < 20 THEN 20 ELSE KPStatusID END");
 
 QWidget* mainWindow() {
   FollowupHost* host = FollowupWindow();
@@ -62,12 +61,6 @@ std::optional<QVariant> listingStart(const QString& itemId) {
       AppDb().query(QStringLiteral("SELECT DateAuctionStarted FROM Items WHERE KivoID = ? ORDER BY ID"), {itemId});
   if (rows.isEmpty()) return std::nullopt;
   return rows.first().value(0);
-}
-
-// A whole number of an answer as a 16-bit value would hold it; 0 when it is none.
-int shortNumber(const std::optional<QString>& text) {
-  const std::optional<double> n = AnswerNumber(text);
-  return n && *n >= -32768 && *n <= 32767 ? int(*n) : 0;
 }
 
 // The run stops before its first page: the marketplace's official time is unknown.
@@ -116,8 +109,7 @@ void ApplySellerListItem(const XmlNode& item, bool getMissing, bool& pageFailed)
   const std::optional<QString> bidderEmail = bidder("HighBidderEmail");
 
   ItemsUpdate row;
-  const std::optional<QDateTime> end = AnswerLocalTime(text("EndTime"));
-  row.set(QStringLiteral("DateAuctionEnds"), end ? std::optional<QVariant>(*end) : std::nullopt)
+  row.setTime(QStringLiteral("DateAuctionEnds"), AnswerLocalTime(text("EndTime")))
       .setText(QStringLiteral("LastPrice"), price)
       .set(QStringLiteral("LastChecked"), QVariant(now))
       .setText(QStringLiteral("BuyerKivoID"), bidder("HighBidderUserId"));
@@ -127,7 +119,7 @@ void ApplySellerListItem(const XmlNode& item, bool getMissing, bool& pageFailed)
   }
   if (type == QStringLiteral("7")) {
     // A store listing: its first buyer, asked for separately; its status stays.
-    const int sold = shortNumber(text("QuantitySold"));
+    const int sold = AnswerShortNumber(text("QuantitySold"));
     if (sold > 1) remindOfSeveralBuyers(itemId);
     const QDateTime earliest = now.addDays(-27);
     const QDateTime start = started->toDateTime();
@@ -154,7 +146,7 @@ void ApplySellerListItem(const XmlNode& item, bool getMissing, bool& pageFailed)
     if (type == QStringLiteral("9") || ended)
       row.setText(QStringLiteral("SalePrice"), price).setText(QStringLiteral("BuyerEmail"), bidderEmail);
     const bool bought = type == QStringLiteral("9") && bidderEmail && !bidderEmail->isEmpty() && *bidderEmail != u"---";
-    if (bought || ended) row.setExpression(kRaiseToEnded);
+    if (bought || ended) row.setExpression(RaiseToEndedNoContact());
   }
   try {
     row.run(AppDb(), QStringLiteral("KivoID = ?"), {itemId});

@@ -20,7 +20,6 @@ using apitexts::kCrLf;
 
 const QString kArea = QStringLiteral("Items3");
 const QString kNotUpdated = QStringLiteral("Result: Listing not updated.");
-const QString kRaiseToEnded = QStringLiteral("KPStatusID = CASE WHEN KPStatusID < 20 THEN 20 ELSE KPStatusID END");
 
 QString headline(const QString& itemId) {
   return QStringLiteral("The following error occurred while attempting to get the listing info for item: ") + itemId;
@@ -32,7 +31,8 @@ void logFailure(const QString& itemId, const QString& summary, const QString& so
   LogError(text + kNotUpdated + kCrLf, QString());
 }
 
-// The account's missing part, if any: the summary and the solution of the log entry.
+// True, with the log entry that says what is missing, when the account lacks its user ID
+// or its password.
 bool accountMissing(const QString& itemId) {
   const QString tab = QStringLiteral(" on the \"Automated Entry\" tab under File/Options.");
   if (TrimBlanks(State().ApiUserId).isEmpty()) {
@@ -67,12 +67,6 @@ std::optional<QString> mapped(const std::optional<QString>& code, const QStringL
   const int index = code->toInt(&ok);
   if (!ok || *code != QString::number(index) || index < 0 || index >= names.size()) return std::nullopt;
   return names[index];
-}
-
-// A whole number of an answer as a 16-bit value would hold it; 0 when it is none.
-int shortNumber(const std::optional<QString>& text) {
-  const std::optional<double> n = AnswerNumber(text);
-  return n && *n >= -32768 && *n <= 32767 ? int(*n) : 0;
 }
 
 }  // namespace
@@ -115,7 +109,7 @@ void RefreshListing(const QString& itemId, bool& errorOccurred, QDateTime& gmtRe
   std::optional<QString> bidderBox;
   bool severalSold = false;
   if (storeOrFixed) {
-    severalSold = shortNumber(item("QuantitySold")) >= 2;
+    severalSold = AnswerShortNumber(item("QuantitySold")) >= 2;
     if (severalSold) MsgBox(SeveralSoldText(itemId), vbOKOnly | vbExclamation);
     const QDateTime earliest = now.addDays(-27);
     const QString from = ToKivoTime(start && *start >= earliest ? *start : earliest);
@@ -157,8 +151,8 @@ void RefreshListing(const QString& itemId, bool& errorOccurred, QDateTime& gmtRe
   }
 
   ItemsUpdate row;
-  row.set(QStringLiteral("DateAuctionStarted"), start ? std::optional<QVariant>(*start) : std::nullopt)
-      .set(QStringLiteral("DateAuctionEnds"), end ? std::optional<QVariant>(*end) : std::nullopt)
+  row.setTime(QStringLiteral("DateAuctionStarted"), start)
+      .setTime(QStringLiteral("DateAuctionEnds"), end)
       .setText(QStringLiteral("LastPrice"), item("CurrentPrice"))
       .set(QStringLiteral("LastChecked"), QVariant(now));
   if (bidderBox && !bidderBox->isEmpty()) row.setText(QStringLiteral("CurrentBidder"), bidderBox);
@@ -168,7 +162,7 @@ void RefreshListing(const QString& itemId, bool& errorOccurred, QDateTime& gmtRe
   if (endedWithBids || storeOrFixed) {
     row.setText(QStringLiteral("SalePrice"), item("CurrentPrice"))
         .setText(QStringLiteral("BuyerEmail"), buyerEmail)
-        .setExpression(kRaiseToEnded);
+        .setExpression(RaiseToEndedNoContact());
   }
   if (storeOrFixed) {
     row.setText(QStringLiteral("SnapbuyPrice"), item("StartPrice"));

@@ -19,6 +19,9 @@ struct CheckoutCase {
   std::map<QString, QString> expected;          // columns after, as text ("" Null)
 };
 
+// Cases show by their names in the test list.
+void PrintTo(const CheckoutCase& c, std::ostream* os) { *os << c.name; }
+
 QString localTimes(QString text) {
   return text.replace(QStringLiteral("<local>"), FollowupTest::localText(kModified))
       .replace(QStringLiteral("<local+1>"), FollowupTest::localText(FollowupTest::gmt(kModified).addSecs(1)));

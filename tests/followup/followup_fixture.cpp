@@ -15,6 +15,19 @@ namespace lwbtest {
 
 using lwb::State;
 
+FakeBid bid(const std::string& user, const std::string& amount) { return {user, user + "@example.com", amount}; }
+
+FakeSale sale(const std::string& id, const std::string& buyer) {
+  FakeSale s;
+  s.id = id;
+  s.buyerId = buyer;
+  s.buyerEmail = buyer + "@example.com";
+  s.modified = FollowupTest::now().toUTC().addDays(-1);
+  return s;
+}
+
+void ended(FakeListing& listing) { listing.end = FollowupTest::now().toUTC().addSecs(-3600); }
+
 void FollowupTest::SetUp() {
   qputenv("TZ", "America/New_York");
   tzset();

@@ -47,6 +47,12 @@ struct FakeFollowupWindow : lwb::FollowupHost {
   void showAccountSettings() override { ++accountSettingsShown; }
 };
 
+// A bid of that user (e-mail user@example.com), a sale to that buyer modified the day
+// before, and a listing that ended an hour ago.
+FakeBid bid(const std::string& user, const std::string& amount);
+FakeSale sale(const std::string& id, const std::string& buyer);
+void ended(FakeListing& listing);
+
 class FollowupTest : public EditorFixture {
  public:
   // The fixed present: 10 March 2026, 11:00 in New York (15:00 GMT).

@@ -17,19 +17,6 @@ namespace {
 
 const std::string kItem = "110000000001";
 
-FakeBid bid(const std::string& user, const std::string& amount) { return {user, user + "@example.com", amount}; }
-
-void ended(FakeListing& l) { l.end = FollowupTest::now().toUTC().addSecs(-3600); }
-
-FakeSale sale(const std::string& id, const std::string& buyer) {
-  FakeSale s;
-  s.id = id;
-  s.buyerId = buyer;
-  s.buyerEmail = buyer + "@example.com";
-  s.modified = QDateTime(QDate(2026, 3, 9), QTime(18, 0), QTimeZone::utc());
-  return s;
-}
-
 class RefreshAllTest : public FollowupTest {
  protected:
   void SetUp() override {
@@ -57,6 +44,9 @@ struct ListedCase {
   QVariantMap local;
   std::map<QString, QString> expected;
 };
+
+// Cases show by their names in the test list.
+void PrintTo(const ListedCase& c, std::ostream* os) { *os << c.name; }
 
 const QVariantMap kRow = {{"KPStatusID", 10}, {"SalePrice", 99.0}, {"BuyerEmail", "old@example.com"},
                           {"CurrentBidder", "old-bidder"}, {"ListingType", 1}, {"TransactionID", "T-old"}};

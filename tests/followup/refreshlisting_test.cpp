@@ -14,19 +14,6 @@ namespace {
 
 const std::string kItem = "110000000001";
 
-FakeBid bid(const std::string& user, const std::string& amount) { return {user, user + "@example.com", amount}; }
-
-FakeSale sale(const std::string& id, const std::string& buyer) {
-  FakeSale s;
-  s.id = id;
-  s.buyerId = buyer;
-  s.buyerEmail = buyer + "@example.com";
-  s.modified = QDateTime(QDate(2026, 3, 9), QTime(18, 0), QTimeZone::utc());
-  return s;
-}
-
-void ended(FakeListing& l) { l.end = FollowupTest::now().toUTC().addSecs(-3600); }
-
 struct RefreshCase {
   const char* name;
   std::function<void(FakeListing&)> market;
@@ -34,6 +21,9 @@ struct RefreshCase {
   std::map<QString, QString> expected;    // columns after, as text
   int warnings = 0;                       // several-sold boxes
 };
+
+// Cases show by their names in the test list.
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
 
 // The row starts with a sale and a status of its own, so that "unchanged" shows.
 const QVariantMap kRow = {{"SalePrice", 99.0}, {"BuyerEmail", "old@example.com"}, {"KPStatusID", 10},

@@ -26,6 +26,9 @@ struct LayoutCase {
   QString text;
 };
 
+// Cases show by their names in the test list.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<LayoutCase> LayoutCases() {
   const QString from = QStringLiteral("2026-02-11 16:00:00"), to = QStringLiteral("2026-03-12 15:00:00");
   return {
@@ -143,6 +146,9 @@ struct ResendCase {
   // Expected: element -> text; "-" for an element that must be absent.
   std::map<QString, QString> elements;
 };
+
+// Cases show by their names in the test list.
+void PrintTo(const ResendCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ResendCase> ResendCases() {
   const std::optional<double> none;
