@@ -11,7 +11,6 @@
 #include "core/state.h"
 #include "editor/listingeditor.h"
 #include "core/twocolumncombo.h"
-#include "imports/frmimportkivo.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
@@ -85,7 +84,7 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
       {[&] { w.mnuEnding_Click(); }, "frmEndingAuction", ""},
-      {[&] { w.editor->cmdFind[0]->click(); }, "cmdFind_Click(0)", "This command is not available in this version yet."},
+      {[&] { w.editor->cmdDeposit->click(); }, "cmdDeposit_Click", "This command is not available in this version yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.procedure.toStdString());
