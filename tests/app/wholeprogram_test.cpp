@@ -480,8 +480,9 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   again.mnuLast->trigger();
   EXPECT_EQ(again.editor->txtShortDescription->text(), "Copper kettle");
   EXPECT_EQ(again.editor->txtKivoID->text(), "110023456790");
-  // Back to the lamp, the first listing, for the rest of the walk.
-  again.mnuFirst->trigger();
+  // Back past the Afterbid listing to the lamp, for the rest of the walk.
+  again.mnuPrevious->trigger();
+  again.mnuPrevious->trigger();
   ASSERT_EQ(again.editor->txtID->text().toLongLong(), id);
   lwb::DialogService::instance().clear();
 
