@@ -532,8 +532,13 @@ void ListingEditor::connectEvents() {
   connect(SSDBComboSFCategories, &QComboBox::activated, this, [this] {
     txtStoreCat->setText(SSDBComboSFCategories->columnValue(QStringLiteral("SFCatID")));
   });
+  // The seller's choice of a checkout status: its code goes into the bound box, and the
+  // resend of the checkout details is offered from "Ended-No contact" to "Total Sent".
   connect(SSDBComboKPStatus, &QComboBox::activated, this, [this] {
-    txtKPStatus->setText(SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")));
+    const QString code = SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID"));
+    txtKPStatus->setText(code);
+    const int status = code.toInt();
+    enableCommand(QStringLiteral("ResendCheckout"), status > 10 && status < 50);
   });
   connect(SSDBListingType, &QComboBox::activated, this, &ListingEditor::SSDBListingType_Click);
   connect(cboAuctionLength, &QComboBox::activated, this, &ListingEditor::cboAuctionLength_Click);

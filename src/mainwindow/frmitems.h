@@ -258,6 +258,14 @@ class frmItems : public QMainWindow {
   void mnuToolsSynchTime_Click();
   void mnuLicense_Click();
   void mnuAbout_Click();
+  // The follow-up commands: refresh of the selected or all listings, of the feedback,
+  // the resend of checkout details, ending listings early and the Afterbid offer.
+  void mnuActionsRefreshCurrent_Click();
+  void mnuActionsRefreshAll_Click();
+  void mnuRefreshFeedbacks_Click();
+  void mnuActionsResendCheckout_Click();
+  void mnuActionsEndListings_Click();
+  void mnuActionsAfterbid_Click();
   // Submitting and relisting the chosen listings; the web picture command.
   void mnuStart_Click();
   void mnuActionsRelist_Click();

@@ -34,6 +34,7 @@
 #include "mainwindow/gridlayout.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/followupwiring.h"
 #include "mainwindow/optionswiring.h"
 #include "mainwindow/submissionwiring.h"
 #include "mainwindow/singleinstance.h"
@@ -127,6 +128,7 @@ void frmItems::Form_Load() {
   SetMainWindowCloser([this] { close(); });
   InstallOptionsHost();
   InstallSubmissionHost(*this);
+  InstallFollowupHost(*this);
 
   // The store-category and checkout-status combos from their tables.
   step([&] { RequeryStoreCategories(); });

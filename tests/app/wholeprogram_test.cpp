@@ -4,7 +4,9 @@
 // here a stand-in that stores what a seller enters in it).
 //
 // The walk: a new seller's first start, the work of the first day (the categories, a new
-// listing filled, checked, its fees estimated, submitted), and the next day's start that
+// listing filled, checked, its fees estimated, submitted, then followed up: refreshed,
+// ended, its checkout details sent again, offered to another bidder, its feedback read,
+// all listings refreshed and a missing one imported), and the next day's start that
 // finds it all.  Whoever builds a window listed in kNotBuiltYet below deletes its line
 // there and adds its steps to the walk.
 #include <QApplication>
@@ -18,21 +20,27 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <map>
 
 #include "app/startup.h"
 #include "core/forms.h"
 #include "core/reminder.h"
+#include "core/resendmsg.h"
 #include "core/state.h"
 #include "database/category_services.h"
 #include "description/frmadstudio.h"
 #include "description/handoffs.h"
 #include "editor/listingeditor.h"
+#include "followup/frmafterbid.h"
+#include "followup/frmendlisting.h"
 #include "imports/frmfirstrunimport.h"
+#include "imports/frmimportkivo.h"
 #include "imports/importhost.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
@@ -51,6 +59,7 @@
 #include "submission/submissionhost.h"
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
+#include "support/fake_seller.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
 
@@ -66,10 +75,6 @@ using lwbtest::FakeMarketplace;
 // Each name is the one its request is recorded under (before any bracket).  Whoever
 // builds one deletes its line here and walks it below.
 const std::map<QString, QStringList> kNotBuiltYet = {
-    {"listing follow-up (issue 25)",
-     {"mnuActionsRefreshCurrent_Click", "mnuActionsRefreshAll_Click", "mnuRefreshFeedbacks_Click",
-      "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
-      "RefreshAll"}},
     {"after-sale (issue 27)", {"frmEndingAuction", "frmCleanup"}},
     {"item specifics (issue 28)", {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
@@ -346,6 +351,100 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(added.element("Title"), "Brass desk lamp, 1920s");
   EXPECT_EQ(added.element("Category"), "20082");
   EXPECT_EQ(editor.txtKivoID->text(), "110023456789");
+
+  // ---- Following it up.  On the marketplace it draws two bidders, and bert's checkout
+  // asks for the total; another of the seller's listings has no row here yet.
+  lwbtest::FakeSeller seller;
+  seller.userId = kSeller.toStdString();
+  seller.now = QDateTime::currentDateTimeUtc();
+  lwbtest::FakeListing lamp;
+  lamp.id = "110023456789";
+  lamp.title = "Brass desk lamp, 1920s";
+  lamp.start = seller.now.addSecs(-3600);
+  lamp.end = seller.now.addDays(7);
+  lamp.currentPrice = "30.00";
+  lamp.bids = {{"anna", "anna@example.com", "26.00"}, {"bert", "bert@example.com", "30.00"}};
+  lwbtest::FakeSale total;
+  total.id = "T1";
+  total.buyerId = "bert";
+  total.buyerEmail = "bert@example.com";
+  total.incompleteState = "2";
+  total.modified = seller.now.addSecs(-600);
+  lamp.sales = {total};
+  lwbtest::FakeListing kettle = lamp;
+  kettle.id = "110023456790";
+  kettle.title = "Copper kettle";
+  kettle.bids.clear();
+  kettle.sales.clear();
+  seller.listings = {lamp, kettle};
+  seller.feedback = {{"F1", "110023456789", "bert", "Praise", {}}};
+  seller.serve(market);
+
+  // Refresh Selected by its button (from the editor page: the listing shown), then the
+  // checkout refresh.
+  QTest::mouseClick(w.Toolbar1Widget("KList"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(db().scalar("SELECT CurrentBidder FROM Items WHERE ID = ?", {id}).toString(), "bert@example.com");
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 30);
+  EXPECT_EQ(db().scalar("SELECT TransactionID FROM Items WHERE ID = ?", {id}).toString(), "T1");
+  // Actions > End Selected Listing(s): the reason, then Yes to selling it to bert.
+  onModal = [](QWidget* modal) {
+    if (auto* reasons = qobject_cast<lwb::frmEndListing*>(modal)) {
+      reasons->optEndingListing[2]->click();
+      QTest::mouseClick(reasons->cmdOK, Qt::LeftButton);
+    }
+  };
+  w.mnuActionsEndListings->trigger();
+  settle();
+  ASSERT_EQ(seller.listing("110023456789")->endCode, "2");
+  EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 30.0);
+  EXPECT_TRUE(boxes().filter("Bidder Found").size() == 1) << boxes().join('\n').toStdString();
+  // The checkout details again, now that the listing states its shipping terms.
+  w.SSTab1->setCurrentIndex(1);
+  QTest::mouseClick(editor.chkPayCondition, Qt::LeftButton, {}, QPoint(6, editor.chkPayCondition->height() / 2));
+  ASSERT_TRUE(w.Toolbar1Button("ResendCheckout")->isEnabled());
+  onModal = [](QWidget* modal) {
+    if (auto* prompt = qobject_cast<lwb::frmGetResendMsg*>(modal)) {
+      QTest::keyClicks(prompt->txtBuyerMsg, "Shipping is included.");
+      QTest::mouseClick(prompt->cmdOK, Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(w.Toolbar1Widget("ResendCheckout"), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(seller.revisions().size(), 1u);
+  EXPECT_EQ(seller.revisions()[0].at("TransactionId"), "T1");
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 40);
+  onModal = {};
+  // Actions > Create Afterbid Offer: anna gets one, which adds a listing.
+  w.mnuActionsAfterbid->trigger();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmAfterbid>());
+  lwb::frmAfterbid& offer = lwb::Form<lwb::frmAfterbid>();
+  ASSERT_TRUE(offer.isVisible());
+  ASSERT_EQ(offer.SSDBBidders->item(0, 0)->text(), "anna");
+  offer.SSDBBidders->selectRow(0);
+  QTest::mouseClick(offer.cmdSubmit, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmAfterbid>());
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Items WHERE KivoID = '3100000001'").toInt(), 1);
+  // Actions > Refresh Feedback: bert's praise.
+  w.mnuRefreshFeedbacks->trigger();
+  EXPECT_EQ(db().scalar("SELECT FeedbackReceived FROM Items WHERE ID = ?", {id}).toInt(), 1);
+  // Refresh All by its button.
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(w.Toolbar1Widget("KAll"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(boxes().filter("Listings Refreshed: ").size(), 1) << boxes().join('\n').toStdString();
+  // File > Import from Kivo: the listing without a row comes in.
+  onModal = [](QWidget* modal) {
+    if (auto* import = qobject_cast<lwb::frmImportKivo*>(modal)) {
+      import->txtPastDays->setText("5");
+      QTest::mouseClick(import->cmdImport, Qt::LeftButton);
+    }
+  };
+  w.mnuFileImportKivo->trigger();
+  settle();
+  onModal = {};
+  EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '110023456790'").toString(), "Copper kettle");
   expectOnlyWindowsNotBuiltYetRecord();
   endProgram();
 
@@ -373,12 +472,18 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_GT(market.calls("GetCategories").size(), categoryRequests + 1);
   EXPECT_EQ(db().scalar("SELECT CategoryDate FROM Sites WHERE SiteID = 0").toString(), "2024-06-01 10:00:00");
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM AttributeTypes").toInt(), 5);
-  // The listing is there with its marketplace ID: the last one of the grid.
+  // The listing is there with its marketplace ID, then its Afterbid listing, and the
+  // imported listing is the last one of the grid.
   EXPECT_EQ(db().scalar("SELECT KivoID FROM Items WHERE ID = ?", {id}).toString(), "110023456789");
+  EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '3100000001'").toString(),
+            "Brass desk lamp, 1920s");
   again.mnuLast->trigger();
-  EXPECT_EQ(again.editor->txtID->text().toLongLong(), id);
-  EXPECT_EQ(again.editor->txtShortDescription->text(), "Brass desk lamp, 1920s");
-  EXPECT_EQ(again.editor->txtKivoID->text(), "110023456789");
+  EXPECT_EQ(again.editor->txtShortDescription->text(), "Copper kettle");
+  EXPECT_EQ(again.editor->txtKivoID->text(), "110023456790");
+  // Back past the Afterbid listing to the lamp, for the rest of the walk.
+  again.mnuPrevious->trigger();
+  again.mnuPrevious->trigger();
+  ASSERT_EQ(again.editor->txtID->text().toLongLong(), id);
   lwb::DialogService::instance().clear();
 
   // ---- File > Options, "Click here to get the latest values": the checks close the

@@ -11,7 +11,6 @@
 #include "core/state.h"
 #include "editor/listingeditor.h"
 #include "core/twocolumncombo.h"
-#include "imports/frmimportkivo.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
@@ -84,20 +83,8 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     std::function<void()> command;
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
-      {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
+      {[&] { w.mnuEnding_Click(); }, "frmEndingAuction", ""},
       {[&] { w.editor->cmdDeposit->click(); }, "cmdDeposit_Click", "This command is not available in this version yet."},
-      {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
-      // The import window is built; the refresh of the listings it asks for is not.
-      {[&] {
-         QTimer importer;
-         QObject::connect(&importer, &QTimer::timeout, [] {
-           if (auto* import = qobject_cast<lwb::frmImportKivo*>(QApplication::activeModalWidget()))
-             import->cmdImport->click();
-         });
-         importer.start(10);
-         w.mnuFileImportKivo->trigger();
-       },
-       "RefreshAll(0, True)", "Import from Kivo Listings is not available in this version yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.procedure.toStdString());

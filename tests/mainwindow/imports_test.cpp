@@ -1,5 +1,5 @@
 // The import windows over the loaded main window: the grid reloads, the listings are
-// re-sorted, the marketplace refresh is asked for, the Fleetlot flag is kept.
+// re-sorted, the Fleetlot flag is kept.
 #include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
@@ -12,11 +12,9 @@
 #include "core/state.h"
 #include "imports/cauction.h"
 #include "imports/frmbwimport.h"
-#include "imports/frmimportkivo.h"
 #include "imports/frmimportql.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/listingsgrid.h"
-#include "mainwindow/standins.h"
 #include "platform/db.h"
 
 namespace lwbtest {
@@ -63,19 +61,6 @@ TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsL
   EXPECT_EQ(gridKeys().size(), 3);
   EXPECT_EQ(lwb::State().ItemsRecordset->Bookmark(), ids[1]);
   EXPECT_EQ(w.SSDBGridMV->Rows(), 3);
-}
-
-TEST_F(ImportWindowsTest, TheMarketplaceImportAsksForTheRefreshOfMissingListings) {
-  addListings(1);
-  loadWindow();
-  QPointer<lwb::frmImportKivo> import(&lwb::Form<lwb::frmImportKivo>());
-  import->show();
-  import->txtUserid->setText(QStringLiteral("seller"));
-  QTest::mouseClick(import->cmdImport, Qt::LeftButton);
-  EXPECT_TRUE(!import || !import->isVisible());
-  const QStringList asked = lwb::StandInRequests().filter(QStringLiteral("RefreshAll"));
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].endsWith(u", True)")) << asked[0].toStdString();
 }
 
 TEST_F(ImportWindowsTest, TheFleetlotWindowSetsTheMainWindowsFlag) {

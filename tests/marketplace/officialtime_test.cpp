@@ -5,10 +5,12 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/apierror.h"
 #include "marketplace/officialtime.h"
 #include "marketplace/marketplace_fixture.h"
+#include "platform/settings.h"
 
 using lwb::ComputeSynchTimes;
 using lwb::frmSynchTime;
@@ -31,6 +33,19 @@ TEST_F(OfficialTimeTest, AsksForTheTimeWithAOneLineRequest) {
             "<ErrorLevel>1</ErrorLevel><DetailLevel>0</DetailLevel><SiteId>0</SiteId>"
             "<Verb>GetKivoOfficialTime</Verb></request>");
   EXPECT_EQ(market->calls("GetToken")[0].element(QStringLiteral("RequestUserId")), QStringLiteral("seller-one"));
+}
+
+// Without an account stored for these calls (nothing stores one), the seller's own goes.
+TEST_F(OfficialTimeTest, WithoutAStoredAccountTheSellersOwnGoes) {
+  market->answerFile("GetKivoOfficialTime", QStringLiteral("marketplace/getkivoofficialtime.xml"));
+  lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("SubscribedPassword"), QString());
+  lwb::State().ApiUserId = QStringLiteral("own-seller");
+  lwb::State().ApiPassword = QStringLiteral("own-password");
+  EXPECT_EQ(GetOfficialTime(), QStringLiteral("2024-07-01 18:30:00"));
+  const auto tokens = market->calls("GetToken");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestUserId")), QStringLiteral("own-seller"));
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestPassword")), QStringLiteral("own-password"));
 }
 
 TEST_F(OfficialTimeTest, AFailureOnlyReachesTheLog) {
