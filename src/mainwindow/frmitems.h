@@ -302,8 +302,6 @@ class frmItems : public QMainWindow {
   void ClearLog();
   void SaveLayout();
   void DeleteLayout();
-  // The picture path boxes into the shared picture list (the after-sale windows use it).
-  void CollectPictureFiles();
   // A request of the listing editor for another window or command.
   void EditorRequest(const QString& call);
   // The chooser's text as the user's choice (its click runs).

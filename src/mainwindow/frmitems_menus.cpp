@@ -4,12 +4,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -58,25 +56,6 @@ QString option(const QString& appName, const char* key, const QString& def = QSt
 // A value appended to a web address: every character that could change the address's
 // structure is percent-encoded.
 QString urlValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
-
-// Waits, with the windows alive, until the window is hidden or gone.
-void waitWhileShown(QWidget* window) {
-  QPointer<QWidget> watched(window);
-  if (!watched || !watched->isVisible()) return;
-  QEventLoop loop;
-  struct HideWatch : QObject {
-    QEventLoop* loop;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Hide) loop->quit();
-      return false;
-    }
-  } watch;
-  watch.loop = &loop;
-  window->installEventFilter(&watch);
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-  loop.exec();
-  if (watched) watched->removeEventFilter(&watch);
-}
 
 // Cut, copy or paste in the focused control when it edits text.
 void editFocused(const char* method) {
@@ -132,13 +111,6 @@ void frmItems::ShowPictureSlotLabels(bool pictureService) {
   }
 }
 
-void frmItems::CollectPictureFiles() {
-  SharedState& s = State();
-  s.PictureFileCount = 6;
-  s.PictureFiles.clear();
-  for (QLineEdit* path : editor->txtPicturePath) s.PictureFiles << path->text();
-}
-
 // ---- File menu ----------------------------------------------------------------------------
 
 void frmItems::mnuFileImportKivo_Click() {
@@ -166,7 +138,7 @@ void frmItems::mnuFileImportKivo_Click() {
 void frmItems::mnuFileBWImport_Click() {
   frmBWImport& import = Form<frmBWImport>();
   import.show();
-  waitWhileShown(&import);
+  WaitWhileShown(&import);
   step([&] {
     Recordset& items = ItemsRs();
     items.MoveLast();
@@ -223,32 +195,6 @@ void frmItems::mnuCut_Click() { editFocused("cut"); }
 void frmItems::mnuCopy_Click() { editFocused("copy"); }
 
 void frmItems::mnuPaste_Click() { editFocused("paste"); }
-
-void frmItems::mnuCleanup_Click() {
-  SharedState& s = State();
-  CollectPictureFiles();
-  s.ArchiveListing = false;
-  // The after-sale and cleanup windows of the follow-up work are not built yet; the
-  // cleanup would leave the seller's archive choice in ArchiveListing.
-  step([&] { s.CurrentItemID = qint32(editor->txtID->text().toLongLong()); });
-  // The after-sale window stands on the listing found by "ID = " and the number as
-  // written with the leading blank of a number that is not negative.
-  NotBuiltYet(QStringLiteral("frmEndingAuction(ID = %1%2)")
-                  .arg(s.CurrentItemID < 0 ? QString() : QStringLiteral(" "))
-                  .arg(s.CurrentItemID),
-              QString());
-  NotBuiltYet(QStringLiteral("frmCleanup"), mnuCleanup->text());
-  if (!s.ArchiveListing) return;
-  editor->cboStatus->setCurrentIndex(editor->cboStatus->findText(LoadResString(1442)));
-  step([&] { SaveRecord(); });
-  cmdSort_Click();
-}
-
-void frmItems::mnuEnding_Click() {
-  CollectPictureFiles();
-  step([&] { SaveRecord(); });
-  NotBuiltYet(QStringLiteral("frmEndingAuction"), mnuEnding->text());
-}
 
 // ---- Tools menu ---------------------------------------------------------------------------
 
