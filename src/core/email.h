@@ -2,12 +2,9 @@
 // The check of an e-mail address typed by the seller.
 #include <QString>
 
-namespace lwb {
+#include "platform/topleveldomains.h"
 
-// The top-level domains an address check knows: All of them, or only the seven first
-// generic domains and the country domains (the list the set-up wizard checks against,
-// without BIZ, INFO, NAME, MUSEUM, COOP, AERO and PRO).
-enum class TopLevelDomains { All, FirstGenericAndCountries };
+namespace lwb {
 
 // False for an empty address, one with a blank or another forbidden character
 // (!#$%^&*()=+{}[]|\;:'/?>,<), without "@", starting with "@" or with a second "@";
@@ -18,8 +15,5 @@ bool IsValidEmailAddress(const QString& address,
 // valid when the first is at most 239 and the others at most 255; any other host is
 // valid when its last label is a known top-level domain.
 bool IsValidEmailHost(const QString& host, TopLevelDomains domains = TopLevelDomains::All);
-// True when the label is one of the 258 top-level domains the check knows (upper case),
-// or one of the first 251 of them.
-bool IsKnownTopLevelDomain(const QString& label, TopLevelDomains domains = TopLevelDomains::All);
 
 }  // namespace lwb

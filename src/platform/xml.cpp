@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -469,7 +470,9 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
   if (forceUtf8) options |= XML_PARSE_IGNORE_ENC;
   xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
                                        nullptr, forceUtf8 ? "UTF-8" : nullptr, options);
-  if (parsed && ctxt->wellFormed) {
+  // A parse stopped at an error that is not a well-formedness one (a namespace error)
+  // still reports the document well-formed: it is as refused as any other.
+  if (parsed && ctxt->wellFormed && ctxt->errNo != XML_ERR_USER_STOP) {
     doc_ = std::make_shared<Document>(parsed);
   } else {
     if (parsed) xmlFreeDoc(parsed);
@@ -536,10 +539,24 @@ XmlNode XmlDocument::createCDATASection(const QString& text) {
 
 QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& stylesheet,
                                QString* error) {
+  QByteArray output;
+  if (!runTransform(doc, stylesheet, true, &output, nullptr, error)) return {};
+  return QString::fromUtf8(output);
+}
+
+QByteArray XmlDocument::transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
+                                         QString* encoding, QString* error) {
+  QByteArray output;
+  if (!runTransform(doc, stylesheet, false, &output, encoding, error)) return {};
+  return output;
+}
+
+bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& stylesheet,
+                               bool asUtf8, QByteArray* output, QString* encoding,
+                               QString* error) {
   initLibraries();
   QString messages;
   errorSink = &messages;
-  QString output;
   bool ok = false;
   // The stylesheet takes ownership of the document it is built from: give it a copy.
   xmlDocPtr styleDoc = xmlCopyDoc(stylesheet.doc_->doc, 1);
@@ -553,14 +570,20 @@ QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& styles
       xmlDocPtr result =
           xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
       if (result && ctxt->state == XSLT_STATE_OK) {
-        // The result becomes a QString: have it written as UTF-8 whatever the
-        // stylesheet's xsl:output names.
-        if (style->encoding) xmlFree(style->encoding);
-        style->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+        // For a QString the result is written as UTF-8 whatever the stylesheet's
+        // xsl:output names.
+        if (asUtf8) {
+          if (style->encoding) xmlFree(style->encoding);
+          style->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+        }
+        const xmlChar* named = nullptr;
+        XSLT_GET_IMPORT_PTR(named, style, encoding)
+        if (encoding)
+          *encoding = named ? Q(named) : QStringLiteral("UTF-8");
         xmlChar* text = nullptr;
         int length = 0;
         if (xsltSaveResultToString(&text, &length, result, style) == 0) {
-          output = QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+          *output = QByteArray(reinterpret_cast<const char*>(text), length);
           ok = true;
         }
         if (text) xmlFree(text);
@@ -576,7 +599,7 @@ QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& styles
     if (!ok && messages.isEmpty()) messages = QStringLiteral("The transformation failed.");
     *error = ok ? QString() : messages;
   }
-  return ok ? output : QString();
+  return ok;
 }
 
 }  // namespace lwb

@@ -147,9 +147,17 @@ class XmlDocument {
   // the network.  On failure returns an empty text and, when error is given, the reason.
   static QString transform(const XmlDocument& doc, const XmlDocument& stylesheet,
                            QString* error);
+  // The same, as the bytes the stylesheet's xsl:output asks for: in the encoding it names
+  // (UTF-8 when it names none), as a page file is written.  *encoding, when given, gets
+  // the name of that encoding.  On failure returns nothing and, when error is given, the
+  // reason.
+  static QByteArray transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
+                                     QString* encoding, QString* error);
 
  private:
   bool load(const QByteArray& utf8OrDeclared, bool forceUtf8);
+  static bool runTransform(const XmlDocument& doc, const XmlDocument& stylesheet, bool asUtf8,
+                           QByteArray* output, QString* encoding, QString* error);
   XmlNode root() const;
 
   std::shared_ptr<xmldetail::Document> doc_;

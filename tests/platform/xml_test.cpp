@@ -103,7 +103,9 @@ TEST_F(XmlTest, Iso88591Input) {
 
 TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {
   for (const char* text : {"", "   ", "not xml", "<a><b></a>", "<a>", "<a></a><b/>",
-                           "<a x='1' x='2'/>", "<a>&undefined;</a>", "<a>\x01</a>"}) {
+                           "<a x='1' x='2'/>", "<a>&undefined;</a>", "<a>\x01</a>",
+                           // a prefix without its namespace stops the parser: nothing is kept
+                           "<x:a/>", "<r><x:a/><b/></r>", "<xsl:stylesheet"}) {
     SCOPED_TRACE(text);
     XmlDocument doc;
     ASSERT_TRUE(doc.loadXml(QByteArray("<ok/>")));
@@ -215,6 +217,30 @@ TEST_F(XmlTest, Transform) {
   EXPECT_TRUE(XmlDocument::transform(doc, terminating, &error).isEmpty());
   EXPECT_TRUE(error.contains("stop here")) << error.toStdString();
   EXPECT_TRUE(XmlDocument::transform(doc, XmlDocument(), &error).isEmpty());
+}
+
+TEST_F(XmlTest, TransformToBytesKeepsTheEncodingTheStylesheetNames) {
+  XmlDocument doc, latin1, unnamed;
+  ASSERT_TRUE(doc.loadXml(QByteArray(kAnswer)));
+  ASSERT_TRUE(latin1.loadXml(QByteArray(kItemsToText)));
+  QByteArray noEncoding = kItemsToText;
+  noEncoding.replace(" encoding=\"iso-8859-1\"", "");
+  ASSERT_TRUE(unnamed.loadXml(noEncoding));
+  QString encoding, error;
+  EXPECT_EQ(XmlDocument::transformToBytes(doc, latin1, &encoding, &error),
+            QByteArray("Tea & cups;Caf\xE9;"));
+  EXPECT_EQ(encoding.toLower(), "iso-8859-1");
+  EXPECT_EQ(XmlDocument::transformToBytes(doc, unnamed, &encoding, &error),
+            QByteArray("Tea & cups;Caf\xC3\xA9;"));
+  EXPECT_EQ(encoding, "UTF-8");
+  // The text form is UTF-8 inside whatever the stylesheet names, and the stylesheet is
+  // left as it was.
+  EXPECT_EQ(XmlDocument::transform(doc, latin1, &error), QStringLiteral("Tea & cups;Café;"));
+  EXPECT_EQ(XmlDocument::transformToBytes(doc, latin1, &encoding, &error).size(), 16);
+  XmlDocument notStyle;
+  ASSERT_TRUE(notStyle.loadXml(QByteArray("<html/>")));
+  EXPECT_TRUE(XmlDocument::transformToBytes(doc, notStyle, &encoding, &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(XmlTest, StylesheetsGetNoFileAccess) {

@@ -15,7 +15,8 @@ namespace {
 // Debian's interpreter, which has the server packages (another python3 may come first
 // on PATH).
 const QString kPython = QStringLiteral("/usr/bin/python3");
-constexpr int kStartLimitMs = 10000;
+// Generous: on a loaded machine the interpreter and its TLS modules load slowly.
+constexpr int kStartLimitMs = 60000;
 
 void addTls(QJsonObject& settings, ServerTls tls) {
   if (tls == ServerTls::None) return;
