@@ -16,7 +16,7 @@
 #include "core/strings.h"
 #include "followup/aftersaleneighbours.h"
 #include "followup/aftersalerow.h"
-#include "followup/feedback.h"
+#include "followup/leavefeedback.h"
 #include "followup/frmcleanup.h"
 #include "followup/frmendingauction.h"
 #include "followup/frmnote.h"

@@ -1,4 +1,4 @@
-#include "followup/feedback.h"
+#include "followup/leavefeedback.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 
 #include "aftersale_fixture.h"
 #include "core/state.h"
-#include "followup/feedback.h"
+#include "followup/leavefeedback.h"
 #include "marketplace/apierror.h"
 #include "support/fake_marketplace.h"
 
@@ -18,7 +18,7 @@ namespace {
 using lwb::frmEndingAuction;
 using lwb::frmFeedbackInfo;
 
-class FeedbackTest : public AfterSaleTest {
+class LeaveFeedbackTest : public AfterSaleTest {
  protected:
   void SetUp() override {
     AfterSaleTest::SetUp();
@@ -49,7 +49,7 @@ class FeedbackTest : public AfterSaleTest {
   qint64 listing = 0;
 };
 
-TEST_F(FeedbackTest, TheRequestCarriesTheBuyerAndTheCommentIntactAndSuccessIsRecorded) {
+TEST_F(LeaveFeedbackTest, TheRequestCarriesTheBuyerAndTheCommentIntactAndSuccessIsRecorded) {
   struct Case {
     const char* name;
     QString transaction;
@@ -91,7 +91,7 @@ TEST_F(FeedbackTest, TheRequestCarriesTheBuyerAndTheCommentIntactAndSuccessIsRec
   }
 }
 
-TEST_F(FeedbackTest, AFailedCallIsToldAndLoggedAndLeavesTheListingAsItWas) {
+TEST_F(LeaveFeedbackTest, AFailedCallIsToldAndLoggedAndLeavesTheListingAsItWas) {
   putOpt(QStringLiteral("KivoPassword"), QStringLiteral("wrong"));
   frmEndingAuction& w = windowFor(QStringLiteral("bob"));
   EXPECT_FALSE(w.mnuFeedbackLeave_Click());
@@ -107,7 +107,7 @@ TEST_F(FeedbackTest, AFailedCallIsToldAndLoggedAndLeavesTheListingAsItWas) {
   EXPECT_TRUE(log.readAll().contains("The following error occurred while attempting to leave feedback.\r\nError #: 20"));
 }
 
-TEST_F(FeedbackTest, NoBuyerOrNoCommentSendsNothing) {
+TEST_F(LeaveFeedbackTest, NoBuyerOrNoCommentSendsNothing) {
   const QString noBids = QStringLiteral(
       "No Bids: This listing received no bids.  You cannot leave feedback for this listing.");
   struct Case {
@@ -143,7 +143,7 @@ TEST_F(FeedbackTest, NoBuyerOrNoCommentSendsNothing) {
   }
 }
 
-TEST_F(FeedbackTest, ThePreviewConfirmsOrWithdrawsTheComment) {
+TEST_F(LeaveFeedbackTest, ThePreviewConfirmsOrWithdrawsTheComment) {
   putOpt(QStringLiteral("PreviewFeedback"), QStringLiteral("True"));
   putOpt(QStringLiteral("Feedback"), QStringLiteral("Stored comment"));
   frmEndingAuction& w = windowFor(QStringLiteral("bob"));
