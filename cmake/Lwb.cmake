@@ -45,7 +45,11 @@ function(lwb_control name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} MODULE ${sources})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  # The library declares the program's version in its metadata (control.json, named by
+  # its Q_PLUGIN_METADATA), where the version check reads it.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/control.json
+       CONTENT "{ \"Version\": \"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.${PROJECT_VERSION_PATCH}\" }\n")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE lwb_platform ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/controls)
 endfunction()

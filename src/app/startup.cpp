@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,16 +30,22 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "imports/frmfirstrunimport.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
+#include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "specifics/services.h"
+
+// The resources live in a static library: they are registered explicitly, or the linker
+// may drop them.  Q_INIT_RESOURCE must be used outside any namespace.
+static void initAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace lwb {
 
@@ -305,9 +312,17 @@ void runStartupChecks(const StartupServices& services) {
   services.showStartupChecks(QStringLiteral("False"));
 }
 
-// What the maintenance windows reach of the main window.
+// What the maintenance windows reach of the windows above them.
 void connectMaintenance() {
   MaintenanceNeighbours& n = MaintNeighbours();
+  // The start-up checks opened from the settings dialog close it first, so that its OK
+  // cannot write its older values over what the checks bring.
+  n.unloadOptions = [] { Unload<frmOptions>(); };
+  n.showFirstRunImport = [] {
+    State().FirstRunImportChoice.clear();
+    Form<frmFirstRunImport>().exec();
+  };
+  n.runWizard = [] { return Form<frmItems>().RunConfigurationWizard(); };
   n.saveCurrentListing = [] {
     if (!IsLoaded<frmItems>()) return;
     try {
@@ -328,6 +343,15 @@ void registerBundledControls() {
   RegisterControlsIn(QStringLiteral(LWB_BUILD_CONTROLS_DIR));
 }
 
+// The themes that come with the program (the theme "Default" among them) go into a new
+// program folder as the standard theme file, which the schema upgrade takes in.
+void placeStandardThemes(const QString& folder) {
+  initAppResources();
+  const QString target = folder + QStringLiteral("/standard.ath");
+  if (QFile::copy(QStringLiteral(":/app/standard.ath"), target))
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // Runs one step of the start's later part, where a failure is passed over (but for a
 // damaged database, which ends the program).
 template <class Step>
@@ -342,7 +366,10 @@ void passOver(Step step) {
 }  // namespace
 
 StartupServices::StartupServices()
-    : createShippedDatabase(CreateShippedDatabase),
+    : createShippedDatabase([](const QString& path) {
+        CreateShippedDatabase(path);
+        placeStandardThemes(QFileInfo(path).path());
+      }),
       updateDatabase(UpdateDatabase),
       updateDatabase2(UpdateDatabase2),
       isOldDatabaseFormat(IsOldDatabaseFormat),

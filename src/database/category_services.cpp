@@ -4,11 +4,13 @@ namespace lwb {
 
 namespace {
 
+const QString kNothingInstalled = QStringLiteral("The category routines are not installed.");
+
 // Used until the item-specifics subsystem installs its routines: it changes nothing.
 class NoCategoryServices final : public CategoryServices {
  public:
-  void RefreshCategoriesAndSpecifics() override {}
-  void DownloadCategories(bool) override {}
+  QString RefreshCategoriesAndSpecifics() override { return kNothingInstalled; }
+  QString DownloadCategories(bool) override { return kNothingInstalled; }
   void FillAttributeTypesTable() override {}
   void FillCategoryAttributes() override {}
   void CreateDomainsTable() override {}

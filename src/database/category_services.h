@@ -3,6 +3,7 @@
 // to the item-specifics subsystem, which installs its implementation at start; until it
 // does, a stand-in that does nothing is used, so every step that depends on them keeps
 // its marker missing and runs again at a later start.
+#include <QString>
 #include <memory>
 
 namespace lwb {
@@ -11,13 +12,15 @@ class CategoryServices {
  public:
   virtual ~CategoryServices() = default;
 
-  // Makes AttributeTypes anew and downloads Categories again with the seller's stored
-  // account (a failed download keeps the old tree), then the item-specifics definitions
-  // into Domains and DomainMappings.
-  virtual void RefreshCategoriesAndSpecifics() = 0;
-  // Downloads the category tree into Categories, with the seller's stored account or the
-  // program's own; a download that cannot be made keeps the table as it was.
-  virtual void DownloadCategories(bool useStoredAccount) = 0;
+  // Makes AttributeTypes anew and downloads Categories again (a failed download keeps the
+  // old tree), then the item-specifics definitions into Domains and DomainMappings.
+  // Returns why the category tree was not downloaded; empty when it was.
+  virtual QString RefreshCategoriesAndSpecifics() = 0;
+  // Downloads the category tree into Categories, with the account stored for it (unless
+  // useStoredAccount is false), else the program's own, else the seller's; a download
+  // that cannot be made keeps the table as it was.  Returns why the tree was not
+  // downloaded; empty when it was.
+  virtual QString DownloadCategories(bool useStoredAccount) = 0;
   // Creates the table AttributeTypes with its five rows.
   virtual void FillAttributeTypesTable() = 0;
   // Writes the attribute index that AttributeTypes names into Categories.

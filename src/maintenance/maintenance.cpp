@@ -33,6 +33,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/account.h"
 #include "specifics/partsdata.h"
 #include "updater/cabinet/cabfile.h"
 
@@ -443,14 +444,21 @@ bool frmMaint::buildPartsFinderData() {
   return extracted;
 }
 
+bool frmMaint::haveCategoryAccount() {
+  if (CategoryRequestAccount()) return true;
+  MsgBox(NoCategoryAccountMessage(), vbExclamation, title(), this);
+  return false;
+}
+
 void frmMaint::cmdCategoryFiles_Click() {
   SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
-  GetCategoryServices().RefreshCategoriesAndSpecifics();
+  if (haveCategoryAccount()) GetCategoryServices().RefreshCategoriesAndSpecifics();
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
 }
 
 void frmMaint::cmdItemSpecifics_Click() {
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
+  if (!haveCategoryAccount()) return;
   CategoryServices& categories = GetCategoryServices();
   categories.DownloadAttributesCS(false);
   categories.DownloadAttributesXSL(false);

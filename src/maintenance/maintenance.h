@@ -109,6 +109,9 @@ class frmMaint : public QDialog {
   void openStartupChecks();
   // The vehicle parts data; false when its cabinet could not be extracted.
   bool buildPartsFinderData();
+  // True when the category requests have an account; else the seller is told where to
+  // enter one.
+  bool haveCategoryAccount();
   QString registryFolder() const;
 };
 

@@ -4,7 +4,7 @@
 // program fills at start, and the vehicle parts data and program starts, which hold the
 // program's own routines until a test replaces them.  Until a member of the first kind
 // is filled, a stand-in records that it was asked for (MaintenanceStandIns) and does
-// nothing else.
+// nothing else (one with a result gives false); MaintenanceHooksNotFilled names them.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +23,9 @@ struct MaintenanceNeighbours {
   // The main window's imports from the marketplace and from a collection file.
   std::function<void()> importFromMarketplace;
   std::function<void()> importCollection;
+  // Runs the set-up wizard and waits for it; the program then reads the settings it
+  // wrote.  False (after a message) when the wizard could not be run.
+  std::function<bool()> runWizard;
 
   // The vehicle parts data: true when newer data was downloaded or the tables are missing.
   std::function<bool()> updateMotorsPartsData;
@@ -43,5 +46,8 @@ MaintenanceNeighbours& MaintNeighbours();
 
 // The names of the stand-ins asked for, in order.
 QStringList& MaintenanceStandIns();
+
+// The names of the members of MaintNeighbours() that still hold their stand-in.
+QStringList MaintenanceHooksNotFilled();
 
 }  // namespace lwb

@@ -29,6 +29,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/account.h"
 
 namespace lwb {
 
@@ -56,25 +57,6 @@ void attempt(Action action) {
   } catch (const std::exception& error) {
     ShowErrorBox(0, kSource, QString::fromUtf8(error.what()));
   }
-}
-
-// The account of the category request: the seller's stored one, else the fallback
-// account of the machine-wide settings.
-struct Account {
-  QString userId, password;
-  bool stored = false;
-};
-
-Account categoryAccount() {
-  const QString app = State().SettingsAppName;
-  Account account{GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid")),
-                  GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedPassword")), true};
-  if (account.userId.isEmpty() || account.password.isEmpty()) {
-    const QString section = QStringLiteral("DeveloperKeys");
-    account = {GetSetting(MachineSettingsName(), section, QStringLiteral("FallbackUserId")),
-               GetSetting(MachineSettingsName(), section, QStringLiteral("FallbackPassword")), false};
-  }
-  return account;
 }
 
 QFont stepFont(bool bold) {
@@ -224,8 +206,13 @@ void frmUpdates::setCurrentStep(int line) {
   label->setStyleSheet(line == 1 ? QStringLiteral("color: rgb(0, 0, 192)") : QStringLiteral("color: rgb(0, 0, 255)"));
 }
 
-void frmUpdates::setStepDone(int line) {
-  picCheck[size_t(line) - 1]->show();
+void frmUpdates::setStepDone(int line, const QString& failure) {
+  QLabel* mark = picCheck[size_t(line) - 1];
+  if (!failure.isEmpty()) {
+    mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
+    mark->setToolTip(failure);
+  }
+  mark->show();
   lblWelcome[size_t(line)]->setFont(stepFont(false));
   lblWelcome[size_t(line)]->setStyleSheet(QStringLiteral("color: black"));
 }
@@ -279,10 +266,15 @@ void frmUpdates::RunStartupChecks() {
 
 void frmUpdates::checkCategories() {
   SharedState& s = State();
-  const Account account = categoryAccount();
+  const std::optional<CategoryAccount> account = CategoryRequestAccount();
+  if (!account) {
+    MsgBox(NoCategoryAccountMessage(), vbExclamation, title(), this);
+    categoriesFailed(QStringLiteral("No Kivo account is set up."));
+    return;
+  }
   ApiRequest request(ApiRequest::Layout::Lines);
-  request.addCData(QStringLiteral("RequestUserId"), account.userId)
-      .addCData(QStringLiteral("RequestPassword"), account.password)
+  request.addCData(QStringLiteral("RequestUserId"), account->userId)
+      .addCData(QStringLiteral("RequestPassword"), account->password)
       .add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
       .endLine()
       .add(QStringLiteral("DetailLevel"), QStringLiteral("0"))
@@ -303,10 +295,14 @@ void frmUpdates::checkCategories() {
   if (err >= 1) {
     ShowApiError(QStringLiteral("Updates"), QStringLiteral("The following error occurred while getting the categories."),
                  QStringLiteral("Result: Information not retrieved."), err, summary, details, false);
+    categoriesFailed(summary);
     return;
   }
   // No answer at all (the request could not be sent, and said so): nothing to compare.
-  if (!answer) return;
+  if (!answer) {
+    categoriesFailed(QStringLiteral("No answer came from Kivo."));
+    return;
+  }
 
   const QString maint = QStringLiteral("Maint");
   if (!GetSetting(s.SettingsAppName, maint, QStringLiteral("CategoryVersion")).isEmpty())
@@ -328,22 +324,36 @@ void frmUpdates::checkCategories() {
   });
 
   CategoryServices& categories = GetCategoryServices();
+  // Why the tree was not downloaded when it was to be; a database failure of the
+  // download leaves the first reason.
+  QString failure;
+  const auto download = [&](const std::function<QString()>& work) {
+    failure = QStringLiteral("The database failed while the categories were downloaded.");
+    attempt([&] { failure = work(); });
+  };
   if (newer) {
     if (MsgBox(QStringLiteral("New category files are available.  Would you like to download them now?"),
                vbYesNo + vbInformation, title(), this) == vbYes) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
-      // The download replaces the tables only once the new ones are complete.
-      attempt([&] { categories.DownloadCategories(account.stored); });
+      // The download replaces the category tree only once the new one is complete; the
+      // attribute types are made anew over it.
+      download([&] { return categories.DownloadCategories(account->stored); });
+      attempt([&] {
+        if (s.AppDatabase->tableExists(QStringLiteral("AttributeTypes")))
+          s.AppDatabase->dropTable(QStringLiteral("AttributeTypes"));
+      });
       attempt([&] { categories.FillAttributeTypesTable(); });
       attempt([&] { categories.FillCategoryAttributes(); });
       QApplication::restoreOverrideCursor();
-    } else {
-      replaceLine(categoriesLine_, kDoneCategories);
     }
   } else if (force) {
-    attempt([&] { categories.RefreshCategoriesAndSpecifics(); });
+    download([&] { return categories.RefreshCategoriesAndSpecifics(); });
   }
-  replaceLine(categoriesLine_, kDoneCategories);
+  if (!failure.isEmpty()) {
+    categoriesFailed(failure);
+  } else {
+    replaceLine(categoriesLine_, kDoneCategories);
+  }
 
   const int specificsLine = AddStatusLine(QStringLiteral("Getting Item Specifics.  This may take a few minutes..."));
   attempt([&] { categories.DownloadAttributesCS(false); });
@@ -353,10 +363,15 @@ void frmUpdates::checkCategories() {
   if (!firstStart(title())) attempt([&] { categories.ConvertAllItemSpecifics(false); });
 }
 
+void frmUpdates::categoriesFailed(const QString& reason) {
+  categoriesFailure_ = reason;
+  replaceLine(categoriesLine_, QStringLiteral("Getting categories failed: ") + reason);
+}
+
 void frmUpdates::firstRunSteps() {
   SharedState& s = State();
   MaintenanceNeighbours& n = MaintNeighbours();
-  setStepDone(1);
+  setStepDone(1, categoriesFailure_);
   setCurrentStep(2);
   AddStatusLine(QStringLiteral("Checking for data import..."));
   attempt([&] { n.showFirstRunImport(); });
@@ -376,9 +391,11 @@ void frmUpdates::firstRunSteps() {
   setCurrentStep(3);
 
   AddStatusLine(QStringLiteral("Running Configuration Wizard..."));
-  attempt([&] { n.runAndWait(n.installFolder() + QStringLiteral("/lwwizard"), {QStringLiteral("Version=Basic")}); });
-  AddStatusLine(QStringLiteral("Configuration Wizard Complete."));
-  setStepDone(3);
+  bool wizardRan = false;
+  attempt([&] { wizardRan = n.runWizard(); });
+  const QString wizardFailure = QStringLiteral("The Configuration Wizard could not be run.");
+  AddStatusLine(wizardRan ? QStringLiteral("Configuration Wizard Complete.") : wizardFailure);
+  setStepDone(3, wizardRan ? QString() : wizardFailure);
 }
 
 QString frmUpdates::GenerateBackupFileName() {

@@ -5,8 +5,8 @@
 // upgrade file, greets the seller on the first start, checks the versions, compares the
 // marketplace's category time stamp with the stored one and downloads what is newer,
 // records the date of the checks and, on the first start, offers an import and runs the
-// set-up wizard.  Every step reports in the status list; Done closes the window once the
-// pass is over.
+// set-up wizard.  Every step reports in the status list, a step that did not do its work
+// with the reason; Done closes the window once the pass is over.
 #include <QDialog>
 #include <array>
 
@@ -70,10 +70,15 @@ class frmUpdates : public QDialog, public StartupChecksList {
   void firstRunSteps();
   void replaceLine(int index, const QString& text);
   void setCurrentStep(int line);   // shows step line as the one running
-  void setStepDone(int line);
+  // Shows the step line as over: its check mark, or with a failure the failure mark with
+  // the reason as its tip.
+  void setStepDone(int line, const QString& failure = QString());
+  // The category step did not do its work: its status line says so with the reason.
+  void categoriesFailed(const QString& reason);
   void closingActions();
 
   int categoriesLine_ = -1;   // the line "Checking for new categories..." of the reading
+  QString categoriesFailure_;  // why the category step failed; empty when it did its work
   bool passStarted_ = false;
 };
 

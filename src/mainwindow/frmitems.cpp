@@ -276,6 +276,7 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
     if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setCurrentIndex(tab);
   };
   editor->askForWindow = [this](const QString& call) { EditorRequest(call); };
+  DeclareWindowStandIns();
   editor->categoryName = [](const QString& number) {
     bool ok = false;
     const double category = TrimBlanks(number).toDouble(&ok);
@@ -338,8 +339,10 @@ void frmItems::buildMenus() {
         const auto handler = e.handler;
         if (handler)
           commands_.insert(item, [this, handler] { (this->*handler)(); });
-        else
+        else {
+          DeclareStandIn(name + QStringLiteral("_Click"));
           commands_.insert(item, [this, name, item] { NotBuiltYet(name + QStringLiteral("_Click"), item->text()); });
+        }
         connect(item, &QAction::triggered, this, [this, item] { RunCommand(item); });
         break;
       }

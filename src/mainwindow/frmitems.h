@@ -56,6 +56,9 @@ class frmItems : public QMainWindow {
   void Form_Load();
   void Form_Activate();
   void LoadGlobalSettings();
+  // Runs the set-up wizard and waits for it, then reads the settings it wrote.  False
+  // (after a message) when the wizard is not there.
+  bool RunConfigurationWizard();
   // Reads the store categories into the editor's list.
   void RequeryStoreCategories();
 
@@ -304,6 +307,9 @@ class frmItems : public QMainWindow {
   void DeleteLayout();
   // A request of the listing editor for another window or command.
   void EditorRequest(const QString& call);
+  // Declares the windows of the editor's requests and of the after-sale commands that
+  // are not built yet.
+  static void DeclareWindowStandIns();
   // The chooser's text as the user's choice (its click runs).
   void SetGridLayoutText(const QString& name);
   void SetSortOrderText(const QString& caption);

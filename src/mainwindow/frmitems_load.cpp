@@ -319,6 +319,10 @@ void frmItems::LoadGlobalSettings() {
   s.KivoSellerReportUrl = setting("Options", "KivoSellerReport", DefaultKivoSellerReport());
   s.KivoListingUrl = setting("Options", "KivoListing", DefaultKivoListing());
   s.SellerPassword = setting("Options", "KivoPassword");
+  // The account of the listing requests is the seller's: one the wizard or the settings
+  // dialog has just stored is used from now on.
+  s.ApiUserId = s.SellerUserId;
+  s.ApiPassword = s.SellerPassword;
   s.DefaultFeedbackText = setting("Options", "Feedback");
 
   const QString leaveFeedback = DefaultKivoLeaveFeedback();

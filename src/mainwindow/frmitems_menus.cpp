@@ -25,6 +25,7 @@
 #include "imports/frmimportql.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
+#include "marketplace/storecategories.h"
 #include "mainwindow/explorer.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listings.h"
@@ -69,8 +70,31 @@ void editFocused(const char* method) {
 
 // ---- the editor's requests --------------------------------------------------------------
 
+namespace {
+
+// The editor's requests for windows that are not built yet (the picture windows, the
+// item-specifics and catalogue windows, the deposit details), by the name before the
+// bracket of the slot number.
+const char* const kEditorStandIns[] = {"cmdFind_Click",     "cmdProcess_Click",  "cmdCategory_Click",
+                                       "cmdMore_Click",     "cmdCatalogs_Click", "cmdDeposit_Click"};
+
+}  // namespace
+
+void frmItems::DeclareWindowStandIns() {
+  for (const char* name : kEditorStandIns) DeclareStandIn(QLatin1String(name));
+  // The after-sale windows of the cleanup and ending commands.
+  DeclareStandIn(QStringLiteral("frmEndingAuction"));
+  DeclareStandIn(QStringLiteral("frmCleanup"));
+}
+
 void frmItems::EditorRequest(const QString& call) {
-  if (call == u"cmdEditTemplate_Click") {
+  if (call == u"cmdSFCategories_Click") {
+    // The seller's store categories from the marketplace, then the editor's list anew.
+    WaitCursor hourglass;
+    step([] { RefreshStoreCategories(true); });
+    step([&] { RequeryStoreCategories(); });
+    step([&] { editor->ShowStoreCategory(); });
+  } else if (call == u"cmdEditTemplate_Click") {
     mnuToolsAdStudio_Click();
   } else if (call == u"cmdViewCounters_Click") {
     mnuActionsViewCounters_Click();
@@ -172,7 +196,9 @@ void frmItems::mnuFileImportQL_Click() {
   }
 }
 
-void frmItems::mnuFileConfWizard_Click() {
+void frmItems::mnuFileConfWizard_Click() { RunConfigurationWizard(); }
+
+bool frmItems::RunConfigurationWizard() {
   MaintenanceNeighbours& n = MaintNeighbours();
   const QString folder = n.installFolder();
   const QString wizard = folder + QStringLiteral("/lwwizard");
@@ -180,12 +206,13 @@ void frmItems::mnuFileConfWizard_Click() {
     MsgBox(QStringLiteral("The configuration wizard (lwwizard) was not found in %1.  Please reinstall Lotwise Basic.")
                .arg(folder),
            vbOKOnly | vbExclamation, QString(), this);
-    return;
+    return false;
   }
   n.runAndWait(wizard, {QStringLiteral("Version=Basic")});
   // The wizard wrote the settings files: they are read again.
   ReloadSettings();
   LoadGlobalSettings();
+  return true;
 }
 
 // ---- Edit and View menus ------------------------------------------------------------------

@@ -11,11 +11,14 @@ void frmItems::ConnectImportWindows() {
   hooks.reloadGrid = [this] { SSDBGridMV->reload(); };
   hooks.cmdSort_Click = [this] { cmdSort_Click(); };
   hooks.setImportFromQL = [this](bool on) { blnImportFromQL = on; };
-  // The marketplace refresh of the follow-up work is not built yet.
-  hooks.RefreshAll = [](qint32& pastDays, bool& getMissing) {
-    AskForStandIn(QStringLiteral("RefreshAll(%1, %2)")
-                      .arg(pastDays)
-                      .arg(getMissing ? QStringLiteral("True") : QStringLiteral("False")));
+  // The marketplace refresh of the follow-up work is not built yet: the status bar says
+  // so for the import command.
+  DeclareStandIn(QStringLiteral("RefreshAll"));
+  hooks.RefreshAll = [this](qint32& pastDays, bool& getMissing) {
+    NotBuiltYet(QStringLiteral("RefreshAll(%1, %2)")
+                    .arg(pastDays)
+                    .arg(getMissing ? QStringLiteral("True") : QStringLiteral("False")),
+                mnuFileImportKivo->text());
   };
 }
 

@@ -35,4 +35,19 @@ void ClearStandInRequests() {
   actions().clear();
 }
 
+namespace {
+
+QStringList& declared() {
+  static QStringList names;
+  return names;
+}
+
+}  // namespace
+
+void DeclareStandIn(const QString& name) {
+  if (!declared().contains(name)) declared() << name;
+}
+
+QStringList DeclaredStandIns() { return declared(); }
+
 }  // namespace lwb

@@ -17,4 +17,12 @@ QStringList StandInRequests();
 // Forgets the record and the actions.
 void ClearStandInRequests();
 
+// Declares a stand-in by the name its requests are recorded under (without the
+// arguments in brackets that a request may add).  The wiring declares each stand-in
+// where it puts it in place, so that the program's tests can list every window and
+// command still missing without asking for each.
+void DeclareStandIn(const QString& name);
+// Every name declared so far, each once, in order.
+QStringList DeclaredStandIns();
+
 }  // namespace lwb

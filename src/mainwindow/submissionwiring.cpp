@@ -11,6 +11,7 @@
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
+#include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
 #include "submission/submissionhost.h"
 #include "submission/submitcheck.h"
@@ -66,6 +67,7 @@ void InstallSubmissionHost(frmItems& window) {
   SetSubmissionHost(std::make_unique<MainWindowHost>(window));
   // The picture transfer window is not built yet: the seller is told so.
   const auto notBuilt = [](const char* window) {
+    DeclareStandIn(QString::fromLatin1(window));
     return [window] {
       if (IsLoaded<frmItems>())
         Form<frmItems>().NotBuiltYet(QString::fromLatin1(window), QStringLiteral("Picture transfer"));

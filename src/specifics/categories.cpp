@@ -11,7 +11,7 @@
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
 #include "platform/db.h"
-#include "platform/settings.h"
+#include "specifics/account.h"
 #include "specifics/common.h"
 #include "specifics/progress.h"
 
@@ -31,25 +31,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr std::array<double, 10> kNeverOffered = {28450, 2038, 10159, 6051, 6040,
                                                   5353,  10540, 6049, 6044, 6048};
 
-struct Account {
-  QString user, password;
-};
-
-Account accountFor(bool useStoredAccount) {
-  if (useStoredAccount) {
-    const QString app = State().SettingsAppName;
-    const QString options = QStringLiteral("Options");
-    return {GetSetting(app, options, QStringLiteral("SubscribedUserID")),
-            GetSetting(app, options, QStringLiteral("SubscribedPassword"))};
-  }
-  const QString keys = QStringLiteral("DeveloperKeys");
-  return {GetSetting(MachineSettingsName(), keys, QStringLiteral("FallbackUserId")),
-          GetSetting(MachineSettingsName(), keys, QStringLiteral("FallbackPassword"))};
-}
-
-ApiRequest categoriesRequest(const Account& account, const QString& site) {
+ApiRequest categoriesRequest(const CategoryAccount& account, const QString& site) {
   ApiRequest request(ApiRequest::Layout::Lines);
-  request.addCData(QStringLiteral("RequestUserId"), account.user)
+  request.addCData(QStringLiteral("RequestUserId"), account.userId)
       .addCData(QStringLiteral("RequestPassword"), account.password)
       .add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
       .endLine()
@@ -97,8 +81,10 @@ CategoryTexts textsOf(const XmlNode& category) {
   return t;
 }
 
-void reportFailure(int number, const QString& summary, const QString& details = QString()) {
+// Reports the failure and returns the reason for the caller.
+QString reportFailure(int number, const QString& summary, const QString& details = QString()) {
   ShowApiError(kArea, kHeadline, kResult, number, summary, details, false);
+  return summary;
 }
 
 void showProgress(int n, int total, bool firstPass) {
@@ -110,25 +96,20 @@ void showProgress(int n, int total, bool firstPass) {
 }
 
 // One pass: the request for a site and the categories of its answer, added to rows.
-// False after a failure, which has been reported.
-bool runPass(const Account& account, const QString& site, bool firstPass, QList<Category>& rows,
-             std::optional<QString>* stamp) {
+// Empty, or after a failure, which has been reported, the reason.
+QString runPass(const CategoryAccount& account, const QString& site, bool firstPass, QList<Category>& rows,
+                std::optional<QString>* stamp) {
   SetStatusCaption(QStringLiteral("Getting category information."));
   QCoreApplication::processEvents();
   int errNumber = 0;
   QString errSummary, errDetails;
   const std::optional<XmlDocument> answer =
       CallApi(categoriesRequest(account, site), errNumber, errSummary, errDetails);
-  if (errNumber > 0) {
-    reportFailure(errNumber, errSummary, errDetails);
-    return false;
-  }
-  if (!answer) return false;   // the client has said why
+  if (errNumber > 0) return reportFailure(errNumber, errSummary, errDetails);
+  // The client has said why.
+  if (!answer) return QStringLiteral("No answer came from Kivo.");
   const XmlNodeList nodes = answer->selectNodes(QStringLiteral("//Category"));
-  if (nodes.isEmpty()) {
-    reportFailure(1, QStringLiteral("The answer from Kivo holds no categories."));
-    return false;
-  }
+  if (nodes.isEmpty()) return reportFailure(1, QStringLiteral("The answer from Kivo holds no categories."));
   if (stamp) {
     const XmlNode updated = answer->selectSingleNode(QStringLiteral("//Kivo//UpdateGMTTime"));
     if (!updated.isNull()) *stamp = updated.text();
@@ -141,24 +122,23 @@ bool runPass(const Account& account, const QString& site, bool firstPass, QList<
     const CategoryTexts texts = textsOf(nodes.item(i));
     if (TrimBlanks(texts.name).isEmpty()) continue;
     const std::optional<double> number = NumberOf(texts.id);
-    if (!number) {
-      reportFailure(1, QStringLiteral("The answer from Kivo holds a category without a number."),
-                    QStringLiteral("Category %1 of %2 (%3) has the number \"%4\".")
-                        .arg(i + 1)
-                        .arg(total)
-                        .arg(texts.name, texts.id));
-      return false;
-    }
+    if (!number)
+      return reportFailure(1, QStringLiteral("The answer from Kivo holds a category without a number."),
+                           QStringLiteral("Category %1 of %2 (%3) has the number \"%4\".")
+                               .arg(i + 1)
+                               .arg(total)
+                               .arg(texts.name, texts.id));
     // A top category names itself as its parent.
     const double parent = texts.id == texts.parentId ? 0 : NumberOf(texts.parentId).value_or(0);
     rows.append({texts.name, *number, parent, flagOf(texts.autoPay)});
   }
-  return true;
+  return QString();
 }
 
 // Replaces the table by the new tree, takes out the categories never offered and stamps
-// the current site, all or nothing.
-void store(const QList<Category>& rows, const std::optional<QString>& stamp) {
+// the current site, all or nothing.  Empty, or after a failure, which has been reported,
+// the reason.
+QString store(const QList<Category>& rows, const std::optional<QString>& stamp) {
   try {
     Database& db = AppDb();
     AllOrNothing(db, [&] {
@@ -179,8 +159,9 @@ void store(const QList<Category>& rows, const std::optional<QString>& stamp) {
       }
     });
   } catch (const DbError& e) {
-    reportFailure(e.number(), QStringLiteral("The categories could not be stored."), e.message());
+    return reportFailure(e.number(), QStringLiteral("The categories could not be stored."), e.message());
   }
+  return QString();
 }
 
 }  // namespace
@@ -204,12 +185,12 @@ void CreateCategoriesTable(Database& db) {
                    IndexDef{.name = QString::fromLatin1(field), .fields = {QString::fromLatin1(field)}});
 }
 
-void DownloadCategories(bool useStoredAccount) {
+QString DownloadCategories(bool useStoredAccount) {
   static bool running = false;
   if (running) {
     LogError(QStringLiteral("The category download was asked for again while it ran; the second start was refused."),
              kArea);
-    return;
+    return QStringLiteral("The categories are being downloaded already.");
   }
   running = true;
   const auto done = qScopeGuard([] { running = false; });
@@ -217,18 +198,20 @@ void DownloadCategories(bool useStoredAccount) {
   Pause(0.1);
   ShowCategoryStatus(kBuilding);
   WaitCursor wait;
-  const Account account = accountFor(useStoredAccount);
-  if (!useStoredAccount && (account.user.isEmpty() || account.password.isEmpty())) {
-    LogError(QStringLiteral("The categories were not downloaded: the program has no account of its own "
-                            "for the download set up."),
-             kArea);
-    return;
+  const std::optional<CategoryAccount> account = CategoryRequestAccount(useStoredAccount);
+  if (!account) {
+    const QString reason = QStringLiteral("No Kivo account is set up.");
+    LogError(QStringLiteral("The categories were not downloaded: ") + reason, kArea);
+    return reason;
   }
   QList<Category> rows;
   std::optional<QString> stamp;
-  if (!runPass(account, State().CurrentSiteId, true, rows, &stamp)) return;
-  if (State().HasMotorsSite && !runPass(account, QStringLiteral("100"), false, rows, nullptr)) return;
-  store(rows, stamp);
+  if (QString failure = runPass(*account, State().CurrentSiteId, true, rows, &stamp); !failure.isEmpty())
+    return failure;
+  if (State().HasMotorsSite)
+    if (QString failure = runPass(*account, QStringLiteral("100"), false, rows, nullptr); !failure.isEmpty())
+      return failure;
+  return store(rows, stamp);
 }
 
 void DeleteCategory(double categoryNumber) {

@@ -14,17 +14,19 @@ namespace lwb {
 class Database;
 
 // Downloads the tree: the current site's categories, then, where the seller's country has
-// it, those of the vehicles site (100).  useStoredAccount: the requests carry the seller's
-// account (Options/SubscribedUserID and SubscribedPassword), else the program's fallback
-// account (machine-wide DeveloperKeys/FallbackUserId and FallbackPassword, kept by the
-// secret store; empty as shipped, and then nothing is sent and a line is logged).
+// it, those of the vehicles site (100).  The requests carry the account of
+// CategoryRequestAccount (specifics/account.h); without useStoredAccount the account
+// stored for these requests is passed over.  With no account at all nothing is sent and
+// a line is logged.
 //
 // Only when every pass succeeded is Categories replaced, in one transaction, by the new
 // tree without the ten categories that are never offered, and the current site's
 // CategoryDate stamped with the answer's UpdateGMTTime.  A failed pass is reported and
 // keeps the old tree and stamp.  Progress shows in the status window, which stays open
 // for the attribute steps; a second start while one runs is refused.
-void DownloadCategories(bool useStoredAccount);
+//
+// Returns why the tree was not replaced; empty when it was.
+QString DownloadCategories(bool useStoredAccount);
 
 // Removes every row of that category number; failures are ignored.
 void DeleteCategory(double categoryNumber);

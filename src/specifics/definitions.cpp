@@ -87,7 +87,7 @@ void DownloadAttributesCS(bool refreshOnly) {
   const std::optional<XmlDocument> stored = storedDocument(master);
   if (master.count > 0 && !stored)
     db.execute(QStringLiteral("DELETE FROM Domains WHERE Key = ?"), {kDefinitionsKey});
-  if ((!stored && refreshOnly) || !HaveStoredAccount(kVerb)) return;
+  if ((!stored && refreshOnly) || !HaveAccount(kVerb)) return;
   if (stored) {
     update(db, *stored, master.count);
     return;

@@ -9,8 +9,8 @@
 // CatEnabled ("1" for a category of the product catalogue, else "0").
 //
 // The three downloads run in the order DownloadAttributesCS, DownloadAttributesXSL,
-// DownloadCategory2CS.  Each sends the seller's stored account (Options/SubscribedUserid
-// and SubscribedPassword); without one it sends nothing and logs a line.  A master row
+// DownloadCategory2CS.  Each sends the account of CategoryRequestAccount
+// (specifics/account.h); without one it sends nothing and logs a line.  A master row
 // that is Null, blank or (for the two documents) not XML counts as missing: with
 // refreshOnly false it is downloaded in full, else nothing is done.  A present row is
 // brought up to date when the marketplace's version differs.  A failed call is reported

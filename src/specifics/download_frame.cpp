@@ -7,31 +7,23 @@
 #include "marketplace/callapi.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
-#include "platform/settings.h"
+#include "specifics/account.h"
 #include "specifics/common.h"
 
 namespace lwb::specifics {
 
-namespace {
-
-QString option(const char* key) {
-  return GetSetting(State().SettingsAppName, QStringLiteral("Options"), QString::fromLatin1(key));
-}
-
-}  // namespace
-
-bool HaveStoredAccount(const QString& verb) {
-  if (!option("SubscribedUserid").isEmpty() && !option("SubscribedPassword").isEmpty()) return true;
-  LogError(QStringLiteral("The item specifics (%1) were not downloaded: no Kivo account is stored "
-                          "in the settings.").arg(verb),
+bool HaveAccount(const QString& verb) {
+  if (CategoryRequestAccount()) return true;
+  LogError(QStringLiteral("The item specifics (%1) were not downloaded: no Kivo account is set up.").arg(verb),
            kSpecificsArea);
   return false;
 }
 
 std::optional<XmlDocument> CallForSpecifics(const SpecificsCall& call) {
+  const CategoryAccount account = CategoryRequestAccount().value_or(CategoryAccount());
   ApiRequest request(ApiRequest::Layout::OneLine, ApiRequest::Encoding::Latin1);
-  request.addCData(QStringLiteral("RequestUserId"), option("SubscribedUserid"))
-      .addCData(QStringLiteral("RequestPassword"), option("SubscribedPassword"));
+  request.addCData(QStringLiteral("RequestUserId"), account.userId)
+      .addCData(QStringLiteral("RequestPassword"), account.password);
   if (call.errorLanguage) request.add(QStringLiteral("ErrorLanguage"), QStringLiteral("1"));
   request.add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
       .add(QStringLiteral("DetailLevel"), QString::number(call.detailLevel));

@@ -1,6 +1,6 @@
 #pragma once
-// What the three item-specifics downloads share: the stored account, the request, the
-// call with its failure message, the status window and the master rows.
+// What the three item-specifics downloads share: the account, the request, the call
+// with its failure message, the status window and the master rows.
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -21,8 +21,9 @@ inline const QString kMappingKey = QStringLiteral("GetCategory2CSMaster");
 // Area of the activity log lines of these downloads.
 inline const QString kSpecificsArea = QStringLiteral("Item Specifics");
 
-// True when the seller's account is stored; else logs that the call was not sent.
-bool HaveStoredAccount(const QString& verb);
+// True when an account for the calls is set up (CategoryRequestAccount); else logs that
+// the call was not sent.
+bool HaveAccount(const QString& verb);
 
 // One request of the three calls: one line, declared ISO-8859-1, site 0.
 struct SpecificsCall {

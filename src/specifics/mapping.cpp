@@ -127,7 +127,7 @@ void DownloadCategory2CS(bool refreshOnly) {
     present = false;
     for (const FieldInfo& field : db.fields(kTable)) present = present || field.name == u"CatEnabled";
   }
-  if ((!present && refreshOnly) || !HaveStoredAccount(kVerb)) return;
+  if ((!present && refreshOnly) || !HaveAccount(kVerb)) return;
   if (present)
     update(db, master.blob.toString());
   else

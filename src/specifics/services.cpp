@@ -31,8 +31,8 @@ void passOver(Step step) {
 
 class Services final : public CategoryServices {
  public:
-  void RefreshCategoriesAndSpecifics() override { lwb::RefreshCategoriesAndSpecifics(); }
-  void DownloadCategories(bool useStoredAccount) override { lwb::DownloadCategories(useStoredAccount); }
+  QString RefreshCategoriesAndSpecifics() override { return lwb::RefreshCategoriesAndSpecifics(); }
+  QString DownloadCategories(bool useStoredAccount) override { return lwb::DownloadCategories(useStoredAccount); }
   void FillAttributeTypesTable() override { lwb::FillAttributeTypesTable(); }
   void FillCategoryAttributes() override { lwb::FillCategoryAttributes(); }
   void CreateDomainsTable() override { lwb::CreateDomainsTable(); }
@@ -67,17 +67,20 @@ class ItemSpecifics final : public ItemSpecificsService {
 
 }  // namespace
 
-void RefreshCategoriesAndSpecifics() {
+QString RefreshCategoriesAndSpecifics() {
   passOver([] {
     Database& db = AppDb();
     if (db.tableExists(QStringLiteral("AttributeTypes"))) db.dropTable(QStringLiteral("AttributeTypes"));
   });
-  passOver([] { DownloadCategories(true); });
+  // A database failure inside the download leaves this reason.
+  QString failure = QStringLiteral("The database failed while the categories were downloaded.");
+  passOver([&] { failure = DownloadCategories(true); });
   passOver(FillAttributeTypesTable);
   passOver(FillCategoryAttributes);
   passOver([] { DownloadAttributesCS(false); });
   passOver([] { DownloadAttributesXSL(false); });
   passOver([] { DownloadCategory2CS(false); });
+  return failure;
 }
 
 void InstallSpecificsServices() {

@@ -43,7 +43,7 @@ void DownloadAttributesXSL(bool refreshOnly) {
   const bool present = master.count > 0 && !IsBlankText(master.blob) && stored.loadXml(master.blob.toString());
   if (master.count > 0 && !present)
     db.execute(QStringLiteral("DELETE FROM Domains WHERE Key = ?"), {kStyleSheetKey});
-  if ((!present && refreshOnly) || !HaveStoredAccount(kVerb)) return;
+  if ((!present && refreshOnly) || !HaveAccount(kVerb)) return;
   ShowUpdatingStatus();
   if (present) {
     const std::optional<XmlDocument> check = CallForSpecifics({kVerb, 0, std::nullopt, true});

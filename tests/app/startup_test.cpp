@@ -693,6 +693,8 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
   EXPECT_TRUE(lwb::Form<lwb::frmItems>().isVisible());
   ASSERT_TRUE(State().AppDatabase);
   EXPECT_TRUE(State().AppDatabase->fieldExists("Items", "UUID"));   // upgraded in full
+  // The themes that come with the program, "Default" among them.
+  EXPECT_EQ(State().AppDatabase->scalar("SELECT COUNT(*) FROM Themes WHERE Name = 'Default'").toInt(), 1);
   EXPECT_EQ(State().LastSellerTransactionDate, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
   EXPECT_TRUE(State().ItemsRecordset);
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "True");

@@ -44,7 +44,7 @@ void AddDomainsRow(const QString& key) {
 
 }  // namespace
 
-void RecordingCategoryServices::RefreshCategoriesAndSpecifics() {
+QString RecordingCategoryServices::RefreshCategoriesAndSpecifics() {
   calls << QStringLiteral("RefreshCategoriesAndSpecifics");
   for (const QString& table : {QStringLiteral("Categories"), QStringLiteral("AttributeTypes")})
     if (Db().tableExists(table)) Db().dropTable(table);
@@ -55,11 +55,13 @@ void RecordingCategoryServices::RefreshCategoriesAndSpecifics() {
                     Field(QStringLiteral("AutoPayEnabled"), JetType::Boolean)});
   Db().execute(QStringLiteral("INSERT INTO Categories (CatName, CatNumber, Parent) VALUES ('Books', 267, 0)"));
   MakeAttributeTypes();
+  return QString();
 }
 
-// As with the program's own account unset: nothing is downloaded.
-void RecordingCategoryServices::DownloadCategories(bool useStoredAccount) {
+// As with no account set up: nothing is downloaded.
+QString RecordingCategoryServices::DownloadCategories(bool useStoredAccount) {
   calls << QStringLiteral("DownloadCategories") + Flag(useStoredAccount);
+  return QStringLiteral("No Kivo account is set up.");
 }
 
 void RecordingCategoryServices::FillCategoryAttributes() { calls << QStringLiteral("FillCategoryAttributes"); }

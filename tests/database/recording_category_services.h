@@ -14,8 +14,8 @@ class RecordingCategoryServices : public lwb::CategoryServices {
   QStringList& calls;
   explicit RecordingCategoryServices(QStringList& record) : calls(record) {}
 
-  void RefreshCategoriesAndSpecifics() override;
-  void DownloadCategories(bool useStoredAccount) override;
+  QString RefreshCategoriesAndSpecifics() override;
+  QString DownloadCategories(bool useStoredAccount) override;
   void FillAttributeTypesTable() override;
   void FillCategoryAttributes() override;
   void CreateDomainsTable() override;

@@ -24,9 +24,10 @@ const QStringList& UpgradeTags() {
   return tags;
 }
 
-void RecordingCategories::DownloadCategories(bool storedAccount) {
+QString RecordingCategories::DownloadCategories(bool storedAccount) {
   calls_ << flagged("DownloadCategories", storedAccount);
   if (failDownload) throw lwb::DbError(lwb::DbErrorKind::Other, "The category download failed.");
+  return downloadFailure;
 }
 
 void MaintenanceTest::SetUp() {
@@ -46,6 +47,9 @@ void MaintenanceTest::SetUp() {
   s.AppDatabase->execute("INSERT INTO Settings (SettingName, SettingValue) VALUES ('FBTransID', '12345')");
 
   market.connectProgram();
+  // The seller's own account, as the set-up wizard stores it.
+  lwb::SaveSetting("Lotwise Basic", "Options", "UserEmail", "seller");
+  lwb::SaveSetting("Lotwise Basic", "Options", "KivoPassword", "secret");
   const QString machine = lwb::MachineSettingsName();
   lwb::SaveSetting(machine, "Maker", "UpgradeFileURL", maker.url("/upgrade.txt"));
   lwb::SaveSetting(machine, "Maker", "UpgradeFileCopyURL", maker.url("/copy/upgrade.txt"));
@@ -60,6 +64,10 @@ void MaintenanceTest::SetUp() {
   n.showFirstRunImport = [this] { calls << "frmFirstRunImport"; };
   n.importFromMarketplace = [this] { calls << "importFromMarketplace"; };
   n.importCollection = [this] { calls << "importCollection"; };
+  n.runWizard = [this] {
+    calls << "runWizard";
+    return true;
+  };
   n.startProgram = [this](const QString& program, const QStringList& arguments) {
     calls << "start " + (QStringList{program} + arguments).join(' ');
     return true;

@@ -20,9 +20,13 @@ class RecordingCategories : public lwb::CategoryServices {
  public:
   explicit RecordingCategories(QStringList& calls) : calls_(calls) {}
   bool failDownload = false;
+  QString downloadFailure;   // what the category download answers: why it failed
 
-  void RefreshCategoriesAndSpecifics() override { calls_ << "RefreshCategoriesAndSpecifics"; }
-  void DownloadCategories(bool storedAccount) override;
+  QString RefreshCategoriesAndSpecifics() override {
+    calls_ << "RefreshCategoriesAndSpecifics";
+    return QString();
+  }
+  QString DownloadCategories(bool storedAccount) override;
   void FillCategoryAttributes() override { calls_ << "FillCategoryAttributes"; }
   void FillAttributeTypesTable() override { calls_ << "FillAttributeTypesTable"; }
   void CreateDomainsTable() override { calls_ << "CreateDomainsTable"; }

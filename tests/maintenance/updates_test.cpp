@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -17,12 +18,17 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/attributes.h"
+#include "specifics/services.h"
+#include "support/fake_catalogue.h"
+#include "support/program_database.h"
 
 namespace {
 
 using lwb::GetSetting;
 using lwb::SaveSetting;
 using lwb::State;
+using lwbtest::FakeCatalogue;
 using lwbtest::FakeMakerHost;
 using lwbtest::FakeMarketplace;
 
@@ -164,8 +170,9 @@ TEST_F(StartupChecksTest, FailedCategoryRebuildKeepsTheOldTables) {
   lwb::DialogService::instance().queueAnswer(lwb::vbYes);
   runPass();
   EXPECT_EQ(State().AppDatabase->scalar("SELECT CatName FROM Categories WHERE CatNumber = 267").toString(), "Books");
-  EXPECT_TRUE(calls.contains("DownloadCategories(False)"));   // no stored account: the fallback one
+  EXPECT_TRUE(calls.contains("DownloadCategories(False)"));   // no account stored for it: the seller's
   EXPECT_EQ(shown().last().title, "Error");
+  EXPECT_EQ(lines().value(2), "Getting categories failed: The database failed while the categories were downloaded.");
   EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
 }
 
@@ -179,9 +186,89 @@ TEST_F(StartupChecksTest, CategoryRequestErrorSkipsTheCategoryWork) {
   EXPECT_TRUE(shown().first().text.startsWith("The following error occurred while getting the categories."));
   EXPECT_TRUE(shown().first().text.contains("Result: Information not retrieved."));
   const QStringList seen = lines();
-  EXPECT_EQ(seen.value(2), "Checking for new categories...");
+  EXPECT_EQ(seen.value(2), "Getting categories failed: Internal error");
   EXPECT_EQ(seen.value(3), "Checking for new executable...");
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
+}
+
+// A category step that did not do its work says why in its status line and, on a first
+// start, shows the failure mark with the reason as its tip instead of the check mark.
+TEST_F(StartupChecksTest, ACategoryStepThatDidNotDoItsWorkShowsAsFailed) {
+  serveUpgradeFile();
+  stamp("2005-06-01 10:00:00");   // newer than the stored one: the seller is asked (Yes)
+  const struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString failure;   // empty: the step did its work
+  } cases[] = {
+      {"downloaded", [] {}, ""},
+      {"download failed", [this] { categories->downloadFailure = "Kivo answered with error 10007."; },
+       "Kivo answered with error 10007."},
+      {"request refused",
+       [this] { market.failNext("GetCategories", FakeMarketplace::Answer::error(10007, 1, "Internal error")); },
+       "Internal error"},
+      {"no account", [] { lwb::DeleteSetting(kBase, "Options", "KivoPassword"); }, "No Kivo account is set up."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    calls.clear();
+    c.arrange();
+    runPass();
+    EXPECT_EQ(lines().value(2), c.failure.isEmpty() ? "Done getting categories..." : "Getting categories failed: " + c.failure);
+    EXPECT_FALSE(window().picCheck[0]->isHidden());
+    EXPECT_EQ(window().picCheck[0]->toolTip(), c.failure);
+    EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+  }
+  // Without any account nothing was sent; one message says where the account is entered.
+  EXPECT_EQ(market.calls("GetCategories").size(), 3u);
+  EXPECT_FALSE(calls.contains("DownloadAttributesCS(False)"));
+  const QStringList texts = shownTexts();
+  ASSERT_EQ(texts.size(), 2);   // the welcome, then the message
+  EXPECT_TRUE(texts[1].contains("no Kivo account is set up")) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].contains("Configuration Wizard")) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].contains("Get Latest Categories")) << texts[1].toStdString();
+}
+
+// The set-up wizard that could not be run is no finished step either.
+TEST_F(StartupChecksTest, AWizardThatCouldNotRunShowsAsFailed) {
+  serveUpgradeFile();
+  lwb::MaintNeighbours().runWizard = [] { return false; };
+  runPass();
+  const QStringList seen = lines();
+  EXPECT_EQ(seen.mid(seen.size() - 3, 2),
+            QStringList({"Running Configuration Wizard...", "The Configuration Wizard could not be run."}));
+  EXPECT_EQ(window().picCheck[2]->toolTip(), "The Configuration Wizard could not be run.");
+  EXPECT_EQ(window().picCheck[0]->toolTip(), "");
+}
+
+// Yes to newer categories rebuilds them with the program's own routines over a database
+// that holds the attribute types already.
+TEST_F(StartupChecksTest, YesToNewCategoriesRebuildsThemOverTheTablesThatAreThere) {
+  notFirstStart();
+  serveUpgradeFile();
+  State().AppDatabase.reset();
+  QDir().mkpath(homePath() + "/program");
+  lwbtest::OpenUpgradedProgramDatabase(homePath() + "/program");
+  lwb::InstallSpecificsServices();
+  lwb::FillAttributeTypesTable();
+  State().HasMotorsSite = true;
+  FakeCatalogue catalogue;
+  catalogue.stamp = "2005-06-01 10:00:00";
+  catalogue.sites["0"] = {{"267", "267", "Books"}, {"377", "267", "Fiction"}};
+  catalogue.sites["100"] = {{"6000", "6000", "Vehicles"}, {"6024", "6000", "Motorcycles"}};
+  catalogue.definitions = lwbtest::fileBytes(fixturePath("specifics/definitions.xml")).toStdString();
+  catalogue.mapping = lwbtest::fileBytes(fixturePath("specifics/mapping.xml")).toStdString();
+  catalogue.serve(market);
+  runPass();
+  EXPECT_TRUE(shownTexts().filter("Error").isEmpty()) << shownTexts().join('\n').toStdString();
+  EXPECT_EQ(lines().value(2), "Done getting categories...");
+  lwb::Database& db = *State().AppDatabase;
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Categories").toInt(), 4);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM AttributeTypes").toInt(), 5);
+  EXPECT_EQ(db.scalar("SELECT AttributeIndex FROM Categories WHERE CatNumber = 6024").toInt(), 2);
+  EXPECT_EQ(db.scalar("SELECT CategoryDate FROM Sites WHERE SiteID = 0").toString(), "2005-06-01 10:00:00");
 }
 
 // On a first start: the welcome, the import choice by what the seller chose, and the
@@ -220,7 +307,7 @@ TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
     expectedCalls += kDownloads.split(',');   // no conversion on a first start
     expectedCalls << "frmFirstRunImport";
     if (!c.importCall.isEmpty()) expectedCalls << c.importCall;
-    expectedCalls << "run /opt/lotwise/bin/lwwizard Version=Basic";
+    expectedCalls << "runWizard";
     EXPECT_EQ(calls, expectedCalls);
     for (QLabel* mark : window().picCheck) EXPECT_FALSE(mark->isHidden());
     EXPECT_FALSE(window().lblWelcome[3]->font().bold());

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -111,6 +112,20 @@ TEST_F(VersionCheckTest, TestMarketplacesGetNoCheckAndAnOutdatedProgramIsPointed
   EXPECT_TRUE(shown()[1].text.contains("package manager"));
   EXPECT_FALSE(QFile::exists(controls() + "/Updater.txt"));
   EXPECT_TRUE(calls.isEmpty());   // nothing started, the program goes on
+}
+
+// The control libraries of a build declare the program's version: a list that asks for
+// that version lists none of them.
+TEST_F(VersionCheckTest, TheControlsOfTheBuildAreCurrent) {
+  ASSERT_GT(lwb::RegisterControlsIn(LWB_BUILD_CONTROLS_DIR), 0);
+  QList<Entry> entries{{"lwbasic", programMinimum(), "https://files.example/lwbasic", "00"}};
+  for (const auto& [identifier, path] : lwb::GetAllSettings(lwb::MachineSettingsName(), "Controls"))
+    entries << Entry{QFileInfo(path).fileName(), programMinimum(), "https://files.example/control", "ab"};
+  serveVersionList(entries);
+  lwb::CheckForProgramUpdates();
+  EXPECT_TRUE(shown().isEmpty()) << shownTexts().join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(controls() + "/Updater.txt"));
+  EXPECT_TRUE(calls.isEmpty());
 }
 
 // The registered control libraries are checked by file name; an outdated one is listed

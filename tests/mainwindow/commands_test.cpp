@@ -10,10 +10,13 @@
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
+#include "core/twocolumncombo.h"
+#include "imports/frmimportkivo.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
 #include "marketplace/apierror.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "support/fake_marketplace.h"
@@ -84,6 +87,17 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
       {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
       {[&] { w.editor->cmdFind[0]->click(); }, "cmdFind_Click(0)", "This command is not available in this version yet."},
       {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
+      // The import window is built; the refresh of the listings it asks for is not.
+      {[&] {
+         QTimer importer;
+         QObject::connect(&importer, &QTimer::timeout, [] {
+           if (auto* import = qobject_cast<lwb::frmImportKivo*>(QApplication::activeModalWidget()))
+             import->cmdImport->click();
+         });
+         importer.start(10);
+         w.mnuFileImportKivo->trigger();
+       },
+       "RefreshAll(0, True)", "Import from Kivo Listings is not available in this version yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.procedure.toStdString());
@@ -98,6 +112,20 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
       EXPECT_EQ(status, c.status);
     }
   }
+}
+
+// The editor's Refresh of the store categories asks the marketplace (here it tells the
+// seller that the account it needs is missing) and reads the list anew.
+TEST_F(CommandsTest, TheEditorsStoreCategoryRefreshIsNoStandIn) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  lwb::State().AppDatabase->execute("DELETE FROM SFCategories");
+  w.editor->cmdSFCategories->click();
+  EXPECT_TRUE(lwb::StandInRequests().isEmpty()) << lwb::StandInRequests().join(u' ').toStdString();
+  ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+  EXPECT_TRUE(lwb::DialogService::instance().shown()[0].text.startsWith(
+      "Before you can refresh the Storefront Categories"));
+  EXPECT_EQ(w.editor->SSDBComboSFCategories->count(), 0);
 }
 
 TEST_F(CommandsTest, TheMarketplaceClientsStatusTextsShowInTheStatusBar) {

@@ -100,12 +100,63 @@ TEST_F(CategoriesTest, RequestsCarryTheChosenAccountInTheirOwnLayout) {
   }
 }
 
-TEST_F(CategoriesTest, WithoutTheProgramsAccountNothingIsSent) {
+// The account of the requests: the one stored for them, else the program's own, else the
+// seller's; each counts only with its password.  Without any nothing is sent.
+TEST_F(CategoriesTest, TheFirstAccountSetUpGoesWithTheRequests) {
   storeOldTree();
-  lwb::DownloadCategories(false);
-  EXPECT_TRUE(market->calls().empty());
-  EXPECT_EQ(tree(), QStringList{"Old|1|0|Null"});
-  EXPECT_TRUE(logText().contains("The categories were not downloaded: the program has no account of its own"));
+  catalogue.sites["0"] = {{"267", "267", "Books"}};
+  catalogue.serve(*market);
+  const QString machine = lwb::MachineSettingsName();
+  struct Case {
+    const char* what;
+    bool stored, fallback, seller, storedFirst;
+    const char* passwordLeftOut;   // section/key of a password left empty, or nullptr
+    QString sent;                  // the user ID of the token request; empty: nothing sent
+  };
+  const Case cases[] = {
+      {"none", false, false, false, true, nullptr, ""},   // first: the old tree is still there
+      {"all, stored first", true, true, true, true, nullptr, kUser},
+      {"all, stored passed over", true, true, true, false, nullptr, "program-01"},
+      {"the seller's alone", false, false, true, true, nullptr, "seller@example.com"},
+      {"the seller's, stored passed over", true, false, true, false, nullptr, "seller@example.com"},
+      {"stored without its password", true, false, true, true, "SubscribedPassword", "seller@example.com"},
+      {"the program's without its password", false, true, true, true, "FallbackPassword", "seller@example.com"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* key : {"SubscribedUserid", "SubscribedPassword", "UserEmail", "KivoPassword"}) setOption(key, "");
+    lwb::DeleteSetting(machine, "DeveloperKeys", "FallbackUserId");
+    lwb::DeleteSetting(machine, "DeveloperKeys", "FallbackPassword");
+    if (c.stored) storeAccount();
+    if (c.fallback) {
+      lwb::SaveSetting(machine, "DeveloperKeys", "FallbackUserId", "program-01");
+      lwb::SaveSetting(machine, "DeveloperKeys", "FallbackPassword", "fallbk");
+    }
+    if (c.seller) {
+      setOption("UserEmail", "seller@example.com");
+      setOption("KivoPassword", "own-secret");
+    }
+    if (c.passwordLeftOut) {
+      setOption(c.passwordLeftOut, "");
+      lwb::DeleteSetting(machine, "DeveloperKeys", c.passwordLeftOut);
+    }
+    State().ApiToken.clear();
+    const size_t before = market->calls().size();
+    const QString failure = lwb::DownloadCategories(c.storedFirst);
+    const std::vector<FakeMarketplace::Call> calls = market->calls();
+    if (c.sent.isEmpty()) {
+      EXPECT_EQ(calls.size(), before);
+      EXPECT_EQ(failure, "No Kivo account is set up.");
+      EXPECT_EQ(tree(), QStringList{"Old|1|0|Null"});
+      EXPECT_TRUE(logText().contains("The categories were not downloaded: No Kivo account is set up."));
+    } else {
+      ASSERT_GT(calls.size(), before);
+      EXPECT_EQ(calls[before].name, "GetToken");
+      EXPECT_EQ(calls[before].element("RequestUserId"), c.sent);
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(tree(), QStringList{"Books|267|0|true"});
+    }
+  }
   EXPECT_TRUE(boxes().isEmpty());
 }
 

@@ -255,7 +255,19 @@ TEST_F(DefinitionsTest, NonAsciiTextSurvivesBothEncodings) {
   }
 }
 
-TEST_F(DefinitionsTest, WithoutAStoredAccountNothingIsSent) {
+TEST_F(DefinitionsTest, WithoutAnAccountStoredForThemTheSellersOwnIsSent) {
+  setOption("SubscribedPassword", "");
+  setOption("UserEmail", "seller@example.com");
+  setOption("KivoPassword", "own-secret");
+  downloadAll();
+  QStringList users;
+  for (const FakeMarketplace::Call& call : market->calls("GetToken")) users << call.element("RequestUserId");
+  EXPECT_EQ(users, QStringList{"seller@example.com"});
+  EXPECT_EQ(levels("GetAttributesCS"), QStringList{"1"});
+  EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(DefinitionsTest, WithoutAnyAccountNothingIsSent) {
   setOption("SubscribedPassword", "");
   downloadAll();
   EXPECT_TRUE(market->calls().empty());

@@ -220,6 +220,11 @@ void FakeMarketplace::servePictures(const httplib::Request& request, httplib::Re
   response.set_content(body, "text/xml; charset=utf-8");
 }
 
+void FakeMarketplace::acceptOnlyAccount(const QString& userId, const QString& password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  account_.emplace(userId, password);
+}
+
 void FakeMarketplace::expireTokens() {
   std::lock_guard<std::mutex> lock(mutex_);
   expired_.insert(tokens_.begin(), tokens_.end());
@@ -259,6 +264,9 @@ FakeMarketplace::Answer FakeMarketplace::token(const Call& call, bool testEndpoi
       call.header("X-KIVO-API-CERT-NAME") != keys.certificateId)
     return Answer::error(123, 1, "Invalid developer keys.", "The developer keys are not valid for this endpoint.");
   std::lock_guard<std::mutex> lock(mutex_);
+  if (account_ && (call.element(QStringLiteral("RequestUserId")) != account_->first ||
+                   call.element(QStringLiteral("RequestPassword")) != account_->second))
+    return Answer::error(16, 1, "Invalid user ID or password.", "The user ID or password is not valid.");
   const std::string token = "TOKEN-" + std::to_string(++issued_);
   return Answer::xml("<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><GetTokenResult><Token>" + token +
                      "</Token></GetTokenResult></Kivo>");

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ class FakeMarketplace {
 
   // Every token handed out so far is refused from now on (error 932).
   void expireTokens();
+  // From now on GetToken hands out tokens only for this account (RequestUserId and
+  // RequestPassword); any other account, an empty one too, is refused with error 16.
+  void acceptOnlyAccount(const QString& userId, const QString& password);
 
   // Answers of the listing calls.  An AddItem or RelistItem success: the item number,
   // start and end (GMT "YYYY-MM-DD HH:MM:SS") and, when not empty, the categories.
@@ -166,6 +170,7 @@ class FakeMarketplace {
   int issued_ = 0;
   std::vector<std::string> tokens_;
   std::set<std::string> expired_;
+  std::optional<std::pair<QString, QString>> account_;
   std::vector<Call> calls_;
   PictureHandler pictureHandler_;
   std::vector<PictureUpload> pictureUploads_;

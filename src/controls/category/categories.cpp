@@ -359,7 +359,7 @@ class Categories : public QWidget, public HostedControl {
 
 class CategoryFactory : public QObject, public ControlFactory {
   Q_OBJECT
-  Q_PLUGIN_METADATA(IID LwbControlFactory_iid)
+  Q_PLUGIN_METADATA(IID LwbControlFactory_iid FILE "control.json")
   Q_INTERFACES(lwb::ControlFactory)
  public:
   QString identifier() const override { return QStringLiteral("Category.Categories"); }

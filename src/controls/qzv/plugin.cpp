@@ -8,7 +8,7 @@ namespace qzv {
 
 class AttributeScreenFactory : public QObject, public lwb::ControlFactory {
   Q_OBJECT
-  Q_PLUGIN_METADATA(IID LwbControlFactory_iid)
+  Q_PLUGIN_METADATA(IID LwbControlFactory_iid FILE "control.json")
   Q_INTERFACES(lwb::ControlFactory)
  public:
   QString identifier() const override { return QString::fromLatin1(kIdentifier); }

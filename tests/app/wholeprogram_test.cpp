@@ -1,0 +1,395 @@
+// The program as main() starts it: its own start-up services, neighbours, category
+// routines and controls.  Only the outside is replaced: the fake marketplace, the fake
+// maker host, the scripted dialog service, and the set-up wizard (a program of its own,
+// here a stand-in that stores what a seller enters in it).
+//
+// The walk: a new seller's first start, the work of the first day (the categories, a new
+// listing filled, checked, its fees estimated, submitted), and the next day's start that
+// finds it all.  Whoever builds a window listed in kNotBuiltYet below deletes its line
+// there and adds its steps to the walk.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "app/startup.h"
+#include "core/forms.h"
+#include "core/reminder.h"
+#include "core/state.h"
+#include "database/category_services.h"
+#include "description/handoffs.h"
+#include "editor/listingeditor.h"
+#include "imports/frmfirstrunimport.h"
+#include "imports/importhost.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/neighbours.h"
+#include "maintenance/updates.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/standins.h"
+#include "marketplace/neighbours.h"
+#include "options/frmoptions.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "submission/frmpreview.h"
+#include "submission/submissionhost.h"
+#include "support/fake_maker_host.h"
+#include "support/fake_marketplace.h"
+#include "support/fixture.h"
+
+namespace {
+
+using lwb::GetSetting;
+using lwb::SaveSetting;
+using lwb::State;
+using lwbtest::FakeMakerHost;
+using lwbtest::FakeMarketplace;
+
+// Windows and commands that are not built yet, grouped by the issue that builds them.
+// Each name is the one its request is recorded under (before any bracket).  Whoever
+// builds one deletes its line here and walks it below.
+const std::map<QString, QStringList> kNotBuiltYet = {
+    {"listing follow-up (issue 25)",
+     {"mnuActionsRefreshCurrent_Click", "mnuActionsRefreshAll_Click", "mnuRefreshFeedbacks_Click",
+      "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
+      "RefreshAll"}},
+    {"pictures (issue 26)", {"frmUploadImages", "frmFTP", "cmdFind_Click", "cmdProcess_Click"}},
+    {"after-sale (issue 27)", {"frmEndingAuction", "frmCleanup"}},
+    {"item specifics (issue 28)", {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click"}},
+    {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
+};
+
+QStringList notBuiltYet() {
+  QStringList names;
+  for (const auto& [issue, windows] : kNotBuiltYet) names += windows;
+  return names;
+}
+
+// A recorded request by its name: the part before the bracket of its arguments.
+QString requestName(const QString& request) { return request.section(u'(', 0, 0); }
+
+const QString kBase = QStringLiteral("Lotwise Basic");
+const QString kSeller = QStringLiteral("seller@example.com");
+const QString kPassword = QStringLiteral("Pw-own-3141");
+const QString kFirstStamp = QStringLiteral("2024-05-01 10:00:00");
+
+class WholeProgramTest : public lwbtest::LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    // What the installation brings: the developer keys and the maker's addresses, and the
+    // marketplace address of the test installation.
+    market.connectProgram();
+    market.acceptOnlyAccount(kSeller, kPassword);
+    const QString machine = lwb::MachineSettingsName();
+    SaveSetting(machine, "Maker", "UpgradeFileURL", maker.url("/upgrade.txt"));
+    SaveSetting(machine, "Maker", "UpgradeFileCopyURL", maker.url("/copy/upgrade.txt"));
+    SaveSetting(machine, "Maker", "VersionListURL", maker.url("/VersionsPr.xml"));
+    SaveSetting(kBase, "Options", "APIServer", market.url());
+
+    maker.serve("/upgrade.txt", FakeMakerHost::Reply::bytes(fixture("upgrade.txt")
+                                                                .replace("{MARKETPLACE}", market.url().toUtf8())
+                                                                .replace("{PICTURES}", market.pictureServiceUrl().toUtf8())
+                                                                .replace("{MAKER}", maker.url("").toUtf8())));
+    maker.serve("/VersionsPr.xml", FakeMakerHost::Reply::bytes(fixture("versions.xml")
+                                                                   .replace("{MAJOR}", QByteArray::number(LWB_VERSION_MAJOR))
+                                                                   .replace("{MINOR}", QByteArray::number(LWB_VERSION_MINOR))
+                                                                   .replace("{PATCH}", QByteArray::number(LWB_VERSION_PATCH))));
+    market.serveFolder(fixturePath("app/marketplace"));
+    market.on("GetCategories", [this](const FakeMarketplace::Call& call) {
+      const QString stamp = categoryStamp();
+      if (call.element("DetailLevel") == u"0")
+        return FakeMarketplace::Answer::xml(
+            ("<?xml version=\"1.0\"?><Kivo><Categories><UpdateGMTTime>" + stamp + "</UpdateGMTTime></Categories></Kivo>")
+                .toStdString());
+      const QString site = call.element("SiteId") == u"100" ? "100" : "0";
+      return FakeMarketplace::Answer::xml(
+          fixture("categories-" + site + ".xml").replace("{STAMP}", stamp.toUtf8()).toStdString());
+    });
+
+    // The set-up wizard is a program of its own: here it stores what the seller enters.
+    QDir().mkpath(homePath() + "/bin");
+    QFile wizard(homePath() + "/bin/lwwizard");
+    ASSERT_TRUE(wizard.open(QIODevice::WriteOnly));
+    wizard.setPermissions(wizard.permissions() | QFileDevice::ExeOwner);
+    wizard.close();
+    lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
+    n.installFolder = [this] { return homePath() + "/bin"; };
+    n.runAndWait = [this](const QString& program, const QStringList& arguments) {
+      ASSERT_EQ(program, homePath() + "/bin/lwwizard");
+      ASSERT_EQ(arguments, QStringList{"Version=Basic"});
+      ++wizardRuns;
+      SaveSetting(kBase, "Options", "UserEmail", kSeller);
+      SaveSetting(kBase, "Options", "KivoPassword", kPassword);
+      SaveSetting(kBase, "Options", "Location", "Springfield");
+    };
+    n.startProgram = [this](const QString& program, const QStringList&) {
+      ADD_FAILURE() << "started " << program.toStdString();
+      return false;
+    };
+
+    services.splashSeconds = 0;
+    // The modal windows a seller answers.
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [this] { driveModalWindow(); });
+    driver.start();
+  }
+
+  void TearDown() override {
+    driver.stop();
+    if (lwb::IsLoaded<lwb::frmItems>()) lwb::Form<lwb::frmItems>().close();
+    settle();
+    lwb::MaintNeighbours() = lwb::MaintenanceNeighbours();
+    lwb::ClearStandInRequests();
+    LwbTest::TearDown();
+  }
+
+  static QByteArray fixture(const QString& name) { return lwbtest::fileBytes(fixturePath("app/" + name)); }
+  QString categoryStamp() {
+    std::lock_guard<std::mutex> lock(stampMutex);
+    return stamp;
+  }
+  void setCategoryStamp(const QString& text) {
+    std::lock_guard<std::mutex> lock(stampMutex);
+    stamp = text;
+  }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  // Answers the modal window on top: the start-up checks are left by Done once they are
+  // over, the import choice is answered with the seller's choice, a reminder with OK.
+  void driveModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (auto* checks = qobject_cast<lwb::frmUpdates*>(modal)) {
+      if (!checks->cmdDone->isEnabled()) return;
+      checksLines.clear();
+      for (int i = 0; i < checks->lstStatusMsg->count(); ++i) checksLines << checks->lstStatusMsg->item(i)->text();
+      for (QLabel* mark : checks->picCheck) stepMarks << (mark->isHidden() ? "hidden" : mark->toolTip());
+      QTest::mouseClick(checks->cmdDone, Qt::LeftButton);
+    } else if (auto* import = qobject_cast<lwb::frmFirstRunImport*>(modal)) {
+      importChoiceShown = true;
+      import->optNoImport->setChecked(true);
+      QTest::mouseClick(import->cmdOk, Qt::LeftButton);
+    } else if (auto* reminder = qobject_cast<lwb::frmReminder*>(modal)) {
+      QTest::mouseClick(reminder->cmdOK, Qt::LeftButton);
+    } else if (onModal) {
+      onModal(modal);
+    }
+  }
+
+  // Starts the program; true when its main window is open.
+  bool start() {
+    checksLines.clear();
+    stepMarks.clear();
+    return lwb::Main({}, services);
+  }
+
+  // Ends the program by File > Exit and forgets what lives only while it runs.
+  void endProgram() {
+    lwb::Form<lwb::frmItems>().mnuExit->trigger();
+    settle();
+    lwb::Unload<lwb::frmItems>();
+    settle();
+    lwb::ResetSharedState();
+    lwb::ReloadSettings();
+    lwb::DialogService::instance().clear();
+    lwb::ClearStandInRequests();
+  }
+
+  static QStringList boxes() {
+    QStringList texts;
+    for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) texts << d.title + ": " + d.text;
+    return texts;
+  }
+
+  static lwb::Database& db() { return *State().AppDatabase; }
+
+  // Every hook of the program's seams that still records instead of working, and every
+  // window or command asked for that is not built, each by its name.
+  static QStringList stillRecording() {
+    QStringList names = lwb::MaintenanceHooksNotFilled();
+    const lwb::ImportHooks& imports = lwb::ImportHost();
+    if (!imports.reloadGrid) names << "ImportHost().reloadGrid";
+    if (!imports.cmdSort_Click) names << "ImportHost().cmdSort_Click";
+    if (!imports.RefreshAll) names << "ImportHost().RefreshAll";
+    if (!imports.setImportFromQL) names << "ImportHost().setImportFromQL";
+    if (!lwb::HandoffWindows().openFtpWindow) names << "HandoffWindows().openFtpWindow";
+    if (!lwb::HandoffWindows().openOptionsWindow) names << "HandoffWindows().openOptionsWindow";
+    if (!lwb::SubmissionOpeners().showUploadChoice) names << "SubmissionOpeners().showUploadChoice";
+    if (!lwb::SubmissionWindow()) names << "SubmissionWindow()";
+    if (!lwb::CategoryServicesInstalled()) names << "CategoryServices";
+    const lwb::MarketplaceNeighbours& market = lwb::Neighbours();
+    if (!market.mainStatus) names << "Neighbours().mainStatus";
+    if (!market.itemSpecifics) names << "Neighbours().itemSpecifics";
+    names += lwb::DeclaredStandIns();
+    for (const QStringList& asked : {lwb::StandInRequests(), lwb::MaintenanceStandIns(), lwb::RecordedHandoffs(),
+                                     lwb::RecordedSubmissionWindows()})
+      for (const QString& request : asked) names << requestName(request);
+    names.removeDuplicates();
+    return names;
+  }
+
+  static void expectOnlyWindowsNotBuiltYetRecord() {
+    const QStringList allowed = notBuiltYet();
+    for (const QString& name : stillRecording()) EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
+  }
+
+  FakeMarketplace market;
+  FakeMakerHost maker;
+  lwb::StartupServices services;
+  QTimer driver;
+  std::function<void(QWidget* modal)> onModal;   // the test's own modal windows
+  std::mutex stampMutex;
+  QString stamp = kFirstStamp;   // the marketplace's category time stamp
+  int wizardRuns = 0;
+  bool importChoiceShown = false;
+  QStringList checksLines;   // the status list of the last start-up checks, when Done was clicked
+  QStringList stepMarks;     // the tips of the three step marks then ("hidden" when not shown)
+};
+
+TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
+  // ---- The first start: fresh folders, no account yet.
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  EXPECT_TRUE(w.isVisible());
+  // The checks ran their first-start steps; the categories could not be had without an
+  // account, and the step says so.
+  EXPECT_TRUE(checksLines.contains("Getting categories failed: No Kivo account is set up."))
+      << checksLines.join('\n').toStdString();
+  EXPECT_EQ(checksLines.value(checksLines.indexOf("Running Configuration Wizard...") + 1),
+            "Configuration Wizard Complete.");
+  EXPECT_EQ(checksLines.last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(stepMarks, QStringList({"No Kivo account is set up.", "", ""}));
+  EXPECT_TRUE(importChoiceShown);
+  EXPECT_EQ(wizardRuns, 1);
+  QStringList shown = boxes();
+  ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+  EXPECT_TRUE(shown[0].contains("Welcome to Lotwise Basic!!!"));
+  EXPECT_TRUE(shown[1].contains("no Kivo account is set up")) << shown[1].toStdString();
+  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_TRUE(maker.count("/VersionsPr.xml") >= 1);
+  EXPECT_FALSE(QFile::exists(homePath() + "/Controls/Updater.txt"));   // the program and its controls are current
+  lwb::DialogService::instance().clear();
+
+  // ---- As the message says: File > Maintenance, Category Refresh, Get Latest Categories.
+  // The wizard has stored the seller's own account: the requests carry it.
+  w.mnuFileMaint->trigger();
+  lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
+  ASSERT_TRUE(maintenance.isVisible());
+  QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
+  ASSERT_TRUE(maintenance.cmdCategoryFiles->isVisible());
+  QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
+  QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmMaint>());
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Categories").toInt(), 7);   // "Never offered" left out
+  EXPECT_EQ(db().scalar("SELECT AttributeIndex FROM Categories WHERE CatNumber = 6025").toInt(), 2);
+  EXPECT_EQ(db().scalar("SELECT CategoryDate FROM Sites WHERE SiteID = 0").toString(), kFirstStamp);
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DomainMappings").toInt(), 2);
+  QStringList accounts;
+  for (const FakeMarketplace::Call& call : market.calls("GetToken")) accounts << call.element("RequestUserId");
+  accounts.removeDuplicates();
+  EXPECT_EQ(accounts, QStringList{kSeller});
+
+  // ---- A new listing: File > New, its fields typed in the editor.
+  w.mnuAdd->trigger();
+  settle();
+  lwb::ListingEditor& editor = *w.editor;
+  const qint64 id = editor.txtID->text().toLongLong();
+  ASSERT_GT(id, 0);
+  w.SSTab1->setCurrentIndex(1);
+  QTest::keyClicks(editor.txtShortDescription, "Brass desk lamp, 1920s");
+  QTest::keyClicks(editor.txtDescription, "A brass desk lamp with its green glass shade.");
+  QTest::keyClicks(editor.txtCategoryNumber, "20082");
+  editor.txtMinBid->clear();
+  QTest::keyClicks(editor.txtMinBid, "25");
+
+  // ---- Submitted: the check, the queue with its fee estimate, Submit Current.
+  QString feesShown;
+  onModal = [&feesShown](QWidget* modal) {
+    auto* queue = qobject_cast<lwb::frmPreview*>(modal);
+    if (!queue || queue->busy() || !queue->cmdYes->isEnabled() || !feesShown.isEmpty()) return;
+    feesShown = queue->lblFees->text();
+    QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
+  };
+  w.mnuStart->trigger();
+  settle();
+  onModal = {};
+  EXPECT_TRUE(feesShown.contains("0.35")) << feesShown.toStdString();
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  EXPECT_EQ(db().scalar("SELECT KivoID FROM Items WHERE ID = ?", {id}).toString(), "110023456789");
+  ASSERT_EQ(market.calls("AddItem").size(), 1u);
+  const FakeMarketplace::Call added = market.calls("AddItem")[0];
+  EXPECT_EQ(added.element("Title"), "Brass desk lamp, 1920s");
+  EXPECT_EQ(added.element("Category"), "20082");
+  EXPECT_EQ(editor.txtKivoID->text(), "110023456789");
+  expectOnlyWindowsNotBuiltYetRecord();
+  endProgram();
+
+  // ---- The next day: the checks are due again, and the marketplace has new categories.
+  SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+  setCategoryStamp("2024-06-01 10:00:00");
+  const size_t categoryRequests = market.calls("GetCategories").size();
+  ASSERT_TRUE(start());
+  lwb::frmItems& again = lwb::Form<lwb::frmItems>();
+  shown = boxes();
+  EXPECT_EQ(shown.filter("New category files are available.").size(), 1) << shown.join('\n').toStdString();
+  EXPECT_TRUE(shown.filter("Error").isEmpty()) << shown.join('\n').toStdString();
+  EXPECT_EQ(checksLines.value(2), "Done getting categories...") << checksLines.join('\n').toStdString();
+  EXPECT_GT(market.calls("GetCategories").size(), categoryRequests + 1);
+  EXPECT_EQ(db().scalar("SELECT CategoryDate FROM Sites WHERE SiteID = 0").toString(), "2024-06-01 10:00:00");
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM AttributeTypes").toInt(), 5);
+  // The listing is there with its marketplace ID: the last one of the grid.
+  EXPECT_EQ(db().scalar("SELECT KivoID FROM Items WHERE ID = ?", {id}).toString(), "110023456789");
+  again.mnuLast->trigger();
+  EXPECT_EQ(again.editor->txtID->text().toLongLong(), id);
+  EXPECT_EQ(again.editor->txtShortDescription->text(), "Brass desk lamp, 1920s");
+  EXPECT_EQ(again.editor->txtKivoID->text(), "110023456789");
+  lwb::DialogService::instance().clear();
+
+  // ---- File > Options, "Click here to get the latest values": the checks close the
+  // settings dialog first, so its OK cannot write its older values back.
+  SaveSetting(kBase, "Options", "HomePage", "https://old.lotwise.example/");
+  again.mnuOptions->trigger();
+  lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+  ASSERT_TRUE(options.isVisible());
+  QTest::mouseClick(options.cmdUpgrades, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
+  // A dialog still open would be left by the seller's OK.
+  if (lwb::IsLoaded<lwb::frmOptions>()) QTest::mouseClick(lwb::Form<lwb::frmOptions>().cmdOK, Qt::LeftButton);
+  EXPECT_EQ(GetSetting(kBase, "Options", "HomePage"), "https://www.lotwise.example/");
+  expectOnlyWindowsNotBuiltYetRecord();
+}
+
+// After a start, every hook of the program's seams is filled with its real neighbour,
+// but for the windows that are not built yet.
+TEST_F(WholeProgramTest, EveryHookIsFilledButTheWindowsNotBuiltYet) {
+  ASSERT_TRUE(start());
+  const QStringList recording = stillRecording();
+  const QStringList allowed = notBuiltYet();
+  for (const QString& name : recording) EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
+  // The list keeps no window that has been built since.
+  for (const QString& name : allowed) EXPECT_TRUE(recording.contains(name)) << name.toStdString() << " is built now";
+}
+
+}  // namespace
