@@ -82,9 +82,6 @@ const char* const kEditorStandIns[] = {"cmdFind_Click",     "cmdProcess_Click", 
 
 void frmItems::DeclareWindowStandIns() {
   for (const char* name : kEditorStandIns) DeclareStandIn(QLatin1String(name));
-  // The after-sale windows of the cleanup and ending commands.
-  DeclareStandIn(QStringLiteral("frmEndingAuction"));
-  DeclareStandIn(QStringLiteral("frmCleanup"));
 }
 
 void frmItems::EditorRequest(const QString& call) {

@@ -31,6 +31,9 @@
 #include "database/category_services.h"
 #include "description/handoffs.h"
 #include "editor/listingeditor.h"
+#include "followup/frmcleanup.h"
+#include "followup/frmendingauction.h"
+#include "followup/frmnote.h"
 #include "imports/frmfirstrunimport.h"
 #include "imports/importhost.h"
 #include "maintenance/maintenance.h"
@@ -48,6 +51,7 @@
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
 #include "support/fixture.h"
+#include "support/ftp_smtp_servers.h"
 
 namespace {
 
@@ -66,7 +70,6 @@ const std::map<QString, QStringList> kNotBuiltYet = {
       "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
       "RefreshAll"}},
     {"pictures (issue 26)", {"frmUploadImages", "frmFTP", "cmdFind_Click", "cmdProcess_Click"}},
-    {"after-sale (issue 27)", {"frmEndingAuction", "frmCleanup"}},
     {"item specifics (issue 28)", {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
 };
@@ -378,6 +381,94 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   // A dialog still open would be left by the seller's OK.
   if (lwb::IsLoaded<lwb::frmOptions>()) QTest::mouseClick(lwb::Form<lwb::frmOptions>().cmdOK, Qt::LeftButton);
   EXPECT_EQ(GetSetting(kBase, "Options", "HomePage"), "https://www.lotwise.example/");
+  expectOnlyWindowsNotBuiltYetRecord();
+}
+
+// A sold listing's after-sale work, each window reached by its menu or button: the
+// completed-listing command opens the after-sale window, whose winner note goes through
+// the seller's mail server; feedback goes to the marketplace; the item-shipped note hands
+// over to the cleanup, which archives the listing; the Edit menu's cleanup opens it too.
+TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
+  lwbtest::TestSmtpServer mail;
+  SaveSetting(kBase, "Options", "UseMAPI", "0");
+  SaveSetting(kBase, "Options", "RemoteSMTPHost", mail.host());
+  SaveSetting(kBase, "Options", "RemoteSMTPPort", QString::number(mail.port()));
+  SaveSetting(kBase, "Options", "FromAddress", kSeller);
+  SaveSetting(kBase, "Options", "Feedback", "Prompt payment, thank you.");
+  SaveSetting(kBase, "Options", "PreviewFeedback", "False");
+  market.acceptFeedback(kSeller.toStdString(), kPassword.toStdString());
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  // A new listing, sold on the marketplace meanwhile.
+  w.mnuAdd->trigger();
+  settle();
+  const qint64 id = w.editor->txtID->text().toLongLong();
+  ASSERT_GT(id, 0);
+  db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
+               "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5 WHERE ID = ?",
+               {id});
+  w.ReadRecord();
+  lwb::DialogService::instance().clear();
+
+  // View > the completed listing: the after-sale window on it.
+  w.mnuEnding->trigger();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmEndingAuction>());
+  lwb::frmEndingAuction& afterSale = lwb::Form<lwb::frmEndingAuction>();
+  ASSERT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer");
+  // The notes are sent from their window; the cleanup after the shipped note archives.
+  bool sending = false;
+  onModal = [&sending](QWidget* modal) {
+    auto* note = qobject_cast<lwb::frmNote*>(modal);
+    if (!note || sending) return;
+    sending = true;
+    QTest::mouseClick(note->cmdSend, Qt::LeftButton);
+    note->mnuFileExit->trigger();
+    sending = false;
+  };
+  QTimer cleanupDriver;
+  QObject::connect(&cleanupDriver, &QTimer::timeout, [] {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(true);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  cleanupDriver.start(10);
+
+  afterSale.mnuNotifyWinner->trigger();
+  ASSERT_EQ(mail.messages().size(), 1);
+  EXPECT_EQ(mail.messages()[0].recipients, QStringList{"buyer@example.com"});
+  EXPECT_FALSE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
+
+  afterSale.mnuFeedbackLeave->trigger();
+  ASSERT_EQ(market.calls("LeaveFeedback").size(), 1u);
+  EXPECT_EQ(market.calls("LeaveFeedback")[0].element("TargetUser"), "lamp_fan");
+  EXPECT_TRUE(db().scalar("SELECT FeedbackComplete FROM Items WHERE ID = ?", {id}).toBool());
+
+  QTest::mouseClick(afterSale.cmdNow3, Qt::LeftButton);
+  afterSale.Toolbar1Button("ItemShipped")->trigger();
+  EXPECT_EQ(mail.messages().size(), 2);
+  EXPECT_FALSE(db().scalar("SELECT DateItemShipped FROM Items WHERE ID = ?", {id}).isNull());
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
+  EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
+  EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
+  afterSale.mnuExit->trigger();
+  settle();
+  EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
+
+  // Edit > Cleanup on the listing in the editor: the same dialog.
+  cleanupDriver.stop();
+  bool cleanupShown = false;
+  QTimer::singleShot(0, [&cleanupShown] {
+    cleanupShown = lwb::IsLoaded<lwb::frmCleanup>() && lwb::Form<lwb::frmCleanup>().isVisible();
+    if (cleanupShown) QTest::mouseClick(lwb::Form<lwb::frmCleanup>().cmdCancel, Qt::LeftButton);
+  });
+  w.mnuCleanup->trigger();
+  EXPECT_TRUE(cleanupShown);
+  EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
+  onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 }
 
