@@ -30,7 +30,9 @@
 #include "database/shared_connection.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "description/frmadstudio.h"
 #include "imports/frmfirstrunimport.h"
+#include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "mainwindow/errortext.h"
@@ -151,6 +153,7 @@ bool isNewProgramFolder() {
 void openDatabase(const StartupServices& services) {
   SharedState& s = State();
   s.DatabasePath = s.ProgramFolder + QLatin1Char('/') + kDatabaseFile;
+  RemoveArchiveLeftovers();
   try {
     if (!QFileInfo::exists(s.DatabasePath)) {
       if (services.isOldDatabaseFormat())
@@ -333,6 +336,8 @@ void connectMaintenance() {
   };
   n.importFromMarketplace = [] { Form<frmItems>().mnuFileImportKivo->trigger(); };
   n.importCollection = [] { Form<frmItems>().mnuFileBWImport->trigger(); };
+  // Archive and restore close the theme editor first; it asks about unsaved changes.
+  SetDatabaseWindowCloser(QStringLiteral("frmAdStudio"), CloseThemeEditor);
 }
 
 // Registers the control libraries that come with the program: those in the folder

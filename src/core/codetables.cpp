@@ -91,6 +91,19 @@ QString ShippingServiceName(int code) {
       textOf(kShippingServices, code, textOf(kShippingServices, kPriorityMail, "")));
 }
 
+int ShippingServiceMask(int packageSize) {
+  switch (packageSize) {
+    case 1: return 499;   // Letter
+    case 2: return 503;   // Large Envelope
+    case 3: return 258;   // USPS Flat Rate envelope
+    case 4:               // Package / Thick Envelope
+    case 5: return 511;   // Large Package / Oversize 1
+    case 6: return 244;   // Oversize Package / Oversize 2
+    case 7: return 48;    // UPS Letter
+    default: return 0;
+  }
+}
+
 void FillShippingServiceCombo(int mask, TwoColumnCombo& combo) {
   for (const auto& [bit, code] : kShippingFillOrder)
     if (mask & bit) combo.AddItem(QString::number(code) + u'\t' + ShippingServiceName(code));

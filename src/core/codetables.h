@@ -19,6 +19,10 @@ int ShippingServiceCode(const QString& text);
 // "US Postal Service Priority Mail" for an unknown code.
 QString ShippingServiceName(int code);
 
+// The services a package size allows, as the mask FillShippingServiceCombo takes; 0 for
+// a size that is not known.
+int ShippingServiceMask(int packageSize);
+
 // Appends one row "code<TAB>text" per service whose bit is set in mask, in the order
 // First Class (1), Priority (2), Express (256), Parcel Post (4), Media Mail (8),
 // Next Day Air Saver (16), 2nd Day Air (32), 3 Day Select (64), Ground (128).

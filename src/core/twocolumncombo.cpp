@@ -53,6 +53,12 @@ QString TwoColumnCombo::columnName(int column) const {
   return model_->headerData(column, Qt::Horizontal).toString();
 }
 
+void TwoColumnCombo::setCodeColumn(CodeColumn place) {
+  auto* tree = static_cast<QTreeView*>(view());
+  tree->header()->moveSection(tree->header()->visualIndex(0), place == CodeColumn::First ? 0 : 1);
+  tree->setColumnHidden(0, place == CodeColumn::Hidden);
+}
+
 template <class F>
 void TwoColumnCombo::keepingShownText(F change) {
   changingRows_ = ownText_;

@@ -23,6 +23,10 @@ class TwoColumnCombo : public QComboBox {
   // Names the two columns (column 0 the code, column 1 the text).
   void setColumnNames(const QString& codeColumn, const QString& textColumn);
   QString columnName(int column) const;
+  // Where the open list shows the code: before the text (as it starts), after it, or not
+  // at all (a list whose codes are its texts).
+  enum class CodeColumn { First, Last, Hidden };
+  void setCodeColumn(CodeColumn place);
 
   // Appends one row: the part before the first tab goes into column 0, the rest into
   // column 1 (empty when there is no tab).  Existing rows stay.

@@ -1,6 +1,7 @@
 #include "database/archive.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -147,6 +148,18 @@ QString WithArchiveExtension(const QString& name) {
   return name.endsWith(QLatin1String(".db")) ? name : name + QStringLiteral(".db");
 }
 
+void RemoveArchiveLeftovers() {
+  if (State().ProgramFolder.isEmpty() || State().DatabasePath.isEmpty()) return;
+  const QString work = programFile(kArchiveWorkFileName);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(work + QLatin1String(suffix));
+  // copyBeside names its files "." + the target's name + "." + six characters.
+  const QFileInfo database(State().DatabasePath);
+  QDir folder = database.absoluteDir();
+  const QStringList parts = folder.entryList({u'.' + database.fileName() + QStringLiteral(".??????")},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& part : parts) folder.remove(part);
+}
+
 void SetFileCopyFaultHook(FileCopyFaultHook hook) { copyFaultHook() = std::move(hook); }
 
 frmCompactDatabase::frmCompactDatabase(QWidget* parent)
@@ -232,6 +245,7 @@ void frmCompactDatabase::runArchive(const QString& archive) {
   const QString work = programFile(kArchiveWorkFileName);
   QString part;
   try {
+    RemoveArchiveLeftovers();
     compactInto(work);
     copyReplacing(work, archive);
     part = copyBeside(work, live);

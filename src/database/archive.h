@@ -28,6 +28,12 @@ QString ProposeArchiveFileName(const QString& folder);
 // ".db" (exactly, so "x.DB" becomes "x.DB.db").
 QString WithArchiveExtension(const QString& name);
 
+// Removes what an archive or restore ended mid-way (the program killed, the power cut)
+// leaves in the program folder: the compacted working copy LWBasicnew.db with its journal,
+// and the hidden partial copies beside the database.  The start runs it, and every
+// archive before it begins.
+void RemoveArchiveLeftovers();
+
 // Tests: called after each block that a file copy of archive or restore has written,
 // with the file being made (its final name) and the bytes written so far; returning
 // true makes the copy fail there, as a full disk would.  Empty = no hook.

@@ -94,9 +94,16 @@ bool SafeWebAddress(const QString& address) {
 
 class Builder {
  public:
+  // storedImages: the media paths and image switches are those stored with the theme, not
+  // the values given.
   Builder(const EditorSnapshot& listing, const ThemeEditorValues& values, const QString& theme, int kind,
-          bool includePayment)
-      : l_(listing), v_(values), theme_(theme), kind_(kind), includePayment_(includePayment) {}
+          bool includePayment, bool storedImages)
+      : l_(listing),
+        v_(values),
+        theme_(theme),
+        kind_(kind),
+        includePayment_(includePayment),
+        storedImages_(storedImages) {}
 
   std::optional<QString> build();
 
@@ -116,10 +123,11 @@ class Builder {
   QString sellerReportAddress() const;
 
   const EditorSnapshot& l_;
-  const ThemeEditorValues& v_;
+  ThemeEditorValues v_;
   const QString theme_;
   const int kind_;
   const bool includePayment_;
+  const bool storedImages_;
 
   ThemeRecord r_;
   std::optional<DesignerSections> designer_;
@@ -151,6 +159,18 @@ std::optional<QString> Builder::build() {
       designer_->bottom.replace(projects, PictureServer() + QStringLiteral("/aw/pics/vit/fatherday/"));
   }
   r_ = DecodeThemeRecord(row->blob, s.ProgramFolder);
+  if (storedImages_) {
+    v_.backgroundImage = r_.backgroundImage;
+    v_.soundFile = r_.soundFile;
+    v_.borderImage = r_.borderImage;
+    v_.titleImage = r_.titleImage;
+    v_.inlineImage = r_.inlineImage;
+    v_.borderTop = r_.borderTop;
+    v_.borderBottom = r_.borderBottom;
+    v_.titleLeft = r_.titleLeft;
+    v_.titleRight = r_.titleRight;
+    v_.includeInline = r_.includeInline;
+  }
   for (int k = 0; k < kThemeTextParts; ++k) colors_[size_t(k)] = ColorToHtml(r_.parts[size_t(k)].color);
 
   const QString title = TrimBlanks(l_.title);
@@ -439,6 +459,15 @@ bool WriteListingFile(const QString& text) {
   return true;
 }
 
+// Builds, then stores listing.htm; see CreateASListing.
+QString BuildAndStore(Builder&& builder, bool useEntities) {
+  std::optional<QString> text = builder.build();
+  if (!text) return {};
+  if (useEntities) *text = HtmlEncodeEntities(*text);
+  if (!WriteListingFile(*text)) return {};
+  return SanitizeInput(*text);
+}
+
 }  // namespace
 
 QString ListingFilePath() { return State().ProgramFolder + QStringLiteral("/listing.htm"); }
@@ -451,11 +480,11 @@ QString CreateASListing(const EditorSnapshot& listing, const QString& theme, int
 
 QString CreateASListing(const EditorSnapshot& listing, const ThemeEditorValues& editorValues, const QString& theme,
                         int buildKind, bool useEntities, bool includePaymentMessage) {
-  std::optional<QString> text = Builder(listing, editorValues, theme, buildKind, includePaymentMessage).build();
-  if (!text) return {};
-  if (useEntities) *text = HtmlEncodeEntities(*text);
-  if (!WriteListingFile(*text)) return {};
-  return SanitizeInput(*text);
+  return BuildAndStore(Builder(listing, editorValues, theme, buildKind, includePaymentMessage, false), useEntities);
+}
+
+QString CreateRequestDescription(const EditorSnapshot& listing, const QString& theme, int buildKind) {
+  return BuildAndStore(Builder(listing, Form<frmAdStudio>().DescriptionValues(), theme, buildKind, true, true), false);
 }
 
 }  // namespace lwb

@@ -36,6 +36,12 @@ QString CreateASListing(const EditorSnapshot& listing, const QString& theme, int
 QString CreateASListing(const EditorSnapshot& listing, const ThemeEditorValues& editorValues, const QString& theme,
                         int buildKind, bool useEntities, bool includePaymentMessage = true);
 
+// The description as a listing request sends it (with the Payment Options text, without
+// entities): the media and decorative images, and their switches, are those stored with
+// the theme, whatever the theme editor shows (another theme, or changes not yet saved);
+// only the sample texts come from the theme editor.
+QString CreateRequestDescription(const EditorSnapshot& listing, const QString& theme, int buildKind);
+
 // listing.htm in the program folder.
 QString ListingFilePath();
 

@@ -174,4 +174,8 @@ class frmAdStudio : public QWidget {
   QColor dialogColor_ = Qt::black;   // where the colour dialog starts
 };
 
+// Unloads the theme editor when it is loaded; changes not yet saved are offered first
+// (Yes saves them), as archive and restore close it before they work on the database.
+void CloseThemeEditor();
+
 }  // namespace lwb

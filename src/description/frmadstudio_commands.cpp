@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+#include "core/forms.h"
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -22,6 +23,13 @@ const QString kDefaultTheme = QStringLiteral("Default");
 
 void frmAdStudio::cboThemes_GotFocus() {
   if (blnThemeChanged && MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) mnuSave_Click();
+}
+
+void CloseThemeEditor() {
+  if (!IsLoaded<frmAdStudio>()) return;
+  // The question the theme list asks when it gets the focus with changes not saved.
+  Form<frmAdStudio>().cboThemes_GotFocus();
+  Unload<frmAdStudio>();
 }
 
 void frmAdStudio::mnuSave_Click() {

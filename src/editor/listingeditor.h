@@ -108,7 +108,8 @@ class ListingEditor : public QObject {
   // Fills the controls with what a new listing starts with: the seller's listing
   // defaults (section Options of the settings), the title "Untitled listing - " with the
   // number of listings, and the fixed values of a listing not yet sent.  A setting that
-  // does not read as its control's value leaves that control as it was.
+  // does not read as its control's value leaves that control as it was.  The next
+  // SaveRecord writes every field, as the controls show them.
   void FillNewListing(int listingCount);
 
   // Checks the picture name of a slot (0 to 5): a local path that names no file (a name

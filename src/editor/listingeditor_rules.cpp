@@ -491,6 +491,9 @@ void ListingEditor::FillNewListing(int listingCount) {
   if (SSDBComboKPStatus->count() > 0) SSDBComboKPStatus->setCurrentIndex(0);
   ShowCheckoutStatus();
   UpdatePictureControls();
+  // Every value shown is the new listing's own, also one that looks like what the row held
+  // (the carrier of a row's 0 shows as Priority Mail): the next save writes them all.
+  shownId_.clear();
 }
 
 }  // namespace lwb

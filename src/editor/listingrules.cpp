@@ -17,19 +17,6 @@ QString DurationCaption(const QString& code) {
   return DurationCode(text) == code ? text : code + QStringLiteral(" days");
 }
 
-int ShippingServiceMask(int packageSize) {
-  switch (packageSize) {
-    case 1: return 499;   // Letter
-    case 2: return 503;   // Large Envelope
-    case 3: return 258;   // USPS Flat Rate envelope
-    case 4:               // Package / Thick Envelope
-    case 5: return 511;   // Large Package / Oversize 1
-    case 6: return 244;   // Oversize Package / Oversize 2
-    case 7: return 48;    // UPS Letter
-    default: return 0;
-  }
-}
-
 std::optional<CarrierWarning> CheckCarrierService(int serviceCode, int packageSize, int pounds, int ounces) {
   const bool over70Pounds = pounds > 70 || (pounds == 70 && ounces != 0);
   const bool over13Ounces = pounds > 0 || ounces > 13;

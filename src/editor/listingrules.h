@@ -1,6 +1,6 @@
 #pragma once
-// Rules of a listing that need no window: durations by listing type, the carrier
-// services a package size allows and the weights they carry, web addresses.
+// Rules of a listing that need no window: durations by listing type, the weights the
+// carrier services carry, web addresses.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,10 +13,6 @@ QStringList DurationsOffered(int listingType);
 // The text of a duration code in the duration list; a code the list does not know is
 // shown as its number of days.
 QString DurationCaption(const QString& code);
-
-// The services a package size allows, as the mask FillShippingServiceCombo takes; 0 for
-// a size that is not known.
-int ShippingServiceMask(int packageSize);
 
 // Why a carrier service cannot carry a package of that size and weight (a message and
 // its title), or nothing when it can: postal services (codes 7 and above) carry up to

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtEndian>
 
-#include "imports/ansitext.h"
+#include "platform/ansi.h"
 
 namespace lwb {
 

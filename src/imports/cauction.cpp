@@ -6,9 +6,9 @@
 
 #include "core/helpers.h"
 #include "core/state.h"
-#include "imports/ansitext.h"
 #include "imports/batchwellreader.h"
 #include "imports/numbertext.h"
+#include "platform/ansi.h"
 #include "platform/db.h"
 
 namespace lwb {

@@ -81,6 +81,8 @@ bool CAuctionCollection::readAll(QIODevice& file, bool current, QString* outputs
   } catch (const BatchwellReadFailure&) {
     return false;
   }
+  // A negative count is no count of records: the file is not a collection.
+  if (count < 0) return false;
   // Records are handed on as they are read: a count larger than the file holds costs
   // nothing before the first record that cannot be read.
   for (qint32 k = 1; k <= count; ++k) {

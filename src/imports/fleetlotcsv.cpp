@@ -1,6 +1,6 @@
 #include "imports/fleetlotcsv.h"
 
-#include "imports/ansitext.h"
+#include "platform/ansi.h"
 
 namespace lwb {
 
@@ -56,6 +56,8 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
   const auto header = readLine();
   if (!header) return status_ = Status::Unreadable;   // an empty file, or a read failure
+  // The export ends every line: a header that runs into the end of the file was cut.
+  if (!lineEnded_) return status_ = Status::BadHeader;
   columns_ = FleetlotColumnNames(*header);
   for (const QString& name : std::as_const(columns_))
     if (!IsXmlElementName(name)) return status_ = Status::BadHeader;
@@ -73,6 +75,7 @@ std::optional<QString> FleetlotCsvReader::readLine() {
       at_ = cr + 1;
       if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
       ++lineNumber_;
+      lineEnded_ = true;
       return line;
     }
     if (atEnd_) {
@@ -80,6 +83,7 @@ std::optional<QString> FleetlotCsvReader::readLine() {
       QString line = FromAnsi(QByteArrayView(buffer_).sliced(at_));
       at_ = buffer_.size();
       ++lineNumber_;
+      lineEnded_ = false;
       return line;
     }
     buffer_.remove(0, at_);

@@ -28,7 +28,8 @@ class FleetlotCsvReader {
   enum class Status {
     Ok,
     Unreadable,   // cannot be opened or read, or an empty file
-    BadHeader,    // a column name that cannot name an element
+    BadHeader,    // a column name that cannot name an element, or a header cut short
+                  // (the file ends inside it)
   };
 
   // One listing line: its line number in the file and its values, one per column; or,
@@ -56,6 +57,7 @@ class FleetlotCsvReader {
   QByteArray buffer_;
   qsizetype at_ = 0;
   bool atEnd_ = false;
+  bool lineEnded_ = false;   // the line read last ended with CR (the file's last may not)
   qint64 lineNumber_ = 0;
   QStringList columns_;
   Status status_ = Status::Ok;

@@ -10,12 +10,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QList>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cmath>
+#include <map>
 
 #include "core/buttonrow.h"
 #include "core/forms.h"
@@ -45,8 +45,8 @@ const QString kMaint = QStringLiteral("Maint");
 const QString kScreen = QStringLiteral("Screen");
 const QString kRegFilter = QStringLiteral("(*.reg)");
 
-QList<std::function<void()>>& databaseWindowClosers() {
-  static QList<std::function<void()>> closers;
+std::map<QString, std::function<void()>>& databaseWindowClosers() {
+  static std::map<QString, std::function<void()>> closers;
   return closers;
 }
 
@@ -91,12 +91,13 @@ bool moveFilesInto(const QString& from, const QString& to) {
 
 }  // namespace
 
-void AddDatabaseWindowCloser(std::function<void()> closer) {
-  databaseWindowClosers().append(std::move(closer));
+void SetDatabaseWindowCloser(const QString& window, std::function<void()> closer) {
+  if (closer) databaseWindowClosers()[window] = std::move(closer);
+  else databaseWindowClosers().erase(window);
 }
 
 void CloseDatabaseWindows() {
-  for (const auto& closer : databaseWindowClosers()) closer();
+  for (const auto& [window, closer] : databaseWindowClosers()) closer();
 }
 
 bool ExtractPartsFinderData() {
@@ -320,12 +321,14 @@ void frmMaint::cmdApply_Click() {
   SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
   // A day text that is not a number skips its own write.
   if (const auto backupDays = number(txtBackupDays->text()))
-    saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(std::floor(*backupDays)));
+    saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(std::floor(*backupDays), 'f', 0));
   saveSetting(kMaint, QStringLiteral("UpgradeAlways"), checkValue(chkUpgradeAlways));
+  // More than 29 days, however many, is 29: the limit applies before the number becomes
+  // an integer, so no size of number can wrap.
   if (const auto pastDays = number(txtPastDays->text())) {
-    const int days = int(std::nearbyint(*pastDays));
+    const double days = std::nearbyint(*pastDays);
     if (days > 29) txtPastDays->setText(QStringLiteral("29"));
-    saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(std::min(days, 29)));
+    saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(int(std::min(days, 29.0))));
   }
 }
 

@@ -7,6 +7,7 @@
 // specifics, optionally with the vehicle parts data.  The four settings of the pages are
 // written by Apply and OK; every other button acts at once.
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -20,8 +21,10 @@ class QTabBar;
 namespace lwb {
 
 // The windows that keep database objects open (the after-sale window and the theme
-// editor) add how they are unloaded; archive and restore unload them first.
-void AddDatabaseWindowCloser(std::function<void()> closer);
+// editor) register how they are unloaded, under the window's name (registering a name
+// again replaces its closer; an empty closer removes it); archive and restore unload
+// them first.
+void SetDatabaseWindowCloser(const QString& window, std::function<void()> closer);
 void CloseDatabaseWindows();
 
 // Extracts the vehicle parts data cabinet (MotorsPartsData/<Maint/MPFDataFileName>) into

@@ -87,13 +87,14 @@ void frmItems::mnuAdd_Click() {
     txtCurItem->setText(txtTotItem->text());
   });
   step([&] { UpdateNavButtons(); });
-  // The editor shows the new row, then the seller's defaults, which the save stores.
+  // The editor shows the new row, then the seller's defaults; the save stores every value
+  // shown, the carrier included.
   step([&] { ReadRecord(); });
   step([&] { editor->FillNewListing(txtTotItem->text().toInt()); });
   step([&] { SaveRecord(); });
   step([&] {
     if (!id) return;
-    AppDb().execute(QStringLiteral("UPDATE Items SET ShippingMethod = 7, UUID = ?, Aux4Text20 = '', Aux12Text20 = '', "
+    AppDb().execute(QStringLiteral("UPDATE Items SET UUID = ?, Aux4Text20 = '', Aux12Text20 = '', "
                                    "Aux1Text100 = '', Aux2Text100 = '', Aux3Text100 = '' WHERE ID = ?"),
                     {NewGuidString(), id});
   });
@@ -117,17 +118,34 @@ void frmItems::mnuDelete_Click() {
   SSDBGridMV->setRedraw(false);
   std::optional<WaitCursor> hourglass;
   [&] {
+    // On an editor page the listing shown goes, by its ID, also when the view does not
+    // hold it (a new listing added in the archived view); on the grid page the rows
+    // selected, else the grid's current row.
     const bool editorPage = SSTab1->currentIndex() != 0;
-    if (editorPage) SSDBGridMV->clearRowSelection();
-    QList<qint64> chosen = SSDBGridMV->selectedBookmarks();
-    if (chosen.isEmpty()) {
-      if (const auto current = SSDBGridMV->currentBookmark()) chosen << *current;
-      else if (const qint64 shown = editor->txtID->text().toLongLong()) chosen << shown;
+    const qint64 shown = editor->txtID->text().toLongLong();
+    QList<qint64> chosen;
+    if (editorPage) {
+      SSDBGridMV->clearRowSelection();
+      if (shown > 0) chosen << shown;
+    } else {
+      chosen = SSDBGridMV->selectedBookmarks();
+      if (chosen.isEmpty()) {
+        if (const auto current = SSDBGridMV->currentBookmark()) chosen << *current;
+        else if (shown > 0) chosen << shown;
+      }
     }
     if (chosen.isEmpty()) return;
+    // The view keeps at least one listing.
     int inView = 0;
-    step([&] { inView = ViewRs().RecordCount(); });
-    if (int(chosen.size()) >= inView) {
+    int chosenInView = 0;
+    step([&] {
+      Recordset& view = ViewRs();
+      inView = view.RecordCount();
+      const std::optional<qint64> at = view.BOF() || view.EOF() ? std::nullopt : std::optional(view.Bookmark());
+      for (const qint64 id : chosen) chosenInView += FindListing(view, id) ? 1 : 0;
+      if (at) view.setBookmark(*at);
+    });
+    if (chosenInView >= inView) {
       MsgBox(LoadResString(1562), vbOKOnly | vbInformation, QString(), this);
       return;
     }
@@ -139,6 +157,7 @@ void frmItems::mnuDelete_Click() {
     step([&] { SaveRecord(); });
 
     int deleted = 0;
+    bool deletedInView = false;
     QStringList failed;
     step([&] {
       Recordset& view = ViewRs();
@@ -147,13 +166,18 @@ void frmItems::mnuDelete_Click() {
       try {
         for (const qint64 id : chosen) {
           sbStatus->Panels(1)->setText(LoadResString(1568) + u' ' + QString::number(id));
+          bool gone = false;
           try {
-            view.setBookmark(id);
-            view.Delete();
-            ++deleted;
+            if (FindListing(view, id)) {
+              view.Delete();
+              gone = deletedInView = true;
+            } else {
+              gone = db.execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {id}) > 0;
+            }
           } catch (const DbError&) {
-            failed << QString::number(id);
           }
+          if (gone) ++deleted;
+          else failed << QString::number(id);
         }
         db.commitTrans();
       } catch (const DbError&) {
@@ -163,9 +187,12 @@ void frmItems::mnuDelete_Click() {
     });
     sbStatus->Panels(1)->setText(QString::number(deleted) + u' ' + LoadResString(1569));
 
-    // The listing after the last one chosen, or the view's last, is shown next.
+    // The listing after the last one deleted from the view, or the view's last, is shown
+    // next; after a listing outside the view, the view's current one.
     std::optional<qint64> next;
-    step([&] { ViewRs().MoveNext(); });
+    step([&] {
+      if (deletedInView) ViewRs().MoveNext();
+    });
     step([&] {
       Recordset& view = ViewRs();
       if (view.EOF()) view.MoveLast();

@@ -47,12 +47,14 @@ namespace lwb {
 namespace {
 
 // The listing editor's theme box lists the themes of the theme editor (loaded, hidden,
-// at its first use) and shows the one the theme editor shows.
+// at its first use) and keeps showing the listing's own theme: a listing without one
+// never takes the theme editor's, so showing it changes nothing the listing stores.
 void CopyThemeList(QComboBox* into) {
+  const QString shown = into->currentText();
   const QComboBox* themes = Form<frmAdStudio>().cboThemes;
   into->clear();
   for (int i = 0; i < themes->count(); ++i) into->addItem(themes->itemText(i));
-  into->setCurrentIndex(themes->currentIndex());
+  into->setCurrentIndex(shown.isEmpty() ? -1 : into->findText(shown));
 }
 
 QString setting(const char* section, const char* key, const QString& def = QString()) {

@@ -210,7 +210,7 @@ void frmOptions::cmdCharities_Click() {
 
 void frmOptions::fillShippingServices() {
   SSDBComboShippingOpt->RemoveAll();
-  FillShippingServiceCombo(PackageServiceMask(PackageSizeCode(SSDBComboPackageSize->text())), *SSDBComboShippingOpt);
+  FillShippingServiceCombo(ShippingServiceMask(PackageSizeCode(SSDBComboPackageSize->text())), *SSDBComboShippingOpt);
 }
 
 void frmOptions::SSDBComboPackageSize_CloseUp() {

@@ -80,19 +80,6 @@ std::optional<QString> CurrencyForSite(int site) {
   }
 }
 
-int PackageServiceMask(int sizeCode) {
-  switch (sizeCode) {
-    case 1: return 499;   // Letter
-    case 2: return 503;   // Large Envelope
-    case 3: return 258;   // USPS Flat Rate envelope
-    case 4:               // Package / Thick Envelope
-    case 5: return 511;   // Large Package / Oversize 1
-    case 6: return 244;   // Oversize Package / Oversize 2
-    case 7: return 48;    // UPS Letter
-    default: return 0;
-  }
-}
-
 namespace shipping {
 const ShippingMessage kOver150{QStringLiteral("Invalid Weight"),
                                QStringLiteral("Calculated Shipping Rates not available over 150 pounds.  Please see the Cargodesk.")};

@@ -54,9 +54,6 @@ QString NormalizeHostImageDirText(const QString& text);
 // lets the seller choose, and any other site keeps the currency (both: nothing).
 std::optional<QString> CurrencyForSite(int site);
 
-// The carrier services offered for a package size (a mask for FillShippingServiceCombo).
-int PackageServiceMask(int sizeCode);
-
 // A message box of the shipping checks.
 struct ShippingMessage {
   QString title;

@@ -16,12 +16,12 @@ constexpr char16_t kHighControls[32] = {
 
 }  // namespace
 
-QString FromAnsi(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
+QString FromAnsi(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
   for (const char c : bytes) {
-    const uchar b = uchar(c);
-    text += (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
+    const auto b = static_cast<unsigned char>(c);
+    *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
   }
   return text;
 }
@@ -30,6 +30,21 @@ QString FromUtf8OrAnsi(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8.decode(bytes);
   return utf8.hasError() ? FromAnsi(bytes) : text;
+}
+
+unsigned char AnsiCode(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] == u) return static_cast<unsigned char>(0x80 + i);
+  return '?';
+}
+
+QByteArray ToAnsi(QStringView text) {
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  char* out = bytes.data();
+  for (const QChar c : text) *out++ = static_cast<char>(AnsiCode(c));
+  return bytes;
 }
 
 }  // namespace lwb

@@ -85,17 +85,32 @@ void inOneTransaction(Database& db, Work&& work) {
   }
 }
 
+// A full answer replaces the mapping only when it is whole: it names its version and maps
+// at least one category to a characteristics set.
+bool isWholeMapping(const QString& version, const QList<Mapping>& rows) {
+  if (IsBlankText(version)) return false;
+  for (const Mapping& row : rows)
+    if (!IsBlankText(row.csid)) return true;
+  return false;
+}
+
 void fullDownload(Database& db) {
   ShowUpdatingStatus();
   const std::optional<XmlDocument> answer = CallForSpecifics({kVerb, 1});
   if (!answer) return;
   const std::optional<QList<Mapping>> rows = mappingsOf(*answer);
   if (!rows) return;
+  const QString version = answer->selectSingleNode(QStringLiteral("Kivo/Version")).text();
+  if (!isWholeMapping(version, *rows)) {
+    ReportSpecificsError(1, QStringLiteral("The answer from Kivo holds no category mapping."),
+                         QStringLiteral("The mapping was not changed."));
+    return;
+  }
   inOneTransaction(db, [&] {
     if (db.tableExists(kTable)) db.dropTable(kTable);
     createTable(db);
     addRows(db, *rows, false);
-    WriteMaster(db, kMappingKey, answer->selectSingleNode(QStringLiteral("Kivo/Version")).text());
+    WriteMaster(db, kMappingKey, version);
   });
 }
 

@@ -159,8 +159,11 @@ bool Builder::prepare() {
   const bool designerPreview = in_.mode == VerifyAddItemMode &&
                                settingBool(QStringLiteral("Options"), QStringLiteral("UseQFTemplates"), false) &&
                                pictureService_;
+  // The listing's own theme; the theme editor's for a listing that names none.
   EditorSnapshot listing = ReadListingSnapshot(in_.listingId);
-  description_ = CreateASListing(listing, in_.theme, designerPreview ? WebPreview : Submission, false, true);
+  const QString theme =
+      TrimBlanks(listing.themeName).isEmpty() ? Form<frmAdStudio>().cboThemes->currentText() : listing.themeName;
+  description_ = CreateRequestDescription(listing, theme, designerPreview ? WebPreview : Submission);
   if (TrimBlanks(description_).isEmpty()) return false;
   fundraAllowed_ = s.CurrentSiteId == u"0" || s.CurrentSiteId == u"3";
   return true;
@@ -361,9 +364,7 @@ ListingRequestInput EditorRequestInput(qint64 listingId, int photoCount, int mod
   if (ListingEditor* editor = ListingEditor::instance()) {
     input.editorKivoId = editor->txtKivoID->text();
     input.editorAuctionLength = editor->txtAuctionLength->text();
-    input.theme = editor->cboThemes->currentText();
   }
-  if (TrimBlanks(input.theme).isEmpty()) input.theme = Form<frmAdStudio>().cboThemes->currentText();
   return input;
 }
 

@@ -30,12 +30,10 @@ struct ListingRequestInput {
   // ItemId) and its duration code ("365": good 'til cancelled).
   QString editorKivoId;
   QString editorAuctionLength;
-  // The description's theme.
-  QString theme;
 };
 
-// The input for the listing the editor shows: its boxes, and the listing's theme (the
-// theme editor's choice when the listing names none).
+// The input for the listing the editor shows: its boxes.  The description is built in the
+// listing's own theme (the theme editor's choice when the listing names none).
 ListingRequestInput EditorRequestInput(qint64 listingId, int photoCount, int mode, bool relist);
 
 // The request, or nothing when the listing is refused: an empty description (the

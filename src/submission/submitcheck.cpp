@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/helpers.h"
+#include "core/insurance.h"
 #include "database/wait_cursor.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -124,11 +125,8 @@ CheckOutcome CheckListing(ListingRow& row, bool relist) {
                         kCrLf + fix);
   const QString insurance = row.text(QStringLiteral("InsuranceOption"));
   if (row.flag(QStringLiteral("FlatRate")) && row.flag(QStringLiteral("PayCondition")) &&
-      equals(n("InsuranceCost"), 0) && !row.isNull(QStringLiteral("InsuranceOption")) && insurance != u"Not Offered" &&
-      TrimBlanks(insurance) != u"Included" && !TrimBlanks(insurance).isEmpty())
-    return stop(11, QStringLiteral(" has its insurance set to 0.  If the insurance option is \"Required\" or "
-                                   "\"Optional\" then the insurance must be non-zero.") +
-                        kCrLf + fix);
+      equals(n("InsuranceCost"), 0) && !row.isNull(QStringLiteral("InsuranceOption")) && InsuranceNeedsCost(insurance))
+    return stop(11, InsuranceCostMissingText() + kCrLf + fix);
 
   // Fix-ups, saved at once whatever follows.
   const qint64 key = row.id();

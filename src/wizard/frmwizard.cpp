@@ -62,6 +62,7 @@ void frmWizard::LocalizeControls(QWidget* window) {
 // ---- showing a step -------------------------------------------------------------------
 
 void frmWizard::SetStep(int step, Direction direction) {
+  if (direction == Direction::Back) keepTyped(CurrentStep);
   LoadWizardSettings(step);
   if (CurrentStep == 1 && direction == Direction::Back) txtInfo->setVisible(false);
   const int target = SkipTarget(CurrentStep, direction, step, Wizard().ProEdition, skipFtpStep());
@@ -86,6 +87,7 @@ void frmWizard::LoadWizardSettings(int step) {
   txtStep->setVisible(step != 0 && step != kStepCount - 1);
   fillingStep_ = step;
   fillStep(step);
+  restoreTyped(step);
   txtStep->setText(QStringLiteral("Step %1 of %2").arg(StepNumber).arg(StepCount));
 }
 
@@ -146,6 +148,53 @@ void frmWizard::focusField(QWidget* field) {
   showHelp(field);
 }
 
+// ---- what the seller typed on a step left by Back ----------------------------------------
+
+void frmWizard::keepTyped(int step) {
+  QList<QPair<QWidget*, QVariant>> values;
+  for (QWidget* w : fraStep[step]->findChildren<QWidget*>()) {
+    if (auto* box = qobject_cast<QLineEdit*>(w); box && !qobject_cast<QComboBox*>(w->parentWidget()))
+      values.append({w, box->text()});
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) values.append({w, area->toPlainText()});
+    else if (auto* combo = qobject_cast<TwoColumnCombo*>(w)) values.append({w, combo->text()});
+    else if (auto* list = qobject_cast<QComboBox*>(w)) values.append({w, list->currentText()});
+    else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+      values.append({w, button->isChecked()});
+  }
+  typed_.insert(step, values);
+}
+
+void frmWizard::restoreTyped(int step) {
+  const auto kept = typed_.constFind(step);
+  if (kept == typed_.cend()) return;
+  // Choices first: their click rules show fields and change lists, then the texts.
+  for (const auto& [w, value] : *kept) {
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (button && (value.toBool() || qobject_cast<QCheckBox*>(w))) button->setChecked(value.toBool());
+  }
+  for (const auto& [w, value] : *kept) {
+    if (auto* combo = qobject_cast<TwoColumnCombo*>(w)) {
+      const int row = combo->findText(value.toString());
+      if (row < 0) {
+        combo->setText(value.toString());
+        continue;
+      }
+      combo->setCurrentRow(row);
+      // A location list's current row is what Next reads (its rows are the combo's).
+      if (combo == ssdbcomboSites) sites_.setCurrent(row);
+      else if (combo == SSDBComboRegions) regions_.setCurrent(row);
+      else if (combo == SSDBComboCountries) countries_.setCurrent(row);
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+      if (list->isEditable()) list->setCurrentText(value.toString());
+      else list->setCurrentIndex(list->findText(value.toString()));
+    } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+      box->setText(value.toString());
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+      area->setPlainText(value.toString());
+    }
+  }
+}
+
 // ---- the buttons ----------------------------------------------------------------------
 
 void frmWizard::cmdNav_Click(int index) {
@@ -163,25 +212,30 @@ void frmWizard::cmdNav_Click(int index) {
       SetStep(CurrentStep - 1, Direction::Back);
       break;
     case 3:
-      if (saveStep(CurrentStep)) SetStep(CurrentStep + 1, Direction::Next);
+      if (!saveStep(CurrentStep)) break;
+      typed_.remove(CurrentStep);   // the store holds it now
+      SetStep(CurrentStep + 1, Direction::Next);
       break;
     default:
       break;
   }
 }
 
+// Escape, like Cancel, closes the window.
 void frmWizard::reject() { close(); }
 
+// Every way out (Cancel, Finish, Escape, the title bar) ends here.  The dialog's own close
+// handling is not called: it would reject() and so close() again inside this close.
 void frmWizard::closeEvent(QCloseEvent* event) {
   if (testingFtp_) {   // the test waits on the server with the window alive
     event->ignore();
     return;
   }
+  // The window really closes: only now do the stores go.
   if (HelpStarted) WizardHelp().close();
   listDatabase_.reset();
   CloseWizardStores();
   event->accept();
-  QDialog::closeEvent(event);
 }
 
 // ---- failures -------------------------------------------------------------------------
@@ -220,22 +274,25 @@ bool frmWizard::eventFilter(QObject* watched, QEvent* event) {
       const auto filter = widget->property("KeyFilter");
       if (!filter.isValid()) break;
       auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      if (text.isEmpty() || key->key() == Qt::Key_Delete || text[0] == QChar(0x7f)) break;
-      const QChar ch = key->key() == Qt::Key_Backspace ? QChar(u'\b')
-                       : key->modifiers() & Qt::ControlModifier ? QChar(0x1f & text[0].unicode())
-                                                               : text[0];
+      // Combinations with Ctrl, Alt or Meta (select all, copy, paste...) type no character.
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
+      const QString text = key->key() == Qt::Key_Backspace ? QStringLiteral("\b") : key->text();
       auto* box = qobject_cast<QLineEdit*>(widget);
-      if (KeyAccepted(static_cast<KeyFilter>(filter.toInt()), box ? box->text() : QString(), ch)) break;
+      if (text.isEmpty() ||
+          KeyAccepted(static_cast<KeyFilter>(filter.toInt()), box ? box->text() : QString(), text[0]))
+        break;
       QApplication::beep();
       return true;
     }
     case QEvent::FocusIn: {
       showHelp(widget);
-      if (widget->property("SelectOnFocus").toBool()) {
-        if (auto* box = qobject_cast<QLineEdit*>(widget))
-          QTimer::singleShot(0, box, [box] { box->setSelection(0, box->text().size()); });
-      }
+      auto* box = qobject_cast<QLineEdit*>(widget);
+      if (!box) break;
+      enteredText_ = box->text();
+      // Typing replaces the whole text, also after a click (the click has placed the
+      // cursor by the time this runs).
+      if (box->property("SelectOnFocus").toBool())
+        QTimer::singleShot(0, box, [box] { box->setSelection(0, box->text().size()); });
       break;
     }
     case QEvent::FocusOut: {

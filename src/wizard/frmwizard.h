@@ -4,8 +4,12 @@
 // leaves it with Next; Back, Cancel and Finish write nothing.
 #include <QDialog>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -267,13 +271,18 @@ class frmWizard : public QDialog {
   void saveStep11();
   void saveStep12();
   void saveStep13();
-  void saveStep14();
+  bool saveStep14();
   void saveStep15();
   void saveStep16();
   void saveStep17();
-  void saveStep18();
+  bool saveStep18();
   void saveStep19();
   void saveStep20();
+
+  // What the seller typed or chose on a step left by Back, shown again over the stored
+  // values each time the step is shown, until Next writes the step.
+  void keepTyped(int step);
+  void restoreTyped(int step);
 
   // Runs one field's filling; a failure is reported and the filling goes on.
   void fillField(const std::function<void()>& fill);
@@ -314,6 +323,7 @@ class frmWizard : public QDialog {
   void showHelp(QWidget* control);
   void focusField(QWidget* field);
   void showWeightOutcome(const WeightOutcome& outcome);
+  bool amountsPlain(std::initializer_list<QLineEdit*> boxes);
   void setDestinationNone();
 
   std::unique_ptr<Database> listDatabase_;   // base edition: the main program's database
@@ -325,6 +335,8 @@ class frmWizard : public QDialog {
   int fillingStep_ = 0;     // the step being filled, for its error messages
   bool testingFtp_ = false; // the FTP connection test is under way
   QHash<QObject*, std::function<void()>> lostFocus_;   // the boxes' LostFocus procedures
+  QString enteredText_;     // what the box with the focus showed when it got it
+  QHash<int, QList<QPair<QWidget*, QVariant>>> typed_;   // by step: field and value
 };
 
 }  // namespace lwb

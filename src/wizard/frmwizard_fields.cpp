@@ -32,6 +32,9 @@ namespace {
 
 const QString kSystemData = QStringLiteral("SystemData");
 const QString kOptions = QStringLiteral("Options");
+const QString kInvalidAmount = QStringLiteral("Invalid Amount Entered");
+const QString kInvalidFee = QStringLiteral("Please enter a valid packaging and handling fee.");
+const QString kNoAmount = QStringLiteral("Please enter a valid amount.");
 
 void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
   for (QWidget* w : widgets) w->setVisible(visible);
@@ -58,27 +61,34 @@ void frmWizard::wireFields() {
   for (QLineEdit* box : {txtSalesTaxPerc, txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef,
                          txtResBidDef, txtSnapbuyDefault, txtPackHandlingFee})
     box->setProperty("KeyFilter", int(KeyFilter::Money));
-  // Boxes whose whole text is selected when they get the focus.
-  for (QLineEdit* box : {txtPackHandlingFee, txtOrigZipCode, txtWeightLbs, txtWeightOz, txtSubtitle, txtFundraEmail})
-    box->setProperty("SelectOnFocus", true);
+  // Boxes whose whole text is selected when they get the focus, so that typing replaces
+  // it: every box with a key filter, the subtitle and the Fundra address.
+  for (QWidget* w : findChildren<QLineEdit*>()) {
+    if (w->property("KeyFilter").isValid()) w->setProperty("SelectOnFocus", true);
+  }
+  for (QLineEdit* box : {txtSubtitle, txtFundraEmail}) box->setProperty("SelectOnFocus", true);
 
-  // Money formatting when a box loses the focus; a text that is no number stays.
+  // Money formatting when a box loses the focus.  A text that is no plain amount (pasted,
+  // or typed into the middle of an amount) is never rounded into another amount: the
+  // seller is told, and the box shows again what it showed when the seller came in.
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef, txtSnapbuyDefault}) {
-    lostFocus_.insert(box, [box] {
+    lostFocus_.insert(box, [this, box] {
       if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
+      if (!IsPlainAmount(box->text())) {
+        MsgBox(kNoAmount, vbOKOnly, kInvalidAmount, this);
+        box->setText(enteredText_);
+      }
       box->setText(FormatMoney00(box->text()));
     });
   }
   lostFocus_.insert(txtPackHandlingFee, [this] {
     QLineEdit* box = txtPackHandlingFee;
     if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-    box->setText(FormatMoney00(box->text()));
-    // A text that is no number cannot be checked; it is refused like a fee too high.
-    bool number = false;
-    const double fee = box->text().toDouble(&number);
-    if (!number || fee > 999.99) {
-      MsgBox(QStringLiteral("Please enter a valid packaging and handling fee."), vbOKOnly,
-             QStringLiteral("Invalid Amount Entered"), this);
+    // A text that is no plain amount cannot be checked; it is refused like a fee too high.
+    const bool plain = IsPlainAmount(box->text());
+    if (plain) box->setText(FormatMoney00(box->text()));
+    if (!plain || box->text().toDouble() > 999.99) {
+      MsgBox(kInvalidFee, vbOKOnly, kInvalidAmount, this);
       box->setText(QStringLiteral("0"));
     }
   });
@@ -118,6 +128,17 @@ void frmWizard::wireFields() {
   connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &frmWizard::SSDBComboPackageSize_CloseUp);
   connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmWizard::SSDBComboShippingOpt_CloseUp);
   connect(chkUseStorefront, &QCheckBox::toggled, this, &frmWizard::chkUseStorefront_Click);
+}
+
+// Amounts still in their boxes when Next is pressed by its key (the box was never left):
+// one that is no plain amount is refused, as leaving its box would have refused it.
+bool frmWizard::amountsPlain(std::initializer_list<QLineEdit*> boxes) {
+  for (QLineEdit* box : boxes) {
+    if (!box->isVisibleTo(this) || IsEmptyValue(box->text()) || IsPlainAmount(box->text())) continue;
+    refuse(box, box == txtPackHandlingFee ? kInvalidFee : kNoAmount, vbOKOnly, kInvalidAmount);
+    return false;
+  }
+  return true;
 }
 
 // ---- the AOL member and the picture hosting -------------------------------------------

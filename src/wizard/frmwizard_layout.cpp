@@ -79,10 +79,16 @@ QComboBox* fixedList(const QString& name, const QStringList& entries, int helpId
   return combo;
 }
 
+// A list of names with their codes: the open list shows the name first (and only the
+// name where the code is the name), and a dozen rows at most, however long the list.
 TwoColumnCombo* gridCombo(const QString& name, const QString& codeColumn,
                           const QString& textColumn, int helpId) {
   auto* combo = named(new TwoColumnCombo, name, helpId);
   combo->setColumnNames(codeColumn, textColumn);
+  combo->setCodeColumn(codeColumn == textColumn ? TwoColumnCombo::CodeColumn::Hidden
+                                                : TwoColumnCombo::CodeColumn::Last);
+  combo->setMaxVisibleItems(12);
+  combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   return combo;
 }
 
@@ -125,7 +131,9 @@ void frmWizard::buildWindow() {
   setObjectName(QStringLiteral("frmWizard"));
   setWindowIcon(ProgramIcon());
   setProperty("Tag", 10);   // "Wizard Template" until step 0 names the step
-  setMinimumSize(600, 480);
+  // A fixed dialog: it can be neither resized nor maximised (its size is set once built).
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
   stepStack = new QStackedWidget;
   txtInfo = named(new QPlainTextEdit, QStringLiteral("txtInfo"));
@@ -134,6 +142,9 @@ void frmWizard::buildWindow() {
   txtInfo->setFixedHeight(80);
   txtInfo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0FFFF; }"));
   txtInfo->setVisible(false);
+  QSizePolicy infoPolicy = txtInfo->sizePolicy();
+  infoPolicy.setRetainSizeWhenHidden(true);   // the steps keep their place when it is hidden
+  txtInfo->setSizePolicy(infoPolicy);
 
   QVBoxLayout* page = static_cast<QVBoxLayout*>(newStep(0, QString())->layout());
 
@@ -731,6 +742,7 @@ void frmWizard::buildWindow() {
   layout->addWidget(txtInfo);
   layout->addWidget(rule());
   layout->addWidget(nav);
+  setFixedSize(sizeHint().expandedTo(QSize(600, 480)));
 }
 
 }  // namespace lwb

@@ -11,6 +11,7 @@
 #include "core/codetables.h"
 #include "core/email.h"
 #include "core/helpers.h"
+#include "core/insurance.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -181,9 +182,12 @@ void frmWizard::fillStep2() {
 }
 
 void frmWizard::fillStep3() {
-  fillField([&] { optIpix[0]->setChecked(boolFromStore(QStringLiteral("UseIPIX"), QStringLiteral("True"), QStringLiteral("UseIpix"))); });
+  // An option can only be chosen (choosing another clears it), never cleared on its own.
+  bool pictureService = optIpix[0]->isChecked();
+  fillField([&] { pictureService = boolFromStore(QStringLiteral("UseIPIX"), QStringLiteral("True"), QStringLiteral("UseIpix")); });
   const bool aol = aolUser();
-  if (optIpix[0]->isChecked()) {
+  if (pictureService) {
+    optIpix[0]->setChecked(true);
     StepCount = 16;
     optIpix[2]->setVisible(aol);
   } else if (!aol) {
@@ -332,20 +336,21 @@ void frmWizard::fillStep14() {
 
 void frmWizard::fillStep15() {
   if (TrimBlanks(txtRemoteSMTPPort->text()).isEmpty()) txtRemoteSMTPPort->setText(QStringLiteral("25"));
+  // The stored choice is chosen; the other option clears with it.
+  const auto choose = [&](bool mapi) { (mapi ? optMAPI : optSMTP)->setChecked(true); };
   if (Wizard().ProEdition) {
-    fillField([&] { optMAPI->setChecked(ReadBoolean(users(QStringLiteral("UseMAPI")).toString())); });
+    fillField([&] { choose(ReadBoolean(users(QStringLiteral("UseMAPI")).toString())); });
     fillField([&] { txtRemoteSMTPHost->setText(users(QStringLiteral("RemoteMailHost")).toString()); });
     fillField([&] { txtRemoteSMTPPort->setText(users(QStringLiteral("RemoteMailPort")).toString()); });
   } else {
     fillField([&] { txtRemoteSMTPHost->setText(option(QStringLiteral("RemoteSMTPHost"), QString())); });
     fillField([&] { txtRemoteSMTPPort->setText(option(QStringLiteral("RemoteSMTPPort"), QStringLiteral("25"))); });
     const QString noStoredChoice = trimmed(txtRemoteSMTPHost).isEmpty() ? QStringLiteral("-1") : QStringLiteral("0");
-    fillField([&] { optMAPI->setChecked(ReadBoolean(option(QStringLiteral("UseMAPI"), noStoredChoice))); });
+    fillField([&] { choose(ReadBoolean(option(QStringLiteral("UseMAPI"), noStoredChoice))); });
   }
   setCheckFromStore(chkAuthentication, QStringLiteral("UseAuthentication"), QStringLiteral("0"), QStringLiteral("UseAuthentication"));
   fillField([&] { txtAuthUserName->setText(textFromStore(QStringLiteral("AuthUserName"), QString(), QStringLiteral("AuthUserName"))); });
   fillField([&] { txtAuthPassword->setText(textFromStore(QStringLiteral("AuthPassword"), QString(), QStringLiteral("AuthPassword"))); });
-  optSMTP->setChecked(!optMAPI->isChecked());
   fraSMTP->setVisible(optSMTP->isChecked());
 }
 
@@ -379,7 +384,12 @@ void frmWizard::fillStep18() {
     if (boolFromStore(QStringLiteral("FlatRate"), QStringLiteral("True"), QStringLiteral("FlatRate"))) {
       optFlatRate->setChecked(true);
       optFlatRate_Click();
-      setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Optional"), insuranceField));
+      // Insurance offered at no cost would make every new listing fail the submission
+      // check: without a default cost the default choice is "Not Offered".
+      const bool noCost = FormatMoney00(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).toDouble() == 0;
+      setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"),
+                                           noCost ? QStringLiteral("Not Offered") : QStringLiteral("Optional"),
+                                           insuranceField));
       return;
     }
     optProvideNow->setChecked(true);
@@ -442,7 +452,9 @@ void frmWizard::fillStep19() {
 void frmWizard::fillStep20() {
   if (!Wizard().ProEdition) return;
   txtStep->setVisible(true);
-  fillField([&] { optScheduling[1]->setChecked(ReadBoolean(users(QStringLiteral("SchedulingOption")).toString())); });
+  fillField([&] {
+    optScheduling[ReadBoolean(users(QStringLiteral("SchedulingOption")).toString()) ? 1 : 0]->setChecked(true);
+  });
   if (!optScheduling[1]->isChecked()) optScheduling[0]->setChecked(true);
 }
 
@@ -463,11 +475,11 @@ bool frmWizard::saveStep(int step) {
       case 11: saveStep11(); break;
       case 12: saveStep12(); break;
       case 13: saveStep13(); break;
-      case 14: saveStep14(); break;
+      case 14: return saveStep14();
       case 15: saveStep15(); break;
       case 16: saveStep16(); break;
       case 17: saveStep17(); break;
-      case 18: saveStep18(); break;
+      case 18: return saveStep18();
       case 19: saveStep19(); break;
       case 20: saveStep20(); break;
       default: break;
@@ -725,7 +737,8 @@ void frmWizard::saveStep13() {
   saveOption(QStringLiteral("PreviewFeedback"), trueFalse(chkPreviewFeedback->isChecked()));
 }
 
-void frmWizard::saveStep14() {
+bool frmWizard::saveStep14() {
+  if (!amountsPlain({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
   const QList<UpgradeBox> boxes = upgradeBoxes();
   if (Wizard().ProEdition) {
     RowFields fields{{QStringLiteral("DefMinBid"), FormatMoney00(txtMinBidDef->text())},
@@ -735,13 +748,14 @@ void frmWizard::saveStep14() {
     for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box)});
     fields.append({QStringLiteral("SubTitle"), txtSubtitle->text()});
     WriteUsersRow(fields);
-    return;
+    return true;
   }
   saveOption(QStringLiteral("DefaultMinimumBid"), txtMinBidDef->text());
   saveOption(QStringLiteral("DefaultReserveBid"), txtResBidDef->text());
   saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
   for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
   saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
+  return true;
 }
 
 void frmWizard::saveStep15() {
@@ -788,9 +802,17 @@ void frmWizard::saveStep17() {
   if (Wizard().ProEdition) WriteUsersRow({{QStringLiteral("PackListMsg"), storedLines(txtPackListMsg)}});
 }
 
-void frmWizard::saveStep18() {
+bool frmWizard::saveStep18() {
+  if (!amountsPlain({txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtPackHandlingFee})) return false;
   const bool flat = optFlatRate->isChecked();
   const QString insurance = flat ? cboInsOpt->currentText() : cmbInsuranceOption->currentText();
+  // Terms the submission check would refuse for every new listing.
+  if (chkPayCondition->isChecked() && flat && InsuranceNeedsCost(insurance) &&
+      FormatMoney00(txtInsCostDef->text()).toDouble() == 0) {
+    refuse(txtInsCostDef, QStringLiteral("The default flat-rate shipping") + InsuranceCostMissingText(), vbExclamation,
+           QStringLiteral("Insurance Invalid"));
+    return false;
+  }
   const int package = PackageSizeCode(SSDBComboPackageSize->text());
   const int carrier = ReturnIndexForShippingOpt(SSDBComboShippingOpt->text());
   if (Wizard().ProEdition) {
@@ -810,7 +832,7 @@ void frmWizard::saveStep18() {
                    {QStringLiteral("HandlingFee"), FormatMoney00(txtPackHandlingFee->text())},
                    {QStringLiteral("ShippingDiscount"), checkNumber(chkShippingDiscount)},
                    {QStringLiteral("DefShippingCo"), TrimBlanks(cmbDefShippingCo->currentText()).left(20)}});
-    return;
+    return true;
   }
   saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition));
   saveOption(QStringLiteral("FlatRate"), trueFalse(flat));
@@ -827,6 +849,7 @@ void frmWizard::saveStep18() {
   saveOption(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
   saveOption(QStringLiteral("HandlingFee"), FormatMoney00(txtPackHandlingFee->text()));
   saveOption(QStringLiteral("ShippingDiscount"), checkState(chkShippingDiscount));
+  return true;
 }
 
 void frmWizard::saveStep19() {

@@ -1,5 +1,8 @@
 #include "wizard/wizardstores.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -110,7 +113,16 @@ bool OpenWizardStores(bool proEdition) {
   w.SettingsAppName = QStringLiteral("Lotwise Basic");
   const QString appPath =
       GetSetting(w.SettingsAppName, QStringLiteral("SystemData"), QStringLiteral("AppPath"));
-  w.WizardDatabasePath = (appPath.isEmpty() ? ProgramDataFolder() : appPath) + QStringLiteral("/lwbasic.db");
+  const QString folder = appPath.isEmpty() ? ProgramDataFolder() : appPath;
+  w.WizardDatabasePath = folder + QStringLiteral("/lwbasic.db");
+  // Lotwise Basic makes its database at its first start; before that the lists of the
+  // location step have nothing to show.
+  if (!QFileInfo::exists(w.WizardDatabasePath)) {
+    reportStoreFailure(QStringLiteral("The Lotwise Basic database (lwbasic.db) was not found in %1.\n"
+                                      "Please start Lotwise Basic once, then run the Configuration Wizard again.")
+                           .arg(QDir::toNativeSeparators(folder)));
+    return false;
+  }
   return true;
 }
 

@@ -34,10 +34,11 @@ struct WizardGlobals {
 };
 WizardGlobals& Wizard();
 
-// Chooses the stores of the edition.  The larger edition opens its database, gives every
-// Null field of Users a value (texts "", others 0) and moves to the row "Default" (or
-// the first row); a database that does not open or a Users table without rows is
-// reported with its path and gives false: the wizard then ends, having written nothing.
+// Chooses the stores of the edition.  The base edition needs the main program's database
+// (made at its first start); the larger edition opens its own, gives every Null field of
+// Users a value (texts "", others 0) and moves to the row "Default" (or the first row).
+// A database that is missing or does not open, or a Users table without rows, is reported
+// with its place and gives false: the wizard then ends, having written nothing.
 bool OpenWizardStores(bool proEdition);
 // Closes the larger edition's table and database.
 void CloseWizardStores();

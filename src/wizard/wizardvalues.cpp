@@ -1,6 +1,7 @@
 #include "wizard/wizardvalues.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "core/helpers.h"
@@ -61,7 +62,7 @@ QString EscapeQuotes(const QString& text) {
 }
 
 bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key) {
-  if (key == u'\b' || (key >= u'0' && key <= u'9')) return true;
+  if (!key.isPrint() || (key >= u'0' && key <= u'9')) return true;
   if (key != u'.') return false;
   switch (filter) {
     case KeyFilter::Digits: return false;
@@ -69,6 +70,11 @@ bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key) {
     case KeyFilter::Money: return !boxText.contains(u'.');
   }
   return false;
+}
+
+bool IsPlainAmount(const QString& text) {
+  static const QRegularExpression amount(QStringLiteral("^(?=\\.?[0-9])[0-9]*(\\.[0-9]{0,2}0*)?$"));
+  return amount.match(text.trimmed()).hasMatch();
 }
 
 std::optional<std::pair<QString, QString>> SplitProxyServer(const QString& server) {

@@ -32,13 +32,19 @@ QString FormatMoney00(const QString& text);
 // The text with every double quote doubled.
 QString EscapeQuotes(const QString& text);
 
-// Key filters of the number boxes: which typed characters a box takes.
+// Key filters of the number boxes: which typed characters a box takes.  A key that
+// types no visible character (Backspace, Tab, Enter, Escape...) always passes.
 enum class KeyFilter {
-  Digits,            // digits and Backspace
+  Digits,            // digits
   DigitsAndPoints,   // also "." (any number of them)
   Money,             // also one "." while the box holds none
 };
 bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key);
+
+// An amount as a seller types it: digits with at most one point, at least one digit, and
+// no decimal but 0 after the second ("7", ".5", "12.50", "3.000"), so that showing it
+// with two decimals changes nothing.
+bool IsPlainAmount(const QString& text);
 
 // A system proxy "host:port" split at its first ":"; nothing when there is no ":".
 std::optional<std::pair<QString, QString>> SplitProxyServer(const QString& server);

@@ -19,10 +19,13 @@
 #include "core/reminder.h"
 #include "core/splash.h"
 #include "core/state.h"
+#include "core/strings.h"
 #include "database/category_services.h"
 #include "database/legacy_conversion.h"
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
+#include "description/frmadstudio.h"
+#include "maintenance/maintenance.h"
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
 #include "platform/controls.h"
@@ -604,6 +607,36 @@ TEST_F(StartupTest, ListingsRecordsetOnEmptyFullAndMissingItems) {
   ASSERT_FALSE(startEnds());
   EXPECT_FALSE(State().ItemsRecordset);
   EXPECT_TRUE(goesOn);
+}
+
+// An archive ended mid-way (the program killed) leaves its working files; the next start
+// removes them and nothing else.
+TEST_F(StartupTest, TheStartRemovesWhatAKilledArchiveLeft) {
+  usedProgramFolder(1);
+  const QStringList leftovers = {"LWBasicnew.db", "LWBasicnew.db-journal", ".lwbasic.db.a1B2c3"};
+  for (const QString& name : leftovers + QStringList{"lwbasicBackup000.db", ".lwbasic.db.keep"}) {
+    QFile file(homePath() + '/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("left over");
+  }
+  ASSERT_FALSE(startEnds());
+  for (const QString& name : leftovers) EXPECT_FALSE(QFile::exists(homePath() + '/' + name)) << name.toStdString();
+  EXPECT_TRUE(QFile::exists(homePath() + "/lwbasicBackup000.db"));
+  EXPECT_TRUE(QFile::exists(homePath() + "/.lwbasic.db.keep"));
+  EXPECT_EQ(State().AppDatabase->scalar("SELECT COUNT(*) FROM Items").toInt(), 1);
+}
+
+// Backup Now and Restore Now close the database windows first: the theme editor goes,
+// after asking about its changes.
+TEST_F(StartupTest, TheThemeEditorIsADatabaseWindow) {
+  usedProgramFolder();
+  ASSERT_FALSE(startEnds());
+  lwb::Form<lwb::frmAdStudio>().blnThemeChanged = true;
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+  lwb::CloseDatabaseWindows();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmAdStudio>());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text, lwb::LoadResString(291));
 }
 
 TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {

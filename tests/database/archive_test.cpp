@@ -196,6 +196,18 @@ TEST_F(ArchiveTest, ArchiveWritesTheCompactedDatabaseEverywhereAndEnds) {
   EXPECT_EQ(programFolderFiles(), QStringList({"backup.db", "lwbasic.db"}));
 }
 
+TEST_F(ArchiveTest, AnArchiveRemovesWhatAKilledOneLeft) {
+  // A stale journal beside the working copy would be played back into the new copy.
+  writeFile(homePath() + "/LWBasicnew.db", QByteArray(4096, 'x'));
+  writeFile(homePath() + "/LWBasicnew.db-journal", QByteArray(4096, 'j'));
+  writeFile(homePath() + "/.lwbasic.db.Zq81xP", QByteArray(4096, 'p'));
+  frmCompactDatabase& w = openWindow("Archive");
+  w.txtArchiveFilename->setText(homePath() + "/backup.db");
+  EXPECT_EQ(clickOK(w), 0);
+  EXPECT_EQ(contents(homePath() + "/backup.db"), before_);
+  EXPECT_EQ(programFolderFiles(), QStringList({"backup.db", "lwbasic.db"}));
+}
+
 TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
   const QString archive = homePath() + "/archive.db";
   makeDatabase(archive, "archived", 20);

@@ -98,6 +98,7 @@ TEST_F(BatchwellCollectionTest, HostileHeaders) {
       Le32(-1),                                   // negative text count
       Le32(0x7FFFFFFF) + QByteArray(10, 'x'),     // text count past the end
       HeaderBytes(0x7FFFFFFF, 4),                 // a record count far beyond the file
+      HeaderBytes(-1, 4),                         // a negative record count
       QByteArray(),
   };
   for (const QByteArray& bytes : cases) EXPECT_FALSE(open(bytes).ok);

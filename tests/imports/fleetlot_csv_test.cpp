@@ -1,6 +1,5 @@
 // Reading Fleetlot CSV exports: header names, the first quoted span, "~" and "|", line
 // ends, and lines that do not fit the header.
-#include "imports/ansitext.h"
 #include "imports/fleetlotcsv.h"
 #include "imports/imports_fixture.h"
 
@@ -45,6 +44,7 @@ TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFiles) {
       {"Title,,Price\r\n", FleetlotCsvReader::Status::BadHeader},
       {"Title,Price,\r\n", FleetlotCsvReader::Status::BadHeader},
       {"Title,Price\nBike,5\n", FleetlotCsvReader::Status::BadHeader},   // LF-only: one line
+      {"Title,Sta", FleetlotCsvReader::Status::BadHeader},                  // cut inside the header
       {"", FleetlotCsvReader::Status::Unreadable},
   };
   for (const auto& [bytes, status] : cases) EXPECT_EQ(read(bytes).status, status) << bytes.toStdString();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "core/forms.h"
@@ -29,7 +30,8 @@ TEST_F(MaintenanceTest, ButtonsAskThenOpenTheArchiveWindowInTheirMode) {
   };
   const Case cases[] = {{"backup", 144, "Archive"}, {"restore", 147, "Restore"}};
   int closed = 0;
-  lwb::AddDatabaseWindowCloser([&] { ++closed; });
+  lwb::SetDatabaseWindowCloser("recorder", [&] { ++closed; });
+  const auto unregister = qScopeGuard([] { lwb::SetDatabaseWindowCloser("recorder", {}); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     frmMaint& w = lwb::Form<frmMaint>();

@@ -50,6 +50,7 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
       {"7", "45", true, false, "7", "29", "29"},
       {"0", "0", false, true, "0", "0", "0"},
       {"14", "29", true, true, "14", "29", "29"},
+      {"3000000000", "3000000000", true, false, "3000000000", "29", "29"},   // beyond a 32-bit number
       {"", "", true, false, nullptr, nullptr, ""},   // not numbers: those writes are skipped
   };
   for (const auto& c : cases) {

@@ -101,5 +101,20 @@ TEST_F(DescriptionCommandsTest, TheListingShownChoosesTheThemeOfItsDescriptions)
   EXPECT_TRUE(lwb::Form<lwb::frmAdStudio>().blnThemeChanged);
 }
 
+// Neither the theme used last nor the main window's refresh of its lists gives a listing
+// a theme its seller never chose.
+TEST_F(DescriptionCommandsTest, AListingWithoutAThemeKeepsNone) {
+  addTheme(QStringLiteral("Default"));
+  addTheme(QStringLiteral("Autumn"));
+  saveSetting(QStringLiteral("States"), QStringLiteral("CurrentListingTemplate"), QStringLiteral("Autumn"));
+  const QList<qint64> ids = addListings(2);
+  lwb::frmItems& w = loadWindow();
+  EXPECT_EQ(w.editor->cboThemes->currentText(), QString());
+  w.Form_Activate();
+  EXPECT_EQ(w.editor->cboThemes->currentText(), QString());
+  w.mnuNext_Click();
+  EXPECT_EQ(field(ids[0], QStringLiteral("ThemeName")).toString(), QString());
+}
+
 }  // namespace
 }  // namespace lwbtest

@@ -11,6 +11,7 @@
 
 #include "core/forms.h"
 #include "core/state.h"
+#include "core/twocolumncombo.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/frmfind.h"
 #include "mainwindow/listingsgrid.h"
@@ -107,6 +108,26 @@ TEST_F(ListingFindTest, DeletingThreeOfTenShowsTheNextListing) {
   EXPECT_FALSE(field(ids[4], QStringLiteral("ID")).isValid());
   EXPECT_EQ(listingCount(), 6);
   EXPECT_EQ(editorId(), ids[5]);
+}
+
+TEST_F(ListingFindTest, DeletingOnAnEditorPageRemovesTheListingShownAlsoOutsideTheView) {
+  const QList<qint64> archived = addListings(2);
+  State().AppDatabase->execute(QStringLiteral("UPDATE Items SET Active = 0"));
+  lwb::frmItems& w = loadWindow();
+  w.mnuClosed_Click();
+  settle();
+  w.mnuAdd_Click();   // a current listing: the archived view does not hold it
+  const qint64 added = editorId();
+  ASSERT_FALSE(archived.contains(added));
+  ASSERT_FALSE(gridKeys().contains(added));
+  w.SSTab1->setCurrentIndex(1);
+  lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  w.mnuDelete_Click();
+  EXPECT_FALSE(field(added, QStringLiteral("ID")).isValid());
+  EXPECT_EQ(listingCount(), 2);
+  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("1 listings deleted."));
+  EXPECT_EQ(lwb::DialogService::instance().shown().size(), 1);   // the question, and no failure
+  EXPECT_TRUE(archived.contains(editorId()));
 }
 
 TEST_F(ListingFindTest, ARowThatCannotBeDeletedIsNotCountedAndIsNamed) {
@@ -270,6 +291,19 @@ TEST_F(ListingFindTest, ANewListingCarriesTheSellersDefaults) {
   EXPECT_EQ(e.SSDBListingType->currentText(), QStringLiteral("Store Item"));
   EXPECT_EQ(field(editorId(), QStringLiteral("ListingType")).toInt(), 7);
   EXPECT_EQ(field(editorId(), QStringLiteral("AuctionLength")).toInt(), 365);
+}
+
+TEST_F(ListingFindTest, ANewListingStoresTheCarrierItShows) {
+  addListings(1);
+  saveSetting(QStringLiteral("Options"), QStringLiteral("ShippingMethod"), QStringLiteral("3"));
+  lwb::frmItems& w = loadWindow();
+  w.mnuAdd_Click();
+  const qint64 id = editorId();
+  EXPECT_EQ(w.editor->SSDBComboShippingOpt->text(), QStringLiteral("UPS Ground"));
+  w.editor->txtShortDescription->setText(QStringLiteral("Garden chair"));
+  w.mnuFirst_Click();
+  EXPECT_EQ(field(id, QStringLiteral("ShortDescription")).toString(), QStringLiteral("Garden chair"));
+  EXPECT_EQ(field(id, QStringLiteral("ShippingMethod")).toInt(), 3);
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST_F(CategoriesTest, AutoPayLookupAndRemoval) {
 TEST_F(CategoriesTest, RefreshGoesOnAfterAFailedDownloadAndKeepsTheTree) {
   storeOldTree();
   catalogue.definitions = "<Kivo><Version>D1</Version><Attributes/><Characteristics/></Kivo>";
-  catalogue.mapping = "<Kivo><Version>M1</Version></Kivo>";
+  catalogue.mapping = fixtureText("mapping.xml");
   catalogue.serve(*market);
   market->failNext("GetCategories", FakeMarketplace::Answer::error(10007, 1));
   lwb::RefreshCategoriesAndSpecifics();

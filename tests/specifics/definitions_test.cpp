@@ -221,6 +221,15 @@ TEST_F(DefinitionsTest, AFailedMappingDownloadKeepsTheOldMapping) {
                    "</Categories></Mapped></Category2CS></Kivo>"),
        "An error occurred while getting the attributes. - 1 - The answer from Kivo maps a category without a "
        "number. - The mapping was not changed."},
+      // Answers without errors that are not a whole mapping.
+      {Answer::xml("<Kivo><Version>M3</Version></Kivo>"),
+       "An error occurred while getting the attributes. - 1 - The answer from Kivo holds no category mapping. - "
+       "The mapping was not changed."},
+      {Answer::xml("<Kivo><Category2CS><Mapped><Categories>"
+                   "<Category id=\"1\"><CharacteristicsSet><CSId>5</CSId></CharacteristicsSet></Category>"
+                   "</Categories></Mapped></Category2CS></Kivo>"),
+       "An error occurred while getting the attributes. - 1 - The answer from Kivo holds no category mapping. - "
+       "The mapping was not changed."},
   };
   for (const auto& [answer, message] : failures) {
     SCOPED_TRACE(message.toStdString());

@@ -2,9 +2,13 @@
 // byte, and a table of single elements with the side effects on the listing and the
 // settings.
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 
+#include "core/forms.h"
 #include "core/state.h"
+#include "description/frmadstudio.h"
+#include "description/themerecord.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
@@ -323,6 +327,29 @@ TEST_F(BuilderTest, TheBuildWritesTheListingAndASetting) {
   const qint64 car = addAuction({{"CategoryNumber", 6001}, {"Aux10Text20", "Saturn"}});
   EXPECT_TRUE(build(car, VerifyAddItemMode).contains("<Certification>None</Certification>"));
   EXPECT_EQ(field(car, "Aux10Text20").toString(), "None");
+}
+
+// The theme editor may show another theme, with changes not saved: the request's
+// description is built from the listing's own theme as stored, its images included.
+TEST_F(BuilderTest, TheDescriptionIsInTheListingsOwnThemeAsStored) {
+  setOption("UseIPIX", "False");
+  lwb::ThemeRecord autumn = lwb::NewThemeRecord("Autumn");
+  autumn.borderImage = makeFile("Images/leaf-border.gif");
+  autumn.titleImage = makeFile("Images/leaf-title.gif");
+  lwb::State().AppDatabase->execute("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)",
+                                    {"Autumn", lwb::EncodeThemeRecord(autumn, lwb::ThemeFlagStyle::Saved)});
+  lwb::frmAdStudio& studio = lwb::Form<lwb::frmAdStudio>();
+  ASSERT_TRUE(studio.SelectTheme("Default"));
+  studio.txtBorderImage->setText(makeFile("Images/unsaved-border.gif"));
+  ASSERT_TRUE(studio.blnThemeChanged);
+
+  const QString request = build(addAuction({{"ThemeName", "Autumn"}}), AddItemMode);
+  EXPECT_TRUE(request.contains("<!-- Theme: Autumn -->"));
+  EXPECT_TRUE(request.contains("/leaf-border.gif'>"));
+  EXPECT_TRUE(request.contains("/leaf-title.gif'>"));
+  EXPECT_FALSE(request.contains("unsaved-border.gif"));
+  // A listing that names no theme takes the theme editor's.
+  EXPECT_TRUE(build(addAuction({{"ThemeName", QVariant()}}), AddItemMode).contains("<!-- Theme: Default -->"));
 }
 
 TEST_F(BuilderTest, RefusalsAndTheirMessages) {

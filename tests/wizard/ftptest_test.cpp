@@ -20,6 +20,7 @@ class FtpConnectionTest : public WizardTest {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
+    makeListDatabase(listDatabasePath());
     qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
   }
 

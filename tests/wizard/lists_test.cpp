@@ -1,5 +1,6 @@
 // The location lists read from the main program's database, and a wizard that meets bad
 // stored values, no database or no command line.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -73,7 +74,20 @@ TEST_F(ListsTest, StoredChoicesSelectTheirRows) {
   EXPECT_EQ(lengths, (QStringList{"1", "3", "5", "7", "10"}));
 }
 
-TEST_F(ListsTest, NoDatabaseFile) {
+TEST_F(ListsTest, NoDatabaseBeforeTheProgramsFirstStart) {
+  EXPECT_FALSE(lwb::StartWizard("Version=Basic"));
+  EXPECT_EQ(shownTitles(), QStringList{"Configuration Wizard"});
+  EXPECT_EQ(shownTexts(), QStringList{"The Lotwise Basic database (lwbasic.db) was not found in " + homePath() +
+                                      ".\nPlease start Lotwise Basic once, then run the Configuration Wizard again."});
+  for (const QWidget* window : QApplication::topLevelWidgets()) EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(lwb::GetSettingSections("Lotwise Basic"), QStringList());
+}
+
+TEST_F(ListsTest, DatabaseFileThatCannotBeRead) {
+  QFile file(listDatabasePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a database");
+  file.close();
   frmWizard& w = start();
   EXPECT_EQ(w.ssdbcomboSites->Rows(), 0);
   EXPECT_EQ(w.dbcomboStates->Rows(), 0);
@@ -81,7 +95,8 @@ TEST_F(ListsTest, NoDatabaseFile) {
   next();
   ASSERT_EQ(w.CurrentStep, 2);
   ASSERT_EQ(shownTitles(), QStringList{"Wizard Error"});   // told once, when the lists are shown
-  EXPECT_TRUE(shownTexts()[0].startsWith("Error #3024 in Step 2(2) - ")) << shownTexts()[0].toStdString();
+  EXPECT_TRUE(shownTexts()[0].startsWith("Error #")) << shownTexts()[0].toStdString();
+  EXPECT_TRUE(shownTexts()[0].contains(" in Step 2(2) - ")) << shownTexts()[0].toStdString();
   w.txtLocation->setText("Springfield");
   for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) next();
   EXPECT_EQ(w.CurrentStep, 21);

@@ -1,8 +1,11 @@
 // The steps' checks on Next, their silent corrections, the writes made while a step is
 // shown, and the location picks.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <functional>
 
@@ -20,6 +23,37 @@ class StepsTest : public WizardTest {
   void SetUp() override {
     WizardTest::SetUp();
     makeListDatabase(listDatabasePath());
+  }
+
+  // Changes every field of the step that the seller can reach: ticks flip, the last choice
+  // of each group is taken, boxes get a text their step accepts, lists their last entry.
+  static void changeEveryField(QWidget* step) {
+    auto reachable = [step](const QWidget* f) { return f->isVisibleTo(step) && f->isEnabled(); };
+    QList<QAbstractButton*> flipped;
+    auto flipTicks = [&] {
+      for (QCheckBox* box : step->findChildren<QCheckBox*>()) {
+        if (!reachable(box) || flipped.contains(box)) continue;
+        flipped << box;
+        box->toggle();
+      }
+    };
+    flipTicks();
+    QRadioButton* last = nullptr;
+    for (QRadioButton* option : step->findChildren<QRadioButton*>())
+      if (reachable(option)) last = option;
+    if (last) last->setChecked(true);
+    flipTicks();   // those the choices showed
+    for (QLineEdit* box : step->findChildren<QLineEdit*>()) {
+      if (reachable(box) && !qobject_cast<QComboBox*>(box->parentWidget()))
+        box->setText(box->property("KeyFilter").isValid() ? "12" : "changed@example.com");
+    }
+    for (QPlainTextEdit* area : step->findChildren<QPlainTextEdit*>())
+      if (reachable(area)) area->setPlainText("changed");
+    for (QComboBox* list : step->findChildren<QComboBox*>()) {
+      if (!reachable(list)) continue;
+      if (auto* combo = qobject_cast<lwb::TwoColumnCombo*>(list)) pick(combo, combo->cellText(combo->Rows() - 1, 1));
+      else list->setCurrentIndex(list->count() - 1);
+    }
   }
 };
 
@@ -88,6 +122,13 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
          EXPECT_TRUE(w.optMAPI->isChecked());
        },
        15, {}, {{"Options/UseMAPI", "-1"}, {"Options/RemoteSMTPPort", "25"}}},
+      {"stored built-in sending", {{"UseMAPI", "0"}, {"RemoteSMTPHost", "smtp.example.com"}}, 15,
+       [&](frmWizard& w) {
+         EXPECT_TRUE(w.optSMTP->isChecked());
+         EXPECT_FALSE(w.fraSMTP->isHidden());
+         next(w);
+       },
+       16, {}, {{"Options/UseMAPI", "0"}, {"Options/RemoteSMTPHost", "smtp.example.com"}}},
       {"authentication without a password", {}, 15,
        [&](frmWizard& w) {
          w.optSMTP->setChecked(true);
@@ -156,6 +197,32 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
        5, {},
        {{"Options/ImageLoc", "http://members.aol.example/Seller7/pics/"}, {"Options/AOLImageFolder", "pics/"},
         {"Options/AOLSpaceUsed", "True"}}},
+      {"Next by its key with no amount in the box", {}, 14,
+       [&](frmWizard& w) {
+         w.txtMinBidDef->setText("1.00500");   // the box was never left
+         next(w);
+       },
+       14, {"Invalid Amount Entered"}, {{"Options/DefaultMinimumBid", "<absent>"}}},
+      {"shipping costs without an insurance cost offer no insurance", {}, 18,
+       [&](frmWizard& w) {
+         w.chkPayCondition->setChecked(true);
+         EXPECT_EQ(w.cboInsOpt->currentText(), "Not Offered");
+         next(w);
+       },
+       19, {}, {{"Options/InsuranceOption", "Not Offered"}, {"Options/DefInsCost", "0.00"}}},
+      {"insurance offered at no cost", {{"PayCondition", "1"}}, 18,
+       [&](frmWizard& w) {
+         w.cboInsOpt->setCurrentText("Optional");
+         next(w);
+         EXPECT_EQ(QApplication::focusWidget(), w.txtInsCostDef);
+       },
+       18, {"Insurance Invalid"}, {{"Options/InsuranceOption", "<absent>"}, {"Options/PayCondition", "1"}}},
+      {"insurance offered at a cost", {{"PayCondition", "1"}, {"DefInsCost", "1.50"}}, 18,
+       [&](frmWizard& w) {
+         EXPECT_EQ(w.cboInsOpt->currentText(), "Optional");
+         next(w);
+       },
+       19, {}, {{"Options/InsuranceOption", "Optional"}}},
       {"AOL member choosing own FTP", {{"AOLUser", "1"}, {"AOLSpaceUsed", "True"}, {"UseIPIX", "False"}}, 3,
        [&](frmWizard& w) {
          EXPECT_TRUE(w.optIpix[2]->isChecked());
@@ -196,15 +263,67 @@ TEST_F(StepsTest, FailedChecksTellWhatToCorrect) {
   w.txtBCC->setText("x");   // hidden in the base edition, checked all the same
   w.txtFromAddress->setText("jane");
   next();
+  w.SetStep(18, lwb::Direction::None);
+  w.chkPayCondition->setChecked(true);
+  w.cboInsOpt->setCurrentText("Required");
+  next();
   EXPECT_EQ(shownTexts(), (QStringList{
                               "Full AOL Screen Names require '@aol.example' in them. Please correct this before proceeding.",
                               "Location is required field in Lotwise. Please enter a location before proceeding.",
                               "You must enter a valid email address to accept Fundra payments.",
+                              // again as the focus leaves the address for the next step
+                              "You must enter a valid email address to accept Fundra payments.",
                               "Email address require '@' in them. Please correct this before proceeding.",
+                              // the submission check's own words
+                              "The default flat-rate shipping has its insurance set to 0.  If the insurance option is "
+                              "\"Required\" or \"Optional\" then the insurance must be non-zero.",
                           }));
   QList<int> styles;
   for (const auto& shown : lwb::DialogService::instance().shown()) styles.append(shown.style);
-  EXPECT_EQ(styles, (QList<int>{lwb::vbCritical, lwb::vbCritical, lwb::vbExclamation, lwb::vbCritical}));
+  EXPECT_EQ(styles, (QList<int>{lwb::vbCritical, lwb::vbCritical, lwb::vbExclamation, lwb::vbExclamation, lwb::vbCritical,
+                                 lwb::vbExclamation}));
+}
+
+// The fields of a step as the seller sees them.
+QStringList fieldValues(const QWidget* step) {
+  QStringList values;
+  for (const QWidget* f : step->findChildren<QWidget*>()) {
+    const QString name = f->objectName() + u'=';
+    if (const auto* combo = qobject_cast<const lwb::TwoColumnCombo*>(f)) values << name + combo->text();
+    else if (const auto* list = qobject_cast<const QComboBox*>(f)) values << name + list->currentText();
+    else if (const auto* box = qobject_cast<const QLineEdit*>(f)) values << name + box->text();
+    else if (const auto* area = qobject_cast<const QPlainTextEdit*>(f)) values << name + area->toPlainText();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(f); button && button->isCheckable())
+      values << name + (button->isChecked() ? "on" : "off");
+  }
+  return values;
+}
+
+TEST_F(StepsTest, TypedValuesSurviveBackAndNext) {
+  for (const bool pro : {false, true}) {
+    SCOPED_TRACE(pro ? "larger edition" : "base edition");
+    freshStores();
+    lwb::SaveSetting("Lotwise Basic", "Options", "UseIPIX", "False");   // the FTP step too
+    if (pro) {
+      makeProDatabase()->execute(
+          "INSERT INTO Users (UserID, UseIpix, Location, DefLength, DefInsuranceOption, FlatRate, CountryID) "
+          "VALUES ('Default', 0, 'Springfield', '7', 'Not Offered', -1, 1)");
+    }
+    frmWizard& w = start(pro);
+    next();
+    while (w.CurrentStep != 21) {
+      const int step = w.CurrentStep;
+      SCOPED_TRACE(step);
+      changeEveryField(w.fraStep[step]);
+      const QStringList typed = fieldValues(w.fraStep[step]);
+      back();
+      next();
+      ASSERT_EQ(w.CurrentStep, step);
+      EXPECT_EQ(fieldValues(w.fraStep[step]), typed);
+      next();
+      ASSERT_NE(w.CurrentStep, step);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The wizard's plain rules: the command line, reading stored values, the address check,
 // the key filters and the money texts.
+#include <QFile>
 #include <QLocale>
 
 #include "core/email.h"
@@ -64,6 +65,9 @@ TEST_F(ValuesTest, StoredValueForms) {
 }
 
 TEST_F(ValuesTest, KeysInAnotherCaseAndReadsThatCreateNothing) {
+  QFile database(homePath() + "/lwbasic.db");   // the main program has run once
+  ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+  database.close();
   ASSERT_TRUE(lwb::OpenWizardStores(false));
   lwb::SaveWizardSetting("Options", "OriginZipcode", "02101");
   EXPECT_EQ(lwb::ReadWizardSetting("options", "ORIGINZIPCODE", "x"), "02101");
@@ -110,12 +114,21 @@ TEST_F(ValuesTest, KeyFilters) {
       {KeyFilter::DigitsAndPoints, "1.2", u'.', true},
       {KeyFilter::DigitsAndPoints, "", u'-', false},
       {KeyFilter::Money, "12", u'.', true},         {KeyFilter::Money, "12.5", u'.', false},
-      {KeyFilter::Money, "12.5", u'3', true},       {KeyFilter::Money, "", u'\r', false},
-      {KeyFilter::Money, "", QChar(0x16).unicode(), false},   // Ctrl+V
-      {KeyFilter::Money, "", QChar(0x03).unicode(), false},   // Ctrl+C
+      {KeyFilter::Money, "12.5", u'3', true},       {KeyFilter::Money, "", u' ', false},
+      // Keys that type nothing visible pass: Tab, Enter, Escape.
+      {KeyFilter::Digits, "1", u'\t', true},       {KeyFilter::Money, "", u'\r', true},
+      {KeyFilter::Money, "", QChar(0x1b).unicode(), true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(lwb::KeyAccepted(c.filter, c.text, QChar(c.key)), c.accepted) << c.text << " + " << int(c.key);
+}
+
+TEST_F(ValuesTest, PlainAmounts) {
+  for (const char* plain : {"7", "7.", ".5", "12.50", "3.000", " 4.5 ", "0"})
+    EXPECT_TRUE(lwb::IsPlainAmount(plain)) << plain;
+  // Showing these with two decimals would show another amount, or they are no amount.
+  for (const char* other : {"3.456", "0.00450", "1.00500", "", ".", "1.2.3", "1,50", "-1", "1e3", "abc", "1 2"})
+    EXPECT_FALSE(lwb::IsPlainAmount(other)) << other;
 }
 
 TEST_F(ValuesTest, MoneyTextsWhateverTheLocale) {

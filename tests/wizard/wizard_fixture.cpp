@@ -1,8 +1,10 @@
 #include "wizard/wizard_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
@@ -138,6 +140,9 @@ void WizardTest::freshStores() {
 lwb::frmWizard& WizardTest::start(bool proEdition) {
   EXPECT_TRUE(lwb::OpenWizardStores(proEdition));
   wizard_ = std::make_unique<lwb::frmWizard>();
+  wizard_->show();
+  wizard_->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(wizard_.get()));
   return *wizard_;
 }
 
@@ -154,6 +159,24 @@ void WizardTest::pick(lwb::TwoColumnCombo* combo, const QString& text) {
   ASSERT_GE(row, 0) << text.toStdString();
   combo->setCurrentIndex(row);
   emit combo->activated(row);
+}
+
+void WizardTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, key, modifiers);
+  QApplication::processEvents();   // what the focus change queued (selecting the text)
+}
+
+void WizardTest::type(const QString& text) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClicks(focus, text);
+}
+
+void WizardTest::tabTo(QWidget* field) {
+  for (int i = 0; i < 60 && QApplication::focusWidget() != field; ++i) press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
 }
 
 QString WizardTest::settingsSnapshot(const QString& appName) {

@@ -60,7 +60,8 @@ class WizardTest : public LwbTest {
   // Closes the window and the stores and starts again from an empty settings store.
   void freshStores();
 
-  // Opens the edition's stores and makes the window on step 0.
+  // Opens the edition's stores and makes the window on step 0, shown and active, so that
+  // focus, keys and closing work as they do for the seller.
   lwb::frmWizard& start(bool proEdition = false);
   lwb::frmWizard& wizard() { return *wizard_; }
   void next();
@@ -70,6 +71,12 @@ class WizardTest : public LwbTest {
 
   // Picks the row showing text as the seller does (the list's close-up follows).
   static void pick(lwb::TwoColumnCombo* combo, const QString& text);
+
+  // The keyboard, as the seller uses it: keys go to the field with the focus.
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  static void type(const QString& text);
+  // Tab (at most 60 times) until the field has the focus.
+  static void tabTo(QWidget* field);
 
   // The settings of a settings name (secrets included): "[Section]" lines and "key=value"
   // lines, sections and keys in name order (without regard to case).

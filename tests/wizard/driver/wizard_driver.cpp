@@ -1,0 +1,90 @@
+// An input plugin that works the wizard program for its process tests, as a seller at the
+// keyboard and mouse would.  The program loads it through Qt's generic plugins:
+//   QT_PLUGIN_PATH=<folder holding generic/>  QT_QPA_GENERIC_PLUGINS=lwbwizarddriver:<actions>
+// It waits for the wizard's window, then runs the actions one at a time (joined by "+": Qt
+// splits its list of plugins at commas):
+//   next, cancel    click that button
+//   finish          click Next until Finish is offered, then Finish
+//   escape          press Escape
+// Clicks and keys go through the window system's input path, as real ones do.  Once the
+// window is gone the remaining actions are dropped.
+#include <QApplication>
+#include <QGenericPlugin>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+class WizardDriver : public QObject {
+ public:
+  explicit WizardDriver(const QString& actions) : actions_(actions.split(u'+', Qt::SkipEmptyParts)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+    timer_.start(50);
+  }
+
+ private:
+  static QWidget* wizard() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == u"frmWizard" && w->isVisible()) return w;
+    return nullptr;
+  }
+
+  static QPushButton* button(QWidget* window, int index) {
+    return window->findChild<QPushButton*>(QStringLiteral("cmdNav(%1)").arg(index));
+  }
+
+  static void click(QWidget* window, QPushButton* button) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(window, button->rect().center()));
+  }
+
+  void act() {
+    QWidget* window = wizard();
+    if (!window) {
+      if (started_) timer_.stop();
+      return;
+    }
+    if (!window->isActiveWindow()) {
+      window->activateWindow();
+      return;
+    }
+    started_ = true;
+    if (actions_.isEmpty()) {
+      timer_.stop();
+      return;
+    }
+    const QString action = actions_.first();
+    if (action == u"finish" && !button(window, 4)->isEnabled() && ++nexts_ < 30) {
+      click(window, button(window, 3));   // Finish stays the next action
+      return;
+    }
+    actions_.removeFirst();
+    if (action == u"escape") QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    else if (action == u"cancel") click(window, button(window, 1));
+    else if (action == u"next") click(window, button(window, 3));
+    else if (action == u"finish") click(window, button(window, 4));
+    else qWarning("wizard driver: unknown action %s", qPrintable(action));
+  }
+
+  QStringList actions_;
+  QTimer timer_;
+  bool started_ = false;
+  int nexts_ = 0;
+};
+
+class WizardDriverPlugin : public QGenericPlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "wizard_driver.json")
+ public:
+  QObject* create(const QString& key, const QString& specification) override {
+    if (key.compare(u"lwbwizarddriver", Qt::CaseInsensitive) != 0) return nullptr;
+    return new WizardDriver(specification);
+  }
+};
+
+}  // namespace
+
+#include "wizard_driver.moc"
