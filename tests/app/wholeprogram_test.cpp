@@ -288,7 +288,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(shown[0].contains("Welcome to Lotwise Basic!!!"));
   EXPECT_TRUE(shown[1].contains("no Kivo account is set up")) << shown[1].toStdString();
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), QDate::currentDate().toString(Qt::ISODate));
-  EXPECT_TRUE(maker.count("/VersionsPr.xml") >= 1);
+  EXPECT_GE(maker.count("/VersionsPr.xml"), 1);
   EXPECT_FALSE(QFile::exists(homePath() + "/Controls/Updater.txt"));   // the program and its controls are current
   lwb::DialogService::instance().clear();
 
