@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "database/category_services.h"
+#include "database/listing_indexes.h"
 #include "database/schema_procedures.h"
 #include "database/table_definition.h"
 #include "database/theme_files.h"
@@ -405,8 +406,8 @@ void AddGiftServicesFields() {
 
 void FixInspectionValue() {
   if (!Try([] {
-        Db().execute(QStringLiteral("UPDATE Items SET Aux10Text20 = 'Inspected Vehicle' "
-                                    "WHERE Aux10Text20 = 'Inspection Solution'"));
+        Db().execute(QStringLiteral("UPDATE Items SET Aux10Text20 = 'Inspected Vehicle' WHERE ") +
+                     kInspectionValueOld);
       }))
     MsgBox(QStringLiteral("Could not fix Inspection Solution in database."), vbExclamation);
 }
@@ -437,7 +438,7 @@ void RunLastSteps(const Markers& m) {
   StartupTrace(QStringLiteral("Picture4Path"));
   if (!field("Picture4Path")) AddPictureFields();
   StartupTrace(QStringLiteral("ImageLocation default"));
-  Try([] { Db().execute(QStringLiteral("UPDATE Items SET ImageLocation = 'Left' WHERE ImageLocation IS NULL")); });
+  Try([] { Db().execute(QStringLiteral("UPDATE Items SET ImageLocation = 'Left' WHERE ") + kImageLocationMissing); });
   StartupTrace(QStringLiteral("Category size"));
   WidenCategories();
   StartupTrace(QStringLiteral("KivoID size"));
