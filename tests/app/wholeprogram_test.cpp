@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -467,9 +468,20 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
 // A sold listing's after-sale work, each window reached by its menu or button: the
 // completed-listing command opens the after-sale window, whose winner note goes through
 // the seller's mail server; feedback goes to the marketplace; the item-shipped note hands
-// over to the cleanup, which archives the listing; the Edit menu's cleanup opens it too.
+// over to the cleanup, which archives the listing; the Edit menu's cleanup then erases the
+// listing's picture from the seller's web host through the FTP window.
 TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   lwbtest::TestSmtpServer mail;
+  lwbtest::TestFtpServer webHost;
+  QDir(webHost.home()).mkpath("img");
+  for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
+                                                            {"RemotePort", QString::number(webHost.port())},
+                                                            {"FTPUserid", webHost.options().user},
+                                                            {"FTPPassword", webHost.options().password},
+                                                            {"AuctionDir", "img/"},
+                                                            {"UploadRelative", "True"},
+                                                            {"UseIPIX", "False"}})
+    SaveSetting(kBase, "Options", key, value);
   SaveSetting(kBase, "Options", "UseMAPI", "0");
   SaveSetting(kBase, "Options", "RemoteSMTPHost", mail.host());
   SaveSetting(kBase, "Options", "RemoteSMTPPort", QString::number(mail.port()));
@@ -484,9 +496,15 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   settle();
   const qint64 id = w.editor->txtID->text().toLongLong();
   ASSERT_GT(id, 0);
+  // Its picture is on the disk and on the web host.
+  const QString picture = homePath() + "/photos/lamp.jpg";
+  QDir().mkpath(homePath() + "/photos");
+  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  QFile::copy(picture, webHost.home() + "/img/lamp.jpg");
   db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
-               "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5 WHERE ID = ?",
-               {id});
+               "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5, "
+               "Picture1Path = ? WHERE ID = ?",
+               {picture, id});
   w.ReadRecord();
   lwb::DialogService::instance().clear();
 
@@ -512,6 +530,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
     cleanup.chkArchive->setChecked(true);
     cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(false);
     cleanup.chkLeaveFeedback->setChecked(false);
     QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
   });
@@ -538,15 +557,33 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   settle();
   EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
 
-  // Edit > Cleanup on the listing in the editor: the same dialog.
+  // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture
+  // on the web host only; the FTP window removes it there and waits to be closed.
   cleanupDriver.stop();
   bool cleanupShown = false;
   QTimer::singleShot(0, [&cleanupShown] {
     cleanupShown = lwb::IsLoaded<lwb::frmCleanup>() && lwb::Form<lwb::frmCleanup>().isVisible();
-    if (cleanupShown) QTest::mouseClick(lwb::Form<lwb::frmCleanup>().cmdCancel, Qt::LeftButton);
+    if (!cleanupShown) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(false);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(true);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
   });
   w.mnuCleanup->trigger();
   EXPECT_TRUE(cleanupShown);
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmFTP>());
+  lwb::frmFTP& transfer = lwb::Form<lwb::frmFTP>();
+  EXPECT_TRUE(transfer.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer.cmdClose->isEnabled(); }, 30000));
+  const QStringList lines = transfer.statusLines();
+  QTest::mouseClick(transfer.cmdClose, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
+  EXPECT_EQ(lines.value(lines.size() - 1), "Logging off.  Bye!") << lines.join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
+  EXPECT_TRUE(QFile::exists(picture));
   EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
