@@ -28,6 +28,7 @@
 #include "core/webpages.h"
 #include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
+#include "mainwindow/aftersalewiring.h"
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
@@ -129,6 +130,7 @@ void frmItems::Form_Load() {
   InstallOptionsHost();
   InstallSubmissionHost(*this);
   InstallFollowupHost(*this);
+  InstallAfterSaleHost(*this);
 
   // The store-category and checkout-status combos from their tables.
   step([&] { RequeryStoreCategories(); });
