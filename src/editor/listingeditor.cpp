@@ -563,6 +563,11 @@ void ListingEditor::connectEvents() {
     }
   });
   connect(txtCategoryNumber, &QLineEdit::textChanged, this, &ListingEditor::UpdateAdditionalAttributes);
+  // A typed category number shows its category's path name.
+  for (auto [number, name] : {std::pair{txtCategoryNumber, txtCategory}, std::pair{txtCategoryNumber2, txtCategory2}})
+    connect(number, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+      if (categoryName) name->setText(categoryName(text));
+    });
   for (int i = 0; i < 6; ++i) {
     connect(txtPicturePath[size_t(i)], &QLineEdit::textChanged, this, [this, i] { txtPicturePath_Change(i); });
     connect(cmdDeletePic[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdDeletePic_Click(i); });

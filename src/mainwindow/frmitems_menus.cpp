@@ -31,6 +31,7 @@
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/standins.h"
+#include "mainwindow/specificswiring.h"
 #include "mainwindow/steps.h"
 #include "options/frmoptions.h"
 #include "pictures/pictureslots.h"
@@ -82,10 +83,9 @@ void editFocused(const char* method) {
 
 namespace {
 
-// The editor's requests for windows that are not built yet (the item-specifics and
-// catalogue windows, the deposit details), by the name before the bracket of the slot
-// number.
-const char* const kEditorStandIns[] = {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click", "cmdDeposit_Click"};
+// The editor's requests for windows that are not built yet (the catalogue window, the
+// deposit details), by the name before the bracket of the slot number.
+const char* const kEditorStandIns[] = {"cmdCatalogs_Click", "cmdDeposit_Click"};
 
 }  // namespace
 
@@ -130,7 +130,7 @@ void frmItems::EditorRequest(const QString& call) {
     options.strCaller = QStringLiteral("ZipEdit");
     options.show();
     options.SSTab1->setCurrentIndex(16);
-  } else {
+  } else if (!OpenSpecificsWindow(*editor, call)) {
     NotBuiltYet(call, QString());
   }
 }

@@ -51,6 +51,9 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/frmadditionalattributes.h"
+#include "specifics/frmattributes.h"
+#include "specifics/frmcategory.h"
 #include "submission/frmpreview.h"
 #include "submission/submissionhost.h"
 #include "support/fake_maker_host.h"
@@ -74,7 +77,7 @@ const std::map<QString, QStringList> kNotBuiltYet = {
      {"mnuActionsRefreshCurrent_Click", "mnuActionsRefreshAll_Click", "mnuRefreshFeedbacks_Click",
       "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
       "RefreshAll"}},
-    {"item specifics (issue 28)", {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click"}},
+    {"item specifics (issue 28)", {"cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
 };
 
@@ -327,6 +330,41 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   QTest::keyClicks(editor.txtShortDescription, "Brass desk lamp, 1920s");
   QTest::keyClicks(editor.txtDescription, "A brass desk lamp with its green glass shade.");
   QTest::keyClicks(editor.txtCategoryNumber, "20082");
+  EXPECT_EQ(editor.txtCategory->text(), "Antiques:Lamps");
+
+  // ---- The second category's windows, through the editor's buttons: More for a vehicle
+  // category (the attribute window), List (the category dialog, Books > Fiction), then
+  // More again (the item-specifics page of that category).
+  QStringList windowsSeen;
+  onModal = [&windowsSeen](QWidget* modal) {
+    if (auto* categories = qobject_cast<lwb::frmCategory*>(modal)) {
+      windowsSeen << "frmCategory";
+      for (const auto& [level, text] : {std::pair{0, "Books->"}, std::pair{1, "Fiction"}}) {
+        auto* list = categories->ctgMain->findChild<QListWidget*>(QStringLiteral("lstCategory%1").arg(level));
+        const QList<QListWidgetItem*> found = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (!found.isEmpty()) list->setCurrentItem(found.first());
+      }
+    } else if (auto* vehicle = qobject_cast<lwb::frmAdditionalAttributes*>(modal)) {
+      windowsSeen << "frmAdditionalAttributes";
+      QTest::mouseClick(vehicle->cmdCancel, Qt::LeftButton);
+    } else if (auto* page = qobject_cast<lwb::frmAttributes*>(modal)) {
+      windowsSeen << "frmAttributes";
+      QTest::mouseClick(page->cmdCancel, Qt::LeftButton);
+    }
+  };
+  editor.txtCategoryNumber2->clear();
+  QTest::keyClicks(editor.txtCategoryNumber2, "6025");
+  EXPECT_EQ(editor.txtCategory2->text(), "Vehicles:Motorcycles:Touring");
+  editor.cmdMore[1]->click();
+  editor.cmdCategory[1]->click();
+  EXPECT_EQ(editor.txtCategoryNumber2->text(), "377");
+  EXPECT_EQ(editor.txtCategory2->text(), "Books:Fiction");
+  editor.cmdMore[1]->click();
+  onModal = {};
+  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmAttributes"}));
+  EXPECT_EQ(db().scalar("SELECT XMLBlob2 FROM Items WHERE ID = ?", {id}).toString(),
+            "<SelectedAttributes><AttributeSet id=\"1785\"></AttributeSet></SelectedAttributes>");
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   editor.txtMinBid->clear();
   QTest::keyClicks(editor.txtMinBid, "25");
 
