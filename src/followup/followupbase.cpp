@@ -230,10 +230,6 @@ void SaveProgramSetting(const QString& section, const QString& key, const QStrin
   SaveSetting(apitexts::baseSettingsName(), section, key, value);
 }
 
-void ReadEditorRecord() {
-  if (ListingEditor* editor = ListingEditor::instance()) editor->ReadRecord();
-}
-
 bool SaveEditorRecord() {
   ListingEditor* editor = ListingEditor::instance();
   if (!editor) return true;

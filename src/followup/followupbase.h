@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "followup/aftersaleneighbours.h"
 #include "marketplace/request.h"
 #include "platform/xml.h"
 
@@ -107,9 +108,6 @@ QString Option(const QString& key, const QString& def = QString());
 QString ProgramSetting(const QString& section, const QString& key, const QString& def = QString());
 void SaveProgramSetting(const QString& section, const QString& key, const QString& value);
 
-// The listing in the editor is shown again from its stored row (nothing without an
-// editor).
-void ReadEditorRecord();
 // Saves what the seller typed in the editor before a command works on the listings.
 // False when the listing cannot be saved: the reason is shown and the typed values stay.
 bool SaveEditorRecord();
