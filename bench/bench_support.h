@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -25,6 +26,24 @@ inline QTemporaryDir& Folder() {
 }
 
 inline QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
+
+// The number of listings of the benchmarks over a large listings table: the environment
+// variable LWB_BENCH_LISTINGS, 100,000 when it is not set.
+inline int BenchListings() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("LWB_BENCH_LISTINGS", &ok);
+  return ok && n > 0 ? n : 100000;
+}
+
+// The process's resident memory now ("VmRSS:") or its peak over the whole run so far
+// ("VmHWM:"), in megabytes.
+inline double MemoryMb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024;
+  return 0;
+}
 
 // The program's database in its program folder, made as at a first start and brought to
 // the full schema by both upgrade passes; open as the program's database.
