@@ -19,6 +19,7 @@
 #include "core/codetables.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
+#include "editor/picturethumbnail.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -386,11 +387,9 @@ void ListingEditor::buildPictures() {
   lblView = label(QStringLiteral("lblView"), QString());
   txtGalleryIndex = lineEdit(QStringLiteral("txtGalleryIndex"));
   txtGalleryIndex->hide();
-  Image1 = label(QStringLiteral("Image1"), QString());
+  Image1 = named(new PictureThumbnail, QStringLiteral("Image1"));
   Image1->setToolTip(QStringLiteral("Double click to view full size image."));
   Image1->setFixedSize(160, 160);
-  Image1->setAlignment(Qt::AlignCenter);
-  Image1->setFrameShape(QFrame::StyledPanel);
   Image1->installEventFilter(this);
 
   formRow(f7, txtLabels[8], {cboImageLocation});
@@ -433,10 +432,8 @@ void ListingEditor::buildOtherPages() {
   fraKPS = named(new QGroupBox, QStringLiteral("fraKPS"));
   auto* kps = new QGridLayout(fraKPS);
   for (int i = 0; i < 6; ++i) {
-    ImageMan1[size_t(i)] = label(QStringLiteral("ImageMan1_%1").arg(i), QString());
+    ImageMan1[size_t(i)] = named(new PictureThumbnail, QStringLiteral("ImageMan1_%1").arg(i));
     ImageMan1[size_t(i)]->setFixedSize(120, 120);
-    ImageMan1[size_t(i)]->setAlignment(Qt::AlignCenter);
-    ImageMan1[size_t(i)]->setFrameShape(QFrame::StyledPanel);
     lblPictNum[size_t(i)] = label(QStringLiteral("lblPictNum_%1").arg(i),
                                   QStringLiteral("Picture %1").arg(i + 1) + (i < 2 ? QStringLiteral(" ") : QString()));
     cmdProcess[size_t(i)] = button(QStringLiteral("cmdProcess_%1").arg(i), QStringLiteral("Process"));

@@ -32,6 +32,7 @@ class QWidget;
 
 namespace lwb {
 
+class PictureThumbnail;
 class TwoColumnCombo;
 
 class ListingEditor : public QObject {
@@ -227,7 +228,7 @@ class ListingEditor : public QObject {
   std::array<QRadioButton*, 6> optViewImage{};        // the slot shown in the preview
   std::array<QRadioButton*, 6> optGalleryPicture{};   // the gallery picture
   QLineEdit* txtGalleryIndex;   // hidden: the gallery slot index 0 to 5
-  QLabel* Image1;           // the preview of the viewed slot
+  PictureThumbnail* Image1;   // the preview of the viewed slot
 
   // Details: listing information and checkout status.
   QGroupBox* Frame9;
@@ -255,7 +256,7 @@ class ListingEditor : public QObject {
 
   // Images: the six picture cards and the marketplace's picture service.
   QGroupBox* fraKPS;
-  std::array<QLabel*, 6> ImageMan1{};   // thumbnails
+  std::array<PictureThumbnail*, 6> ImageMan1{};   // thumbnails
   std::array<QLabel*, 6> lblPictNum{};
   std::array<QPushButton*, 6> cmdProcess{};
   std::array<QPushButton*, 6> cmdDeletePic{};
@@ -324,7 +325,6 @@ class ListingEditor : public QObject {
   // Passes the theme box's text on to themeChosen.
   void chooseTheme();
   void fillServiceList();
-  void showPicture(QLabel* view, const QString& path, const QString& placeholder);
   int listingType() const;
   bool listingEnded() const;
   // The rules and commands that follow the values just shown.

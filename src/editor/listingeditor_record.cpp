@@ -32,6 +32,7 @@
 #include "core/twocolumncombo.h"
 #include "editor/listingeditor.h"
 #include "editor/listingeditor_binding.h"
+#include "editor/picturethumbnail.h"
 #include "platform/db.h"
 
 namespace lwb {
@@ -419,7 +420,7 @@ void ListingEditor::afterShow() {
   const int viewed = ok && gallery >= 0 && gallery < 6 ? gallery : 0;
   optGalleryPicture[size_t(viewed)]->setChecked(ok && gallery == viewed);
   for (int i = 0; i < 6; ++i)
-    showPicture(ImageMan1[size_t(i)], TrimBlanks(txtPicturePath[size_t(i)]->text()), clickImagePath);
+    ImageMan1[size_t(i)]->showFile(TrimBlanks(txtPicturePath[size_t(i)]->text()), clickImagePath, noImagePath);
   optViewImage[size_t(viewed)]->setChecked(true);
   optViewImage_Click(viewed);
   UpdatePictureControls();

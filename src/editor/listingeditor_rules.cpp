@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +25,7 @@
 #include "core/twocolumncombo.h"
 #include "editor/listingeditor.h"
 #include "editor/listingeditor_binding.h"
+#include "editor/picturethumbnail.h"
 #include "editor/listingrules.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -198,36 +198,16 @@ void ListingEditor::SSDBComboShippingOpt_CloseUp() {
 
 // ---- pictures ------------------------------------------------------------------------
 
-void ListingEditor::showPicture(QLabel* view, const QString& path, const QString& placeholder) {
-  const QString file = path.isEmpty() ? placeholder : path;
-  if (view->property("picture").toString() == file && !file.isEmpty()) return;
-  view->setProperty("picture", file);
-  QImage image;
-  if (!file.isEmpty() && !IsWebAddress(file)) {
-    QImageReader reader(file);
-    const QSize size = reader.size();
-    if (size.isValid()) reader.setScaledSize(size.scaled(view->size(), Qt::KeepAspectRatio));
-    image = reader.read();
-  }
-  if (image.isNull() && !path.isEmpty() && !noImagePath.isEmpty() && path != noImagePath) {
-    showPicture(view, noImagePath, QString());   // a picture that cannot be shown
-    view->setProperty("picture", file);
-    return;
-  }
-  view->setPixmap(QPixmap::fromImage(image));
-}
-
 void ListingEditor::optViewImage_Click(int index) {
   if (index < 0 || index > 5) return;
   const QString path = TrimBlanks(txtPicturePath[size_t(index)]->text());
   const QFileInfo file(path);
   const bool shown = !path.isEmpty() && !path.endsWith(u'\\') && !path.endsWith(u'/') && file.isFile();
   if (!shown) {
-    Image1->clear();
-    Image1->setProperty("picture", QVariant());
+    Image1->clearFile();
     return;
   }
-  showPicture(Image1, path, QString());
+  Image1->showFile(path, QString(), noImagePath);
 }
 
 void ListingEditor::optGalleryPicture_Click(int index) {
@@ -243,7 +223,7 @@ void ListingEditor::txtPicturePath_Change(int index) {
   // Slots 4 to 6 take no empty text: an empty box holds one blank.  (Blanks around a path
   // are taken off when it is saved, so a path with blanks can still be typed.)
   if (index > 2 && TrimBlanks(box->text()).isEmpty() && box->text() != u" ") box->setText(QStringLiteral(" "));
-  showPicture(ImageMan1[size_t(index)], TrimBlanks(box->text()), clickImagePath);
+  ImageMan1[size_t(index)]->showFile(TrimBlanks(box->text()), clickImagePath, noImagePath);
   UpdatePictureControls();
 }
 
@@ -392,8 +372,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   txtShortDescription->setFocus();
   txtShortDescription->selectAll();
 
-  Image1->clear();
-  Image1->setProperty("picture", QVariant());
+  Image1->clearFile();
   setComboText(cboCounterStyle, option("DefaultCounter", QStringLiteral("No hit counter")));
   setComboText(cboCharities, QStringLiteral("None"));
   setText(txtMinBid, "DefaultMinimumBid", QStringLiteral("1"));
@@ -439,7 +418,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   txtQuantity->setText(QStringLiteral("1"));
   for (int i = 0; i < 6; ++i) {
     txtPicturePath[size_t(i)]->clear();
-    showPicture(ImageMan1[size_t(i)], QString(), clickImagePath);
+    ImageMan1[size_t(i)]->showFile(QString(), clickImagePath, noImagePath);
   }
   txtScheduleDate->clear();
   cboIpixOptions->setCurrentIndex(0);

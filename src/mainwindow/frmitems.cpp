@@ -33,6 +33,7 @@
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
 #include "marketplace/neighbours.h"
+#include "pictures/pictureslots.h"
 #include "platform/db.h"
 #include "specifics/categories.h"
 
@@ -276,6 +277,7 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
     if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setCurrentIndex(tab);
   };
   editor->askForWindow = [this](const QString& call) { EditorRequest(call); };
+  pictureSlots = new PictureSlots(*editor);
   DeclareWindowStandIns();
   editor->categoryName = [](const QString& number) {
     bool ok = false;

@@ -31,6 +31,7 @@ namespace lwb {
 class ListingEditor;
 class ListingsGrid;
 class MainStatusBar;
+class PictureSlots;
 
 class frmItems : public QMainWindow {
   Q_OBJECT
@@ -88,6 +89,7 @@ class frmItems : public QMainWindow {
 
   // Controls.
   ListingEditor* editor;
+  PictureSlots* pictureSlots;   // Browse, drops, Process and the preview of the editor's pictures
   MainStatusBar* sbStatus;
   QTabWidget* SSTab1;   // 0 "Multiview", 1 "Details", 2 "Images-Ipix ", 3 "Images",
                         // 4 "Shipping Costs", 5 "Charities"

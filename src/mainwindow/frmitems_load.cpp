@@ -37,6 +37,7 @@
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/statusbar.h"
 #include "maintenance/maintenance.h"
+#include "pictures/placeholders.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -90,6 +91,7 @@ void frmItems::Form_Load() {
     mstrClickImagePath = State().ProgramFolder + QStringLiteral("/Click.jpg");
     editor->noImagePath = mstrNoImagePath;
     editor->clickImagePath = mstrClickImagePath;
+    CopyPlaceholderPictures(State().ProgramFolder);
   });
   step([&] { ShowPictureSlotLabels(SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true)); });
   step([&] {

@@ -35,6 +35,7 @@
 #include "mainwindow/standins.h"
 #include "mainwindow/steps.h"
 #include "options/frmoptions.h"
+#include "pictures/pictureslots.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -79,6 +80,15 @@ void waitWhileShown(QWidget* window) {
   if (watched) watched->removeEventFilter(&watch);
 }
 
+// The slot of a picture slot's request "name(i)"; nothing for another request.
+std::optional<int> SlotOfCall(const QString& call, QStringView name) {
+  if (!call.startsWith(name) || call.size() != name.size() + 3 || call[name.size()] != u'(' || !call.endsWith(u')'))
+    return std::nullopt;
+  const int slot = call[name.size() + 1].digitValue();
+  if (slot < 0 || slot > 5) return std::nullopt;
+  return slot;
+}
+
 // Cut, copy or paste in the focused control when it edits text.
 void editFocused(const char* method) {
   QWidget* focused = QApplication::focusWidget();
@@ -93,11 +103,10 @@ void editFocused(const char* method) {
 
 namespace {
 
-// The editor's requests for windows that are not built yet (the picture windows, the
-// item-specifics and catalogue windows, the deposit details), by the name before the
-// bracket of the slot number.
-const char* const kEditorStandIns[] = {"cmdFind_Click",     "cmdProcess_Click",  "cmdCategory_Click",
-                                       "cmdMore_Click",     "cmdCatalogs_Click", "cmdDeposit_Click"};
+// The editor's requests for windows that are not built yet (the item-specifics and
+// catalogue windows, the deposit details), by the name before the bracket of the slot
+// number.
+const char* const kEditorStandIns[] = {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click", "cmdDeposit_Click"};
 
 }  // namespace
 
@@ -122,20 +131,24 @@ void frmItems::EditorRequest(const QString& call) {
   } else if (call == u"cmdCharities_Click") {
     cmdCharities_Click();
   } else if (call == u"Image1_DblClick") {
-    // The picture of the viewed slot, in the browser window until the seller closes it.
-    QString picture;
-    for (size_t i = 0; i < editor->optViewImage.size(); ++i)
-      if (editor->optViewImage[i]->isChecked()) picture = TrimBlanks(editor->txtPicturePath[i]->text());
-    if (picture.isEmpty()) return;
+    // The stored picture of the viewed slot, in the browser window until the seller
+    // closes it.
+    const std::optional<PictureSlots::Preview> picture = pictureSlots->Image1_DblClick();
+    if (!picture) return;
+    constexpr int kTwipsPerPixel = 15;
     CExplorer preview;
     preview.setModal(true);
     preview.setNavigateButtons(false);
-    preview.setWindowHeight(8000);
-    preview.setWindowWidth(10000);
+    preview.setWindowHeight(picture->windowSize.height() * kTwipsPerPixel);
+    preview.setWindowWidth(picture->windowSize.width() * kTwipsPerPixel);
     preview.setLocationBar(false);
     preview.setWindowCaption(LoadResString(1502));
-    preview.setURL(picture);
+    preview.setURL(picture->path);
     preview.ShowWindow();
+  } else if (const std::optional<int> slot = SlotOfCall(call, u"cmdFind_Click")) {
+    pictureSlots->cmdFind_Click(*slot);
+  } else if (const std::optional<int> slot = SlotOfCall(call, u"cmdProcess_Click")) {
+    pictureSlots->cmdProcess_Click(*slot);
   } else if (call == u"frmOptions(ZipEdit, 16)") {
     frmOptions& options = Form<frmOptions>();
     options.strCaller = QStringLiteral("ZipEdit");

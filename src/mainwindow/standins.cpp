@@ -16,6 +16,11 @@ QHash<QString, std::function<void()>>& actions() {
   return table;
 }
 
+QStringList& declared() {
+  static QStringList names;
+  return names;
+}
+
 }  // namespace
 
 void AskForStandIn(const QString& name) {
@@ -34,15 +39,6 @@ void ClearStandInRequests() {
   requests().clear();
   actions().clear();
 }
-
-namespace {
-
-QStringList& declared() {
-  static QStringList names;
-  return names;
-}
-
-}  // namespace
 
 void DeclareStandIn(const QString& name) {
   if (!declared().contains(name)) declared() << name;

@@ -11,8 +11,9 @@
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
-#include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
+#include "pictures/frmftp.h"
+#include "pictures/frmuploadimages.h"
 #include "submission/submissionhost.h"
 #include "submission/submitcheck.h"
 #include "submission/webpictures.h"
@@ -65,16 +66,14 @@ class MainWindowHost : public SubmissionHost {
 
 void InstallSubmissionHost(frmItems& window) {
   SetSubmissionHost(std::make_unique<MainWindowHost>(window));
-  // The picture transfer window is not built yet: the seller is told so.
-  const auto notBuilt = [](const char* window) {
-    DeclareStandIn(QString::fromLatin1(window));
-    return [window] {
-      if (IsLoaded<frmItems>())
-        Form<frmItems>().NotBuiltYet(QString::fromLatin1(window), QStringLiteral("Picture transfer"));
-    };
+  // Manage Images on the Web: the choice of upload or removal, not waited for.
+  SubmissionOpeners().showUploadChoice = [] {
+    frmUploadImages& choice = Form<frmUploadImages>();
+    choice.show();
+    choice.raise();
   };
-  SubmissionOpeners().showUploadChoice = notBuilt("frmUploadImages");
-  HandoffWindows().openFtpWindow = notBuilt("frmFTP");
+  // The theme editor's media upload: the FTP window on the shared list, not waited for.
+  HandoffWindows().openFtpWindow = [] { StartFtpTransfer(FtpRequestFromState(false), false); };
 }
 
 void frmItems::mnuStart_Click() { SubmitListings(false); }

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <cerrno>
+#include <climits>
+#include <functional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@ namespace {
 using Wait = net::Channel::Wait;
 
 constexpr qint64 kChunkBytes = 64 * 1024;
+constexpr int kProgressEveryMs = 1000;
 
 // Accepts the server's data connection of an active-mode transfer as a QSslSocket, so
 // that it can be secured like a passive one.
@@ -76,13 +79,17 @@ int passivePort(const NetResult& reply) {
 // descriptor keeps the connection open while the socket sends its TLS close alert and
 // lets go; then only the sending half is shut, and whatever the server still sends is
 // read and dropped until it closes its end.  Bytes of the file leaving the system's
-// queue count as activity for the idle limit.  *broken: the server broke the
-// connection off instead, so it may not have read everything.
-Wait endUpload(net::Channel& channel, QSslSocket* data, bool* broken) {
+// queue count as activity for the limit (limitMs without activity).  every round of
+// the waits runs round().  *broken: the server broke the connection off instead, so it
+// may not have read everything.
+Wait endUpload(net::Channel& channel, QSslSocket* data, int limitMs, const std::function<void()>& round,
+               bool* broken) {
   const int held = ::dup(int(data->socketDescriptor()));
   data->disconnectFromHost();
-  Wait wait = channel.waitFor([&] { return data->state() == QAbstractSocket::UnconnectedState; },
-                              channel.idleTimeoutMs, {data});
+  Wait wait = channel.waitFor([&] {
+    round();
+    return data->state() == QAbstractSocket::UnconnectedState;
+  }, limitMs, {data});
   *broken = data->error() != QAbstractSocket::UnknownSocketError;
   if (held < 0) return wait;   // no descriptor to spare: the plain close is all there is
   const auto release = qScopeGuard([held] { ::close(held); });
@@ -91,6 +98,7 @@ Wait endUpload(net::Channel& channel, QSslSocket* data, bool* broken) {
   QSocketNotifier readable(held, QSocketNotifier::Read);
   int unsent = -1;
   return channel.waitFor([&] {
+    round();
     int queued = 0;
     if (::ioctl(held, TIOCOUTQ, &queued) == 0 && queued != unsent) {
       unsent = queued;
@@ -109,7 +117,7 @@ Wait endUpload(net::Channel& channel, QSslSocket* data, bool* broken) {
         return true;
       }
     }
-  }, channel.idleTimeoutMs, {&readable});
+  }, limitMs, {&readable});
 }
 
 }  // namespace
@@ -375,7 +383,19 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     const qint64 total = source->size();
     qint64 handed = 0;
     qint64 reported = -1;
+    QElapsedTimer sinceReport;
+    sinceReport.start();
     bool readFailed = false;
+    // Progress at every change, and once a second while the bytes stand still.
+    const auto report = [&] {
+      const qint64 sentBytes = handed - data->bytesToWrite();
+      if (sentBytes != reported || sinceReport.hasExpired(kProgressEveryMs)) {
+        reported = sentBytes;
+        sinceReport.start();
+        emit q->progress(sentBytes, total);
+      }
+    };
+    const int limitMs = settings.stalledUploadSecs > 0 ? settings.stalledUploadSecs * 1000 : INT_MAX;
     const auto pump = [&] {
       while (data->state() == QAbstractSocket::ConnectedState && data->bytesToWrite() < 4 * kChunkBytes &&
              !source->atEnd()) {
@@ -387,15 +407,11 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
         handed += chunk.size();
         data->write(chunk);
       }
-      const qint64 sentBytes = handed - data->bytesToWrite();
-      if (sentBytes != reported) {
-        reported = sentBytes;
-        emit q->progress(sentBytes, total);
-      }
+      report();
       return readFailed || data->state() != QAbstractSocket::ConnectedState ||
              (source->atEnd() && data->bytesToWrite() == 0 && data->encryptedBytesToWrite() == 0);
     };
-    wait = channel.waitFor(pump, channel.idleTimeoutMs, {data.get()});
+    wait = channel.waitFor(pump, limitMs, {data.get()});
     if (wait == Wait::Done && readFailed) {
       data->abort();
       outcome = net::failure(NetError::LocalFile, neterr::kLocalFile,
@@ -405,7 +421,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
                              QStringLiteral("The FTP host closed the data connection before the whole file was sent."));
     } else if (wait == Wait::Done) {
       bool broken = false;
-      wait = endUpload(channel, data.get(), &broken);
+      wait = endUpload(channel, data.get(), limitMs, report, &broken);
       if (wait == Wait::Done && broken)
         outcome = net::failure(NetError::ConnectionLost, neterr::kCommunication,
                                QStringLiteral("The FTP host broke off the data connection at the end of the file: "

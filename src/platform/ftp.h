@@ -34,6 +34,9 @@ struct FtpSettings {
   bool passive = true;          // false: active mode (the server connects back, PORT)
   int connectTimeoutSecs = 60;  // to set up the control and data connections
   int idleTimeoutSecs = 60;     // no byte either way for this long: Timeout, session closed
+  // An upload whose bytes stand still this long fails with Timeout.  0: no limit, for a
+  // caller that watches progress() itself and calls abort() when it has waited enough.
+  int stalledUploadSecs = 60;
 };
 
 class FtpClient : public QObject {
@@ -73,7 +76,9 @@ class FtpClient : public QObject {
  signals:
   // Every line of the conversation, as it goes (kTraceFromServer / kTraceToServer).
   void trace(int direction, const QString& line);
-  // Around each data transfer (upload, list), and the bytes sent of an upload so far.
+  // Around each data transfer (upload, list), and the bytes sent of an upload so far:
+  // at every change, and at least once a second while the upload runs, also while its
+  // bytes stand still.
   void transferStarted();
   void transferEnded();
   void progress(qint64 sent, qint64 total);

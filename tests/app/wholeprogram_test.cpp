@@ -29,6 +29,7 @@
 #include "core/reminder.h"
 #include "core/state.h"
 #include "database/category_services.h"
+#include "description/frmadstudio.h"
 #include "description/handoffs.h"
 #include "editor/listingeditor.h"
 #include "imports/frmfirstrunimport.h"
@@ -40,6 +41,9 @@
 #include "mainwindow/standins.h"
 #include "marketplace/neighbours.h"
 #include "options/frmoptions.h"
+#include "pictures/frmftp.h"
+#include "pictures/frmprocessimage.h"
+#include "pictures/frmuploadimages.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -48,6 +52,7 @@
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
 #include "support/fixture.h"
+#include "support/ftp_smtp_servers.h"
 
 namespace {
 
@@ -65,7 +70,6 @@ const std::map<QString, QStringList> kNotBuiltYet = {
      {"mnuActionsRefreshCurrent_Click", "mnuActionsRefreshAll_Click", "mnuRefreshFeedbacks_Click",
       "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
       "RefreshAll"}},
-    {"pictures (issue 26)", {"frmUploadImages", "frmFTP", "cmdFind_Click", "cmdProcess_Click"}},
     {"after-sale (issue 27)", {"frmEndingAuction", "frmCleanup"}},
     {"item specifics (issue 28)", {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
@@ -285,7 +289,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(shown[0].contains("Welcome to Lotwise Basic!!!"));
   EXPECT_TRUE(shown[1].contains("no Kivo account is set up")) << shown[1].toStdString();
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), QDate::currentDate().toString(Qt::ISODate));
-  EXPECT_TRUE(maker.count("/VersionsPr.xml") >= 1);
+  EXPECT_GE(maker.count("/VersionsPr.xml"), 1);
   EXPECT_FALSE(QFile::exists(homePath() + "/Controls/Updater.txt"));   // the program and its controls are current
   lwb::DialogService::instance().clear();
 
@@ -346,6 +350,17 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   endProgram();
 
   // ---- The next day: the checks are due again, and the marketplace has new categories.
+  // The seller has set up the web host for pictures meanwhile.
+  lwbtest::TestFtpServer webHost;
+  QDir(webHost.home()).mkpath("img");
+  for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
+                                                            {"RemotePort", QString::number(webHost.port())},
+                                                            {"FTPUserid", webHost.options().user},
+                                                            {"FTPPassword", webHost.options().password},
+                                                            {"AuctionDir", "img/"},
+                                                            {"UploadRelative", "True"},
+                                                            {"ImageLoc", "https://pictures.example/seller/"}})
+    SaveSetting(kBase, "Options", key, value);
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
   setCategoryStamp("2024-06-01 10:00:00");
   const size_t categoryRequests = market.calls("GetCategories").size();
@@ -378,6 +393,72 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   // A dialog still open would be left by the seller's OK.
   if (lwb::IsLoaded<lwb::frmOptions>()) QTest::mouseClick(lwb::Form<lwb::frmOptions>().cmdOK, Qt::LeftButton);
   EXPECT_EQ(GetSetting(kBase, "Options", "HomePage"), "https://www.lotwise.example/");
+
+  // ---- A picture of the lamp: Browse on the details page takes it into the first slot,
+  // and Process on the Images page opens it in the Picture Studio, where it is turned a
+  // quarter and kept with OK: a JPEG copy beside the photo is the listing's picture now.
+  const QString photo = homePath() + "/photos/lamp.png";
+  QDir().mkpath(homePath() + "/photos");
+  QImage(60, 40, QImage::Format_RGB32).save(photo);
+  lwb::DialogService::instance().clear();
+  again.SSTab1->setCurrentIndex(1);
+  lwb::DialogService::instance().queueFileName(photo);
+  QTest::mouseClick(again.editor->cmdFind[0], Qt::LeftButton);
+  EXPECT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), photo);
+  lwb::DialogService::instance().clear();   // the file dialog
+  onModal = [](QWidget* modal) {
+    auto* studio = qobject_cast<lwb::frmProcessImage*>(modal);
+    if (!studio) return;
+    studio->SSTab1->setCurrentIndex(3);
+    studio->optRotate[1]->click();
+    QTest::mouseClick(studio->cmdOK, Qt::LeftButton);
+  };
+  again.SSTab1->setCurrentIndex(3);
+  QTest::mouseClick(again.editor->cmdProcess[0], Qt::LeftButton);
+  settle();
+  const QString picture = homePath() + "/photos/lamp.jpg";
+  EXPECT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), picture);
+  EXPECT_EQ(QImage(picture).size(), QSize(40, 60));
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+
+  // ---- Manage Images on the Web: the choice of upload, then the FTP window sends the
+  // picture to the seller's web host and waits to be closed.
+  QStringList transfer;
+  onModal = [&transfer](QWidget* modal) {
+    auto* ftp = qobject_cast<lwb::frmFTP*>(modal);
+    if (!ftp || !ftp->cmdClose->isEnabled()) return;
+    transfer = ftp->statusLines();
+    QTest::mouseClick(ftp->cmdClose, Qt::LeftButton);
+  };
+  again.mnuUpload->trigger();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmUploadImages>());
+  lwb::frmUploadImages& choice = lwb::Form<lwb::frmUploadImages>();
+  ASSERT_TRUE(choice.isVisible());
+  QTest::mouseClick(choice.optUpload, Qt::LeftButton);
+  QTest::mouseClick(choice.cmdUploadNow, Qt::LeftButton);
+  settle();
+  onModal = {};
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmUploadImages>());
+  EXPECT_EQ(transfer.value(transfer.size() - 1), "Logging off.  Bye!") << transfer.join('\n').toStdString();
+  EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
+
+  // ---- The theme editor's media upload sends the theme's background picture the same
+  // way, in an FTP window it does not wait for.
+  QFile::remove(webHost.home() + "/img/lamp.jpg");
+  again.mnuToolsAdStudio->trigger();
+  lwb::frmAdStudio& themes = lwb::Form<lwb::frmAdStudio>();
+  ASSERT_TRUE(themes.isVisible());
+  themes.txtBackgroundImage->setText(picture);
+  QTest::mouseClick(themes.cmdUploadMedia, Qt::LeftButton);
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmFTP>());
+  lwb::frmFTP& media = lwb::Form<lwb::frmFTP>();
+  EXPECT_TRUE(media.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&media] { return media.cmdClose->isEnabled(); }, 30000));
+  QTest::mouseClick(media.cmdClose, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
+  EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   expectOnlyWindowsNotBuiltYetRecord();
 }
 

@@ -85,7 +85,7 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
     QString procedure, status;   // status: empty when the text names the command
   } cases[] = {
       {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
-      {[&] { w.editor->cmdFind[0]->click(); }, "cmdFind_Click(0)", "This command is not available in this version yet."},
+      {[&] { w.editor->cmdDeposit->click(); }, "cmdDeposit_Click", "This command is not available in this version yet."},
       {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
       // The import window is built; the refresh of the listings it asks for is not.
       {[&] {

@@ -18,6 +18,9 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   data_reset_after
             when given, the server resets an upload's data connection once it has read
             that many bytes, and still confirms the file with 226
+  data_stall_after, data_stall_secs
+            when given, once an upload has brought that many bytes the whole server
+            stands still for that many seconds (once per upload), then goes on
 Prints the port on stdout once the server listens.  Ends when stdin closes (the test
 process went away) or on SIGTERM/SIGKILL.
 """
@@ -71,7 +74,13 @@ class Handler(Base):
 
 
 class DataHandler(Base.dtp_handler):
+    stalled = False
+
     def recv(self, buffer_size):
+        stall = config.get("data_stall_after")
+        if stall is not None and self.receive and not self.stalled and self.tot_bytes_received >= stall:
+            self.stalled = True
+            time.sleep(config["data_stall_secs"])
         limit = config.get("data_reset_after")
         if limit is not None and self.receive and self.tot_bytes_received >= limit:
             # Closing with a zero linger time resets the connection.

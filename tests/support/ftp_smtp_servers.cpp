@@ -89,6 +89,10 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
   settings[QStringLiteral("replies")] = scripted;
   settings[QStringLiteral("data_handshake_delay")] = options.dataHandshakeDelaySecs;
   if (options.dataResetAfter >= 0) settings[QStringLiteral("data_reset_after")] = options.dataResetAfter;
+  if (options.dataStallAfter >= 0) {
+    settings[QStringLiteral("data_stall_after")] = options.dataStallAfter;
+    settings[QStringLiteral("data_stall_secs")] = options.dataStallSecs;
+  }
   return settings;
 }
 

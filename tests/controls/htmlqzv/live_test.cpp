@@ -1,13 +1,13 @@
 // The control loaded from its library as the program loads it, driven by its member
 // numbers in the browser engine: what the seller does on the page reaches SaveData, a
 // posted form is caught, and the page reaches no local file.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -252,6 +252,20 @@ TEST_F(LiveTest, LinksOpenWebPagesOnlyAndThePageReadsNoLocalFile) {
      "catch (e) { window.readBack = 'refused'; }");
   for (int i = 0; i < 100 && js("window.readBack").toString() == "pending"; ++i) QTest::qWait(50);
   EXPECT_EQ(js("window.readBack").toString(), "refused");
+}
+
+TEST_F(LiveTest, TheBrowserSitsInsideAMarginAndShowsNoContextMenu) {
+  EXPECT_EQ(view->geometry(), QRect(2, 2, 636, 476));
+  // Too small for the margins: only moved.
+  control->widget()->resize(4, 3);
+  EXPECT_EQ(view->geometry(), QRect(2, 2, 636, 476));
+  control->widget()->resize(300, 200);
+  EXPECT_EQ(view->geometry(), QRect(2, 2, 296, 196));
+
+  display(kDefinitions, AttributesStyle(), kValues);
+  QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+  settle();
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<QMenu*>(w) && w->isVisible());
 }
 
 TEST_F(LiveTest, TheHelpScriptOpensWebPagesInASmallWindow) {

@@ -77,10 +77,6 @@ class AttsPage {
   };
   std::optional<Rendered> render(QString* error);
 
-  // The folder the page file goes to: SystemData/AppPath of the edition's settings, else
-  // the program's own folder.
-  QString pageFolder() const;
-
   // Reads the first form: on a catalogue list the chosen product's id into ProdID, else
   // the entries into the selected-node text, checked against the rules when validate is
   // set (messages shown with parent as their owner).  realSave false reads for a redraw:
@@ -89,6 +85,9 @@ class AttsPage {
                 const QLocale& locale = QLocale());
 
  private:
+  // The folder the page file goes to: SystemData/AppPath of the edition's settings, else
+  // the program's own folder.
+  QString pageFolder() const;
   void readCatalogueList(const FormSnapshot& form, bool validate, QWidget* parent);
   QString readEntries(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent,
                       const QLocale& locale);

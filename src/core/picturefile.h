@@ -1,0 +1,43 @@
+#pragma once
+// Reading and writing the picture files of listings.  Every format Qt reads here counts
+// (JPEG, GIF, PNG, BMP; TIFF through Qt's image-format plugins); a JPEG whose data ends
+// before its end marker counts as unreadable, since it would show a grey band where its
+// missing part was.  Pictures are written as JPEG only, and never half: a failed write
+// leaves the file as it was.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+namespace lwb {
+
+// A failure as the program's error boxes show it: 53 the file is not there, 75 it
+// cannot be read or written, 481 it holds no picture that can be shown.
+struct PictureError {
+  int number = 0;
+  QString description;
+};
+
+struct PictureRead {
+  QImage image;                        // null on failure
+  std::optional<PictureError> error;
+};
+
+// The picture of a file, turned as its camera notes say.  bound: when valid, the picture
+// comes reduced to fit within it (with its proportions; a smaller one is not enlarged),
+// which reads large JPEG files much faster.
+PictureRead ReadPicture(const QString& path, const QSize& bound = QSize());
+// The same from bytes already read.
+PictureRead ReadPictureData(const QByteArray& data, const QSize& bound = QSize());
+
+// True when the bytes are JPEG data that reaches its end marker.
+bool JpegDataComplete(const QByteArray& data);
+
+// Writes the picture as JPEG into path, replacing the file; *written (when given) gets
+// the bytes written.
+std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written = nullptr);
+// Writes bytes into path, replacing the file.
+std::optional<PictureError> WriteFileBytes(const QByteArray& bytes, const QString& path);
+
+}  // namespace lwb

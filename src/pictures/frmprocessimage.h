@@ -1,0 +1,104 @@
+#pragma once
+// The Picture Studio (frmProcessImage): the seller edits the picture of one slot of the
+// listing in the editor on four tabs (Cropping, Scaling, Resolution with the colour
+// depth, Effects with brightness, contrast and rotation).  The caller sets txtFileName
+// and PictureIndex and shows the window modal; it opens the picture when it shows.
+// Each operation writes its result into the picture file at once (picturesession.h);
+// OK only closes, Cancel asks and then puts the picture file back as it was opened.
+// However the window closes, the picture file's path goes back into the editor's slot
+// and the listing is saved.
+//
+// Two options live under the program's own settings name "Lotwise Basic" (whatever the
+// edition), section Options: AutoImageWidthFlag ("1": reduce wider pictures when the
+// Studio opens) and AutoImageWidth (the width box as it was left, default "400").
+#include <QDialog>
+#include <array>
+
+#include "pictures/picturesession.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+
+namespace lwb {
+
+class PictureView;
+
+class frmProcessImage : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmProcessImage(QWidget* parent = nullptr);
+
+  int PictureIndex = 0;   // the editor slot (0 to 5) whose picture is edited
+  QLineEdit* txtFileName;
+
+  QTabWidget* SSTab1;     // 0 Cropping, 1 Scaling, 2 Resolution, 3 Effects
+  PictureView* ImageMan1;   // the working picture
+  PictureView* ImageMan2;   // the reference picture
+  QLabel* lblOrigWidth;
+  QLabel* lblOrigHeight;
+  QLabel* lblOrigSize;
+  QLabel* lblNewWidth;
+  QLabel* lblNewHeight;
+  QLabel* lblNewSize;
+  QPushButton* cmdResetCrop;
+  QLineEdit* txtNewWidth;
+  QLineEdit* txtNewHeight;
+  QPushButton* cmdGo;
+  QSlider* slidWidth;
+  QCheckBox* chkSaveWidth;
+  std::array<QRadioButton*, 5> optColors{};   // black and white, greyscale, 16, 24, 32 bits
+  QSlider* slidBrightness;
+  QSlider* slidContrast;
+  std::array<QRadioButton*, 4> optRotate{};   // 0, 90 clockwise, 180, 270 clockwise
+  QPushButton* cmdOK;
+  QPushButton* cmdCancel;
+
+  // Opens txtFileName's picture (the window does it when it shows).
+  void LoadPictureForEditing();
+  // The error report box, naming the place of the error.
+  void RedHerring(const PictureError& error, const QString& place);
+
+  const PictureSession& session() const { return session_; }
+
+ public slots:
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  // A rectangle dragged on the working picture, in picture pixels (right and bottom just
+  // outside it).
+  void ImageMan1_Select(int left, int top, int right, int bottom);
+  void cmdResetCrop_Click();
+  // The width rule: the picture scaled from the reference to the width box's width,
+  // with its proportions.
+  void txtNewWidth_LostFocus();
+  void txtNewHeight_LostFocus();
+  void optColors_Click(int index);
+  void optRotate_Click(int index);
+  void SetEffects();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SSTab1_Click(int tab);
+  void ApplyTabMode();
+  void ShowCurrentSize();
+  void showNewSize();
+  void fitPicture();
+  void showSizeBoxes();
+  void Form_Unload();
+
+  PictureSession session_;
+  int shownTab_ = 0;
+  QSize measured_;   // the working picture's size as ShowCurrentSize saw it last
+  bool loaded_ = false;
+  bool unloaded_ = false;
+};
+
+}  // namespace lwb

@@ -1,0 +1,263 @@
+#include "pictures/ftprun.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "options/optionrules.h"
+#include "pictures/pictureops.h"
+#include "pictures/pictureslots.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
+constexpr qint64 kStallSeconds = 60;
+
+// The hourglass until the guard ends.
+auto busyPointer() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+}
+
+}  // namespace
+
+FtpRequest FtpRequestFromState(bool deleteLocal) {
+  const SharedState& s = State();
+  return {s.PictureFiles.mid(0, qMax<qsizetype>(0, s.PictureFileCount)), s.FTPAction, deleteLocal};
+}
+
+FtpAccount FtpAccountFromState() {
+  const SharedState& s = State();
+  FtpAccount account{s.FtpHost, s.FtpPort, s.FtpUserId, s.FtpPassword, s.FtpImageDir, s.FtpRelativeDir};
+  bool ok = false;
+  const double passive =
+      GetSetting(s.SettingsAppName, QStringLiteral("Options"), QStringLiteral("Passive"), QStringLiteral("0"))
+          .trimmed()
+          .toDouble(&ok);
+  account.passive = ok && passive == 1;
+  return account;
+}
+
+bool StallWatch::report(qint64 bytes, const QDateTime& now) {
+  if (bytes != last_) {
+    last_ = bytes;
+    since_.reset();
+    return false;
+  }
+  if (!since_) {
+    since_ = now;
+    return false;
+  }
+  return since_->secsTo(now) > kStallSeconds;
+}
+
+int TransferShare(qint64 sent, qint64 total) {
+  if (total <= 0) return 0;
+  return int(DivideHalfEven(qBound<qint64>(0, sent, total) * 100, total));
+}
+
+FtpRun::FtpRun(QWidget* parent) : parent_(parent) {
+  QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
+    if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
+  });
+  QObject::connect(&client_, &FtpClient::transferStarted, this, [this] { emit transferShown(true); });
+  QObject::connect(&client_, &FtpClient::transferEnded, this, [this] { emit transferShown(false); });
+  QObject::connect(&client_, &FtpClient::progress, this, &FtpRun::onProgress);
+}
+
+void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
+  running_ = true;
+  abortRequested_ = relogonNeeded_ = stallCancelled_ = false;
+  watch_ = StallWatch();
+  account_ = account;
+  folder_.clear();
+  const auto done = qScopeGuard([this] {
+    running_ = false;
+    emit ended();
+  });
+  if (!logon()) return;
+
+  const bool uploading = request.action == u"UploadImages";
+  if (uploading || request.action == u"RemoveImages") {
+    const Folder folder = setFolder(uploading ? QStringLiteral("upload") : QStringLiteral("delete"));
+    if (folder != Folder::Stop) {
+      if (uploading) upload(request.files, folder == Folder::Set);
+      else remove(request.files, request.deleteLocal, folder == Folder::Set);
+    }
+  }
+  if (stallCancelled_) return;   // logged off already
+  logoff();
+}
+
+bool FtpRun::logon() {
+  const auto failed = [this](int number, const QString& reason) {
+    for (const char* line : {"Unable to establish connection. Possible cause are:",
+                             "   1. Your FTP UserID, Password, or Hostname are incorrect. Double check these settings "
+                             "in the Options panel and",
+                             "      retype the Password if necessary.",
+                             "   2. Your computer is not connected to the Internet.",
+                             "   3. Your FTP host is unavailable or unreachable on the Internet. Try again later, if "
+                             "problem persists contact your FTP host."})
+      emit statusLine(QString::fromLatin1(line));
+    emit statusLine(QStringLiteral("   Error #%1 - %2").arg(number).arg(reason));
+    return false;
+  };
+  const std::optional<int> port = PortNumber(account_.port);
+  if (!port)
+    return failed(neterr::kBadInput,
+                  QStringLiteral("The FTP port \"%1\" is not a number from 1 to 65535.").arg(account_.port));
+  settings_ = FtpSettings();
+  settings_.host = account_.host;
+  settings_.port = *port;
+  settings_.user = account_.user;
+  settings_.password = account_.password;
+  settings_.passive = account_.passive;
+  settings_.connectTimeoutSecs = settings_.idleTimeoutSecs = timeLimitSecs;
+  // A stalled upload is the seller's to give up (the stall question), not the client's.
+  settings_.stalledUploadSecs = 0;
+  emit statusLine(LoadResString(209) + u' ' + account_.host);
+  const NetResult result = client_.logon(settings_);
+  if (!result.ok()) return failed(result.number, result.errorText);
+  if (!client_.connected()) return false;
+  emit statusLine(LoadResString(210));
+  relogonNeeded_ = false;
+  return true;
+}
+
+FtpRun::Folder FtpRun::setFolder(const QString& verb) {
+  if (account_.imageDir.isEmpty()) return Folder::Root;
+  folder_ = (account_.relativeDir ? QStringLiteral("./") : QStringLiteral("/")) + account_.imageDir;
+  const NetResult result = client_.changeDirectory(folder_);
+  if (result.ok()) return Folder::Set;
+  if (result.number == neterr::kFtpRefused) {
+    const int answer = MsgBox(QStringLiteral("The initial remote directory is incorrect or does not exist.\r\n"
+                                             "You may change the initial remote directory in the File Menu -> "
+                                             "Options Panel -> FTP tab.\r\n"
+                                             "Would you like to proceed and ") +
+                                  verb + QStringLiteral(" these images to the root directory?"),
+                              vbYesNo, QStringLiteral("Remote Directory Error"), parent_);
+    return answer == vbYes ? Folder::Root : Folder::Stop;
+  }
+  errorBox(result.number, result.errorText);
+  return Folder::Stop;
+}
+
+bool FtpRun::logonAgain(bool folderSet) {
+  NetResult result = client_.logon(settings_);
+  // The new session starts in the log-on folder: back into the picture folder.
+  if (result.ok() && folderSet) result = client_.changeDirectory(folder_);
+  return result.ok();
+}
+
+void FtpRun::upload(const QStringList& files, bool folderSet) {
+  const QString mode = account_.imageDir.isEmpty() ? QString()
+                       : account_.relativeDir      ? QStringLiteral("Relative")
+                                                   : QStringLiteral("Absolute");
+  for (const QString& entry : files) {
+    if (entry.isEmpty()) continue;
+    const QString remote = TrimBlanks(FileNameOf(entry));
+    const QString local = TrimBlanks(entry);
+    emit statusLine(LoadResString(211) + u' ' + entry + u' ' + LoadResString(212) + u' ' + account_.host + u' ' +
+                    LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + account_.imageDir + remote);
+    NetResult result = client_.upload(local, remote);
+    if (!stallCancelled_ && relogonNeeded_) {
+      relogonNeeded_ = false;
+      if (logonAgain(folderSet)) result = client_.upload(local, remote);
+    }
+    if (stallCancelled_) return;
+    if (!result.ok()) emit statusLine(QStringLiteral("Could not transfer %1: %2").arg(local, result.errorText));
+    if (abortRequested_) return;
+  }
+}
+
+void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {
+  // False when the run is to stop.
+  const auto handled = [this](const NetResult& result, const QString& remote) {
+    if (result.ok()) return true;
+    if (result.number == neterr::kFtpRefused) {
+      emit statusLine(QStringLiteral("This image (") + remote +
+                      QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
+      return true;
+    }
+    errorBox(result.number, result.errorText);
+    return false;
+  };
+  for (const QString& entry : files) {
+    const QString local = TrimBlanks(entry);
+    if (local.isEmpty()) continue;
+    const QString name = FileNameOf(entry);
+    const QString remote = TrimBlanks(name);
+    emit statusLine(LoadResString(215) + u' ' + account_.imageDir + name + u' ' + LoadResString(216) + u' ' +
+                    account_.host);
+    const auto pointer = busyPointer();
+    if (deleteLocal) {
+      const QFileInfo file(local);
+      if (!file.exists() && !file.isSymLink()) {
+        errorBox(53, QStringLiteral("File not found: %1").arg(local));
+        return;
+      }
+      // Only the seller's picture files: a path that names anything else stays.
+      if (!file.isFile() || file.isSymLink() || !HasPictureExtension(local)) {
+        emit statusLine(QStringLiteral("Not deleted from this computer (not a picture file): %1").arg(local));
+      } else if (QFile picture(local); !picture.remove()) {
+        errorBox(75, QStringLiteral("Cannot delete %1: %2").arg(local, picture.errorString()));
+        return;
+      }
+    }
+    NetResult result = client_.remove(remote);
+    if (relogonNeeded_) {
+      // The server ended the session: the same file again once logged on.
+      relogonNeeded_ = false;
+      if (logonAgain(folderSet)) result = client_.remove(remote);
+    }
+    if (!handled(result, remote)) return;
+    if (abortRequested_) return;
+  }
+}
+
+void FtpRun::logoff() {
+  const auto pointer = busyPointer();
+  client_.logoff();
+  emit statusLine(LoadResString(217));
+}
+
+void FtpRun::errorBox(int number, const QString& description) {
+  MsgBox(QStringLiteral("Error #%1 - %2").arg(number).arg(description), vbCritical,
+         QStringLiteral("Error with FTP test"), parent_);
+}
+
+void FtpRun::abort() {
+  if (!running_) return;
+  abortRequested_ = true;
+  client_.abort();
+  MsgBox(QStringLiteral("FTP transfer aborted by user."), vbInformation, QStringLiteral("Abort"), parent_);
+  emit transferShown(false);
+}
+
+void FtpRun::onProgress(qint64 sent, qint64 total) {
+  if (stallCancelled_) return;
+  if (watch_.report(sent, clock())) {
+    const int answer = MsgBox(QStringLiteral("More than a minute has elapsed since you last transferred data to the "
+                                             "internet, would you like to cancel the transfer?"),
+                              vbYesNo, QStringLiteral("Transfer Stalled"), parent_);
+    if (answer == vbYes) {
+      stallCancelled_ = true;
+      client_.abort();
+      emit statusLine(LoadResString(217));
+      emit stallCancelled();
+      return;
+    }
+    watch_.restart(clock());
+  }
+  emit progressShare(TransferShare(sent, total));
+}
+
+}  // namespace lwb

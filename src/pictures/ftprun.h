@@ -1,0 +1,114 @@
+#pragma once
+// One FTP run against the seller's own web host: log on, upload every file of the list
+// into the picture folder there ("UploadImages") or delete the list's files there
+// ("RemoveImages"), log off.  Every step is reported as a status line; questions and
+// error boxes go through the dialog service.  The FTP window (frmftp.h) shows the lines,
+// the progress and the Abort button.
+//
+// TLS when the host offers it (verified; no plain retry after a failed check), plain
+// FTP with a host that offers none.  The password never reaches a status line.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "platform/ftp.h"
+
+class QWidget;
+
+namespace lwb {
+
+// A run the FTP window is asked for, copied when it is asked for: the caller may change
+// the shared list at once.
+struct FtpRequest {
+  QStringList files;      // local paths as the caller found them (blanks around them possible)
+  QString action;         // "UploadImages", "RemoveImages"; anything else only logs on and off
+  bool deleteLocal = false;   // a removal also deletes the local files (picture files only)
+};
+// The request of the shared FTP action list: State().PictureFiles (its first
+// PictureFileCount entries) and State().FTPAction.
+FtpRequest FtpRequestFromState(bool deleteLocal);
+
+// The seller's web host as the settings give it (the main window's copies of the
+// options, and Options/Passive).
+struct FtpAccount {
+  QString host;
+  QString port;        // as typed; a text that is no port number fails the connection
+  QString user;
+  QString password;
+  QString imageDir;    // the picture folder on the host; empty: the log-on folder
+  bool relativeDir = true;   // imageDir below the log-on folder, else from the root
+  bool passive = false;
+};
+FtpAccount FtpAccountFromState();
+
+// Watches the bytes of a transfer: a count that stands still for more than 60 whole
+// seconds is a stall.
+class StallWatch {
+ public:
+  // A progress report of `bytes` at `now`; true when the seller is to be asked.
+  bool report(qint64 bytes, const QDateTime& now);
+  // The seller wants to wait longer: another 60 seconds from now.
+  void restart(const QDateTime& now) { since_ = now; }
+
+ private:
+  qint64 last_ = 0;
+  std::optional<QDateTime> since_;
+};
+
+// The share of a transfer done, in percent (halves to the even number); 0 for an empty file.
+int TransferShare(qint64 sent, qint64 total);
+
+class FtpRun : public QObject {
+  Q_OBJECT
+ public:
+  // parent: the owner of the questions and boxes.
+  explicit FtpRun(QWidget* parent);
+
+  // The clock of the stall watch, and the limit for connecting and for each answer of
+  // the host (tests set their own).
+  std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+  int timeLimitSecs = 60;
+
+  // Carries out the run; returns when it has ended.
+  void run(const FtpRequest& request, const FtpAccount& account);
+  // The Abort button: the file under way is given up and the run ends.
+  void abort();
+  bool running() const { return running_; }
+
+ signals:
+  void statusLine(const QString& line);
+  // A file is being transferred (progress shows) or not.
+  void transferShown(bool shown);
+  void progressShare(int percent);
+  // The seller gave up a stalled transfer: the run has ended and the window closes.
+  void stallCancelled();
+  // The run has ended (after any of the ways it can end).
+  void ended();
+
+ private:
+  enum class Folder { Set, Root, Stop };
+  bool logon();
+  Folder setFolder(const QString& verb);
+  void upload(const QStringList& files, bool folderSet);
+  void remove(const QStringList& files, bool deleteLocal, bool folderSet);
+  bool logonAgain(bool folderSet);
+  void logoff();
+  void errorBox(int number, const QString& description);
+  void onProgress(qint64 sent, qint64 total);
+
+  QWidget* parent_;
+  FtpClient client_;
+  FtpSettings settings_;
+  FtpAccount account_;
+  QString folder_;
+  StallWatch watch_;
+  bool running_ = false;
+  bool abortRequested_ = false;
+  bool relogonNeeded_ = false;
+  bool stallCancelled_ = false;
+};
+
+}  // namespace lwb

@@ -1,0 +1,447 @@
+// The FTP window and the picture transfer choice dialog against a real FTP server
+// (pyftpdlib) on 127.0.0.1: the status lines, what reaches the server's folder, the
+// questions and boxes, and the run's ends (abort, stall, failures).
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "pictures/frmftp.h"
+#include "pictures/frmuploadimages.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+#include "support/ftp_smtp_servers.h"
+#include "support/test_server.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::DialogService;
+using lwb::Form;
+using lwb::frmFTP;
+using lwb::FtpRequest;
+using lwb::State;
+
+const QString kBye = QStringLiteral("Logging off.  Bye!");
+const QStringList kUnableLines = {
+    "Unable to establish connection. Possible cause are:",
+    "   1. Your FTP UserID, Password, or Hostname are incorrect. Double check these settings in the Options panel and",
+    "      retype the Password if necessary.",
+    "   2. Your computer is not connected to the Internet.",
+    "   3. Your FTP host is unavailable or unreachable on the Internet. Try again later, if problem persists contact "
+    "your FTP host."};
+
+class FtpWindowTest : public LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
+    State().SettingsAppName = QStringLiteral("Lotwise Basic");
+    State().ProgramFolder = homePath();
+  }
+  void TearDown() override {
+    lwb::Unload<frmFTP>();
+    lwb::Unload<lwb::frmUploadImages>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LwbTest::TearDown();
+  }
+
+  // The FTP settings of the program pointing at the server.
+  static void useServer(const TestFtpServer& server, const QString& folder = QString(), bool relative = true,
+                        bool passive = false) {
+    State().FtpHost = server.host();
+    State().FtpPort = QString::number(server.port());
+    State().FtpUserId = server.options().user;
+    State().FtpPassword = server.options().password;
+    State().FtpImageDir = folder;
+    State().FtpRelativeDir = relative;
+    lwb::SaveSetting("Lotwise Basic", "Options", "Passive", passive ? "1" : "0");
+  }
+
+  // A local picture file of random bytes.
+  QString localFile(const QString& name, qsizetype size = 3000) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator{quint32(size)};
+    for (char& b : bytes) b = char(generator.bounded(256));
+    const QString path = homePath() + QStringLiteral("/pics/") + name;
+    QDir().mkpath(homePath() + QStringLiteral("/pics"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  // The FTP window once its runs have ended.
+  static bool runsEnded() {
+    return lwb::IsLoaded<frmFTP>() && Form<frmFTP>().cmdClose->isEnabled() && !Form<frmFTP>().FTP1->running();
+  }
+  // Asks the FTP window for a run and waits until the window is done with it (by default
+  // until its runs have ended).
+  static frmFTP& transfer(const FtpRequest& request, const std::function<bool()>& done = runsEnded) {
+    lwb::StartFtpTransfer(request, false);
+    EXPECT_TRUE(QTest::qWaitFor(done, 30000));
+    return Form<frmFTP>();
+  }
+  static void close(frmFTP& window) {
+    window.cmdClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lwb::IsLoaded<frmFTP>());
+  }
+
+  static QString transferLine(const QString& entry, const QString& mode, const QString& path) {
+    return "Transferring Image file " + entry + " to FTP Host: localhost into " + mode + " path " + path;
+  }
+  static QString deleteLine(const QString& path) { return "Deleting Image file " + path + " from FTP Host localhost"; }
+  static QStringList boxes() {
+    QStringList shown;
+    for (const lwb::ShownDialog& d : DialogService::instance().shown())
+      if (d.kind == lwb::ShownDialog::Message) shown << d.title + u'|' + d.text;
+    return shown;
+  }
+};
+
+TEST_F(FtpWindowTest, LogsOnAndOffWithNothingToDo) {
+  TestFtpServer server;
+  useServer(server);
+  const QString file = localFile("a.jpg");
+  for (const FtpRequest& request : {FtpRequest{{}, "UploadImages"}, FtpRequest{{}, "RemoveImages"},
+                                    FtpRequest{{file}, "SomethingElse"}}) {
+    SCOPED_TRACE(qPrintable(request.action));
+    frmFTP& window = transfer(request);
+    EXPECT_EQ(window.statusLines(), (QStringList{"Connecting to localhost", "Connected.", kBye}));
+    EXPECT_EQ(window.windowTitle(), "FTP");
+    EXPECT_FALSE(window.cmdAbort->isVisible());
+    close(window);
+  }
+  EXPECT_FALSE(server.commands().join(' ').contains("STOR"));
+}
+
+TEST_F(FtpWindowTest, UploadsIntoThePictureFolder) {
+  struct Case {
+    const char* name;
+    ServerTls tls;
+    bool relative;
+    bool passive;
+    QString folder;
+    QString command;   // the folder change the server sees; empty: none
+    QString mode;
+    QString target;    // where the files land, below the account's home
+  };
+  const Case cases[] = {
+      {"relative", ServerTls::None, true, false, "img/", "CWD ./img/", "Relative", "img/"},
+      {"absolute over TLS", ServerTls::Trusted, false, true, "img/", "CWD /img/", "Absolute", "img/"},
+      {"log-on folder", ServerTls::None, true, true, "", "", "", ""},
+  };
+  const QStringList files = {localFile("one.jpg"), localFile("two.jpg", 200 * 1024), localFile("three.gif")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFtpServer server({.tls = c.tls});
+    QDir(server.home()).mkpath("img");
+    useServer(server, c.folder, c.relative, c.passive);
+    // Surrounding blanks stay in the line, not in the names; an empty entry is skipped.
+    frmFTP& window = transfer({{files[0], "", "  " + files[1] + " ", files[2]}, "UploadImages"});
+    EXPECT_EQ(window.statusLines(),
+              (QStringList{"Connecting to localhost", "Connected.",
+                           transferLine(files[0], c.mode, c.folder + "one.jpg"),
+                           transferLine("  " + files[1] + " ", c.mode, c.folder + "two.jpg"),
+                           transferLine(files[2], c.mode, c.folder + "three.gif"), kBye}));
+    for (const QString& file : files)
+      EXPECT_EQ(fileBytes(server.home() + u'/' + c.target + QFileInfo(file).fileName()), fileBytes(file));
+    const QStringList commands = server.commands();
+    EXPECT_EQ(commands.filter(QRegularExpression("^CWD")), c.command.isEmpty() ? QStringList() : QStringList{c.command});
+    if (c.tls == ServerTls::Trusted) {
+      EXPECT_TRUE(commands.contains("PROT P"));
+    }
+    for (const QString& line : window.statusLines()) EXPECT_FALSE(line.contains(server.options().password));
+    close(window);
+  }
+}
+
+TEST_F(FtpWindowTest, RefusedFolderAsksWhetherToUseTheLogOnFolder) {
+  const QString file = localFile("one.jpg");
+  for (const int answer : {lwb::vbYes, lwb::vbNo}) {
+    SCOPED_TRACE(answer);
+    TestFtpServer server;
+    useServer(server, "missing/");
+    DialogService::instance().clear();
+    DialogService::instance().queueAnswer(answer);
+    frmFTP& window = transfer({{file}, "UploadImages"});
+    ASSERT_EQ(DialogService::instance().shown().size(), 1);
+    const lwb::ShownDialog question = DialogService::instance().shown()[0];
+    EXPECT_EQ(question.title, "Remote Directory Error");
+    EXPECT_EQ(question.text,
+              "The initial remote directory is incorrect or does not exist.\nYou may change the initial remote "
+              "directory in the File Menu -> Options Panel -> FTP tab.\nWould you like to proceed and upload these "
+              "images to the root directory?");
+    QStringList lines = {"Connecting to localhost", "Connected."};
+    if (answer == lwb::vbYes) lines << transferLine(file, "Relative", "missing/one.jpg");
+    EXPECT_EQ(window.statusLines(), lines << kBye);
+    EXPECT_EQ(QFile::exists(server.home() + "/one.jpg"), answer == lwb::vbYes);
+    close(window);
+  }
+}
+
+TEST_F(FtpWindowTest, HostThatAsksForTheLogonAgainGetsItOnceAndTheFileOnceMore) {
+  TestFtpServer server({.scripted = {{"STOR", "530 Please login with USER and PASS.", 1}}});
+  QDir(server.home()).mkpath("img");
+  useServer(server, "img/");
+  const QStringList files = {localFile("one.jpg"), localFile("two.jpg"), localFile("three.jpg")};
+  frmFTP& window = transfer({files, "UploadImages"});
+  EXPECT_EQ(window.statusLines().size(), 6);
+  EXPECT_TRUE(window.statusLines().filter("Could not transfer").isEmpty());
+  const QStringList commands = server.commands();
+  EXPECT_EQ(commands.filter(QRegularExpression("^PASS ")).size(), 2);
+  EXPECT_EQ(commands.filter("STOR one.jpg").size(), 2);
+  EXPECT_EQ(commands.filter("STOR two.jpg").size(), 1);
+  // The second session goes back into the picture folder before the file is sent again.
+  EXPECT_EQ(commands.filter("CWD ./img/").size(), 2);
+  for (const QString& file : files)
+    EXPECT_EQ(fileBytes(server.home() + "/img/" + QFileInfo(file).fileName()), fileBytes(file));
+  close(window);
+}
+
+TEST_F(FtpWindowTest, FailedUploadsAreListedAndTheRunGoesOn) {
+  TestFtpServer server;
+  useServer(server);
+  const QString missing = homePath() + "/pics/gone.jpg";
+  const QString good = localFile("good.jpg");
+  frmFTP& window = transfer({{missing, "   ", good}, "UploadImages"});
+  const QStringList lines = window.statusLines();
+  ASSERT_EQ(lines.size(), 8);
+  EXPECT_EQ(lines[2], transferLine(missing, "", "gone.jpg"));
+  EXPECT_TRUE(lines[3].startsWith("Could not transfer " + missing + ": ")) << qPrintable(lines[3]);
+  EXPECT_EQ(lines[4], transferLine("   ", "", ""));
+  EXPECT_TRUE(lines[5].startsWith("Could not transfer : ")) << qPrintable(lines[5]);
+  EXPECT_EQ(lines[6], transferLine(good, "", "good.jpg"));
+  EXPECT_EQ(lines[7], kBye);
+  EXPECT_EQ(fileBytes(server.home() + "/good.jpg"), fileBytes(good));
+  close(window);
+}
+
+TEST_F(FtpWindowTest, RemovalDeletesOnTheHostAndOnlyPicturesHere) {
+  TestFtpServer server;
+  QDir(server.home()).mkpath("img");
+  useServer(server, "img/");
+  const QString there = localFile("there.jpg");
+  const QString notes = localFile("notes.txt");
+  const QString gone = homePath() + "/pics/gone.jpg";
+  const QString last = localFile("last.jpg");
+  for (const QString& file : {there, last}) QFile::copy(file, server.home() + "/img/" + QFileInfo(file).fileName());
+
+  // Without deleting here: a file missing on the host is reported and the run goes on.
+  frmFTP& window = transfer({{" ", gone, there}, "RemoveImages"});
+  EXPECT_EQ(window.statusLines(),
+            (QStringList{"Connecting to localhost", "Connected.", deleteLine("img/gone.jpg"),
+                         "This image (gone.jpg) does not exist on the FTP host. It may have been deleted previously.",
+                         deleteLine("img/there.jpg"), kBye}));
+  EXPECT_FALSE(QFile::exists(server.home() + "/img/there.jpg"));
+  EXPECT_TRUE(QFile::exists(there));
+  close(window);
+
+  // Deleting here too: pictures only; a local file already gone ends the run.
+  frmFTP& again = transfer({{there, notes, gone, last}, "RemoveImages", true});
+  EXPECT_EQ(again.statusLines(),
+            (QStringList{"Connecting to localhost", "Connected.", deleteLine("img/there.jpg"),
+                         "This image (there.jpg) does not exist on the FTP host. It may have been deleted previously.",
+                         deleteLine("img/notes.txt"), "Not deleted from this computer (not a picture file): " + notes,
+                         "This image (notes.txt) does not exist on the FTP host. It may have been deleted previously.",
+                         deleteLine("img/gone.jpg"), kBye}));
+  EXPECT_FALSE(QFile::exists(there));
+  EXPECT_TRUE(QFile::exists(notes));
+  EXPECT_TRUE(QFile::exists(last));
+  EXPECT_TRUE(QFile::exists(server.home() + "/img/last.jpg"));
+  EXPECT_EQ(boxes(), QStringList{"Error with FTP test|Error #53 - File not found: " + gone});
+  close(again);
+}
+
+TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
+  TestFtpServer server;
+  useServer(server);
+  QStringList files;
+  for (int i = 1; i <= 5; ++i) files << localFile(QStringLiteral("f%1.jpg").arg(i), i == 3 ? 2 * 1024 * 1024 : 5000);
+  int started = 0;
+  QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::transferShown, [&](bool shown) {
+    if (shown && ++started == 3) {
+      EXPECT_TRUE(Form<frmFTP>().cmdAbort->isVisible());
+      Form<frmFTP>().cmdAbort->click();
+    }
+  });
+  frmFTP& window = transfer({files, "UploadImages"});
+  QStringList lines = {"Connecting to localhost", "Connected."};
+  for (int i = 0; i < 3; ++i) lines << transferLine(files[i], "", QFileInfo(files[i]).fileName());
+  lines << "Could not transfer " + files[2] + ": The transfer was aborted." << kBye;
+  EXPECT_EQ(window.statusLines(), lines);
+  EXPECT_EQ(boxes(), QStringList{"Abort|FTP transfer aborted by user."});
+  EXPECT_FALSE(server.commands().join(' ').contains("STOR f4.jpg"));
+  EXPECT_FALSE(window.cmdAbort->isVisible());
+  EXPECT_TRUE(window.cmdClose->isEnabled());
+  close(window);
+}
+
+TEST_F(FtpWindowTest, StalledTransferAsksWhetherToGiveUp) {
+  const QString big = localFile("big.jpg", 24 * 1024 * 1024);
+  const QString small = localFile("small.jpg");
+  for (const int answer : {lwb::vbNo, lwb::vbYes}) {
+    SCOPED_TRACE(answer);
+    TestFtpServer server({.dataStallAfter = 256 * 1024, .dataStallSecs = 8});
+    useServer(server);
+    DialogService::instance().clear();
+    DialogService::instance().queueAnswer(answer);
+    // A second is fifteen on the stall watch's clock: the question comes some five seconds
+    // into the host's stall of eight, and a second question would take five more.
+    QElapsedTimer real;
+    real.start();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    Form<frmFTP>().FTP1->clock = [&] { return start.addMSecs(real.elapsed() * 15); };
+    QStringList lines;
+    QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::statusLine, [&](const QString& line) { lines << line; });
+    if (answer == lwb::vbYes) {
+      // Given up: logged off, nothing more tried, and the window closes by itself.
+      lwb::StartFtpTransfer({{big, small}, "UploadImages"}, false);
+      EXPECT_TRUE(QTest::qWaitFor([] { return !lwb::IsLoaded<frmFTP>(); }, 30000));
+      EXPECT_EQ(lines, (QStringList{"Connecting to localhost", "Connected.", transferLine(big, "", "big.jpg"), kBye}));
+    } else {
+      // Waited for: the file arrives whole once the host goes on, and so does the next.
+      frmFTP& window = transfer({{big, small}, "UploadImages"});
+      EXPECT_EQ(window.statusLines(),
+                (QStringList{"Connecting to localhost", "Connected.", transferLine(big, "", "big.jpg"),
+                             transferLine(small, "", "small.jpg"), kBye}));
+      EXPECT_EQ(fileBytes(server.home() + "/big.jpg"), fileBytes(big));
+      EXPECT_TRUE(QFile::exists(server.home() + "/small.jpg"));
+      close(window);
+    }
+    EXPECT_EQ(boxes(), QStringList{"Transfer Stalled|More than a minute has elapsed since you last transferred data "
+                                   "to the internet, would you like to cancel the transfer?"});
+  }
+}
+
+TEST_F(FtpWindowTest, ConnectionFailuresListTheirCauses) {
+  const QString file = localFile("one.jpg");
+  TestFtpServer untrusted({.tls = ServerTls::Untrusted});
+  RawTcpServer silent(RawTcpServer::Behaviour::NeverAnswer);
+  struct Case {
+    const char* name;
+    QString port;
+    bool connecting;   // the "Connecting to" line comes first
+    QString reason;    // the start of the last line
+  };
+  const Case cases[] = {
+      {"port that is no number", "2l", false,
+       "   Error #20104 - The FTP port \"2l\" is not a number from 1 to 65535."},
+      {"refused connection", QString::number(freePort()), true, "   Error #25062 - "},
+      {"server that never answers", QString::number(silent.port()), true, "   Error #25061 - "},
+      {"certificate that does not verify", QString::number(untrusted.port()), true, "   Error #20310 - "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useServer(untrusted);
+    State().FtpPort = c.port;
+    Form<frmFTP>().FTP1->timeLimitSecs = 1;
+    frmFTP& window = transfer({{file}, "UploadImages"});
+    QStringList lines = window.statusLines();
+    ASSERT_EQ(lines.size(), kUnableLines.size() + (c.connecting ? 2 : 1));
+    if (c.connecting) {
+      EXPECT_EQ(lines.takeFirst(), "Connecting to localhost");
+    }
+    EXPECT_TRUE(lines.takeLast().startsWith(c.reason));
+    EXPECT_EQ(lines, kUnableLines);
+    close(window);
+  }
+  // Nothing of the account went over the connection that did not verify.
+  EXPECT_FALSE(untrusted.commands().join(' ').contains("USER"));
+}
+
+TEST_F(FtpWindowTest, RequestDuringARunStartsAfterIt) {
+  TestFtpServer server;
+  useServer(server);
+  const QString first = localFile("first.jpg", 300 * 1024);
+  const QString second = localFile("second.jpg");
+  bool asked = false;
+  QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::transferShown, [&](bool shown) {
+    if (!shown || asked) return;
+    asked = true;
+    lwb::StartFtpTransfer({{second}, "UploadImages"}, false);
+  });
+  frmFTP& window = transfer({{first}, "UploadImages"},
+                            [] { return runsEnded() && Form<frmFTP>().statusLines().count(kBye) == 2; });
+  EXPECT_EQ(window.statusLines(),
+            (QStringList{"Connecting to localhost", "Connected.", transferLine(first, "", "first.jpg"), kBye,
+                         "Connecting to localhost", "Connected.", transferLine(second, "", "second.jpg"), kBye}));
+  EXPECT_TRUE(QFile::exists(server.home() + "/second.jpg"));
+  close(window);
+}
+
+// The choice dialog: what it remembers, and the run it asks the FTP window for.
+TEST_F(FtpWindowTest, ChoiceDialogRemembersAndHandsOverTheRun) {
+  lwb::frmUploadImages& first = Form<lwb::frmUploadImages>();
+  first.show();
+  EXPECT_EQ(first.windowTitle(), "Manage Web Images");
+  EXPECT_TRUE(first.optUpload->isChecked());
+  EXPECT_FALSE(first.chkDeleteLocalImages->isVisible());
+  EXPECT_FALSE(first.chkDeleteLocalImages->isChecked());
+  first.optDelete->click();
+  first.chkDeleteLocalImages->click();
+  first.cmdCancel->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  lwb::frmUploadImages& second = Form<lwb::frmUploadImages>();
+  second.show();
+  EXPECT_TRUE(second.optDelete->isChecked());
+  EXPECT_TRUE(second.chkDeleteLocalImages->isVisible());
+  EXPECT_TRUE(second.chkDeleteLocalImages->isChecked());
+  // Nothing in the list: OK closes without a transfer.
+  State().PictureFileCount = 0;
+  second.cmdUploadNow->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(State().FTPAction, "RemoveImages");
+  EXPECT_FALSE(lwb::IsLoaded<frmFTP>());
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmUploadImages>());
+
+  // With files: the FTP window runs modal until the seller closes it.  The upload leaves
+  // the local files alone although deleting them is ticked for removals.
+  TestFtpServer server;
+  useServer(server);
+  const QString picture = localFile("lamp.jpg");
+  State().PictureFiles = {picture, "ignored.jpg"};
+  State().PictureFileCount = 1;
+  QStringList lines;
+  const auto closeWhenDone = [&] {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      if (!lwb::IsLoaded<frmFTP>() || !Form<frmFTP>().cmdClose->isEnabled()) return;
+      lines = Form<frmFTP>().statusLines();
+      Form<frmFTP>().cmdClose->click();
+      poll->deleteLater();
+    });
+    poll->start(20);
+  };
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload);
+    lwb::frmUploadImages& choice = Form<lwb::frmUploadImages>();
+    choice.show();
+    (upload ? choice.optUpload : choice.optDelete)->click();
+    closeWhenDone();
+    choice.cmdUploadNow->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(State().FTPAction, upload ? "UploadImages" : "RemoveImages");
+    EXPECT_EQ(lines.size(), 4);
+    EXPECT_EQ(QFile::exists(picture), upload);
+    EXPECT_EQ(QFile::exists(server.home() + "/lamp.jpg"), upload);
+  }
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "States", "FTPSet"), "Delete");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "States", "FTPDeleteLocal"), "True");
+}
+
+}  // namespace
+}  // namespace lwbtest

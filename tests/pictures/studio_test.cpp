@@ -1,0 +1,386 @@
+// The Picture Studio on small generated pictures: the operations of its tabs, what they
+// write into the picture file, the work files, OK and Cancel, its options, bad input.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/forms.h"
+#include "core/picturefile.h"
+#include "core/state.h"
+#include "pictures/frmprocessimage.h"
+#include "pictures/pictureview.h"
+#include "pictures_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::DialogService;
+using lwb::frmProcessImage;
+
+enum Tab { kCropping = 0, kScaling = 1, kResolution = 2, kEffects = 3 };
+
+class StudioTest : public PicturesFixture {
+ protected:
+  void SetUp() override {
+    PicturesFixture::SetUp();
+    id = addListing();
+    show(id);
+  }
+  void TearDown() override {
+    lwb::Unload<frmProcessImage>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PicturesFixture::TearDown();
+  }
+
+  // The Studio shown on a picture of slot 1, as Process opens it.
+  frmProcessImage& open(const QString& path) {
+    lwb::Unload<frmProcessImage>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor.txtPicturePath[0]->setText(path);
+    frmProcessImage& studio = lwb::Form<frmProcessImage>();
+    studio.txtFileName->setText(path);
+    studio.PictureIndex = 0;
+    studio.show();
+    studio.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&studio));
+    return studio;
+  }
+
+  // Types into a size box as the seller does, then leaves it for the Go button.
+  static void type(frmProcessImage& studio, QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QTest::mouseClick(studio.cmdGo, Qt::LeftButton);
+  }
+
+  static QSize sizeOf(const QString& path) { return readBack(path).size(); }
+  QString workFile(const char* name) const { return homePath() + u'/' + QString::fromLatin1(name); }
+
+  qint64 id = 0;
+};
+
+TEST_F(StudioTest, WidthRuleScalesFromTheReferenceKeepingProportions) {
+  struct Case {
+    QSize picture;
+    QString typed;
+    QSize result;   // the picture file afterwards, and what the boxes show
+  };
+  const Case cases[] = {
+      {{800, 600}, "400", {400, 300}},   {{640, 480}, "333", {333, 250}},
+      {{1000, 333}, "500", {500, 166}},  // 166.5: halves go to the even number
+      {{800, 600}, "3500", {3200, 2400}}, {{800, 600}, "4x0", {40, 30}},   // a letter is not taken
+      {{800, 600}, "", {800, 600}},      {{800, 600}, "0", {800, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qPrintable(c.typed));
+    const QString path = writePicture(QStringLiteral("shots/scale.jpg"), c.picture);
+    const QByteArray before = fileBytes(path);
+    frmProcessImage& studio = open(path);
+    studio.SSTab1->setCurrentIndex(kScaling);
+    type(studio, studio.txtNewWidth, c.typed);
+    EXPECT_EQ(studio.txtNewWidth->text(), QString::number(c.result.width()));
+    EXPECT_EQ(studio.txtNewHeight->text(), QString::number(c.result.height()));
+    EXPECT_EQ(sizeOf(path), c.result);
+    EXPECT_EQ(studio.lblNewWidth->text(), QString::number(c.result.width()));
+    if (c.result == c.picture) {
+      EXPECT_EQ(fileBytes(path), before);
+    }
+    studio.cmdOK->click();
+  }
+}
+
+TEST_F(StudioTest, HeightBoxNeverScales) {
+  const QString path = writePicture(QStringLiteral("shots/height.jpg"), QSize(80, 60));
+  frmProcessImage& studio = open(path);
+  studio.SSTab1->setCurrentIndex(kScaling);
+  struct Case {
+    QString typed;
+    QString height;
+  };
+  for (const Case& c : {Case{"3300", "3200"}, Case{"40000", "60"}, Case{"", "60"}, Case{"45", "45"}}) {
+    SCOPED_TRACE(qPrintable(c.typed));
+    type(studio, studio.txtNewHeight, c.typed);
+    EXPECT_EQ(studio.txtNewHeight->text(), c.height);
+    EXPECT_EQ(sizeOf(path), QSize(80, 60));
+  }
+}
+
+TEST_F(StudioTest, CropKeepsTheDraggedPartOnTheCroppingTabOnly) {
+  const QString path = writePicture(QStringLiteral("shots/part.jpg"), QSize(40, 30));
+  const QByteArray bytes = fileBytes(path);
+  const QImage original = lwb::ReadPicture(path).image;
+  struct Case {
+    const char* name;
+    int tab;
+    QRect dragged;   // left, top, right and bottom edges as the view reports them
+    QRect kept;      // empty: nothing cropped
+  };
+  const Case cases[] = {
+      {"one pixel wide", kCropping, QRect(QPoint(5, 5), QPoint(6, 20)), QRect()},
+      {"two by two", kCropping, QRect(QPoint(5, 6), QPoint(7, 8)), QRect(5, 6, 2, 2)},
+      {"beyond the picture", kCropping, QRect(QPoint(30, 20), QPoint(90, 90)), QRect(30, 20, 10, 10)},
+      {"on the Effects tab", kEffects, QRect(QPoint(5, 6), QPoint(20, 20)), QRect()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(QStringLiteral("shots/part.jpg"), bytes);
+    frmProcessImage& studio = open(path);
+    studio.SSTab1->setCurrentIndex(c.tab);
+    studio.ImageMan1_Select(c.dragged.left(), c.dragged.top(), c.dragged.right(), c.dragged.bottom());
+    if (c.kept.isEmpty()) {
+      EXPECT_EQ(studio.session().working().size(), original.size());
+      EXPECT_FALSE(studio.cmdResetCrop->isEnabled());
+    } else {
+      EXPECT_EQ(studio.session().working(), original.copy(c.kept));
+      EXPECT_EQ(sizeOf(path), c.kept.size());
+      EXPECT_EQ(studio.lblNewWidth->text(), QString::number(c.kept.width()));
+      EXPECT_TRUE(studio.cmdResetCrop->isEnabled());
+    }
+    studio.cmdOK->click();
+  }
+
+  // A rectangle dragged with the mouse, in picture pixels (the small picture shows at its
+  // own size).
+  writeFile(QStringLiteral("shots/part.jpg"), bytes);
+  frmProcessImage& studio = open(path);
+  ASSERT_EQ(studio.ImageMan1->scale(), 1.0);
+  QTest::mousePress(studio.ImageMan1, Qt::LeftButton, Qt::NoModifier, QPoint(2, 3));
+  QTest::mouseMove(studio.ImageMan1, QPoint(5, 6));
+  QTest::mouseRelease(studio.ImageMan1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+  EXPECT_EQ(studio.session().working(), original.copy(QRect(2, 3, 4, 4)));
+}
+
+TEST_F(StudioTest, UndoCropBringsBackThePictureFromBeforeTheFirstCrop) {
+  const QString path = writePicture(QStringLiteral("shots/undo.jpg"), QSize(60, 50));
+  frmProcessImage& studio = open(path);
+  studio.ImageMan1_Select(10, 10, 50, 40);
+  studio.ImageMan1_Select(5, 5, 20, 20);
+  EXPECT_EQ(sizeOf(path), QSize(15, 15));
+  studio.cmdResetCrop->click();
+  EXPECT_EQ(sizeOf(path), QSize(60, 50));
+  EXPECT_EQ(studio.lblNewWidth->text(), "60");
+  EXPECT_FALSE(studio.cmdResetCrop->isEnabled());
+  studio.cmdOK->click();
+
+  // The automatic reduction at opening comes after the state that Undo Crop brings back;
+  // a picture narrower than the width stays as it is.
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", "1");
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidth", "400");
+  const QString wide = writePicture(QStringLiteral("shots/wide.jpg"), QSize(1024, 768));
+  const QString narrow = writePicture(QStringLiteral("shots/narrow.jpg"), QSize(300, 200));
+  const QByteArray narrowBytes = fileBytes(narrow);
+  frmProcessImage& reduced = open(wide);
+  EXPECT_EQ(sizeOf(wide), QSize(400, 300));
+  EXPECT_EQ(reduced.lblNewWidth->text(), "400");
+  EXPECT_EQ(reduced.lblOrigWidth->text(), "1024");
+  EXPECT_EQ(reduced.slidWidth->maximum(), 2048);
+  reduced.ImageMan1_Select(0, 0, 100, 100);
+  reduced.cmdResetCrop->click();
+  EXPECT_EQ(sizeOf(wide), QSize(1024, 768));
+  reduced.cmdOK->click();
+  open(narrow).cmdOK->click();
+  EXPECT_EQ(fileBytes(narrow), narrowBytes);
+}
+
+TEST_F(StudioTest, ColourDepthAndEffectsStartFromTheReference) {
+  const QImage original = patternPicture(QSize(40, 20));
+  const auto result = [&](const std::function<void(frmProcessImage&)>& steps) {
+    const QString path = writePicture(QStringLiteral("shots/colours.jpg"), original);
+    frmProcessImage& studio = open(path);
+    steps(studio);
+    const QByteArray bytes = fileBytes(path);
+    studio.cmdOK->click();
+    return bytes;
+  };
+  const auto colours = [](frmProcessImage& s, std::initializer_list<int> options) {
+    s.SSTab1->setCurrentIndex(kResolution);
+    for (int option : options) s.optColors[size_t(option)]->click();
+  };
+  const auto turns = [](frmProcessImage& s, std::initializer_list<int> options) {
+    s.SSTab1->setCurrentIndex(kEffects);
+    for (int option : options) s.optRotate[size_t(option)]->click();
+  };
+  EXPECT_EQ(result([&](frmProcessImage& s) { colours(s, {2, 3}); }), result([&](frmProcessImage& s) { colours(s, {3}); }));
+  EXPECT_EQ(result([&](frmProcessImage& s) { turns(s, {1, 2}); }), result([&](frmProcessImage& s) { turns(s, {2}); }));
+
+  // Black and white and greyscale, and a turn by 90 degrees changing the sizes.
+  const QString path = writePicture(QStringLiteral("shots/colours.jpg"), original);
+  frmProcessImage& studio = open(path);
+  colours(studio, {0});
+  for (int x = 0; x < 40; ++x) EXPECT_TRUE(studio.session().working().pixelColor(x, 7).value() % 255 == 0);
+  colours(studio, {1});
+  EXPECT_TRUE(studio.session().working().allGray());
+  turns(studio, {1});
+  EXPECT_EQ(sizeOf(path), QSize(20, 40));
+  EXPECT_EQ(studio.lblNewWidth->text(), "20");
+  // The tab's results are where the next tab starts: greyscale stays.
+  EXPECT_TRUE(studio.session().working().allGray());
+}
+
+TEST_F(StudioTest, EffectsAreNeverAppliedTwice) {
+  QImage grey(QSize(40, 20), QImage::Format_RGB32);
+  grey.fill(QColor(100, 100, 100));
+  const QString path = writePicture(QStringLiteral("shots/grey.jpg"), grey);
+  frmProcessImage& studio = open(path);
+  studio.SSTab1->setCurrentIndex(kEffects);
+  studio.slidBrightness->setValue(60);
+  studio.optRotate[1]->click();
+  EXPECT_NEAR(readBack(path).pixelColor(5, 5).red(), 160, 3);
+  EXPECT_EQ(sizeOf(path), QSize(20, 40));
+  const QByteArray effected = fileBytes(path);
+
+  // Leaving the tab and coming back: the controls start from nothing, the picture keeps
+  // what it has.
+  studio.SSTab1->setCurrentIndex(kCropping);
+  studio.SSTab1->setCurrentIndex(kEffects);
+  EXPECT_EQ(studio.slidBrightness->value(), 0);
+  EXPECT_EQ(studio.slidContrast->value(), 0);
+  for (QRadioButton* option : studio.optRotate) EXPECT_FALSE(option->isChecked());
+  EXPECT_EQ(fileBytes(path), effected);
+  studio.slidContrast->setValue(10);
+  EXPECT_NEAR(readBack(path).pixelColor(5, 5).red(), 163, 3);   // 128 + 32 * 110%
+  EXPECT_EQ(sizeOf(path), QSize(20, 40));
+}
+
+TEST_F(StudioTest, OtherFormatsAreEditedInAJpegCopy) {
+  struct Case {
+    const char* name;
+    QString picture;
+    QString copy;
+    bool cancel;
+  };
+  const QString home = homePath() + QStringLiteral("/shots");
+  writeFile(QStringLiteral("shots/taken.jpg"), "the seller's other file");
+  const Case cases[] = {
+      {"OK", "lamp.gif", "lamp.jpg", false},
+      {"Cancel", "vase.gif", "vase.jpg", true},
+      {"folder named like a JPEG", "photos.jpg/chair.png", "photos.jpg/chair.jpg", false},
+      {"copy name taken", "taken.gif", "taken_1.jpg", false},
+      {"no extension", "noext", "noext.jpg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString picture = writeFile(QStringLiteral("shots/") + c.picture, encoded(patternPicture(QSize(30, 20)), "png"));
+    const QByteArray original = fileBytes(picture);
+    const QString copy = home + u'/' + c.copy;
+    frmProcessImage& studio = open(picture);
+    EXPECT_EQ(studio.session().file(), copy);
+    const QByteArray firstJpeg = fileBytes(copy);
+    EXPECT_EQ(QImageReader(copy).format(), "jpeg");
+    studio.ImageMan1_Select(0, 0, 10, 10);
+    if (c.cancel) {
+      DialogService::instance().queueAnswer(lwb::vbYes);
+      studio.cmdCancel->click();
+      EXPECT_EQ(fileBytes(copy), firstJpeg);
+    } else {
+      studio.cmdOK->click();
+      EXPECT_EQ(sizeOf(copy), QSize(10, 10));
+    }
+    EXPECT_EQ(fileBytes(picture), original);
+    EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), copy);
+    EXPECT_EQ(editor.txtPicturePath[0]->text(), copy);
+  }
+  EXPECT_EQ(fileBytes(home + QStringLiteral("/taken.jpg")), "the seller's other file");
+}
+
+TEST_F(StudioTest, CancelPutsBackTheOriginalBytesAndOkKeepsTheEdits) {
+  const QString path = writePicture(QStringLiteral("shots/chair.jpg"), QSize(64, 48));
+  const QByteArray original = fileBytes(path);
+  frmProcessImage& studio = open(path);
+  EXPECT_TRUE(QFile::exists(workFile("origimg.jpg")));
+  studio.SSTab1->setCurrentIndex(kEffects);
+  studio.slidBrightness->setValue(40);
+  const QByteArray edited = fileBytes(path);
+  EXPECT_NE(edited, original);
+
+  DialogService::instance().queueAnswer(lwb::vbNo);
+  studio.cmdCancel->click();
+  EXPECT_TRUE(studio.isVisible());
+  EXPECT_EQ(fileBytes(path), edited);
+  const lwb::ShownDialog question = DialogService::instance().shown().last();
+  EXPECT_EQ(question.title, "Cancel Image Processing");
+  EXPECT_EQ(question.text, "If you Cancel, all changes made to your image will be lost.  Do you still want to Cancel?");
+
+  DialogService::instance().queueAnswer(lwb::vbYes);
+  studio.cmdCancel->click();
+  EXPECT_FALSE(studio.isVisible());
+  EXPECT_EQ(fileBytes(path), original);
+  EXPECT_FALSE(QFile::exists(workFile("origimg.jpg")));
+
+  // OK keeps the edits; the before-crop state stays in the program folder.
+  frmProcessImage& again = open(path);
+  again.ImageMan1_Select(0, 0, 32, 24);
+  again.cmdOK->click();
+  EXPECT_EQ(sizeOf(path), QSize(32, 24));
+  EXPECT_FALSE(QFile::exists(workFile("origimg.jpg")));
+  EXPECT_EQ(sizeOf(workFile("crop.jpg")), QSize(64, 48));
+  EXPECT_FALSE(QFile::exists(workFile("temp.jpg")));
+}
+
+TEST_F(StudioTest, OptionsLiveUnderTheProgramsOwnName) {
+  lwb::State().SettingsAppName = QStringLiteral("Lotwise Basic International");
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", "1");
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidth", "200");
+  const QString path = writePicture(QStringLiteral("shots/intl.jpg"), QSize(500, 250));
+  frmProcessImage& studio = open(path);
+  EXPECT_TRUE(studio.chkSaveWidth->isChecked());
+  EXPECT_EQ(sizeOf(path), QSize(200, 100));
+  studio.SSTab1->setCurrentIndex(kScaling);
+  studio.chkSaveWidth->click();
+  type(studio, studio.txtNewWidth, "300");
+  studio.cmdOK->click();
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidthFlag"), "0");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), "300");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic International", "Options", "AutoImageWidthFlag"), "");
+}
+
+TEST_F(StudioTest, APictureThatCannotBeReadIsReportedAndLeftAlone) {
+  const QByteArray jpeg = encoded(patternPicture(QSize(64, 48)), "jpeg");
+  struct Case {
+    const char* name;
+    QString file;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"not a picture", "shots/notes.jpg", "just some text"},
+      {"truncated JPEG", "shots/cut.jpg", jpeg.left(jpeg.size() * 2 / 3)},
+      {"empty file", "shots/empty.gif", QByteArray()},
+      {"PCX", "shots/scan.pcx", QByteArray("\x0a\x05\x01\x08", 4) + QByteArray(124, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogService::instance().clear();
+    const QString path = writeFile(c.file, c.bytes);
+    frmProcessImage& studio = open(path);
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(programBox("-  An Error Occured in RU Rid at MnuOpen_Click.  Error Number:  481   ")))
+        << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[0].endsWith("   Lotwise Basic"));
+    // Nothing to edit, nothing written.
+    studio.ImageMan1_Select(0, 0, 10, 10);
+    studio.SSTab1->setCurrentIndex(kResolution);
+    studio.optColors[1]->click();
+    studio.cmdOK->click();
+    EXPECT_EQ(fileBytes(path), c.bytes);
+    if (!path.endsWith(".jpg")) {
+      EXPECT_FALSE(QFile::exists(path.left(path.lastIndexOf(u'.')) + ".jpg"));
+    }
+    EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), path);
+  }
+}
+
+}  // namespace
+}  // namespace lwbtest
