@@ -7,9 +7,9 @@
 //                    the import (the growth target is under 100 MB);
 //   BatchwellImport  a version-4 Batchwell collection of 50,000 records (descriptions of
 //                    1 KB) read and added (target under 5 s), with the same memory figures;
-//   CsvLongLine/0    a CSV file of one 40 MB line read through the Fleetlot reader;
-//   CsvLongLine/1    the yardstick: the same bytes in lines of 1 MB (reading is linear
-//                    in a line's length when both take about as long).
+//   CsvLines/N       40 MB of CSV text in lines of N MB read through the Fleetlot reader:
+//                    one line of 40 MB, four of 10 MB, and the yardstick, forty of 1 MB
+//                    (reading is linear in a line's length when the times stay alike).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -152,18 +152,16 @@ void BatchwellImport(benchmark::State& state) {
 }
 BENCHMARK(BatchwellImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void CsvLongLine(benchmark::State& state) {
-  constexpr qsizetype kBytes = 40 * 1000 * 1000, kShortLine = 1000 * 1000;
-  const bool yardstick = state.range(0);
+void CsvLines(benchmark::State& state) {
+  constexpr qsizetype kBytes = 40 * 1000 * 1000;
+  const qsizetype lineBytes = state.range(0) * 1000 * 1000;
   const QString path = folderPath + QStringLiteral("/long.csv");
   {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write("Title\r\n");
-    const QByteArray piece(kShortLine, 'x');
-    for (qsizetype written = 0; written < kBytes; written += kShortLine)
-      file.write(yardstick ? piece + "\r\n" : piece);
-    if (!yardstick) file.write("\r\n");
+    const QByteArray line = QByteArray(lineBytes, 'x') + "\r\n";
+    for (qsizetype written = 0; written < kBytes; written += lineBytes) file.write(line);
   }
   for (auto _ : state) {
     lwb::FleetlotCsvReader reader;
@@ -174,7 +172,7 @@ void CsvLongLine(benchmark::State& state) {
   }
   QFile::remove(path);
 }
-BENCHMARK(CsvLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CsvLines)->Arg(40)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
