@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,8 +28,8 @@ inline QTemporaryDir& Folder() {
 
 inline QString PathOf(const QString& name) { return Folder().path() + QLatin1Char('/') + name; }
 
-// The number of listings of the benchmarks over a large listings table: the environment
-// variable LWB_BENCH_LISTINGS, 100,000 when it is not set.
+// How many listings the grid, start, find and export benchmarks work on:
+// LWB_BENCH_LISTINGS when set to a positive number, else 100,000.
 inline int BenchListings() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("LWB_BENCH_LISTINGS", &ok);
@@ -56,6 +57,43 @@ inline void MakeProgramDatabase() {
   s.AppDatabase = lwb::Database::open(s.DatabasePath);
   lwb::UpdateDatabase();
   lwb::UpdateDatabase2();
+}
+
+// Adds that many listings (titles, a description of about 500 characters, categories,
+// item numbers, prices, dates, flags) in one transaction.
+inline void FillListings(lwb::Database& db, int count) {
+  const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(14);
+  db.beginTrans();
+  const QString sql = QStringLiteral(
+      "INSERT INTO Items (ShortDescription, Description, Category, CategoryNumber, KivoID, CurrentBidder, "
+      "MinBid, LastPrice, SalePrice, ShippingCost, InsuranceCost, Active, DateAuctionStarted, DateAuctionEnds, "
+      "ListingType, Quantity, StoreCategory, KPStatusID, [Group], AuctionLength, TrackingNumber) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+  for (int i = 0; i < count; ++i) {
+    db.execute(sql, {QStringLiteral("Vintage postcard lot number %1, mixed subjects").arg(i),
+                     description,
+                     QStringLiteral("Collectibles:Postcards:Topographical"),
+                     1000 + i % 500,
+                     i % 3 ? QString::number(3000000000LL + i) : QString(),
+                     i % 4 ? QStringLiteral("bidder%1").arg(i % 977) : QStringLiteral("---"),
+                     1.0 + i % 50,
+                     2.5 + i % 70,
+                     0.0,
+                     3.5,
+                     1.25,
+                     i % 7 ? -1 : 0,
+                     start.addSecs(i * 60),
+                     start.addSecs(i * 60).addDays(7),
+                     i % 10 ? 1 : 9,
+                     1,
+                     1 + i % 6,
+                     10 * (1 + i % 8),
+                     QStringLiteral("Group %1").arg(i % 20),
+                     QStringLiteral("7"),
+                     QString()});
+  }
+  db.commitTrans();
 }
 
 // `prepare` runs once the application exists, before the benchmarks; `finish` after them.

@@ -1,10 +1,14 @@
-// The main window over a listings table (titles, a description of about 500 characters,
-// categories, item numbers, prices, dates, flags) of LWB_BENCH_LISTINGS listings (100,000
-// when unset), on the offscreen platform:
+// The main window over LWB_BENCH_LISTINGS listings (100,000 unless set; titles, a
+// description of about 500 characters, categories, item numbers, prices, dates, flags),
+// on the offscreen platform:
 //   OpenAllListings   the all-listings view opened and its first screen of the grid
 //                     painted (target under 300 ms);
+//   OpenSortedView    the listings sorted by title, descending and ascending in turn,
+//                     through the sort box and its Sort button, and the first screen
+//                     painted (target under 300 ms at 1,000,000 listings);
 //   ScrollPages       the grid scrolled from top to bottom a page at a time, each page
-//                     painted: the slowest page (target under 20 ms) and the mean;
+//                     painted: the slowest page (target under 20 ms), the mean, the
+//                     median and the 99th percentile;
 //   peak_rss_mb       the process's peak memory with the listings open (target under
 //                     200 MB), reported with ScrollPages;
 //   FindText          Find of a title text that only a listing near the end holds, from
@@ -32,6 +36,8 @@
 
 #include <QElapsedTimer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,10 +46,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "bench_support.h"
 #include "core/forms.h"
 #include "core/state.h"
+#include "core/strings.h"
 #include "mainwindow/frmexportmultiview.h"
 #include "mainwindow/frmfind.h"
 #include "mainwindow/frmitems.h"
@@ -54,41 +63,6 @@
 namespace {
 
 const int kListings = lwbbench::BenchListings();
-
-void fillListings(lwb::Database& db) {
-  const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(14);
-  db.beginTrans();
-  const QString sql = QStringLiteral(
-      "INSERT INTO Items (ShortDescription, Description, Category, CategoryNumber, KivoID, CurrentBidder, "
-      "MinBid, LastPrice, SalePrice, ShippingCost, InsuranceCost, Active, DateAuctionStarted, DateAuctionEnds, "
-      "ListingType, Quantity, StoreCategory, KPStatusID, [Group], AuctionLength, TrackingNumber) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-  for (int i = 0; i < kListings; ++i) {
-    db.execute(sql, {QStringLiteral("Vintage postcard lot number %1, mixed subjects").arg(i),
-                     description,
-                     QStringLiteral("Collectibles:Postcards:Topographical"),
-                     1000 + i % 500,
-                     i % 3 ? QString::number(3000000000LL + i) : QString(),
-                     i % 4 ? QStringLiteral("bidder%1").arg(i % 977) : QStringLiteral("---"),
-                     1.0 + i % 50,
-                     2.5 + i % 70,
-                     0.0,
-                     3.5,
-                     1.25,
-                     i % 7 ? -1 : 0,
-                     start.addSecs(i * 60),
-                     start.addSecs(i * 60).addDays(7),
-                     i % 10 ? 1 : 9,
-                     1,
-                     1 + i % 6,
-                     10 * (1 + i % 8),
-                     QStringLiteral("Group %1").arg(i % 20),
-                     QStringLiteral("7"),
-                     QString()});
-  }
-  db.commitTrans();
-}
 
 lwb::frmItems* window = nullptr;
 
@@ -104,27 +78,51 @@ void OpenAllListings(benchmark::State& state) {
 }
 BENCHMARK(OpenAllListings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void OpenSortedView(benchmark::State& state) {
+  const int title = window->cmbSortOrder->findText(lwb::LoadResString(1002));
+  bool ascending = false;
+  for (auto _ : state) {
+    window->cmbSortOrder->setCurrentIndex(title);
+    window->ctPushAscDes->setChecked(ascending);
+    QElapsedTimer timer;
+    timer.start();
+    window->cmdSort_Click();
+    window->SSDBGridMV->viewport()->repaint();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    ascending = !ascending;
+  }
+  state.counters["rows"] = window->SSDBGridMV->Rows();
+  // Back to the order the other benchmarks expect.
+  window->cmbSortOrder->setCurrentIndex(window->cmbSortOrder->findText(QStringLiteral("ID")));
+  window->ctPushAscDes->setChecked(true);
+  window->cmdSort_Click();
+}
+BENCHMARK(OpenSortedView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
 void ScrollPages(benchmark::State& state) {
   lwb::ListingsGrid* grid = window->SSDBGridMV;
   QScrollBar* bar = grid->verticalScrollBar();
   for (auto _ : state) {
-    qint64 slowest = 0, total = 0;
-    int pages = 0;
+    qint64 total = 0;
+    std::vector<qint64> times;
     for (int value = 0;; value += bar->pageStep()) {
       QElapsedTimer timer;
       timer.start();
       bar->setValue(value);
       grid->viewport()->repaint();
       const qint64 elapsed = timer.nsecsElapsed();
-      slowest = std::max(slowest, elapsed);
+      times.push_back(elapsed);
       total += elapsed;
-      ++pages;
       if (value >= bar->maximum()) break;
     }
+    std::sort(times.begin(), times.end());
+    const auto share = [&](double q) { return double(times[size_t(q * double(times.size() - 1))]) / 1e6; };
     state.SetIterationTime(double(total) / 1e9);
-    state.counters["pages"] = pages;
-    state.counters["slowest_page_ms"] = double(slowest) / 1e6;
-    state.counters["mean_page_ms"] = double(total) / 1e6 / pages;
+    state.counters["pages"] = double(times.size());
+    state.counters["slowest_page_ms"] = double(times.back()) / 1e6;
+    state.counters["mean_page_ms"] = double(total) / 1e6 / double(times.size());
+    state.counters["p50_page_ms"] = share(0.5);
+    state.counters["p99_page_ms"] = share(0.99);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -325,7 +323,7 @@ int main(int argc, char** argv) {
   return lwbbench::RunBenchmarks(argc, argv, [] {
     lwb::SharedState& s = lwb::State();
     lwbbench::MakeProgramDatabase();
-    fillListings(*s.AppDatabase);
+    lwbbench::FillListings(*s.AppDatabase, kListings);
     // The program opens its database anew at every start.
     s.AppDatabase = lwb::Database::open(s.DatabasePath);
     s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));

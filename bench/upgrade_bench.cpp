@@ -1,6 +1,7 @@
 // Speed of the schema upgrade on a file of 100,000 listings (descriptions of about 1 KB):
-//   StartOnWholeFile   both passes at a start on a file that is up to date already (the
-//                      marker surveys and the corrections run at every start);
+//   StartOnWholeFile   both passes at a regular start (not the first: the program's own
+//                      item-specifics routines installed, the first run over) on a file
+//                      that is up to date already;
 //   FirstUpgrade       both passes on the shipped file holding the listings, which
 //                      brings it to the full schema (every listing rewritten);
 //   VacuumOfBaseFile   its yardstick: VACUUM of that same file, one full rewrite.
@@ -15,6 +16,8 @@
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
+#include "platform/settings.h"
+#include "specifics/services.h"
 
 namespace {
 
@@ -102,4 +105,10 @@ BENCHMARK(VacuumOfBaseFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) { return lwbbench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return lwbbench::RunBenchmarks(argc, argv, [] {
+    lwb::InstallSpecificsServices();
+    lwb::SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun"),
+                     QStringLiteral("False"));
+  });
+}

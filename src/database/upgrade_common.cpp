@@ -41,9 +41,14 @@ struct DeferredFill {
   QString ownDefault;
 };
 
+struct DeferredUpdate {
+  QString field, value, condition;
+};
+
 struct DeferredFills {
   bool open = false;
   QList<DeferredFill> fills;
+  QList<DeferredUpdate> updates;
 };
 
 DeferredFills& Deferred() {
@@ -101,7 +106,15 @@ void AddFields(const QString& table, const QList<NewField>& fields) {
   Deferred().fills << deferred;
 }
 
-void OpenDeferredFills() { Deferred() = {true, {}}; }
+void UpdateListings(const QString& field, const QString& value, const QString& condition) {
+  if (Deferred().open) {
+    Deferred().updates << DeferredUpdate{field, value, condition};
+    return;
+  }
+  Db().execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(field), value, condition));
+}
+
+void OpenDeferredFills() { Deferred() = {true, {}, {}}; }
 
 void CloseDeferredFills() { Deferred() = {}; }
 
@@ -112,12 +125,27 @@ void MakeDeferredFills() {
   QList<DeferredFill> fills;
   for (const DeferredFill& fill : Deferred().fills)
     if (db.fieldExists(items, fill.field)) fills << fill;
-  if (fills.isEmpty()) return;
+  QList<DeferredUpdate> updates;
+  for (const DeferredUpdate& update : Deferred().updates)
+    if (db.fieldExists(items, update.field)) updates << update;
+  Deferred().updates.clear();
+  if (fills.isEmpty()) {
+    // No pass over every listing: each update touches only its own listings, and one that
+    // fails is passed over, as it would have been on its own.
+    for (const DeferredUpdate& u : updates)
+      Try([&] {
+        db.execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(u.field), u.value, u.condition));
+      });
+    return;
+  }
   AllOrNothing([&] {
     // Storing a row again stores every field it reads, the appended ones with their
-    // fill values.
+    // fill values; the updates of the run are made in the same pass.
     const QString first = Quoted(fills.first().field);
-    db.execute(QStringLiteral("UPDATE Items SET %1 = %1").arg(first));
+    QString sets = QStringLiteral("%1 = %1").arg(first);
+    for (const DeferredUpdate& u : updates)
+      sets += QStringLiteral(", %1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(Quoted(u.field), u.condition, u.value);
+    db.execute(QStringLiteral("UPDATE Items SET ") + sets);
     for (const DeferredFill& fill : fills) {
       FieldDef def = db.field(items, fill.field)->def();
       def.defaultValue = fill.ownDefault;

@@ -52,6 +52,12 @@ struct NewField {
 // times, not once per step.
 void AddFields(const QString& table, const QList<NewField>& fields);
 
+// Sets a field of the listings that meet the condition to the value of an SQL
+// expression.  Inside a run of steps it is made at the end of the run: in the fills' one
+// pass over the listings when the run has fills, else on its own, touching only those
+// listings (through an index that serves the condition, where there is one).
+void UpdateListings(const QString& field, const QString& value, const QString& condition);
+
 // The deferred fills of a run: opened and closed by InOneTransaction.
 void OpenDeferredFills();
 // Stores every deferred fill in one pass over the listings and gives the fields their

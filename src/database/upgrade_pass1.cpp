@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "database/category_services.h"
+#include "database/listing_indexes.h"
 #include "database/schema_procedures.h"
 #include "database/table_definition.h"
 #include "database/theme_files.h"
@@ -171,7 +172,6 @@ void AddIpixOptions() {
 // The duration of each listing from its dates: the calendar days between start and
 // end, 3 or fewer giving "3", 5 giving "5", 10 or more "10", anything else "7".
 void AddAuctionLength() {
-  Database& db = Db();
   Try([&] {
     AllOrNothing([&] {
       AddFields(kItems, {F::withDefault(TextField(QStringLiteral("AuctionLength"), 50, false, QStringLiteral("7")))});
@@ -179,11 +179,11 @@ void AddAuctionLength() {
       const QString days = QStringLiteral(
           "CAST(julianday(substr(DateAuctionEnds, 1, 10)) - "
           "julianday(substr(DateAuctionStarted, 1, 10)) AS INTEGER)");
-      db.execute(QStringLiteral("UPDATE Items SET AuctionLength = CASE WHEN %1 IS NULL THEN '7' "
-                                "WHEN %1 >= 10 THEN '10' WHEN %1 <= 3 THEN '3' WHEN %1 = 5 THEN '5' "
-                                "ELSE '7' END "
-                                "WHERE DateAuctionStarted IS NOT NULL AND DateAuctionEnds IS NOT NULL")
-                     .arg(days));
+      UpdateListings(QStringLiteral("AuctionLength"),
+                     QStringLiteral("CASE WHEN %1 IS NULL THEN '7' WHEN %1 >= 10 THEN '10' WHEN %1 <= 3 THEN '3' "
+                                    "WHEN %1 = 5 THEN '5' ELSE '7' END")
+                         .arg(days),
+                     QStringLiteral("DateAuctionStarted IS NOT NULL AND DateAuctionEnds IS NOT NULL"));
     });
   });
 }
@@ -405,8 +405,8 @@ void AddGiftServicesFields() {
 
 void FixInspectionValue() {
   if (!Try([] {
-        Db().execute(QStringLiteral("UPDATE Items SET Aux10Text20 = 'Inspected Vehicle' "
-                                    "WHERE Aux10Text20 = 'Inspection Solution'"));
+        Db().execute(QStringLiteral("UPDATE Items SET Aux10Text20 = 'Inspected Vehicle' WHERE ") +
+                     kInspectionValueOld);
       }))
     MsgBox(QStringLiteral("Could not fix Inspection Solution in database."), vbExclamation);
 }
@@ -437,7 +437,7 @@ void RunLastSteps(const Markers& m) {
   StartupTrace(QStringLiteral("Picture4Path"));
   if (!field("Picture4Path")) AddPictureFields();
   StartupTrace(QStringLiteral("ImageLocation default"));
-  Try([] { Db().execute(QStringLiteral("UPDATE Items SET ImageLocation = 'Left' WHERE ImageLocation IS NULL")); });
+  Try([] { UpdateListings(QStringLiteral("ImageLocation"), QStringLiteral("'Left'"), kImageLocationMissing); });
   StartupTrace(QStringLiteral("Category size"));
   WidenCategories();
   StartupTrace(QStringLiteral("KivoID size"));

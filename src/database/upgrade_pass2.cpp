@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "database/category_services.h"
+#include "database/listing_indexes.h"
 #include "database/schema_procedures.h"
 #include "database/upgrade.h"
 #include "database/upgrade_common.h"
@@ -106,9 +107,7 @@ void CheckItemSpecifics() {
 // duration that is not a number is left alone.
 void RaiseStoreDurations() {
   Database& db = Db();
-  const auto rows = db.query(QStringLiteral(
-      "SELECT ID, AuctionLength FROM Items "
-      "WHERE ListingType = 7 AND trim(KivoID) = '' AND NOT CAST(AuctionLength AS REAL) >= 30"));
+  const auto rows = db.query(QStringLiteral("SELECT ID, AuctionLength FROM Items WHERE ") + kStoreDurationTooShort);
   QVariantList ids;
   for (const QVariantList& row : rows) {
     bool number = false;
@@ -192,6 +191,9 @@ void UpdateDatabase2() {
       }
     }
   });
+  // After the pass's fills, so they do not have to keep the new indexes up to date too.
+  StartupTrace(QStringLiteral("Listing indexes"));
+  Try(CreateListingIndexes);
 }
 
 }  // namespace lwb

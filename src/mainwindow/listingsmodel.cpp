@@ -212,18 +212,15 @@ QString ListingsModel::cellText(int row, int column) const {
 void ListingsModel::setKeys(std::vector<qint64> keys) {
   beginResetModel();
   keys_ = std::move(keys);
-  rowOf_.clear();
+  rowOf_.reset();
   blocks_.clear();
   recent_.clear();
   endResetModel();
 }
 
 int ListingsModel::rowOf(qint64 key) const {
-  if (rowOf_.isEmpty() && !keys_.empty()) {
-    rowOf_.reserve(qsizetype(keys_.size()));
-    for (size_t i = 0; i < keys_.size(); ++i) rowOf_.insert(keys_[i], int(i));
-  }
-  return rowOf_.value(key, -1);
+  if (!rowOf_) rowOf_ = std::make_unique<KeyPositions>(keys_);
+  return rowOf_->find(key);
 }
 
 void ListingsModel::dropCache() {

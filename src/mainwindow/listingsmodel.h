@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwindow/gridlayout.h"
+#include "platform/keypositions.h"
 
 namespace lwb {
 
@@ -99,7 +100,7 @@ class ListingsModel : public QAbstractTableModel {
   QList<GridColumn> columns_;
   QSet<int> selectedColumns_;
   std::vector<qint64> keys_;
-  mutable QHash<qint64, int> rowOf_;          // built on first use
+  mutable std::unique_ptr<KeyPositions> rowOf_;   // made on first use
   QStringList fields_;                        // Items fields the columns show, as stored
   std::vector<int> fieldOfColumn_;            // index into fields_, -1 when none
   bool lookupStores_ = false, lookupCharities_ = false, lookupStatuses_ = false;

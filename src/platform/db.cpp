@@ -1,6 +1,7 @@
 // The database: one SQLite connection, its prepared statements, schema inspection and
 // changes, and transactions.
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 
 #include "platform/db_internal.h"
@@ -228,6 +229,90 @@ void Database::Impl::transaction(Tx step) {
     schemaChanged();
   }
   --depth;
+}
+
+qint64 Database::Impl::dataVersion() {
+  // Read straight from the engine: a question about the file, not a statement of the
+  // program's (the fault hook does not see it).
+  sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA data_version")).stmt;
+  const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+  sqlite3_reset(stmt);
+  return version;
+}
+
+namespace {
+
+// A sort value as the engine compares it: numbers by value, texts and blobs by their
+// bytes (texts without regard to ASCII letter case when asked), Null equal to Null.
+class SortValue {
+ public:
+  void take(sqlite3_stmt* stmt, int column) {
+    type_ = sqlite3_column_type(stmt, column);
+    if (type_ == SQLITE_INTEGER || type_ == SQLITE_FLOAT) {
+      number_ = sqlite3_column_double(stmt, column);
+      whole_ = sqlite3_column_int64(stmt, column);
+    } else if (type_ != SQLITE_NULL) {
+      const void* data = type_ == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                                              : sqlite3_column_blob(stmt, column);
+      bytes_ = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column));
+    }
+  }
+  bool same(const SortValue& other, bool noCase) const {
+    const bool numeric = type_ == SQLITE_INTEGER || type_ == SQLITE_FLOAT;
+    const bool otherNumeric = other.type_ == SQLITE_INTEGER || other.type_ == SQLITE_FLOAT;
+    if (numeric || otherNumeric) {
+      if (!numeric || !otherNumeric) return false;
+      if (type_ == SQLITE_INTEGER && other.type_ == SQLITE_INTEGER) return whole_ == other.whole_;
+      return number_ == other.number_;
+    }
+    if (type_ != other.type_) return false;
+    if (type_ == SQLITE_NULL) return true;
+    if (bytes_.size() != other.bytes_.size()) return false;
+    if (type_ == SQLITE_TEXT && noCase)
+      return sqlite3_strnicmp(bytes_.constData(), other.bytes_.constData(), int(bytes_.size())) == 0;
+    return bytes_ == other.bytes_;
+  }
+
+ private:
+  int type_ = SQLITE_NULL;
+  double number_ = 0;
+  qint64 whole_ = 0;
+  QByteArray bytes_;
+};
+
+}  // namespace
+
+std::shared_ptr<KeyList> Database::Impl::keysOf(const QString& sql, const QVariantList& params, Ties ties) {
+  const qint64 version = dataVersion();
+  const auto known = sharedKeys.constFind(sql);   // the query names its order of ties
+  if (known != sharedKeys.cend() && known->serial == writeSerial && known->dataVersion == version &&
+      version >= 0 && known->params == params)
+    if (std::shared_ptr<KeyList> list = known->list.lock()) return list;
+  auto list = std::make_shared<KeyList>();
+  sqlite3_stmt* stmt = prepare(sql).stmt;
+  std::vector<qint64>& keys = list->keys;
+  if (ties == Ties::AsRead) {
+    for (bool row = start(stmt, sql, params); row; row = next(stmt)) keys.push_back(sqlite3_column_int64(stmt, 0));
+  } else {
+    const bool noCase = ties == Ties::TurnNoCase;
+    SortValue values[2];
+    int now = 0;
+    size_t run = 0;   // where the run of equal values read last begins
+    for (bool row = start(stmt, sql, params); row; row = next(stmt)) {
+      values[now].take(stmt, 1);
+      if (!keys.empty() && !values[now].same(values[1 - now], noCase)) {
+        std::reverse(keys.begin() + qsizetype(run), keys.end());
+        run = keys.size();
+      }
+      keys.push_back(sqlite3_column_int64(stmt, 0));
+      now = 1 - now;
+    }
+    std::reverse(keys.begin() + qsizetype(run), keys.end());
+  }
+  // Lists no recordset holds any more are forgotten.
+  sharedKeys.removeIf([](const auto& entry) { return entry.value().list.expired(); });
+  sharedKeys.insert(sql, SharedKeys{params, writeSerial, version, list});
+  return list;
 }
 
 // ---- Database -------------------------------------------------------------------------

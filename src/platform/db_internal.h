@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringEncoder>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/db.h"
+#include "platform/keypositions.h"
 
 namespace lwb::dbi {
 
@@ -95,6 +97,18 @@ void beforeStatement(const QString& sql);
 
 namespace lwb {
 
+// The row keys a keyed recordset reads when it opens.  Recordsets opened on the same
+// query while the database is unchanged share one list; a recordset that adds a row to
+// a shared list takes a copy of its own first.
+struct KeyList {
+  std::vector<qint64> keys;
+  std::unique_ptr<KeyPositions> positions;   // made on first use
+  int positionOf(qint64 key) {
+    if (!positions) positions = std::make_unique<KeyPositions>(keys);
+    return positions->find(key);
+  }
+};
+
 // A prepared statement kept by the database, with the read kinds of its columns.
 struct CachedStatement {
   sqlite3_stmt* stmt = nullptr;
@@ -116,6 +130,16 @@ struct Database::Impl {
   std::optional<QStringList> tableList;             // cached table names
   QHash<QString, QList<FieldInfo>> fieldCache;       // by lower-case table name
   std::unordered_set<Recordset::Impl*> recordsets;
+  // The key lists of open recordsets by their key query, with the state of the database
+  // they were read in: write serial and the engine's data version (which moves when
+  // another connection commits).
+  struct SharedKeys {
+    QVariantList params;
+    quint64 serial = 0;
+    qint64 dataVersion = 0;
+    std::weak_ptr<KeyList> list;
+  };
+  QHash<QString, SharedKeys> sharedKeys;
 
   enum class Tx { Begin, Commit, Rollback };
 
@@ -139,6 +163,15 @@ struct Database::Impl {
   const QList<FieldInfo>& tableFields(const QString& table);   // NotInCollection
   void schemaChanged();
   void transaction(Tx step);              // nests through savepoints
+  qint64 dataVersion();
+  // How a key query orders rows of equal sort values.  Descending on one column, the
+  // query reads the column's index backwards (falling keys within equal values) and
+  // gives the column as its second result; runs of equal values are turned round
+  // here, so they come in rising key order as with every other order.
+  enum class Ties { AsRead, TurnBinary, TurnNoCase };
+  // The keys the query gives now: the list of an open recordset that read them in the
+  // same state of the database, else read anew.
+  std::shared_ptr<KeyList> keysOf(const QString& sql, const QVariantList& params, Ties ties);
 };
 
 struct Recordset::Impl {
@@ -165,16 +198,17 @@ struct Recordset::Impl {
   QStringList sources;                    // the table column of each recordset column
   QList<FieldInfo> tableFields;
   QString keysSql, rowSql, blockSql;
+  Database::Impl::Ties ties = Database::Impl::Ties::AsRead;
   // The INSERT of an added row names the fields that were set (dirty); the others take
   // the table's defaults, which are what AddNew shows.  Made again for another set.
   QString insertSql;
   std::vector<bool> insertFields;         // the fields it names
   sqlite3_stmt* insertStmt = nullptr;     // from the database's cache, of this generation:
   quint64 insertGeneration = 0;
-  std::vector<qint64> keys;
+  std::shared_ptr<KeyList> list = std::make_shared<KeyList>();
+  const std::vector<qint64>& keys() const { return list->keys; }
   std::vector<bool> gone;                 // rows deleted through this recordset
   int goneCount = 0;
-  QHash<qint64, int> keyPos;              // built on first use
   QHash<qint64, QVariantList> cache;      // the rows read last
   quint64 cacheSerial = 0;
   int direction = 0;                      // of the last move: +1, -1, 0 (jump)
@@ -196,7 +230,7 @@ struct Recordset::Impl {
   void setUpNames();
   void loadKeys();
   void loadSnapshot();
-  int size() const { return int(keyed ? keys.size() : rows.size()); }
+  int size() const { return int(keyed ? keys().size() : rows.size()); }
   int live() const { return size() - goneCount; }
   bool isGone(int p) const { return goneCount > 0 && gone[size_t(p)]; }
   bool hasCurrent() const { return pos >= 0 && pos < size() && !isGone(pos); }

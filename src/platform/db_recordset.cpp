@@ -20,6 +20,45 @@ constexpr int kLastFindRun = 16384;
   fail(DbErrorKind::NoCurrentRecord, QStringLiteral("No current record."));
 }
 
+// The key query of the whole table is written one way however the statement spelled it,
+// so recordsets on it share their keys.
+QString keyedFrom(const dbi::SimpleSelect& select, const QString& table) {
+  const auto tokens = dbi::tokenize(select.from, 3);
+  return tokens.size() == 2 ? QStringLiteral("FROM ") + dbi::quoteIdent(table) : select.from;
+}
+
+// True when the order is the rows' own key, ascending (or none): the key query then
+// orders by rowid alone.
+bool byKey(const QString& orderBy, const QList<FieldInfo>& fields) {
+  const auto tokens = dbi::tokenize(orderBy, 3);
+  if (tokens.empty()) return true;
+  if (tokens.size() > 2) return false;
+  const auto word = [&](const dbi::Token& t) { return orderBy.mid(t.start, t.length); };
+  if (tokens.size() == 2 && (tokens[1].kind != dbi::Token::Word || word(tokens[1]).compare(u"ASC", Qt::CaseInsensitive) != 0))
+    return false;
+  if (tokens[0].kind != dbi::Token::Word && tokens[0].kind != dbi::Token::Ident) return false;
+  const QString name = dbi::identifier(orderBy, tokens[0]);
+  if (name.compare(u"rowid", Qt::CaseInsensitive) == 0) return true;
+  return std::any_of(fields.cbegin(), fields.cend(), [&](const FieldInfo& f) {
+    return f.counter && f.name.compare(name, Qt::CaseInsensitive) == 0;
+  });
+}
+
+// The column of an order that is one column of the table, descending.
+std::optional<QString> descendingColumn(const QString& orderBy, const QList<FieldInfo>& fields) {
+  const auto tokens = dbi::tokenize(orderBy, 3);
+  if (tokens.size() != 2 || tokens[1].kind != dbi::Token::Word ||
+      orderBy.mid(tokens[1].start, tokens[1].length).compare(u"DESC", Qt::CaseInsensitive) != 0 ||
+      (tokens[0].kind != dbi::Token::Word && tokens[0].kind != dbi::Token::Ident))
+    return std::nullopt;
+  const QString name = dbi::identifier(orderBy, tokens[0]);
+  const auto f = std::find_if(fields.cbegin(), fields.cend(), [&](const FieldInfo& field) {
+    return field.name.compare(name, Qt::CaseInsensitive) == 0;
+  });
+  if (f == fields.cend() || f->counter) return std::nullopt;
+  return f->name;
+}
+
 }  // namespace
 
 // ---- Recordset::Impl --------------------------------------------------------------------
@@ -29,10 +68,9 @@ Recordset::Impl::~Impl() { detach(); }
 void Recordset::Impl::detach() {
   if (db) db->recordsets.erase(this);
   db = nullptr;
-  keys = {};
+  list = std::make_shared<KeyList>();
   gone = {};
   goneCount = 0;
-  keyPos.clear();
   cache.clear();
   rows = {};
   buffer.clear();
@@ -82,9 +120,23 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
       columnSources << f->name;
     }
   }
-  const QString keySql =
-      QStringLiteral("SELECT rowid ") + select.from + QStringLiteral(" ORDER BY ") +
-      (select.orderBy.isEmpty() ? QStringLiteral("rowid") : select.orderBy + QStringLiteral(", rowid"));
+  const QString from = keyedFrom(select, tableName);
+  QString keySql = QStringLiteral("SELECT rowid ") + from + QStringLiteral(" ORDER BY ") +
+                   (byKey(select.orderBy, tableFields) ? QStringLiteral("rowid")
+                                                       : select.orderBy + QStringLiteral(", rowid"));
+  Database::Impl::Ties keyTies = Database::Impl::Ties::AsRead;
+  if (const auto column = descendingColumn(select.orderBy, tableFields)) {
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db->db, "main", tableName.toUtf8().constData(), column->toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr) == SQLITE_OK && collation) {
+      const bool noCase = qstricmp(collation, "NOCASE") == 0;
+      if (noCase || qstricmp(collation, "BINARY") == 0) {
+        const QString quoted = dbi::quoteIdent(*column);
+        keySql = QStringLiteral("SELECT rowid, %1 %2 ORDER BY %1 DESC, rowid DESC").arg(quoted, from);
+        keyTies = noCase ? Database::Impl::Ties::TurnNoCase : Database::Impl::Ties::TurnBinary;
+      }
+    }
+  }
   try {
     db->prepare(keySql);
   } catch (const DbError&) {
@@ -96,6 +148,7 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
   fields = columns;
   sources = columnSources;
   keysSql = keySql;
+  ties = keyTies;
   setUpNames();
   missingRequired.clear();
   for (const FieldInfo& f : tableFields)
@@ -118,14 +171,10 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
 }
 
 void Recordset::Impl::loadKeys() {
-  keys.clear();
   gone.clear();
   goneCount = 0;
-  keyPos.clear();
   cache.clear();
-  sqlite3_stmt* stmt = db->prepare(keysSql).stmt;
-  for (bool row = db->start(stmt, keysSql, params); row; row = db->next(stmt))
-    keys.push_back(sqlite3_column_int64(stmt, 0));
+  list = db->keysOf(keysSql, params, ties);
   pos = 0;
   direction = 1;
 }
@@ -172,10 +221,10 @@ const QVariantList& Recordset::Impl::current() {
     cache.clear();
     cacheSerial = db->writeSerial;
   }
-  auto it = cache.constFind(keys[size_t(pos)]);
+  auto it = cache.constFind(keys()[size_t(pos)]);
   if (it == cache.cend()) {
     fetch();
-    it = cache.constFind(keys[size_t(pos)]);
+    it = cache.constFind(keys()[size_t(pos)]);
     if (it == cache.cend())
       fail(DbErrorKind::NoCurrentRecord, QStringLiteral("The record has been deleted."));
   }
@@ -195,15 +244,15 @@ void Recordset::Impl::fetch() {
   };
   if (direction == 0) {
     sqlite3_stmt* stmt = db->prepare(rowSql).stmt;
-    if (db->start(stmt, rowSql, {keys[size_t(pos)]})) {
-      store(stmt, keys[size_t(pos)], 0);
+    if (db->start(stmt, rowSql, {keys()[size_t(pos)]})) {
+      store(stmt, keys()[size_t(pos)], 0);
       sqlite3_reset(stmt);
     }
     return;
   }
   QVariantList block;
   for (int p = pos; p >= 0 && p < size() && block.size() < kBlock; p += direction)
-    if (!isGone(p)) block << keys[size_t(p)];
+    if (!isGone(p)) block << keys()[size_t(p)];
   while (block.size() < kBlock) block << QVariant();
   sqlite3_stmt* stmt = db->prepare(blockSql).stmt;
   for (bool row = db->start(stmt, blockSql, block); row; row = db->next(stmt))
@@ -237,13 +286,7 @@ void Recordset::Impl::moveTo(int p, int dir) {
   direction = dir;
 }
 
-int Recordset::Impl::positionOf(qint64 key) {
-  if (keyPos.isEmpty()) {
-    keyPos.reserve(qsizetype(keys.size()));
-    for (size_t i = 0; i < keys.size(); ++i) keyPos.insert(keys[i], int(i));
-  }
-  return keyPos.value(key, -1);
-}
+int Recordset::Impl::positionOf(qint64 key) { return list->positionOf(key); }
 
 bool Recordset::Impl::find(const QString& condition, const QVariantList& findParams, int from,
                            int step) {
@@ -268,8 +311,8 @@ bool Recordset::Impl::find(const QString& condition, const QVariantList& findPar
     QHash<qint64, int> positions;
     for (; inRows(p) && positions.size() < run; p += step)
       if (!isGone(p)) {
-        positions.insert(keys[size_t(p)], p);
-        runParams << keys[size_t(p)];
+        positions.insert(keys()[size_t(p)], p);
+        runParams << keys()[size_t(p)];
       }
     // One statement text per run length: a short run is filled up with Nulls.
     for (qsizetype n = positions.size(); n < run; ++n) runParams << QVariant();
@@ -420,7 +463,7 @@ bool Recordset::NoMatch() const { return d->noMatch; }
 qint64 Recordset::Bookmark() const {
   d->ensureOpen();
   if (!d->hasCurrent()) noCurrentRecord();
-  return d->keyed ? d->keys[size_t(d->pos)] : d->pos;
+  return d->keyed ? d->keys()[size_t(d->pos)] : d->pos;
 }
 
 void Recordset::setBookmark(qint64 key) {
@@ -526,13 +569,15 @@ void Recordset::Update() {
     db.exec(d->insertStmt, d->insertSql);
     const qint64 key = sqlite3_last_insert_rowid(db.db);
     const bool atEnd = d->pos >= d->size();
-    d->keys.push_back(key);
+    // Other recordsets sharing the keys do not get the new row.
+    if (d->list.use_count() > 1) d->list = std::make_shared<KeyList>(KeyList{d->keys(), nullptr});
+    d->list->keys.push_back(key);
     if (d->goneCount > 0) d->gone.push_back(false);
-    if (!d->keyPos.isEmpty()) d->keyPos.insert(key, d->size() - 1);
+    if (d->list->positions) d->list->positions->set(key, d->size() - 1);
     if (atEnd) d->pos = d->size();
     d->lastModified = key;
   } else {
-    const qint64 key = d->keys[size_t(d->pos)];
+    const qint64 key = d->keys()[size_t(d->pos)];
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < d->fields.size(); ++i) {
@@ -570,8 +615,8 @@ void Recordset::Delete() {
   if (!d->hasCurrent()) noCurrentRecord();
   d->mode = Impl::Mode::None;
   d->db->run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(dbi::quoteIdent(d->table)),
-             {d->keys[size_t(d->pos)]});
-  if (d->gone.empty()) d->gone.assign(d->keys.size(), false);
+             {d->keys()[size_t(d->pos)]});
+  if (d->gone.empty()) d->gone.assign(d->keys().size(), false);
   d->gone[size_t(d->pos)] = true;
   ++d->goneCount;
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "core/helpers.h"
+#include "database/listing_indexes.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/xml.h"
@@ -251,11 +252,9 @@ void ConvertAllItemSpecifics(bool) {
   Database& db = AppDb();
   AllOrNothing(db, [&] {
     // One pass over the table finds both the earliest format and the categories to convert.
-    const QList<QVariantList> rows = db.query(QStringLiteral(
-        "SELECT ID, XMLBlob, AddItemXMLBlob, XMLBlob2, AddItemXMLBlob2 FROM Items "
-        "WHERE substr(XMLBlob, 1, 5) = '<Doma' "
-        "OR (trim(XMLBlob, ' ') <> '' AND trim(AddItemXMLBlob, ' ') = '') "
-        "OR (trim(XMLBlob2, ' ') <> '' AND trim(AddItemXMLBlob2, ' ') = '')"));
+    const QList<QVariantList> rows = db.query(
+        QStringLiteral("SELECT ID, XMLBlob, AddItemXMLBlob, XMLBlob2, AddItemXMLBlob2 FROM Items WHERE ") +
+        kItemSpecificsToConvert);
     for (QVariantList row : rows) {
       if (row.value(1).toString().startsWith(QLatin1String("<Doma"))) {
         db.execute(QStringLiteral("UPDATE Items SET XMLBlob = '' WHERE ID = ?"), {row.value(0)});

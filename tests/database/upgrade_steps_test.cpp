@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/state.h"
+#include "database/listing_indexes.h"
 #include "platform/settings.h"
 #include "upgrade_fixture.h"
 
@@ -52,6 +53,20 @@ TEST_F(UpgradeStepsTest, EveryStartCorrectionsTouchOnlyTheRowsThatNeedThem) {
   start();
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Regions").toInt(), regions);
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Regions WHERE RegionName = 'Edinburgh' AND SiteID = 2").toInt(), 0);
+}
+
+// A start's corrections find their listings through partial indexes that hold only the
+// listings needing them: a start does not read every listing.
+TEST_F(UpgradeStepsTest, EveryStartCorrectionsFindTheirListingsThroughAnIndex) {
+  openWhole();
+  for (const QString& condition :
+       {kImageLocationMissing, kItemSpecificsToConvert, kStoreDurationTooShort, kInspectionValueOld}) {
+    QStringList plan;
+    for (const QVariantList& row : db().query("EXPLAIN QUERY PLAN SELECT ID FROM Items WHERE " + condition))
+      plan << row.last().toString();
+    EXPECT_TRUE(plan.join(u'\n').contains(QStringLiteral("INDEX Items.Fix"))) << condition.toStdString() << ": "
+                                                                              << plan.join(u'\n').toStdString();
+  }
 }
 
 TEST_F(UpgradeStepsTest, SitesOfTheOlderSeedAreRenewedAndGetTheirVersionFieldsAtTheNextStart) {

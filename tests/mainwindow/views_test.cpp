@@ -225,6 +225,24 @@ TEST_F(ViewsTest, ReSortBuildsTheQueryFromTheStoredViewTheEntryAndTheDirection) 
   }
 }
 
+// A sorted view reads its order from an index, whatever entry of the sort box is chosen:
+// the database never sorts the whole table for it.
+TEST_F(ViewsTest, EverySortEntryIsReadInOrderFromAnIndex) {
+  lwb::frmItems& w = loadWindow();
+  w.ctPushAscDes->setChecked(true);
+  for (int i = 0; i < w.cmbSortOrder->count(); ++i) {
+    w.cmbSortOrder->setCurrentIndex(i);
+    w.cmdSort_Click();
+    const QString sql = State().ViewSql;
+    const QString field = sql.section(QStringLiteral("ORDER BY "), 1).section(u' ', 0, 0);
+    QStringList plan;
+    for (const QVariantList& row :
+         State().AppDatabase->query(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Items ORDER BY %1, rowid").arg(field)))
+      plan << row.last().toString();
+    EXPECT_FALSE(plan.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << sql.toStdString() << ": " << plan.join(u'\n').toStdString();
+  }
+}
+
 TEST_F(ViewsTest, ChoosingAnEntryOrDirectionOnlyRecordsIt) {
   addListings(2);
   lwb::frmItems& w = loadWindow();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/db.h"
+#include "platform/keypositions.h"
 #include "support/fixture.h"
 
 namespace {
@@ -155,6 +156,27 @@ TEST_F(RecordsetTest, SelectOrdersTiesByKeyAndKeepsItsColumns) {
   rs->Requery();
   EXPECT_EQ(rs->value("ID"), QVariant(7));
   EXPECT_EQ(rs->RecordCount(), 6);
+}
+
+// Descending on one column, equal values still come in rising key order, read from an
+// index or sorted: the engine's own order by the column and then the key is the answer.
+TEST_F(RecordsetTest, DescendingOrdersKeepEqualValuesInKeyOrder) {
+  const QList<QVariantList> rows{
+      {"b", 5, "2024-01-02 10:00:00"}, {QVariant(), QVariant(), QVariant()}, {"B", 5.0, "2024-01-02 10:00:00"},
+      {"a", 2.5, "2024-01-01 00:00:00"}, {QVariant(), "text", QVariant()}, {"A", 5, "2024-01-02 10:00:00"},
+      {"ab", 2.5, "2024-01-01 00:00:01"}, {"b", QVariant(), "2024-01-02 10:00:00"}};
+  for (const QVariantList& r : rows) db->execute("INSERT INTO Items (Title, Price, Ends) VALUES (?, ?, ?)", r);
+  for (const bool indexed : {false, true}) {
+    if (indexed)
+      for (const char* column : {"Title", "Price", "Ends"}) db->createIndex("Items", lwb::IndexDef{column, {column}});
+    for (const char* column : {"Title", "Price", "Ends"}) {
+      QList<int> expected;
+      for (const QVariantList& row : db->query(QString("SELECT ID FROM Items ORDER BY %1 DESC, ID").arg(column)))
+        expected << row[0].toInt();
+      auto rs = db->openRecordset(QString("SELECT * FROM Items ORDER BY %1 DESC").arg(column));
+      EXPECT_EQ(walk(*rs), expected) << column << (indexed ? " with an index" : "");
+    }
+  }
 }
 
 TEST_F(RecordsetTest, AddedRowIsLastAndTheCurrentRowStays) {
@@ -486,6 +508,81 @@ TEST_F(RecordsetTest, RowsReadInBlocksMatchTheTable) {
     ASSERT_EQ(rs->value("Title"), expected[i][1]) << i;
   }
   EXPECT_EQ(i, -1);
+}
+
+// Recordsets opened on the same rows share their keys while the database is unchanged;
+// each still sees what it was opened on, its own added rows and every row written
+// before it opened, through this connection or another.
+TEST_F(RecordsetTest, RecordsetsOnTheSameRowsSeeEveryChangeMadeBeforeTheyOpen) {
+  for (int i = 0; i < 5; ++i) add(QString::number(i), i);
+  auto table = db->openRecordset("Items");
+  // The same rows, spelled in other ways: in key order, by the counter field.
+  for (const char* sql : {"SELECT * FROM Items ORDER BY ID", "select * from ITEMS order by id asc;"}) {
+    auto same = db->openRecordset(sql);
+    EXPECT_EQ(walk(*same), walk(*table)) << sql;
+  }
+  auto first = db->openRecordset("SELECT * FROM Items ORDER BY ID");
+  auto second = db->openRecordset("SELECT * FROM Items ORDER BY ID");
+  first->AddNew();
+  first->setValue("Title", "new");
+  first->Update();
+  EXPECT_EQ(first->RecordCount(), 6);
+  EXPECT_EQ(second->RecordCount(), 5);          // not opened with the new row
+  second->Delete();                             // nor does a deletion reach the other
+  EXPECT_EQ(first->RecordCount(), 6);
+  EXPECT_EQ(db->openRecordset("SELECT * FROM Items ORDER BY ID")->RecordCount(), 5);
+
+  // A row another connection adds is there for a recordset opened afterwards, while
+  // one opened before it keeps its rows.
+  auto held = db->openRecordset("SELECT * FROM Items ORDER BY Title");
+  auto other = Database::open(homePath() + "/test.db");
+  other->execute("INSERT INTO Items (Title, Price) VALUES ('zz', 9)");
+  auto after = db->openRecordset("SELECT * FROM Items ORDER BY Title");
+  EXPECT_EQ(held->RecordCount(), 5);
+  EXPECT_EQ(after->RecordCount(), 6);
+  after->MoveLast();
+  EXPECT_EQ(after->value("Title"), QVariant("zz"));
+  held->Requery();
+  EXPECT_EQ(held->RecordCount(), 6);
+
+  // A row added in a transaction that is rolled back is gone for the next recordset.
+  db->beginTrans();
+  add("gone", 1);
+  EXPECT_EQ(db->openRecordset("Items")->RecordCount(), 7);
+  db->rollback();
+  EXPECT_EQ(db->openRecordset("Items")->RecordCount(), 6);
+}
+
+// Positions of keys, dense (a counter with holes) or spread thinly, and keys added.
+TEST(KeyPositions, FindsEveryKeyAndNothingElse) {
+  const qint64 big = std::numeric_limits<qint64>::max(), small = std::numeric_limits<qint64>::min();
+  const struct {
+    const char* name;
+    std::vector<qint64> keys;
+    std::vector<qint64> absent;
+  } cases[] = {
+      {"empty", {}, {0, 1, -1}},
+      {"counter in sort order", {7, 3, 5, 4, 6}, {2, 8, 0}},
+      {"counter with holes", {1, 10, 100, 1000}, {0, 2, 999, 1001}},
+      {"negative keys", {-5, -1, 3}, {-4, 0, 4}},
+      {"spread thinly", {1, 1LL << 40, -(1LL << 50)}, {2, (1LL << 40) + 1}},
+      {"the ends of the range", {small, big, 0}, {small + 1, big - 1}},
+  };
+  for (const auto& c : cases) {
+    lwb::KeyPositions positions(c.keys);
+    for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(positions.find(c.keys[i]), int(i)) << c.name;
+    for (qint64 key : c.absent) EXPECT_EQ(positions.find(key), -1) << c.name << " " << key;
+    // Keys added: the next counter value, one far beyond, one before the first.
+    const int n = int(c.keys.size());
+    positions.set(1001, n);
+    positions.set(1LL << 45, n + 1);
+    positions.set(-(1LL << 45), n + 2);
+    EXPECT_EQ(positions.find(1001), n) << c.name;
+    EXPECT_EQ(positions.find(1LL << 45), n + 1) << c.name;
+    EXPECT_EQ(positions.find(-(1LL << 45)), n + 2) << c.name;
+    for (size_t i = 0; i < c.keys.size(); ++i)
+      if (c.keys[i] != 1001) EXPECT_EQ(positions.find(c.keys[i]), int(i)) << c.name << " after adding";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Indexes of the listings table that keep the program quick however many listings a
+// seller keeps: one on each field the main window's sort box orders by (the key among
+// them), so a view reads its order from an index, and partial indexes that hold only
+// the listings a start's fix-up has to correct, so a start finds them without reading
+// every listing.
+#include <QString>
+#include <QStringList>
+
+namespace lwb {
+
+// The listings a start's fix-ups correct, as conditions on the listings table.  A query
+// that finds them must use the condition as it stands here: the engine uses a partial
+// index only for the condition it was made with.
+extern const QString kImageLocationMissing;      // no picture placement
+extern const QString kItemSpecificsToConvert;    // item specifics not in the request form
+extern const QString kStoreDurationTooShort;     // store items of less than 30 days
+extern const QString kInspectionValueOld;        // the inspection company's old name
+
+// The fields the sort box orders by, as the listings table names them.
+const QStringList& SortableListingFields();
+
+// Makes the indexes the listings table lacks (an upgrade step; a field that is missing
+// gets none, and the next start tries again).
+void CreateListingIndexes();
+
+}  // namespace lwb
