@@ -6,6 +6,9 @@
 //                      1,000 children in that tree.  Target: under 50 ms.
 //   ConvertNothing     ConvertAllItemSpecifics on 100,000 listings with nothing to
 //                      convert, as every start runs it.  Target: under 200 ms.
+//   KeywordSearch      the category dialog's keyword search in that tree, 2,000 hits,
+//                      each with its path name from the category picker.  Target: under
+//                      300 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include "platform/settings.h"
 #include "specifics/attributes.h"
 #include "specifics/categories.h"
+#include "specifics/categorychoice.h"
 #include "specifics/conversions.h"
 #include "support/fake_catalogue.h"
 #include "support/fake_marketplace.h"
@@ -96,29 +100,40 @@ void CategoryDownload(benchmark::State& state) {
   }
 }
 
-void OpenBranch(benchmark::State& state) {
-  OpenDatabase(QStringLiteral("download.db"));   // the tree the download stored, or the same made here
-  lwb::Database& db = *State().AppDatabase;
-  if (!db.tableExists(QStringLiteral("Categories"))) {
-    db.beginTrans();
-    lwb::CreateCategoriesTable(db);
-    for (const lwbtest::FakeCategory& c : Tree())
-      db.execute(QStringLiteral("INSERT INTO Categories (CatName, CatNumber, Parent) VALUES (?, ?, ?)"),
-                 {QString::fromStdString(c.name), std::stod(c.id), c.id == c.parentId ? 0.0 : std::stod(c.parentId)});
-    db.commitTrans();
-  }
-  if (!lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL))) {
-    state.SkipWithError("the category control does not load");
-    return;
-  }
-  std::unique_ptr<QWidget> picker;
+// The tree in Categories, stored here when the download has not stored it.
+void StoreTree(lwb::Database& db) {
+  if (db.tableExists(QStringLiteral("Categories"))) return;
+  db.beginTrans();
+  lwb::CreateCategoriesTable(db);
+  for (const lwbtest::FakeCategory& c : Tree())
+    db.execute(QStringLiteral("INSERT INTO Categories (CatName, CatNumber, Parent) VALUES (?, ?, ?)"),
+               {QString::fromStdString(c.name), std::stod(c.id), c.id == c.parentId ? 0.0 : std::stod(c.parentId)});
+  db.commitTrans();
+}
+
+// A category picker on the database, from its library; null when it does not load.
+lwb::HostedControl* MakePicker(lwb::Database& db) {
+  if (!lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL))) return nullptr;
   lwb::HostedControl* control = lwb::CreateControl(QStringLiteral("Category.Categories"), nullptr);
-  picker.reset(control->widget());
-  picker->resize(800, 300);
-  picker->show();
+  if (!control) return nullptr;
   control->invoke(0x68030008, {QVariant::fromValue<void*>(db.handle())});
   control->invoke(0x6803000E, {QStringLiteral(":")});
   control->invoke(0x60030009);
+  return control;
+}
+
+void OpenBranch(benchmark::State& state) {
+  OpenDatabase(QStringLiteral("download.db"));   // the tree the download stored, or the same made here
+  lwb::Database& db = *State().AppDatabase;
+  StoreTree(db);
+  lwb::HostedControl* control = MakePicker(db);
+  if (!control) {
+    state.SkipWithError("the category control does not load");
+    return;
+  }
+  std::unique_ptr<QWidget> picker(control->widget());
+  picker->resize(800, 300);
+  picker->show();
   auto* top = picker->findChild<QListWidget*>(QStringLiteral("lstCategory0"));
   auto* branches = picker->findChild<QListWidget*>(QStringLiteral("lstCategory1"));
   auto* leaves = picker->findChild<QListWidget*>(QStringLiteral("lstCategory2"));
@@ -143,11 +158,37 @@ void ConvertNothing(benchmark::State& state) {
   for (auto _ : state) lwb::ConvertAllItemSpecifics(false);
 }
 
+void KeywordSearch(benchmark::State& state) {
+  OpenDatabase(QStringLiteral("search.db"));
+  lwb::Database& db = *State().AppDatabase;
+  StoreTree(db);
+  constexpr int kHits = 2000;
+  if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE CatName LIKE '%gadget%'")).toInt() != kHits)
+    db.execute(QStringLiteral("UPDATE Categories SET CatName = CatName || ' Gadget' WHERE rowid IN "
+                              "(SELECT rowid FROM Categories WHERE Parent <> 0 ORDER BY rowid DESC LIMIT %1)")
+                   .arg(kHits));
+  lwb::HostedControl* control = MakePicker(db);
+  if (!control) {
+    state.SkipWithError("the category control does not load");
+    return;
+  }
+  std::unique_ptr<QWidget> picker(control->widget());
+  const auto pathOf = [control](qint64 number) {
+    control->invoke(0x68030005, {QString::number(number)});
+    return control->invoke(0x6003000D).toString();
+  };
+  for (auto _ : state) {
+    const QList<lwb::CategoryEntry> hits = lwb::SearchCategories(db, QStringLiteral("gadget"), pathOf);
+    if (hits.size() != kHits || hits.first().text.isEmpty()) state.SkipWithError("the search did not find the hits");
+  }
+}
+
 }  // namespace
 
 BENCHMARK(CategoryDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OpenBranch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertNothing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(KeywordSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -40,6 +40,8 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "specifics/catalogueproduct.h"
+#include "submission/catalogue.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -402,6 +404,8 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
 
   readEdition(commandLine);
   InstallSpecificsServices();
+  // A listing tied to a catalogue product is sent with the product.
+  CatalogueProductConverter() = AddCatalogueProduct;
   registerBundledControls();
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");

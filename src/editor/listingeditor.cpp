@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/codetables.h"
+#include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "editor/picturethumbnail.h"
@@ -526,6 +527,12 @@ void ListingEditor::buildOtherPages() {
 }
 
 void ListingEditor::connectEvents() {
+  // The shared state names the listing shown: its ID, item number and title.
+  connect(txtID, &QLineEdit::textChanged, this,
+          [](const QString& text) { State().CurrentItemID = qint32(text.toLongLong()); });
+  connect(txtKivoID, &QLineEdit::textChanged, this, [](const QString& text) { State().CurrentKivoID = text; });
+  connect(txtShortDescription, &QLineEdit::textChanged, this,
+          [](const QString& text) { State().CurrentShortDescription = text; });
   connect(txtKivoID, &QLineEdit::textChanged, this, &ListingEditor::txtKivoID_Change);
   connect(txtShortDescription, &QLineEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
   connect(txtDescription, &QPlainTextEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
@@ -556,6 +563,11 @@ void ListingEditor::connectEvents() {
     }
   });
   connect(txtCategoryNumber, &QLineEdit::textChanged, this, &ListingEditor::UpdateAdditionalAttributes);
+  // A typed category number shows its category's path name.
+  for (auto [number, name] : {std::pair{txtCategoryNumber, txtCategory}, std::pair{txtCategoryNumber2, txtCategory2}})
+    connect(number, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+      if (categoryName) name->setText(categoryName(text));
+    });
   for (int i = 0; i < 6; ++i) {
     connect(txtPicturePath[size_t(i)], &QLineEdit::textChanged, this, [this, i] { txtPicturePath_Change(i); });
     connect(cmdDeletePic[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdDeletePic_Click(i); });

@@ -307,8 +307,6 @@ class frmItems : public QMainWindow {
   void ClearLog();
   void SaveLayout();
   void DeleteLayout();
-  // The picture path boxes into the shared picture list (the after-sale windows use it).
-  void CollectPictureFiles();
   // A request of the listing editor for another window or command.
   void EditorRequest(const QString& call);
   // Declares the windows of the editor's requests and of the after-sale commands that

@@ -26,6 +26,7 @@
 #include "core/webpages.h"
 #include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
+#include "mainwindow/aftersalewiring.h"
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
@@ -125,6 +126,7 @@ void frmItems::Form_Load() {
   SetMainWindowCloser([this] { close(); });
   InstallOptionsHost();
   InstallSubmissionHost(*this);
+  InstallAfterSaleHost(*this);
 
   // The store-category and checkout-status combos from their tables.
   step([&] { RequeryStoreCategories(); });

@@ -128,6 +128,16 @@ XmlElement ApiRequest::element(const QString& name) const {
   return {};
 }
 
+bool ApiRequest::remove(const QString& name) {
+  for (qsizetype i = 0; i < elements_.size(); ++i)
+    if (elements_[i].name == name) {
+      elements_.removeAt(i);
+      lineEnds_.removeAt(i);
+      return true;
+    }
+  return false;
+}
+
 QString ApiRequest::verb() const { return element(QStringLiteral("Verb")).value; }
 int ApiRequest::siteId() const { return shortNumber(element(QStringLiteral("SiteId")).value); }
 int ApiRequest::detailLevel() const { return shortNumber(element(QStringLiteral("DetailLevel")).value); }

@@ -74,6 +74,8 @@ class ApiRequest {
 
   // The first element of that name; a null element when there is none.
   XmlElement element(const QString& name) const;
+  // Removes the first element of that name, with its line end; false when there is none.
+  bool remove(const QString& name);
 
   QString verb() const;        // text of Verb
   // SiteId and DetailLevel as 16-bit whole numbers; 0 when missing or not such a number.

@@ -8,10 +8,9 @@ namespace lwb {
 
 namespace {
 
-std::optional<QString> motorCode(int type, const QString& displayText) {
+std::optional<QString> firstId(const QString& sql, const QVariantList& params) {
   try {
-    const QList<QVariantList> rows = AppDb().query(
-        QStringLiteral("SELECT ID FROM MotorValues WHERE Type = ? AND DisplayStr = ? LIMIT 1"), {type, displayText});
+    const QList<QVariantList> rows = AppDb().query(sql, params);
     if (rows.isEmpty() || rows.first().value(0).isNull()) return std::nullopt;
     return rows.first().value(0).toString();
   } catch (const DbError&) {
@@ -44,8 +43,21 @@ ApiRequest ConvertToProductXML(const ApiRequest& request, qint64 listingId) {
   return converter ? converter(request, listingId) : request;
 }
 
-std::optional<QString> MotorMakeCode(const QString& displayText) { return motorCode(33, displayText); }
-std::optional<QString> MotorModelCode(const QString& displayText) { return motorCode(54, displayText); }
-std::optional<QString> MotorEngineCode(const QString& displayText) { return motorCode(51, displayText); }
+std::optional<QString> MotorMakeCode(const QString& displayText) {
+  return firstId(QStringLiteral("SELECT ID FROM MotorValues WHERE Type = 33 AND DisplayStr = ? LIMIT 1"), {displayText});
+}
+
+std::optional<QString> MotorModelCode(const QString& displayText, qint64 year, const QString& makeCode) {
+  return firstId(QStringLiteral("SELECT m.Model FROM MotorMakes m JOIN MotorValues v ON v.ID = m.Model AND v.Type = 54 "
+                                "WHERE v.DisplayStr = ? AND m.Year = ? AND m.Make = ? LIMIT 1"),
+                 {displayText, year, makeCode.toLongLong()});
+}
+
+std::optional<QString> MotorEngineCode(const QString& displayText, qint64 year, const QString& makeCode,
+                                       const QString& modelCode) {
+  return firstId(QStringLiteral("SELECT m.Engine FROM MotorMakes m JOIN MotorValues v ON v.ID = m.Engine AND v.Type = 51 "
+                                "WHERE v.DisplayStr = ? AND m.Year = ? AND m.Make = ? AND m.Model = ? LIMIT 1"),
+                 {displayText, year, makeCode.toLongLong(), modelCode.toLongLong()});
+}
 
 }  // namespace lwb

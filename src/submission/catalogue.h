@@ -19,10 +19,14 @@ using ProductConverter = std::function<ApiRequest(const ApiRequest& request, qin
 ProductConverter& CatalogueProductConverter();
 ApiRequest ConvertToProductXML(const ApiRequest& request, qint64 listingId);
 
-// The ID (as text) of the MotorValues row of that display text: of type 33 (make), 54
-// (model) or 51 (engine).  Nothing when there is no such row or no such table.
+// The ID (as text) of a vehicle of the parts data by its display text: the make (a
+// MotorValues row of type 33), the model of that year and make (type 54) and the engine of
+// that year, make and model (type 51), as the parts finder offered them; a text that
+// several makes (or models) share is told apart by the vehicle.  Nothing when there is no
+// such vehicle or no such table.
 std::optional<QString> MotorMakeCode(const QString& displayText);
-std::optional<QString> MotorModelCode(const QString& displayText);
-std::optional<QString> MotorEngineCode(const QString& displayText);
+std::optional<QString> MotorModelCode(const QString& displayText, qint64 year, const QString& makeCode);
+std::optional<QString> MotorEngineCode(const QString& displayText, qint64 year, const QString& makeCode,
+                                       const QString& modelCode);
 
 }  // namespace lwb

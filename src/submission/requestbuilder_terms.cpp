@@ -246,17 +246,20 @@ void Builder::kindFields() {
     case Parts:
       if (isTrue("Aux1Boolean")) {
         run(QStringLiteral("Year"), numberText("Aux1Num"));
-        const auto code = [&](const char* element, const char* column, std::optional<QString> (*lookup)(const QString&),
+        // The make, then the model of that year and make, then the engine of that vehicle.
+        const qint64 year = qint64(std::llround(number("Aux1Num")));
+        const auto code = [&](const char* element, const char* column, std::optional<QString> found,
                               const char* what) {
-          const std::optional<QString> found = lookup(text(column));
           if (!found)
             throw Failure{3021, QStringLiteral("No current record: the vehicle %1 \"%2\" is not in the parts data.")
                                     .arg(QLatin1String(what), text(column))};
           run(QLatin1String(element), *found);
+          return *found;
         };
-        code("MakeCode", "Aux1Text100", &MotorMakeCode, "make");
-        code("ModelCode", "Aux2Text100", &MotorModelCode, "model");
-        code("EngineCode", "Aux3Text100", &MotorEngineCode, "engine");
+        const QString make = code("MakeCode", "Aux1Text100", MotorMakeCode(text("Aux1Text100")), "make");
+        const QString model =
+            code("ModelCode", "Aux2Text100", MotorModelCode(text("Aux2Text100"), year, make), "model");
+        code("EngineCode", "Aux3Text100", MotorEngineCode(text("Aux3Text100"), year, make, model), "engine");
       }
       line(QStringLiteral("GiftIcon"), numberText("kmGiftIconIndex"));
       break;

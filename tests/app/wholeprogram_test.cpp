@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,9 @@
 #include "description/frmadstudio.h"
 #include "description/handoffs.h"
 #include "editor/listingeditor.h"
+#include "followup/frmcleanup.h"
+#include "followup/frmendingauction.h"
+#include "followup/frmnote.h"
 #include "imports/frmfirstrunimport.h"
 #include "imports/importhost.h"
 #include "maintenance/maintenance.h"
@@ -47,6 +51,9 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/frmadditionalattributes.h"
+#include "specifics/frmattributes.h"
+#include "specifics/frmcategory.h"
 #include "submission/frmpreview.h"
 #include "submission/submissionhost.h"
 #include "support/fake_maker_host.h"
@@ -70,8 +77,7 @@ const std::map<QString, QStringList> kNotBuiltYet = {
      {"mnuActionsRefreshCurrent_Click", "mnuActionsRefreshAll_Click", "mnuRefreshFeedbacks_Click",
       "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
       "RefreshAll"}},
-    {"after-sale (issue 27)", {"frmEndingAuction", "frmCleanup"}},
-    {"item specifics (issue 28)", {"cmdCategory_Click", "cmdMore_Click", "cmdCatalogs_Click"}},
+    {"item specifics (issue 28)", {"cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
 };
 
@@ -324,6 +330,41 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   QTest::keyClicks(editor.txtShortDescription, "Brass desk lamp, 1920s");
   QTest::keyClicks(editor.txtDescription, "A brass desk lamp with its green glass shade.");
   QTest::keyClicks(editor.txtCategoryNumber, "20082");
+  EXPECT_EQ(editor.txtCategory->text(), "Antiques:Lamps");
+
+  // ---- The second category's windows, through the editor's buttons: More for a vehicle
+  // category (the attribute window), List (the category dialog, Books > Fiction), then
+  // More again (the item-specifics page of that category).
+  QStringList windowsSeen;
+  onModal = [&windowsSeen](QWidget* modal) {
+    if (auto* categories = qobject_cast<lwb::frmCategory*>(modal)) {
+      windowsSeen << "frmCategory";
+      for (const auto& [level, text] : {std::pair{0, "Books->"}, std::pair{1, "Fiction"}}) {
+        auto* list = categories->ctgMain->findChild<QListWidget*>(QStringLiteral("lstCategory%1").arg(level));
+        const QList<QListWidgetItem*> found = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (!found.isEmpty()) list->setCurrentItem(found.first());
+      }
+    } else if (auto* vehicle = qobject_cast<lwb::frmAdditionalAttributes*>(modal)) {
+      windowsSeen << "frmAdditionalAttributes";
+      QTest::mouseClick(vehicle->cmdCancel, Qt::LeftButton);
+    } else if (auto* page = qobject_cast<lwb::frmAttributes*>(modal)) {
+      windowsSeen << "frmAttributes";
+      QTest::mouseClick(page->cmdCancel, Qt::LeftButton);
+    }
+  };
+  editor.txtCategoryNumber2->clear();
+  QTest::keyClicks(editor.txtCategoryNumber2, "6025");
+  EXPECT_EQ(editor.txtCategory2->text(), "Vehicles:Motorcycles:Touring");
+  editor.cmdMore[1]->click();
+  editor.cmdCategory[1]->click();
+  EXPECT_EQ(editor.txtCategoryNumber2->text(), "377");
+  EXPECT_EQ(editor.txtCategory2->text(), "Books:Fiction");
+  editor.cmdMore[1]->click();
+  onModal = {};
+  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmAttributes"}));
+  EXPECT_EQ(db().scalar("SELECT XMLBlob2 FROM Items WHERE ID = ?", {id}).toString(),
+            "<SelectedAttributes><AttributeSet id=\"1785\"></AttributeSet></SelectedAttributes>");
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   editor.txtMinBid->clear();
   QTest::keyClicks(editor.txtMinBid, "25");
 
@@ -459,6 +500,130 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
   EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  expectOnlyWindowsNotBuiltYetRecord();
+}
+
+// A sold listing's after-sale work, each window reached by its menu or button: the
+// completed-listing command opens the after-sale window, whose winner note goes through
+// the seller's mail server; feedback goes to the marketplace; the item-shipped note hands
+// over to the cleanup, which archives the listing; the Edit menu's cleanup then erases the
+// listing's picture from the seller's web host through the FTP window.
+TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
+  lwbtest::TestSmtpServer mail;
+  lwbtest::TestFtpServer webHost;
+  QDir(webHost.home()).mkpath("img");
+  for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
+                                                            {"RemotePort", QString::number(webHost.port())},
+                                                            {"FTPUserid", webHost.options().user},
+                                                            {"FTPPassword", webHost.options().password},
+                                                            {"AuctionDir", "img/"},
+                                                            {"UploadRelative", "True"},
+                                                            {"UseIPIX", "False"}})
+    SaveSetting(kBase, "Options", key, value);
+  SaveSetting(kBase, "Options", "UseMAPI", "0");
+  SaveSetting(kBase, "Options", "RemoteSMTPHost", mail.host());
+  SaveSetting(kBase, "Options", "RemoteSMTPPort", QString::number(mail.port()));
+  SaveSetting(kBase, "Options", "FromAddress", kSeller);
+  SaveSetting(kBase, "Options", "Feedback", "Prompt payment, thank you.");
+  SaveSetting(kBase, "Options", "PreviewFeedback", "False");
+  market.acceptFeedback(kSeller.toStdString(), kPassword.toStdString());
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  // A new listing, sold on the marketplace meanwhile.
+  w.mnuAdd->trigger();
+  settle();
+  const qint64 id = w.editor->txtID->text().toLongLong();
+  ASSERT_GT(id, 0);
+  // Its picture is on the disk and on the web host.
+  const QString picture = homePath() + "/photos/lamp.jpg";
+  QDir().mkpath(homePath() + "/photos");
+  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  QFile::copy(picture, webHost.home() + "/img/lamp.jpg");
+  db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
+               "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5, "
+               "Picture1Path = ? WHERE ID = ?",
+               {picture, id});
+  w.ReadRecord();
+  lwb::DialogService::instance().clear();
+
+  // View > the completed listing: the after-sale window on it.
+  w.mnuEnding->trigger();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmEndingAuction>());
+  lwb::frmEndingAuction& afterSale = lwb::Form<lwb::frmEndingAuction>();
+  ASSERT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer");
+  // The notes are sent from their window; the cleanup after the shipped note archives.
+  bool sending = false;
+  onModal = [&sending](QWidget* modal) {
+    auto* note = qobject_cast<lwb::frmNote*>(modal);
+    if (!note || sending) return;
+    sending = true;
+    QTest::mouseClick(note->cmdSend, Qt::LeftButton);
+    note->mnuFileExit->trigger();
+    sending = false;
+  };
+  QTimer cleanupDriver;
+  QObject::connect(&cleanupDriver, &QTimer::timeout, [] {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(true);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(false);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  cleanupDriver.start(10);
+
+  afterSale.mnuNotifyWinner->trigger();
+  ASSERT_EQ(mail.messages().size(), 1);
+  EXPECT_EQ(mail.messages()[0].recipients, QStringList{"buyer@example.com"});
+  EXPECT_FALSE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
+
+  afterSale.mnuFeedbackLeave->trigger();
+  ASSERT_EQ(market.calls("LeaveFeedback").size(), 1u);
+  EXPECT_EQ(market.calls("LeaveFeedback")[0].element("TargetUser"), "lamp_fan");
+  EXPECT_TRUE(db().scalar("SELECT FeedbackComplete FROM Items WHERE ID = ?", {id}).toBool());
+
+  QTest::mouseClick(afterSale.cmdNow3, Qt::LeftButton);
+  afterSale.Toolbar1Button("ItemShipped")->trigger();
+  EXPECT_EQ(mail.messages().size(), 2);
+  EXPECT_FALSE(db().scalar("SELECT DateItemShipped FROM Items WHERE ID = ?", {id}).isNull());
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
+  EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
+  EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
+  afterSale.mnuExit->trigger();
+  settle();
+  EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
+
+  // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture
+  // on the web host only; the FTP window removes it there and waits to be closed.
+  cleanupDriver.stop();
+  bool cleanupShown = false;
+  QTimer::singleShot(0, [&cleanupShown] {
+    cleanupShown = lwb::IsLoaded<lwb::frmCleanup>() && lwb::Form<lwb::frmCleanup>().isVisible();
+    if (!cleanupShown) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(false);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(true);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  w.mnuCleanup->trigger();
+  EXPECT_TRUE(cleanupShown);
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmFTP>());
+  lwb::frmFTP& transfer = lwb::Form<lwb::frmFTP>();
+  EXPECT_TRUE(transfer.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer.cmdClose->isEnabled(); }, 30000));
+  const QStringList lines = transfer.statusLines();
+  QTest::mouseClick(transfer.cmdClose, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
+  EXPECT_EQ(lines.value(lines.size() - 1), "Logging off.  Bye!") << lines.join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
+  EXPECT_TRUE(QFile::exists(picture));
+  EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
+  onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 }
 

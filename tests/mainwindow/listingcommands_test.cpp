@@ -130,8 +130,8 @@ TEST_F(ListingCommandsTest, TheStartChecksTheCarrierOfTheListingShown) {
 TEST_F(ListingCommandsTest, EditorWindowsOfOtherPartsAreRecordedAsStandIns) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
-  w.cmdMore_Click(0);
-  EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("cmdMore_Click(0)")));
+  w.editor->cmdDeposit->click();
+  EXPECT_TRUE(lwb::StandInRequests().contains(QStringLiteral("cmdDeposit_Click")));
   // The zip-code button opens the settings dialog on its shipping page, for the editor.
   w.editor->Command1->click();
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());

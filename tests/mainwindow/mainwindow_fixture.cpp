@@ -1,6 +1,5 @@
 #include "mainwindow/mainwindow_fixture.h"
 
-#include <QDesktopServices>
 #include <QLineEdit>
 
 #include "core/country.h"
@@ -17,12 +16,6 @@
 #include "support/program_database.h"
 
 namespace lwbtest {
-
-UrlCatcher::UrlCatcher(const QString& scheme) : scheme_(scheme) {
-  QDesktopServices::setUrlHandler(scheme_, this, "open");
-}
-
-UrlCatcher::~UrlCatcher() { QDesktopServices::unsetUrlHandler(scheme_); }
 
 void MainWindowTest::SetUp() {
   LwbTest::SetUp();

@@ -1,30 +1,14 @@
 #pragma once
 // A program folder with a listings database, and the main window over it.
 #include <QCoreApplication>
-#include <QUrl>
 #include <QVariantMap>
 
 #include "core/forms.h"
 #include "mainwindow/frmitems.h"
 #include "support/fixture.h"
+#include "support/url_catcher.h"
 
 namespace lwbtest {
-
-// Takes the addresses that the program hands to the desktop (QDesktopServices) for one
-// scheme, for as long as it lives.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  explicit UrlCatcher(const QString& scheme);
-  ~UrlCatcher() override;
-  QList<QUrl> urls;
-
- public slots:
-  void open(const QUrl& url) { urls << url; }
-
- private:
-  QString scheme_;
-};
 
 class MainWindowTest : public LwbTest {
  protected:

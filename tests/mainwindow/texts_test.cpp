@@ -18,6 +18,7 @@
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
+#include "followup/frmendingauction.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
@@ -145,8 +146,9 @@ TEST_F(TextsTest, TheMainToolbarRunsItsCommandsByKey) {
       << lwb::DialogService::instance().shown().last().text.toStdString();
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Options")));
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Ended")));
-  EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("frmEndingAuction"))),
-            (QStringList{"frmEndingAuction"}));
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmEndingAuction>());
+  EXPECT_TRUE(lwb::Form<lwb::frmEndingAuction>().isVisible());
+  EXPECT_EQ(lwb::Form<lwb::frmEndingAuction>().listingId(), editorId());
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
   EXPECT_TRUE(lwb::Form<lwb::frmOptions>().isVisible());
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Last")));

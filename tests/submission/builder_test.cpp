@@ -262,8 +262,12 @@ TEST_F(BuilderTest, VehicleKinds) {
   addCategory(6028, 4);   // parts
   addCategory(6038, -1);  // other vehicles
   lwb::State().AppDatabase->execute(QStringLiteral("CREATE TABLE MotorValues (Type INT, ID INT, DisplayStr VARCHAR(100))"));
-  lwb::State().AppDatabase->execute(
-      QStringLiteral("INSERT INTO MotorValues VALUES (33, 44, 'Ford'), (54, 55, 'Mustang'), (51, 66, 'V8')"));
+  // Two makes have a model "Mustang"; the part's make tells them apart.
+  lwb::State().AppDatabase->execute(QStringLiteral(
+      "INSERT INTO MotorValues VALUES (33, 43, 'Shelby'), (54, 56, 'Mustang'), (33, 44, 'Ford'), (54, 55, 'Mustang'), "
+      "(51, 66, 'V8')"));
+  lwb::State().AppDatabase->execute(QStringLiteral("CREATE TABLE MotorMakes (Year INT, Make INT, Model INT, Engine INT)"));
+  lwb::State().AppDatabase->execute(QStringLiteral("INSERT INTO MotorMakes VALUES (1968, 43, 56, 66), (1968, 44, 55, 66)"));
 
   const qint64 motorcycle = addAuction({{"CategoryNumber", 6024}, {"Aux1Num", 15000}, {"Aux2Num", 2001},
                                         {"DepositType", 1}, {"DepositAmount", 251.5}, {"kmGiftIconIndex", 2},

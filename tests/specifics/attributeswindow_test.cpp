@@ -1,0 +1,331 @@
+// The vehicle and property attribute window: the panel of the category's kind, each
+// kind's values to their columns and back, the VIN rule, the locked listing, the parts
+// finder over the vehicle parts data, and input its columns cannot take.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/state.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "specifics/frmadditionalattributes.h"
+#include "windows_fixture.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::frmAdditionalAttributes;
+using lwb::State;
+
+const QString kNoAttributes = QStringLiteral("There are no additional attributes for this category.");
+
+class AttributesWindowTest : public WindowsFixture {
+ protected:
+  void SetUp() override {
+    WindowsFixture::SetUp();
+    addCategory(6038, 0, QStringLiteral("Other Vehicles"), -1);
+    addCategory(12605, 0, QStringLiteral("Real Estate"), 1);
+    addCategory(6024, 0, QStringLiteral("Motorcycles"), 2);
+    addCategory(6001, 0, QStringLiteral("Cars"), 3);
+    addCategory(6028, 0, QStringLiteral("Parts"), 4);
+    addCategory(77, 0, QStringLiteral("Books"), 0);
+    addCategory(78, 0, QStringLiteral("Odd"), 7);
+    lwb::Database& db = *State().AppDatabase;
+    db.execute(QStringLiteral("CREATE TABLE MotorMakes (Year INT, Make INT, Model INT, Engine INT)"));
+    db.execute(QStringLiteral("CREATE TABLE MotorValues (Type INT, ID INT, DisplayStr VARCHAR(100))"));
+    // Two makes share the model text "Mustang"; 1998 has a vehicle whose make has no name.
+    db.execute(QStringLiteral("INSERT INTO MotorValues (Type, ID, DisplayStr) VALUES (33, 43, 'Shelby'), "
+                              "(54, 56, 'Mustang'), (33, 44, 'Ford'), (54, 55, 'Mustang'), (54, 57, 'Bronco'), "
+                              "(51, 66, 'V8'), (51, 67, 'V6'), (33, 45, 'O''Brien')"));
+    db.execute(QStringLiteral("INSERT INTO MotorMakes (Year, Make, Model, Engine) VALUES (2001, 44, 55, 66), "
+                              "(2001, 44, 57, 67), (2001, 43, 56, 67), (2001, 45, 55, 66), (1998, 99, 55, 66)"));
+  }
+
+  // Opens the window on the listing, runs work in it, and returns after it closed.
+  void open(const std::function<void(frmAdditionalAttributes&)>& work) {
+    bool ran = false;
+    whenModal([&](QWidget* window) {
+      auto* attributes = qobject_cast<frmAdditionalAttributes*>(window);
+      ASSERT_NE(attributes, nullptr);
+      EXPECT_TRUE(attributes->isVisible());
+      ran = true;
+      work(*attributes);
+      if (attributes->isVisible()) QTest::mouseClick(attributes->cmdCancel, Qt::LeftButton);
+    });
+    lwb::ShowAdditionalAttributes(*editor);
+    EXPECT_TRUE(ran);
+  }
+  static void save(frmAdditionalAttributes& w) { QTest::mouseClick(w.cmdSave, Qt::LeftButton); }
+  static void pick(QComboBox* combo, const QString& text) {
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    combo->setCurrentIndex(at);
+  }
+  static QStringList texts(const QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+  }
+  static QList<lwb::ShownDialog> boxes() { return lwb::DialogService::instance().shown(); }
+};
+
+TEST_F(AttributesWindowTest, TheCategoryKindChoosesThePanel) {
+  struct Case {
+    int category;
+    const char* shown;   // the panel, or ""
+    bool gift;
+    bool warranty;
+  };
+  const Case cases[] = {{6038, "fraOtherMotors", true, false}, {12605, "fraRealEstate", false, false},
+                        {6024, "fraMotorcycles", true, false}, {6001, "fraCars", true, true},
+                        {6028, "fraParts", true, false},       {78, "", false, false}};
+  for (const Case& c : cases) {
+    showListing({{"CategoryNumber", c.category}});
+    open([&](frmAdditionalAttributes& w) {
+      for (QGroupBox* panel : {w.fraOtherMotors, w.fraRealEstate, w.fraMotorcycles, w.fraCars, w.fraParts})
+        EXPECT_EQ(panel->isVisible(), panel->objectName() == QLatin1String(c.shown)) << c.category << " " << panel->objectName().toStdString();
+      EXPECT_EQ(w.fraKMGiftIcon->isVisible(), c.gift) << c.category;
+      EXPECT_EQ(w.fraLimWarranty->isVisible(), c.warranty) << c.category;
+      if (c.category == 6001) {
+        EXPECT_TRUE(w.optNoMods->isChecked());
+        EXPECT_EQ(w.cboYear->count(), 102);
+        EXPECT_EQ(w.cboYear->itemText(0), "2004");
+        EXPECT_EQ(w.cboYear->itemText(101), "1903");
+      }
+      if (c.category == 6038) EXPECT_EQ(w.lblNoAttribs->text(), kNoAttributes);
+    });
+  }
+  // Without the parts data, the other-vehicles panel says how to get it.
+  State().AppDatabase->execute(QStringLiteral("UPDATE Categories SET AttributeIndex = 0 WHERE AttributeIndex = 4"));
+  showListing({{"CategoryNumber", 6038}});
+  open([](frmAdditionalAttributes& w) { EXPECT_TRUE(w.lblNoAttribs->text().startsWith("This category will allow you")); });
+}
+
+TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
+  // Cars.
+  qint64 id = showListing({{"CategoryNumber", 6001}});
+  open([](frmAdditionalAttributes& w) {
+    w.txtCars[1]->setText(QStringLiteral("GT's"));
+    w.txtCars[2]->setText(QStringLiteral("1FAFP404X1F123456"));
+    pick(w.cboYear, QStringLiteral("1999"));
+    QTest::keyClicks(w.txtCars[3], QStringLiteral("12345.7"));
+    pick(w.cboExteriorColor, QStringLiteral("Red - Metallic"));
+    pick(w.cboCarEngineType, QStringLiteral("Don't Know"));
+    pick(w.cboCarTitleType, QStringLiteral("Salvage"));
+    w.txtCars[4]->setText(QStringLiteral("Sub"));
+    w.chkCars[0]->setChecked(true);
+    w.chkCars[15]->setChecked(true);
+    w.optMods->setChecked(true);
+    pick(w.ssdbcboGiftIcon, QStringLiteral("Prize Ribbon"));
+    save(w);
+    EXPECT_FALSE(w.isVisible());
+  });
+  const std::pair<const char*, QVariant> cars[] = {
+      {"Aux1Text20", ""},          {"Aux2Text20", "GT's"},       {"Aux3Text20", "1FAFP404X1F123456"},
+      {"Aux1Num", 1999.0},         {"Aux2Num", 12346.0},         {"Aux4Text20", "Red - Metallic"},
+      {"Aux5Text20", "Beige/Tan"}, {"Aux6Text20", "Don't Know"}, {"Aux7Text20", "New"},
+      {"Aux11Text20", "Salvage"},  {"Aux1Text100", "Sub"},       {"Aux1Boolean", true},
+      {"Aux2Boolean", false},      {"Aux16Boolean", true},       {"CheckLimitedWarranty", false},
+      {"kmGiftIconIndex", 12.0}};
+  for (const auto& [column, value] : cars) EXPECT_EQ(field(id, column).toString(), value.toString()) << column;
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_EQ(w.txtCars[1]->text(), "GT's");
+    EXPECT_EQ(w.cboYear->currentText(), "1999");
+    EXPECT_EQ(w.txtCars[3]->text(), "12346");
+    EXPECT_EQ(w.cboCarEngineType->currentText(), "Don't Know");
+    EXPECT_TRUE(w.chkCars[15]->isChecked());
+    EXPECT_FALSE(w.chkCars[1]->isChecked());
+    EXPECT_TRUE(w.optMods->isChecked());
+    EXPECT_EQ(w.ssdbcboGiftIcon->currentText(), "Prize Ribbon");
+  });
+
+  // Motorcycles: the year and mileage the other way round.
+  id = showListing({{"CategoryNumber", 6024}, {"kmGiftIconIndex", 16}, {"Aux1Text20", "N/A"}});
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_EQ(w.txtMotorcycle[0]->text(), "");
+    EXPECT_EQ(w.ssdbcboGiftIcon->currentText(), "Tire");
+    EXPECT_EQ(w.cboMotorcycleYear->currentText(), "2004");   // stored 0
+    w.txtMotorcycle[1]->setText(QStringLiteral("JH2"));
+    QTest::keyClicks(w.txtMotorcycle[2], QStringLiteral("800"));
+    w.txtMotorcycle[3]->setText(QStringLiteral("Clean"));
+    pick(w.cboMotorcycleYear, QStringLiteral("1985"));
+    pick(w.cboEngineType, QStringLiteral("Light (200-499 cc) "));
+    w.chkExistingWarranty->setChecked(true);
+    save(w);
+  });
+  const std::pair<const char*, QVariant> motorcycle[] = {
+      {"Aux1Text20", ""},      {"Aux2Text20", "JH2"},   {"Aux1Num", 800.0},
+      {"Aux1Text100", "Clean"}, {"Aux2Num", 1985.0},    {"Aux3Text20", "Beige/Tan"},
+      {"Aux2Text100", "Light (200-499 cc) "},           {"Aux4Text20", "New"},
+      {"Aux5Text20", "Clear"}, {"Aux1Boolean", true},   {"kmGiftIconIndex", 16.0}};
+  for (const auto& [column, value] : motorcycle) EXPECT_EQ(field(id, column).toString(), value.toString()) << column;
+
+  // Real estate: a state of more than two letters shows as NA.
+  id = showListing({{"CategoryNumber", 12605}, {"Aux3Text20", "Texas"}, {"Aux1Text20", "5+"}});
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_EQ(w.dbcomboStates->currentText(), "NA");
+    EXPECT_EQ(w.cboBedrooms->currentText(), "5+");
+    pick(w.cboBathrooms, QStringLiteral("2.5"));
+    w.txtLotSize->setText(QStringLiteral("1.25"));
+    w.txtSqFootage->setText(QStringLiteral("1800"));
+    w.txtStreet->setText(QStringLiteral("1 O'Neil Way"));
+    w.txtCity->setText(QStringLiteral("Austin"));
+    w.dbcomboStates->setCurrentText(QStringLiteral("TX"));
+    w.txtZip->setText(QStringLiteral("73301"));
+    pick(w.cboForSaleBy, QStringLiteral("Agent"));
+    w.txtTitleEscrowAgent->setText(QStringLiteral("Lone Star Title"));
+    save(w);
+  });
+  const std::pair<const char*, QVariant> property[] = {
+      {"Aux1Text20", "5+"},          {"Aux2Text20", "2.5"},   {"Aux1Num", 1.25},        {"Aux2Num", 1800.0},
+      {"Aux1Text100", "1 O'Neil Way"}, {"Aux2Text100", "Austin"}, {"Aux3Text20", "TX"}, {"Aux4Text20", "73301"},
+      {"Aux5Text20", "Agent"},       {"Aux3Text100", "Lone Star Title"}};
+  for (const auto& [column, value] : property) EXPECT_EQ(field(id, column).toString(), value.toString()) << column;
+
+  // Other vehicles: only the gift icon (number 10, after the gap at 11 the rows differ).
+  id = showListing({{"CategoryNumber", 6038}, {"Aux1Text20", "keep"}});
+  open([](frmAdditionalAttributes& w) {
+    pick(w.ssdbcboGiftIcon, QStringLiteral("Cool Item"));
+    save(w);
+  });
+  EXPECT_EQ(field(id, "kmGiftIconIndex").toInt(), 10);
+  EXPECT_EQ(field(id, "Aux1Text20").toString(), "keep");
+
+  // Parts: the vehicle chosen; a listing with no year keeps the first one offered.
+  id = showListing({{"CategoryNumber", 6028}});
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_EQ(w.cboPFYear->currentText(), "1998");
+    w.chkPartsFinder->setChecked(true);
+    pick(w.cboPFYear, QStringLiteral("2001"));
+    pick(w.cboPFMake, QStringLiteral("Ford"));
+    pick(w.cboPFModel, QStringLiteral("Mustang"));
+    save(w);
+  });
+  const std::pair<const char*, QVariant> part[] = {{"Aux1Boolean", true},
+                                                   {"Aux1Num", 2001.0},
+                                                   {"Aux1Text100", "Ford"},
+                                                   {"Aux2Text100", "Mustang"},
+                                                   {"Aux3Text100", "V8"}};
+  for (const auto& [column, value] : part) EXPECT_EQ(field(id, column).toString(), value.toString()) << column;
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_TRUE(w.cboPFMake->isVisible());
+    EXPECT_EQ(w.cboPFYear->currentText(), "2001");
+    EXPECT_EQ(w.cboPFMake->currentText(), "Ford");
+    EXPECT_EQ(w.cboPFModel->currentText(), "Mustang");
+    EXPECT_EQ(w.cboPFEngine->currentText(), "V8");
+  });
+}
+
+TEST_F(AttributesWindowTest, AVehicleOf1981OrLaterNeedsAVin) {
+  const struct {
+    int category;
+    const char* year;
+    const char* vin;
+    bool saved;
+  } cases[] = {{6001, "1980", "", true},  {6001, "1981", "   ", false}, {6001, "1981", "X", true},
+               {6024, "1980", "", true},  {6024, "2004", "", false},     {6024, "1981", "1", true}};
+  for (const auto& c : cases) {
+    lwb::DialogService::instance().clear();
+    const qint64 id = showListing({{"CategoryNumber", c.category}});
+    open([&](frmAdditionalAttributes& w) {
+      const bool cars = c.category == 6001;
+      pick(cars ? w.cboYear : w.cboMotorcycleYear, QString::fromLatin1(c.year));
+      (cars ? w.txtCars[2] : w.txtMotorcycle[1])->setText(QString::fromLatin1(c.vin));
+      save(w);
+      EXPECT_EQ(w.isVisible(), !c.saved) << c.category << " " << c.year;
+    });
+    EXPECT_EQ(field(id, c.category == 6001 ? "Aux1Num" : "Aux2Num").toInt(), c.saved ? QString(c.year).toInt() : 0);
+    EXPECT_EQ(boxes().size(), c.saved ? 0 : 1);
+    if (!c.saved)
+      EXPECT_EQ(boxes().first().text, "You must enter a valid VIN (Vehicle Identification Number) for all vehicles "
+                                      "with a motor year of 1981 or later.");
+  }
+}
+
+TEST_F(AttributesWindowTest, AListingOnTheMarketplaceShowsLockedAndCancelWritesNothing) {
+  const qint64 id = showListing({{"CategoryNumber", 6001}, {"KivoID", "110022"}, {"Aux2Text20", "Base"}});
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_FALSE(w.fraCars->isEnabled());
+    EXPECT_FALSE(w.fraKMGiftIcon->isEnabled());
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_TRUE(w.fraLimWarranty->isEnabled());
+    EXPECT_EQ(w.txtCars[1]->text(), "Base");
+    w.txtCars[1]->setText(QStringLiteral("Changed"));
+  });
+  EXPECT_EQ(field(id, "Aux2Text20").toString(), "Base");
+}
+
+TEST_F(AttributesWindowTest, ThePartsFinderListsEachLevelOfTheChosenVehicle) {
+  showListing({{"CategoryNumber", 6028}});
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_FALSE(w.cboPFYear->isVisible());
+    EXPECT_EQ(texts(w.cboPFYear), (QStringList{"1998", "2001"}));
+    // 1998's only make has no name: every list below is empty.
+    EXPECT_EQ(w.cboPFMake->count(), 0);
+    EXPECT_EQ(w.cboPFModel->count(), 0);
+    EXPECT_EQ(w.cboPFEngine->count(), 0);
+    w.chkPartsFinder->setChecked(true);
+    pick(w.cboPFYear, QStringLiteral("2001"));
+    EXPECT_EQ(texts(w.cboPFMake), (QStringList{"Ford", "O'Brien", "Shelby"}));
+    EXPECT_EQ(texts(w.cboPFModel), (QStringList{"Bronco", "Mustang"}));
+    EXPECT_EQ(texts(w.cboPFEngine), QStringList{"V6"});
+    pick(w.cboPFMake, QStringLiteral("Shelby"));
+    EXPECT_EQ(texts(w.cboPFModel), QStringList{"Mustang"});
+    EXPECT_EQ(w.cboPFModel->currentData().toInt(), 56);
+    EXPECT_EQ(texts(w.cboPFEngine), QStringList{"V6"});
+    // Unchecking hides the lists and keeps the choice.
+    w.chkPartsFinder->setChecked(false);
+    EXPECT_FALSE(w.cboPFMake->isVisible());
+    EXPECT_EQ(w.cboPFMake->currentText(), "Shelby");
+  });
+}
+
+TEST_F(AttributesWindowTest, ValuesTheirColumnsCannotTakeAreNamedAndNothingIsWritten) {
+  const qint64 id = showListing({{"CategoryNumber", 12605}, {"Aux1Text100", "Old"}});
+  open([](frmAdditionalAttributes& w) {
+    w.txtStreet->setText(QStringLiteral("New street"));
+    w.txtLotSize->setText(QStringLiteral("two acres"));
+    save(w);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().last().text, "Lot size (in acres) must be a number.");
+    w.txtLotSize->setText(QStringLiteral("2"));
+    w.txtZip->setText(QString(21, u'9'));
+    save(w);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().last().text, "Zip can hold at most 20 characters.");
+  });
+  EXPECT_EQ(field(id, "Aux1Text100").toString(), "Old");
+  EXPECT_EQ(field(id, "Aux1Num").toDouble(), 0);
+}
+
+TEST_F(AttributesWindowTest, TheMileageBoxesTakeDigitsAndPointsOnly) {
+  showListing({{"CategoryNumber", 6001}});
+  open([](frmAdditionalAttributes& w) {
+    w.txtCars[3]->clear();
+    QTest::keyClicks(w.txtCars[3], QStringLiteral("12a.5."));
+    EXPECT_EQ(w.txtCars[3]->text(), "12.5.");
+    QTest::keyClicks(w.txtCars[2], QStringLiteral("ab-1"));
+    EXPECT_EQ(w.txtCars[2]->text(), "ab-1");
+  });
+}
+
+TEST_F(AttributesWindowTest, AListingWithoutAKnownCategoryGetsAMessageAndNoWindow) {
+  for (const char* number : {"", "0", "4242"}) {
+    lwb::DialogService::instance().clear();
+    showListing();
+    editor->txtCategoryNumber->setText(QString::fromLatin1(number));
+    lwb::ShowAdditionalAttributes(*editor);
+    ASSERT_EQ(boxes().size(), 1) << number;
+    EXPECT_EQ(boxes().first().text.contains("4242"), QByteArray(number) == "4242");
+  }
+}
+
+}  // namespace
+}  // namespace lwbtest
