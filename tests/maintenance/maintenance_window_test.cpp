@@ -334,6 +334,19 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   ASSERT_EQ(shownTexts().size(), 1);
   EXPECT_EQ(shown().last().text, "The registry backup " + homePath() + "/elsewhere/missing.reg does not exist.");
   EXPECT_EQ(GetSetting(State().SettingsAppName, "States", "RegBackupFolder"), homePath() + "/elsewhere");
+
+  // A restore whose settings file cannot be written says so.
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Lotwise Basic settings backup\n[Lotwise Basic\\Options]\n\"Color\"=\"green\"\n");
+  f.close();
+  ASSERT_TRUE(QDir(configPath()).removeRecursively());
+  QFile blocker(configPath());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(lwb::ImportSettings(damaged, lwb::BackedUpSettingsTrees(), &error));
+  EXPECT_EQ(error, "The settings could not be stored.");
+  ASSERT_TRUE(QFile::remove(configPath()));
+  ASSERT_TRUE(QDir().mkpath(configPath()));
 }
 
 }  // namespace
