@@ -176,6 +176,18 @@ class WholeProgramTest : public lwbtest::LwbTest {
     std::lock_guard<std::mutex> lock(stampMutex);
     return stamp;
   }
+  // The seller's web host for pictures: the FTP server, its "img/" folder, relative paths.
+  static void useWebHost(const lwbtest::TestFtpServer& webHost) {
+    QDir(webHost.home()).mkpath("img");
+    for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
+                                                              {"RemotePort", QString::number(webHost.port())},
+                                                              {"FTPUserid", webHost.options().user},
+                                                              {"FTPPassword", webHost.options().password},
+                                                              {"AuctionDir", "img/"},
+                                                              {"UploadRelative", "True"}})
+      SaveSetting(kBase, "Options", key, value);
+  }
+
   void setCategoryStamp(const QString& text) {
     std::lock_guard<std::mutex> lock(stampMutex);
     stamp = text;
@@ -492,15 +504,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   // ---- The next day: the checks are due again, and the marketplace has new categories.
   // The seller has set up the web host for pictures meanwhile.
   lwbtest::TestFtpServer webHost;
-  QDir(webHost.home()).mkpath("img");
-  for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
-                                                            {"RemotePort", QString::number(webHost.port())},
-                                                            {"FTPUserid", webHost.options().user},
-                                                            {"FTPPassword", webHost.options().password},
-                                                            {"AuctionDir", "img/"},
-                                                            {"UploadRelative", "True"},
-                                                            {"ImageLoc", "https://pictures.example/seller/"}})
-    SaveSetting(kBase, "Options", key, value);
+  useWebHost(webHost);
+  SaveSetting(kBase, "Options", "ImageLoc", "https://pictures.example/seller/");
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
   setCategoryStamp("2024-06-01 10:00:00");
   const size_t categoryRequests = market.calls("GetCategories").size();
@@ -616,15 +621,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
 TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   lwbtest::TestSmtpServer mail;
   lwbtest::TestFtpServer webHost;
-  QDir(webHost.home()).mkpath("img");
-  for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
-                                                            {"RemotePort", QString::number(webHost.port())},
-                                                            {"FTPUserid", webHost.options().user},
-                                                            {"FTPPassword", webHost.options().password},
-                                                            {"AuctionDir", "img/"},
-                                                            {"UploadRelative", "True"},
-                                                            {"UseIPIX", "False"}})
-    SaveSetting(kBase, "Options", key, value);
+  useWebHost(webHost);
+  SaveSetting(kBase, "Options", "UseIPIX", "False");
   SaveSetting(kBase, "Options", "UseMAPI", "0");
   SaveSetting(kBase, "Options", "RemoteSMTPHost", mail.host());
   SaveSetting(kBase, "Options", "RemoteSMTPPort", QString::number(mail.port()));
