@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -33,6 +34,16 @@ inline int BenchListings() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("LWB_BENCH_LISTINGS", &ok);
   return ok && n > 0 ? n : 100000;
+}
+
+// The process's resident memory now ("VmRSS:") or its peak over the whole run so far
+// ("VmHWM:"), in megabytes.
+inline double MemoryMb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024;
+  return 0;
 }
 
 // The program's database in its program folder, made as at a first start and brought to

@@ -1,15 +1,17 @@
-// The listing editor in the main window over 1,000 listings (titles, a description of
+// The listing editor in the main window over a listings table (titles, a description of
 // about 500 characters, categories, prices, dates, flags, item specifics and catalogue
-// data), on the offscreen platform, the Details tab shown:
+// data) of LWB_BENCH_LISTINGS listings (100,000 when unset), on the offscreen platform,
+// the Details tab shown:
 //   MoveNext/1      the seller edits the title and moves to the next listing (SaveRecord
-//                   of the edit, the move, ReadRecord of the next listing), through all
-//                   1,000: the mean move (target under 10 ms) and the slowest;
+//                   of the edit, the move, ReadRecord of the next listing), through the
+//                   first 1,000: the mean move (target under 10 ms) and the slowest;
 //   MoveNext/0      the same moves without an edit (SaveRecord finds nothing to write);
-//   CommitYardstick one UPDATE of the title per listing, each its own transaction, through
-//                   the SQLite C API on the same file: the floor that a durable save of an
-//                   edit stands on (the journal written, synced and removed per commit);
-//   DuplicateAll    the 1,000 listings selected in the grid and duplicated, with the
-//                   view reopened on the copies (target under 1 s).
+//   CommitYardstick one UPDATE of the title per listing for 1,000 listings, each its own
+//                   transaction, through the SQLite C API on the same file: the floor that
+//                   a durable save of an edit stands on (the journal written, synced and
+//                   removed per commit);
+//   DuplicateAll    1,000 listings selected in the grid and duplicated, with the view
+//                   reopened on the copies and the copies selected (target under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -29,7 +31,9 @@
 
 namespace {
 
-constexpr int kListings = 1000;
+const int kListings = lwbbench::BenchListings();
+// Listings moved through, saved and duplicated.
+constexpr int kMoves = 1000;
 
 void fillListings(lwb::Database& db) {
   const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(14);
@@ -59,7 +63,7 @@ void MoveNext(benchmark::State& state) {
     window->mnuFirst_Click();
     qint64 slowest = 0, total = 0;
     int moves = 0;
-    for (int i = 1; i < kListings; ++i) {
+    for (int i = 1; i < kMoves; ++i) {
       if (state.range(0)) window->editor->txtShortDescription->setText(QStringLiteral("Edited title %1").arg(i));
       QElapsedTimer timer;
       timer.start();
@@ -84,7 +88,7 @@ void CommitYardstick(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    for (int id = 1; id < kListings; ++id) {
+    for (int id = 1; id < kMoves; ++id) {
       const QByteArray title = QStringLiteral("Yardstick title %1").arg(id).toUtf8();
       sqlite3_bind_text(update, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
       sqlite3_bind_int64(update, 2, id + 1);
@@ -92,7 +96,7 @@ void CommitYardstick(benchmark::State& state) {
       sqlite3_reset(update);
     }
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    state.counters["mean_commit_ms"] = double(timer.nsecsElapsed()) / 1e6 / (kListings - 1);
+    state.counters["mean_commit_ms"] = double(timer.nsecsElapsed()) / 1e6 / (kMoves - 1);
   }
   sqlite3_finalize(update);
 }
@@ -102,9 +106,10 @@ void DuplicateAll(benchmark::State& state) {
   for (auto _ : state) {
     window->mnuAll_Click();
     window->SSDBGridMV->clearRowSelection();
-    const int rows = window->SSDBGridMV->Rows();
-    for (int row = 0; row < kListings && row < rows; ++row)
-      window->SSDBGridMV->selectBookmark(window->SSDBGridMV->bookmarkAt(row));
+    QList<qint64> chosen;
+    for (int row = 0; row < kMoves && row < window->SSDBGridMV->Rows(); ++row)
+      chosen << window->SSDBGridMV->bookmarkAt(row);
+    window->SSDBGridMV->selectBookmarks(chosen);
     const int before = lwb::State().AppDatabase->scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt();
     QElapsedTimer timer;
     timer.start();

@@ -2,11 +2,14 @@
 //   FleetlotImport   a Fleetlot CSV export of 50,000 listing lines (every column the
 //                    import maps, descriptions of 2 KB) added in one transaction, the
 //                    category path names looked up through the category picker (target
-//                    under 5 s); peak_rss_mb_above
-//                    is the process's peak memory during the import above its memory
-//                    before it (target under 100 MB);
+//                    under 5 s); peak_rss_mb is the process's peak resident memory over
+//                    its whole run up to the import's end, rss_before_mb its memory before
+//                    the import (the growth target is under 100 MB);
 //   BatchwellImport  a version-4 Batchwell collection of 50,000 records (descriptions of
-//                    1 KB) read and added (target under 5 s), with the same memory figure.
+//                    1 KB) read and added (target under 5 s), with the same memory figures;
+//   CsvLines/N       40 MB of CSV text in lines of N MB read through the Fleetlot reader:
+//                    one line of 40 MB, four of 10 MB, and the yardstick, forty of 1 MB
+//                    (reading is linear in a line's length when the times stay alike).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -29,20 +32,6 @@ namespace {
 
 constexpr int kListings = 50000;
 QString folderPath;
-
-// Resident memory now and at its peak since the last reset, in kilobytes.
-qint64 statusKb(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-  return 0;
-}
-// Starts a new peak (Linux: writing 5 to clear_refs resets the peak resident size).
-void resetPeak() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
 
 void fillListings(lwb::Database& db) {
   const QString description = QString(QStringLiteral("A fine item in very good condition. ")).repeated(14);
@@ -129,8 +118,7 @@ QString writeCollection() {
 void FleetlotImport(benchmark::State& state) {
   const QString csv = writeCsv();
   for (auto _ : state) {
-    const qint64 before = statusKb("VmRSS:");
-    resetPeak();
+    const double before = lwbbench::MemoryMb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     lwb::FleetlotCsvReader reader;
@@ -140,7 +128,8 @@ void FleetlotImport(benchmark::State& state) {
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     state.counters["rows"] = result.stored;
     state.counters["failures"] = result.failures;
-    state.counters["peak_rss_mb_above"] = double(statusKb("VmHWM:") - before) / 1024;
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_rss_mb"] = lwbbench::MemoryMb("VmHWM:");
   }
 }
 BENCHMARK(FleetlotImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -148,8 +137,7 @@ BENCHMARK(FleetlotImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BatchwellImport(benchmark::State& state) {
   const QString path = writeCollection();
   for (auto _ : state) {
-    const qint64 before = statusKb("VmRSS:");
-    resetPeak();
+    const double before = lwbbench::MemoryMb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     QFile file(path);
@@ -158,10 +146,33 @@ void BatchwellImport(benchmark::State& state) {
         *lwb::State().AppDatabase, file, QStringLiteral("Bench"), QStringLiteral("Left"));
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     state.counters["rows"] = result.stored;
-    state.counters["peak_rss_mb_above"] = double(statusKb("VmHWM:") - before) / 1024;
+    state.counters["rss_before_mb"] = before;
+    state.counters["peak_rss_mb"] = lwbbench::MemoryMb("VmHWM:");
   }
 }
 BENCHMARK(BatchwellImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void CsvLines(benchmark::State& state) {
+  constexpr qsizetype kBytes = 40 * 1000 * 1000;
+  const qsizetype lineBytes = state.range(0) * 1000 * 1000;
+  const QString path = folderPath + QStringLiteral("/long.csv");
+  {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("Title\r\n");
+    const QByteArray line = QByteArray(lineBytes, 'x') + "\r\n";
+    for (qsizetype written = 0; written < kBytes; written += lineBytes) file.write(line);
+  }
+  for (auto _ : state) {
+    lwb::FleetlotCsvReader reader;
+    reader.open(path);
+    qsizetype read = 0;
+    while (const auto row = reader.next()) read += row->values.value(0).size();
+    state.counters["mb_read"] = double(read) / 1e6;
+  }
+  QFile::remove(path);
+}
+BENCHMARK(CsvLines)->Arg(40)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -11,15 +11,27 @@
 //                     median and the 99th percentile;
 //   peak_rss_mb       the process's peak memory with the listings open (target under
 //                     200 MB), reported with ScrollPages;
-//   FindText          Find of a title text that only a listing near the end holds
-//                     (target under 100 ms);
-//   FindAgain         Find Again to the next listing of a text many listings hold
-//                     (target under 100 ms);
-//   ExportAll         all rows with every column written to a CSV file (target under
-//                     3 s);
-//   Delete10000       10,000 selected listings deleted and the listings reopened
-//                     (target under 2 s); it runs last, once.
+//   FindText          Find of a title text that only a listing near the end holds, from
+//                     the first listing (target under 100 ms);
+//   FindAgain         Find Again to the next listing of a text many listings hold, the
+//                     next match near (target under 20 ms);
+//   FindAgainFar      Find Again from the first listing to the one listing near the end
+//                     that holds the text (target: no worse than FindScanYardstick);
+//   FindScanYardstick one pass of the text's LIKE over the whole table through the
+//                     SQLite C API: what one scan costs;
+//   ExportAll         all rows with every column written to a CSV file (target at least
+//                     100,000 rows/s, peak memory unchanged by the export);
+//   ExportYardstick   every row of the table read through the SQLite C API and written as
+//                     quoted texts to a CSV file: the floor of an export;
+//   Reselect/0        a layout change with every row selected: the selection made again
+//                     (target under 200 ms at 100,000 rows);
+//   Reselect/1        the same with every other row selected (one range per row);
+//   ReselectYardstick the same layout change without a selection;
+//   Delete10000       10,000 listings selected (as the seller selects them, a range) and
+//                     deleted and the listings reopened (target under 2 s); it runs last,
+//                     once.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
@@ -49,6 +61,8 @@
 #include "platform/dialogs.h"
 
 namespace {
+
+const int kListings = lwbbench::BenchListings();
 
 lwb::frmItems* window = nullptr;
 
@@ -131,7 +145,7 @@ void FindText(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    findDescription(QStringLiteral("lot number 99990,"));
+    findDescription(QStringLiteral("lot number %1,").arg(kListings - 10));
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
   }
   state.counters["position"] = window->txtCurItem->text().toDouble();
@@ -150,8 +164,50 @@ void FindAgain(benchmark::State& state) {
 }
 BENCHMARK(FindAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The request of a search for this text in the titles and descriptions.
+lwb::FindCriteria findingText(const QString& text) { return lwb::TextCriteria({}, text, {}, {}); }
+
+void FindAgainFar(benchmark::State& state) {
+  const QString text = QStringLiteral("lot number %1,").arg(kListings - 10);
+  for (auto _ : state) {
+    window->mnuFirst_Click();
+    findDescription(QStringLiteral("lot number 0,"));   // the first listing: Find Again goes on from it
+    lwb::Form<lwb::frmFind>().Criteria = findingText(text);
+    QElapsedTimer timer;
+    timer.start();
+    window->mnuFindAgain_Click();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["position"] = window->txtCurItem->text().toDouble();
+}
+BENCHMARK(FindAgainFar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void FindScanYardstick(benchmark::State& state) {
+  const lwb::FindCondition condition = lwb::ConditionOf(findingText(QStringLiteral("lot number %1,").arg(kListings - 10)));
+  const QByteArray sql = QStringLiteral("SELECT rowid FROM Items WHERE (%1)").arg(condition.sql).toUtf8();
+  sqlite3* db = lwb::State().AppDatabase->handle();
+  sqlite3_stmt* scan = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &scan, nullptr);
+  QList<QByteArray> params;
+  for (const QVariant& p : condition.params) params << p.toString().toUtf8();
+  int found = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < params.size(); ++i)
+      sqlite3_bind_text(scan, i + 1, params[i].constData(), int(params[i].size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(scan) == SQLITE_ROW) ++found;
+    sqlite3_reset(scan);
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  sqlite3_finalize(scan);
+  state.counters["found"] = found;
+}
+BENCHMARK(FindScanYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void ExportAll(benchmark::State& state) {
-  const QString path = QDir::tempPath() + QStringLiteral("/lwbasic_export_bench.csv");
+  const QString path = lwbbench::PathOf(QStringLiteral("export.csv"));
+  const double peakBefore = lwbbench::MemoryMb("VmHWM:");
   for (auto _ : state) {
     QElapsedTimer timer;
     QTimer::singleShot(0, [&] {
@@ -166,20 +222,94 @@ void ExportAll(benchmark::State& state) {
     });
     window->Toolbar3_ButtonClick(window->Toolbar3Button(QStringLiteral("ExportMultiview")));
   }
+  state.counters["rows/s"] = benchmark::Counter(double(kListings) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+  state.counters["peak_rss_mb_before"] = peakBefore;
+  state.counters["peak_rss_mb_after"] = lwbbench::MemoryMb("VmHWM:");
   QFile::remove(path);
 }
 BENCHMARK(ExportAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ExportYardstick(benchmark::State& state) {
+  const QString path = lwbbench::PathOf(QStringLiteral("yardstick.csv"));
+  sqlite3* db = lwb::State().AppDatabase->handle();
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Items ORDER BY ID", -1, &rows, nullptr);
+    const int columns = sqlite3_column_count(rows);
+    QByteArray text;
+    for (int n = 1; sqlite3_step(rows) == SQLITE_ROW; ++n) {
+      for (int c = 0; c < columns; ++c) {
+        if (c) text += ',';
+        text += '"';
+        text += QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))).replace('"', "\"\"");
+        text += '"';
+      }
+      text += "\r\n";
+      if (n % 256 == 0) {
+        file.write(text);
+        text.clear();
+      }
+    }
+    file.write(text);
+    sqlite3_finalize(rows);
+    file.close();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(kListings) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+  QFile::remove(path);
+}
+BENCHMARK(ExportYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A layout change with the rows of `select` selected: the grid makes the selection again.
+void layoutChange(benchmark::State& state, const std::function<void(lwb::ListingsGrid&)>& select) {
+  lwb::ListingsGrid* grid = window->SSDBGridMV;
+  window->mnuAll_Click();
+  const lwb::GridLayout layout = grid->currentLayout();
+  for (auto _ : state) {
+    grid->clearRowSelection();
+    select(*grid);
+    QElapsedTimer timer;
+    timer.start();
+    grid->applyLayout(layout);
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["selected"] = double(grid->selectedBookmarks().size());
+  grid->clearRowSelection();
+}
+
+void Reselect(benchmark::State& state) {
+  const bool everyOther = state.range(0);
+  layoutChange(state, [everyOther](lwb::ListingsGrid& grid) {
+    if (!everyOther) return grid.selectAllRows();
+    QList<qint64> keys;
+    for (int row = 0; row < grid.Rows(); row += 2) keys << grid.bookmarkAt(row);
+    grid.selectBookmarks(keys);
+  });
+}
+BENCHMARK(Reselect)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReselectYardstick(benchmark::State& state) {
+  layoutChange(state, [](lwb::ListingsGrid&) {});
+}
+BENCHMARK(ReselectYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Delete10000(benchmark::State& state) {
   for (auto _ : state) {
     lwb::ListingsGrid* grid = window->SSDBGridMV;
     window->mnuAll_Click();
     grid->clearRowSelection();
-    for (int row = 1000; row < 11000; ++row) grid->selectBookmark(grid->bookmarkAt(row));
+    QList<qint64> keys;
+    for (int row = 1000; row < 11000; ++row) keys << grid->bookmarkAt(row);
     lwb::DialogService::instance().queueAnswer(lwb::vbOK);
     QElapsedTimer timer;
     timer.start();
+    grid->selectBookmarks(keys);
     window->mnuDelete_Click();
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
   }
@@ -193,7 +323,7 @@ int main(int argc, char** argv) {
   return lwbbench::RunBenchmarks(argc, argv, [] {
     lwb::SharedState& s = lwb::State();
     lwbbench::MakeProgramDatabase();
-    lwbbench::FillListings(*s.AppDatabase, lwbbench::BenchListings());
+    lwbbench::FillListings(*s.AppDatabase, kListings);
     // The program opens its database anew at every start.
     s.AppDatabase = lwb::Database::open(s.DatabasePath);
     s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));

@@ -7,6 +7,8 @@ int main(int argc, char** argv) {
   lwb::PinLocalTimeZone();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  if (QApplication::arguments().contains(QLatin1String(lwb::kBrowserEngineCheckSwitch)))
+    return lwb::RunBrowserEngineCheck();
   QApplication::setApplicationName(QStringLiteral("Lotwise Basic"));
   if (!lwb::Main(QApplication::arguments().mid(1))) return 1;
   return app.exec();

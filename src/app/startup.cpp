@@ -407,6 +407,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   // A listing tied to a catalogue product is sent with the product.
   CatalogueProductConverter() = AddCatalogueProduct;
   registerBundledControls();
+  RegisterBrowserEngineCheck();
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");
   s.BuildDateText = buildDateText();

@@ -34,4 +34,15 @@ struct StartupServices {
 // whether the program goes on.
 bool Main(const QStringList& arguments, const StartupServices& services = StartupServices());
 
+// The switch with which the program only tries its browser engine in a child process
+// (platform/browserengine.h): the program's main() answers it with RunBrowserEngineCheck.
+inline constexpr char kBrowserEngineCheckSwitch[] = "--check-browser-engine";
+// Has the browser engine tried, before the first page is made, in a child process of the
+// program beside this one (an installation, or the program itself), else of the program
+// of the build folder this was built in.  Main does it.
+void RegisterBrowserEngineCheck();
+// Makes a page of the browser engine and loads a small text into it; 0 when that worked.
+// Where the engine cannot start it ends the process itself, with its own message.
+int RunBrowserEngineCheck();
+
 }  // namespace lwb

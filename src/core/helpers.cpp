@@ -3,15 +3,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <QWidget>
 #include <climits>
 #include <cmath>
 
@@ -232,6 +235,24 @@ void Pause(double seconds) {
     QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
   }
+}
+
+void WaitWhileShown(QWidget* window) {
+  QPointer<QWidget> watched(window);
+  if (!watched || !watched->isVisible()) return;
+  QEventLoop loop;
+  struct HideWatch : QObject {
+    QEventLoop* loop;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Hide) loop->quit();
+      return false;
+    }
+  } watch;
+  watch.loop = &loop;
+  window->installEventFilter(&watch);
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (watched) watched->removeEventFilter(&watch);
 }
 
 bool IsCategoryUnder(double parent, double category) {

@@ -82,6 +82,9 @@ void ShowErrorBox(int number, const QString& source, const QString& description,
 
 // Waits that many seconds while pending events are processed.
 void Pause(double seconds);
+// Waits, with the windows alive, until the window is hidden or gone (at once when it is
+// not shown).
+void WaitWhileShown(QWidget* window);
 
 // True when parent is an ancestor of category in the table Categories (following
 // Parent up to a top category, whose Parent is 0).  A category is never below itself.

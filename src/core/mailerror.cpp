@@ -2,6 +2,7 @@
 
 #include "core/strings.h"
 #include "platform/dialogs.h"
+#include "platform/net.h"
 
 namespace lwb {
 
@@ -41,6 +42,18 @@ void ShowMailConnectError(int number, const QString& detail, QWidget* parent) {
   QString text = LoadResString(406) + QStringLiteral("\r\n\r\n") + MailConnectErrorText(number);
   if (!detail.isEmpty()) text += QStringLiteral("\r\n") + detail;
   MsgBox(text, vbExclamation, LoadResString(407), parent);
+}
+
+void ShowSmtpFailure(const NetResult& result, QWidget* parent) {
+  const QString detail = result.number == neterr::kSmtpRefused ? result.replyText()
+                         : HasMailConnectErrorText(result.number) ? QString()
+                                                                  : result.errorText;
+  ShowMailConnectError(result.number, detail, parent);
+}
+
+void ShowMailPortError(QWidget* parent) {
+  MsgBox(LoadResString(406) + QStringLiteral("\r\n\r\nThe mail port must be a number from 1 to 65535."), vbExclamation,
+         LoadResString(407), parent);
 }
 
 }  // namespace lwb

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace lwb {
 
+struct NetResult;
+
 // The text that explains a mail connection error number (texts 347 to 405 of the string
 // table); "Error:", a blank and the number for a number the table does not know.
 QString MailConnectErrorText(int number);
@@ -16,5 +18,11 @@ bool HasMailConnectErrorText(int number);
 // (the server's reply, or the reason of a failure the table has no text for) follows on
 // a line of its own.
 void ShowMailConnectError(int number, const QString& detail = QString(), QWidget* parent = nullptr);
+// That message for a failed step of the SMTP client: its error number, and the server's
+// reply when the server refused the step, or the client's reason when the table has no
+// text for the number.
+void ShowSmtpFailure(const NetResult& result, QWidget* parent = nullptr);
+// That message for a mail port that is not a number from 1 to 65535.
+void ShowMailPortError(QWidget* parent = nullptr);
 
 }  // namespace lwb

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/buttonrow.h"
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -205,6 +206,7 @@ void frmCompactDatabase::Form_Activate() {
   const QString mode = txtArchType->text();
   setWindowTitle(mode + u' ' + LoadResString(133));
   lblStatus->setText(LoadResString(mode == u"Archive" ? 175 : 176));
+  FitHeightToContents(*this);
   if (mode == u"Archive") txtArchiveFilename->setText(ProposeArchiveFileName(backupFolder()));
 }
 

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -51,6 +53,12 @@ frmAdStudio::frmAdStudio(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (part >= 0 && part < kThemeTextParts) txtListText[size_t(part)]->setPlainText(text);
   });
   Form_Load();
+  // The first size shows every box at its full height, in the middle of the screen.
+  if (const QScreen* screen = this->screen()) {
+    const QRect room = screen->availableGeometry();
+    resize(sizeHint().boundedTo(room.size()));
+    move(room.center() - rect().center());
+  }
 }
 
 frmAdStudio::~frmAdStudio() { SetThemeTextWriter({}); }
@@ -110,13 +118,13 @@ void frmAdStudio::buildWindow() {
     text->addWidget(cmdSwatch[i], k + 1, 2);
     text->addWidget(txtFont[i], k + 1, 3);
     text->addWidget(cmdFont[i], k + 1, 4);
-    // The heading and the description are fixed samples on one line; the others are
-    // the seller's texts.
+    // The heading and the description are fixed samples, a little taller to show them in
+    // the theme's larger fonts; the others are the seller's texts.  Each box wraps its
+    // text over a few lines.
     const bool fixed = k == HeadingPart || k == DescriptionPart;
     txtListText[i]->setReadOnly(fixed);
-    txtListText[i]->setLineWrapMode(fixed ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    txtListText[i]->setVerticalScrollBarPolicy(fixed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    txtListText[i]->setMaximumHeight(fixed ? 32 : 64);
+    txtListText[i]->setMinimumWidth(360);
+    txtListText[i]->setMaximumHeight(fixed ? 96 : 64);
     txtListText[i]->viewport()->installEventFilter(this);
     connect(txtListText[i], &QPlainTextEdit::textChanged, this, &frmAdStudio::markChanged);
     connect(txtFont[i], &QLineEdit::textChanged, this, &frmAdStudio::markChanged);
@@ -208,7 +216,10 @@ void frmAdStudio::buildWindow() {
   cmdOK->setDefault(true);
   cmdApply = new QPushButton(this);
   cmdCancel = new QPushButton(this);
-  cmdCancel->setShortcut(Qt::Key_Escape);
+  // Escape does what Cancel does.  The button's own shortcut cannot carry it: its caption
+  // sets the button's shortcut to the caption's mnemonic.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &frmAdStudio::cmdCancel_Click);
   connect(cmdOK, &QPushButton::clicked, this, &frmAdStudio::cmdOK_Click);
   connect(cmdApply, &QPushButton::clicked, this, &frmAdStudio::cmdApply_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmAdStudio::cmdCancel_Click);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/codetables.h"
+#include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "editor/picturethumbnail.h"
@@ -526,14 +527,25 @@ void ListingEditor::buildOtherPages() {
 }
 
 void ListingEditor::connectEvents() {
+  // The shared state names the listing shown: its ID, item number and title.
+  connect(txtID, &QLineEdit::textChanged, this,
+          [](const QString& text) { State().CurrentItemID = qint32(text.toLongLong()); });
+  connect(txtKivoID, &QLineEdit::textChanged, this, [](const QString& text) { State().CurrentKivoID = text; });
+  connect(txtShortDescription, &QLineEdit::textChanged, this,
+          [](const QString& text) { State().CurrentShortDescription = text; });
   connect(txtKivoID, &QLineEdit::textChanged, this, &ListingEditor::txtKivoID_Change);
   connect(txtShortDescription, &QLineEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
   connect(txtDescription, &QPlainTextEdit::textChanged, this, &ListingEditor::UpdatePreviewCommands);
   connect(SSDBComboSFCategories, &QComboBox::activated, this, [this] {
     txtStoreCat->setText(SSDBComboSFCategories->columnValue(QStringLiteral("SFCatID")));
   });
+  // The seller's choice of a checkout status: its code goes into the bound box, and the
+  // resend of the checkout details is offered from "Ended-No contact" to "Total Sent".
   connect(SSDBComboKPStatus, &QComboBox::activated, this, [this] {
-    txtKPStatus->setText(SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")));
+    const QString code = SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID"));
+    txtKPStatus->setText(code);
+    const int status = code.toInt();
+    enableCommand(QStringLiteral("ResendCheckout"), status > 10 && status < 50);
   });
   connect(SSDBListingType, &QComboBox::activated, this, &ListingEditor::SSDBListingType_Click);
   connect(cboAuctionLength, &QComboBox::activated, this, &ListingEditor::cboAuctionLength_Click);

@@ -1,5 +1,7 @@
 #include "imports/fleetlotcsv.h"
 
+#include <algorithm>
+
 #include "platform/ansi.h"
 
 namespace lwb {
@@ -68,7 +70,8 @@ int FleetlotCsvReader::columnIndex(const QString& name) const { return int(colum
 
 std::optional<QString> FleetlotCsvReader::readLine() {
   for (;;) {
-    const qsizetype cr = buffer_.indexOf('\r', at_);
+    // What was searched before a read is not searched again: a long line costs its length.
+    const qsizetype cr = buffer_.indexOf('\r', std::max(at_, searched_));
     // A CR at the very end of the buffer may be followed by the LF of the next chunk.
     if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
       QString line = FromAnsi(QByteArrayView(buffer_).sliced(at_, cr - at_));
@@ -86,6 +89,8 @@ std::optional<QString> FleetlotCsvReader::readLine() {
       lineEnded_ = false;
       return line;
     }
+    // The next search starts where this one stopped (at a CR that waits for its LF).
+    searched_ = (cr >= 0 ? cr : buffer_.size()) - at_;
     buffer_.remove(0, at_);
     at_ = 0;
     const QByteArray more = file_.read(kChunk);

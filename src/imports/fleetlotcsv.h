@@ -56,6 +56,7 @@ class FleetlotCsvReader {
   QFile file_;
   QByteArray buffer_;
   qsizetype at_ = 0;
+  qsizetype searched_ = 0;   // buffer_ from at_ up to here holds no line end
   bool atEnd_ = false;
   bool lineEnded_ = false;   // the line read last ended with CR (the file's last may not)
   qint64 lineNumber_ = 0;

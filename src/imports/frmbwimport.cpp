@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/buttonrow.h"
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -210,6 +211,7 @@ frmBWImport::frmBWImport(QWidget* parent)
   connect(btnImport, &QPushButton::clicked, this, &frmBWImport::btnImport_Click);
   connect(btnCancel, &QPushButton::clicked, this, &frmBWImport::btnCancel_Click);
   SetImportCaptions();
+  FitHeightToContents(*this);
 }
 
 void frmBWImport::SetImportCaptions() {

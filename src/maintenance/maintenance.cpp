@@ -18,6 +18,7 @@
 #include <map>
 
 #include "core/buttonrow.h"
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -240,7 +241,15 @@ frmMaint::frmMaint(QWidget* parent)
   txtPastDays->installEventFilter(this);
 
   // Form_Load
+  ApplyMaintTexts();
   adjustSize();
+  // The first size holds the tallest page with its texts whole.
+  for (size_t page = 1; page < framTabFrame.size(); ++page) {
+    for (size_t other = 1; other < framTabFrame.size(); ++other) framTabFrame[other]->setVisible(other == page);
+    fraRegistry->setVisible(page == 1);
+    FitHeightToContents(*this);
+  }
+  for (QGroupBox* frame : framTabFrame) frame->hide();
   const QRect at = geometry();
   resize(int(SettingToNumber(setting(kScreen, QStringLiteral("MaintWidth"), {}), at.width())),
          int(SettingToNumber(setting(kScreen, QStringLiteral("MaintHeight"), {}), at.height())));
@@ -255,7 +264,7 @@ frmMaint::frmMaint(QWidget* parent)
   iCurrentPage = 1;
   framTabFrame[1]->show();
   fraRegistry->show();
-  ApplyMaintTexts();
+  FitHeightToContents(*this);
 }
 
 void frmMaint::ApplyMaintTexts() {
@@ -286,6 +295,7 @@ void frmMaint::TabStrip1_Click(int index) {
   framTabFrame[size_t(index)]->show();
   framTabFrame[size_t(iCurrentPage)]->hide();
   iCurrentPage = index;
+  FitHeightToContents(*this);
 }
 
 bool frmMaint::eventFilter(QObject* watched, QEvent* event) {
@@ -341,11 +351,12 @@ void frmMaint::cmdCancel_Click() { done(Rejected); }
 
 void frmMaint::done(int result) {
   if (!isMinimized()) {
-    const QRect at = geometry();
-    saveSetting(kScreen, QStringLiteral("MaintLeft"), QString::number(at.x()));
-    saveSetting(kScreen, QStringLiteral("MaintTop"), QString::number(at.y()));
-    saveSetting(kScreen, QStringLiteral("MaintWidth"), QString::number(at.width()));
-    saveSetting(kScreen, QStringLiteral("MaintHeight"), QString::number(at.height()));
+    // The place of the frame and the size inside it, as the load restores them (move,
+    // resize): the window opens again where it was.
+    saveSetting(kScreen, QStringLiteral("MaintLeft"), QString::number(pos().x()));
+    saveSetting(kScreen, QStringLiteral("MaintTop"), QString::number(pos().y()));
+    saveSetting(kScreen, QStringLiteral("MaintWidth"), QString::number(width()));
+    saveSetting(kScreen, QStringLiteral("MaintHeight"), QString::number(height()));
   }
   QDialog::done(result);
   Unload<frmMaint>();

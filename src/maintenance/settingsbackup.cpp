@@ -118,6 +118,9 @@ bool ImportSettings(const QString& path, const QStringList& trees, QString* erro
     entries.append(entry);
   }
 
+  // Every settings file is written once, after its last key, as the settings dialog's
+  // Apply writes it.
+  SettingsBatch batch;
   for (const Entry& entry : entries) {
     const bool ours = std::any_of(trees.begin(), trees.end(), [&](const QString& t) {
       return t.compare(entry.tree, Qt::CaseInsensitive) == 0;
@@ -126,6 +129,7 @@ bool ImportSettings(const QString& path, const QStringList& trees, QString* erro
         !SaveSetting(entry.tree, entry.section, entry.key, entry.value))
       return refuse(QStringLiteral("The setting %1\\%2\\%3 could not be stored.").arg(entry.tree, entry.section, entry.key));
   }
+  if (!batch.finish()) return refuse(QStringLiteral("The settings could not be stored."));
   return true;
 }
 

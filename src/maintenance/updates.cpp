@@ -97,6 +97,11 @@ frmUpdates::frmUpdates(QWidget* parent)
       "Since this is the first time you have run Lotwise Basic, we have started to do some initial setup tasks "
       "for you.  Please follow the status messages below and respond to any questions when prompted. "));
   lblWelcome[0]->setWordWrap(true);
+  // The greeting breaks its lines only between its two sentences: it is as wide as its
+  // first sentence.
+  const QString greeting = lblWelcome[0]->text();
+  lblWelcome[0]->setFixedWidth(
+      lblWelcome[0]->fontMetrics().horizontalAdvance(greeting.left(greeting.indexOf(QLatin1String("  ")))) + 4);
   lblWelcome[1]->setText(QStringLiteral("- Download the latest categories and version info. "));
   lblWelcome[2]->setText(QStringLiteral("- Import existing data."));
   lblWelcome[3]->setText(QStringLiteral("- Run the Configuration Wizard to set your preferences."));

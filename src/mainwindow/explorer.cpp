@@ -14,6 +14,7 @@
 
 #include "core/forms.h"
 #include "core/program.h"
+#include "platform/browserengine.h"
 
 namespace lwb {
 
@@ -67,51 +68,58 @@ frmExplorer::frmExplorer(QWidget* parent) : QDialog(parent) {
     QPushButton* frmExplorer::*button;
     const char* name;
     const char* caption;
-    int left;
-  } buttons[] = {{&frmExplorer::ctBack, "ctBack", "Back", 60},
-                 {&frmExplorer::ctForward, "ctForward", "Forward", 840},
-                 {&frmExplorer::ctStop, "ctStop", "Stop", 1620},
-                 {&frmExplorer::ctRefresh, "ctRefresh", "Refresh", 2400},
-                 {&frmExplorer::ctHome, "ctHome", "Home", 3180}};
+  } buttons[] = {{&frmExplorer::ctBack, "ctBack", "Back"},
+                 {&frmExplorer::ctForward, "ctForward", "Forward"},
+                 {&frmExplorer::ctStop, "ctStop", "Stop"},
+                 {&frmExplorer::ctRefresh, "ctRefresh", "Refresh"},
+                 {&frmExplorer::ctHome, "ctHome", "Home"}};
+  // Side by side, each at least as wide as its caption needs.
+  int left = px(60);
   for (const auto& b : buttons) {
     auto* button = new QPushButton(QString::fromLatin1(b.caption), fraNavigate);
     button->setObjectName(QString::fromLatin1(b.name));
-    button->setGeometry(px(b.left), px(180), px(735), px(675));
+    button->setGeometry(left, px(180), std::max(px(735), button->sizeHint().width()), px(675));
+    left = button->geometry().right() + 1 + px(45);
     this->*b.button = button;
   }
   lblLocation = new QLabel(QStringLiteral("Location:"), this);
   lblLocation->setObjectName(QStringLiteral("lblLocation"));
-  lblLocation->setGeometry(px(60), px(960), px(675), px(255));
+  lblLocation->setGeometry(px(60), px(960), std::max(px(675), lblLocation->sizeHint().width()), px(255));
   txtLocation = new QLineEdit(this);
   txtLocation->setObjectName(QStringLiteral("txtLocation"));
-  txtLocation->setGeometry(px(780), px(960), px(3135), px(315));
+  txtLocation->setGeometry(lblLocation->geometry().right() + 1 + px(45), px(960), px(3135), px(315));
   txtLocation->installEventFilter(this);
   cmdGo = new QPushButton(QStringLiteral("Go"), this);
   cmdGo->setObjectName(QStringLiteral("cmdGo"));
   cmdGo->setAutoDefault(false);
   cmdGo->setGeometry(px(3960), px(960), px(735), px(315));
-  ziRizeruzo1 = new QWebEngineView(this);
-  ziRizeruzo1->setObjectName(QStringLiteral("ziRizeruzo1"));
-  ziRizeruzo1->setGeometry(0, px(1320), px(4695), px(2655));
-  // Local pages may not reach other local files or the network.
-  QWebEngineSettings* settings = ziRizeruzo1->page()->settings();
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-
+  const QString problem = BrowserEngineProblem();
+  if (problem.isEmpty()) {
+    ziRizeruzo1 = new QWebEngineView(this);
+    ziRizeruzo1->setObjectName(QStringLiteral("ziRizeruzo1"));
+    // Local pages may not reach other local files or the network.
+    QWebEngineSettings* settings = ziRizeruzo1->page()->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    connect(ctBack, &QPushButton::clicked, ziRizeruzo1, &QWebEngineView::back);
+    connect(ctForward, &QPushButton::clicked, ziRizeruzo1, &QWebEngineView::forward);
+    connect(ctRefresh, &QPushButton::clicked, ziRizeruzo1, &QWebEngineView::reload);
+    connect(ctStop, &QPushButton::clicked, this, [this] {
+      ziRizeruzo1->stop();
+      unsetCursor();
+    });
+    connect(ziRizeruzo1, &QWebEngineView::loadStarted, this, [this] { setCursor(Qt::WaitCursor); });
+    connect(ziRizeruzo1, &QWebEngineView::loadFinished, this, [this] {
+      txtLocation->setText(ziRizeruzo1->url().toString());
+      unsetCursor();
+    });
+    page_ = ziRizeruzo1;
+  } else {
+    page_ = BrowserEngineNotice(problem, this);
+  }
+  page_->setGeometry(0, px(1320), px(4695), px(2655));
   connect(cmdGo, &QPushButton::clicked, this, &frmExplorer::cmdGo_Click);
-  connect(ctBack, &QPushButton::clicked, ziRizeruzo1, &QWebEngineView::back);
-  connect(ctForward, &QPushButton::clicked, ziRizeruzo1, &QWebEngineView::forward);
-  connect(ctRefresh, &QPushButton::clicked, ziRizeruzo1, &QWebEngineView::reload);
-  connect(ctStop, &QPushButton::clicked, this, [this] {
-    ziRizeruzo1->stop();
-    unsetCursor();
-  });
   connect(ctHome, &QPushButton::clicked, this, &frmExplorer::ctHome_Click);
-  connect(ziRizeruzo1, &QWebEngineView::loadStarted, this, [this] { setCursor(Qt::WaitCursor); });
-  connect(ziRizeruzo1, &QWebEngineView::loadFinished, this, [this] {
-    txtLocation->setText(ziRizeruzo1->url().toString());
-    unsetCursor();
-  });
 }
 
 void frmExplorer::Navigate(const QString& address) {
@@ -120,20 +128,21 @@ void frmExplorer::Navigate(const QString& address) {
   QUrl url = QUrl::fromUserInput(text, QString(), QUrl::AssumeLocalFile);
   const QString scheme = url.scheme().toLower();
   if (scheme != u"http" && scheme != u"https" && scheme != u"file") return;
-  ziRizeruzo1->load(url);
+  if (ziRizeruzo1) ziRizeruzo1->load(url);
 }
 
 void frmExplorer::cmdGo_Click() { Navigate(txtLocation->text()); }
 
 void frmExplorer::ctHome_Click() {
-  if (homeUrl.isValid()) ziRizeruzo1->load(homeUrl);
+  if (homeUrl.isValid() && ziRizeruzo1) ziRizeruzo1->load(homeUrl);
 }
 
 void frmExplorer::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Form_Resize();
   // The address written before the window showed loads now.
-  if (QUrl::fromUserInput(txtLocation->text(), QString(), QUrl::AssumeLocalFile) != ziRizeruzo1->url()) cmdGo_Click();
+  if (ziRizeruzo1 && QUrl::fromUserInput(txtLocation->text(), QString(), QUrl::AssumeLocalFile) != ziRizeruzo1->url())
+    cmdGo_Click();
 }
 
 void frmExplorer::resizeEvent(QResizeEvent* event) {
@@ -160,7 +169,7 @@ void frmExplorer::Form_Resize() {
     txtLocation->resize(px(out.locationWidth), txtLocation->height());
     cmdGo->move(px(out.goLeft), cmdGo->y());
   }
-  ziRizeruzo1->setGeometry(ziRizeruzo1->x(), px(out.browserTop), px(out.browserWidth), px(out.browserHeight));
+  page_->setGeometry(page_->x(), px(out.browserTop), px(out.browserWidth), px(out.browserHeight));
 }
 
 bool frmExplorer::eventFilter(QObject* watched, QEvent* event) {
@@ -238,6 +247,8 @@ void CExplorer::setWindowCaption(const QString& caption) {
   Form<frmExplorer>().setWindowTitle(caption);
 }
 
-void CExplorer::setRefresh(bool) { Form<frmExplorer>().ziRizeruzo1->reload(); }
+void CExplorer::setRefresh(bool) {
+  if (QWebEngineView* view = Form<frmExplorer>().ziRizeruzo1) view->reload();
+}
 
 }  // namespace lwb

@@ -47,7 +47,9 @@ class frmExplorer : public QDialog {
   QLabel* lblLocation;
   QLineEdit* txtLocation;
   QPushButton* cmdGo;
-  QWebEngineView* ziRizeruzo1;
+  // The browser; null where the browser engine cannot start, and a notice of why takes its
+  // place.
+  QWebEngineView* ziRizeruzo1 = nullptr;
 
   // The page the Home button goes back to: the address set through CExplorer.
   QUrl homeUrl;
@@ -65,6 +67,9 @@ class frmExplorer : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* page_;   // the browser, or the notice in its place
 };
 
 class CExplorer {

@@ -183,8 +183,8 @@ void frmExportMultiview::cmdExport_Click() {
       columns << c;
       if (chkColHeaders->isChecked()) headers << model.columns().at(c).caption;
     }
-    result = WriteCsvFile(txtExportFile->text(), headers, int(keys.size()),
-                          [&](int i) { return model.rowTexts(model.rowOf(keys[i]), columns); });
+    ListingsModel::RowTexts texts(model, columns, keys);
+    result = WriteCsvFile(txtExportFile->text(), headers, int(keys.size()), [&](int i) { return texts.row(i); });
     if (!keys.isEmpty()) Grid->setCurrentBookmark(keys.last());
   }
   switch (result.error) {

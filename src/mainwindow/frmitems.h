@@ -258,6 +258,14 @@ class frmItems : public QMainWindow {
   void mnuToolsSynchTime_Click();
   void mnuLicense_Click();
   void mnuAbout_Click();
+  // The follow-up commands: refresh of the selected or all listings, of the feedback,
+  // the resend of checkout details, ending listings early and the Afterbid offer.
+  void mnuActionsRefreshCurrent_Click();
+  void mnuActionsRefreshAll_Click();
+  void mnuRefreshFeedbacks_Click();
+  void mnuActionsResendCheckout_Click();
+  void mnuActionsEndListings_Click();
+  void mnuActionsAfterbid_Click();
   // Submitting and relisting the chosen listings; the web picture command.
   void mnuStart_Click();
   void mnuActionsRelist_Click();
@@ -307,8 +315,6 @@ class frmItems : public QMainWindow {
   void ClearLog();
   void SaveLayout();
   void DeleteLayout();
-  // The picture path boxes into the shared picture list (the after-sale windows use it).
-  void CollectPictureFiles();
   // A request of the listing editor for another window or command.
   void EditorRequest(const QString& call);
   // Declares the windows of the editor's requests and of the after-sale commands that
@@ -322,6 +328,8 @@ class frmItems : public QMainWindow {
   void Navigate(int move);
   void ShowViewWhenEmpty();
   void PlaceWindow();
+  // How much wider the window must be so that no page of the editor scrolls sideways.
+  int WidthMissingForPages() const;
   // The scheduler over the listings selected in the grid.
   void ShowScheduler();
   // The tab of SSTab1 that holds an editor page; -1 when none does.
@@ -335,6 +343,7 @@ class frmItems : public QMainWindow {
   bool unloaded_ = false;          // the close has run
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   std::optional<QRect> placement_; // outer frame to restore once the frame is known
+  bool fitPagesWidth_ = false;     // the first size: wide enough for the editor's pages
 };
 
 }  // namespace lwb

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -26,12 +28,14 @@
 #include "core/webpages.h"
 #include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
+#include "mainwindow/aftersalewiring.h"
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/gridlayout.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/followupwiring.h"
 #include "mainwindow/optionswiring.h"
 #include "mainwindow/submissionwiring.h"
 #include "mainwindow/singleinstance.h"
@@ -125,6 +129,8 @@ void frmItems::Form_Load() {
   SetMainWindowCloser([this] { close(); });
   InstallOptionsHost();
   InstallSubmissionHost(*this);
+  InstallFollowupHost(*this);
+  InstallAfterSaleHost(*this);
 
   // The store-category and checkout-status combos from their tables.
   step([&] { RequeryStoreCategories(); });
@@ -249,7 +255,8 @@ void frmItems::PlaceWindow() {
   }
   const QRect frame = frameGeometry();
   const int height = int(SettingToNumber(setting("Options", "MainFormHeight"), kDefaultHeight));
-  const int width = int(SettingToNumber(setting("Options", "MainFormWidth"), kDefaultWidth));
+  const QString storedWidth = setting("Options", "MainFormWidth");
+  const int width = int(SettingToNumber(storedWidth, kDefaultWidth));
   const int left = int(SettingToNumber(setting("Options", "MainFormLeft"), frame.x()));
   const int top = int(SettingToNumber(setting("Options", "MainFormTop"), frame.y()));
   if (height <= 0 || width <= 0) return;
@@ -259,13 +266,28 @@ void frmItems::PlaceWindow() {
   if (!setting("Options", "MainFormLeft").isEmpty() || !setting("Options", "MainFormTop").isEmpty())
     move(left, top);
   placement_ = QRect(left, top, width, height);
+  fitPagesWidth_ = storedWidth.isEmpty();
+}
+
+int frmItems::WidthMissingForPages() const {
+  int widest = 0;
+  for (int tab = 0; tab < SSTab1->count(); ++tab)
+    if (const auto* area = qobject_cast<const QScrollArea*>(SSTab1->widget(tab)))
+      widest = std::max(widest, area->widget()->minimumSizeHint().width());
+  // The pages share one place; a page taller than it has a vertical scroll bar beside it.
+  return std::max(0, widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) - SSTab1->currentWidget()->width());
 }
 
 void frmItems::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (placement_) {
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty()) resize(placement_->size() - frame);
+    QSize size = frame.isEmpty() ? this->size() : placement_->size() - frame;
+    // The first start opens wide enough for the editor's pages, as far as the screen allows.
+    if (fitPagesWidth_ && screen())
+      size.setWidth(std::max(size.width(), std::min(width() + WidthMissingForPages(),
+                                                    screen()->availableGeometry().width() - frame.width())));
+    if (size != this->size()) resize(size);
     placement_.reset();
   }
   if (!activated_) {

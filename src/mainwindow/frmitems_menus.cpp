@@ -4,12 +4,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -62,25 +60,6 @@ QString option(const QString& appName, const char* key, const QString& def = QSt
 // structure is percent-encoded.
 QString urlValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-// Waits, with the windows alive, until the window is hidden or gone.
-void waitWhileShown(QWidget* window) {
-  QPointer<QWidget> watched(window);
-  if (!watched || !watched->isVisible()) return;
-  QEventLoop loop;
-  struct HideWatch : QObject {
-    QEventLoop* loop;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Hide) loop->quit();
-      return false;
-    }
-  } watch;
-  watch.loop = &loop;
-  window->installEventFilter(&watch);
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-  loop.exec();
-  if (watched) watched->removeEventFilter(&watch);
-}
-
 // The slot of a picture slot's request "name(i)"; nothing for another request.
 std::optional<int> SlotOfCall(const QString& call, QStringView name) {
   if (!call.startsWith(name) || call.size() != name.size() + 3 || call[name.size()] != u'(' || !call.endsWith(u')'))
@@ -112,9 +91,6 @@ const char* const kEditorStandIns[] = {"cmdCatalogs_Click", "cmdDeposit_Click"};
 
 void frmItems::DeclareWindowStandIns() {
   for (const char* name : kEditorStandIns) DeclareStandIn(QLatin1String(name));
-  // The after-sale windows of the cleanup and ending commands.
-  DeclareStandIn(QStringLiteral("frmEndingAuction"));
-  DeclareStandIn(QStringLiteral("frmCleanup"));
 }
 
 void frmItems::EditorRequest(const QString& call) {
@@ -169,13 +145,6 @@ void frmItems::ShowPictureSlotLabels(bool pictureService) {
   }
 }
 
-void frmItems::CollectPictureFiles() {
-  SharedState& s = State();
-  s.PictureFileCount = 6;
-  s.PictureFiles.clear();
-  for (QLineEdit* path : editor->txtPicturePath) s.PictureFiles << path->text();
-}
-
 // ---- File menu ----------------------------------------------------------------------------
 
 void frmItems::mnuFileImportKivo_Click() {
@@ -203,7 +172,7 @@ void frmItems::mnuFileImportKivo_Click() {
 void frmItems::mnuFileBWImport_Click() {
   frmBWImport& import = Form<frmBWImport>();
   import.show();
-  waitWhileShown(&import);
+  WaitWhileShown(&import);
   step([&] {
     Recordset& items = ItemsRs();
     items.MoveLast();
@@ -263,32 +232,6 @@ void frmItems::mnuCut_Click() { editFocused("cut"); }
 void frmItems::mnuCopy_Click() { editFocused("copy"); }
 
 void frmItems::mnuPaste_Click() { editFocused("paste"); }
-
-void frmItems::mnuCleanup_Click() {
-  SharedState& s = State();
-  CollectPictureFiles();
-  s.ArchiveListing = false;
-  // The after-sale and cleanup windows of the follow-up work are not built yet; the
-  // cleanup would leave the seller's archive choice in ArchiveListing.
-  step([&] { s.CurrentItemID = qint32(editor->txtID->text().toLongLong()); });
-  // The after-sale window stands on the listing found by "ID = " and the number as
-  // written with the leading blank of a number that is not negative.
-  NotBuiltYet(QStringLiteral("frmEndingAuction(ID = %1%2)")
-                  .arg(s.CurrentItemID < 0 ? QString() : QStringLiteral(" "))
-                  .arg(s.CurrentItemID),
-              QString());
-  NotBuiltYet(QStringLiteral("frmCleanup"), mnuCleanup->text());
-  if (!s.ArchiveListing) return;
-  editor->cboStatus->setCurrentIndex(editor->cboStatus->findText(LoadResString(1442)));
-  step([&] { SaveRecord(); });
-  cmdSort_Click();
-}
-
-void frmItems::mnuEnding_Click() {
-  CollectPictureFiles();
-  step([&] { SaveRecord(); });
-  NotBuiltYet(QStringLiteral("frmEndingAuction"), mnuEnding->text());
-}
 
 // ---- Tools menu ---------------------------------------------------------------------------
 

@@ -379,7 +379,7 @@ void frmItems::mnuDupAuc_Click() {
     ReadRecord();
     UpdateNavButtons();
     SSDBGridMV->clearRowSelection();
-    for (qint64 copy : copies) SSDBGridMV->selectBookmark(copy);
+    SSDBGridMV->selectBookmarks(copies);
     SSDBGridMV->setCurrentBookmark(CurrentListing(items));
   } catch (const std::exception& e) {
     ShowGeneralError(e, this);

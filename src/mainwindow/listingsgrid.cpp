@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "core/state.h"
 #include "mainwindow/listingsmodel.h"
@@ -72,7 +73,7 @@ void ListingsGrid::applyLayout(const GridLayout& layout) {
   for (int i = 0; i < model_->columnCount(); ++i)
     if (header->visualIndex(i) != i) header->moveSection(header->visualIndex(i), i);
   showColumns();
-  for (qint64 key : selected) selectBookmark(key);
+  selectBookmarks(selected);
   if (current) setCurrentBookmark(*current);
   emit captionChanged(caption_);
 }
@@ -217,6 +218,28 @@ void ListingsGrid::selectBookmark(qint64 key) {
   QScopedValueRollback<bool> byCode(byCode_, true);
   selectionModel()->select(model_->index(row, 0),
                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void ListingsGrid::selectBookmarks(const QList<qint64>& keys) {
+  const int lastColumn = model_->columnCount() - 1;
+  if (keys.isEmpty() || lastColumn < 0) return;
+  std::vector<int> rows;
+  rows.reserve(size_t(keys.size()));
+  for (const qint64 key : keys)
+    if (const int row = model_->rowOf(key); row >= 0) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // Whole rows, made here: a selection of rows left to the selection model to widen is
+  // merged range by range, which grows with the square of their number.
+  QItemSelection ranges;
+  for (size_t first = 0; first < rows.size();) {
+    size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
+    ranges.append(QItemSelectionRange(model_->index(rows[first], 0), model_->index(rows[last], lastColumn)));
+    first = last + 1;
+  }
+  QScopedValueRollback<bool> byCode(byCode_, true);
+  selectionModel()->select(ranges, QItemSelectionModel::Select);
 }
 
 void ListingsGrid::selectAllRows() {

@@ -57,6 +57,9 @@ class ListingsGrid : public QTableView {
   // Selected rows, top to bottom.
   QList<qint64> selectedBookmarks() const;
   void selectBookmark(qint64 key);     // adds the row to the selection
+  // Adds the rows of these listings to the selection at once, runs of neighbouring rows
+  // as one range each (keys the grid has no row for are passed over).
+  void selectBookmarks(const QList<qint64>& keys);
   void selectAllRows();
   void clearRowSelection();
   // Redraw off: the grid does not repaint until it is switched on again.

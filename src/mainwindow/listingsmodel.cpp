@@ -26,42 +26,6 @@ int alignmentOf(const GridColumn& c) {
   }
 }
 
-// The user's locale without group separators; made again only when the locale changed.
-const QLocale& plainNumbers() {
-  static QLocale base;
-  static QLocale plain = [] {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-  }();
-  if (const QLocale now; !(now == base)) {
-    base = now;
-    plain = now;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-  }
-  return plain;
-}
-
-QString plainText(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-      return plainNumbers().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-      return plainNumbers().toString(value.toLongLong());
-    case QMetaType::QDateTime: {
-      const QDateTime dt = value.toDateTime();
-      const QString date = QLocale().toString(dt.date(), QLocale::ShortFormat);
-      if (dt.time() == QTime(0, 0)) return date;
-      return date + u' ' + QLocale().toString(dt.time(), QLocale::ShortFormat);
-    }
-    default:
-      return value.toString();
-  }
-}
-
 // The whole number a value holds; nothing for Null or a value that is not one.
 std::optional<qint64> wholeNumber(const QVariant& value) {
   if (value.isNull()) return std::nullopt;
@@ -93,45 +57,120 @@ QHash<qint64, QString> readLookup(const char* sql) {
   return table;
 }
 
-}  // namespace
+// How a column makes its cells' texts, settled once per column.
+enum class CellKind : unsigned char {
+  CheckBox, ListingType, StoreCategory, Charity, CheckoutStatus, PictureOption, Feedback, Duration, Currency, Plain
+};
 
-QString GridCellText(const GridColumn& column, const QVariant& value, const GridLookups& lookups) {
-  if (column.checkBox) return {};
-  if (isField(column, "ListingType")) {
-    const auto type = wholeNumber(value);
-    if (type == 7) return QStringLiteral("Store Item");
-    if (type == 9) return QStringLiteral("Fixed Price");
-    return QStringLiteral("Auction");
+CellKind KindOf(const GridColumn& column) {
+  if (column.checkBox) return CellKind::CheckBox;
+  if (isField(column, "ListingType")) return CellKind::ListingType;
+  if (isField(column, "StoreCategory")) return CellKind::StoreCategory;
+  if (isField(column, "Charity")) return CellKind::Charity;
+  if (isField(column, "KPStatusID")) return CellKind::CheckoutStatus;
+  if (isField(column, "IpixOptions")) return CellKind::PictureOption;
+  if (isField(column, "FeedbackReceived")) return CellKind::Feedback;
+  if (isField(column, "AuctionLength")) return CellKind::Duration;
+  if (column.currency) return CellKind::Currency;
+  return CellKind::Plain;
+}
+
+// What a cell's text depends on beyond its value: the user's locale and the site's
+// currency, taken once for a pass over many cells.
+struct CellFormat {
+  QLocale locale;
+  QLocale plainNumbers;   // the user's locale without group separators
+  QString currencySymbol = State().CurrencySymbol;
+  bool wholeCurrencyUnits = State().WholeCurrencyUnits;
+  CellFormat() { plainNumbers.setNumberOptions(QLocale::OmitGroupSeparator); }
+};
+
+// The format of now for a cell or two: made again only when the locale or the currency
+// changed.
+const CellFormat& currentFormat() {
+  static CellFormat format;
+  if (const QLocale now; !(now == format.locale) || format.currencySymbol != State().CurrencySymbol ||
+                         format.wholeCurrencyUnits != State().WholeCurrencyUnits)
+    format = CellFormat();
+  return format;
+}
+
+QString plainText(const QVariant& value, const CellFormat& format) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+      return format.plainNumbers.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      return format.plainNumbers.toString(value.toLongLong());
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      const QString date = format.locale.toString(dt.date(), QLocale::ShortFormat);
+      if (dt.time() == QTime(0, 0)) return date;
+      return date + u' ' + format.locale.toString(dt.time(), QLocale::ShortFormat);
+    }
+    default:
+      return value.toString();
   }
-  if (isField(column, "StoreCategory")) {
-    const auto n = value.isNull() || value.toString().trimmed().isEmpty() ? std::optional<qint64>(1)
-                                                                           : wholeNumber(value);
-    return n ? lookups.storeCategories.value(*n) : QString();
+}
+
+QString cellText(CellKind kind, const QVariant& value, const GridLookups& lookups, const CellFormat& format) {
+  switch (kind) {
+    case CellKind::CheckBox:
+      return {};
+    case CellKind::ListingType: {
+      const auto type = wholeNumber(value);
+      if (type == 7) return QStringLiteral("Store Item");
+      if (type == 9) return QStringLiteral("Fixed Price");
+      return QStringLiteral("Auction");
+    }
+    case CellKind::StoreCategory: {
+      const auto n = value.isNull() || value.toString().trimmed().isEmpty() ? std::optional<qint64>(1)
+                                                                             : wholeNumber(value);
+      return n ? lookups.storeCategories.value(*n) : QString();
+    }
+    case CellKind::Charity:
+      return lookUp(lookups.charities, value);
+    case CellKind::CheckoutStatus:
+      return lookUp(lookups.checkoutStatuses, value);
+    default:
+      break;
   }
-  if (isField(column, "Charity")) return lookUp(lookups.charities, value);
-  if (isField(column, "KPStatusID")) return lookUp(lookups.checkoutStatuses, value);
   if (value.isNull()) return {};
-  if (isField(column, "IpixOptions")) {
+  if (kind == CellKind::PictureOption) {
     const auto n = wholeNumber(value);
     if (n && *n >= 0 && *n <= 3) return LoadResString(1433 + int(*n));
-  } else if (isField(column, "FeedbackReceived")) {
+  } else if (kind == CellKind::Feedback) {
     static const char* const signs[] = {"No", "+", "=", "-"};
     const auto n = wholeNumber(value);
     if (n && *n >= 0 && *n <= 3) return QString::fromLatin1(signs[*n]);
-  } else if (isField(column, "AuctionLength")) {
+  } else if (kind == CellKind::Duration) {
     if (wholeNumber(value) == 365) return QStringLiteral("GTC");
-  } else if (column.currency) {
+  } else if (kind == CellKind::Currency) {
     bool ok = false;
     const double amount = value.toDouble(&ok);
     if (ok && value.typeId() != QMetaType::QString) {
       // The site's currency sign before the amount, as the editor shows it, whatever the
       // locale's own currency format (the C locale's puts the sign after the number);
       // the number itself in the locale's digits and separators.
-      const QString number = QLocale().toString(std::abs(amount), 'f', State().WholeCurrencyUnits ? 0 : 2);
-      return (amount < 0 ? QStringLiteral("-") : QString()) + State().CurrencySymbol + number;
+      const QString number = format.locale.toString(std::abs(amount), 'f', format.wholeCurrencyUnits ? 0 : 2);
+      return (amount < 0 ? QStringLiteral("-") : QString()) + format.currencySymbol + number;
     }
   }
-  return plainText(value);
+  return plainText(value, format);
+}
+
+// A cell's text as a text (printed, exported): a check box as "True" or "False".
+QString exportedText(CellKind kind, const QVariant& value, const GridLookups& lookups, const CellFormat& format) {
+  if (kind == CellKind::CheckBox) return isTicked(value) ? QStringLiteral("True") : QStringLiteral("False");
+  return cellText(kind, value, lookups, format);
+}
+
+}  // namespace
+
+QString GridCellText(const GridColumn& column, const QVariant& value, const GridLookups& lookups) {
+  return cellText(KindOf(column), value, lookups, currentFormat());
 }
 
 ListingsModel::ListingsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -162,20 +201,12 @@ void ListingsModel::setColumnSelected(int column, bool selected) {
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-QString ListingsModel::cellText(int row, int column) const { return rowTexts(row, {column}).value(0); }
-
-QStringList ListingsModel::rowTexts(int row, const QList<int>& columns) const {
+QString ListingsModel::cellText(int row, int column) const {
   const Block& b = block(row / kBlockRows);
   const auto values = b.rows.constFind(keys_[size_t(row)]);
-  QStringList texts;
-  texts.reserve(columns.size());
-  for (const int c : columns) {
-    const int field = fieldOfColumn_[size_t(c)];
-    const QVariant value = field >= 0 && values != b.rows.cend() ? values->value(field) : QVariant();
-    if (columns_[c].checkBox) texts << (isTicked(value) ? QStringLiteral("True") : QStringLiteral("False"));
-    else texts << GridCellText(columns_[c], value, lookups_);
-  }
-  return texts;
+  const int field = fieldOfColumn_[size_t(column)];
+  const QVariant value = field >= 0 && values != b.rows.cend() ? values->value(field) : QVariant();
+  return exportedText(KindOf(columns_[column]), value, lookups_, currentFormat());
 }
 
 void ListingsModel::setKeys(std::vector<qint64> keys) {
@@ -261,30 +292,88 @@ const ListingsModel::Block& ListingsModel::block(int index) const {
   }
   if (fields_.isEmpty() || !State().AppDatabase) return b;
 
-  if (lookupStores_) lookups_.storeCategories = readLookup("SELECT SFCatID, SFCatName FROM SFCategories");
-  if (lookupCharities_) lookups_.charities = readLookup("SELECT CharityID, CharityName FROM Charities");
-  if (lookupStatuses_) lookups_.checkoutStatuses = readLookup("SELECT KPStatusID, KPStatusName FROM KPStatus");
+  lookups_ = readLookups();
+  QVariantList keys;
+  keys.reserve(kBlockRows);
+  const size_t first = size_t(index) * kBlockRows;
+  for (size_t i = first; i < std::min(keys_.size(), first + kBlockRows); ++i) keys << keys_[i];
+  readRows(std::move(keys), kBlockRows, b.rows);
+  return b;
+}
 
+GridLookups ListingsModel::readLookups() const {
+  GridLookups lookups;
+  if (lookupStores_) lookups.storeCategories = readLookup("SELECT SFCatID, SFCatName FROM SFCategories");
+  if (lookupCharities_) lookups.charities = readLookup("SELECT CharityID, CharityName FROM Charities");
+  if (lookupStatuses_) lookups.checkoutStatuses = readLookup("SELECT KPStatusID, KPStatusName FROM KPStatus");
+  return lookups;
+}
+
+QString ListingsModel::selectByKeys(int count) const {
   QStringList quoted;
   for (const QString& f : fields_) quoted << u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  // One statement text for every block: a short last block is filled up with Nulls.
-  static const QString marks = QStringList(kBlockRows, QStringLiteral("?")).join(u',');
-  const QString sql = QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2)")
-                          .arg(quoted.join(QStringLiteral(", ")), marks);
-  QVariantList params;
-  params.reserve(kBlockRows);
-  const size_t first = size_t(index) * kBlockRows;
-  for (size_t i = first; i < std::min(keys_.size(), first + kBlockRows); ++i) params << keys_[i];
-  while (params.size() < kBlockRows) params << QVariant();
+  return QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2)")
+      .arg(quoted.join(QStringLiteral(", ")), QStringList(count, QStringLiteral("?")).join(u','));
+}
+
+void ListingsModel::readRows(QVariantList keys, int count, QHash<qint64, QVariantList>& rows) const {
+  if (fields_.isEmpty() || !State().AppDatabase) return;
+  // One statement text for every block of a size: a short block is filled up with Nulls.
+  while (keys.size() < count) keys << QVariant();
   try {
-    for (QVariantList& row : State().AppDatabase->query(sql, params)) {
+    for (QVariantList& row : State().AppDatabase->query(selectByKeys(count), keys)) {
       const qint64 key = row.takeFirst().toLongLong();
-      b.rows.insert(key, std::move(row));
+      rows.insert(key, std::move(row));
     }
   } catch (const std::exception&) {
     // Rows that cannot be read show empty cells.
   }
-  return b;
+}
+
+// ---- RowTexts ---------------------------------------------------------------------------
+
+struct ListingsModel::RowTexts::Impl {
+  static constexpr int kBlockRows = 1024;
+  const ListingsModel& model;
+  const QList<qint64>& keys;
+  std::vector<int> fieldOf;        // per column asked for: index into the model's fields
+  std::vector<CellKind> kindOf;    // per column asked for
+  GridLookups lookups;
+  CellFormat format;
+  QHash<qint64, QVariantList> rows;   // the block read last
+  qsizetype blockEnd = 0;             // keys before this index have been read
+};
+
+ListingsModel::RowTexts::RowTexts(const ListingsModel& model, const QList<int>& columns,
+                                  const QList<qint64>& keys)
+    : d(new Impl{model, keys, {}, {}, model.readLookups(), {}, {}, 0}) {
+  for (const int c : columns) {
+    d->fieldOf.push_back(model.fieldOfColumn_[size_t(c)]);
+    d->kindOf.push_back(KindOf(model.columns_[c]));
+  }
+}
+
+ListingsModel::RowTexts::~RowTexts() = default;
+
+QStringList ListingsModel::RowTexts::row(qsizetype i) {
+  if (i >= d->blockEnd) {
+    d->rows.clear();
+    const qsizetype end = std::min(d->keys.size(), i + Impl::kBlockRows);
+    QVariantList block;
+    block.reserve(Impl::kBlockRows);
+    for (qsizetype k = i; k < end; ++k) block << d->keys[k];
+    d->model.readRows(std::move(block), Impl::kBlockRows, d->rows);
+    d->blockEnd = end;
+  }
+  const auto values = d->rows.constFind(d->keys[i]);
+  QStringList texts;
+  texts.reserve(qsizetype(d->kindOf.size()));
+  for (size_t c = 0; c < d->kindOf.size(); ++c) {
+    const int field = d->fieldOf[c];
+    const QVariant value = field >= 0 && values != d->rows.cend() ? values->value(field) : QVariant();
+    texts << exportedText(d->kindOf[c], value, d->lookups, d->format);
+  }
+  return texts;
 }
 
 QVariant ListingsModel::data(const QModelIndex& index, int role) const {

@@ -57,8 +57,23 @@ class ListingsModel : public QAbstractTableModel {
 
   // The text a cell shows; a check-box cell gives "True" or "False".
   QString cellText(int row, int column) const;
-  // The texts of these columns of a row, as cellText gives them.
-  QStringList rowTexts(int row, const QList<int>& columns) const;
+
+  // The texts of these columns for the listings of these keys, as cellText gives them,
+  // for one pass over many rows (an export): the rows are read a block at a time in the
+  // order they are asked for, the look-up tables once, and each column's kind of text is
+  // settled once.  The model and the keys must outlive it.
+  class RowTexts {
+   public:
+    RowTexts(const ListingsModel& model, const QList<int>& columns, const QList<qint64>& keys);
+    ~RowTexts();
+    // The texts of the listing keys[i]; i counts up from 0.  A listing that is gone gives
+    // the texts of empty fields.
+    QStringList row(qsizetype i);
+
+   private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+  };
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -75,6 +90,12 @@ class ListingsModel : public QAbstractTableModel {
   };
   const Block& block(int index) const;
   void readFields();
+  // The look-up tables the columns need.
+  GridLookups readLookups() const;
+  // SELECT of the columns' fields for `count` keys, by ID.
+  QString selectByKeys(int count) const;
+  // Reads the rows of these keys (at most `count`) into `rows`, by their keys.
+  void readRows(QVariantList keys, int count, QHash<qint64, QVariantList>& rows) const;
 
   QList<GridColumn> columns_;
   QSet<int> selectedColumns_;

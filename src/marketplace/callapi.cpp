@@ -323,7 +323,9 @@ ApiAnswer ReadApiAnswer(const QString& verb, const HttpResponse& response) {
   }
   // Listing texts lose every control character, whatever way they came.
   if (verb == QLatin1String("GetItem") || verb == QLatin1String("GetSellerList")) {
-    if (parsed) {
+    // Written out and parsed again only when a text holds one: writing out a long
+    // answer costs more than reading it.
+    if (parsed && doc.hasControlCharacters()) {
       const QString serialised = doc.xml();
       if (needsSanitizing(serialised)) {
         text = serialised;

@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/kivotime.h"
 #include "core/state.h"
+#include "marketplace/account.h"
 #include "core/strings.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
@@ -28,10 +29,10 @@ const QString kArea = QStringLiteral("Items");
 
 
 ApiRequest getItemRequest(const QString& itemNumber, const QString& detailLevel) {
-  const QString base = apitexts::baseSettingsName();
+  const ApiAccount account = SubscribedAccount();
   ApiRequest request(ApiRequest::Layout::OneLine);
-  request.addCData(QStringLiteral("RequestUserId"), GetSetting(base, QStringLiteral("Options"), QStringLiteral("SubscribedUserid")))
-      .addCData(QStringLiteral("RequestPassword"), GetSetting(base, QStringLiteral("Options"), QStringLiteral("SubscribedPassword")))
+  request.addCData(QStringLiteral("RequestUserId"), account.user)
+      .addCData(QStringLiteral("RequestPassword"), account.password)
       .add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
       .add(QStringLiteral("DetailLevel"), detailLevel)
       .add(QStringLiteral("Verb"), QStringLiteral("GetItem"))

@@ -4,9 +4,8 @@
 namespace lwb {
 
 // Makes a listing that is on the marketplace but has no row here into a new row of Items:
-// fetches it with GetItem (account Options/SubscribedUserid and SubscribedPassword under
-// the settings name "Lotwise Basic"), writes one row from the answer, then fetches it a
-// second time to add its catalogue data or its item specifics (through
+// fetches it with GetItem (account: SubscribedAccount()), writes one row from the answer,
+// then fetches it a second time to add its catalogue data or its item specifics (through
 // Neighbours().itemSpecifics, when the category has a row in DomainMappings).
 //
 // Every value is parsed to its column's type and bound, never pasted into SQL.  An

@@ -12,6 +12,7 @@
 #include "core/kivotime.h"
 #include "core/program.h"
 #include "core/state.h"
+#include "marketplace/account.h"
 #include "core/strings.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
@@ -59,10 +60,10 @@ SystemClock& systemClock() {
 }  // namespace
 
 QString GetOfficialTime() {
-  const QString base = apitexts::baseSettingsName();
+  const ApiAccount account = SubscribedAccount();
   ApiRequest request(ApiRequest::Layout::OneLine);
-  request.addCData(QStringLiteral("RequestUserId"), GetSetting(base, QStringLiteral("Options"), QStringLiteral("SubscribedUserid")))
-      .addCData(QStringLiteral("RequestPassword"), GetSetting(base, QStringLiteral("Options"), QStringLiteral("SubscribedPassword")))
+  request.addCData(QStringLiteral("RequestUserId"), account.user)
+      .addCData(QStringLiteral("RequestPassword"), account.password)
       .add(QStringLiteral("ErrorLevel"), QStringLiteral("1"))
       .add(QStringLiteral("DetailLevel"), QStringLiteral("0"))
       .add(QStringLiteral("SiteId"), State().CurrentSiteId)

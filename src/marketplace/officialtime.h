@@ -15,8 +15,7 @@ namespace lwb {
 
 // Asks the marketplace for its official time (GMT, as the text of Kivo/KivoTime).  On
 // failure the report goes to the activity log only (area "KivoTime") and the text is
-// empty.  The account is Options/SubscribedUserid and SubscribedPassword under the
-// settings name "Lotwise Basic".
+// empty.  The account is SubscribedAccount().
 QString GetOfficialTime();
 
 // A marketplace time text ("yyyy-MM-dd HH:mm:ss", or ISO 8601 with "T" and an optional

@@ -152,23 +152,27 @@ QByteArray ApiRequest::bytesToSend(const QString& token) const {
 }
 
 QString ApiRequest::serialise(bool forSending, const QString& token) const {
-  const bool lines = layout_ == Layout::Lines || layout_ == Layout::Listing;
+  // Where the layout puts line ends: after every element, or where the sender ended a
+  // line; after the declaration, after "<request>", after "</request>".
+  const bool everyElement = layout_ == Layout::LinePerItem || layout_ == Layout::OneLine;
   const QString end = layout_ == Layout::LinePerItem ? kCrLf : QString();
   const QString head = layout_ == Layout::Listing ? kCrLf : end;
+  const QString open = layout_ == Layout::OneLine || layout_ == Layout::Joined ? QString() : kCrLf;
+  const QString tail = layout_ == Layout::Lines ? kCrLf : end;
   QString out = encoding_ == Encoding::Latin1
                     ? QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>")
                     : QStringLiteral("<?xml version='1.0' encoding='utf-8'?>");
   out += head + QLatin1String("<request>");
   if (forSending && !token.isEmpty())
     out += TextElement(QStringLiteral("RequestToken"), token).xml();
-  out += lines ? kCrLf : end;
+  out += open;
   for (qsizetype i = 0; i < elements_.size(); ++i) {
     const XmlElement& e = elements_[i];
     if (!(forSending && isAccount(e)))
       out += encoding_ == Encoding::Latin1 ? latin1Xml(e) : e.xml();
-    out += lines && lineEnds_[i] ? kCrLf : end;
+    out += everyElement ? end : lineEnds_[i] ? kCrLf : QString();
   }
-  out += QLatin1String("</request>") + (layout_ == Layout::Lines ? kCrLf : end);
+  out += QLatin1String("</request>") + tail;
   return out;
 }
 

@@ -57,6 +57,12 @@ class ApiRequest {
     // The listing requests: the declaration, CR LF, "<request>", CR LF, the elements with
     // CR LF where the sender ends a line, and "</request>" with no line end.
     Listing,
+    // The declaration directly followed by "<request>" and CR LF; the elements with CR LF
+    // where the sender ends a line; "</request>" with no line end.
+    LinesOpenEnd,
+    // The declaration directly followed by "<request>"; the elements with CR LF where the
+    // sender ends a line; "</request>" with no line end.
+    Joined,
   };
   // How the request declares itself and goes over the wire: UTF-8 ("<?xml version='1.0'
   // encoding='utf-8'?>"), or ISO-8859-1 ("<?xml version="1.0" encoding="iso-8859-1"?>",

@@ -40,8 +40,7 @@ void frmOptions::cmdTestMail_Click() {
   mblnAuthLogin = mblnAuthPlain = false;
   const std::optional<int> port = PortNumber(s.SmtpPort);
   if (!port) {
-    MsgBox(LoadResString(406) + QStringLiteral("\r\n\r\nThe mail port must be a number from 1 to 65535."),
-           vbExclamation, LoadResString(407), this);
+    ShowMailPortError(this);
     return;
   }
 
@@ -69,11 +68,7 @@ void frmOptions::cmdTestMail_Click() {
   s.SmtpReplyOk = false;
 
   const auto fail = [&](const NetResult& result) {
-    // A refusal shows the server's reply; a failure the texts do not cover, its reason.
-    const QString detail = result.number == neterr::kSmtpRefused ? result.replyText()
-                           : HasMailConnectErrorText(result.number) ? QString()
-                                                                    : result.errorText;
-    ShowMailConnectError(result.number, detail, this);
+    ShowSmtpFailure(result, this);
     smtp.quit();
   };
   NetResult result = smtp.open(settings);

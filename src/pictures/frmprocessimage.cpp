@@ -23,6 +23,7 @@
 #include "editor/listingeditor.h"
 #include "editor/picturethumbnail.h"
 #include "pictures/pictureview.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -432,7 +433,8 @@ void frmProcessImage::Form_Unload() {
     editor->txtPicturePath[size_t(PictureIndex)]->setText(file);
     try {
       editor->SaveRecord();
-    } catch (const std::exception&) {
+    } catch (const DbError& e) {
+      MsgBox(e.message(), vbOKOnly | vbExclamation, QString(), this);
     }
   }
   session_.finish();

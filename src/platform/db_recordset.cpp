@@ -12,6 +12,9 @@ namespace {
 
 // Rows read at once while moving row by row.
 constexpr int kBlock = 64;
+// Keys a Find tries in its first run near the current row, and at most in one run.
+constexpr int kFirstFindRun = 64;
+constexpr int kLastFindRun = 16384;
 
 [[noreturn]] void noCurrentRecord() {
   fail(DbErrorKind::NoCurrentRecord, QStringLiteral("No current record."));
@@ -293,12 +296,41 @@ bool Recordset::Impl::find(const QString& condition, const QVariantList& findPar
          QStringLiteral("Find works on recordsets of one table only."));
   const QString findSql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)")
                               .arg(dbi::quoteIdent(table), condition);
-  sqlite3_stmt* stmt = db->prepare(findSql).stmt;
+  // Prepared first, so a condition in error fails wherever the recordset stands.
+  db->prepare(findSql);
+  const auto inRows = [this](int p) { return p >= 0 && p < size(); };
   int best = -1;
-  for (bool row = db->start(stmt, findSql, findParams); row; row = db->next(stmt)) {
-    const int p = positionOf(sqlite3_column_int64(stmt, 0));
-    if (p < 0 || isGone(p)) continue;
-    if (step > 0 ? (p >= from && (best < 0 || p < best)) : (p <= from && p > best)) best = p;
+  // The rows nearest `from` are tried first, by their keys, in runs that grow fourfold,
+  // so a match costs about its distance.  Runs try at most an eighth of the rows (the
+  // first run aside); then one pass over the table finds the nearest match among the rest.
+  int p = from;
+  const int budget = size() / 8;
+  for (int run = kFirstFindRun, tried = 0; best < 0 && inRows(p) && (tried == 0 || tried + run <= budget);
+       tried += run, run = std::min(run * 4, kLastFindRun)) {
+    QVariantList runParams = findParams;
+    QHash<qint64, int> positions;
+    for (; inRows(p) && positions.size() < run; p += step)
+      if (!isGone(p)) {
+        positions.insert(keys()[size_t(p)], p);
+        runParams << keys()[size_t(p)];
+      }
+    // One statement text per run length: a short run is filled up with Nulls.
+    for (qsizetype n = positions.size(); n < run; ++n) runParams << QVariant();
+    const QString runSql = findSql + QStringLiteral(" AND rowid IN (") +
+                           QStringList(run, QStringLiteral("?")).join(u',') + u')';
+    sqlite3_stmt* stmt = db->prepare(runSql).stmt;
+    for (bool row = db->start(stmt, runSql, runParams); row; row = db->next(stmt)) {
+      const int q = positions.value(sqlite3_column_int64(stmt, 0), -1);
+      if (q >= 0 && (best < 0 || (step > 0 ? q < best : q > best))) best = q;
+    }
+  }
+  if (best < 0 && inRows(p)) {
+    sqlite3_stmt* stmt = db->prepare(findSql).stmt;
+    for (bool row = db->start(stmt, findSql, findParams); row; row = db->next(stmt)) {
+      const int q = positionOf(sqlite3_column_int64(stmt, 0));
+      if (q < 0 || isGone(q)) continue;
+      if (step > 0 ? (q >= p && (best < 0 || q < best)) : (q <= p && q > best)) best = q;
+    }
   }
   noMatch = best < 0;
   if (best >= 0) moveTo(best, 0);

@@ -81,15 +81,20 @@ SettingsBatch::SettingsBatch() {
   ++c.batches;
 }
 
-SettingsBatch::~SettingsBatch() {
+SettingsBatch::~SettingsBatch() { finish(); }
+
+bool SettingsBatch::finish() {
+  if (finished_) return written_;
+  finished_ = true;
   QList<std::shared_ptr<SettingsFile>> files;
   {
     FileCache& c = cache();
     QMutexLocker lock(&c.mutex);
-    if (--c.batches > 0) return;
+    if (--c.batches > 0) return written_;
     files.swap(c.batched);
   }
-  for (const auto& file : files) file->endBatch();
+  for (const auto& file : files) written_ = file->endBatch() && written_;
+  return written_;
 }
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,

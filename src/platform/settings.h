@@ -39,6 +39,13 @@ class SettingsBatch {
   ~SettingsBatch();
   SettingsBatch(const SettingsBatch&) = delete;
   SettingsBatch& operator=(const SettingsBatch&) = delete;
+  // Ends the batch now rather than at its end of life: false when a file of the batch
+  // could not be written.  Inside another batch nothing is written yet, and it gives true.
+  bool finish();
+
+ private:
+  bool finished_ = false;
+  bool written_ = true;
 };
 
 // Typed reading of stored texts, as the program's settings are written by several writers:

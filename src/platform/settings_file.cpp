@@ -251,6 +251,12 @@ bool SettingsFile::setValue(const QString& section, const QString& key, const QS
     const auto it = s->index.constFind(fold(key));
     if (it != s->index.cend() && s->entries[*it].second == value) return true;
   }
+  if (batches_ > 0) {
+    // Changed where it stands: a copy per key would make a batch of many keys quadratic.
+    setIn(sectionFor(data_, section), key, value);
+    pending_ = true;
+    return true;
+  }
   Data next = data_;
   setIn(sectionFor(next, section), key, value);
   return write(std::move(next));

@@ -512,6 +512,44 @@ XmlNode XmlDocument::selectSingleNode(const QString& xpath) const {
 
 QString XmlDocument::xml() const { return documentXml(doc_->doc); }
 
+bool XmlDocument::hasControlCharacters() const {
+  // libxml2 keeps every text in UTF-8: a control character is a byte below 32, 127, or
+  // 0xC2 followed by 0x80..0x9F.
+  const auto holdsOne = [](const xmlChar* text) {
+    if (!text) return false;
+    for (const xmlChar* c = text; *c; ++c) {
+      if ((*c < 32 && *c != 9 && *c != 10 && *c != 13) || *c == 127) return true;
+      if (*c == 0xC2 && c[1] >= 0x80 && c[1] <= 0x9F) return true;
+    }
+    return false;
+  };
+  xmlDocPtr doc = doc_->doc;
+  if (doc->intSubset || doc->extSubset) return true;
+  for (xmlNodePtr n = doc->children; n;) {
+    switch (n->type) {
+      case XML_TEXT_NODE: case XML_CDATA_SECTION_NODE: case XML_COMMENT_NODE: case XML_PI_NODE:
+        if (holdsOne(n->content)) return true;
+        break;
+      case XML_ELEMENT_NODE:
+        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+          if (holdsOne(ns->href)) return true;
+        for (xmlAttrPtr a = n->properties; a; a = a->next)
+          for (xmlNodePtr v = a->children; v; v = v->next)
+            if (holdsOne(v->content)) return true;
+        if (n->children) {
+          n = n->children;
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    while (n && !n->next) n = n->parent == reinterpret_cast<xmlNodePtr>(doc) ? nullptr : n->parent;
+    if (n) n = n->next;
+  }
+  return false;
+}
+
 XmlNode XmlDocument::createElement(const QString& name) {
   const QByteArray utf8 = name.toUtf8();
   if (xmlValidateName(X(utf8), 0) != 0) return {};

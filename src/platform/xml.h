@@ -136,6 +136,12 @@ class XmlDocument {
   XmlNodeList selectNodes(const QString& xpath) const;
   XmlNode selectSingleNode(const QString& xpath) const;
   QString xml() const;   // with an XML declaration; empty for an empty document
+  // True when the text of the document (texts, CDATA sections, comments, processing
+  // instructions, attribute values, namespace names) holds a control character: one below
+  // 32 other than tab, line feed and carriage return, or one from 127 to 159.  Cheaper
+  // than looking through xml(), which holds no other.  A document with declarations of
+  // its own (a DTD) counts as holding one: they are not looked into.
+  bool hasControlCharacters() const;
 
   // New nodes of this document, not yet in its tree (see XmlNode::appendChild).
   XmlNode createElement(const QString& name);

@@ -1,7 +1,5 @@
 #include "submission/fees.h"
 
-#include <QLocale>
-
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -24,14 +22,6 @@ namespace {
 
 const QString kArea = QStringLiteral("Preview");
 const QString kHeadline = QStringLiteral("The following error occurred while getting the current fees.");
-
-double amountOf(const XmlNode& node) {
-  bool ok = false;
-  const double value = TrimBlanks(node.text()).toDouble(&ok);
-  return ok ? value : 0;
-}
-
-bool counted(const QString& name) { return name != u"CurrencyId" && name != u"ListingFee"; }
 
 }  // namespace
 
@@ -107,50 +97,6 @@ std::optional<XmlDocument> RequestListingFees(qint64 listingId, bool silent, boo
     return answer;
   }
   return std::nullopt;
-}
-
-XmlNode FeeList(const XmlDocument& answer) { return answer.selectSingleNode(QStringLiteral("Kivo/Item/Fees")); }
-
-double FeeTotal(const XmlNode& fees) {
-  float total = 0;
-  for (const XmlNode& fee : fees.children())
-    if (counted(fee.name())) total += float(amountOf(fee));
-  return total;
-}
-
-QString FeeLabel(const QString& element) {
-  static const QHash<QString, QString> labels = {
-      {QStringLiteral("BoldFee"), QStringLiteral("Bold Fee")},
-      {QStringLiteral("SnapbuyFee"), QStringLiteral("Snapbuy Fee")},
-      {QStringLiteral("CategoryFeaturedFee"), QStringLiteral("Category Featured Fee")},
-      {QStringLiteral("FeaturedFee"), QStringLiteral("Featured Fee")},
-      {QStringLiteral("FixedPriceDurationFee"), QStringLiteral("Fixed Price Duration Fee")},
-      {QStringLiteral("FeaturedGalleryFee"), QStringLiteral("Featured Gallery Fee")},
-      {QStringLiteral("GalleryFee"), QStringLiteral("Gallery Fee")},
-      {QStringLiteral("GiftIconFee"), QStringLiteral("Gift Services Fee")},
-      {QStringLiteral("HighLightFee"), QStringLiteral("Hilight Fee")},
-      {QStringLiteral("InsertionFee"), QStringLiteral("Insertion Fee")},
-      {QStringLiteral("PhotoDisplayFee"), QStringLiteral("Photo Display Fee")},
-      {QStringLiteral("PhotoFee"), QStringLiteral("Photo Fee")},
-      {QStringLiteral("SchedulingFee"), QStringLiteral("Scheduling Fee")},
-      {QStringLiteral("ReserveFee"), QStringLiteral("Reserve Fee")},
-      {QStringLiteral("AuctionLengthFee"), QStringLiteral("Auction Length Fee")},
-      {QStringLiteral("SubtitleFee"), QStringLiteral("Subtitle Fee")},
-  };
-  return labels.value(element, element);
-}
-
-QString CurrencyText(double amount) { return QLocale().toCurrencyString(amount); }
-
-QString FeeBreakdownText(const XmlNode& fees) {
-  QString text;
-  double total = 0;
-  for (const XmlNode& fee : fees.children()) {
-    if (fee.name() == u"ListingFee") total = amountOf(fee);
-    else if (counted(fee.name()) && amountOf(fee) != 0)
-      text += FeeLabel(fee.name()) + QStringLiteral(" : ") + CurrencyText(amountOf(fee)) + QStringLiteral("\r\n");
-  }
-  return text + QStringLiteral("\r\nTotal : ") + CurrencyText(total);
 }
 
 }  // namespace lwb

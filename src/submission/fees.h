@@ -1,10 +1,11 @@
 #pragma once
 // The fee estimate of the submission queue: the listing sent as a verify request
 // (VerifyAddItem: the marketplace prices it and lists nothing), its answer's fee list,
-// the sum the fee line shows and the breakdown the Fees button shows.
+// the sum the fee line shows and the breakdown the Fees button shows (marketplace/fees.h).
 #include <QString>
 #include <optional>
 
+#include "marketplace/fees.h"
 #include "platform/xml.h"
 
 namespace lwb {
@@ -24,17 +25,5 @@ bool CheckLocationSet();
 // must show it after all.
 std::optional<XmlDocument> RequestListingFees(qint64 listingId, bool silent, bool& error, bool relist,
                                               QString* lastReport = nullptr);
-
-// The fee list of the answer (its Kivo/Item/Fees element); a null node when there is none.
-XmlNode FeeList(const XmlDocument& answer);
-// The sum of the fees (every entry but CurrencyId and ListingFee; an entry that is no
-// number adds nothing), in single precision.
-double FeeTotal(const XmlNode& fees);
-// The breakdown: each fee that is not 0 with its label, then the listing fee as the total.
-QString FeeBreakdownText(const XmlNode& fees);
-// The label of a fee element; an element the program does not know shows its name.
-QString FeeLabel(const QString& element);
-// An amount in the user's currency format.
-QString CurrencyText(double amount);
 
 }  // namespace lwb

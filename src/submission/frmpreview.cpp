@@ -107,16 +107,13 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent) {
   row->addWidget(cmdFeeBreakdown);
   row->addWidget(lblFees);
   row->addSpacing(20);
-  for (QPushButton* b : {cmdYesToAll, cmdYes, cmdNoToAll}) {
-    b->setMinimumWidth(85);
-    row->addWidget(b);
-  }
+  for (QPushButton* b : {cmdYesToAll, cmdYes, cmdNoToAll}) row->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 0);
   layout->addWidget(ziRizeruzo1, 1);
   layout->addWidget(commands);
   layout->addWidget(StatusBar1);
-  setMinimumWidth(633);   // the queue's narrowest layout
+  // The layout keeps the window wide enough for its buttons and fee line.
   resize(745, 487);
   setTabOrder(cmdYesToAll, cmdYes);
   setTabOrder(cmdYes, cmdNoToAll);

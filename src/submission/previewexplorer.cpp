@@ -8,6 +8,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/browserengine.h"
+
 namespace lwb {
 
 namespace {
@@ -44,6 +46,24 @@ class WebPreviewPane : public PreviewPane {
   PreviewPage* page_;
 };
 
+// In the page's place when the browser engine cannot start: why.
+class NoticePane : public PreviewPane {
+ public:
+  NoticePane(const QString& problem, QWidget* parent) : notice_(BrowserEngineNotice(problem, parent)) {}
+  QWidget* widget() override { return notice_; }
+  void showFile(const QString&) override {}
+
+ private:
+  QWidget* notice_;
+};
+
+PreviewPane* makePane(QWidget* parent) {
+  if (PreviewPanes()) return PreviewPanes()(parent);
+  const QString problem = BrowserEngineProblem();
+  if (!problem.isEmpty()) return new NoticePane(problem, parent);
+  return new WebPreviewPane(parent);
+}
+
 }  // namespace
 
 PreviewPaneFactory& PreviewPanes() {
@@ -60,9 +80,14 @@ PreviewExplorer::PreviewExplorer(QWidget* parent) : QWidget(parent) {
   list_->verticalHeader()->hide();
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  pane_ = PreviewPanes() ? PreviewPanes()(splitter_) : new WebPreviewPane(splitter_);
+  pane_ = makePane(splitter_);
   splitter_->addWidget(list_);
   splitter_->addWidget(pane_->widget());
+  // The list keeps the height it is given and the page takes the rest; the page never
+  // shrinks out of sight.
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setCollapsible(1, false);
+  pane_->widget()->setMinimumHeight(120);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter_);

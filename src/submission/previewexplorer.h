@@ -21,8 +21,9 @@ class PreviewPane {
   virtual void showFile(const QString& path) = 0;
 };
 
-// Makes the browser pane; the program's own shows the file in a web view.  Tests that do
-// not look at the page may set a lighter one.
+// Makes the browser pane; the program's own shows the file in a web view, or says why it
+// cannot where the browser engine cannot start.  Tests that do not look at the page may
+// set a lighter one.
 using PreviewPaneFactory = std::function<PreviewPane*(QWidget* parent)>;
 PreviewPaneFactory& PreviewPanes();
 

@@ -4,7 +4,9 @@
 // here a stand-in that stores what a seller enters in it).
 //
 // The walk: a new seller's first start, the work of the first day (the categories, a new
-// listing filled, checked, its fees estimated, submitted), and the next day's start that
+// listing filled, checked, its fees estimated, submitted, then followed up: refreshed,
+// ended, its checkout details sent again, offered to another bidder, its feedback read,
+// all listings refreshed and a missing one imported), and the next day's start that
 // finds it all.  Whoever builds a window listed in kNotBuiltYet below deletes its line
 // there and adds its steps to the walk.
 #include <QApplication>
@@ -12,27 +14,37 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <map>
 
 #include "app/startup.h"
 #include "core/forms.h"
 #include "core/reminder.h"
+#include "core/resendmsg.h"
 #include "core/state.h"
 #include "database/category_services.h"
 #include "description/frmadstudio.h"
 #include "description/handoffs.h"
 #include "editor/listingeditor.h"
+#include "followup/frmafterbid.h"
+#include "followup/frmendlisting.h"
+#include "followup/frmcleanup.h"
+#include "followup/frmendingauction.h"
+#include "followup/frmnote.h"
 #include "imports/frmfirstrunimport.h"
+#include "imports/frmimportkivo.h"
 #include "imports/importhost.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
@@ -54,6 +66,7 @@
 #include "submission/submissionhost.h"
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
+#include "support/fake_seller.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
 
@@ -69,11 +82,6 @@ using lwbtest::FakeMarketplace;
 // Each name is the one its request is recorded under (before any bracket).  Whoever
 // builds one deletes its line here and walks it below.
 const std::map<QString, QStringList> kNotBuiltYet = {
-    {"listing follow-up (issue 25)",
-     {"mnuActionsRefreshCurrent_Click", "mnuActionsRefreshAll_Click", "mnuRefreshFeedbacks_Click",
-      "mnuActionsResendCheckout_Click", "mnuActionsEndListings_Click", "mnuActionsAfterbid_Click",
-      "RefreshAll"}},
-    {"after-sale (issue 27)", {"frmEndingAuction", "frmCleanup"}},
     {"item specifics (issue 28)", {"cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
 };
@@ -168,6 +176,18 @@ class WholeProgramTest : public lwbtest::LwbTest {
     std::lock_guard<std::mutex> lock(stampMutex);
     return stamp;
   }
+  // The seller's web host for pictures: the FTP server, its "img/" folder, relative paths.
+  static void useWebHost(const lwbtest::TestFtpServer& webHost) {
+    QDir(webHost.home()).mkpath("img");
+    for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
+                                                              {"RemotePort", QString::number(webHost.port())},
+                                                              {"FTPUserid", webHost.options().user},
+                                                              {"FTPPassword", webHost.options().password},
+                                                              {"AuctionDir", "img/"},
+                                                              {"UploadRelative", "True"}})
+      SaveSetting(kBase, "Options", key, value);
+  }
+
   void setCategoryStamp(const QString& text) {
     std::lock_guard<std::mutex> lock(stampMutex);
     stamp = text;
@@ -384,21 +404,108 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(added.element("Title"), "Brass desk lamp, 1920s");
   EXPECT_EQ(added.element("Category"), "20082");
   EXPECT_EQ(editor.txtKivoID->text(), "110023456789");
+
+  // ---- Following it up.  On the marketplace it draws two bidders, and bert's checkout
+  // asks for the total; another of the seller's listings has no row here yet.
+  lwbtest::FakeSeller seller;
+  seller.userId = kSeller.toStdString();
+  seller.now = QDateTime::currentDateTimeUtc();
+  lwbtest::FakeListing lamp;
+  lamp.id = "110023456789";
+  lamp.title = "Brass desk lamp, 1920s";
+  lamp.start = seller.now.addSecs(-3600);
+  lamp.end = seller.now.addDays(7);
+  lamp.currentPrice = "30.00";
+  lamp.bids = {{"anna", "anna@example.com", "26.00"}, {"bert", "bert@example.com", "30.00"}};
+  lwbtest::FakeSale total;
+  total.id = "T1";
+  total.buyerId = "bert";
+  total.buyerEmail = "bert@example.com";
+  total.incompleteState = "2";
+  total.modified = seller.now.addSecs(-600);
+  lamp.sales = {total};
+  lwbtest::FakeListing kettle = lamp;
+  kettle.id = "110023456790";
+  kettle.title = "Copper kettle";
+  kettle.bids.clear();
+  kettle.sales.clear();
+  seller.listings = {lamp, kettle};
+  seller.feedback = {{"F1", "110023456789", "bert", "Praise", {}}};
+  seller.serve(market);
+
+  // Refresh Selected by its button (from the editor page: the listing shown), then the
+  // checkout refresh.
+  QTest::mouseClick(w.Toolbar1Widget("KList"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(db().scalar("SELECT CurrentBidder FROM Items WHERE ID = ?", {id}).toString(), "bert@example.com");
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 30);
+  EXPECT_EQ(db().scalar("SELECT TransactionID FROM Items WHERE ID = ?", {id}).toString(), "T1");
+  // Actions > End Selected Listing(s): the reason, then Yes to selling it to bert.
+  onModal = [](QWidget* modal) {
+    if (auto* reasons = qobject_cast<lwb::frmEndListing*>(modal)) {
+      reasons->optEndingListing[2]->click();
+      QTest::mouseClick(reasons->cmdOK, Qt::LeftButton);
+    }
+  };
+  w.mnuActionsEndListings->trigger();
+  settle();
+  ASSERT_EQ(seller.listing("110023456789")->endCode, "2");
+  EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 30.0);
+  EXPECT_TRUE(boxes().filter("Bidder Found").size() == 1) << boxes().join('\n').toStdString();
+  // The checkout details again, now that the listing states its shipping terms.
+  w.SSTab1->setCurrentIndex(1);
+  QTest::mouseClick(editor.chkPayCondition, Qt::LeftButton, {}, QPoint(6, editor.chkPayCondition->height() / 2));
+  ASSERT_TRUE(w.Toolbar1Button("ResendCheckout")->isEnabled());
+  onModal = [](QWidget* modal) {
+    if (auto* prompt = qobject_cast<lwb::frmGetResendMsg*>(modal)) {
+      QTest::keyClicks(prompt->txtBuyerMsg, "Shipping is included.");
+      QTest::mouseClick(prompt->cmdOK, Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(w.Toolbar1Widget("ResendCheckout"), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(seller.revisions().size(), 1u);
+  EXPECT_EQ(seller.revisions()[0].at("TransactionId"), "T1");
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 40);
+  onModal = {};
+  // Actions > Create Afterbid Offer: anna gets one, which adds a listing.
+  w.mnuActionsAfterbid->trigger();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmAfterbid>());
+  lwb::frmAfterbid& offer = lwb::Form<lwb::frmAfterbid>();
+  ASSERT_TRUE(offer.isVisible());
+  ASSERT_EQ(offer.SSDBBidders->item(0, 0)->text(), "anna");
+  offer.SSDBBidders->selectRow(0);
+  QTest::mouseClick(offer.cmdSubmit, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmAfterbid>());
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Items WHERE KivoID = '3100000001'").toInt(), 1);
+  // Actions > Refresh Feedback: bert's praise.
+  w.mnuRefreshFeedbacks->trigger();
+  EXPECT_EQ(db().scalar("SELECT FeedbackReceived FROM Items WHERE ID = ?", {id}).toInt(), 1);
+  // Refresh All by its button.
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(w.Toolbar1Widget("KAll"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(boxes().filter("Listings Refreshed: ").size(), 1) << boxes().join('\n').toStdString();
+  // File > Import from Kivo: the listing without a row comes in.
+  onModal = [](QWidget* modal) {
+    if (auto* import = qobject_cast<lwb::frmImportKivo*>(modal)) {
+      import->txtPastDays->setText("5");
+      QTest::mouseClick(import->cmdImport, Qt::LeftButton);
+    }
+  };
+  w.mnuFileImportKivo->trigger();
+  settle();
+  onModal = {};
+  EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '110023456790'").toString(), "Copper kettle");
   expectOnlyWindowsNotBuiltYetRecord();
   endProgram();
 
   // ---- The next day: the checks are due again, and the marketplace has new categories.
   // The seller has set up the web host for pictures meanwhile.
   lwbtest::TestFtpServer webHost;
-  QDir(webHost.home()).mkpath("img");
-  for (const auto& [key, value] : std::map<QString, QString>{{"RemoteHost", webHost.host()},
-                                                            {"RemotePort", QString::number(webHost.port())},
-                                                            {"FTPUserid", webHost.options().user},
-                                                            {"FTPPassword", webHost.options().password},
-                                                            {"AuctionDir", "img/"},
-                                                            {"UploadRelative", "True"},
-                                                            {"ImageLoc", "https://pictures.example/seller/"}})
-    SaveSetting(kBase, "Options", key, value);
+  useWebHost(webHost);
+  SaveSetting(kBase, "Options", "ImageLoc", "https://pictures.example/seller/");
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
   setCategoryStamp("2024-06-01 10:00:00");
   const size_t categoryRequests = market.calls("GetCategories").size();
@@ -411,12 +518,18 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_GT(market.calls("GetCategories").size(), categoryRequests + 1);
   EXPECT_EQ(db().scalar("SELECT CategoryDate FROM Sites WHERE SiteID = 0").toString(), "2024-06-01 10:00:00");
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM AttributeTypes").toInt(), 5);
-  // The listing is there with its marketplace ID: the last one of the grid.
+  // The listing is there with its marketplace ID, then its Afterbid listing, and the
+  // imported listing is the last one of the grid.
   EXPECT_EQ(db().scalar("SELECT KivoID FROM Items WHERE ID = ?", {id}).toString(), "110023456789");
+  EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '3100000001'").toString(),
+            "Brass desk lamp, 1920s");
   again.mnuLast->trigger();
-  EXPECT_EQ(again.editor->txtID->text().toLongLong(), id);
-  EXPECT_EQ(again.editor->txtShortDescription->text(), "Brass desk lamp, 1920s");
-  EXPECT_EQ(again.editor->txtKivoID->text(), "110023456789");
+  EXPECT_EQ(again.editor->txtShortDescription->text(), "Copper kettle");
+  EXPECT_EQ(again.editor->txtKivoID->text(), "110023456790");
+  // Back past the Afterbid listing to the lamp, for the rest of the walk.
+  again.mnuPrevious->trigger();
+  again.mnuPrevious->trigger();
+  ASSERT_EQ(again.editor->txtID->text().toLongLong(), id);
   lwb::DialogService::instance().clear();
 
   // ---- File > Options, "Click here to get the latest values": the checks close the
@@ -497,6 +610,123 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
   EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  expectOnlyWindowsNotBuiltYetRecord();
+}
+
+// A sold listing's after-sale work, each window reached by its menu or button: the
+// completed-listing command opens the after-sale window, whose winner note goes through
+// the seller's mail server; feedback goes to the marketplace; the item-shipped note hands
+// over to the cleanup, which archives the listing; the Edit menu's cleanup then erases the
+// listing's picture from the seller's web host through the FTP window.
+TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
+  lwbtest::TestSmtpServer mail;
+  lwbtest::TestFtpServer webHost;
+  useWebHost(webHost);
+  SaveSetting(kBase, "Options", "UseIPIX", "False");
+  SaveSetting(kBase, "Options", "UseMAPI", "0");
+  SaveSetting(kBase, "Options", "RemoteSMTPHost", mail.host());
+  SaveSetting(kBase, "Options", "RemoteSMTPPort", QString::number(mail.port()));
+  SaveSetting(kBase, "Options", "FromAddress", kSeller);
+  SaveSetting(kBase, "Options", "Feedback", "Prompt payment, thank you.");
+  SaveSetting(kBase, "Options", "PreviewFeedback", "False");
+  market.acceptFeedback(kSeller.toStdString(), kPassword.toStdString());
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  // A new listing, sold on the marketplace meanwhile.
+  w.mnuAdd->trigger();
+  settle();
+  const qint64 id = w.editor->txtID->text().toLongLong();
+  ASSERT_GT(id, 0);
+  // Its picture is on the disk and on the web host.
+  const QString picture = homePath() + "/photos/lamp.jpg";
+  QDir().mkpath(homePath() + "/photos");
+  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  QFile::copy(picture, webHost.home() + "/img/lamp.jpg");
+  db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
+               "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5, "
+               "Picture1Path = ? WHERE ID = ?",
+               {picture, id});
+  w.ReadRecord();
+  lwb::DialogService::instance().clear();
+
+  // View > the completed listing: the after-sale window on it.
+  w.mnuEnding->trigger();
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmEndingAuction>());
+  lwb::frmEndingAuction& afterSale = lwb::Form<lwb::frmEndingAuction>();
+  ASSERT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer");
+  // The notes are sent from their window; the cleanup after the shipped note archives.
+  bool sending = false;
+  onModal = [&sending](QWidget* modal) {
+    auto* note = qobject_cast<lwb::frmNote*>(modal);
+    if (!note || sending) return;
+    sending = true;
+    QTest::mouseClick(note->cmdSend, Qt::LeftButton);
+    note->mnuFileExit->trigger();
+    sending = false;
+  };
+  QTimer cleanupDriver;
+  QObject::connect(&cleanupDriver, &QTimer::timeout, [] {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(true);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(false);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  cleanupDriver.start(10);
+
+  afterSale.mnuNotifyWinner->trigger();
+  ASSERT_EQ(mail.messages().size(), 1);
+  EXPECT_EQ(mail.messages()[0].recipients, QStringList{"buyer@example.com"});
+  EXPECT_FALSE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
+
+  afterSale.mnuFeedbackLeave->trigger();
+  ASSERT_EQ(market.calls("LeaveFeedback").size(), 1u);
+  EXPECT_EQ(market.calls("LeaveFeedback")[0].element("TargetUser"), "lamp_fan");
+  EXPECT_TRUE(db().scalar("SELECT FeedbackComplete FROM Items WHERE ID = ?", {id}).toBool());
+
+  QTest::mouseClick(afterSale.cmdNow3, Qt::LeftButton);
+  afterSale.Toolbar1Button("ItemShipped")->trigger();
+  EXPECT_EQ(mail.messages().size(), 2);
+  EXPECT_FALSE(db().scalar("SELECT DateItemShipped FROM Items WHERE ID = ?", {id}).isNull());
+  EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
+  EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
+  EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
+  afterSale.mnuExit->trigger();
+  settle();
+  EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
+
+  // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture
+  // on the web host only; the FTP window removes it there and waits to be closed.
+  cleanupDriver.stop();
+  bool cleanupShown = false;
+  QTimer::singleShot(0, [&cleanupShown] {
+    cleanupShown = lwb::IsLoaded<lwb::frmCleanup>() && lwb::Form<lwb::frmCleanup>().isVisible();
+    if (!cleanupShown) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(false);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(true);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  w.mnuCleanup->trigger();
+  EXPECT_TRUE(cleanupShown);
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmFTP>());
+  lwb::frmFTP& transfer = lwb::Form<lwb::frmFTP>();
+  EXPECT_TRUE(transfer.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer.cmdClose->isEnabled(); }, 30000));
+  const QStringList lines = transfer.statusLines();
+  QTest::mouseClick(transfer.cmdClose, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
+  EXPECT_EQ(lines.value(lines.size() - 1), "Logging off.  Bye!") << lines.join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
+  EXPECT_TRUE(QFile::exists(picture));
+  EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
+  onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 }
 

@@ -62,6 +62,7 @@ TEST_F(CommonDialogsTest, ReminderSwitchSavesAtOnceAndOnlyButtonsSetTheResult) {
   note.close();   // the close box: the result stays as it was
   EXPECT_EQ(lwb::State().ReminderResult, "earlier");
   flushDeletes();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmReminder>());
 
   for (const auto& [button, result] :
        {std::pair{&lwb::frmReminder::cmdCancel, "CANCEL"}, std::pair{&lwb::frmReminder::cmdOK, "OK"}}) {
@@ -125,12 +126,17 @@ TEST_F(CommonDialogsTest, BigInputWritesBackByTagHoweverItCloses) {
   editor.show();
   editor.cmdDone->click();
   EXPECT_EQ(lwb::State().BigInputText, "before");
+  flushDeletes();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmBigInput>());
 }
 
 TEST_F(CommonDialogsTest, ResendMessageIsTrimmedOrCancelled) {
   lwb::SaveSetting(kApp, "Options", "ResendCheckoutMsg", "Thanks for your order");
-  EXPECT_EQ(lwb::Form<lwb::frmGetResendMsg>().txtBuyerMsg->toPlainText(), "Thanks for your order");
-  lwb::Unload<lwb::frmGetResendMsg>();
+  lwb::frmGetResendMsg& first = lwb::Form<lwb::frmGetResendMsg>();
+  first.show();
+  EXPECT_EQ(first.txtBuyerMsg->toPlainText(), "Thanks for your order");
+  first.cmdCancel->click();
+  flushDeletes();
 
   struct Case { QString typed; bool ok; QString result; };
   for (const Case& c : {Case{"   ", true, ""}, Case{"  New address below.  ", true, "New address below."},
@@ -142,6 +148,7 @@ TEST_F(CommonDialogsTest, ResendMessageIsTrimmedOrCancelled) {
     (c.ok ? prompt.cmdOK : prompt.cmdCancel)->click();
     EXPECT_EQ(lwb::State().ResendMessageText, c.result) << qPrintable(c.typed);
     flushDeletes();
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmGetResendMsg>()) << qPrintable(c.typed);
   }
 
   // The close box leaves the text as the caller set it (re-send without a message).
@@ -150,6 +157,8 @@ TEST_F(CommonDialogsTest, ResendMessageIsTrimmedOrCancelled) {
   prompt.show();
   prompt.close();
   EXPECT_EQ(lwb::State().ResendMessageText, "");
+  flushDeletes();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmGetResendMsg>());
 }
 
 TEST_F(CommonDialogsTest, LicenseTextComesFromTheProgramFolderTheInstallationOrTheProgram) {
@@ -175,13 +184,17 @@ TEST_F(CommonDialogsTest, LicenseTextComesFromTheProgramFolderTheInstallationOrT
   // The program folder's copy wins.
   write(local, "Local terms \xc3\xa9");
   EXPECT_EQ(lwb::LicenseText(), "Local terms \u00e9");
-  EXPECT_EQ(lwb::Form<lwb::frmLicense>().rtbLicAgr->toPlainText(), "Local terms \u00e9");
-  lwb::Unload<lwb::frmLicense>();
+  lwb::frmLicense& window = lwb::Form<lwb::frmLicense>();
+  window.show();
+  EXPECT_EQ(window.rtbLicAgr->toPlainText(), "Local terms \u00e9");
+  window.cmdAgree->click();
+  flushDeletes();
 
   // A file that cannot be read: an empty text.
   QFile::remove(local);
   QDir().mkpath(local);
   EXPECT_EQ(lwb::LicenseText(), "");
+  lwb::Form<lwb::frmLicense>().show();
   EXPECT_EQ(lwb::Form<lwb::frmLicense>().rtbLicAgr->toPlainText(), "");
   qunsetenv("LWBASIC_RESOURCES");
 }

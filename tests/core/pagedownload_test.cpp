@@ -346,6 +346,7 @@ TEST_F(PageDownloadTest, ServerCredentialsGoOnlyToTheProxy) {
   systemProxy("1", QString("127.0.0.1:%1").arg(proxy.port()));
   lwb::frmLoadWebPage window;
   window.tmrStartDownload->stop();
+  window.show();
   window.txtLoadWebPageURL->setText(target);
   window.StartDownload();
   EXPECT_EQ(State().PageText, "via proxy");
@@ -370,6 +371,7 @@ TEST_F(PageDownloadTest, StatusLinesFollowTheDownload) {
   });
   lwb::frmLoadWebPage window;
   window.tmrStartDownload->stop();
+  window.show();
   window.txtLoadWebPageURL->setText(server.url("/page"));
   window.StartDownload();
   EXPECT_EQ(State().PageText, "abcdef");
@@ -433,6 +435,7 @@ TEST_F(PageDownloadTest, AbortInTheShownWindow) {
       {"abort button", true, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 1},
       {"before the start", false, [](lwb::frmLoadWebPage& w) { w.cmdAbort->click(); }, 0},
       {"Esc", true, [](lwb::frmLoadWebPage& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 1},
+      {"close box", true, [](lwb::frmLoadWebPage& w) { w.close(); }, 1},
   };
   int connections = 0;
   for (const auto& c : cases) {
@@ -451,6 +454,7 @@ TEST_F(PageDownloadTest, AbortInTheShownWindow) {
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(State().PageText, "");
     EXPECT_TRUE(State().PageLoadFailed);
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmLoadWebPage>());
     QTest::qWait(300);   // a download that was wrongly left running would connect now
     connections += c.connections;
     EXPECT_EQ(silent.connections(), connections);

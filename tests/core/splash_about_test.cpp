@@ -30,6 +30,7 @@ TEST_F(SplashAboutTest, VersionTextHasAThreeDigitRevision) {
 TEST_F(SplashAboutTest, SplashShowsVersionDateAndLoading) {
   lwb::State().BuildDateText = "4/5/2004 12:00:00 AM";
   lwb::frmSplash& splash = lwb::Form<lwb::frmSplash>();
+  splash.show();
   EXPECT_EQ(splash.lblVersion->text(), "Version: " + lwb::ProgramVersionText());
   EXPECT_EQ(splash.lblDate->text(), "Date: 4/5/2004 12:00:00 AM");
   EXPECT_EQ(splash.lblLoading->text(), "Loading...");

@@ -33,8 +33,9 @@ TEST_F(StringsTest, TextsMatchTheReferenceTable) {
     if (cols.size() < 2) continue;
     QString text = cols[1];
     text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\");
-    // The database file is lwbasic.db here: the texts that name it say so.
-    text.replace("lwbasic.mdb", "lwbasic.db");
+    // The database file is lwbasic.db here: the texts that name it say so.  A text that
+    // names the program names it by its own name.
+    text.replace("lwbasic.mdb", "lwbasic.db").replace("ZU Zuzur", "Lotwise Basic");
     expected.insert(cols[0].toInt(), text);
     // A text that names a database file names it as the program keeps it (".db").
     if (text.contains(".mdb")) expected.insert(cols[0].toInt(), text.replace(".mdb", ".db"));

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ class ArchiveTest : public lwbtest::LwbTest {
   // Clicks OK; the code the program ended with, or -1 when it goes on.
   static int clickOK(frmCompactDatabase& w) {
     try {
-      w.cmdOK_Click();
+      w.cmdOK->click();
     } catch (const lwb::TerminateCalled& end) {
       return end.code;
     }
@@ -134,7 +135,9 @@ TEST_F(ArchiveTest, ShowingTheWindowExplainsTheModeAndProposesAnArchiveName) {
   EXPECT_EQ(archive.windowTitle(), "Archive Database");
   EXPECT_EQ(archive.lblStatus->text(), lwb::LoadResString(175));
   EXPECT_EQ(archive.txtArchiveFilename->text(), folder + "/lwbasicBackup000.db");
-  lwb::Unload<frmCompactDatabase>();
+  archive.cmdCancel->click();
+  EXPECT_FALSE(archive.isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   frmCompactDatabase& restore = openWindow("Restore");
   EXPECT_EQ(restore.windowTitle(), "Restore Database");
@@ -145,7 +148,7 @@ TEST_F(ArchiveTest, ShowingTheWindowExplainsTheModeAndProposesAnArchiveName) {
 TEST_F(ArchiveTest, BrowseTakesTheChosenFileAndRemembersItsFolder) {
   frmCompactDatabase& w = openWindow("Restore");
   DialogService::instance().queueFileName(homePath() + "/old/pick.db");
-  w.cmdBrowse_Click();
+  w.cmdBrowse->click();
   EXPECT_EQ(lastMessage().kind, lwb::ShownDialog::OpenFile);
   EXPECT_EQ(lastMessage().text, homePath());   // starts in the program folder by default
   EXPECT_EQ(w.txtArchiveFilename->text(), homePath() + "/old/pick.db");
@@ -153,7 +156,7 @@ TEST_F(ArchiveTest, BrowseTakesTheChosenFileAndRemembersItsFolder) {
 
   // Cancelled: nothing changes.  Archive names a new file through the save dialog.
   w.txtArchType->setText("Archive");
-  w.cmdBrowse_Click();
+  w.cmdBrowse->click();
   EXPECT_EQ(lastMessage().kind, lwb::ShownDialog::SaveFile);
   EXPECT_EQ(lastMessage().text, homePath() + "/old/");
   EXPECT_EQ(w.txtArchiveFilename->text(), homePath() + "/old/pick.db");
@@ -283,7 +286,9 @@ TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {
     EXPECT_EQ(lastMessage().title, c.title);
     expectUsableAndUnchanged(w);
     EXPECT_EQ(programFolderFiles(), files);
-    lwb::Unload<frmCompactDatabase>();
+    w.cmdCancel->click();
+    EXPECT_FALSE(w.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
@@ -338,7 +343,9 @@ TEST_F(ArchiveTest, FailureInTheMiddleOfACopyLeavesTheDatabaseUnchanged) {
       EXPECT_EQ(code, -1);
       EXPECT_TRUE(lastMessage().text.startsWith("An error occurred while attempting to restore"));
       expectUsableAndUnchanged(w);
-      lwb::Unload<frmCompactDatabase>();
+      w.cmdCancel->click();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(window);   // closing deletes it
     } else {
       EXPECT_EQ(code, 1);
       EXPECT_TRUE(lastMessage().text.startsWith(lwb::LoadResString(877) + "\n" + lwb::LoadResString(878)));

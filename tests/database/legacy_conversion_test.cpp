@@ -57,9 +57,12 @@ class LegacyConversionTest : public lwbtest::LwbTest {
     ASSERT_TRUE(QFile::setPermissions(legacy(), QFile::ReadOwner | QFile::WriteOwner));
   }
 
+  // Shows the window when it is not shown yet and clicks OK; the code the program ended
+  // with, or -1 when it goes on.
   static int clickOK(frmAccessConversion& w) {
+    w.show();
     try {
-      w.cmdOK_Click();
+      w.cmdOK->click();
     } catch (const lwb::TerminateCalled& end) {
       return end.code;
     }
@@ -324,23 +327,24 @@ TEST_F(LegacyConversionTest, CancelBeforeOrDuringTheConversionLeavesNoDatabase) 
   placeLegacyFile(nwind_);
   {
     frmAccessConversion w;
-    DialogService::instance().queueAnswer(lwb::vbNo);
-    w.cmdCancel_Click();                         // No: nothing changes
-    DialogService::instance().queueAnswer(lwb::vbNo);
     w.show();
+    DialogService::instance().queueAnswer(lwb::vbNo);
+    w.cmdCancel->click();                        // No: nothing changes
+    EXPECT_TRUE(w.isVisible());
+    DialogService::instance().queueAnswer(lwb::vbNo);
     w.close();                                   // the close box asks the same
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(DialogService::instance().shown().size(), 2);
     EXPECT_EQ(lastMessage().title, "Cancel Conversion");
     DialogService::instance().queueAnswer(lwb::vbYes);
-    EXPECT_THROW(w.cmdCancel_Click(), lwb::TerminateCalled);
+    EXPECT_THROW(w.cmdCancel->click(), lwb::TerminateCalled);
   }
   {
     frmAccessConversion w;
     // The seller clicks Cancel and answers Yes while the tables are created.
     QTimer::singleShot(0, &w, [&] {
       DialogService::instance().queueAnswer(lwb::vbYes);
-      w.cmdCancel_Click();
+      w.cmdCancel->click();
     });
     EXPECT_EQ(clickOK(w), 0);
   }

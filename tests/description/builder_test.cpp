@@ -2,7 +2,6 @@
 // refusals, the parts that settings and listing values switch, and the preview commands.
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -19,6 +18,7 @@
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "support/url_catcher.h"
 
 namespace lwbtest {
 namespace {
@@ -28,19 +28,7 @@ using lwb::EditorSnapshot;
 using lwb::ThemeEditorValues;
 using lwb::ThemeRecord;
 
-// Takes the addresses handed to the desktop for one scheme while it lives.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  explicit UrlCatcher(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme_, this, "open"); }
-  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
-  QList<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls << url; }
-
- private:
-  QString scheme_;
-};
+using lwbtest::UrlCatcher;
 
 class BuilderTest : public DescriptionTest {
  protected:
@@ -418,5 +406,3 @@ TEST_F(BuilderTest, PreviewOpensTheFileOnlyAfterABuild) {
 
 }  // namespace
 }  // namespace lwbtest
-
-#include "builder_test.moc"

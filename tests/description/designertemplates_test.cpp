@@ -188,12 +188,13 @@ TEST_F(DesignerTemplatesTest, TheThemeEditorListsTheDesignerThemes) {
   EXPECT_EQ(setting("States", "CurrentListingTemplate"), "Harbour");
 
   // The menu command refills the list and stays on the theme shown.
+  w.show();
   market->answer("GetDescriptionTemplates",
                  "<Kivo><DescriptionTemplates><DescriptionTemplate><GroupId>1</GroupId><Id>104</Id><ImageURL>u"
                  "</ImageURL><Name>Anchor</Name><TemplateXML><ThemeTop/></TemplateXML><Type>Theme</Type>"
                  "</DescriptionTemplate></DescriptionTemplates></Kivo>");
   w.cboThemes->setCurrentIndex(w.cboThemes->findText("Sports"));
-  w.mnuRefreshQFTemplates_Click();
+  w.mnuRefreshQFTemplates->trigger();
   ASSERT_EQ(w.cboThemes->count(), 4);
   EXPECT_EQ(w.cboThemes->itemText(0), "Anchor");
   EXPECT_EQ(w.cboThemes->currentText(), "Sports");

@@ -74,6 +74,7 @@ TEST_F(MediaUploadTest, FilesAndSettingsAreCheckedBeforeTheHandOff) {
        {"frmOptions"}, {}},
   };
   lwb::frmAdStudio& w = studio();
+  w.show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     clearDialogs();
@@ -105,7 +106,8 @@ TEST_F(MediaUploadTest, FilesAndSettingsAreCheckedBeforeTheHandOff) {
 TEST_F(MediaUploadTest, TheFtpWindowsOwnerTakesTheHandOff) {
   int opened = 0;
   lwb::HandoffWindows().openFtpWindow = [&] { ++opened; };
-  studio().mnuUploadMedia_Click();
+  studio().show();
+  studio().mnuUploadMedia->trigger();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(lwb::RecordedHandoffs().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "description_fixture.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "support/windowfit.h"
 
 namespace lwbtest {
 namespace {
@@ -156,6 +158,7 @@ TEST_F(ThemeEditorTest, ThemeCommands) {
     addTheme("Quill", QString(), true, 7);
     db().execute("INSERT INTO Items (ShortDescription, ThemeName) VALUES ('a', 'Blue'), ('b', 'Other')");
     lwb::frmAdStudio& w = studio();
+    w.show();
     w.SelectTheme(c.shownBefore);
     clearDialogs();
     DialogService::instance().queueText(c.answer);
@@ -186,6 +189,7 @@ TEST_F(ThemeEditorTest, NewMakesTheDefaultRecordAndSaveAsCopiesTheFieldsButNotTh
   addSavedTheme("Default", "Right", 7);
   setOption("PayOptions", "Cash");
   lwb::frmAdStudio& w = studio();
+  w.show();
   w.txtListText[3]->setPlainText("Cards only");
   w.chkLoop->setChecked(true);
   DialogService::instance().queueText("Copy");
@@ -258,7 +262,7 @@ TEST_F(ThemeEditorTest, UnsavedChangesQuestionWhenTheListGetsTheFocus) {
   EXPECT_EQ(storedRecord("Other").borderImage, "x.gif");
 }
 
-TEST_F(ThemeEditorTest, OkSavesAndHidesCancelHidesAndKeepsTheEdits) {
+TEST_F(ThemeEditorTest, OkSavesAndHidesCancelAndEscapeHideAndKeepTheEdits) {
   addSavedTheme("Default", "Left");
   lwb::frmAdStudio& w = studio();
   w.show();
@@ -273,12 +277,35 @@ TEST_F(ThemeEditorTest, OkSavesAndHidesCancelHidesAndKeepsTheEdits) {
   EXPECT_EQ(w.txtListText[5]->toPlainText(), "NO RESERVE!");
   EXPECT_TRUE(w.blnThemeChanged);
 
+  // Escape in a box of the window does what Cancel does.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.txtListText[5], Qt::Key_Escape);
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_EQ(storedRecord("Default").cellAlignment, "Left");
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+  w.show();
+  EXPECT_EQ(w.txtListText[5]->toPlainText(), "NO RESERVE!");
+
   w.mnuExitSave->trigger();
   EXPECT_TRUE(w.isHidden());
   EXPECT_TRUE(lwb::IsLoaded<lwb::frmAdStudio>());
   EXPECT_EQ(storedRecord("Default").cellAlignment, "Center");
   EXPECT_EQ(setting("Options", "NoReserve"), "NO RESERVE!");
   EXPECT_FALSE(w.blnThemeChanged);
+}
+
+TEST_F(ThemeEditorTest, OpensOnTheScreenWithTheFixedSamplesWhole) {
+  addNewTheme("Default");   // its heading and description in large fonts
+  lwb::frmAdStudio& w = studio();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(OffScreen(w), QString());
+  for (const int part : {lwb::HeadingPart, lwb::DescriptionPart}) {
+    SCOPED_TRACE(part);
+    const QPlainTextEdit* sample = w.txtListText[size_t(part)];
+    EXPECT_EQ(sample->horizontalScrollBar()->maximum(), 0);   // wrapped over lines
+    EXPECT_EQ(sample->verticalScrollBar()->maximum(), 0);     // every line in view
+  }
 }
 
 TEST_F(ThemeEditorTest, ActivationFollowsThePictureHostAndDesignerSettings) {
@@ -309,7 +336,8 @@ TEST_F(ThemeEditorTest, ActivationFollowsThePictureHostAndDesignerSettings) {
     EXPECT_EQ(w.SSTab1->isTabVisible(2), true);   // turned off shows greyed
     EXPECT_EQ(w.SSTab1->currentIndex() == 2, c.mediaTab);
     EXPECT_EQ(!w.Frame1->isHidden(), c.frame);
-    w.hide();
+    w.cmdCancel->click();
+    EXPECT_FALSE(w.isVisible());
   }
 }
 
@@ -368,6 +396,7 @@ TEST_F(ThemeEditorTest, TypedMediaPathsAreChecked) {
 TEST_F(ThemeEditorTest, BrowseFontAndColourDialogs) {
   addSavedTheme("Default", "Left");
   lwb::frmAdStudio& w = studio();
+  w.show();
   DialogService& dialogs = DialogService::instance();
 
   // Browse: cancelled changes nothing; a choice sets the path and remembers its folder.

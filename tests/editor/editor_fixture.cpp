@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QTest>
 
 #include "core/state.h"
 #include "core/twocolumncombo.h"
@@ -35,6 +36,11 @@ void EditorFixture::SetUp() {
   editor.cboGiftIcon->addItem(QStringLiteral("Not Selected"));
   for (int i = 1; i <= 15; ++i) editor.cboGiftIcon->addItem(QStringLiteral("Occasion %1").arg(i));
   editor.cboThemes->addItems({QStringLiteral("Default"), QStringLiteral("Classic")});
+  for (QWidget* page : {editor.detailsPage, editor.ipixPage, editor.imagesPage, editor.shippingCostsPage,
+                        editor.charitiesPage})
+    pagesWindow.addTab(page, page->objectName());
+  pagesWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pagesWindow));
 }
 
 void EditorFixture::TearDown() {

@@ -1,8 +1,9 @@
 #pragma once
 // A program folder with a listings database after both upgrade passes, and a listing
-// editor over it that records what it asks of its window.
+// editor over it, its pages shown, that records what it asks of its window.
 #include <QHash>
 #include <QStringList>
+#include <QTabWidget>
 #include <QVariantMap>
 
 #include "editor/listingeditor.h"
@@ -22,6 +23,9 @@ class EditorFixture : public LwbTest {
   QVariant field(qint64 id, const QString& column);
   void setField(qint64 id, const QString& column, const QVariant& value);
 
+  // The editor's pages in a shown window, as the main window shows them; made before
+  // the editor and so deleted after it.
+  QTabWidget pagesWindow;
   lwb::ListingEditor editor;
   QHash<QString, bool> commands;                 // command key -> enabled
   QHash<QWidget*, bool> pages;                   // editor page -> shown

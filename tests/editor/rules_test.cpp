@@ -183,6 +183,21 @@ TEST_F(EditorFixture, ResendingCheckoutNeedsAnEndedListingWithShippingStated) {
   }
 }
 
+// The seller's choice of a checkout status offers the resend from "Ended-No contact" to
+// "Total Sent", and puts the code into the listing's status box.
+TEST_F(EditorFixture, ChosenCheckoutStatusOffersTheResend) {
+  show(addListing({{QStringLiteral("KivoID"), QStringLiteral("777")}}));
+  for (const auto& [status, resend] : {std::pair{"10", false}, {"20", true}, {"30", true}, {"40", true}, {"50", false}}) {
+    int row = 0;
+    while (row < editor.SSDBComboKPStatus->Rows() && editor.SSDBComboKPStatus->cellText(row, 0) != QLatin1String(status)) ++row;
+    ASSERT_LT(row, editor.SSDBComboKPStatus->Rows()) << status;
+    editor.SSDBComboKPStatus->setCurrentIndex(row);
+    emit editor.SSDBComboKPStatus->activated(row);
+    EXPECT_EQ(commands.value(QStringLiteral("ResendCheckout")), resend) << status;
+    EXPECT_EQ(editor.txtKPStatus->text(), QLatin1String(status));
+  }
+}
+
 TEST_F(EditorFixture, CarrierServicesByPackageSizeAndWeight) {
   struct Case {
     int service, size, pounds, ounces;

@@ -258,6 +258,7 @@ TEST_F(BatchwellImportTest, ADatabaseFailureMidImportWritesNothing) {
 
 TEST_F(BatchwellImportTest, BrowsingProposesTheGroupAndRemembersTheFolder) {
   lwb::frmBWImport& w = lwb::Form<lwb::frmBWImport>();
+  w.show();
   EXPECT_FALSE(w.btnImport->isEnabled());
   w.txtCollection->setText(QStringLiteral(" "));   // a typed path, blanks included, enables
   EXPECT_TRUE(w.btnImport->isEnabled());
@@ -284,7 +285,8 @@ TEST_F(BatchwellImportTest, BrowsingProposesTheGroupAndRemembersTheFolder) {
   DialogService::instance().queueFileName(QString());
   QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
   EXPECT_EQ(DialogService::instance().shown().last().text, u"/data/sets/");
-  lwb::Unload<lwb::frmBWImport>();
+  QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmBWImport>());
 }
 
 }  // namespace

@@ -95,5 +95,15 @@ TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {
                                         {"!error"}, {"14", "15"}}));
 }
 
+TEST_F(FleetlotCsvTest, LinesLongerThanOneReadAndLineEndsSplitBetweenReads) {
+  // The file is read 64 KB at a time: the first line's CR is the last byte of the first
+  // read and its LF the first of the second; the next line spans several reads.
+  const QByteArray first(65536 - 3 - 1, 'a'), second(200000, 'b'), third("ccc");
+  const Result r = read("A\r\n" + first + "\r\n" + second + "\r\n" + third + "\r");
+  EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+  EXPECT_EQ(r.rows, (QList<QStringList>{{QString::fromLatin1(first)}, {QString::fromLatin1(second)},
+                                        {QString::fromLatin1(third)}}));
+}
+
 }  // namespace
 }  // namespace lwbtest

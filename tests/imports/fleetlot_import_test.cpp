@@ -206,6 +206,7 @@ TEST_F(FleetlotImportTest, AnotherDatabaseGetsTheRowsWithNamesFromTheProgramsCat
 
 TEST_F(FleetlotImportTest, ChecksBeforeReading) {
   lwb::frmImportQL& w = lwb::Form<lwb::frmImportQL>();
+  w.show();
   // The defaults: the home folder (a folder, not a file) and the program's database.
   EXPECT_EQ(w.txtNewDb->text(), homePath() + QStringLiteral("/lwbasic.db"));
   EXPECT_TRUE(w.cmdImport->isEnabled());
@@ -236,6 +237,7 @@ TEST_F(FleetlotImportTest, ChecksBeforeReading) {
   EXPECT_EQ(listingCount(), 0);
 
   QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(importFromQL_);
   EXPECT_EQ(lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Maint"), QStringLiteral("QLImportPath")),
             csvPath);

@@ -64,7 +64,8 @@ TEST_F(KivoImportTest, TheDaysBoxTakesDigitsAndKeepsWithinTwentyNine) {
   QTest::keyClick(w.txtPastDays, Qt::Key_Backspace);
   EXPECT_EQ(w.txtPastDays->text(), u"");
   EXPECT_EQ(lwb::NormalizedPastDays(QStringLiteral("  ")), u"0");
-  lwb::Unload<lwb::frmImportKivo>();
+  QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
 }
 
 TEST_F(KivoImportTest, ImportSavesTheAccountAndRefreshesWithMissingListings) {
@@ -74,6 +75,7 @@ TEST_F(KivoImportTest, ImportSavesTheAccountAndRefreshesWithMissingListings) {
   s.AppDatabase->execute(QStringLiteral("INSERT INTO Settings (SettingName, SettingValue) VALUES (?, ?)"),
                          {QStringLiteral("DateLastGetSellerList"), QStringLiteral("2024-01-20 10:00:00")});
   lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.show();
   EXPECT_EQ(w.txtUserid->text(), u"old");
   w.txtUserid->setText(QStringLiteral("  seller@example.org "));
   w.txtPassword->setText(QStringLiteral(" pw "));
@@ -98,14 +100,17 @@ TEST_F(KivoImportTest, WithoutTheSellerListDateTheStoredDaysAreUsed) {
   lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("PastDays"),
                    QStringLiteral("12"));
   lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.show();
   w.txtPastDays->setText(QStringLiteral("3"));
   QTest::mouseClick(w.cmdImport, Qt::LeftButton);
   EXPECT_EQ(calls, QStringList({"RefreshAll(12, 1)", "cmdSort_Click"}));
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
 }
 
 TEST_F(KivoImportTest, CancelChangesNothing) {
   lwb::State().SellerUserId = QStringLiteral("old");
   lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.show();
   w.txtUserid->setText(QStringLiteral("new"));
   QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
   EXPECT_EQ(lwb::State().SellerUserId, u"old");
@@ -121,6 +126,7 @@ TEST_F(KivoImportTest, AnAccountThatCannotBeSavedStopsBeforeAnyDownload) {
   ASSERT_TRUE(folder.open(QIODevice::WriteOnly));
   folder.close();
   lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.show();
   w.txtUserid->setText(QStringLiteral("seller"));
   QTest::mouseClick(w.cmdImport, Qt::LeftButton);
   EXPECT_TRUE(calls.isEmpty());
@@ -128,7 +134,8 @@ TEST_F(KivoImportTest, AnAccountThatCannotBeSavedStopsBeforeAnyDownload) {
   EXPECT_TRUE(lwb::DialogService::instance().shown()[0].text.contains(u"could not be saved"));
   EXPECT_TRUE(lwb::IsLoaded<lwb::frmImportKivo>());
   EXPECT_TRUE(w.cmdImport->isEnabled());
-  lwb::Unload<lwb::frmImportKivo>();
+  QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
 }
 
 TEST_F(KivoImportTest, FirstRunChoice) {

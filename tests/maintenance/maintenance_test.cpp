@@ -35,7 +35,8 @@ TEST_F(MaintenanceTest, ButtonsAskThenOpenTheArchiveWindowInTheirMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     frmMaint& w = lwb::Form<frmMaint>();
-    auto click = [&] { c.button == std::string("backup") ? w.cmdBackup_Click() : w.cmdRestore_Click(); };
+    w.show();
+    auto click = [&] { (c.button == std::string("backup") ? w.cmdBackup : w.cmdRestore)->click(); };
     DialogService::instance().clear();
     closed = 0;
 
@@ -57,7 +58,7 @@ TEST_F(MaintenanceTest, ButtonsAskThenOpenTheArchiveWindowInTheirMode) {
       shownMode = archive.txtArchType->text();
       modal = QApplication::activeModalWidget() == &archive;
       closedBefore = closed;
-      archive.cmdCancel_Click();
+      archive.cmdCancel->click();
     });
     DialogService::instance().queueAnswer(lwb::vbOK);
     click();

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -34,7 +35,12 @@ const QString kIntl = "Lotwise Basic International";
 
 class MaintWindowTest : public lwbtest::MaintenanceTest {
  protected:
-  frmMaint& window() { return lwb::Form<frmMaint>(); }
+  // The window, shown as the seller sees it.
+  frmMaint& window() {
+    frmMaint& w = lwb::Form<frmMaint>();
+    w.show();
+    return w;
+  }
   QString partsFolder() const { return homePath() + "/MotorsPartsData"; }
 };
 
@@ -61,7 +67,7 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
     w.txtPastDays->setText(c.pastDays);
     w.chkUpgradeAlways->setChecked(c.always);
     w.chkPartsFinder->setChecked(c.parts);
-    w.cmdApply_Click();
+    w.cmdApply->click();
     EXPECT_EQ(GetSetting(kBase, "Maint", "BackupDays", "absent"), c.storedBackup ? c.storedBackup : "absent");
     EXPECT_EQ(GetSetting(kBase, "Options", "PastDays", "absent"), c.storedPast ? c.storedPast : "absent");
     EXPECT_EQ(w.txtPastDays->text(), c.shownPast);
@@ -73,7 +79,7 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   State().SettingsAppName = kIntl;
   window().chkPartsFinder->setChecked(false);
-  window().cmdApply_Click();
+  window().cmdApply->click();
   EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), "0");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "GetMotorsPartsFinder", "absent"), "absent");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
@@ -114,35 +120,35 @@ TEST_F(MaintWindowTest, LoadsItsSettingsAndRemembersItsPlacement) {
   // Tab 1 shows the database and the settings frames; the others their frame only.
   for (int tab : {3, 3, 1, 4, 2}) {
     SCOPED_TRACE(tab);
-    w.TabStrip1_Click(tab);
+    QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(tab - 1).center());
     for (int page = 1; page <= 4; ++page) EXPECT_EQ(!w.framTabFrame[size_t(page)]->isHidden(), page == tab);
     EXPECT_EQ(!w.fraRegistry->isHidden(), tab == 1);
   }
 
   w.move(40, 50);
-  w.resize(610, 480);
-  w.cmdCancel_Click();   // Cancel writes the placement, not the settings
+  w.resize(710, 580);
+  w.cmdCancel->click();   // Cancel writes the placement, not the settings
   EXPECT_EQ(GetSetting(kBase, "Screen", "MaintLeft"), "40");
   EXPECT_EQ(GetSetting(kBase, "Screen", "MaintTop"), "50");
-  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintWidth"), "610");
-  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintHeight"), "480");
+  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintWidth"), "710");
+  EXPECT_EQ(GetSetting(kBase, "Screen", "MaintHeight"), "580");
   EXPECT_EQ(GetSetting(kBase, "Maint", "BackupDays"), "3");
   EXPECT_FALSE(lwb::IsLoaded<frmMaint>());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   frmMaint& again = window();
   EXPECT_EQ(again.pos(), QPoint(40, 50));
-  EXPECT_EQ(again.size(), QSize(610, 480));
+  EXPECT_EQ(again.size(), QSize(710, 580));
 }
 
 TEST_F(MaintWindowTest, ResetsOfTheRefreshState) {
   State().AppDatabase->execute("INSERT INTO Settings (SettingName, SettingValue) VALUES "
                                "('DateLastGetSellerList', '2020-03-10 08:00:00')");
   frmMaint& w = window();
-  w.cmdResetFeedback_Click();
+  w.cmdResetFeedback->click();
   EXPECT_EQ(State().AppDatabase->scalar("SELECT SettingValue FROM Settings WHERE SettingName = 'FBTransID'").toString(),
             "0");
   w.txtPastDays->setText("45");
-  w.cmdResetDate_Click();
+  w.cmdResetDate->click();
   EXPECT_EQ(w.txtPastDays->text(), "45");   // a copy goes to the reset
   EXPECT_EQ(GetSetting(kBase, "Options", "PastDays"), "29");
   EXPECT_EQ(State().AppDatabase->scalar("SELECT SettingValue FROM Settings WHERE SettingName = 'DateLastGetSellerList'")
@@ -169,7 +175,7 @@ TEST_F(MaintWindowTest, UpdateButtonsOpenTheStartupChecks) {
       checks.cmdDone->click();
     });
     poll.start();
-    force ? window().cmdForceUpdate_Click() : window().cmdUpgradeTest_Click();
+    force ? window().cmdForceUpdate->click() : window().cmdUpgradeTest->click();
     EXPECT_EQ(versionWhenShown, force ? "3.4.000" : "absent");
     EXPECT_EQ(order, "False");
   }
@@ -236,7 +242,7 @@ TEST_F(MaintWindowTest, CategoryButtonsAndThePartsFinderData) {
     frmMaint& w = window();
     w.chkPartsFinder->setChecked(c.ticked);
     newerData = c.newer;
-    c.items ? w.cmdItemSpecifics_Click() : w.cmdCategoryFiles_Click();
+    c.items ? w.cmdItemSpecifics->click() : w.cmdCategoryFiles->click();
     EXPECT_EQ(calls, c.calls.split(','));
     EXPECT_EQ(shownTexts(), c.messages);
     const bool extracted = c.ticked && c.newer && c.cabinet == Good;
@@ -273,7 +279,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
 
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueFileName(file);
-    window().cmdRegBack_Click();
+    window().cmdRegBack->click();
     EXPECT_EQ(shownTexts(), QStringList{"Backup Successful: Registry was successfully backed up."});
     const QByteArray bytes = fileBytes(file);
     EXPECT_FALSE(bytes.contains("top secret"));
@@ -288,7 +294,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
     SaveSetting(edition, "Options", "AddedLater", "stays");
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueFileName(file);
-    window().cmdRegRestore_Click();
+    window().cmdRegRestore->click();
     EXPECT_EQ(shownTexts(), QStringList{"Import Successful: Registry was successfully imported."});
     EXPECT_EQ(GetSetting(edition, "Options", "UserEmail"), "seller@example.com");
     EXPECT_EQ(GetSetting(edition, "Options", "Signature"), "Regards,\r\n\"The\" shop \\ team");
@@ -306,7 +312,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   f.close();
   lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueFileName(damaged);
-  window().cmdRegRestore_Click();
+  window().cmdRegRestore->click();
   ASSERT_EQ(shownTexts().size(), 1);
   EXPECT_TRUE(shownTexts().first().startsWith("Import Failed: "));
   EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), "seller@example.com");
@@ -324,10 +330,23 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   // A restore from a file that is not there says so and remembers the folder.
   lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueFileName(homePath() + "/elsewhere/missing.reg");
-  window().cmdRegRestore_Click();
+  window().cmdRegRestore->click();
   ASSERT_EQ(shownTexts().size(), 1);
   EXPECT_EQ(shown().last().text, "The registry backup " + homePath() + "/elsewhere/missing.reg does not exist.");
   EXPECT_EQ(GetSetting(State().SettingsAppName, "States", "RegBackupFolder"), homePath() + "/elsewhere");
+
+  // A restore whose settings file cannot be written says so.
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Lotwise Basic settings backup\n[Lotwise Basic\\Options]\n\"Color\"=\"green\"\n");
+  f.close();
+  ASSERT_TRUE(QDir(configPath()).removeRecursively());
+  QFile blocker(configPath());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(lwb::ImportSettings(damaged, lwb::BackedUpSettingsTrees(), &error));
+  EXPECT_EQ(error, "The settings could not be stored.");
+  ASSERT_TRUE(QFile::remove(configPath()));
+  ASSERT_TRUE(QDir().mkpath(configPath()));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 
@@ -51,9 +53,11 @@ class StartupChecksTest : public lwbtest::MaintenanceTest {
     SaveSetting(kBase, "Maint", "FirstRun", "False");
   }
   lwb::frmUpdates& window() { return lwb::Form<lwb::frmUpdates>(); }
-  // Runs the pass with that order in txtForce.
+  // Runs the pass in the shown window with that order in txtForce.
   void runPass(const QString& force = "False") {
     window().txtForce->setText(force);
+    window().show();
+    window().Timer1->stop();   // the test runs the pass itself
     window().RunStartupChecks();
   }
   QStringList lines() {
@@ -75,6 +79,8 @@ TEST_F(StartupChecksTest, BothUpgradeDownloadsFailingEndThePassAtOnce) {
   EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
   EXPECT_EQ(calls, QStringList{"unloadOptions"});
+  window().cmdDone->click();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
 }
 
 // The maker's file is read when it comes; the copy only when it does not.
@@ -312,6 +318,25 @@ TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
     for (QLabel* mark : window().picCheck) EXPECT_FALSE(mark->isHidden());
     EXPECT_FALSE(window().lblWelcome[3]->font().bold());
   }
+}
+
+TEST_F(StartupChecksTest, TheGreetingBreaksItsLinesOnlyBetweenItsSentences) {
+  window().show();
+  window().Timer1->stop();   // the pass is not wanted here
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  const QLabel* greeting = window().lblWelcome[0];
+  QTextLayout layout(greeting->text(), greeting->font());
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(greeting->contentsRect().width());
+    lines << greeting->text().mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  EXPECT_EQ(lines, QStringList({"Since this is the first time you have run Lotwise Basic, we have started to do some "
+                                "initial setup tasks for you.",
+                                "Please follow the status messages below and respond to any questions when prompted."}));
+  EXPECT_GE(greeting->height(), greeting->heightForWidth(greeting->width()));
 }
 
 // When the version check hands over to the updater, the program ends there: no later

@@ -1,6 +1,7 @@
 // Closing the main window: the listing saved, the backup reminder, the placement and
 // the database closed.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -89,14 +90,17 @@ TEST_F(CloseTest, AcceptingTheReminderOpensTheMaintenanceWindow) {
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
   // The maintenance window opens modally; the seller closes it without a backup.
   bool shownModally = false;
+  bool closed = false;
   QTimer::singleShot(0, [&] {
     lwb::frmMaint& maint = lwb::Form<lwb::frmMaint>();
     shownModally = maint.isVisible() && maint.isModal();
-    maint.reject();
+    maint.cmdCancel->click();
+    closed = !maint.isVisible();
   });
   w.close();
   EXPECT_EQ(reminders().size(), 1);
   EXPECT_TRUE(shownModally);
+  EXPECT_TRUE(closed);
   EXPECT_EQ(setting(QStringLiteral("Maint"), QStringLiteral("LastBackedUp")), old);
 }
 

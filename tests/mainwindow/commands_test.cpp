@@ -11,7 +11,6 @@
 #include "core/state.h"
 #include "editor/listingeditor.h"
 #include "core/twocolumncombo.h"
-#include "imports/frmimportkivo.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
 #include "mainwindow/statusbar.h"
@@ -80,38 +79,11 @@ TEST_F(CommandsTest, ACommandWhoseWindowIsNotBuiltSaysSo) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
   w.show();
-  struct Case {
-    std::function<void()> command;
-    QString procedure, status;   // status: empty when the text names the command
-  } cases[] = {
-      {[&] { w.mnuActionsAfterbid->trigger(); }, "mnuActionsAfterbid_Click", ""},
-      {[&] { w.editor->cmdDeposit->click(); }, "cmdDeposit_Click", "This command is not available in this version yet."},
-      {[&] { w.mnuRefreshFeedbacks->trigger(); }, "mnuRefreshFeedbacks_Click", "Refresh Feedback is not available in this version yet."},
-      // The import window is built; the refresh of the listings it asks for is not.
-      {[&] {
-         QTimer importer;
-         QObject::connect(&importer, &QTimer::timeout, [] {
-           if (auto* import = qobject_cast<lwb::frmImportKivo*>(QApplication::activeModalWidget()))
-             import->cmdImport->click();
-         });
-         importer.start(10);
-         w.mnuFileImportKivo->trigger();
-       },
-       "RefreshAll(0, True)", "Import from Kivo Listings is not available in this version yet."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.procedure.toStdString());
-    lwb::ClearStandInRequests();
-    w.sbStatus->Panels(1)->clear();
-    c.command();
-    EXPECT_EQ(lwb::StandInRequests(), QStringList{c.procedure});
-    const QString status = w.sbStatus->Panels(1)->text();
-    if (c.status.isEmpty()) {
-      EXPECT_TRUE(status.endsWith(QStringLiteral(" is not available in this version yet."))) << status.toStdString();
-    } else {
-      EXPECT_EQ(status, c.status);
-    }
-  }
+  lwb::ClearStandInRequests();
+  w.sbStatus->Panels(1)->clear();
+  w.editor->cmdDeposit->click();
+  EXPECT_EQ(lwb::StandInRequests(), QStringList{QStringLiteral("cmdDeposit_Click")});
+  EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("This command is not available in this version yet."));
 }
 
 // The editor's Refresh of the store categories asks the marketplace (here it tells the

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -41,6 +42,8 @@ TEST_F(DescriptionCommandsTest, TheEditorListsTheThemesAndTheMenuShowsTheThemeEd
   EXPECT_FALSE(lwb::Form<lwb::frmAdStudio>().isVisible());
   w.mnuToolsAdStudio->trigger();
   EXPECT_TRUE(lwb::Form<lwb::frmAdStudio>().isVisible());
+  lwb::Form<lwb::frmAdStudio>().cmdCancel->click();
+  EXPECT_FALSE(lwb::Form<lwb::frmAdStudio>().isVisible());
 }
 
 TEST_F(DescriptionCommandsTest, PreviewShowsTheUnsavedListingInTheThemeEditorsTheme) {

@@ -213,7 +213,8 @@ TEST_F(GridToolbarTest, ALayoutNameIsCleanedCheckedAndConfirmed) {
     EXPECT_EQ(dialog.isVisible(), !*c.accepted);   // stays open for another name
     const QString title = shown().isEmpty() ? QString() : shown().last().title;
     EXPECT_EQ(title, QString::fromUtf8(c.title));
-    dialog.hide();
+    if (dialog.isVisible()) dialog.cmdCancel->click();
+    EXPECT_FALSE(dialog.isVisible());
   }
   // The window control leaves no name, even after an earlier one.
   QTimer::singleShot(0, [&dialog] { dialog.close(); });

@@ -1,8 +1,9 @@
 // The import windows over the loaded main window: the grid reloads, the listings are
-// re-sorted, the marketplace refresh is asked for, the Fleetlot flag is kept.
+// re-sorted, the Fleetlot flag is kept.
 #include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
@@ -11,11 +12,9 @@
 #include "core/state.h"
 #include "imports/cauction.h"
 #include "imports/frmbwimport.h"
-#include "imports/frmimportkivo.h"
 #include "imports/frmimportql.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/listingsgrid.h"
-#include "mainwindow/standins.h"
 #include "platform/db.h"
 
 namespace lwbtest {
@@ -53,34 +52,28 @@ TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsL
   file.write(oneRecordCollection(QStringLiteral("Imported")));
   file.close();
 
-  lwb::frmBWImport& import = lwb::Form<lwb::frmBWImport>();
-  import.txtCollection->setText(path);
-  QTest::mouseClick(import.btnImport, Qt::LeftButton);
+  QPointer<lwb::frmBWImport> import(&lwb::Form<lwb::frmBWImport>());
+  import->show();
+  import->txtCollection->setText(path);
+  QTest::mouseClick(import->btnImport, Qt::LeftButton);
   settle();
+  EXPECT_TRUE(!import || !import->isVisible());   // the window closes when its import is done
   EXPECT_EQ(gridKeys().size(), 3);
   EXPECT_EQ(lwb::State().ItemsRecordset->Bookmark(), ids[1]);
   EXPECT_EQ(w.SSDBGridMV->Rows(), 3);
 }
 
-TEST_F(ImportWindowsTest, TheMarketplaceImportAsksForTheRefreshOfMissingListings) {
-  addListings(1);
-  loadWindow();
-  lwb::frmImportKivo& import = lwb::Form<lwb::frmImportKivo>();
-  import.txtUserid->setText(QStringLiteral("seller"));
-  QTest::mouseClick(import.cmdImport, Qt::LeftButton);
-  const QStringList asked = lwb::StandInRequests().filter(QStringLiteral("RefreshAll"));
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].endsWith(u", True)")) << asked[0].toStdString();
-}
-
 TEST_F(ImportWindowsTest, TheFleetlotWindowSetsTheMainWindowsFlag) {
   lwb::frmItems& w = loadWindow();
   lwb::frmImportQL& import = lwb::Form<lwb::frmImportQL>();
+  import.show();
   import.txtOldDb->setText(homePath() + QStringLiteral("/missing.csv"));
   QTest::mouseClick(import.cmdImport, Qt::LeftButton);   // stops at its first check
   EXPECT_TRUE(w.blnImportFromQL);
+  EXPECT_TRUE(import.isVisible());
   QTest::mouseClick(import.cmdCancel, Qt::LeftButton);
   EXPECT_FALSE(w.blnImportFromQL);
+  EXPECT_FALSE(import.isVisible());
 }
 
 }  // namespace

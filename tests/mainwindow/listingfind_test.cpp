@@ -263,6 +263,7 @@ TEST_F(FindTableTest, APositionPastTheEndGoesToTheLastListing) {
 
 TEST_F(ListingFindTest, ANewListingCarriesTheSellersDefaults) {
   addListings(2);
+  saveSetting(QStringLiteral("Options"), QStringLiteral("UseStorefront"), QStringLiteral("1"));   // store items listed
   lwb::frmItems& w = loadWindow();
   w.mnuAdd_Click();
   const qint64 id = editorId();

@@ -1,7 +1,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 
-#include <QDesktopServices>
 #include <QLineEdit>
+#include <QTest>
 
 #include "core/country.h"
 #include "core/state.h"
@@ -17,12 +17,6 @@
 #include "support/program_database.h"
 
 namespace lwbtest {
-
-UrlCatcher::UrlCatcher(const QString& scheme) : scheme_(scheme) {
-  QDesktopServices::setUrlHandler(scheme_, this, "open");
-}
-
-UrlCatcher::~UrlCatcher() { QDesktopServices::unsetUrlHandler(scheme_); }
 
 void MainWindowTest::SetUp() {
   LwbTest::SetUp();
@@ -54,6 +48,8 @@ lwb::frmItems& MainWindowTest::loadWindow() {
   lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset(QStringLiteral("Items"));
   lwb::frmItems& w = window();
   w.Form_Load();
+  w.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
   settle();
   return w;
 }

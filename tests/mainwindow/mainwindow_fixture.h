@@ -1,30 +1,14 @@
 #pragma once
 // A program folder with a listings database, and the main window over it.
 #include <QCoreApplication>
-#include <QUrl>
 #include <QVariantMap>
 
 #include "core/forms.h"
 #include "mainwindow/frmitems.h"
 #include "support/fixture.h"
+#include "support/url_catcher.h"
 
 namespace lwbtest {
-
-// Takes the addresses that the program hands to the desktop (QDesktopServices) for one
-// scheme, for as long as it lives.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  explicit UrlCatcher(const QString& scheme);
-  ~UrlCatcher() override;
-  QList<QUrl> urls;
-
- public slots:
-  void open(const QUrl& url) { urls << url; }
-
- private:
-  QString scheme_;
-};
 
 class MainWindowTest : public LwbTest {
  protected:
@@ -35,7 +19,7 @@ class MainWindowTest : public LwbTest {
   qint64 addListing(const QVariantMap& fields = {});
   // n listings titled "Listing 1" ... "Listing n"; their IDs.
   QList<qint64> addListings(int n);
-  // The editor's recordset on the whole table, then the main window loaded.
+  // The editor's recordset on the whole table, then the main window loaded and shown.
   lwb::frmItems& loadWindow();
   lwb::frmItems& window() { return lwb::Form<lwb::frmItems>(); }
   // Lets queued work (the grid's fallback to all listings) run.

@@ -1,12 +1,14 @@
 // The main toolbar's keys, the menu commands that reach other windows and programs, the
 // web page commands and the browser window.
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineView>
@@ -14,6 +16,8 @@
 #include "core/forms.h"
 #include "core/state.h"
 #include "editor/listingeditor.h"
+#include "followup/frmcleanup.h"
+#include "followup/frmendingauction.h"
 #include "imports/frmimportql.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
@@ -88,9 +92,15 @@ TEST_F(MenusTest, TheFleetlotImportAsksAboutTheBackupFirst) {
   EXPECT_FALSE(w.mblnSkipBackupCheck);
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportQL>());
   // No: the import window; cancelled, the backup reminder is still skipped.
-  QTimer::singleShot(0, [] { lwb::Form<lwb::frmImportQL>().reject(); });
+  bool closed = false;
+  QTimer::singleShot(0, [&closed] {
+    lwb::frmImportQL& import = lwb::Form<lwb::frmImportQL>();
+    import.cmdCancel->click();
+    closed = !import.isVisible();
+  });
   dialogs.queueAnswer(lwb::vbNo);
   w.mnuFileImportQL_Click();
+  EXPECT_TRUE(closed);
   EXPECT_TRUE(w.mblnSkipBackupCheck);
   EXPECT_FALSE(w.blnImportFromQL);
 }
@@ -99,15 +109,28 @@ TEST_F(MenusTest, TheCleanupArchivesTheListingOnlyWhenTheSellerChoseTo) {
   const qint64 id = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Sold")}, {QStringLiteral("Active"), true},
                                 {QStringLiteral("Picture1Path"), QStringLiteral("/pictures/a.jpg")}});
   lwb::frmItems& w = loadWindow();
-  const QString window = QStringLiteral("frmEndingAuction(ID =  %1)").arg(id);
   w.editor->txtShortDescription->setText(QStringLiteral("Typed"));
+  // The cleanup dialog on the editor's listing, answered once it shows.
+  const auto answer = [](bool archive) {
+    QTimer::singleShot(0, [archive] {
+      lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+      EXPECT_TRUE(cleanup.isVisible());
+      cleanup.chkArchive->setChecked(archive);
+      cleanup.chkEraseHDImgs->setChecked(false);
+      cleanup.chkEraseWebImgs->setChecked(false);
+      cleanup.chkLeaveFeedback->setChecked(false);
+      (archive ? cleanup.cmdOK : cleanup.cmdCancel)->click();
+    });
+  };
+  answer(false);
   w.mnuCleanup_Click();
-  EXPECT_EQ(lwb::StandInRequests(), (QStringList{window, QStringLiteral("frmCleanup")}));
+  EXPECT_EQ(lwb::Form<lwb::frmEndingAuction>().listingId(), id);
   EXPECT_EQ(State().PictureFileCount, 6);
   EXPECT_EQ(State().PictureFiles.value(0), QStringLiteral("/pictures/a.jpg"));
   EXPECT_EQ(field(id, QStringLiteral("ShortDescription")).toString(), QStringLiteral("Sold"));   // not saved
+  EXPECT_TRUE(field(id, QStringLiteral("Active")).toBool());
 
-  lwb::SetStandInAction(QStringLiteral("frmCleanup"), [] { State().ArchiveListing = true; });
+  answer(true);
   w.mnuCleanup_Click();
   EXPECT_EQ(field(id, QStringLiteral("Active")).toInt(), 0);
   EXPECT_EQ(w.editor->cboStatus->currentText(), QStringLiteral("Archived"));

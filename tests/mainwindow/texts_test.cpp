@@ -15,9 +15,11 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
+#include "followup/frmendingauction.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
@@ -47,16 +49,18 @@ TEST_F(TextsTest, MenusCarryTheirCaptionsShortcutsAndCheckMarks) {
   QStringList top;
   for (QAction* a : w.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"File", "&Edit", "View", "Actions", "Tools", "Links", "Help"}));
-  // Every item of every menu has a caption; separators are the only items without one.
+  // Every item of every menu has a caption; separators and the custom links (named by the
+  // seller, hidden until then) are the only items without one.
   int items = 0;
   for (QMenu* menu : w.findChildren<QMenu*>()) {
+    if (menu->objectName().isEmpty()) continue;   // Qt's own overflow lists of the bars
     for (QAction* a : menu->actions()) {
-      if (a->isSeparator()) continue;
+      if (a->isSeparator() || std::find(w.mnuLinks.begin(), w.mnuLinks.end(), a) != w.mnuLinks.end()) continue;
       ++items;
       EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
     }
   }
-  EXPECT_EQ(items, 69);   // 58 items, the Import submenu and ten custom links
+  EXPECT_EQ(items, 59);   // 58 items and the Import submenu
   EXPECT_EQ(w.mnuExit->text(), QStringLiteral("E&xit"));
   EXPECT_EQ(w.mnuFindAgain->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
   EXPECT_EQ(w.mnuAll->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
@@ -145,8 +149,9 @@ TEST_F(TextsTest, TheMainToolbarRunsItsCommandsByKey) {
       << lwb::DialogService::instance().shown().last().text.toStdString();
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Options")));
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Ended")));
-  EXPECT_EQ(lwb::StandInRequests().mid(lwb::StandInRequests().indexOf(QStringLiteral("frmEndingAuction"))),
-            (QStringList{"frmEndingAuction"}));
+  ASSERT_TRUE(lwb::IsLoaded<lwb::frmEndingAuction>());
+  EXPECT_TRUE(lwb::Form<lwb::frmEndingAuction>().isVisible());
+  EXPECT_EQ(lwb::Form<lwb::frmEndingAuction>().listingId(), editorId());
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
   EXPECT_TRUE(lwb::Form<lwb::frmOptions>().isVisible());
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Last")));

@@ -5,10 +5,12 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/apierror.h"
 #include "marketplace/officialtime.h"
 #include "marketplace/marketplace_fixture.h"
+#include "platform/settings.h"
 
 using lwb::ComputeSynchTimes;
 using lwb::frmSynchTime;
@@ -31,6 +33,19 @@ TEST_F(OfficialTimeTest, AsksForTheTimeWithAOneLineRequest) {
             "<ErrorLevel>1</ErrorLevel><DetailLevel>0</DetailLevel><SiteId>0</SiteId>"
             "<Verb>GetKivoOfficialTime</Verb></request>");
   EXPECT_EQ(market->calls("GetToken")[0].element(QStringLiteral("RequestUserId")), QStringLiteral("seller-one"));
+}
+
+// Without an account stored for these calls (nothing stores one), the seller's own goes.
+TEST_F(OfficialTimeTest, WithoutAStoredAccountTheSellersOwnGoes) {
+  market->answerFile("GetKivoOfficialTime", QStringLiteral("marketplace/getkivoofficialtime.xml"));
+  lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("SubscribedPassword"), QString());
+  lwb::State().ApiUserId = QStringLiteral("own-seller");
+  lwb::State().ApiPassword = QStringLiteral("own-password");
+  EXPECT_EQ(GetOfficialTime(), QStringLiteral("2024-07-01 18:30:00"));
+  const auto tokens = market->calls("GetToken");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestUserId")), QStringLiteral("own-seller"));
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestPassword")), QStringLiteral("own-password"));
 }
 
 TEST_F(OfficialTimeTest, AFailureOnlyReachesTheLog) {
@@ -85,6 +100,7 @@ TEST_F(OfficialTimeTest, WindowShowsBothClocksRunning) {
   market->answerFile("GetKivoOfficialTime", QStringLiteral("marketplace/getkivoofficialtime.xml"));
   frmSynchTime window;
   ASSERT_TRUE(window.Form_Load());
+  window.show();
   EXPECT_EQ(window.windowTitle(), lwb::LoadResString(1215));
   EXPECT_EQ(window.cmdSynchTime->text(), QStringLiteral("Synch Time"));
   EXPECT_EQ(window.cmdCancel->text(), QStringLiteral("&Cancel"));
@@ -99,6 +115,9 @@ TEST_F(OfficialTimeTest, WindowShowsBothClocksRunning) {
   window.Timer1_Timer();
   EXPECT_EQ(window.txtKivoTime->text(), lwb::GeneralDateText(expected.home.addSecs(1)));
   EXPECT_EQ(window.txtLocalTime->text(), QStringLiteral("edited"));
+  QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Rejected);
 }
 
 TEST_F(OfficialTimeTest, WithoutTheTimeTheWindowSaysSoAndCloses) {
@@ -112,20 +131,26 @@ TEST_F(OfficialTimeTest, WithoutTheTimeTheWindowSaysSoAndCloses) {
 
 TEST_F(OfficialTimeTest, SynchTimeSetsTheClockOrSaysWhyNot) {
   frmSynchTime window;
+  window.show();
   window.txtLocalTime->setText(QStringLiteral("not a date"));
   QTest::mouseClick(window.cmdSynchTime, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(clock.settings.isEmpty());
   EXPECT_TRUE(boxes().isEmpty());
 
+  window.show();
   window.txtLocalTime->setText(QStringLiteral("7/1/2024 11:30:05 AM"));
   QTest::mouseClick(window.cmdSynchTime, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(clock.settings.size(), 1);
   EXPECT_EQ(clock.settings[0], QDateTime(QDate(2024, 7, 1), QTime(11, 30, 5)));
   EXPECT_TRUE(boxes().isEmpty());
   EXPECT_EQ(window.result(), QDialog::Accepted);
 
   clock.refusal = QStringLiteral("Failed to set time: Automatic time synchronization is enabled");
+  window.show();
   QTest::mouseClick(window.cmdSynchTime, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].text, QStringLiteral("The computer's clock was not set.\nFailed to set time: Automatic time "
                                             "synchronization is enabled"));
@@ -134,7 +159,9 @@ TEST_F(OfficialTimeTest, SynchTimeSetsTheClockOrSaysWhyNot) {
 
 TEST_F(OfficialTimeTest, TheTimeZoneIsSetOnTheDesktop) {
   frmSynchTime window;
+  window.show();
   QTest::mouseClick(window.cmdSetTimeZone, Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].style, lwb::vbInformation);
   EXPECT_EQ(window.result(), QDialog::Rejected);

@@ -88,7 +88,7 @@ TEST_F(FrameTest, TheRememberedPageOpensUnlessItIsHidden) {
   // A caller's page after showing is remembered, and the next opening shows it.
   open().SSTab1->setCurrentIndex(12);
   EXPECT_EQ(get(QStringLiteral("States"), QStringLiteral("OptionsTab")), QStringLiteral("12"));
-  dialog().cmdCancel_Click();
+  dialog().cmdCancel->click();
   unload();
   EXPECT_EQ(open().SSTab1->currentIndex(), 12);
 }
@@ -108,10 +108,10 @@ TEST_F(FrameTest, CancelKeepsWhatWasStoredAtOnceAndDropsTheRest) {
   w.chkUseQFTemplates->setChecked(true);
   w.txtUserEmail->setText(QStringLiteral("someone"));
   w.chkBold->setChecked(true);
-  w.cmdCancel_Click();
+  w.cmdCancel->click();
+  EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
   unload();
 
-  EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
   EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("SiteID")), QStringLiteral("3"));
   EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("CurrencyID")), QStringLiteral("3"));
   EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("Region")), QStringLiteral("0"));
@@ -146,7 +146,7 @@ TEST_F(FrameTest, OkChecksTheFundraAddressBeforeItAppliesAndCloses) {
     w.txtFundraEmail->setText(QString::fromLatin1(c.address));
     w.txtLocation->setText(QStringLiteral("Springfield"));
     const QMap<QString, QString> before = storeContent();
-    w.cmdOK_Click();
+    w.cmdOK->click();
     if (c.stopped) {
       EXPECT_EQ(boxes(), QStringList{QStringLiteral(
                              "Not a valid email address.: You must enter a valid email address to accept Fundra payments.")});
@@ -201,7 +201,7 @@ TEST_F(FrameTest, StoredValuesTheControlsCannotTakeAreReportedAndTheDialogStillO
   }
   // A list that showed no choice stores an empty text at the next Apply.
   putOpt(QStringLiteral("DefaultAuctionLength"), QStringLiteral("12"));
-  open().cmdApply_Click();
+  open().cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("DefaultAuctionLength")), QString());
 }
 
@@ -211,7 +211,7 @@ TEST_F(FrameTest, OkClearsAnIncompleteMailLogonAndKeepsTheStoredOne) {
   putOpt(QStringLiteral("AuthPassword"), QStringLiteral("Old-pass"));
   frmOptions& w = open();
   w.txtAuthPassword->setText(QStringLiteral("  "));
-  w.cmdOK_Click();
+  w.cmdOK->click();
   EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("0"));
   EXPECT_EQ(opt(QStringLiteral("AuthUserName")), QStringLiteral("mailer"));
   EXPECT_EQ(opt(QStringLiteral("AuthPassword")), QStringLiteral("Old-pass"));

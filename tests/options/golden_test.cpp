@@ -72,7 +72,7 @@ class GoldenTest : public lwbtest::OptionsTest {
 TEST_F(GoldenTest, AnEmptyStoreOpenedAndAppliedHoldsEveryKeyWithItsDefault) {
   const QList<StoreRow> rows = readTable(fixturePath(QStringLiteral("options/empty-store.tsv")), false);
   ASSERT_FALSE(rows.isEmpty());
-  open().cmdApply_Click();
+  open().cmdApply->click();
   EXPECT_EQ(differences(storeContent(), rows), QStringList());
   EXPECT_EQ(QDir(configPath()).entryList({QStringLiteral("*.ini")}, QDir::Files).size(), 1);
   expectSecretsKept(rows);
@@ -91,7 +91,7 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
   lwb::State().CurrentCurrencyId = QStringLiteral("3");
   lwb::frmOptions& w = open();
   EXPECT_EQ(w.SSTab1->currentIndex(), 3);
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(differences(storeContent(), rows), QStringList());
   expectSecretsKept(rows);
   EXPECT_EQ(boxes(), QStringList());

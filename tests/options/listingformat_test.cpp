@@ -33,13 +33,13 @@ TEST_F(ListingFormatTest, TheStoreItemFormatIsOfferedWhileTheStoreBoxIsTicked) {
   EXPECT_EQ(rows(w.SSDBListingType), (QStringList{"Auction", "Fixed Price", "Store Item"}));
   EXPECT_FALSE(w.framStorefront->isHidden());
   w.SSDBListingType->setCurrentRow(2);
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("ListingTypeDefault")), QStringLiteral("7"));
   w.chkUseStorefront->setChecked(false);
   EXPECT_EQ(w.SSDBListingType->text(), QStringLiteral("Auction"));
   EXPECT_EQ(rows(w.SSDBListingType), (QStringList{"Auction", "Fixed Price"}));
   EXPECT_TRUE(w.framStorefront->isHidden());
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("ListingTypeDefault")), QStringLiteral("0"));
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMap>
+#include <QPushButton>
 #include <QStringList>
 #include <memory>
 

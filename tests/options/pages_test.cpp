@@ -201,7 +201,7 @@ TEST_F(PagesTest, ApplyStoresTheFormsOfEachPage) {
   w.txtLinkName[9]->setText(QStringLiteral("Tenth"));
   w.txtLinkURL[9]->setText(QStringLiteral("https://links.example/10"));
   w.optHomeAndOthers->setChecked(true);
-  w.cmdApply_Click();
+  w.cmdApply->click();
   const std::pair<const char*, const char*> stored[] = {
       {"UserEmail", "pat"}, {"KivoPassword", "Kv-1"}, {"Location", "  Springfield  "}, {"Feedback", "Great buyer!"},
       {"TallyhitDays", "7"}, {"TallyhitEmail", "count@shop.example.com"}, {"RemoteSMTPHost", "mail.shop.example"},
@@ -222,11 +222,11 @@ TEST_F(PagesTest, ApplyStoresTheFormsOfEachPage) {
   w.chkOtherCountries[1]->setChecked(true);
   w.optInternationally->setChecked(true);
   EXPECT_FALSE(w.chkOtherCountries[1]->isEnabled());
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("ShippingDestination")), QStringLiteral("Internationally"));
   EXPECT_EQ(opt(QStringLiteral("OtherCountry1")), QStringLiteral("1"));
   w.optHomeAndOthers->setChecked(true);
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("ShippingDestination")), QStringLiteral("HomeCountryPlus"));
 }
 
@@ -399,7 +399,7 @@ TEST_F(PagesTest, TheHostingPagesGuideTheSeller) {
   EXPECT_EQ(w.txtImageLoc->text(), QStringLiteral("pics.example/img/"));
   w.txtAuctionDir->setText(QStringLiteral(" \\pics\\ "));
   // OK stores both forms even after the message.
-  w.cmdOK_Click();
+  w.cmdOK->click();
   EXPECT_EQ(opt(QStringLiteral("ImageLoc")), QStringLiteral("pics.example/img/"));
   EXPECT_EQ(opt(QStringLiteral("AuctionDir")), QStringLiteral("pics/"));
   EXPECT_FALSE(lwb::IsLoaded<frmOptions>());

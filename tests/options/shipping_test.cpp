@@ -57,7 +57,7 @@ TEST_F(ShippingTest, ApplyWarnsStoresTheCorrectedWeightAndGoesOn) {
   frmOptions& w = open();
   setPackage(w, "200", "0", kPriority);
   w.txtLocation->setText(QStringLiteral("Springfield"));
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(boxes(), shownAs({shipping::kOver150, shipping::kOver70}));
   EXPECT_EQ(opt(QStringLiteral("WeightLbs")), QStringLiteral("0"));
   EXPECT_EQ(opt(QStringLiteral("WeightOz")), QStringLiteral("0"));
@@ -67,7 +67,7 @@ TEST_F(ShippingTest, ApplyWarnsStoresTheCorrectedWeightAndGoesOn) {
   // The box keeps what was typed, so the next Apply says it again.
   EXPECT_EQ(w.txtWeightLbs->text(), QStringLiteral("200"));
   clearBoxes();
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(boxes().size(), 2);
 }
 
@@ -165,12 +165,12 @@ TEST_F(ShippingTest, ThePackageSizeDecidesTheServicesOffered) {
     // The service shown stays, offered or not, and is what Apply stores.
     EXPECT_EQ(w.SSDBComboShippingOpt->text(), QString::fromLatin1(kFirstClass));
   }
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("ShippingMethod")), QStringLiteral("10"));
   EXPECT_EQ(opt(QStringLiteral("PackageSize")), QStringLiteral("6"));
   // A size that no row names stores 0.
   w.SSDBComboPackageSize->setText(QString());
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(opt(QStringLiteral("PackageSize")), QStringLiteral("0"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
   EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("1000.00"));
   EXPECT_EQ(boxes(), QStringList{shownAs(shipping::kFeeLeave)});
   clearBoxes();
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(boxes(), QStringList{shownAs(shipping::kFeeApply)});
   EXPECT_EQ(opt(QStringLiteral("HandlingFee")), QStringLiteral("0"));
   EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("1000.00"));
@@ -221,9 +221,9 @@ TEST_F(ShippingTest, TheFirstApplyAfterTheEditorsZipButtonCopiesTheZipCode) {
   frmOptions& w = open();
   w.strCaller = QStringLiteral("ZipEdit");
   w.txtOrigZipCode->setText(QStringLiteral("62701"));
-  w.cmdApply_Click();
+  w.cmdApply->click();
   w.txtOrigZipCode->setText(QStringLiteral("62702"));
-  w.cmdApply_Click();
+  w.cmdApply->click();
   EXPECT_EQ(host->calls.filter(QStringLiteral("SetEditorZipCode")), QStringList{QStringLiteral("SetEditorZipCode 62701")});
   EXPECT_EQ(opt(QStringLiteral("OriginZipCode")), QStringLiteral("62702"));
   EXPECT_TRUE(w.strCaller.isEmpty());

@@ -203,12 +203,25 @@ TEST_F(SettingsTest, ABatchWritesEachFileOnceAtItsEnd) {
   EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nFirst=a\nSecond=b\n");
   EXPECT_TRUE(QFileInfo::exists(settingsFile("other program.ini")));
 
-  // A batch whose write fails leaves the store as the file is.
+  // A batch ended early inside another writes nothing yet.
   {
-    const lwb::SettingsBatch batch;
+    const lwb::SettingsBatch outer;
+    lwb::SettingsBatch inner;
+    EXPECT_TRUE(SaveSetting(kApp, "Options", "Second", "B"));
+    EXPECT_TRUE(inner.finish());
+    EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nFirst=a\nSecond=b\n");
+  }
+  EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nFirst=a\nSecond=B\n");
+
+  // A batch whose write fails says so when ended early, and leaves the store as the
+  // file is.
+  {
+    lwb::SettingsBatch batch;
     EXPECT_TRUE(SaveSetting(kApp, "Options", "Third", "c"));
     ASSERT_TRUE(QDir(configPath()).removeRecursively());
     writeBytes(configPath(), "not a folder");
+    EXPECT_FALSE(batch.finish());
+    EXPECT_FALSE(batch.finish());
   }
   EXPECT_EQ(GetSetting(kApp, "Options", "Third", "none"), "none");
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "support/fixture.h"
 
@@ -99,6 +100,40 @@ TEST_F(XmlTest, Iso88591Input) {
   ASSERT_TRUE(again.loadXml(QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>€ ü</r>")));
   EXPECT_EQ(again.documentElement().text(), QStringLiteral("€ ü"));
+}
+
+TEST_F(XmlTest, ControlCharactersAreFoundWhereverTheyStand) {
+  struct Case {
+    QByteArray xml;
+    bool holds;
+  } cases[] = {
+      {"<a b=\"x\">tab\tline\ncr\r&#160;&#x9F;</a>", true},   // U+009F, the last C1 control
+      {"<a b=\"x\">tab\tline\ncr\r&#160;&#xA0;&#x7E;</a>", false},
+      {"<a>\xc2\x80</a>", true},                              // raw UTF-8, U+0080
+      {"<a><b/><c>deep<d>er &#127;</d></c></a>", true},       // DEL, past empty elements
+      {"<a b=\"&#x85;\"/>", true},
+      {"<a><![CDATA[x\xc2\x85]]></a>", true},
+      {"<a><!-- &#x86; stays as typed --><!-- \xc2\x86 --></a>", true},
+      {"<?pi \xc2\x87?><a/>", true},
+      {"<a/><!-- after \xc2\x88 -->", true},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\x85</a>", true},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xa0\xe9</a>", false},
+      {"<!DOCTYPE a [<!ENTITY e \"plain\">]><a>&e;</a>", true},  // declarations are not looked into
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml.toStdString());
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXml(c.xml)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.hasControlCharacters(), c.holds);
+    // What xml() holds agrees, but for declarations of the document's own.
+    const QString text = doc.xml();
+    const bool written = std::any_of(text.cbegin(), text.cend(), [](QChar ch) {
+      const char16_t u = ch.unicode();
+      return (u < 32 && u != 9 && u != 10 && u != 13) || (u >= 127 && u <= 159);
+    });
+    if (!c.xml.contains("DOCTYPE")) EXPECT_EQ(written, c.holds);
+  }
+  EXPECT_FALSE(XmlDocument().hasControlCharacters());
 }
 
 TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {

@@ -6,17 +6,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "core/strings.h"
 #include "platform/dialogs.h"
 #include "submission/frmpreview.h"
+#include "submission/previewexplorer.h"
 #include "submission/queuedata.h"
 #include "submission/submitcheck.h"
 #include "submission_fixture.h"
+#include "support/windowfit.h"
 
 namespace lwbtest {
 namespace {
@@ -84,6 +89,15 @@ class QueueTest : public SubmissionTest {
 
 const QString kFailureOffer = QStringLiteral("All listings were not submitted successfully.");
 
+TEST_F(QueueTest, OpensWithItsPageInViewAndItsTextsWhole) {
+  const qint64 id = addAuction();
+  ASSERT_TRUE(submit({id}, [](lwb::frmPreview& q) {
+    const QList<int> heights = q.ziRizeruzo1->findChild<QSplitter*>()->sizes();
+    EXPECT_GE(heights.value(1), 120) << "the list takes " << heights.value(0);
+    EXPECT_EQ(ClippedTexts(q), QStringList());
+  }));
+}
+
 TEST_F(QueueTest, OneListingSubmittedClosesTheQueue) {
   const qint64 id = addAuction();
   bool closed = false;
@@ -99,6 +113,31 @@ TEST_F(QueueTest, OneListingSubmittedClosesTheQueue) {
   EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
   EXPECT_TRUE(mainWindow->window.isEnabled());
   EXPECT_GE(mainWindow->gridRereads, 1);
+}
+
+// Cancel, Escape and the close box close the queue and submit nothing.
+TEST_F(QueueTest, ClosesByCancelEscapeAndItsCloseBox) {
+  const struct {
+    const char* name;
+    std::function<void(lwb::frmPreview&)> close;
+  } ways[] = {
+      {"Cancel", [](lwb::frmPreview& q) { q.cmdNoToAll->click(); }},
+      {"Escape", [](lwb::frmPreview& q) { QTest::keyClick(&q, Qt::Key_Escape); }},
+      {"close box", [](lwb::frmPreview& q) { q.close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const qint64 id = addAuction();
+    bool closed = false;
+    ASSERT_TRUE(submit({id}, [&](lwb::frmPreview& q) {
+      way.close(q);
+      closed = !q.isVisible();
+    }));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(kivoId(id), "");
+    EXPECT_TRUE(mainWindow->window.isEnabled());
+  }
+  EXPECT_TRUE(market().calls("AddItem").empty());
 }
 
 TEST_F(QueueTest, AFailedListingStaysOnScreen) {

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLabel>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -26,15 +25,15 @@ namespace lwbtest {
 
 namespace {
 
-// A browser pane that only remembers the file it was given.
-class LabelPane : public lwb::PreviewPane {
+// A browser pane that shows nothing (the explorer remembers the file it was given).
+class BlankPane : public lwb::PreviewPane {
  public:
-  explicit LabelPane(QWidget* parent) : label_(new QLabel(parent)) {}
-  QWidget* widget() override { return label_; }
-  void showFile(const QString& path) override { label_->setText(path); }
+  explicit BlankPane(QWidget* parent) : page_(new QWidget(parent)) {}
+  QWidget* widget() override { return page_; }
+  void showFile(const QString&) override {}
 
  private:
-  QLabel* label_;
+  QWidget* page_;
 };
 
 }  // namespace
@@ -66,7 +65,7 @@ void SubmissionTest::SetUp() {
   mainWindow = host.get();
   lwb::SetSubmissionHost(std::move(host));
   lwb::SubmissionOpeners().showOptions = [this](int page) { optionPages << page; };
-  lwb::PreviewPanes() = [](QWidget* parent) { return new LabelPane(parent); };
+  lwb::PreviewPanes() = [](QWidget* parent) { return new BlankPane(parent); };
   lwb::CriticalError() = false;
   lwb::ClearRecordedSubmissionWindows();
   lwb::ClearRecordedHandoffs();

@@ -118,6 +118,15 @@ void FakeMarketplace::on(const std::string& callName, Handler handler) {
   handlers_[callName] = std::move(handler);
 }
 
+void FakeMarketplace::acceptFeedback(const std::string& userId, const std::string& password) {
+  on("LeaveFeedback", [userId, password](const Call& call) {
+    if (call.element(QStringLiteral("UserId")).toStdString() != userId ||
+        call.element(QStringLiteral("UserPassword")).toStdString() != password)
+      return Answer::error(20, 1, "Invalid password.", "The password of the user is not valid.");
+    return Answer::xml("<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><Feedback><Status>Success</Status></Feedback></Kivo>");
+  });
+}
+
 void FakeMarketplace::answer(const std::string& callName, std::string xml) {
   on(callName, [xml = std::move(xml)](const Call&) { return Answer::xml(xml); });
 }

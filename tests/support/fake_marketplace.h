@@ -125,6 +125,10 @@ class FakeMarketplace {
   // A VerifyAddItem answer with these fees (element name, amount), in order.
   static std::string feesXml(const std::vector<std::pair<std::string, std::string>>& fees);
 
+  // LeaveFeedback for one seller: a call carrying this UserId and UserPassword is
+  // answered with success, any other with error 20 (wrong password).
+  void acceptFeedback(const std::string& userId, const std::string& password);
+
   // The picture service: a multipart POST of "token", "userid", "supersize" and "picture"
   // file parts, answered with <KpsResult><ResultCode>..</ResultCode><Addresses>..
   // </Addresses></KpsResult>.  The token must be one handed out.  By default every

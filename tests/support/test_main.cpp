@@ -1,6 +1,8 @@
-// GoogleTest main of every test program: a QApplication on the offscreen platform,
-// scripted dialogs, and program and configuration folders that are never the user's.
+// GoogleTest main of every test program: a QApplication on the offscreen platform with a
+// screen of 1280 by 800, scripted dialogs, and program and configuration folders that are
+// never the user's.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +11,17 @@
 #include "platform/dialogs.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QTemporaryDir scratch;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // One screen of 1280 by 800, as a small laptop's: every window must fit it.
+    QFile screens(scratch.filePath(QStringLiteral("screens.json")));
+    if (screens.open(QIODevice::WriteOnly))
+      screens.write(R"({"screens": [{"name": "screen-1", "x": 0, "y": 0, "width": 1280, "height": 800,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+  }
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("LWBASIC_HOME", (scratch.path() + "/home").toLocal8Bit());
   qputenv("LWBASIC_CONFIG", (scratch.path() + "/config").toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");

@@ -282,7 +282,8 @@ void RawTcpServer::run() {
       const int fd = ::accept4(listener_.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) {
         ++connections_;
-        if (behaviour_ == Behaviour::CloseAtOnce)
+        if (behaviour_ == Behaviour::GreetAndClose) (void)!::write(fd, reply_.constData(), reply_.size());
+        if (behaviour_ == Behaviour::CloseAtOnce || behaviour_ == Behaviour::GreetAndClose)
           ::close(fd);
         else
           clients.push_back({fd, {}});

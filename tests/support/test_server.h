@@ -106,6 +106,8 @@ class RawTcpServer {
     NeverAnswer,   // reads what comes and never writes
     CloseAtOnce,   // closes every connection as soon as it is accepted
     Reply,         // reads one request (head and Content-Length body), writes the reply, closes
+    GreetAndClose, // writes the reply as soon as it accepts, then closes (a server that
+                   // hangs up after its greeting)
   };
   explicit RawTcpServer(Behaviour behaviour, QByteArray reply = {});
   ~RawTcpServer();

@@ -14,6 +14,7 @@
 #include "support/fixture.h"
 #include "support/test_cabinets.h"
 #include "support/test_server.h"
+#include "support/windowfit.h"
 #include "updater/downloadwindow.h"
 #include "updater/updater.h"
 
@@ -265,6 +266,7 @@ TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
 TEST_F(UpdaterTest, ProgressShowsBytesOfTheAnnouncedLength) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   upd::frmHTTP window(false);
+  window.show();
   EXPECT_EQ(window.expectedTotal(), 1);
   struct Step {
     const char* header;   // Content-Length, or nullptr
@@ -287,6 +289,14 @@ TEST_F(UpdaterTest, ProgressShowsBytesOfTheAnnouncedLength) {
     EXPECT_EQ(window.Label1[2]->text(), s.percent);
     EXPECT_EQ(window.lblProgress->text(), s.text);
   }
+  // A long file name and a large download show whole, the window on the screen.
+  window.Label1[1]->setText("lwbasic-controls-update-2024-05.cab...");
+  QMetaObject::invokeMethod(window.HTTP1, "headerReceived", Q_ARG(QString, "content-length"),
+                            Q_ARG(QString, "987654321"));
+  QMetaObject::invokeMethod(window.HTTP1, "progress", Q_ARG(qint64, 123456789), Q_ARG(qint64, -1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lwbtest::OffScreen(window), QString());
+  EXPECT_EQ(lwbtest::ClippedTexts(window), QStringList());
   QLocale::setDefault(QLocale::c());
 }
 

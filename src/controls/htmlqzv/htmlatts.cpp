@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "controls/htmlqzv/members.h"
+#include "platform/browserengine.h"
 
 namespace htmlqzv {
 
@@ -169,8 +170,14 @@ class MainPage : public QWebEnginePage {
 
 }  // namespace
 
-HTMLAtts::HTMLAtts(QWidget* parent) : QWidget(parent) {
+HTMLAtts::HTMLAtts(QWidget* parent) : QWidget(parent), engineProblem_(lwb::BrowserEngineProblem()) {
+  if (!engineProblem_.isEmpty()) {
+    pagePlace_ = lwb::BrowserEngineNotice(engineProblem_, this);
+    pagePlace_->move(kMargin, kMargin);
+    return;
+  }
   webMain = new QWebEngineView(this);
+  pagePlace_ = webMain;
   webMain->setObjectName(QStringLiteral("webMain"));
   webMain->setContextMenuPolicy(Qt::NoContextMenu);
   webMain->move(kMargin, kMargin);
@@ -214,6 +221,7 @@ QVariant HTMLAtts::invoke(int memberId, const QVariantList& args) {
 
 QString HTMLAtts::Display() {
   QString error;
+  if (!webMain) return engineProblem_;
   const std::optional<AttsPage::Rendered> rendered = page_.render(&error);
   if (!rendered) return error;
   address_ = QUrl::fromLocalFile(rendered->path);
@@ -235,6 +243,10 @@ QString HTMLAtts::SaveData(bool realSave, bool validate) {
 }
 
 std::optional<FormSnapshot> HTMLAtts::readForm(QString* error) {
+  if (!webMain) {
+    *error = engineProblem_;
+    return std::nullopt;
+  }
   const QDeadlineTimer deadline(kAnswerWaitMs);
   const QPointer<HTMLAtts> self(this);
   auto wait = [&deadline](QEventLoop& loop) {
@@ -295,11 +307,11 @@ void HTMLAtts::formPosted(const QUrl& target) {
 void HTMLAtts::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // A control too small for the margins leaves the browser's size as it was.
-  QRect place = webMain->geometry();
+  QRect place = pagePlace_->geometry();
   place.moveTo(kMargin, kMargin);
   if (width() > 2 * kMargin) place.setWidth(width() - 2 * kMargin);
   if (height() > 2 * kMargin) place.setHeight(height() - 2 * kMargin);
-  webMain->setGeometry(place);
+  pagePlace_->setGeometry(place);
 }
 
 }  // namespace htmlqzv

@@ -43,7 +43,11 @@ class HTMLAtts : public QWidget, public lwb::HostedControl {
   void formPosted(const QUrl& target);
 
   AttsPage page_;
-  QWebEngineView* webMain;
+  // The browser view; null where the browser engine cannot start, and a notice of why
+  // (engineProblem_) takes its place.
+  QWebEngineView* webMain = nullptr;
+  QString engineProblem_;
+  QWidget* pagePlace_;    // the browser view, or the notice
   QUrl address_;          // the page file shown
   bool loading_ = false;
 };

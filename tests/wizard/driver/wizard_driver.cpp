@@ -79,9 +79,9 @@ class WizardDriverPlugin : public QGenericPlugin {
   Q_OBJECT
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "wizard_driver.json")
  public:
-  QObject* create(const QString& key, const QString& specification) override {
+  QObject* create(const QString& key, const QString& parameters) override {
     if (key.compare(u"lwbwizarddriver", Qt::CaseInsensitive) != 0) return nullptr;
-    return new WizardDriver(specification);
+    return new WizardDriver(parameters);
   }
 };
 

@@ -1,0 +1,62 @@
+#include "followup/followuphost.h"
+
+#include <QLineEdit>
+
+#include "editor/listingeditor.h"
+
+namespace lwb {
+
+namespace {
+
+std::unique_ptr<FollowupHost>& host() {
+  static std::unique_ptr<FollowupHost> instance;
+  return instance;
+}
+
+int& holds() {
+  static int count = 0;
+  return count;
+}
+
+}  // namespace
+
+void SetFollowupHost(std::unique_ptr<FollowupHost> h) { host() = std::move(h); }
+
+FollowupHost* FollowupWindow() { return host().get(); }
+
+MarketplaceCommandsHold::MarketplaceCommandsHold() {
+  if (holds()++ == 0)
+    if (FollowupHost* h = FollowupWindow()) h->setMarketplaceCommandsEnabled(false);
+}
+
+MarketplaceCommandsHold::~MarketplaceCommandsHold() {
+  if (--holds() == 0)
+    if (FollowupHost* h = FollowupWindow()) h->setMarketplaceCommandsEnabled(true);
+}
+
+void ShowFollowupStatus(const QString& text) {
+  if (FollowupHost* h = FollowupWindow()) h->setStatusText(text);
+}
+
+QList<qint64> ListingsToWorkOn(bool onlyShownFromEditorPages) {
+  const ListingEditor* editor = ListingEditor::instance();
+  const qint64 shown = editor ? editor->txtID->text().toLongLong() : 0;
+  FollowupHost* h = FollowupWindow();
+  if (!h) return shown > 0 ? QList<qint64>{shown} : QList<qint64>{};
+  if (onlyShownFromEditorPages && h->currentTab() != 0) {
+    h->clearSelection();
+    if (shown <= 0) return {};
+    h->selectListing(shown);
+    return {shown};
+  }
+  QList<qint64> chosen = h->selectedListings();
+  if (chosen.isEmpty()) {
+    if (const std::optional<qint64> current = h->currentListing()) {
+      h->selectListing(*current);
+      chosen << *current;
+    }
+  }
+  return chosen;
+}
+
+}  // namespace lwb

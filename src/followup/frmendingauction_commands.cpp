@@ -1,0 +1,253 @@
+// The after-sale window's commands: the buyer notes, feedback, the shipping address on
+// the clipboard, and the stamps of a sent note.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include "core/forms.h"
+#include "core/helpers.h"
+#include "core/money.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "followup/aftersaleneighbours.h"
+#include "followup/aftersalerow.h"
+#include "followup/leavefeedback.h"
+#include "followup/frmcleanup.h"
+#include "followup/frmendingauction.h"
+#include "followup/frmnote.h"
+#include "followup/notes.h"
+#include "marketplace/apierror.h"
+#include "marketplace/callapi.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace lwb {
+
+namespace {
+
+QString option(const char* key, const QString& def = QString()) {
+  return GetSetting(State().SettingsAppName, QStringLiteral("Options"), QString::fromLatin1(key), def);
+}
+
+bool blank(const QString& text) { return TrimBlanks(text).isEmpty(); }
+
+NoteListing noteListing() { return {State().CurrentKivoID, State().CurrentShortDescription}; }
+
+// The listing's status once paid.
+constexpr int kEndedPaid = 70;
+
+}  // namespace
+
+// ---- clipboard and feedback page ----------------------------------------------------------
+
+void frmEndingAuction::mnuFileCopyShipping_Click() {
+  const QString crLf = QStringLiteral("\r\n");
+  QString address = boxText(kName) + crLf;
+  for (int box : {int(kStreet1), int(kStreet2), int(kStreet3)})
+    if (!blank(boxText(box))) address += boxText(box) + crLf;
+  address += boxText(kCity) + QStringLiteral(", ") + stateText() + u' ' + boxText(kZip) + crLf;
+  QApplication::clipboard()->setText(address);
+}
+
+void frmEndingAuction::mnuFeedbackView_Click() {
+  const QString address = State().KivoViewFeedbackUrl +
+                          QString::fromLatin1(QUrl::toPercentEncoding(TrimBlanks(boxText(kBuyer))));
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) {
+    OpenInBrowser(address);
+    return;
+  }
+  MsgBox(QStringLiteral("The address of the feedback page, \"%1\", is not a web address.  Please correct it in the "
+                        "Options window (File/Options).")
+             .arg(State().KivoViewFeedbackUrl),
+         vbExclamation, QString(), this);
+}
+
+// ---- feedback -----------------------------------------------------------------------------
+
+bool frmEndingAuction::mnuFeedbackLeave_Click() {
+  SharedState& s = State();
+  const qint32 id = listingId_;
+  if (id == 0) return false;
+  const QString buyer = boxText(kBuyer);
+  if (buyer == u"No Bids" || blank(buyer) || TrimBlanks(buyer) == u"---") {
+    MsgBox(LoadResString(439), vbOKOnly, LoadResString(440), this);
+    return false;
+  }
+  QPointer<frmEndingAuction> self(this);
+  if (SettingToBool(option("PreviewFeedback", QStringLiteral("True")), true)) {
+    frmFeedbackInfo preview(this);
+    preview.exec();
+    if (!self) return false;
+    repaint();
+    if (s.FeedbackCancelled) return false;
+  } else {
+    s.FeedbackCommentType = QStringLiteral("positive");
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  if (s.DefaultFeedbackText.isEmpty()) {
+    MsgBox(LoadResString(441), vbOKOnly, LoadResString(442), this);
+    return false;
+  }
+  s.SellerPassword = option("KivoPassword");
+  if (blank(s.DefaultFeedbackText)) {
+    MsgBox(LoadResString(483), vbOKOnly, LoadResString(484), this);
+    return false;
+  }
+  s.DefaultFeedbackText = FeedbackComment(s.DefaultFeedbackText);
+
+  FeedbackValues values;
+  try {
+    if (const std::optional<AfterSaleRow> row = ReadAfterSaleRow(id)) {
+      values.itemId = row->value(QStringLiteral("KivoID")).toString();
+      values.transactionId = row->value(QStringLiteral("TransactionID")).toString();
+    }
+  } catch (const DbError&) {
+  }
+  values.userId = s.SellerUserId;
+  values.userPassword = s.SellerPassword;
+  values.targetUser = buyer;
+  values.commentType = s.FeedbackCommentType;
+  values.comment = s.DefaultFeedbackText;
+  int errNumber = 0;
+  QString summary, details;
+  const std::optional<XmlDocument> answer = CallApi(LeaveFeedbackRequest(values), errNumber, summary, details);
+  if (errNumber >= 1) {
+    ShowApiError(QStringLiteral("Feedback"), LoadResString(1254), LoadResString(1255), errNumber, summary, details,
+                 false);
+    return false;
+  }
+  // Without an answer the call has said why already.
+  if (!answer) return false;
+  try {
+    SetListingColumn(id, QStringLiteral("FeedbackComplete"), true);
+  } catch (const DbError&) {
+  }
+  if (self && listingId_ == id) {
+    loading_ = true;
+    chkFeedbackComplete->setChecked(true);
+    loading_ = false;
+    changed_.removeAll(QStringLiteral("FeedbackComplete"));
+  }
+  QApplication::beep();
+  MsgBox(LoadResString(1256), vbInformation, QString(), self);
+  return true;
+}
+
+// ---- notes --------------------------------------------------------------------------------
+
+void frmEndingAuction::showNote(int title, const QString& subject, const QString& body) {
+  frmNote& note = Form<frmNote>();
+  if (!note.Form_Load()) return;
+  note.txtFrom->setText(option("FromAddress"));
+  note.txtReplyTo->setText(option("SendFrom"));
+  note.setWindowTitle(LoadResString(title));
+  note.txtTo->setText(boxText(kEmail));
+  note.txtCarbon->setText(State().NoteCcAddress);
+  note.txtDate->setText(GeneralDateText(QDateTime::currentDateTime()));
+  note.txtSubject->setText(subject);
+  note.rtbNote->setPlainText(body);
+  note.exec();
+}
+
+void frmEndingAuction::mnuNotifyWinner_Click() {
+  SharedState& s = State();
+  if (blank(boxText(kEmail))) {
+    MsgBox(LoadResString(451), vbExclamation, LoadResString(163), this);
+    txtFields[kEmail]->setFocus();
+    return;
+  }
+  const std::optional<double> price = ReadMoney(boxText(kPrice));
+  if (!price || *price == 0) {
+    MsgBox(LoadResString(452), vbExclamation, LoadResString(163), this);
+    txtFields[kPrice]->setFocus();
+    return;
+  }
+  s.NoteType = WinningConfirmationNote();
+  if (NotesUseMailServer() && !MailServerSettingsPresent(163)) return;
+  // The entries are stored now, whether or not the note goes.
+  ValidateEntries();
+  SaveClearedDates();
+  try {
+    WriteRow();
+  } catch (const DbError&) {
+  }
+  setBoxText(kPrice, FormatMoney(boxText(kPrice)));
+
+  WinnerFigures figures;
+  figures.priceText = boxText(kPrice);
+  try {
+    if (const std::optional<AfterSaleRow> row = ReadAfterSaleRow(listingId_)) {
+      figures.salePrice = row->value(QStringLiteral("SalePrice")).toDouble();
+      figures.shippingCost = row->value(QStringLiteral("ShippingCost")).toDouble();
+      figures.insuranceCost = row->value(QStringLiteral("InsuranceCost")).toDouble();
+      figures.insuranceOption = row->value(QStringLiteral("InsuranceOption")).toString();
+    }
+  } catch (const DbError&) {
+  }
+  showNote(453, WinnerNoteSubject(s.CurrentKivoID), WinnerNoteBody(noteListing(), boxText(kEmail), figures));
+}
+
+void frmEndingAuction::mnuDidntMakeReserve_Click() {
+  SharedState& s = State();
+  s.NoteType = DidntMakeReserveNote();
+  if (!MailServerSettingsPresent(163)) return;
+  showNote(431, ReserveNoteSubject(s.CurrentKivoID), ReserveNoteBody(noteListing(), boxText(kEmail)));
+}
+
+void frmEndingAuction::mnuPaymentReceived_Click() {
+  SharedState& s = State();
+  s.NoteType = PaymentReceivedNote();
+  if (NotesUseMailServer() && !MailServerSettingsPresent(163)) return;
+  showNote(462, PaymentNoteSubject(s.CurrentKivoID), PaymentNoteBody(noteListing(), option("RecdMsg")));
+}
+
+void frmEndingAuction::mnuItemShipped_Click() {
+  SharedState& s = State();
+  if (blank(boxText(kPaymentClrd))) {
+    MsgBox(LoadResString(443), vbExclamation, LoadResString(163), this);
+    txtFields[kPaymentClrd]->setFocus();
+    return;
+  }
+  s.NoteType = ItemShippedNote();
+  if (NotesUseMailServer() && !MailServerSettingsPresent(163, 2)) return;
+  const ShippingAddress address{boxText(kEmail),   boxText(kName), boxText(kStreet1), boxText(kStreet2),
+                                boxText(kStreet3), boxText(kCity), stateText(),       boxText(kZip)};
+  const qint32 id = listingId_;
+  showNote(444, ShippedNoteSubject(s.CurrentKivoID), ShippedNoteBody(noteListing(), address));
+  // The cleanup; the listing leaves the open listings when the seller asked for that.
+  if (RunCleanup() && s.ArchiveListing) {
+    try {
+      SetListingColumn(id, QStringLiteral("Active"), false);
+    } catch (const DbError&) {
+    }
+  }
+  ReadEditorRecord();
+}
+
+void frmEndingAuction::StampSentNote() {
+  const QString kind = State().NoteType;
+  const QString now = GeneralDateText(QDateTime::currentDateTime());
+  if (kind == WinningConfirmationNote() || kind == DidntMakeReserveNote()) {
+    setBoxText(kContacted, now);
+  } else if (kind == PaymentReceivedNote() || kind == ItemShippedNote()) {
+    setBoxText(kind == PaymentReceivedNote() ? kPaymentRecd : kShipped, now);
+    setItemField(QStringLiteral("KPStatusID"), kEndedPaid);
+    ReadEditorRecord();
+  }
+  try {
+    WriteRow();
+  } catch (const DbError& e) {
+    ShowErrorBox(e.number(), objectName(), e.message(), this);
+  }
+}
+
+}  // namespace lwb

@@ -1,0 +1,48 @@
+#pragma once
+// Ending listings early: the reason dialog and the command over the chosen listings.
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace lwb {
+
+// "Ending Listings": the reason the marketplace asks for, one for all chosen listings.
+// The choice is kept in States/EndCode under the program's title: 1 to 4, or -1 after
+// Cancel (the next opening then offers reason 1; a value outside 1 to 4 does too).
+// Closing the dialog by its close box or Escape is Cancel too: only OK ends listings.
+class frmEndListing : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmEndListing(QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QLabel* Label2;
+  std::array<QRadioButton*, 5> optEndingListing{};   // 1 to 4; 0 unused
+  QPushButton* cmdOK;
+  QPushButton* cmdCancel;
+
+ public slots:
+  void optEndingListing_Click(int index);
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Form_Activate();
+};
+
+// End Selected Listing(s): after the reason dialog, each chosen listing (from an editor
+// page only the listing shown; with none chosen the grid's current row) is refreshed,
+// the seller is asked before an auction with a bidder is ended (it then sells), EndItem
+// is sent and the listing refreshed again.  A listing without an item number is logged
+// and passed over; one whose refresh or end fails is logged and counted, and one box at
+// the end says that not all listings ended.  The editor returns to its listing.
+void EndListings();
+
+}  // namespace lwb

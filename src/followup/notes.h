@@ -1,0 +1,59 @@
+#pragma once
+// The four e-mail notes to a buyer: their kinds, subjects and texts, and the check of the
+// mail-server settings that comes before one is composed.
+//
+// A note's text has CR LF after every line, the last included.  A text counts as blank
+// when nothing but spaces is left of it; one that is not blank goes in unchanged.
+// Amounts are written with the currency sign (State().CurrencySymbol) right before them
+// in the money form of MoneyText.  The seller's own texts (tax, payment, return address,
+// closing, signature) come from the shared state, as the settings loader left them.
+#include <QString>
+
+namespace lwb {
+
+// Kinds of note (State().NoteType).
+QString WinningConfirmationNote();   // "WinningConfirmation"
+QString DidntMakeReserveNote();      // "DidntMakeReserve"
+QString PaymentReceivedNote();       // "PaymentReceived"
+QString ItemShippedNote();           // "ItemShipped"
+
+// True when the note checks look at the mail server: the setting Options/UseMAPI read
+// as a number is 0 (sending by SMTP).
+bool NotesUseMailServer();
+// The string-table text of a mail-server setting that a note misses: 245 when
+// State().SmtpHost is blank, 247 when State().SmtpPort is blank or "0"; 0 when both are set.
+int MissingMailServerSetting();
+
+// What every note says of the listing: its item number and title.
+struct NoteListing {
+  QString itemNumber;
+  QString title;
+};
+
+// The winner note's figures: the price box's text and the listing row's money columns
+// (an empty column counts as 0) and insurance choice.
+struct WinnerFigures {
+  QString priceText;
+  double salePrice = 0;
+  double shippingCost = 0;
+  double insuranceCost = 0;
+  QString insuranceOption;   // "Not Offered", "Optional", "Required", "Included"
+};
+QString WinnerNoteSubject(const QString& itemNumber);
+QString WinnerNoteBody(const NoteListing& listing, const QString& buyerEmail, const WinnerFigures& figures);
+
+QString ReserveNoteSubject(const QString& itemNumber);
+QString ReserveNoteBody(const NoteListing& listing, const QString& buyerEmail);
+
+QString PaymentNoteSubject(const QString& itemNumber);
+// receivedText: the setting Options/RecdMsg.
+QString PaymentNoteBody(const NoteListing& listing, const QString& receivedText);
+
+// The buyer's address as the after-sale window's boxes hold it.
+struct ShippingAddress {
+  QString email, name, street1, street2, street3, city, state, zip;
+};
+QString ShippedNoteSubject(const QString& itemNumber);
+QString ShippedNoteBody(const NoteListing& listing, const ShippingAddress& address);
+
+}  // namespace lwb

@@ -1,0 +1,52 @@
+#include "mainwindow/aftersalewiring.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "core/forms.h"
+#include "core/state.h"
+#include "core/strings.h"
+#include "editor/listingeditor.h"
+#include "followup/aftersaleneighbours.h"
+#include "followup/aftersalerow.h"
+#include "followup/frmcleanup.h"
+#include "followup/frmendingauction.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
+#include "mainwindow/steps.h"
+#include "platform/db.h"
+
+namespace lwb {
+
+void InstallAfterSaleHost(frmItems& window) {
+  AfterSaleWindows().readRecord = [w = QPointer<frmItems>(&window)] {
+    if (!w) return;
+    w->ReadRecord();
+    if (Recordset* items = State().ItemsRecordset.get())
+      step([&] { w->SSDBGridMV->listings()->refreshRow(items->Bookmark()); });
+  };
+}
+
+void frmItems::mnuEnding_Click() {
+  step([&] { SaveRecord(); });
+  Form<frmEndingAuction>().ShowWindow();
+}
+
+void frmItems::mnuCleanup_Click() {
+  SharedState& s = State();
+  const qint32 id = s.CurrentItemID;
+  if (!RunCleanup() || !s.ArchiveListing) return;
+  if (editor->txtID->text().toLongLong() == id) {
+    editor->cboStatus->setCurrentIndex(editor->cboStatus->findText(LoadResString(1442)));
+    step([&] { SaveRecord(); });
+  } else {
+    // The seller moved the editor to another listing meanwhile: the cleanup's own listing
+    // is archived.
+    step([&] { SetListingColumn(id, QStringLiteral("Active"), false); });
+  }
+  cmdSort_Click();
+}
+
+}  // namespace lwb

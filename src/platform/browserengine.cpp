@@ -1,0 +1,94 @@
+#include "platform/browserengine.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <optional>
+#include <unistd.h>
+
+namespace lwb {
+namespace {
+
+struct Check {
+  QString program;
+  QStringList arguments;
+  std::optional<QString> problem;   // set once the check has run
+};
+
+Check& check() {
+  static Check c;
+  return c;
+}
+
+bool sandboxSwitchedOff() {
+  return !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") ||
+         qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+}
+
+// The engine's own words from the child's output: its error lines
+// ("[pid:tid:time:ERROR:file(line)] text"), else the last lines it wrote.
+QString engineReport(const QString& output) {
+  static const QRegularExpression errorLine(QStringLiteral(R"(^\[[^\]]*:(?:ERROR|FATAL):[^\]]*\]\s*(.*)$)"));
+  QStringList errors;
+  QStringList lines;
+  for (const QString& raw : output.split(u'\n')) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty()) continue;
+    lines << line;
+    if (const QRegularExpressionMatch m = errorLine.match(line); m.hasMatch()) errors << m.captured(1);
+  }
+  return (errors.isEmpty() ? lines.mid(std::max<qsizetype>(0, lines.size() - 3)) : errors).join(u' ');
+}
+
+QString runCheck(const Check& c) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(c.program, c.arguments);
+  if (!child.waitForStarted()) return QStringLiteral("The program that tries it could not be started (%1).").arg(c.program);
+  if (!child.waitForFinished(60000)) {
+    child.kill();
+    child.waitForFinished();
+    return QStringLiteral("It did not answer within a minute.");
+  }
+  if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) return QString();
+  if (geteuid() == 0 && !sandboxSwitchedOff())
+    return QStringLiteral(
+        "It does not run for the root user unless its sandbox is switched off (environment variable "
+        "QTWEBENGINE_DISABLE_SANDBOX=1).  Start Lotwise Basic as an ordinary user.");
+  const QString report = engineReport(QString::fromLocal8Bit(child.readAll()));
+  return report.isEmpty() ? QStringLiteral("It ended with code %1.").arg(child.exitCode())
+                          : QStringLiteral("It reported: ") + report;
+}
+
+}  // namespace
+
+void SetBrowserEngineCheck(const QString& program, const QStringList& arguments) {
+  check() = {program, arguments, std::nullopt};
+}
+
+QString BrowserEngineProblem() {
+  Check& c = check();
+  if (c.program.isEmpty()) return QString();
+  if (!c.problem) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    c.problem = runCheck(c);
+    QApplication::restoreOverrideCursor();
+  }
+  return *c.problem;
+}
+
+QWidget* BrowserEngineNotice(const QString& problem, QWidget* parent) {
+  auto* notice = new QLabel(
+      QStringLiteral("This page cannot be shown: the browser engine could not start.  ") + problem +
+          QStringLiteral("\n\nEverything else works as before; your listings and settings are kept."),
+      parent);
+  notice->setObjectName(QStringLiteral("browserEngineNotice"));
+  notice->setWordWrap(true);
+  notice->setAlignment(Qt::AlignCenter);
+  notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notice->setMargin(12);
+  return notice;
+}
+
+}  // namespace lwb

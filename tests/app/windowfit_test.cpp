@@ -1,0 +1,280 @@
+// Every top-level window of the program, opened and loaded as its opener does, at its
+// first size: it lies on the tests' screen of 1280 by 800 and shows every label's and
+// button's text whole; Escape closes it as its Cancel button does.
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+#include "core/about.h"
+#include "core/biginput.h"
+#include "core/calendar.h"
+#include "core/country.h"
+#include "core/forms.h"
+#include "core/license.h"
+#include "core/pagedownload.h"
+#include "core/reminder.h"
+#include "core/resendmsg.h"
+#include "core/spelldialog.h"
+#include "core/splash.h"
+#include "core/state.h"
+#include "core/statusmessage.h"
+#include "core/strings.h"
+#include "database/archive.h"
+#include "database/legacy_conversion.h"
+#include "description/frmadstudio.h"
+#include "description/themerecord.h"
+#include "editor/frmscheduler.h"
+#include "imports/frmbwimport.h"
+#include "imports/frmfirstrunimport.h"
+#include "imports/frmimportkivo.h"
+#include "imports/frmimportql.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/updates.h"
+#include "mainwindow/explorer.h"
+#include "mainwindow/frmexportmultiview.h"
+#include "mainwindow/frmfind.h"
+#include "mainwindow/frmitems.h"
+#include "mainwindow/frmsavegridlayout.h"
+#include "mainwindow/optionswiring.h"
+#include "marketplace/officialtime.h"
+#include "options/frmoptions.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "pictures/frmftp.h"
+#include "pictures/frmprocessimage.h"
+#include "pictures/frmuploadimages.h"
+#include "platform/settings.h"
+#include "submission/frmpreview.h"
+#include "submission/previewexplorer.h"
+#include "support/fixture.h"
+#include "support/program_database.h"
+#include "support/windowfit.h"
+
+namespace lwbtest {
+namespace {
+
+struct Opening {
+  const char* name;
+  // Makes and loads the window as its opener does (not shown yet); its instance.
+  std::function<QWidget*()> open;
+  // Right after it shows (before events run): stops work its showing starts.
+  std::function<void(QWidget*)> shown;
+  std::function<void()> unload;
+};
+
+template <class W>
+Opening window(const char* name, std::function<void(W&)> load = {}, std::function<void(W&)> shown = {}) {
+  return {name,
+          [load]() -> QWidget* {
+            W& w = lwb::Form<W>();
+            if (load) load(w);
+            return &w;
+          },
+          [shown](QWidget* w) {
+            if (shown) shown(*static_cast<W*>(w));
+          },
+          [] { lwb::Unload<W>(); }};
+}
+
+void saveSetting(const char* section, const char* key, const QString& value) {
+  lwb::SaveSetting(lwb::State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
+}
+
+// A browser pane without the browser engine: these windows' own controls are measured.
+class BlankPane : public lwb::PreviewPane {
+ public:
+  explicit BlankPane(QWidget* parent) : page_(new QWidget(parent)) {}
+  QWidget* widget() override { return page_; }
+  void showFile(const QString&) override {}
+
+ private:
+  QWidget* page_;
+};
+
+// The maintenance window on the page of that tab, chosen as the seller chooses it.
+Opening maintenancePage(const char* name, int tab) {
+  return window<lwb::frmMaint>(name, {}, [tab](lwb::frmMaint& w) {
+    QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(tab).center());
+  });
+}
+
+const QList<Opening>& openings() {
+  static const QList<Opening> all = {
+      window<lwb::frmItems>("MainWindow",
+                            [](lwb::frmItems& w) {
+                              lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset("Items");
+                              w.Form_Load();
+                            }),
+      window<lwb::frmAdStudio>("ThemeEditor"),
+      maintenancePage("MaintenanceBackup", 0),
+      maintenancePage("MaintenanceProgramUpgrades", 1),
+      maintenancePage("MaintenanceListingRefreshes", 2),
+      maintenancePage("MaintenanceCategoryRefresh", 3),
+      window<lwb::frmUpdates>("StartupChecksFirstStart", {}, [](lwb::frmUpdates& w) { w.Timer1->stop(); }),
+      window<lwb::frmUpdates>(
+          "StartupChecks", [](lwb::frmUpdates&) {}, [](lwb::frmUpdates& w) { w.Timer1->stop(); }),
+      window<lwb::frmPreview>("SubmissionQueue",
+                              [](lwb::frmPreview& w) {
+                                w.Form_Load();
+                                w.lblFees->setText("Fee Info Unavailable");
+                              }),
+      window<lwb::frmOptions>("Settings"),
+      window<lwb::frmFind>("Find"),
+      window<lwb::frmExportMultiview>("Export", [](lwb::frmExportMultiview& w) { w.Form_Load(); }),
+      window<lwb::frmSaveGridLayout>("SaveGridLayout"),
+      window<lwb::frmScheduler>("Scheduler"),
+      window<lwb::frmExplorer>("Explorer", [](lwb::frmExplorer&) { lwb::CExplorer explorer; }),
+      window<lwb::frmImportKivo>("ImportFromMarketplace"),
+      window<lwb::frmImportQL>("ImportFleetlot"),
+      window<lwb::frmBWImport>("ImportBatchwell"),
+      window<lwb::frmFirstRunImport>("FirstRunImport"),
+      window<lwb::frmCompactDatabase>("Archive", [](lwb::frmCompactDatabase& w) { w.txtArchType->setText("Archive"); }),
+      window<lwb::frmCompactDatabase>("Restore", [](lwb::frmCompactDatabase& w) { w.txtArchType->setText("Restore"); }),
+      window<lwb::frmAccessConversion>("Conversion"),
+      window<lwb::frmSynchTime>("SynchronizeTime", [](lwb::frmSynchTime& w) { w.Form_Load(); }),
+      window<lwb::frmAbout>("About"),
+      window<lwb::frmBigInput>("FullScreenInput"),
+      window<lwb::frmCalendar>("Calendar"),
+      window<lwb::frmLicense>("Licence"),
+      window<lwb::frmLoadWebPage>("PageDownload",
+                                  [](lwb::frmLoadWebPage& w) { w.AddLoadStatus("Connecting to the upgrade server..."); },
+                                  [](lwb::frmLoadWebPage& w) { w.tmrStartDownload->stop(); }),
+      window<lwb::frmReminder>("UpgradeReminder",
+                               [](lwb::frmReminder& w) {
+                                 w.setWindowTitle(lwb::LoadResString(697));
+                                 w.lblUpdate->setText(lwb::LoadResString(1) + ' ' + lwb::LoadResString(109) + "\n\n" +
+                                                      lwb::LoadResString(110));
+                                 w.chkRemind->setText(lwb::LoadResString(111));
+                                 w.cmdCancel->hide();
+                               }),
+      window<lwb::frmReminder>("ScheduledFeeReminder",
+                               [](lwb::frmReminder& w) {
+                                 w.lblUpdate->setText(
+                                     "You are scheduling listings to start at a later time.  This is a reminder that "
+                                     "there is a fee associated with scheduled listings.  Press OK to continue or "
+                                     "Cancel to abort.");
+                                 w.chkRemind->setText(lwb::LoadResString(721));
+                               }),
+      window<lwb::frmSpellCheck>("SpellCheck"),
+      window<lwb::frmSplash>("Splash"),
+      {"StatusMessage", [] { return static_cast<QWidget*>(&lwb::ShowStatusMessage("Updating Item Specifics.", 8)); },
+       [](QWidget*) {}, [] { lwb::CloseStatusMessage(); }},
+      window<lwb::frmGetResendMsg>("ResendCheckout"),
+      window<lwb::frmUploadImages>("ManageWebImages"),
+      window<lwb::frmFTP>("FtpTransfer"),
+      window<lwb::frmProcessImage>("PictureStudio",
+                                   [](lwb::frmProcessImage& w) {
+                                     // A camera's picture, larger than the window.
+                                     const QString path = qEnvironmentVariable("LWBASIC_HOME") + "/camera.jpg";
+                                     QImage picture(1600, 1200, QImage::Format_RGB32);
+                                     picture.fill(Qt::darkCyan);
+                                     picture.save(path);
+                                     w.txtFileName->setText(path);
+                                   }),
+  };
+  return all;
+}
+
+class WindowFitTest : public LwbTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    lwb::SharedState& s = lwb::State();
+    s.SettingsAppName = QStringLiteral("Lotwise Basic");
+    s.CurrentSiteId = QStringLiteral("0");
+    s.CurrentCurrencyId = QStringLiteral("1");
+    lwb::SetCountryBehavior();
+    OpenUpgradedProgramDatabase(homePath());
+    // The theme every seller has, with its larger fonts.
+    s.AppDatabase->execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"),
+                           {QStringLiteral("Default"), lwb::EncodeThemeRecord(lwb::NewThemeRecord("Default"),
+                                                                              lwb::ThemeFlagStyle::Fresh)});
+    lwb::InstallOptionsHost();
+    lwb::PreviewPanes() = [](QWidget* parent) { return new BlankPane(parent); };
+    // The start-up checks after the first start show the news in place of the greeting.
+    if (QByteArray(openings()[GetParam()].name) == "StartupChecks")
+      saveSetting("Maint", "FirstRun", QStringLiteral("False"));
+    lwb::DialogService::instance().clear();
+  }
+  void TearDown() override {
+    lwb::PreviewPanes() = {};
+    LwbTest::TearDown();
+  }
+};
+
+TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
+  const Opening& opening = openings()[GetParam()];
+  QWidget* w = opening.open();
+  w->show();
+  opening.shown(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OffScreen(*w), QString());
+  EXPECT_EQ(ClippedTexts(*w), QStringList());
+  opening.unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Escape leaves a window as its Cancel (or Close) button does: closed or still open,
+// unloaded or kept, the program ended or not.  Windows without such a button are left out.
+TEST_P(WindowFitTest, EscapeDoesWhatItsCancelButtonDoes) {
+  const Opening& opening = openings()[GetParam()];
+  using After = std::tuple<bool, bool, bool>;   // still shown, still there, the program ended
+  auto closedBy = [&](const std::function<bool(QWidget&)>& close) -> std::optional<After> {
+    QPointer<QWidget> w(opening.open());
+    w->show();
+    opening.shown(w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    bool closed = true;
+    bool ended = false;
+    try {
+      closed = close(*w);
+    } catch (const lwb::TerminateCalled&) {
+      ended = true;
+    }
+    QCoreApplication::processEvents();
+    const bool shown = w && w->isVisible();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool there = !w.isNull();
+    opening.unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!closed) return std::nullopt;
+    return After{shown, there, ended};
+  };
+  const std::optional<After> byButton = closedBy([](QWidget& w) {
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+      const QString caption = button->text().remove(u'&');
+      if (button->isVisible() && button->isEnabled() && (caption == u"Cancel" || caption == u"Close")) {
+        button->click();
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!byButton) return;
+  const std::optional<After> byEscape = closedBy([](QWidget& w) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key_Escape);
+    return true;
+  });
+  EXPECT_EQ(byEscape, byButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest, ::testing::Range(0, int(openings().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(openings()[info.param].name);
+                         });
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,245 @@
+// The after-sale window on its own row of the program's database: what a close writes
+// and what it leaves alone, the date and price rules, the commands that follow the
+// buyer and e-mail boxes, the shipping address, the feedback page and missing rows.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "aftersale_fixture.h"
+#include "core/forms.h"
+#include "core/state.h"
+#include "marketplace/apierror.h"
+#include "platform/db.h"
+#include "support/url_catcher.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::frmEndingAuction;
+using W = lwb::frmEndingAuction;
+
+const QDateTime kCleared(QDate(2026, 3, 2), QTime(10, 30, 0));
+
+class AfterSaleWindowTest : public AfterSaleTest {
+ protected:
+  // The window shown and active, so that leaving a box moves the focus.
+  frmEndingAuction& activeWindow(qint64 id) {
+    frmEndingAuction& w = showWindow(id);
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
+  // Types into a box, then moves on to the name box.
+  static void typeAndLeave(frmEndingAuction& w, int box, const QString& keys) {
+    QLineEdit* edit = w.txtFields[size_t(box)];
+    edit->setFocus();
+    edit->selectAll();
+    if (keys.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+    else QTest::keyClicks(edit, keys);
+    w.txtFields[W::kName]->setFocus();
+  }
+};
+
+TEST_F(AfterSaleWindowTest, ClosingWritesOnlyTheBoxesChangedAndNullsEmptiedDates) {
+  const qint64 id = addListing({{"BuyerName", "Ann"},
+                                {"BuyerEmail", "ann@example.com"},
+                                {"TrackingNumber", "T-1"},
+                                {"SalePrice", 10.0},
+                                {"DatePaymentClrd", kCleared},
+                                {"DateBuyerResponded", kCleared}});
+  frmEndingAuction& w = showWindow(id);
+  EXPECT_EQ(w.boxText(W::kPaymentClrd), lwb::GeneralDateText(kCleared));
+  w.setBoxText(W::kName, QStringLiteral("Ann Buyer"));
+  w.setBoxText(W::kPaymentClrd, QString());
+  w.setBoxText(W::kResponded, QStringLiteral("no date at all"));   // dropped silently at the close
+  w.cmdNow2_Click();
+  // The editor changes two columns meanwhile.
+  lwb::AppDb().execute(QStringLiteral("UPDATE Items SET BuyerEmail = 'new@example.com', TrackingNumber = 'T-2' WHERE ID = ?"),
+                       {id});
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Close")));
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_EQ(field(id, "BuyerName").toString(), QStringLiteral("Ann Buyer"));
+  EXPECT_EQ(field(id, "BuyerEmail").toString(), QStringLiteral("new@example.com"));
+  EXPECT_EQ(field(id, "TrackingNumber").toString(), QStringLiteral("T-2"));
+  EXPECT_TRUE(field(id, "DatePaymentClrd").isNull());
+  EXPECT_TRUE(field(id, "DateBuyerResponded").isNull());
+  const QDateTime received = field(id, "DatePaymentRecd").toDateTime();
+  EXPECT_GE(received, before);
+  EXPECT_LE(received, QDateTime::currentDateTime());
+  EXPECT_EQ(field(id, "SalePrice").toDouble(), 10.0);
+}
+
+TEST_F(AfterSaleWindowTest, ADateThatIsNoneIsRefusedWhenTheSellerLeavesTheBox) {
+  const qint64 id = addListing({{"DatePaymentClrd", kCleared}});
+  frmEndingAuction& w = activeWindow(id);
+  typeAndLeave(w, W::kPaymentClrd, QStringLiteral("31/31/2004"));
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Invalid date: 31/31/2004 is not a valid date.  Please re-enter.")});
+  EXPECT_EQ(w.boxText(W::kPaymentClrd), QString());
+  EXPECT_TRUE(w.txtFields[W::kPaymentClrd]->hasFocus());
+  // A date in the general form and an empty box pass without a word.
+  clearBoxes();
+  typeAndLeave(w, W::kPaymentClrd, lwb::GeneralDateText(kCleared));
+  typeAndLeave(w, W::kResponded, QString());
+  EXPECT_TRUE(boxes().isEmpty());
+  w.close();
+  EXPECT_EQ(field(id, "DatePaymentClrd").toDateTime(), kCleared);
+}
+
+TEST_F(AfterSaleWindowTest, ThePriceTakesDigitsAndOnePointAndIsWrittenAsMoney) {
+  struct Case {
+    const char* name;
+    QString keys;
+    QString shown;   // after leaving the box
+    double stored;   // after the close
+  };
+  const Case cases[] = {
+      {"one decimal", "12.5", "12.50", 12.5},
+      {"a second point is refused", "12.5.3", "12.53", 12.53},
+      {"letters are refused", "7x", "7.00", 7},
+      {"emptied", "", "0.00", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 id = addListing({{"SalePrice", 99.0}});
+    frmEndingAuction& w = activeWindow(id);
+    typeAndLeave(w, W::kPrice, c.keys);
+    EXPECT_EQ(w.boxText(W::kPrice), c.shown);
+    w.close();
+    EXPECT_EQ(field(id, "SalePrice").toDouble(), c.stored);
+  }
+  // An empty price that was never touched is stored as 0 at the close.
+  const qint64 id = addListing();
+  EXPECT_TRUE(field(id, "SalePrice").isNull());
+  showWindow(id).close();
+  EXPECT_EQ(field(id, "SalePrice").toDouble(), 0.0);
+}
+
+TEST_F(AfterSaleWindowTest, TheBuyerBoxRulesTheFeedbackButtonsAndTheEmailBoxTheNotes) {
+  struct Case {
+    const char* buyer;
+    const char* email;
+    bool feedbackButtons;
+    bool notes;   // the note entries, their buttons and the two feedback menu items
+  };
+  const Case cases[] = {
+      {"", "", false, false}, {"---", "  ", true, false}, {" ", "ann@example.com", false, true}, {"ann99", "ann@example.com", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.buyer) + "|" + c.email);
+    frmEndingAuction& w = showWindow(addListing({{"BuyerKivoID", c.buyer}, {"BuyerEmail", c.email}}));
+    for (const char* key : {"FeedbackLeave", "FeedbackView"})
+      EXPECT_EQ(w.Toolbar1Button(QString::fromLatin1(key))->isEnabled(), c.feedbackButtons) << key;
+    for (QAction* item : {w.mnuNotifyWinner, w.mnuPaymentReceived, w.mnuItemShipped, w.mnuFeedbackLeave, w.mnuFeedbackView})
+      EXPECT_EQ(item->isEnabled(), c.notes) << item->text().toStdString();
+    for (const char* key : {"NotifyWinner", "PaymentReceived", "ItemShipped"})
+      EXPECT_EQ(w.Toolbar1Button(QString::fromLatin1(key))->isEnabled(), c.notes) << key;
+    w.close();
+  }
+  // Typing in the box changes them at once; the reserve note is never offered.
+  frmEndingAuction& w = showWindow(addListing());
+  QTest::keyClicks(w.txtFields[W::kBuyer], QStringLiteral("bob"));
+  EXPECT_TRUE(w.Toolbar1Button(QStringLiteral("FeedbackLeave"))->isEnabled());
+  EXPECT_FALSE(w.mnuDidntMakeReserve->isVisible());
+  EXPECT_FALSE(w.Toolbar1Button(QStringLiteral("DidntMakeReserve"))->isVisible());
+}
+
+TEST_F(AfterSaleWindowTest, TheShippingAddressGoesToTheClipboardWithoutEmptyStreetLines) {
+  frmEndingAuction& w = showWindow(addListing({{"BuyerName", "Ann Buyer"},
+                                               {"BuyerStreet1", "1 Main St"},
+                                               {"BuyerStreet2", " "},
+                                               {"BuyerStreet3", "Apt 3"},
+                                               {"BuyerCity", "Springfield"},
+                                               {"BuyerState", "IL"},
+                                               {"BuyerZip", "62701"}}));
+  w.mnuFileCopyShipping->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Ann Buyer\r\n1 Main St\r\nApt 3\r\nSpringfield, IL 62701\r\n"));
+}
+
+TEST_F(AfterSaleWindowTest, TheFeedbackPageOpensOnlyAsAWebAddressWithTheBuyerEncoded) {
+  UrlCatcher opened(QStringLiteral("https"));
+  lwb::State().KivoViewFeedbackUrl = QStringLiteral("https://feedback.kivo.example/view?user=");
+  frmEndingAuction& w = showWindow(addListing({{"BuyerKivoID", " ann b&c#1 "}}));
+  w.Toolbar1Button(QStringLiteral("FeedbackView"))->trigger();
+  ASSERT_EQ(opened.urls.size(), 1);
+  EXPECT_EQ(opened.urls[0].toString(QUrl::FullyEncoded),
+            QStringLiteral("https://feedback.kivo.example/view?user=ann%20b%26c%231"));
+  UrlCatcher files(QStringLiteral("file"));
+  lwb::State().KivoViewFeedbackUrl = QStringLiteral("file:///home/seller/");
+  w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("FeedbackView")));
+  EXPECT_TRUE(files.urls.isEmpty());
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].contains(QStringLiteral("is not a web address"))) << boxes()[0].toStdString();
+}
+
+TEST_F(AfterSaleWindowTest, NoRowWithTheIdShowsNothingAndNoEditLandsElsewhere) {
+  const qint64 first = addListing({{"BuyerName", "First"}});
+  lwb::State().CurrentItemID = 999;
+  frmEndingAuction& w = lwb::Form<frmEndingAuction>();
+  w.ShowWindow();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.listingId(), 0);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].contains(QStringLiteral("no listing with the ID 999"))) << boxes()[0].toStdString();
+  w.setBoxText(W::kName, QStringLiteral("Typed"));
+  w.close();
+  EXPECT_EQ(field(first, "BuyerName").toString(), QStringLiteral("First"));
+  EXPECT_EQ(field(first, "SalePrice"), QVariant());
+}
+
+TEST_F(AfterSaleWindowTest, ActivationFollowsTheEditorAndWritesTheEditsFirst) {
+  const qint64 first = addListing({{"BuyerName", "First"}, {"SalePrice", 5.0}});
+  const qint64 second = addListing({{"BuyerName", "Second"}, {"SalePrice", 7.5}});
+  frmEndingAuction& w = showWindow(first);
+  w.setBoxText(W::kName, QStringLiteral("First buyer"));
+  w.setBoxText(W::kPaymentClrd, QStringLiteral("not a date"));
+  lwb::State().CurrentItemID = qint32(second);
+  w.Form_Activate();
+  EXPECT_EQ(field(first, "BuyerName").toString(), QStringLiteral("First buyer"));
+  EXPECT_TRUE(field(first, "DatePaymentClrd").isNull());
+  EXPECT_EQ(w.listingId(), second);
+  EXPECT_EQ(w.boxText(W::kName), QStringLiteral("Second"));
+  EXPECT_EQ(w.boxText(W::kPrice), QStringLiteral("7.50"));
+  // The editor's listing deleted meanwhile: the window says so and holds nothing.
+  w.setBoxText(W::kCity, QStringLiteral("Typed"));
+  lwb::AppDb().execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {second});
+  const qint64 third = addListing({{"BuyerName", "Third"}});
+  lwb::State().CurrentItemID = qint32(third + 1);
+  w.Form_Activate();
+  EXPECT_EQ(w.listingId(), 0);
+  EXPECT_FALSE(w.isVisible());
+  w.close();
+  EXPECT_EQ(field(third, "BuyerCity"), QVariant());
+}
+
+TEST_F(AfterSaleWindowTest, NullsInEveryColumnShowAsEmptyBoxes) {
+  const qint64 id = addListing();
+  const QStringList columns = {"BuyerKivoID", "BuyerEmail", "BuyerName", "BuyerStreet1", "BuyerStreet2", "BuyerStreet3",
+                               "BuyerCity", "BuyerState", "BuyerZip", "BuyerPhone", "SalePrice", "DateBuyerContacted",
+                               "DateBuyerResponded", "DatePaymentRecd", "DatePaymentClrd", "DateItemShipped",
+                               "TrackingNumber", "TransNotes", "FeedbackComplete", "TransactionID", "KivoID"};
+  for (const QString& column : columns)
+    lwb::AppDb().execute(QStringLiteral("UPDATE Items SET %1 = NULL WHERE ID = ?").arg(column), {id});
+  frmEndingAuction& w = showWindow(id);
+  for (int box : {W::kBuyer, W::kEmail, W::kName, W::kStreet1, W::kCity, W::kZip, W::kPrice, W::kContacted,
+                  W::kShipped, W::kTracking, W::kNotes})
+    EXPECT_EQ(w.boxText(box), QString()) << box;
+  EXPECT_EQ(w.stateText(), QString());
+  EXPECT_FALSE(w.chkFeedbackComplete->isChecked());
+  EXPECT_TRUE(w.dbcomboStates->findText(QStringLiteral("NA")) >= 0);
+  w.mnuFileCopyShipping->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\r\n,  \r\n"));
+  w.close();
+  for (const QString& column : columns)
+    if (column != u"SalePrice") {
+      EXPECT_TRUE(field(id, column).isNull()) << column.toStdString();
+    }
+  EXPECT_EQ(field(id, "SalePrice").toDouble(), 0.0);
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,143 @@
+// Ending listings early against the seller on the fake marketplace: the reason dialog and
+// its memory, the listings the command goes through, the bidder warning and the failures.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+#include "core/state.h"
+#include "followup/frmendlisting.h"
+#include "followup_fixture.h"
+#include "platform/db.h"
+
+namespace lwbtest {
+namespace {
+
+class EndListingTest : public FollowupTest {
+ protected:
+  // Answers the reason dialog: notes the reason it offers, then chooses one (0: none)
+  // and leaves by OK, Cancel or Escape.
+  enum class Leave { OK, Cancel, Escape };
+  void answerDialog(int reason, Leave leave) {
+    whenModalShows([=](QWidget* modal) {
+      auto* dialog = qobject_cast<lwb::frmEndListing*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      for (int i = 1; i <= 4; ++i)
+        if (dialog->optEndingListing[size_t(i)]->isChecked()) offered = i;
+      if (reason > 0) dialog->optEndingListing[size_t(reason)]->click();
+      if (leave == Leave::OK) dialog->cmdOK->click();
+      else if (leave == Leave::Cancel) dialog->cmdCancel->click();
+      else QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+  }
+  qint64 running(const std::string& item) {
+    onMarket(item);
+    return addLocal(QString::fromStdString(item));
+  }
+  std::vector<std::string> endedItems() const {
+    std::vector<std::string> out;
+    for (const FakeMarketplace::Call& call : market->calls("EndItem")) out.push_back(call.element("ItemId").toStdString());
+    return out;
+  }
+  int offered = 0;
+};
+
+TEST_F(EndListingTest, TheReasonIsRememberedAndOnlyOKEndsListings) {
+  const qint64 id = running("110000000001");
+  mainWindow->selected = {id};
+  // Cancel: nothing is sent, and the next opening offers reason 1.
+  answerDialog(2, Leave::Cancel);
+  lwb::EndListings();
+  EXPECT_EQ(offered, 1);
+  EXPECT_TRUE(market->calls().empty());
+  EXPECT_EQ(programSetting("States", "EndCode"), "-1");
+  EXPECT_EQ(logText(), "");
+  // Escape is Cancel too.
+  answerDialog(4, Leave::Escape);
+  lwb::EndListings();
+  EXPECT_EQ(offered, 1);
+  EXPECT_TRUE(market->calls().empty());
+  // OK with reason 3: the request carries it, and the next opening offers it.
+  answerDialog(3, Leave::OK);
+  lwb::EndListings();
+  EXPECT_EQ(offered, 1);
+  ASSERT_EQ(market->calls("EndItem").size(), 1u);
+  EXPECT_EQ(market->calls("EndItem")[0].element("EndCode"), "3");
+  EXPECT_EQ(seller.listing("110000000001")->endCode, "3");
+  EXPECT_EQ(text(id, "DateAuctionEnds"), now().toString("yyyy-MM-dd HH:mm:ss"));   // refreshed after the end
+  answerDialog(0, Leave::Cancel);
+  lwb::EndListings();
+  EXPECT_EQ(offered, 3);
+  // A stored reason that is none of the four offers reason 1.
+  setProgramSetting("States", "EndCode", "9");
+  answerDialog(0, Leave::Cancel);
+  lwb::EndListings();
+  EXPECT_EQ(offered, 1);
+  EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(EndListingTest, EachChosenListingAndItsFailures) {
+  FakeListing& withBidder = onMarket("110000000001");
+  withBidder.bids = {{"carl", "carl@example.com", "12.00"}};
+  const qint64 auction = addLocal("110000000001");
+  FakeListing& fixed = onMarket("110000000002");
+  fixed.type = "9";
+  fixed.quantity = "5";
+  fixed.sales = {FakeSale{}};
+  const qint64 bought = addLocal("110000000002");
+  const qint64 draft = addListing({{"ShortDescription", "Never listed"}});
+  onMarket("110000000004").end = now().toUTC().addSecs(-60);   // ended meanwhile: EndItem is refused
+  const qint64 over = addLocal("110000000004");
+  const qint64 gone = addLocal("110000000005");                  // not on the marketplace
+  const qint64 shown = addListing({{"ShortDescription", "Shown"}});
+  show(shown);
+  mainWindow->selected = {auction, bought, draft, over, gone};
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);   // do not sell to carl
+  answerDialog(1, Leave::OK);
+  lwb::EndListings();
+  EXPECT_EQ(endedItems(), (std::vector<std::string>{"110000000002", "110000000004"}));
+  EXPECT_EQ(seller.listing("110000000001")->endCode, "");
+  EXPECT_EQ(seller.listing("110000000002")->endCode, "1");
+  const QStringList shownBoxes = boxes();
+  ASSERT_EQ(shownBoxes.size(), 2) << shownBoxes.join(u'\n').toStdString();
+  EXPECT_EQ(shownBoxes[0], "Bidder Found: Kivo listing #110000000001 has at least one bidder.\n"
+                           "Ending this listing now will sell it to the highest bidder.\n\n"
+                           "If you want to end this listing without selling it, you must go to the Kivo site\n"
+                           "and cancel all bidders before ending the listing.\n\nDo you want to end this listing now?");
+  EXPECT_EQ(shownBoxes[1], "Not all listings ended.: Not all of the listings could be ended.  You should check the "
+                           "Activity Log for errors.");
+  EXPECT_TRUE(logText().contains(QStringLiteral("Listing with ID: %1 does not have an Kivo ID.  Listing will not be ended.")
+                                     .arg(draft)));
+  EXPECT_TRUE(logText().contains("ending your listing."));
+  EXPECT_TRUE(logText().contains("The following error occurred while attempting to get the listing info for item: 110000000005"));
+  EXPECT_EQ(editor.txtID->text().toLongLong(), shown);
+  EXPECT_GE(mainWindow->gridReloads, 1);
+}
+
+// From an editor page only the listing shown ends; on the grid page without a selection
+// the grid's current row.
+TEST_F(EndListingTest, WhichListingsEnd) {
+  const qint64 first = running("110000000001");
+  const qint64 second = running("110000000002");
+  const qint64 third = running("110000000003");
+  show(second);
+  mainWindow->tab = 1;
+  mainWindow->selected = {first, second, third};
+  answerDialog(0, Leave::OK);
+  lwb::EndListings();
+  EXPECT_EQ(endedItems(), std::vector<std::string>{"110000000002"});
+  EXPECT_EQ(mainWindow->selected, QList<qint64>{second});
+  EXPECT_TRUE(boxes().isEmpty());
+
+  mainWindow->tab = 0;
+  mainWindow->selected.clear();
+  mainWindow->current = third;
+  answerDialog(0, Leave::OK);
+  lwb::EndListings();
+  EXPECT_EQ(endedItems(), (std::vector<std::string>{"110000000002", "110000000003"}));
+  EXPECT_EQ(mainWindow->selected, QList<qint64>{third});
+  EXPECT_EQ(editor.txtID->text().toLongLong(), second);
+}
+
+}  // namespace
+}  // namespace lwbtest

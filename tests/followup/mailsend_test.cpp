@@ -1,0 +1,435 @@
+// Sending a note: through a real SMTP server (aiosmtpd on loopback) with and without TLS
+// and authentication, the message it receives, the failures the seller is told of, the
+// stamps a sent note leaves in the listing, the Date header, and the desktop's mail
+// composer (a stand-in on the PATH).
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "aftersale_fixture.h"
+#include "core/state.h"
+#include "followup/aftersaleneighbours.h"
+#include "followup/frmnote.h"
+#include "followup/mailsend.h"
+#include "options/frmoptions.h"
+#include "platform/db.h"
+#include "support/ftp_smtp_servers.h"
+#include "support/test_server.h"
+
+namespace lwbtest {
+namespace {
+
+using lwb::frmNote;
+using W = lwb::frmEndingAuction;
+
+const QString kSeller = QStringLiteral("sam@example.com");
+const QString kBuyer = QStringLiteral("ann@example.com");
+
+// A message as the server got it: its header lines (unfolded) and its text.
+struct Received {
+  QMap<QString, QString> headers;   // by lower-case name
+  QByteArray text;
+
+  explicit Received(const QByteArray& data) {
+    const qsizetype split = data.indexOf("\r\n\r\n");
+    QString head = QString::fromUtf8(data.left(split));
+    head.replace(QStringLiteral("\r\n "), QStringLiteral(" "));
+    for (const QString& line : head.split(QStringLiteral("\r\n")))
+      headers.insert(line.section(u':', 0, 0).toLower(), line.section(u':', 1).trimmed());
+    text = data.mid(split + 4);
+  }
+  // The subject with its encoded words decoded.
+  QString subject() const {
+    QString out;
+    for (const QString& word : headers.value(QStringLiteral("subject")).split(u' ')) {
+      if (word.startsWith(QStringLiteral("=?UTF-8?B?")) && word.endsWith(QStringLiteral("?=")))
+        out += QString::fromUtf8(QByteArray::fromBase64(word.mid(10, word.size() - 12).toLatin1()));
+      else
+        out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return out;
+  }
+  // The text with its quoted-printable form undone.
+  QString decodedText() const {
+    if (headers.value(QStringLiteral("content-transfer-encoding")) != u"quoted-printable") return QString::fromUtf8(text);
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] != '=') {
+        out += text[i];
+      } else if (text.mid(i + 1, 2) == "\r\n") {
+        i += 2;
+      } else {
+        out += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+        i += 2;
+      }
+    }
+    return QString::fromUtf8(out);
+  }
+};
+
+class MailSendTest : public AfterSaleTest {
+ protected:
+  void SetUp() override {
+    AfterSaleTest::SetUp();
+    qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
+    putOpt(QStringLiteral("UseMAPI"), QStringLiteral("0"));
+    putOpt(QStringLiteral("FromAddress"), kSeller);
+    putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+    putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
+    lwb::State().SmtpHost = QStringLiteral("localhost");
+    lwb::AfterSaleWindows().readRecord = [this] { ++reads; };
+  }
+  void TearDown() override {
+    lwb::AfterSaleWindows().readRecord = nullptr;
+    if (lwb::IsLoaded<frmNote>()) delete &lwb::Form<frmNote>();
+    if (lwb::IsLoaded<lwb::frmOptions>()) delete &lwb::Form<lwb::frmOptions>();
+    AfterSaleTest::TearDown();
+  }
+
+  // A listing in the after-sale window, and the note window over it, filled and shown.
+  frmNote& note(const QString& kind, const QVariantMap& row = {}, const QString& to = kBuyer) {
+    listing = addListing(row);
+    showWindow(listing);
+    lwb::State().NoteType = kind;
+    frmNote& n = lwb::Form<frmNote>();
+    EXPECT_TRUE(n.Form_Load());
+    n.txtTo->setText(to);
+    n.txtSubject->setText(QStringLiteral("Your lamp"));
+    n.rtbNote->setPlainText(QStringLiteral("Hello Ann,\nthe lamp is yours.\n"));
+    n.show();
+    return n;
+  }
+  void useServer(int port) { lwb::State().SmtpPort = QString::number(port); }
+  static QStringList verbs(const QStringList& commands) {
+    QStringList out;
+    for (const QString& command : commands) out << command.section(u' ', 0, 0).toUpper();
+    return out;
+  }
+  static QString connectionFailed(const QString& text) {
+    return QStringLiteral("Connection failed: The attempt to connect failed with the following message:\n\n") + text;
+  }
+
+  qint64 listing = 0;
+  int reads = 0;
+};
+
+TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) {
+  struct Case {
+    const char* name;
+    SmtpServerOptions server;
+    const char* useAuthentication;
+    QString mechanism;   // the one used; empty: none
+    QString failure;     // the message's text; empty: sent
+  };
+  const Case cases[] = {
+      {"plain server, no authentication", {}, "0", {}, {}},
+      {"STARTTLS with LOGIN and PLAIN: LOGIN", {.tls = ServerTls::Trusted, .auth = {"PLAIN", "LOGIN"}}, "1", "LOGIN", {}},
+      {"STARTTLS with PLAIN alone", {.tls = ServerTls::Trusted, .auth = {"PLAIN"}}, "1", "PLAIN", {}},
+      {"STARTTLS offering nothing: sent without", {.tls = ServerTls::Trusted}, "1", {}, {}},
+      {"authentication stored as -1", {.tls = ServerTls::Trusted, .auth = {"LOGIN"}}, "-1", {}, {}},
+      {"a certificate nobody trusts", {.tls = ServerTls::Untrusted, .auth = {"LOGIN"}}, "1", {}, "Error: 20310\n"},
+      {"authentication without STARTTLS", {.auth = {"LOGIN"}, .authOverPlain = true}, "1", {},
+       "Error: 20311\nThe mail server localhost offers no TLS: the user name and password are not sent over a "
+       "connection without it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    TestSmtpServer server(c.server);
+    useServer(server.port());
+    putOpt(QStringLiteral("UseAuthentication"), QString::fromLatin1(c.useAuthentication));
+    frmNote& n = note(QStringLiteral("WinningConfirmation"));
+    n.cmdSend_Click();
+    const QStringList commands = verbs(server.commands());
+    const QList<TestSmtpServer::Login> logins = server.logins();
+    if (c.failure.isEmpty()) {
+      EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+      ASSERT_EQ(server.messages().size(), 1);
+      EXPECT_EQ(n.statusText(), QStringLiteral("Message sent..."));
+      EXPECT_FALSE(field(listing, "DateBuyerContacted").isNull());
+    } else {
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes()[0].startsWith(connectionFailed(c.failure))) << boxes()[0].toStdString();
+      EXPECT_TRUE(server.messages().isEmpty());
+      EXPECT_FALSE(commands.contains(QStringLiteral("MAIL")));
+      EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
+    }
+    EXPECT_EQ(commands.contains(QStringLiteral("STARTTLS")), c.server.tls != ServerTls::None);
+    if (c.mechanism.isEmpty()) {
+      EXPECT_TRUE(logins.isEmpty());
+      EXPECT_FALSE(commands.contains(QStringLiteral("AUTH")));
+    } else {
+      ASSERT_EQ(logins.size(), 1);
+      EXPECT_EQ(logins[0].mechanism, c.mechanism);
+      EXPECT_EQ(logins[0].password, QStringLiteral("m4il pass"));
+      EXPECT_LT(commands.indexOf(QStringLiteral("STARTTLS")), commands.indexOf(QStringLiteral("AUTH")));
+    }
+    n.close();
+    lwb::Form<W>().close();
+  }
+}
+
+TEST_F(MailSendTest, TheMessageCarriesCopyDateAndMimeHeadersAndItsTextIntact) {
+  TestSmtpServer server;
+  useServer(server.port());
+  putOpt(QStringLiteral("SendFrom"), QStringLiteral("replies@example.com"));
+  frmNote& n = note(QStringLiteral("PaymentReceived"));
+  n.txtFrom->setText(QStringLiteral("someone.else@example.com"));   // shown only
+  n.txtCarbon->setText(QStringLiteral(" books@example.com "));
+  const QString subject = QStringLiteral("Zahlung für Los 4711 erhalten – danke schön, wirklich vielen herzlichen Dank");
+  const QString text = QStringLiteral("Grüße aus Köln: 25 €\n.a line with a leading point\n") + QString(1200, u'x') + u'\n';
+  n.txtSubject->setText(subject);
+  n.rtbNote->setPlainText(text);
+  n.mnuActionsSend_Click();
+  ASSERT_EQ(server.messages().size(), 1);
+  const TestSmtpServer::Message message = server.messages()[0];
+  EXPECT_EQ(message.from, kSeller);
+  EXPECT_EQ(message.recipients, (QStringList{kBuyer, QStringLiteral("books@example.com")}));
+  const Received received(message.data);
+  EXPECT_EQ(received.headers.value("from"), kSeller);
+  EXPECT_EQ(received.headers.value("to"), kBuyer);
+  EXPECT_EQ(received.headers.value("cc"), QStringLiteral("books@example.com"));
+  EXPECT_FALSE(received.headers.contains("reply-to"));
+  EXPECT_TRUE(received.headers.contains("date"));
+  EXPECT_EQ(received.headers.value("mime-version"), QStringLiteral("1.0"));
+  EXPECT_EQ(received.headers.value("content-type"), QStringLiteral("text/plain; charset=UTF-8"));
+  EXPECT_EQ(received.subject(), subject);
+  EXPECT_EQ(received.decodedText(), QString(text).replace(u'\n', QStringLiteral("\r\n")));
+  for (const QByteArray& line : message.data.split('\n')) EXPECT_LE(line.size(), 78);
+}
+
+TEST_F(MailSendTest, SenderAndReplyAddressFillEachOtherAndBothMissingStopTheSend) {
+  struct Case {
+    const char* from;
+    const char* sendFrom;
+    QString sender;   // MAIL FROM; empty: nothing sent
+  };
+  const Case cases[] = {{"sam@example.com", "", "sam@example.com"},
+                        {"", "replies@example.com", "replies@example.com"},
+                        {"sam@example.com", "replies@example.com", "sam@example.com"},
+                        {" ", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + "|" + c.sendFrom);
+    clearBoxes();
+    TestSmtpServer server;
+    useServer(server.port());
+    putOpt(QStringLiteral("FromAddress"), QString::fromLatin1(c.from));
+    putOpt(QStringLiteral("SendFrom"), QString::fromLatin1(c.sendFrom));
+    frmNote& n = note(QStringLiteral("WinningConfirmation"));
+    int optionsPage = -1;
+    if (c.sender.isEmpty())
+      whenModal([&optionsPage](QWidget* options) {
+        optionsPage = lwb::Form<lwb::frmOptions>().SSTab1->currentIndex();
+        static_cast<QDialog*>(options)->reject();
+      });
+    n.mnuActionsSend_Click();
+    if (c.sender.isEmpty()) {
+      EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                             "Missing Information: A Send From Email Address and/or a Reply To address must be specified "
+                             "before sending messages. Please supply this info on the \"Email\" tab of the Options window "
+                             "(File/Options).")});
+      EXPECT_EQ(optionsPage, 3);
+      EXPECT_TRUE(server.commands().isEmpty());
+      EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(lwb::IsLoaded<frmNote>());
+    } else {
+      ASSERT_EQ(server.messages().size(), 1);
+      EXPECT_EQ(server.messages()[0].from, c.sender);
+      const QString sendFrom = QString::fromLatin1(*c.sendFrom ? c.sendFrom : c.from);
+      const QString from = QString::fromLatin1(*c.from ? c.from : c.sendFrom);
+      EXPECT_EQ(opt(QStringLiteral("SendFrom")), sendFrom);
+      EXPECT_EQ(opt(QStringLiteral("FromAddress")), from);
+      if (!*c.sendFrom) {
+        EXPECT_EQ(n.txtReplyTo->text(), sendFrom);
+      }
+      if (!*c.from) {
+        EXPECT_EQ(n.txtFrom->text(), from);
+      }
+      n.close();
+    }
+    lwb::Form<W>().close();
+  }
+}
+
+TEST_F(MailSendTest, FailuresAreToldAndLeaveTheListingUnstamped) {
+  const QString refusal = QStringLiteral(
+      "SMTP Protocol Error.  Server's reply is: #. Please make sure the Reply to address is valid for the server you are "
+      "emailing through.\n");
+  struct Case {
+    const char* name;
+    std::function<int()> server;   // starts the peer; its port
+    QString to;
+    QString message;               // the start of the message shown
+  };
+  std::unique_ptr<TestSmtpServer> smtp;
+  std::unique_ptr<RawTcpServer> raw;
+  const auto smtpServer = [&](SmtpServerOptions options) {
+    return [&smtp, options] {
+      smtp = std::make_unique<TestSmtpServer>(options);
+      return smtp->port();
+    };
+  };
+  const auto rawServer = [&](RawTcpServer::Behaviour behaviour, QByteArray reply = {}) {
+    return [&raw, behaviour, reply] {
+      raw = std::make_unique<RawTcpServer>(behaviour, reply);
+      return raw->port();
+    };
+  };
+  const Case cases[] = {
+      {"connection refused", [] { return freePort(); }, kBuyer,
+       connectionFailed(QStringLiteral("Connection refused.  Check to make sure you have the correct mail port specified."))},
+      {"550 on RCPT", smtpServer({.refuse = {{kBuyer, QStringLiteral("550 5.1.1 No such user here")}}}), kBuyer,
+       connectionFailed(refusal + QStringLiteral("550 5.1.1 No such user here"))},
+      {"501 on RCPT", smtpServer({.refuse = {{kBuyer, QStringLiteral("501 5.1.3 Bad recipient syntax")}}}), kBuyer,
+       connectionFailed(refusal + QStringLiteral("501 5.1.3 Bad recipient syntax"))},
+      {"a server that never answers", rawServer(RawTcpServer::Behaviour::NeverAnswer), kBuyer,
+       connectionFailed(QStringLiteral("Connection timed out."))},
+      {"a server that hangs up after its greeting",
+       rawServer(RawTcpServer::Behaviour::GreetAndClose, "220 localhost ESMTP ready\r\n"), kBuyer,
+       connectionFailed(QStringLiteral("Error communicating with server."))},
+      {"a recipient holding CR LF", smtpServer({}), kBuyer + QStringLiteral("\r\nBcc: all@example.com"),
+       QStringLiteral("Missing Information: The note was not sent: the address in \"To:\" or \"cc:\", or the subject, "
+                      "holds a line break.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    useServer(c.server());
+    frmNote& n = note(QStringLiteral("PaymentReceived"), {{"KPStatusID", 80}, {"BuyerEmail", c.to}}, QString());
+    // The address comes from the after-sale window's e-mail box as it stands.
+    n.txtTo->setText(lwb::Form<W>().boxText(W::kEmail));
+    n.smtpTimeoutSecs = 1;
+    n.tlbMain_ButtonClick(2);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith(c.message)) << boxes()[0].toStdString();
+    EXPECT_TRUE(field(listing, "DatePaymentRecd").isNull());
+    EXPECT_EQ(field(listing, "KPStatusID").toInt(), 80);
+    EXPECT_NE(n.statusText(), QStringLiteral("Message sent..."));
+    EXPECT_TRUE(!smtp || smtp->messages().isEmpty());
+    n.close();
+    lwb::Form<W>().close();
+    smtp.reset();
+    raw.reset();
+  }
+}
+
+TEST_F(MailSendTest, ASentNoteStampsItsStepIntoTheListing) {
+  struct Case {
+    const char* kind;
+    QString stamped;   // the date column set; empty: none
+    int status;        // KPStatusID afterwards
+  };
+  const Case cases[] = {{"WinningConfirmation", "DateBuyerContacted", 80},
+                        {"DidntMakeReserve", "DateBuyerContacted", 80},
+                        {"PaymentReceived", "DatePaymentRecd", 70},
+                        {"ItemShipped", "DateItemShipped", 70},
+                        {"Something else", {}, 80}};
+  TestSmtpServer server;
+  useServer(server.port());
+  const QStringList dates = {"DateBuyerContacted", "DatePaymentRecd", "DateItemShipped"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    reads = 0;
+    frmNote& n = note(QString::fromLatin1(c.kind), {{"KPStatusID", 80}, {"BuyerName", "Ann"}});
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    lwb::Form<W>().setBoxText(W::kName, QStringLiteral("Ann Buyer"));
+    n.mnuActionsSend_Click();
+    for (const QString& column : dates) {
+      if (column == c.stamped) {
+        EXPECT_GE(field(listing, column).toDateTime(), before) << column.toStdString();
+      } else {
+        EXPECT_TRUE(field(listing, column).isNull()) << column.toStdString();
+      }
+    }
+    EXPECT_EQ(field(listing, "KPStatusID").toInt(), c.status);
+    EXPECT_EQ(reads, c.status == 70 ? 1 : 0);
+    EXPECT_EQ(field(listing, "BuyerName").toString(), QStringLiteral("Ann Buyer"));   // the row was written
+    n.close();
+    lwb::Form<W>().close();
+  }
+  EXPECT_EQ(server.messages().size(), 5);
+}
+
+TEST_F(MailSendTest, TheDateHeaderNamesDayAndMonthInEnglishWithTheRealOffset) {
+  const QByteArray zoneBefore = qgetenv("TZ");
+  struct Case {
+    const char* zone;
+    QString header;
+  };
+  const Case cases[] = {{"America/New_York", "Tue, 06 Dec 2005 14:03:07 -0500"},
+                        {"UTC", "Tue, 06 Dec 2005 14:03:07 +0000"},
+                        {"Europe/Berlin", "Tue, 06 Dec 2005 14:03:07 +0100"},
+                        {"Australia/Brisbane", "Tue, 06 Dec 2005 14:03:07 +1000"},
+                        {"Asia/Kolkata", "Tue, 06 Dec 2005 14:03:07 +0530"}};
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    qputenv("TZ", c.zone);
+    tzset();
+    EXPECT_EQ(lwb::MailDateHeader(QDateTime(QDate(2005, 12, 6), QTime(14, 3, 7))), c.header);
+  }
+  if (zoneBefore.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", zoneBefore);
+  tzset();
+}
+
+TEST_F(MailSendTest, TheMailComposerGetsTheNoteAndTheSellerSaysWhetherItWent) {
+  putOpt(QStringLiteral("UseMAPI"), QStringLiteral("-1"));
+  QTemporaryDir bin;
+  const QString recorded = bin.path() + QStringLiteral("/arguments");
+  const auto composer = [&](int exitCode) {
+    QFile script(bin.path() + QStringLiteral("/xdg-email"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + recorded.toUtf8() + "'\necho 'no mail program' >&2\nexit " +
+                 QByteArray::number(exitCode) + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  const QByteArray pathBefore = qgetenv("PATH");
+  qputenv("PATH", bin.path().toLocal8Bit());
+  struct Case {
+    const char* name;
+    int exitCode;   // -1: no composer on the PATH
+    int answer;     // to "Did you send it?"
+    bool stamped;
+    QString message;
+  };
+  const Case cases[] = {
+      {"sent", 0, lwb::vbYes, true, untitled("The note is in your mail program now.  Did you send it?")},
+      {"not sent", 0, lwb::vbNo, false, untitled("The note is in your mail program now.  Did you send it?")},
+      {"a failing composer", 3, 0, false, untitled("The mail program could not take the note:\n\nno mail program")},
+      {"no composer", -1, 0, false, untitled("No mail program was found")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    QFile::remove(recorded);
+    QFile::remove(bin.path() + QStringLiteral("/xdg-email"));
+    if (c.exitCode >= 0) composer(c.exitCode);
+    if (c.answer) lwb::DialogService::instance().queueAnswer(c.answer);
+    frmNote& n = note(QStringLiteral("WinningConfirmation"));
+    n.txtCarbon->setText(QStringLiteral("books@example.com"));
+    n.txtSubject->setText(QStringLiteral("Lamp & more; \"quoted\" $HOME"));
+    n.mnuActionsSend_Click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith(c.message)) << boxes()[0].toStdString();
+    EXPECT_EQ(!field(listing, "DateBuyerContacted").isNull(), c.stamped);
+    if (c.exitCode >= 0) {
+      QFile args(recorded);
+      ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+      EXPECT_EQ(QString::fromUtf8(args.readAll()).split(QChar(0), Qt::SkipEmptyParts),
+                (QStringList{"--utf8", "--cc", "books@example.com", "--subject", "Lamp & more; \"quoted\" $HOME", "--body",
+                             "Hello Ann,\nthe lamp is yours.\n", "mailto:ann@example.com"}));
+    }
+    n.close();
+    lwb::Form<W>().close();
+  }
+  qputenv("PATH", pathBefore);
+}
+
+}  // namespace
+}  // namespace lwbtest

@@ -1,0 +1,107 @@
+// Resending checkout details to the seller on the fake marketplace: the prompt, the
+// listings it goes for, and the status of those that went through.
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/resendmsg.h"
+#include "core/state.h"
+#include "followup/resend.h"
+#include "followup_fixture.h"
+#include "platform/db.h"
+
+namespace lwbtest {
+namespace {
+
+class ResendTest : public FollowupTest {
+ protected:
+  // A sold listing at that status, with its sale on the marketplace.
+  qint64 soldListing(const std::string& item, int status) {
+    FakeSale s;
+    s.id = "T-" + item;
+    onMarket(item).sales = {s};
+    return addLocal(QString::fromStdString(item), {{"KPStatusID", status},
+                                                   {"TransactionID", QString::fromStdString(s.id)},
+                                                   {"ShippingCost", 5.0},
+                                                   {"PayCondition", true}});
+  }
+  // The prompt answered with this message (OK), or cancelled.
+  void answerPrompt(const QString& message, bool ok = true) {
+    whenModalShows([=](QWidget* modal) {
+      auto* prompt = qobject_cast<lwb::frmGetResendMsg*>(modal);
+      ASSERT_NE(prompt, nullptr);
+      prompt->txtBuyerMsg->setPlainText(message);
+      (ok ? prompt->cmdOK : prompt->cmdCancel)->click();
+    });
+  }
+};
+
+TEST_F(ResendTest, EachChosenListingGoesAndTotalRequestedBecomesTotalSent) {
+  const qint64 refused = soldListing("110000000001", 30);
+  const qint64 requested = soldListing("110000000002", 30);
+  const qint64 noContact = soldListing("110000000003", 20);
+  mainWindow->selected = {refused, requested, noContact};
+  market->failNext("ReviseCheckoutTransactionDetails", FakeMarketplace::Answer::error(10031, 1));
+  answerPrompt(QStringLiteral("  Corrected shipping  "));
+  lwb::ResendCheckoutDetails();
+  EXPECT_EQ(modalsAnswered, 1);
+  EXPECT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), 3u);
+  // The message goes with each of them (the refused one is not recorded by the seller).
+  const auto revisions = seller.revisions();
+  ASSERT_EQ(revisions.size(), 2u);
+  for (const auto& revision : revisions) {
+    EXPECT_EQ(revision.at("SendEmailToBuyer"), "1");
+    EXPECT_EQ(revision.at("MessageToBuyer"), "Corrected shipping");
+    EXPECT_EQ(revision.at("ShippingHandlingCosts"), "5.00");
+  }
+  EXPECT_EQ(text(requested, "KPStatusID"), "40");
+  EXPECT_EQ(text(requested, "DateBuyerContacted"), now().toString("yyyy-MM-dd HH:mm:ss"));
+  EXPECT_EQ(text(refused, "KPStatusID"), "30");
+  EXPECT_EQ(text(refused, "DateBuyerContacted"), "");
+  EXPECT_EQ(text(noContact, "KPStatusID"), "20");
+  EXPECT_EQ(text(noContact, "DateBuyerContacted"), "");
+  const QStringList shown = boxes();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("refreshing the buyer checkout details for item: 110000000001"));
+  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_TRUE(mainWindow->window.isEnabled());
+}
+
+TEST_F(ResendTest, WithoutASelectionTheCurrentRowGoesWithoutMessage) {
+  soldListing("110000000001", 40);
+  const qint64 current = soldListing("110000000002", 40);
+  mainWindow->current = current;
+  answerPrompt(QString());
+  lwb::ResendCheckoutDetails();
+  ASSERT_EQ(seller.revisions().size(), 1u);
+  EXPECT_EQ(seller.revisions()[0].at("ItemId"), "110000000002");
+  EXPECT_EQ(seller.revisions()[0].count("SendEmailToBuyer"), 0u);
+  EXPECT_EQ(seller.revisions()[0].count("MessageToBuyer"), 0u);
+  EXPECT_EQ(mainWindow->selected, QList<qint64>{current});
+  EXPECT_EQ(text(current, "KPStatusID"), "40");
+}
+
+TEST_F(ResendTest, CancelSendsNothing) {
+  mainWindow->selected = {soldListing("110000000001", 30)};
+  answerPrompt(QStringLiteral("Not this time"), false);
+  lwb::ResendCheckoutDetails();
+  EXPECT_TRUE(market->calls().empty());
+  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_TRUE(mainWindow->window.isEnabled());
+}
+
+// A call that ends in the client's own message, without an answer, sent nothing: the
+// listing stays "Total Requested".
+TEST_F(ResendTest, NoAnswerIsNoResend) {
+  const qint64 id = soldListing("110000000001", 30);
+  mainWindow->selected = {id};
+  lwb::State().ApiToken.clear();
+  market->failNext("GetToken", FakeMarketplace::Answer::xml("<Kivo><GetTokenResult/></Kivo>"));
+  answerPrompt(QString());
+  lwb::ResendCheckoutDetails();
+  EXPECT_TRUE(market->calls("ReviseCheckoutTransactionDetails").empty());
+  EXPECT_EQ(text(id, "KPStatusID"), "30");
+  EXPECT_EQ(text(id, "DateBuyerContacted"), "");
+}
+
+}  // namespace
+}  // namespace lwbtest

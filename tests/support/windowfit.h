@@ -1,0 +1,20 @@
+#pragma once
+// Whether a shown window shows its texts whole.
+#include <QStringList>
+
+class QWidget;
+
+namespace lwbtest {
+
+// The labels and buttons of a shown window whose text does not fit where it is shown,
+// each as "name 'text': why": a text wider or taller than its control (by the control's
+// font; a word-wrapped label by its height for its width), a control cut off by the
+// widget that holds it, and a scroll area that scrolls sideways.  Empty when every text
+// shows whole.  Hidden controls (other tab pages, say) are not looked at.
+QStringList ClippedTexts(const QWidget& window);
+
+// Where the window lies off the screen it is on, as "window WxH+X+Y off the screen WxH";
+// empty when it lies on it.
+QString OffScreen(const QWidget& window);
+
+}  // namespace lwbtest
