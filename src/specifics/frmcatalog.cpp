@@ -46,7 +46,8 @@ QString resourceText(const QString& name) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A catalogue request: the account, the site and the call, then the call's own markup.
+// A catalogue request: the account, the site and the call, in ISO-8859-1 as the
+// catalogue calls declare themselves.
 ApiRequest catalogueRequest(const QString& detailLevel, const QString& verb) {
   ApiRequest r(ApiRequest::Layout::LinePerItem, ApiRequest::Encoding::Latin1);
   r.addCData(QStringLiteral("RequestUserId"), State().ApiUserId);
@@ -58,9 +59,27 @@ ApiRequest catalogueRequest(const QString& detailLevel, const QString& verb) {
   return r;
 }
 
-QString attr(const QString& value) { return value.toHtmlEscaped(); }
+// A block of a request made as a document from its skeleton, its values set through
+// the document (so every id and text the seller or the marketplace gave is escaped).
+struct Block {
+  XmlDocument doc;
+  explicit Block(const QString& skeleton) { doc.loadXml(skeleton); }
+  Block& attribute(const QString& path, const QString& name, const QString& value) {
+    XmlNode node = doc.selectSingleNode(path);
+    node.setAttribute(name, value);
+    return *this;
+  }
+  Block& text(const QString& path, QString value) {
+    XmlNode node = doc.selectSingleNode(path);
+    node.setText(TrimBlanks(SanitizeInput(value)));
+    return *this;
+  }
+  XmlElement element() const { return MarkupElement(doc.documentElement().name(), doc.documentElement().xml()); }
+};
 
-// Sends the request; the answer, or nothing with the failure reported.
+// Sends the request; the answer, or nothing with the failure reported.  An answer
+// without a document and without an error number is a failure too (the client has
+// shown its own message).
 std::optional<XmlDocument> send(const ApiRequest& request) {
   int err = 0;
   QString summary, details;
@@ -74,27 +93,34 @@ std::optional<XmlDocument> send(const ApiRequest& request) {
 
 // The folder the page control writes its page into.
 QDir pageFolder() {
-  const QString folder = GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("SystemData"), QStringLiteral("AppPath")).trimmed();
+  const QString folder =
+      GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("SystemData"), QStringLiteral("AppPath")).trimmed();
   return QDir(folder.isEmpty() ? ProgramDataFolder() : folder);
 }
-void removeFile(const QString& name) { QFile::remove(pageFolder().filePath(name)); }
-void renameFile(const QString& from, const QString& to) {
+void removePageFile(const QString& name) { QFile::remove(pageFolder().filePath(name)); }
+void renamePageFile(const QString& from, const QString& to) {
   const QDir folder = pageFolder();
   QFile::rename(folder.filePath(from), folder.filePath(to));
 }
 
-QString emptyBlock(const QString& csid) {
-  return QStringLiteral("<CatalogSelectedAtts><SelectedAttributes><AttributeSet id=\"") + attr(csid) +
-         QStringLiteral("\"></AttributeSet></SelectedAttributes></CatalogSelectedAtts>");
+// The values a product's selling page starts from when none are stored.
+QString emptyValues(const QString& csid) {
+  XmlDocument doc;
+  doc.loadXml(QStringLiteral("<SelectedAttributes><AttributeSet/></SelectedAttributes>"));
+  XmlNode set = doc.selectSingleNode(QStringLiteral("SelectedAttributes/AttributeSet"));
+  set.setAttribute(QStringLiteral("id"), csid);
+  return doc.documentElement().xml();
 }
 
-// Appends a parsed block as the last child of HVSW.
-void appendBlock(XmlDocument& record, const QString& markup) {
+// Appends the empty item-specifics block of that product type as the last child of HVSW.
+void appendEmptyBlock(XmlDocument& record, const QString& csid) {
   XmlDocument block;
-  if (block.loadXml(markup)) record.documentElement().appendChild(block.documentElement());
+  if (block.loadXml(QStringLiteral("<CatalogSelectedAtts>") + emptyValues(csid) + QStringLiteral("</CatalogSelectedAtts>")))
+    record.documentElement().appendChild(block.documentElement());
 }
 
-// Replaces the record's item-specifics block by the one holding these values.
+// Replaces the record's item-specifics block, in place, by the one holding these values;
+// nothing when the record has no block or the values are not XML.
 void replaceBlock(XmlDocument& record, const QString& selected) {
   const XmlNode old = record.selectSingleNode(QStringLiteral("HVSW/CatalogSelectedAtts"));
   XmlDocument block;
@@ -105,13 +131,26 @@ void replaceBlock(XmlDocument& record, const QString& selected) {
   record.documentElement().replaceChild(added, old);
 }
 
+// Shows a page in a catalogue window's control; false, with the reason shown, when it
+// cannot be made.
+bool showPage(HostedControl& control, const QString& xml, const QString& selectedNode, const QString& xsl,
+              QWidget* owner) {
+  const QString failure = ShowAttributesPage(control, xml, selectedNode, xsl);
+  if (failure.isEmpty()) return true;
+  MsgBox(QStringLiteral("The catalog page cannot be shown: ") + failure, vbOKOnly | vbExclamation, QString(), owner);
+  return false;
+}
+
 }  // namespace
 
 std::optional<QString> ProductSellingPage(const QString& csid, const QString& productId) {
   ApiRequest r = catalogueRequest(QStringLiteral("0"), QStringLiteral("GetProductSellingPages"));
-  r.add(MarkupElement(QStringLiteral("Products"), QStringLiteral("<Products><Product id='1' characteristicSetId='") +
-                                                      attr(csid) + QStringLiteral("' version='0' productId='") +
-                                                      attr(productId) + QStringLiteral("'/></Products>")));
+  const QString product = QStringLiteral("Products/Product");
+  r.add(Block(QStringLiteral("<Products><Product id='1'/></Products>"))
+            .attribute(product, QStringLiteral("characteristicSetId"), csid)
+            .attribute(product, QStringLiteral("version"), QStringLiteral("0"))
+            .attribute(product, QStringLiteral("productId"), productId)
+            .element());
   r.add(QStringLiteral("UseCase"), QStringLiteral("SYI"));
   const std::optional<XmlDocument> answer = send(r);
   if (!answer) return std::nullopt;
@@ -119,11 +158,9 @@ std::optional<QString> ProductSellingPage(const QString& csid, const QString& pr
   XmlDocument page;
   if (!page.loadXml(answer->xml())) return std::nullopt;
   XmlNode root = page.documentElement();
-  for (const XmlNode& product : page.selectNodes(QStringLiteral("Kivo/ProductSellingPages/Products/Product"))) {
-    for (const XmlNode& child : product.childNodes()) root.appendChild(child);
-  }
-  for (const XmlNode& wrapper : page.selectNodes(QStringLiteral("Kivo/ProductSellingPages")))
-    root.removeChild(wrapper);
+  for (const XmlNode& item : page.selectNodes(QStringLiteral("Kivo/ProductSellingPages/Products/Product")))
+    for (const XmlNode& child : item.childNodes()) root.appendChild(child);
+  for (const XmlNode& wrapper : page.selectNodes(QStringLiteral("Kivo/ProductSellingPages"))) root.removeChild(wrapper);
   return root.xml();
 }
 
@@ -143,27 +180,32 @@ frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : QDialog(parent)
   cmdPrev = named(new QPushButton(QStringLiteral("<<"), this), "cmdPrev");
   cmdNext = named(new QPushButton(QStringLiteral(">>"), this), "cmdNext");
   lblStatus = named(new QLabel(this), "lblStatus");
-  chkPreWrittenSummary = named(new QCheckBox(QStringLiteral("Include Pre Written Item Summary"), this), "chkPreWrittenSummary");
+  chkPreWrittenSummary =
+      named(new QCheckBox(QStringLiteral("Include Pre Written Item Summary"), this), "chkPreWrittenSummary");
   chkStockPhoto = named(new QCheckBox(QStringLiteral("Include Stock Photo in this Listing"), this), "chkStockPhoto");
-  chkUseStockAsGallery = named(new QCheckBox(QStringLiteral("Use Stock Image as Gallery Image"), this), "chkUseStockAsGallery");
+  chkUseStockAsGallery =
+      named(new QCheckBox(QStringLiteral("Use Stock Image as Gallery Image"), this), "chkUseStockAsGallery");
   cmdMore = named(new QPushButton(QStringLiteral("Item Specifics"), this), "cmdMore");
   cmdClear = named(new QPushButton(QStringLiteral("Clear Catalog Info"), this), "cmdClear");
   cmdOK = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
   cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
-  for (QPushButton* b : {cmdGo, cmdPrev, cmdNext, cmdMore, cmdClear, cmdOK, cmdCancel}) b->setAutoDefault(false);
+  // Enter in the search box runs the search, not OK.
+  for (QPushButton* b : {cmdPrev, cmdNext, cmdMore, cmdClear, cmdOK, cmdCancel}) b->setAutoDefault(false);
+  cmdGo->setDefault(true);
   cmdPrev->setEnabled(false);
   cmdNext->setEnabled(false);
 
   auto* top = new QGridLayout;
   top->addWidget(new QLabel(QStringLiteral("Product Type:"), this), 0, 0);
   top->addWidget(cboProductType, 0, 1);
-  top->addWidget(lblProdDisplay, 0, 2);
+  top->addWidget(lblProdDisplay, 0, 2, 1, 4);
   top->addWidget(new QLabel(QStringLiteral("Search For:"), this), 1, 0);
   top->addWidget(cboSearchBy, 1, 1);
   top->addWidget(txtSearch, 1, 2);
   top->addWidget(cmdGo, 1, 3);
   top->addWidget(cmdPrev, 1, 4);
   top->addWidget(cmdNext, 1, 5);
+  top->setColumnStretch(2, 1);
   auto* main = new QVBoxLayout(this);
   main->addLayout(top);
   main->addWidget(lblStatus);
@@ -177,6 +219,7 @@ frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : QDialog(parent)
   }
   auto* checks = new QHBoxLayout;
   for (QCheckBox* c : {chkPreWrittenSummary, chkStockPhoto, chkUseStockAsGallery}) checks->addWidget(c);
+  checks->addStretch();
   main->addLayout(checks);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdMore);
@@ -187,24 +230,12 @@ frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : QDialog(parent)
   main->addLayout(buttons);
 
   connect(cboProductType, &QComboBox::activated, this, &frmCatalog::cboProductType_Click);
+  connect(cboSearchBy, &QComboBox::activated, this, &frmCatalog::cboSearchBy_Click);
   connect(cmdGo, &QPushButton::clicked, this, &frmCatalog::cmdGo_Click);
-  connect(cmdNext, &QPushButton::clicked, this, [this] {
-    mstrPageNumber = QString::number(mstrPageNumber.toInt() + 1);
-    cmdGo_Click();
-  });
-  connect(cmdPrev, &QPushButton::clicked, this, [this] {
-    mstrPageNumber = QString::number(mstrPageNumber.toInt() - 1);
-    cmdGo_Click();
-  });
-  connect(txtSearch, &QLineEdit::textChanged, this, [this] {
-    mstrPageNumber = QStringLiteral("0");
-    cmdPrev->setEnabled(false);
-    cmdNext->setEnabled(false);
-  });
-  connect(chkStockPhoto, &QCheckBox::toggled, this, [this](bool on) {
-    if (!on) chkUseStockAsGallery->setChecked(false);
-    chkUseStockAsGallery->setEnabled(on);
-  });
+  connect(cmdNext, &QPushButton::clicked, this, &frmCatalog::cmdNext_Click);
+  connect(cmdPrev, &QPushButton::clicked, this, &frmCatalog::cmdPrev_Click);
+  connect(txtSearch, &QLineEdit::textChanged, this, &frmCatalog::txtSearch_Change);
+  connect(chkStockPhoto, &QCheckBox::clicked, this, &frmCatalog::chkStockPhoto_Click);
   connect(cmdOK, &QPushButton::clicked, this, &frmCatalog::cmdOK_Click);
   connect(cmdClear, &QPushButton::clicked, this, &frmCatalog::cmdClear_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -242,7 +273,8 @@ bool frmCatalog::StartupProcess() {
   using namespace attspage;
   try {
     const QList<QVariantList> rows = AppDb().query(
-        QStringLiteral("SELECT StockPhotoAsGallery, StockPhoto, PreWrittenSummary FROM Items WHERE ID = ?"), {listingId()});
+        QStringLiteral("SELECT StockPhotoAsGallery, StockPhoto, PreWrittenSummary FROM Items WHERE ID = ?"),
+        {listingId()});
     if (!rows.isEmpty()) {
       chkPreWrittenSummary->setChecked(rows.first().value(2).toBool());
       chkStockPhoto->setChecked(rows.first().value(1).toBool());
@@ -256,40 +288,50 @@ bool frmCatalog::StartupProcess() {
     if (product.isNull()) {
       if (control_) control_->invoke(kDisplay);
     } else {
+      // The stored product's selling page, with the values stored for it.
       strProdID = product.text();
       lblStatus->setText(QStringLiteral("Searching..."));
       mblnShowingProduct = true;
       cmdMore->hide();
-      const XmlNode selected = record->selectSingleNode(QStringLiteral("HVSW/CatalogSelectedAtts/SelectedAttributes"));
+      const XmlNode selected =
+          record->selectSingleNode(QStringLiteral("HVSW/CatalogSelectedAtts/SelectedAttributes"));
       const QString values = selected.isNull() ? QString() : selected.xml();
-      const QString csid = selected.isNull() ? QString() : selected.selectSingleNode(QStringLiteral("AttributeSet")).attribute(QStringLiteral("id"));
+      const QString csid =
+          selected.isNull() ? QString()
+                            : selected.selectSingleNode(QStringLiteral("AttributeSet")).attribute(QStringLiteral("id"));
       if (const std::optional<QString> page = ProductSellingPage(csid, strProdID))
         if (const std::optional<QString> style = StoredItemSpecificsStyleSheet(); style && control_)
-          ShowAttributesPage(*control_, *page, QStringLiteral("catalogdet:") + values, *style);
+          showPage(*control_, *page, QStringLiteral("catalogdet:") + values, *style, this);
       lblStatus->setText(QStringLiteral("Done..."));
     }
   }
-  // The product types: the catalogue's characteristics sets by their names.
+  // The product types: the catalogue's characteristics sets by their names.  Ids reach
+  // the definitions' XPath only as whole numbers.
   XmlDocument master;
   master.loadXml(StoredDomain(QStringLiteral("GetAttributesCSMaster")));
-  const auto nameOf = [&master](const QString& csid) {
-    if (!specifics::WholeNumberOf(csid)) return QString();
-    return master.selectSingleNode(QStringLiteral("Kivo/Attributes/AttributeSet[@id='") + csid +
-                                   QStringLiteral("']/DomainName"))
-        .text();
+  const auto idOf = [](const QVariant& csid) -> QString {
+    const std::optional<qint64> n = specifics::WholeNumberOf(csid.toString());
+    return n ? QString::number(*n) : QString();
   };
   try {
     for (const QVariantList& row :
          AppDb().query(QStringLiteral("SELECT DISTINCT CSID FROM DomainMappings WHERE CatEnabled = '1'"))) {
-      const QString csid = row.value(0).toString();
-      const QString name = nameOf(csid);
+      const QString csid = idOf(row.value(0));
+      if (csid.isEmpty()) continue;
+      const QString name = master
+                               .selectSingleNode(QStringLiteral("Kivo/Attributes/AttributeSet[@id='") + csid +
+                                                 QStringLiteral("']/DomainName"))
+                               .text();
       if (!name.isEmpty()) cboProductType->addItem(name, csid);
     }
     cboProductType->setCurrentIndex(-1);
-    const QList<QVariantList> mapped = AppDb().query(QStringLiteral("SELECT CSID FROM DomainMappings WHERE CategoryID = ?"),
-                                                     {TrimBlanks(editor_.txtCategoryNumber->text())});
+    // The listing's own product type, chosen at once.
+    const QList<QVariantList> mapped =
+        AppDb().query(QStringLiteral("SELECT CSID FROM DomainMappings WHERE CategoryID = ?"),
+                      {TrimBlanks(editor_.txtCategoryNumber->text())});
     if (!mapped.isEmpty()) {
-      const int at = cboProductType->findData(mapped.first().value(0).toString());
+      const QString csid = idOf(mapped.first().value(0));
+      const int at = csid.isEmpty() ? -1 : cboProductType->findData(csid);
       if (at >= 0) {
         cboProductType->setCurrentIndex(at);
         cboProductType_Click();
@@ -302,15 +344,16 @@ bool frmCatalog::StartupProcess() {
 }
 
 void frmCatalog::cboProductType_Click() {
+  // Another product type starts its search on the first page.
+  txtSearch_Change();
   ApiRequest r = catalogueRequest(QStringLiteral("1"), QStringLiteral("GetProductSearchPage"));
-  r.add(MarkupElement(QStringLiteral("CharacteristicSets"), QStringLiteral("<CharacteristicSets><CharacteristicSet id='") +
-                                                                attr(productTypeId()) +
-                                                                QStringLiteral("'/></CharacteristicSets>")));
+  r.add(Block(QStringLiteral("<CharacteristicSets><CharacteristicSet/></CharacteristicSets>"))
+            .attribute(QStringLiteral("CharacteristicSets/CharacteristicSet"), QStringLiteral("id"), productTypeId())
+            .element());
   r.add(QStringLiteral("Version"), QStringLiteral("0"));
   const std::optional<XmlDocument> answer = send(r);
   if (!answer) return;
   cboSearchBy->clear();
-  mstrPageNumber = QStringLiteral("0");
   const XmlNode attributes = answer->selectSingleNode(
       QStringLiteral("Kivo/ProductSearchPage/CharacteristicSets/CharacteristicSet/SearchAttributes"));
   if (attributes.isNull()) {
@@ -322,55 +365,83 @@ void frmCatalog::cboProductType_Click() {
   if (cboSearchBy->count() > 0) cboSearchBy->setCurrentIndex(0);
 }
 
+void frmCatalog::cboSearchBy_Click() { txtSearch_Change(); }
+
+void frmCatalog::txtSearch_Change() {
+  mstrPageNumber = QStringLiteral("0");
+  cmdPrev->setEnabled(false);
+  cmdNext->setEnabled(false);
+}
+
+void frmCatalog::cmdNext_Click() {
+  mstrPageNumber = QString::number(mstrPageNumber.toInt() + 1);
+  cmdGo_Click();
+}
+
+void frmCatalog::cmdPrev_Click() {
+  mstrPageNumber = QString::number(mstrPageNumber.toInt() - 1);
+  cmdGo_Click();
+}
+
+void frmCatalog::chkStockPhoto_Click() {
+  const bool on = chkStockPhoto->isChecked();
+  if (!on) chkUseStockAsGallery->setChecked(false);
+  chkUseStockAsGallery->setEnabled(on);
+}
+
 void frmCatalog::cmdGo_Click() {
-  using namespace attspage;
   lblStatus->setText(QStringLiteral("Searching..."));
   mblnSearched = true;
   strProdID.clear();
-  if (cboSearchBy->currentIndex() < 0) return;
+  const auto searched = [this] { lblStatus->setText(QStringLiteral("Done...")); };
+  if (cboSearchBy->currentIndex() < 0) return searched();
   ApiRequest r = catalogueRequest(QStringLiteral("1"), QStringLiteral("GetProductSearchResults"));
-  const QString text = TrimBlanks(txtSearch->text());
-  r.add(MarkupElement(
-      QStringLiteral("SearchRequests"),
-      QStringLiteral("<SearchRequests><SearchRequest id='1' characteristicSetId='") + attr(productTypeId()) +
-          QStringLiteral("'><PageNumber>") + attr(mstrPageNumber) +
-          QStringLiteral("</PageNumber><MaxLineCount>100</MaxLineCount><MaxChildrenPerFamily>20</MaxChildrenPerFamily>"
-                         "<QueryAttributes><Attribute id='") +
-          attr(cboSearchBy->currentData().toString()) + QStringLiteral("'><ValueList><Value id='-3'><ValueLiteral>") +
-          attr(text) +
-          QStringLiteral("</ValueLiteral></Value></ValueList></Attribute></QueryAttributes></SearchRequest></SearchRequests>")));
+  const QString request = QStringLiteral("SearchRequests/SearchRequest");
+  const QString attribute = request + QStringLiteral("/QueryAttributes/Attribute");
+  r.add(Block(QStringLiteral(
+                  "<SearchRequests><SearchRequest id='1'><PageNumber/><MaxLineCount>100</MaxLineCount>"
+                  "<MaxChildrenPerFamily>20</MaxChildrenPerFamily><QueryAttributes><Attribute><ValueList>"
+                  "<Value id='-3'><ValueLiteral/></Value></ValueList></Attribute></QueryAttributes></SearchRequest>"
+                  "</SearchRequests>"))
+            .attribute(request, QStringLiteral("characteristicSetId"), productTypeId())
+            .text(request + QStringLiteral("/PageNumber"), mstrPageNumber)
+            .attribute(attribute, QStringLiteral("id"), cboSearchBy->currentData().toString())
+            .text(attribute + QStringLiteral("/ValueList/Value/ValueLiteral"), txtSearch->text())
+            .element());
   const std::optional<XmlDocument> answer = send(r);
-  if (answer) {
-    const XmlNodeList errors = answer->selectNodes(QStringLiteral("Kivo/Errors/Error"));
-    if (!errors.isEmpty()) {
-      for (const XmlNode& e : errors)
-        MsgBox(e.selectSingleNode(QStringLiteral("ShortMessage")).text().replace(QStringLiteral("<1>"), u'\'' + txtSearch->text() + u'\''),
-               vbOKOnly, QString(), this);
-    } else {
-      const XmlNode set = answer->selectSingleNode(kResultSet);
-      cmdNext->setEnabled(set.attribute(QStringLiteral("hasMore")).toDouble() == 1);
-      cmdPrev->setEnabled(mstrPageNumber.toInt() != 0);
-      if (set.attribute(QStringLiteral("numProducts")).toDouble() != 1) {
-        cmdMore->show();
-        if (control_) ShowAttributesPage(*control_, answer->xml(), QStringLiteral("catalogs:"), resourceText(QStringLiteral("results.xsl")));
-      } else {
-        strProdID = set.selectSingleNode(QStringLiteral("ProductFamily")).attribute(QStringLiteral("productId"));
-        const XmlNode first = set.selectSingleNode(QStringLiteral("ProductFamily//Product"));
-        if (!first.isNull()) strProdID = first.attribute(QStringLiteral("id"));
-        cmdMore_Click();
-        if (!handedOver_) cmdOK_Click();
-      }
-    }
+  // A window closed while the marketplace answered takes nothing more.
+  if (!answer || !isVisible()) return searched();
+  const XmlNodeList errors = answer->selectNodes(QStringLiteral("Kivo/Errors/Error"));
+  if (!errors.isEmpty()) {
+    for (const XmlNode& e : errors)
+      MsgBox(e.selectSingleNode(QStringLiteral("ShortMessage"))
+                 .text()
+                 .replace(QStringLiteral("<1>"), u'\'' + txtSearch->text() + u'\''),
+             vbOKOnly, QString(), this);
+    return searched();
   }
-  lblStatus->setText(QStringLiteral("Done..."));
+  const XmlNode set = answer->selectSingleNode(kResultSet);
+  cmdNext->setEnabled(set.attribute(QStringLiteral("hasMore")).toDouble() == 1);
+  cmdPrev->setEnabled(mstrPageNumber.toInt() != 0);
+  if (set.attribute(QStringLiteral("numProducts")).toDouble() != 1) {
+    cmdMore->show();
+    if (control_)
+      showPage(*control_, answer->xml(), QStringLiteral("catalogs:"), resourceText(QStringLiteral("results.xsl")), this);
+    return searched();
+  }
+  // The one product found is stored at once, after its selling page.
+  strProdID = set.selectSingleNode(QStringLiteral("ProductFamily")).attribute(QStringLiteral("productId"));
+  searched();
+  showProductPage([this] { cmdOK_Click(); });
 }
 
 void frmCatalog::cmdOK_Click() {
   using namespace attspage;
   if (strProdID.isEmpty() && mblnSearched && control_) {
     const QString failure = control_->invoke(kSaveData, {true, true}).toString();
-    strProdID = failure.isEmpty() && !control_->invoke(kValidationError).toBool() ? control_->invoke(kProdID).toString()
-                                                                                   : QString();
+    strProdID = failure.isEmpty() && !control_->invoke(kValidationError).toBool()
+                    ? control_->invoke(kProdID).toString()
+                    : QString();
   }
   try {
     for (const auto& [column, box] : {std::pair{"PreWrittenSummary", chkPreWrittenSummary},
@@ -383,20 +454,19 @@ void frmCatalog::cmdOK_Click() {
   if (std::optional<XmlDocument> record = readRecord()) {
     if (!strProdID.isEmpty()) {
       XmlNode product = record->selectSingleNode(QStringLiteral("HVSW/ProdID"));
-      if (product.isNull()) product = record->documentElement().appendChild(record->createElement(QStringLiteral("ProdID")));
+      if (product.isNull())
+        product = record->documentElement().appendChild(record->createElement(QStringLiteral("ProdID")));
       product.setText(strProdID);
     }
     const bool hasBlock = !record->selectSingleNode(QStringLiteral("HVSW/CatalogSelectedAtts")).isNull();
     if (mblnShowingProduct && control_) {
+      // The values entered on the stored product's page.
       control_->invoke(kSaveData, {true, true});
       strSelectedNode = control_->invoke(kSelectedNode).toString();
-      if (strSelectedNode.isEmpty()) {
-        if (!hasBlock) appendBlock(*record, emptyBlock(productTypeId()));
-      } else {
-        replaceBlock(*record, strSelectedNode);
-      }
+      if (!strSelectedNode.isEmpty()) replaceBlock(*record, strSelectedNode);
+      else if (!hasBlock) appendEmptyBlock(*record, productTypeId());
     } else if (!hasBlock) {
-      appendBlock(*record, emptyBlock(productTypeId()));
+      appendEmptyBlock(*record, productTypeId());
     }
     storeRecord(*record);
   }
@@ -407,23 +477,25 @@ void frmCatalog::cmdClear_Click() {
   using namespace attspage;
   if (std::optional<XmlDocument> record = readRecord()) {
     for (const char* path : {"HVSW/CatalogSelectedAtts", "HVSW/ProdID"})
-      for (const XmlNode& node : record->selectNodes(QLatin1String(path))) node.parentNode().removeChild(node);
+      for (const XmlNode& node : record->selectNodes(QLatin1String(path))) record->documentElement().removeChild(node);
     storeRecord(*record);
   }
-  removeFile(QStringLiteral("atts.html"));
+  removePageFile(QStringLiteral("atts.html"));
   strProdID.clear();
-  if (control_) {
-    control_->invoke(kAttributesXML, {QString()});
-    control_->invoke(kAttributesXSL, {QString()});
-    control_->invoke(kSelectedNode, {QString()});
-    control_->invoke(kDisplay);
-  }
+  if (control_) ShowAttributesPage(*control_, QString(), QString(), QString());
   cmdMore->show();
 }
 
-void frmCatalog::cmdMore_Click() {
+void frmCatalog::cmdMore_Click() { showProductPage({}); }
+
+void frmCatalog::showProductPage(const std::function<void()>& then) {
   using namespace attspage;
   cmdMore->setEnabled(false);
+  const auto over = [this, then] {
+    cmdMore->setEnabled(true);
+    if (then) then();
+  };
+  // A product checked on the result page wins over the one chosen before.
   const QString before = strProdID;
   if (control_) {
     const QString failure = control_->invoke(kSaveData, {true, false}).toString();
@@ -432,39 +504,46 @@ void frmCatalog::cmdMore_Click() {
   if (strProdID.isEmpty()) strProdID = before;
   if (strProdID.isEmpty()) {
     // No product: the item-specifics page of the listing's category instead.
-    handedOver_ = true;
     hide();
-    reject();
     EditItemSpecifics(editor_, 0);
+    cmdMore->setEnabled(true);
+    reject();
     return;
   }
   const QString csid = productTypeId();
   const std::optional<QString> page = ProductSellingPage(csid, strProdID);
-  if (!page) return;
+  if (!page || !isVisible()) return over();
   const std::optional<QString> style = StoredItemSpecificsStyleSheet();
-  if (!style) return;
+  if (!style) return over();
+  // The values stored for the product; the empty block is stored first when there is none.
   QString values;
   if (std::optional<XmlDocument> record = readRecord()) {
     const XmlNode selected = record->selectSingleNode(QStringLiteral("HVSW/CatalogSelectedAtts/SelectedAttributes"));
     if (selected.isNull()) {
-      values = QStringLiteral("<SelectedAttributes><AttributeSet id=\"") + attr(csid) +
-               QStringLiteral("\"></AttributeSet></SelectedAttributes>");
-      appendBlock(*record, emptyBlock(csid));
+      values = emptyValues(csid);
+      appendEmptyBlock(*record, csid);
       storeRecord(*record);
     } else {
       values = selected.xml();
     }
   }
   strSelectedNode.clear();
-  frmCatalog2 product(*this, this);
-  product.blnProductDetails = true;
-  if (product.control()) ShowAttributesPage(*product.control(), *page, QStringLiteral("catalogdet:") + values, *style);
-  product.exec();
-  if (!strSelectedNode.isEmpty())
-    if (std::optional<XmlDocument> record = readRecord()) {
-      replaceBlock(*record, strSelectedNode);
-      storeRecord(*record);
-    }
+  auto* product = new frmCatalog2(*this);
+  product->blnProductDetails = true;
+  if (!product->control() ||
+      !showPage(*product->control(), *page, QStringLiteral("catalogdet:") + values, *style, this)) {
+    delete product;
+    return over();
+  }
+  connect(product, &QDialog::finished, this, [this, then] {
+    if (!strSelectedNode.isEmpty())
+      if (std::optional<XmlDocument> record = readRecord()) {
+        replaceBlock(*record, strSelectedNode);
+        storeRecord(*record);
+      }
+    if (then) then();
+  });
+  product->show();
 }
 
 void frmCatalog::HTMLAtts1_CatalogMore() {
@@ -472,31 +551,38 @@ void frmCatalog::HTMLAtts1_CatalogMore() {
   if (!control_) return;
   const QString product = control_->invoke(kProdID).toString();
   if (product.isEmpty()) return;
-  // The family page takes the product as its parameter.
+  // The family page takes the product as the value of its parameter prodid.
   XmlDocument style;
   if (!style.loadXml(resourceText(QStringLiteral("family.xsl")))) return;
-  const XmlNode param = style.selectSingleNode(QStringLiteral("/*/*[local-name()='param'][@name='prodid']"));
+  XmlNode param = style.selectSingleNode(QStringLiteral("/*/*[local-name()='param'][@name='prodid']"));
   if (param.isNull()) return;
-  XmlNode(param).setText(product);
-  removeFile(QStringLiteral("atts2.html"));
-  renameFile(QStringLiteral("atts.html"), QStringLiteral("atts2.html"));
-  {
-    frmCatalog2 family(*this, this);
-    family.blnProductDetails = false;
-    if (family.control())
-      ShowAttributesPage(*family.control(), control_->invoke(kAttributesXML).toString(), QStringLiteral("catalogs:"),
-                         style.documentElement().xml());
-    family.exec();
+  param.setText(product);
+  // The result page stays aside while the family page takes its file.
+  const auto putBack = [this] {
+    control_->invoke(kProdID, {QString()});
+    removePageFile(QStringLiteral("atts.html"));
+    renamePageFile(QStringLiteral("atts2.html"), QStringLiteral("atts.html"));
+  };
+  removePageFile(QStringLiteral("atts2.html"));
+  renamePageFile(QStringLiteral("atts.html"), QStringLiteral("atts2.html"));
+  auto* family = new frmCatalog2(*this);
+  family->blnProductDetails = false;
+  if (!family->control() || !showPage(*family->control(), control_->invoke(kAttributesXML).toString(),
+                                       QStringLiteral("catalogs:"), style.documentElement().xml(), this)) {
+    delete family;
+    putBack();
+    return;
   }
-  control_->invoke(kProdID, {QString()});
-  removeFile(QStringLiteral("atts.html"));
-  renameFile(QStringLiteral("atts2.html"), QStringLiteral("atts.html"));
+  connect(family, &QDialog::finished, this, putBack);
+  family->show();
 }
 
-frmCatalog2::frmCatalog2(frmCatalog& search, QWidget* parent) : QDialog(parent), search_(search) {
+frmCatalog2::frmCatalog2(frmCatalog& search) : QDialog(&search), search_(search) {
   setObjectName(QStringLiteral("frmCatalog2"));
   setWindowTitle(QStringLiteral("Catalog Selection Screen"));
   setWindowIcon(ProgramIcon());
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::ApplicationModal);
   auto* main = new QVBoxLayout(this);
   control_ = MakeItemSpecificsControl(this);
   if (control_) {
@@ -509,6 +595,7 @@ frmCatalog2::frmCatalog2(frmCatalog& search, QWidget* parent) : QDialog(parent),
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdOK);
@@ -520,11 +607,18 @@ frmCatalog2::frmCatalog2(frmCatalog& search, QWidget* parent) : QDialog(parent),
 
 void frmCatalog2::cmdOK_Click() {
   using namespace attspage;
-  if (control_) {
-    control_->invoke(kSaveData, {true, true});
-    if (blnProductDetails) search_.strSelectedNode = control_->invoke(kSelectedNode).toString();
-    else if (!control_->invoke(kValidationError).toBool()) search_.strProdID = control_->invoke(kProdID).toString();
+  if (!control_) return reject();
+  // Entries that cannot be read or break a rule keep the window open: the control has
+  // said what is wrong, or the reason is shown here.
+  const QString failure = control_->invoke(kSaveData, {true, true}).toString();
+  if (!failure.isEmpty()) {
+    MsgBox(QStringLiteral("The entries could not be read from the page: ") + failure, vbOKOnly | vbExclamation,
+           QString(), this);
+    return;
   }
+  if (control_->invoke(kValidationError).toBool()) return;
+  if (blnProductDetails) search_.strSelectedNode = control_->invoke(kSelectedNode).toString();
+  else search_.strProdID = control_->invoke(kProdID).toString();
   accept();
 }
 
@@ -538,11 +632,16 @@ void frmCatalog2::done(int result) {
   QDialog::done(result);
 }
 
-void ChooseCatalogueProduct(ListingEditor& editor) {
-  frmCatalog window(editor, editor.txtID->window());
-  if (!window.control()) return;
-  if (!window.StartupProcess()) return;
-  window.exec();
+frmCatalog* ChooseCatalogueProduct(ListingEditor& editor) {
+  auto* window = new frmCatalog(editor, editor.txtID->window());
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::ApplicationModal);
+  if (!window->control() || !window->StartupProcess()) {
+    delete window;
+    return nullptr;
+  }
+  window->show();
+  return window;
 }
 
 }  // namespace lwb

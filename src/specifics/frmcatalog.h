@@ -6,7 +6,12 @@
 // product's selling page ("Item Specifics") in the product window frmCatalog2, sets the
 // three switches and confirms: OK stores the product in the listing's catalogue record.
 // A listing that has a product opens on that product's selling page.
+//
+// Both windows are modal to the whole program but never run a loop of their own: they
+// show and return, and what follows a window (storing the entered values, putting the
+// result page back) runs when it closes.  Each closes by its own buttons or keys.
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -32,6 +37,8 @@ class frmCatalog : public QDialog {
   // show (the product type has no search attributes) and is not to be shown.
   bool StartupProcess();
 
+  // The product chosen so far ("" none), and the item specifics the product window hands
+  // back from a selling page.
   QString strProdID;
   QString strSelectedNode;
 
@@ -52,14 +59,20 @@ class frmCatalog : public QDialog {
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
-  void cboProductType_Click();
-  void cmdGo_Click();
-  void cmdOK_Click();
-  void cmdClear_Click();
-  void cmdMore_Click();
+  // The page number of the search, as text.
   QString pageNumber() const { return mstrPageNumber; }
 
  public slots:
+  void cboProductType_Click();
+  void cboSearchBy_Click();
+  void cmdGo_Click();
+  void cmdNext_Click();
+  void cmdPrev_Click();
+  void txtSearch_Change();
+  void chkStockPhoto_Click();
+  void cmdOK_Click();
+  void cmdClear_Click();
+  void cmdMore_Click();
   // "More Like This" on the result page: the family's products in the product window.
   void HTMLAtts1_CatalogMore();
 
@@ -68,6 +81,9 @@ class frmCatalog : public QDialog {
   std::optional<XmlDocument> readRecord() const;
   void storeRecord(const XmlDocument& record) const;
   QString productTypeId() const;
+  // The Item Specifics step; then runs once it is over, unless the item-specifics window
+  // of the listing's category took over (the window is then closed).
+  void showProductPage(const std::function<void()>& then);
 
   ListingEditor& editor_;
   HostedControl* control_ = nullptr;
@@ -75,7 +91,6 @@ class frmCatalog : public QDialog {
   bool mblnNoSearchPage = false;
   bool mblnSearched = false;
   bool mblnShowingProduct = false;
-  bool handedOver_ = false;   // the item-specifics window took over
 };
 
 // The product window: a family page to choose a product from, or a product's selling
@@ -83,15 +98,19 @@ class frmCatalog : public QDialog {
 class frmCatalog2 : public QDialog {
   Q_OBJECT
  public:
-  frmCatalog2(frmCatalog& search, QWidget* parent = nullptr);
+  explicit frmCatalog2(frmCatalog& search);
   HostedControl* control() const { return control_; }
+  // True: a selling page; false: a family page.
   bool blnProductDetails = false;
   QWidget* HTMLAtts1 = nullptr;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
+
+ public slots:
   void cmdOK_Click();
 
  protected:
+  // Cancel, Escape and the close button.
   void reject() override;
   void done(int result) override;
 
@@ -105,7 +124,8 @@ class frmCatalog2 : public QDialog {
 // reported) when the call fails.
 std::optional<QString> ProductSellingPage(const QString& csid, const QString& productId);
 
-// The editor's catalogue button.
-void ChooseCatalogueProduct(ListingEditor& editor);
+// The editor's catalogue button: the search window for the editor's listing, shown
+// modally; it is returned while it is open (null when it did not open).
+frmCatalog* ChooseCatalogueProduct(ListingEditor& editor);
 
 }  // namespace lwb
