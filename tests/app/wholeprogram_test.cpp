@@ -45,6 +45,7 @@
 #include "followup/frmcleanup.h"
 #include "followup/frmendingauction.h"
 #include "followup/frmnote.h"
+#include "imports/categorynames.h"
 #include "imports/frmfirstrunimport.h"
 #include "imports/frmimportkivo.h"
 #include "imports/importhost.h"
@@ -172,6 +173,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
     settle();
     lwb::MaintNeighbours() = lwb::MaintenanceNeighbours();
     lwb::ClearStandInRequests();
+    lwb::SetProgramCategoryNames({});
     LwbTest::TearDown();
   }
 
@@ -382,10 +384,19 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(editor.txtCategory2->text(), "Books:Fiction");
   editor.cmdMore[1]->click();
   onModal = {};
-  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmAttributes"}));
   EXPECT_EQ(db().scalar("SELECT XMLBlob2 FROM Items WHERE ID = ?", {id}).toString(),
             "<SelectedAttributes><AttributeSet id=\"1785\"></AttributeSet></SelectedAttributes>");
+#ifdef LWB_SANITIZE
+  // The sanitizers stop the browser engine: the item-specifics page cannot show, and the
+  // program says why and goes on.
+  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory"}));
+  ASSERT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_TRUE(boxes().first().contains("The item specifics page cannot be shown")) << boxes().first().toStdString();
+  lwb::DialogService::instance().clear();
+#else
+  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmAttributes"}));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+#endif
   editor.txtMinBid->clear();
   QTest::keyClicks(editor.txtMinBid, "25");
 
