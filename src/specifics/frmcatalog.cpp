@@ -143,6 +143,16 @@ bool showPage(HostedControl& control, const QString& xml, const QString& selecte
 
 }  // namespace
 
+CatalogueDialog::Busy::~Busy() {
+  if (--window_.busy_ == 0 && window_.closed_) window_.deleteLater();
+}
+
+void CatalogueDialog::done(int result) {
+  QDialog::done(result);
+  closed_ = true;
+  if (busy_ == 0) deleteLater();
+}
+
 std::optional<QString> ProductSellingPage(const QString& csid, const QString& productId) {
   ApiRequest r = catalogueRequest(QStringLiteral("0"), QStringLiteral("GetProductSellingPages"));
   const QString product = QStringLiteral("Products/Product");
@@ -164,7 +174,7 @@ std::optional<QString> ProductSellingPage(const QString& csid, const QString& pr
   return root.xml();
 }
 
-frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : CatalogueDialog(parent), editor_(editor) {
   setObjectName(QStringLiteral("frmCatalog"));
   setWindowTitle(QStringLiteral("Catalog Selection Screen"));
   setWindowIcon(ProgramIcon());
@@ -270,6 +280,7 @@ void frmCatalog::storeRecord(const XmlDocument& record) const {
 QString frmCatalog::productTypeId() const { return cboProductType->currentData().toString(); }
 
 bool frmCatalog::StartupProcess() {
+  const Busy busy(*this);
   using namespace attspage;
   try {
     const QList<QVariantList> rows = AppDb().query(
@@ -344,6 +355,7 @@ bool frmCatalog::StartupProcess() {
 }
 
 void frmCatalog::cboProductType_Click() {
+  const Busy busy(*this);
   // Another product type starts its search on the first page.
   txtSearch_Change();
   ApiRequest r = catalogueRequest(QStringLiteral("1"), QStringLiteral("GetProductSearchPage"));
@@ -390,6 +402,7 @@ void frmCatalog::chkStockPhoto_Click() {
 }
 
 void frmCatalog::cmdGo_Click() {
+  const Busy busy(*this);
   lblStatus->setText(QStringLiteral("Searching..."));
   mblnSearched = true;
   strProdID.clear();
@@ -436,6 +449,7 @@ void frmCatalog::cmdGo_Click() {
 }
 
 void frmCatalog::cmdOK_Click() {
+  const Busy busy(*this);
   using namespace attspage;
   if (strProdID.isEmpty() && mblnSearched && control_) {
     const QString failure = control_->invoke(kSaveData, {true, true}).toString();
@@ -489,6 +503,7 @@ void frmCatalog::cmdClear_Click() {
 void frmCatalog::cmdMore_Click() { showProductPage({}); }
 
 void frmCatalog::showProductPage(const std::function<void()>& then) {
+  const Busy busy(*this);
   using namespace attspage;
   cmdMore->setEnabled(false);
   const auto over = [this, then] {
@@ -512,7 +527,12 @@ void frmCatalog::showProductPage(const std::function<void()>& then) {
   }
   const QString csid = productTypeId();
   const std::optional<QString> page = ProductSellingPage(csid, strProdID);
-  if (!page || !isVisible()) return over();
+  if (!isVisible()) {
+    // Closed while the marketplace answered: nothing more happens.
+    cmdMore->setEnabled(true);
+    return;
+  }
+  if (!page) return over();
   const std::optional<QString> style = StoredItemSpecificsStyleSheet();
   if (!style) return over();
   // The values stored for the product; the empty block is stored first when there is none.
@@ -577,11 +597,10 @@ void frmCatalog::HTMLAtts1_CatalogMore() {
   family->show();
 }
 
-frmCatalog2::frmCatalog2(frmCatalog& search) : QDialog(&search), search_(search) {
+frmCatalog2::frmCatalog2(frmCatalog& search) : CatalogueDialog(&search), search_(search) {
   setObjectName(QStringLiteral("frmCatalog2"));
   setWindowTitle(QStringLiteral("Catalog Selection Screen"));
   setWindowIcon(ProgramIcon());
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
   auto* main = new QVBoxLayout(this);
   control_ = MakeItemSpecificsControl(this);
@@ -606,6 +625,7 @@ frmCatalog2::frmCatalog2(frmCatalog& search) : QDialog(&search), search_(search)
 }
 
 void frmCatalog2::cmdOK_Click() {
+  const Busy busy(*this);
   using namespace attspage;
   if (!control_) return reject();
   // Entries that cannot be read or break a rule keep the window open: the control has
@@ -629,12 +649,11 @@ void frmCatalog2::reject() {
 
 void frmCatalog2::done(int result) {
   search_.cmdMore->setEnabled(true);
-  QDialog::done(result);
+  CatalogueDialog::done(result);
 }
 
 frmCatalog* ChooseCatalogueProduct(ListingEditor& editor) {
   auto* window = new frmCatalog(editor, editor.txtID->window());
-  window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
   if (!window->control() || !window->StartupProcess()) {
     delete window;

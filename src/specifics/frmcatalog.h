@@ -26,7 +26,32 @@ class HostedControl;
 class ListingEditor;
 class XmlDocument;
 
-class frmCatalog : public QDialog {
+// The two windows' common ground: a window is deleted once it closes, but never under
+// one of its own handlers that waits (for the marketplace, or for its page) while the
+// event loop runs: a window closed meanwhile goes when the last such handler is over.
+class CatalogueDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  class Busy {
+   public:
+    explicit Busy(CatalogueDialog& window) : window_(window) { ++window_.busy_; }
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    CatalogueDialog& window_;
+  };
+  void done(int result) override;
+
+ private:
+  int busy_ = 0;
+  bool closed_ = false;
+};
+
+class frmCatalog : public CatalogueDialog {
   Q_OBJECT
  public:
   explicit frmCatalog(ListingEditor& editor, QWidget* parent = nullptr);
@@ -95,7 +120,7 @@ class frmCatalog : public QDialog {
 
 // The product window: a family page to choose a product from, or a product's selling
 // page to enter its item specifics; its result goes to the search window.
-class frmCatalog2 : public QDialog {
+class frmCatalog2 : public CatalogueDialog {
   Q_OBJECT
  public:
   explicit frmCatalog2(frmCatalog& search);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <memory>
 #include <optional>
@@ -304,6 +305,21 @@ TEST_F(CatalogueTest, FailedOrEmptySearchesSayWhyAndWriteNothing) {
     EXPECT_TRUE(closed(w));
     EXPECT_EQ(record(id), "<HVSW></HVSW>");
     EXPECT_TRUE(field(id, "StockPhoto").toBool());
+  }
+}
+
+TEST_F(CatalogueTest, AWindowClosedWhileTheMarketplaceAnswersStoresNothing) {
+  for (const char* call : {"GetProductSearchResults", "GetProductSellingPages"}) {
+    SCOPED_TRACE(call);
+    products.delayMs = {{call, 1500}};
+    products.serve(*market);
+    const qint64 id = showListing({{"CategoryNumber", 377}});
+    QPointer<lwb::frmCatalog> w = open();
+    ASSERT_TRUE(w);
+    QTimer::singleShot(500, w, [w] { QTest::mouseClick(w->cmdCancel, Qt::LeftButton); });
+    search(*w, QStringLiteral("walnut"));   // a single hit, stored at once when the window stays
+    EXPECT_TRUE(closed(w));
+    EXPECT_EQ(record(id), "<HVSW></HVSW>");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <functional>
 
 #include "platform/xml.h"
 
@@ -45,7 +46,12 @@ bool contains(const std::string& title, const QString& text) {
 void FakeProducts::serve(FakeMarketplace& market) const {
   using Answer = FakeMarketplace::Answer;
   const FakeProducts data = *this;
-  market.on("GetProductSearchPage", [data](const FakeMarketplace::Call& call) {
+  const auto on = [&market, &data](const std::string& name, std::function<Answer(const FakeMarketplace::Call&)> answer) {
+    const auto delay = data.delayMs.find(name);
+    const int ms = delay == data.delayMs.end() ? 0 : delay->second;
+    market.on(name, [answer, ms](const FakeMarketplace::Call& call) { return answer(call).slow(ms); });
+  };
+  on("GetProductSearchPage", [data](const FakeMarketplace::Call& call) {
     const std::string csid = requestAttribute(call, QStringLiteral("CharacteristicSet"), QStringLiteral("id")).toStdString();
     std::string xml = kDeclaration + "<Kivo><ProductSearchPage><CharacteristicSets><CharacteristicSet id=\"" +
                       quoted(csid) + "\">";
@@ -57,7 +63,7 @@ void FakeProducts::serve(FakeMarketplace& market) const {
     }
     return Answer::xml(xml + "</CharacteristicSet></CharacteristicSets></ProductSearchPage></Kivo>");
   });
-  market.on("GetProductSearchResults", [data](const FakeMarketplace::Call& call) {
+  on("GetProductSearchResults", [data](const FakeMarketplace::Call& call) {
     const std::string csid =
         requestAttribute(call, QStringLiteral("SearchRequest"), QStringLiteral("characteristicSetId")).toStdString();
     const QString text = call.element(QStringLiteral("ValueLiteral"));
@@ -87,7 +93,7 @@ void FakeProducts::serve(FakeMarketplace& market) const {
     }
     return Answer::xml(xml + "</AttributeSet></SearchResponse></SearchResponses></ProductSearchResults></Kivo>");
   });
-  market.on("GetProductSellingPages", [data](const FakeMarketplace::Call& call) {
+  on("GetProductSellingPages", [data](const FakeMarketplace::Call& call) {
     const QString csid = requestAttribute(call, QStringLiteral("Product"), QStringLiteral("characteristicSetId"));
     const std::string id = requestAttribute(call, QStringLiteral("Product"), QStringLiteral("productId")).toStdString();
     for (const FakeFamily& f : data.families)

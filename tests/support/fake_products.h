@@ -45,6 +45,8 @@ struct FakeProducts {
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> searchAttributes;
   std::vector<FakeFamily> families;
   int pageSize = 100;
+  // Call name -> how long its answers wait.
+  std::map<std::string, int> delayMs;
 
   void serve(FakeMarketplace& market) const;
 };
