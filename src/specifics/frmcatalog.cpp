@@ -336,10 +336,13 @@ bool frmCatalog::StartupProcess() {
       if (!name.isEmpty()) cboProductType->addItem(name, csid);
     }
     cboProductType->setCurrentIndex(-1);
-    // The listing's own product type, chosen at once.
+    // The listing's own product type, chosen at once; its category by number, as the
+    // editor's button found it.
+    const QString typed = TrimBlanks(editor_.txtCategoryNumber->text());
+    const std::optional<qint64> category = specifics::WholeNumberOf(typed);
     const QList<QVariantList> mapped =
         AppDb().query(QStringLiteral("SELECT CSID FROM DomainMappings WHERE CategoryID = ?"),
-                      {TrimBlanks(editor_.txtCategoryNumber->text())});
+                      {category ? QString::number(*category) : typed});
     if (!mapped.isEmpty()) {
       const QString csid = idOf(mapped.first().value(0));
       const int at = csid.isEmpty() ? -1 : cboProductType->findData(csid);

@@ -267,6 +267,15 @@ TEST_F(CatalogueTest, ProductTypesComeFromTheCataloguesMappings) {
   QTest::keyClick(w, Qt::Key_Escape);
   EXPECT_TRUE(closed(w));
 
+  // The category as the seller typed it: blanks and a leading zero do not matter.
+  showListing({{"CategoryNumber", 377}});
+  editor->txtCategoryNumber->setText(QStringLiteral(" 0377"));
+  w = open();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->lblProdDisplay->text(), "Books");
+  QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+  EXPECT_TRUE(closed(w));
+
   // A product type without search attributes: the window does not show.
   showListing({{"CategoryNumber", 379}});
   EXPECT_EQ(lwb::ChooseCatalogueProduct(*editor), nullptr);
