@@ -23,6 +23,8 @@ constexpr int kGetCategoryName = 0x6003000D;
 // (a restored or converted database).
 class PickerLookup : public CategoryNameLookup {
  public:
+  ~PickerLookup() override { delete host_; }
+
   QString GetCategoryName(double number) override {
     HostedControl* picker = bound();
     if (!picker) return {};

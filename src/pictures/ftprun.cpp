@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QWidget>
 
 #include "core/helpers.h"
 #include "core/state.h"
@@ -64,7 +65,7 @@ int TransferShare(qint64 sent, qint64 total) {
   return int(DivideHalfEven(qBound<qint64>(0, sent, total) * 100, total));
 }
 
-FtpRun::FtpRun(QWidget* parent) : parent_(parent) {
+FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
   QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
     if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
   });

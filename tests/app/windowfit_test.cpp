@@ -199,6 +199,10 @@ class WindowFitTest : public LwbTest, public ::testing::WithParamInterface<int> 
     s.AppDatabase->execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"),
                            {QStringLiteral("Default"), lwb::EncodeThemeRecord(lwb::NewThemeRecord("Default"),
                                                                               lwb::ThemeFlagStyle::Fresh)});
+#ifdef LWB_SANITIZE
+    if (QByteArray(openings()[GetParam()].name) == "Explorer")
+      GTEST_SKIP() << "the browser engine is not built for the sanitizers";
+#endif
     lwb::InstallOptionsHost();
     lwb::PreviewPanes() = [](QWidget* parent) { return new BlankPane(parent); };
     // The start-up checks after the first start show the news in place of the greeting.

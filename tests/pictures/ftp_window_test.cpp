@@ -93,10 +93,13 @@ class FtpWindowTest : public LwbTest {
     EXPECT_TRUE(QTest::qWaitFor(done, 30000));
     return Form<frmFTP>();
   }
+  // Closes the window by its button; the window and its FTP session go with it.
   static void close(frmFTP& window) {
+    const QPointer<lwb::FtpRun> session = window.FTP1;
     window.cmdClose->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(lwb::IsLoaded<frmFTP>());
+    EXPECT_TRUE(session.isNull());
   }
 
   static QString transferLine(const QString& entry, const QString& mode, const QString& path) {
