@@ -142,7 +142,7 @@ QList<int> ListingsGrid::selectedColumns() const {
 void ListingsGrid::setColumnSelected(int index, bool selected) { model_->setColumnSelected(index, selected); }
 
 void ListingsGrid::reload() {
-  std::vector<qint64> keys;
+  std::shared_ptr<const std::vector<qint64>> keys;
   if (Recordset* rs = lwb::State().ViewRecordset.get()) {
     try {
       keys = rs->Bookmarks();

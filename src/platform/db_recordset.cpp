@@ -474,13 +474,14 @@ void Recordset::setBookmark(qint64 key) {
   d->moveTo(p, 0);
 }
 
-std::vector<qint64> Recordset::Bookmarks() const {
+std::shared_ptr<const std::vector<qint64>> Recordset::Bookmarks() const {
   d->ensureOpen();
-  if (d->keyed && d->goneCount == 0) return d->keys();
-  std::vector<qint64> bookmarks;
-  bookmarks.reserve(size_t(d->live()));
+  // The set's own keys, shared: a row added later goes into a copy of them (AddNew).
+  if (d->keyed && d->goneCount == 0) return {d->list, &d->list->keys};
+  auto bookmarks = std::make_shared<std::vector<qint64>>();
+  bookmarks->reserve(size_t(d->live()));
   for (int p = 0; p < d->size(); ++p)
-    if (!d->isGone(p)) bookmarks.push_back(d->keyed ? d->keys()[size_t(p)] : p);
+    if (!d->isGone(p)) bookmarks->push_back(d->keyed ? d->keys()[size_t(p)] : p);
   return bookmarks;
 }
 

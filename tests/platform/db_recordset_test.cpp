@@ -269,21 +269,28 @@ TEST_F(RecordsetTest, BookmarksListTheRowsInOrderWithoutMoving) {
     const std::vector<qint64> all = walked(*rs);
     ASSERT_EQ(all.size(), size_t(rs->RecordCount()));
     rs->setAbsolutePosition(1);
-    EXPECT_EQ(rs->Bookmarks(), all);
+    EXPECT_EQ(*rs->Bookmarks(), all);
     EXPECT_EQ(rs->AbsolutePosition(), 1);
   }
-  // Rows deleted through the recordset are left out.
+  // Rows deleted through the recordset are left out; a row added afterwards does not
+  // change the bookmarks taken before.
   auto sorted = db->openRecordset("SELECT * FROM Items ORDER BY Title DESC");
   const std::vector<qint64> all = walked(*sorted);
   ASSERT_EQ(all.size(), 5u);
+  const auto before = sorted->Bookmarks();
+  sorted->AddNew();
+  sorted->setValue("Title", "e");
+  sorted->Update();
+  EXPECT_EQ(*before, all);
+  EXPECT_EQ(sorted->Bookmarks()->size(), 6u);
   sorted->setAbsolutePosition(1);
   sorted->Delete();
   sorted->MoveLast();
   sorted->Delete();
-  EXPECT_EQ(sorted->Bookmarks(), (std::vector<qint64>{all[0], all[2], all[3]}));
-  EXPECT_EQ(walked(*sorted), sorted->Bookmarks());
+  EXPECT_EQ(*sorted->Bookmarks(), (std::vector<qint64>{all[0], all[2], all[3], all[4]}));
+  EXPECT_EQ(walked(*sorted), *sorted->Bookmarks());
   auto empty = db->openRecordset("SELECT * FROM Items WHERE Price > 10");
-  EXPECT_TRUE(empty->Bookmarks().empty());
+  EXPECT_TRUE(empty->Bookmarks()->empty());
   empty->Close();
   EXPECT_DB_ERROR(empty->Bookmarks(), DbErrorKind::ObjectInvalid);
 }
