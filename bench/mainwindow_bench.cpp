@@ -3,6 +3,8 @@
 // on the offscreen platform:
 //   OpenAllListings   the all-listings view opened and its first screen of the grid
 //                     painted (target under 300 ms);
+//   FirstSortedView   the first sort by title: the title's index made (once for a
+//                     database) and the sorted listings shown as below;
 //   OpenSortedView    the listings sorted by title, descending and ascending in turn,
 //                     through the sort box and its Sort button, and the first screen
 //                     painted (target under 300 ms at 1,000,000 listings);
@@ -78,24 +80,39 @@ void OpenAllListings(benchmark::State& state) {
 }
 BENCHMARK(OpenAllListings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void OpenSortedView(benchmark::State& state) {
-  const int title = window->cmbSortOrder->findText(lwb::LoadResString(1002));
-  bool ascending = false;
-  for (auto _ : state) {
-    window->cmbSortOrder->setCurrentIndex(title);
-    window->ctPushAscDes->setChecked(ascending);
-    QElapsedTimer timer;
-    timer.start();
-    window->cmdSort_Click();
-    window->SSDBGridMV->viewport()->repaint();
-    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    ascending = !ascending;
-  }
-  state.counters["rows"] = window->SSDBGridMV->Rows();
-  // Back to the order the other benchmarks expect.
+// Sorts by title, ascending or not, and paints the first screen: the time it took.
+double sortByTitle(bool ascending) {
+  window->cmbSortOrder->setCurrentIndex(window->cmbSortOrder->findText(lwb::LoadResString(1002)));
+  window->ctPushAscDes->setChecked(ascending);
+  QElapsedTimer timer;
+  timer.start();
+  window->cmdSort_Click();
+  window->SSDBGridMV->viewport()->repaint();
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Back to the order the other benchmarks expect.
+void sortById() {
   window->cmbSortOrder->setCurrentIndex(window->cmbSortOrder->findText(QStringLiteral("ID")));
   window->ctPushAscDes->setChecked(true);
   window->cmdSort_Click();
+}
+
+void FirstSortedView(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(sortByTitle(true));
+  state.counters["rows"] = window->SSDBGridMV->Rows();
+  sortById();
+}
+BENCHMARK(FirstSortedView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OpenSortedView(benchmark::State& state) {
+  bool ascending = false;
+  for (auto _ : state) {
+    state.SetIterationTime(sortByTitle(ascending));
+    ascending = !ascending;
+  }
+  state.counters["rows"] = window->SSDBGridMV->Rows();
+  sortById();
 }
 BENCHMARK(OpenSortedView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

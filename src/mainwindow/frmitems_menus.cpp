@@ -83,9 +83,9 @@ void editFocused(const char* method) {
 
 namespace {
 
-// The editor's requests for windows that are not built yet (the catalogue window, the
-// deposit details), by the name before the bracket of the slot number.
-const char* const kEditorStandIns[] = {"cmdCatalogs_Click", "cmdDeposit_Click"};
+// The editor's requests for windows that are not built yet (the deposit details), by the
+// name before the bracket of the slot number.
+const char* const kEditorStandIns[] = {"cmdDeposit_Click"};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "editor/listingeditor.h"
 #include "specifics/frmattributes.h"
+#include "specifics/frmcatalog.h"
 #include "specifics/frmcategory.h"
 
 namespace lwb {
@@ -15,6 +16,10 @@ bool OpenSpecificsWindow(ListingEditor& editor, const QString& call) {
   const int index = m.hasMatch() ? m.captured(2).toInt() : 0;
   if (name == u"cmdCategory_Click") {
     ChooseCategory(editor, index);
+    return true;
+  }
+  if (name == u"cmdCatalogs_Click") {
+    ChooseCatalogueProduct(editor);
     return true;
   }
   if (name == u"cmdMore_Click") {

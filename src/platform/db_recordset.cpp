@@ -474,6 +474,16 @@ void Recordset::setBookmark(qint64 key) {
   d->moveTo(p, 0);
 }
 
+std::vector<qint64> Recordset::Bookmarks() const {
+  d->ensureOpen();
+  if (d->keyed && d->goneCount == 0) return d->keys();
+  std::vector<qint64> bookmarks;
+  bookmarks.reserve(size_t(d->live()));
+  for (int p = 0; p < d->size(); ++p)
+    if (!d->isGone(p)) bookmarks.push_back(d->keyed ? d->keys()[size_t(p)] : p);
+  return bookmarks;
+}
+
 qint64 Recordset::LastModified() const {
   d->ensureOpen();
   if (!d->lastModified) noCurrentRecord();

@@ -11,6 +11,7 @@
 // there and adds its steps to the walk.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -60,13 +62,16 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "platform/xml.h"
 #include "specifics/frmadditionalattributes.h"
 #include "specifics/frmattributes.h"
+#include "specifics/frmcatalog.h"
 #include "specifics/frmcategory.h"
 #include "submission/frmpreview.h"
 #include "submission/submissionhost.h"
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
+#include "support/fake_products.h"
 #include "support/fake_seller.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
@@ -83,7 +88,6 @@ using lwbtest::FakeMarketplace;
 // Each name is the one its request is recorded under (before any bracket).  Whoever
 // builds one deletes its line here and walks it below.
 const std::map<QString, QStringList> kNotBuiltYet = {
-    {"item specifics (issue 28)", {"cmdCatalogs_Click"}},
     {"specified nowhere yet (asked of the lead)", {"cmdDeposit_Click"}},
 };
 
@@ -621,6 +625,53 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
   EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+
+  // ---- A book tied to a catalogue product: File > New, a category whose product type
+  // the catalogue knows, its Catalogs button, a search with one hit, whose selling page
+  // the seller leaves by Cancel.  The product is stored, and the listing request names it.
+  lwbtest::FakeProducts products;
+  products.searchAttributes["1785"] = {{"1", "Title"}};
+  products.families = {{"1785", {{"P77", "Atlas of birds", "https://pictures.example/p77.jpg"}}}};
+  products.serve(market);
+  again.mnuAdd->trigger();
+  settle();
+  lwb::ListingEditor& book = *again.editor;
+  const qint64 bookId = book.txtID->text().toLongLong();
+  again.SSTab1->setCurrentIndex(1);
+  QTest::keyClicks(book.txtShortDescription, "Atlas of birds");
+  QTest::keyClicks(book.txtDescription, "A field guide with colour plates.");
+  book.txtCategoryNumber->clear();
+  QTest::keyClicks(book.txtCategoryNumber, "267");
+  book.txtMinBid->clear();
+  QTest::keyClicks(book.txtMinBid, "12");
+  ASSERT_TRUE(book.cmdCatalogs->isVisible());
+  QTest::mouseClick(book.cmdCatalogs, Qt::LeftButton);
+  QPointer<lwb::frmCatalog> catalogue = qobject_cast<lwb::frmCatalog*>(QApplication::activeModalWidget());
+  ASSERT_TRUE(catalogue);
+  EXPECT_EQ(catalogue->cboProductType->currentText(), "Books");
+  catalogue->txtSearch->setText("birds");
+  QTest::mouseClick(catalogue->cmdGo, Qt::LeftButton);
+  if (auto* page = catalogue ? catalogue->findChild<lwb::frmCatalog2*>() : nullptr; page && page->isVisible())
+    QTest::mouseClick(page->cmdCancel, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(catalogue.isNull());
+  EXPECT_TRUE(db().scalar("SELECT XMLData FROM Items WHERE ID = ?", {bookId}).toString().contains("<ProdID>P77</ProdID>"));
+  lwb::DialogService::instance().clear();
+  onModal = [](QWidget* modal) {
+    auto* queue = qobject_cast<lwb::frmPreview*>(modal);
+    if (!queue || queue->busy() || !queue->cmdYes->isEnabled()) return;
+    QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
+  };
+  again.mnuStart->trigger();
+  settle();
+  onModal = {};
+  ASSERT_EQ(market.calls("AddItem").size(), 2u);
+  const FakeMarketplace::Call listed = market.calls("AddItem")[1];
+  EXPECT_EQ(listed.element("Title"), "Atlas of birds");
+  lwb::XmlDocument sent;
+  ASSERT_TRUE(sent.loadXml(QByteArray::fromStdString(listed.body)));
+  EXPECT_EQ(sent.selectSingleNode("//ProductInfo").attribute("id"), "P77");
+  EXPECT_EQ(sent.selectSingleNode("//AttributeSet").attribute("id"), "1785");
   expectOnlyWindowsNotBuiltYetRecord();
 }
 

@@ -187,7 +187,7 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
       {"Aux5Text20", "Agent"},       {"Aux3Text100", "Lone Star Title"}};
   for (const auto& [column, value] : property) EXPECT_EQ(field(id, column).toString(), value.toString()) << column;
 
-  // Other vehicles: only the gift icon (number 10, after the gap at 11 the rows differ).
+  // Other vehicles: only the gift icon.
   id = showListing({{"CategoryNumber", 6038}, {"Aux1Text20", "keep"}});
   open([](frmAdditionalAttributes& w) {
     pick(w.ssdbcboGiftIcon, QStringLiteral("Cool Item"));
@@ -241,9 +241,10 @@ TEST_F(AttributesWindowTest, AVehicleOf1981OrLaterNeedsAVin) {
     });
     EXPECT_EQ(field(id, c.category == 6001 ? "Aux1Num" : "Aux2Num").toInt(), c.saved ? QString(c.year).toInt() : 0);
     EXPECT_EQ(boxes().size(), c.saved ? 0 : 1);
-    if (!c.saved)
+    if (!c.saved) {
       EXPECT_EQ(boxes().first().text, "You must enter a valid VIN (Vehicle Identification Number) for all vehicles "
                                       "with a motor year of 1981 or later.");
+    }
   }
 }
 

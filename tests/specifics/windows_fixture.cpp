@@ -1,6 +1,8 @@
 #include "windows_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,6 +65,27 @@ void WindowsFixture::whenModal(std::function<void(QWidget* window)> work) {
     timer->stop();
     timer->deleteLater();
     work(modal);
+  });
+  timer->start(10);
+}
+
+void WindowsFixture::whenModalWindow(std::function<bool(QWidget* window)> matches,
+                                     std::function<void(QWidget* window)> work, int timeoutMs) {
+  auto* timer = new QTimer(qApp);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, matches, work, timeoutMs] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && matches(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      work(modal);
+    } else if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "The awaited modal window did not come.";
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
   });
   timer->start(10);
 }

@@ -24,6 +24,16 @@ class WindowsFixture : public LwbTest {
   static QVariant field(qint64 id, const QString& column);
   // Runs work once the next modal window has opened (from the event loop).
   static void whenModal(std::function<void(QWidget* window)> work);
+  // Runs work once a modal window of type T is on top (from the event loop).  When none
+  // comes within timeoutMs the test fails and the modal window on top is rejected, so
+  // that no test waits for ever on a window that nobody answers.
+  template <class T>
+  static void whenModalOf(std::function<void(T& window)> work, int timeoutMs = 15000) {
+    whenModalWindow([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                    [work](QWidget* w) { work(*qobject_cast<T*>(w)); }, timeoutMs);
+  }
+  static void whenModalWindow(std::function<bool(QWidget* window)> matches, std::function<void(QWidget* window)> work,
+                              int timeoutMs);
 
   std::unique_ptr<QWidget> host;   // the editor's window
   lwb::ListingEditor* editor = nullptr;
