@@ -3,12 +3,15 @@
 // on the offscreen platform:
 //   OpenAllListings   the all-listings view opened and its first screen of the grid
 //                     painted (target under 300 ms);
+//   FirstSortedView   the first sort by title: the title's index made (once for a
+//                     database) and the sorted listings shown as below;
 //   OpenSortedView    the listings sorted by title, descending and ascending in turn,
 //                     through the sort box and its Sort button, and the first screen
 //                     painted (target under 300 ms at 1,000,000 listings);
 //   ScrollPages       the grid scrolled from top to bottom a page at a time, each page
 //                     painted: the slowest page (target under 20 ms), the mean, the
-//                     median and the 99th percentile;
+//                     median and the 99th percentile; the slowest and the 99th percentile
+//                     in this thread's CPU time too (what the page cost without waits);
 //   peak_rss_mb       the process's peak memory with the listings open (target under
 //                     200 MB), reported with ScrollPages;
 //   FindText          Find of a title text that only a listing near the end holds, from
@@ -33,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QElapsedTimer>
 #include <QCheckBox>
@@ -78,45 +82,73 @@ void OpenAllListings(benchmark::State& state) {
 }
 BENCHMARK(OpenAllListings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void OpenSortedView(benchmark::State& state) {
-  const int title = window->cmbSortOrder->findText(lwb::LoadResString(1002));
-  bool ascending = false;
-  for (auto _ : state) {
-    window->cmbSortOrder->setCurrentIndex(title);
-    window->ctPushAscDes->setChecked(ascending);
-    QElapsedTimer timer;
-    timer.start();
-    window->cmdSort_Click();
-    window->SSDBGridMV->viewport()->repaint();
-    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    ascending = !ascending;
-  }
-  state.counters["rows"] = window->SSDBGridMV->Rows();
-  // Back to the order the other benchmarks expect.
+// Sorts by title, ascending or not, and paints the first screen: the time it took.
+double sortByTitle(bool ascending) {
+  window->cmbSortOrder->setCurrentIndex(window->cmbSortOrder->findText(lwb::LoadResString(1002)));
+  window->ctPushAscDes->setChecked(ascending);
+  QElapsedTimer timer;
+  timer.start();
+  window->cmdSort_Click();
+  window->SSDBGridMV->viewport()->repaint();
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Back to the order the other benchmarks expect.
+void sortById() {
   window->cmbSortOrder->setCurrentIndex(window->cmbSortOrder->findText(QStringLiteral("ID")));
   window->ctPushAscDes->setChecked(true);
   window->cmdSort_Click();
 }
+
+void FirstSortedView(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(sortByTitle(true));
+  state.counters["rows"] = window->SSDBGridMV->Rows();
+  sortById();
+}
+BENCHMARK(FirstSortedView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OpenSortedView(benchmark::State& state) {
+  bool ascending = false;
+  for (auto _ : state) {
+    state.SetIterationTime(sortByTitle(ascending));
+    ascending = !ascending;
+  }
+  state.counters["rows"] = window->SSDBGridMV->Rows();
+  sortById();
+}
 BENCHMARK(OpenSortedView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The CPU time this thread has used: on a busy machine a page's wall time also holds the
+// time other processes had the processor.
+qint64 threadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void ScrollPages(benchmark::State& state) {
   lwb::ListingsGrid* grid = window->SSDBGridMV;
   QScrollBar* bar = grid->verticalScrollBar();
   for (auto _ : state) {
     qint64 total = 0;
-    std::vector<qint64> times;
+    std::vector<qint64> times, cpuTimes;
     for (int value = 0;; value += bar->pageStep()) {
       QElapsedTimer timer;
+      const qint64 cpuBefore = threadCpuNs();
       timer.start();
       bar->setValue(value);
       grid->viewport()->repaint();
       const qint64 elapsed = timer.nsecsElapsed();
+      cpuTimes.push_back(threadCpuNs() - cpuBefore);
       times.push_back(elapsed);
       total += elapsed;
       if (value >= bar->maximum()) break;
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     const auto share = [&](double q) { return double(times[size_t(q * double(times.size() - 1))]) / 1e6; };
+    state.counters["slowest_page_cpu_ms"] = double(cpuTimes.back()) / 1e6;
+    state.counters["p99_page_cpu_ms"] = double(cpuTimes[size_t(0.99 * double(cpuTimes.size() - 1))]) / 1e6;
     state.SetIterationTime(double(total) / 1e9);
     state.counters["pages"] = double(times.size());
     state.counters["slowest_page_ms"] = double(times.back()) / 1e6;

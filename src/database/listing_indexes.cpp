@@ -1,6 +1,7 @@
 #include "database/listing_indexes.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "database/upgrade_common.h"
 
@@ -43,6 +44,12 @@ const QStringList& SortableListingFields() {
 namespace {
 
 const QString kItems = QStringLiteral("Items");
+// The field the default view is ordered by.
+const QString kDefaultOrder = QStringLiteral("ID");
+
+void createSortIndex(Database& db, const QString& field) {
+  db.createIndex(kItems, IndexDef{QStringLiteral("SortBy") + field, {field}});
+}
 
 struct PartialIndex {
   const char* name;
@@ -56,8 +63,7 @@ void CreateListingIndexes() {
   Database& db = Db();
   if (!db.tableExists(kItems)) return;
   const QList<IndexDef> existing = db.indexes(kItems);
-  // Lower case: index names, and the first field of each.  The table itself is in key
-  // order, but an index of the key is far smaller to read for the keys of a view.
+  // Lower case: index names, and the first field of each.
   QSet<QString> names, leading;
   for (const IndexDef& index : existing) {
     names << index.name.toLower();
@@ -69,17 +75,14 @@ void CreateListingIndexes() {
       {"FixStoreDuration", "ID", kStoreDurationTooShort},
       {"FixInspectionValue", "Aux10Text20", kInspectionValueOld},
   };
-  bool missing = false;
-  for (const QString& field : SortableListingFields())
-    missing |= !leading.contains(field.toLower());
+  bool missing = !leading.contains(kDefaultOrder.toLower());
   for (const PartialIndex& p : partial) missing |= !names.contains(QString::fromLatin1(p.name).toLower());
   if (!missing) return;
 
   AllOrNothing([&] {
-    for (const QString& field : SortableListingFields()) {
-      if (leading.contains(field.toLower()) || !db.fieldExists(kItems, field)) continue;
-      db.createIndex(kItems, IndexDef{QStringLiteral("SortBy") + field, {field}});
-    }
+    // The table itself is in key order, but an index of the key is far smaller to read
+    // for the keys of the default view.
+    if (!leading.contains(kDefaultOrder.toLower())) createSortIndex(db, kDefaultOrder);
     for (const PartialIndex& p : partial) {
       if (names.contains(QString::fromLatin1(p.name).toLower())) continue;
       // A field of the condition that is missing leaves this index to a later start.
@@ -89,6 +92,21 @@ void CreateListingIndexes() {
       });
     }
   });
+}
+
+void CreateSortIndex(const QString& field) {
+  // A field as a query names it: "[Group]" is the field Group.
+  const QString name = field.startsWith(u'[') && field.endsWith(u']') ? field.mid(1, field.size() - 2) : field;
+  const auto sortable = std::find_if(SortableListingFields().cbegin(), SortableListingFields().cend(),
+                                     [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+  if (sortable == SortableListingFields().cend()) return;
+  Database& db = Db();
+  const bool indexed = db.scalar(QStringLiteral(
+                                     "SELECT count(*) FROM pragma_index_list('Items') AS l, pragma_index_info(l.name) AS i "
+                                     "WHERE i.seqno = 0 AND l.partial = 0 AND i.name = ? COLLATE NOCASE"),
+                                 {*sortable})
+                           .toInt() > 0;
+  if (!indexed && db.fieldExists(kItems, *sortable)) createSortIndex(db, *sortable);
 }
 
 }  // namespace lwb

@@ -1,9 +1,9 @@
 #pragma once
 // Indexes of the listings table that keep the program quick however many listings a
-// seller keeps: one on each field the main window's sort box orders by (the key among
-// them), so a view reads its order from an index, and partial indexes that hold only
-// the listings a start's fix-up has to correct, so a start finds them without reading
-// every listing.
+// seller keeps: one on the field of the default view's order and one on each field the
+// main window's sort box orders by (made the first time a view is sorted by it), so a
+// view reads its order from an index, and partial indexes that hold only the listings a
+// start's fix-up has to correct, so a start finds them without reading every listing.
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +20,15 @@ extern const QString kInspectionValueOld;        // the inspection company's old
 // The fields the sort box orders by, as the listings table names them.
 const QStringList& SortableListingFields();
 
-// Makes the indexes the listings table lacks (an upgrade step; a field that is missing
-// gets none, and the next start tries again).
+// Makes the indexes the listings table lacks, but those of the sort box's other fields
+// (an upgrade step; a field that is missing gets none, and the next start tries again).
+// Each such index costs one pass over every listing: an upgrade makes only those a start
+// and the default view need.
 void CreateListingIndexes();
+
+// Makes the index of a sort box field when the listings table has none led by it: the
+// first view sorted by the field costs one index build, every later one reads the index.
+// Throws DbError when the index cannot be made (the view is then sorted without it).
+void CreateSortIndex(const QString& field);
 
 }  // namespace lwb

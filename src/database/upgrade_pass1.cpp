@@ -499,15 +499,13 @@ void UpdateDatabase() {
       Try([] { GetCategoryServices().FillAttributeTypesTable(); });
     StartupTrace(QStringLiteral("Themes"));
     if (!m.table(QStringLiteral("Themes"))) Try(CreateThemesTable);
-  });
-  // Outside the pass's transaction: a theme file is retired only once its themes are
-  // safely stored.
-  StartupTrace(QStringLiteral("Theme files"));
-  ConvertThemeFiles();
-  InOneTransaction([&] {
     RunMiddleSteps(m);
     RunLastSteps(m);
   });
+  // After the pass's transaction: a theme file is retired only once its themes are
+  // safely stored.
+  StartupTrace(QStringLiteral("Theme files"));
+  ConvertThemeFiles();
 }
 
 }  // namespace lwb

@@ -1,7 +1,5 @@
 #include "imports/fleetlotcsv.h"
 
-#include <algorithm>
-
 #include "platform/ansi.h"
 
 namespace lwb {
@@ -40,27 +38,26 @@ QStringList FleetlotColumnNames(const QString& headerLine) {
   return cleaned.split(u',');
 }
 
-QString SplitCsvLine(const QString& line) {
+QString SplitCsvLine(QString line) {
   const qsizetype first = line.indexOf(u'"');
   if (first < 0) return line;
   const qsizetype second = line.indexOf(u'"', first + 1);
   if (second < 0) return line;
-  QString out = line;
   for (qsizetype i = first; i <= second; ++i)
-    if (out[i] == u',') out[i] = u'|';
-  out[first] = u' ';
-  out[second] = u' ';
-  return out;
+    if (line[i] == u',') line[i] = u'|';
+  line[first] = u' ';
+  line[second] = u' ';
+  return line;
 }
 
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
-  const auto header = readLine();
-  if (!header) return status_ = Status::Unreadable;   // an empty file, or a read failure
+  // An empty file, or a read failure.
+  if (!readLine()) return status_ = Status::Unreadable;
   // The export ends every line: a header that runs into the end of the file was cut.
   if (!lineEnded_) return status_ = Status::BadHeader;
-  columns_ = FleetlotColumnNames(*header);
+  columns_ = FleetlotColumnNames(line_);
   for (const QString& name : std::as_const(columns_))
     if (!IsXmlElementName(name)) return status_ = Status::BadHeader;
   return status_ = Status::Ok;
@@ -68,36 +65,40 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
 
 int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
 
-std::optional<QString> FleetlotCsvReader::readLine() {
+bool FleetlotCsvReader::readLine() {
+  // The line's text goes into line_, whose memory serves every line: a line longer than
+  // any before grows it once, and the buffer of the file's bytes keeps to one read.
+  line_.resize(0);
   for (;;) {
-    // What was searched before a read is not searched again: a long line costs its length.
-    const qsizetype cr = buffer_.indexOf('\r', std::max(at_, searched_));
-    // A CR at the very end of the buffer may be followed by the LF of the next chunk.
+    const qsizetype cr = buffer_.indexOf('\r', at_);
+    // A CR at the very end of the buffer may be followed by the LF of the next read.
     if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
-      QString line = FromAnsi(QByteArrayView(buffer_).sliced(at_, cr - at_));
+      AppendAnsi(line_, QByteArrayView(buffer_).sliced(at_, cr - at_));
       at_ = cr + 1;
       if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
       ++lineNumber_;
       lineEnded_ = true;
-      return line;
+      return true;
     }
     if (atEnd_) {
-      if (at_ >= buffer_.size()) return std::nullopt;
-      QString line = FromAnsi(QByteArrayView(buffer_).sliced(at_));
+      if (at_ >= buffer_.size() && line_.isEmpty()) return false;
+      AppendAnsi(line_, QByteArrayView(buffer_).sliced(at_));
       at_ = buffer_.size();
       ++lineNumber_;
       lineEnded_ = false;
-      return line;
+      return true;
     }
-    // The next search starts where this one stopped (at a CR that waits for its LF).
-    searched_ = (cr >= 0 ? cr : buffer_.size()) - at_;
-    buffer_.remove(0, at_);
+    // No line end yet: what the buffer holds joins the line (but a CR at its end, which
+    // waits for the next read), and the buffer starts again.
+    const qsizetype held = cr >= 0 ? cr : buffer_.size();
+    AppendAnsi(line_, QByteArrayView(buffer_).sliced(at_, held - at_));
+    buffer_.remove(0, held);
     at_ = 0;
     const QByteArray more = file_.read(kChunk);
     if (more.isEmpty()) {
       if (file_.error() != QFileDevice::NoError) {
         status_ = Status::Unreadable;
-        return std::nullopt;
+        return false;
       }
       atEnd_ = true;
     }
@@ -107,13 +108,13 @@ std::optional<QString> FleetlotCsvReader::readLine() {
 
 std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
   if (status_ != Status::Ok) return std::nullopt;
-  for (;;) {
-    const auto line = readLine();
-    if (!line) return std::nullopt;
-    if (line->isEmpty()) continue;
+  while (readLine()) {
+    if (line_.isEmpty()) continue;
     Row row;
     row.lineNumber = lineNumber_;
-    const QStringList fields = SplitCsvLine(*line).split(u',');
+    // The quoted span is marked in place; the values are the only copies of the text.
+    line_ = SplitCsvLine(std::move(line_));
+    const QList<QStringView> fields = QStringView(line_).split(u',');
     const qsizetype count = columns_.size();
     if (fields.size() < count) {
       row.error = QStringLiteral("The line has %1 fields where the header names %2 columns.")
@@ -129,9 +130,10 @@ std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
       }
     row.values.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-      row.values << (fields[i] == u"~" ? QString() : QString(fields[i]).replace(u'|', u','));
+      row.values << (fields[i] == u"~" ? QString() : fields[i].toString().replace(u'|', u','));
     return row;
   }
+  return std::nullopt;
 }
 
 }  // namespace lwb

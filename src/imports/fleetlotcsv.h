@@ -21,7 +21,7 @@ QStringList FleetlotColumnNames(const QString& headerLine);
 bool IsXmlElementName(const QString& name);
 // The line with the commas of its first quoted span turned into "|" and that span's
 // quote marks into blanks; unchanged without a pair of quote marks.
-QString SplitCsvLine(const QString& line);
+QString SplitCsvLine(QString line);
 
 class FleetlotCsvReader {
  public:
@@ -51,12 +51,13 @@ class FleetlotCsvReader {
   Status status() const { return status_; }
 
  private:
-  std::optional<QString> readLine();
+  // Reads the next line into line_; false at the end of the file or after a read failure.
+  bool readLine();
 
   QFile file_;
   QByteArray buffer_;
+  QString line_;
   qsizetype at_ = 0;
-  qsizetype searched_ = 0;   // buffer_ from at_ up to here holds no line end
   bool atEnd_ = false;
   bool lineEnded_ = false;   // the line read last ended with CR (the file's last may not)
   qint64 lineNumber_ = 0;

@@ -15,6 +15,7 @@
 #include "core/license.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "database/listing_indexes.h"
 #include "editor/listingcopies.h"
 #include "editor/listingeditor.h"
 #include "maintenance/maintenance.h"
@@ -257,6 +258,12 @@ void frmItems::cmdSort_Click() {
   s.SqlText += QStringLiteral("ORDER BY ") + field + u' ';
   s.SqlText += ctPushAscDes->isChecked() ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;");
   s.ViewSql = s.SqlText;
+  // The first view sorted by a field makes the field's index; a database that cannot
+  // take it now still shows the view, sorted without it.
+  try {
+    CreateSortIndex(field);
+  } catch (const DbError&) {
+  }
   step([&] { ReopenListings(); });
   step([&] { SSDBGridMV->reload(); });
   step([&] { FindListing(ItemsRs(), id); });

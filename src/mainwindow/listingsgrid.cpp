@@ -142,24 +142,10 @@ QList<int> ListingsGrid::selectedColumns() const {
 void ListingsGrid::setColumnSelected(int index, bool selected) { model_->setColumnSelected(index, selected); }
 
 void ListingsGrid::reload() {
-  std::vector<qint64> keys;
-  Recordset* rs = lwb::State().ViewRecordset.get();
-  if (rs) {
+  std::shared_ptr<const std::vector<qint64>> keys;
+  if (Recordset* rs = lwb::State().ViewRecordset.get()) {
     try {
-      // Walk the keys and put the recordset back where it stood.
-      const bool bof = rs->BOF(), eof = rs->EOF();
-      std::optional<qint64> current;
-      if (!bof && !eof && rs->AbsolutePosition() >= 0) current = rs->Bookmark();
-      keys.reserve(size_t(rs->RecordCount()));
-      if (rs->RecordCount() > 0) {
-        for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) keys.push_back(rs->Bookmark());
-        if (current) {
-          rs->setBookmark(*current);
-        } else if (bof) {
-          rs->MoveFirst();
-          rs->MovePrevious();
-        }   // else it stands after its last row, as it did
-      }
+      keys = rs->Bookmarks();
     } catch (const std::exception&) {
       // A closed recordset shows no rows.
     }

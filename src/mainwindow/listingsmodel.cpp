@@ -203,15 +203,15 @@ void ListingsModel::setColumnSelected(int column, bool selected) {
 
 QString ListingsModel::cellText(int row, int column) const {
   const Block& b = block(row / kBlockRows);
-  const auto values = b.rows.constFind(keys_[size_t(row)]);
+  const auto values = b.rows.constFind(keyAt(row));
   const int field = fieldOfColumn_[size_t(column)];
   const QVariant value = field >= 0 && values != b.rows.cend() ? values->value(field) : QVariant();
   return exportedText(KindOf(columns_[column]), value, lookups_, currentFormat());
 }
 
-void ListingsModel::setKeys(std::vector<qint64> keys) {
+void ListingsModel::setKeys(std::shared_ptr<const std::vector<qint64>> keys) {
   beginResetModel();
-  keys_ = std::move(keys);
+  keys_ = keys ? std::move(keys) : std::make_shared<const std::vector<qint64>>();
   rowOf_.reset();
   blocks_.clear();
   recent_.clear();
@@ -219,14 +219,14 @@ void ListingsModel::setKeys(std::vector<qint64> keys) {
 }
 
 int ListingsModel::rowOf(qint64 key) const {
-  if (!rowOf_) rowOf_ = std::make_unique<KeyPositions>(keys_);
+  if (!rowOf_) rowOf_ = std::make_unique<KeyPositions>(*keys_);
   return rowOf_->find(key);
 }
 
 void ListingsModel::dropCache() {
   blocks_.clear();
   recent_.clear();
-  if (!keys_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  if (!keys_->empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void ListingsModel::refreshRow(qint64 key) {
@@ -240,7 +240,7 @@ void ListingsModel::refreshRow(qint64 key) {
 }
 
 int ListingsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(keys_.size());
+  return parent.isValid() ? 0 : int(keys_->size());
 }
 
 int ListingsModel::columnCount(const QModelIndex& parent) const {
@@ -296,7 +296,7 @@ const ListingsModel::Block& ListingsModel::block(int index) const {
   QVariantList keys;
   keys.reserve(kBlockRows);
   const size_t first = size_t(index) * kBlockRows;
-  for (size_t i = first; i < std::min(keys_.size(), first + kBlockRows); ++i) keys << keys_[i];
+  for (size_t i = first; i < std::min(keys_->size(), first + kBlockRows); ++i) keys << (*keys_)[i];
   readRows(std::move(keys), kBlockRows, b.rows);
   return b;
 }
@@ -387,7 +387,7 @@ QVariant ListingsModel::data(const QModelIndex& index, int role) const {
       QVariant value;
       if (field >= 0) {
         const Block& b = block(index.row() / kBlockRows);
-        const auto row = b.rows.constFind(keys_[size_t(index.row())]);
+        const auto row = b.rows.constFind(keyAt(index.row()));
         if (row != b.rows.cend()) value = row->value(field);
       }
       if (role == Qt::CheckStateRole) return isTicked(value) ? Qt::Checked : Qt::Unchecked;

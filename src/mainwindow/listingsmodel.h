@@ -44,10 +44,11 @@ class ListingsModel : public QAbstractTableModel {
   bool columnSelected(int column) const { return selectedColumns_.contains(column); }
   void setColumnSelected(int column, bool selected);
 
-  // Replaces the rows by these keys, in this order, and drops the cached rows.
-  void setKeys(std::vector<qint64> keys);
-  const std::vector<qint64>& keys() const { return keys_; }
-  qint64 keyAt(int row) const { return keys_[size_t(row)]; }
+  // Replaces the rows by these keys, in this order (shared, not copied: they do not
+  // change), and drops the cached rows.
+  void setKeys(std::shared_ptr<const std::vector<qint64>> keys);
+  const std::vector<qint64>& keys() const { return *keys_; }
+  qint64 keyAt(int row) const { return (*keys_)[size_t(row)]; }
   // The row of a key; -1 when the grid has no such row.
   int rowOf(qint64 key) const;
   // Drops the cached rows, so the rows shown are read again.
@@ -99,7 +100,7 @@ class ListingsModel : public QAbstractTableModel {
 
   QList<GridColumn> columns_;
   QSet<int> selectedColumns_;
-  std::vector<qint64> keys_;
+  std::shared_ptr<const std::vector<qint64>> keys_ = std::make_shared<const std::vector<qint64>>();
   mutable std::unique_ptr<KeyPositions> rowOf_;   // made on first use
   QStringList fields_;                        // Items fields the columns show, as stored
   std::vector<int> fieldOfColumn_;            // index into fields_, -1 when none

@@ -14,16 +14,26 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-}  // namespace
-
-QString FromAnsi(QByteArrayView bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
-  QChar* out = text.data();
+// Writes the bytes' characters from `out` on.
+void decodeAnsi(QByteArrayView bytes, QChar* out) {
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
   }
+}
+
+}  // namespace
+
+QString FromAnsi(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  decodeAnsi(bytes, text.data());
   return text;
+}
+
+void AppendAnsi(QString& text, QByteArrayView bytes) {
+  const qsizetype at = text.size();
+  text.resize(at + bytes.size());
+  decodeAnsi(bytes, text.data() + at);
 }
 
 QString FromUtf8OrAnsi(const QByteArray& bytes) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 
@@ -230,6 +231,9 @@ class Recordset {
 
   qint64 Bookmark() const;            // NoCurrentRecord when there is no current row
   void setBookmark(qint64 key);       // NotInCollection when the key is not in the set
+  // The bookmarks of every row of the set in its order, read in one call without moving;
+  // they stay as they are whatever the set does afterwards.
+  std::shared_ptr<const std::vector<qint64>> Bookmarks() const;
   qint64 LastModified() const;        // key of the row last added or changed
 
   QStringList fieldNames() const;

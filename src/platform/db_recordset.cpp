@@ -301,10 +301,12 @@ bool Recordset::Impl::find(const QString& condition, const QVariantList& findPar
   const auto inRows = [this](int p) { return p >= 0 && p < size(); };
   int best = -1;
   // The rows nearest `from` are tried first, by their keys, in runs that grow fourfold,
-  // so a match costs about its distance.  Runs try at most an eighth of the rows (the
-  // first run aside); then one pass over the table finds the nearest match among the rest.
+  // so a match costs about its distance.  Runs try at most a thirty-second of the rows
+  // (the first run aside): a row read by its key costs about twice a row of a pass, so a
+  // match far away costs little more than the one pass over the table that then finds
+  // the nearest match among the rest.
   int p = from;
-  const int budget = size() / 8;
+  const int budget = size() / 32;
   for (int run = kFirstFindRun, tried = 0; best < 0 && inRows(p) && (tried == 0 || tried + run <= budget);
        tried += run, run = std::min(run * 4, kLastFindRun)) {
     QVariantList runParams = findParams;
@@ -472,6 +474,17 @@ void Recordset::setBookmark(qint64 key) {
   if (p < 0 || d->isGone(p))
     fail(DbErrorKind::NotInCollection, QStringLiteral("Not a valid bookmark: %1.").arg(key));
   d->moveTo(p, 0);
+}
+
+std::shared_ptr<const std::vector<qint64>> Recordset::Bookmarks() const {
+  d->ensureOpen();
+  // The set's own keys, shared: a row added later goes into a copy of them (AddNew).
+  if (d->keyed && d->goneCount == 0) return {d->list, &d->list->keys};
+  auto bookmarks = std::make_shared<std::vector<qint64>>();
+  bookmarks->reserve(size_t(d->live()));
+  for (int p = 0; p < d->size(); ++p)
+    if (!d->isGone(p)) bookmarks->push_back(d->keyed ? d->keys()[size_t(p)] : p);
+  return bookmarks;
 }
 
 qint64 Recordset::LastModified() const {

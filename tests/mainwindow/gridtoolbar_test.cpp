@@ -209,7 +209,9 @@ TEST_F(GridToolbarTest, ALayoutNameIsCleanedCheckedAndConfirmed) {
     dialog.txtNewGridLayout->setText(QString::fromUtf8(c.typed));
     dialog.cmdOK->click();
     EXPECT_EQ(State().NewLayoutName, QString::fromUtf8(c.accepted));
-    if (*c.accepted) EXPECT_EQ(dialog.txtNewGridLayout->text(), QString::fromUtf8(c.accepted));   // the cleaned name
+    if (*c.accepted) {
+      EXPECT_EQ(dialog.txtNewGridLayout->text(), QString::fromUtf8(c.accepted));   // the cleaned name
+    }
     EXPECT_EQ(dialog.isVisible(), !*c.accepted);   // stays open for another name
     const QString title = shown().isEmpty() ? QString() : shown().last().title;
     EXPECT_EQ(title, QString::fromUtf8(c.title));

@@ -252,6 +252,49 @@ TEST_F(RecordsetTest, DeletedRowIsGoneAndMoveNextGoesToTheNextRow) {
   EXPECT_DB_ERROR(rs->MoveFirst(), DbErrorKind::NoCurrentRecord);
 }
 
+TEST_F(RecordsetTest, BookmarksListTheRowsInOrderWithoutMoving) {
+  for (const auto& [title, price] : {std::pair{"d", 4.0}, {"b", 2.0}, {"a", 1.0}, {"c", 3.0}, {"b", 5.0}})
+    add(title, price);
+  // The bookmarks a walk from the first row gives, one by one.
+  const auto walked = [](Recordset& rs) {
+    std::vector<qint64> keys;
+    if (rs.RecordCount() > 0)
+      for (rs.MoveFirst(); !rs.EOF(); rs.MoveNext()) keys.push_back(rs.Bookmark());
+    return keys;
+  };
+  for (const QString sql : {"Items", "SELECT * FROM Items ORDER BY Title DESC",
+                            "SELECT Title, count(*) AS n FROM Items GROUP BY Title"}) {
+    SCOPED_TRACE(sql.toStdString());
+    auto rs = db->openRecordset(sql);
+    const std::vector<qint64> all = walked(*rs);
+    ASSERT_EQ(all.size(), size_t(rs->RecordCount()));
+    rs->setAbsolutePosition(1);
+    EXPECT_EQ(*rs->Bookmarks(), all);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+  }
+  // Rows deleted through the recordset are left out; a row added afterwards does not
+  // change the bookmarks taken before.
+  auto sorted = db->openRecordset("SELECT * FROM Items ORDER BY Title DESC");
+  const std::vector<qint64> all = walked(*sorted);
+  ASSERT_EQ(all.size(), 5u);
+  const auto before = sorted->Bookmarks();
+  sorted->AddNew();
+  sorted->setValue("Title", "e");
+  sorted->Update();
+  EXPECT_EQ(*before, all);
+  EXPECT_EQ(sorted->Bookmarks()->size(), 6u);
+  sorted->setAbsolutePosition(1);
+  sorted->Delete();
+  sorted->MoveLast();
+  sorted->Delete();
+  EXPECT_EQ(*sorted->Bookmarks(), (std::vector<qint64>{all[0], all[2], all[3], all[4]}));
+  EXPECT_EQ(walked(*sorted), *sorted->Bookmarks());
+  auto empty = db->openRecordset("SELECT * FROM Items WHERE Price > 10");
+  EXPECT_TRUE(empty->Bookmarks()->empty());
+  empty->Close();
+  EXPECT_DB_ERROR(empty->Bookmarks(), DbErrorKind::ObjectInvalid);
+}
+
 TEST_F(RecordsetTest, FindFollowsTheRecordsetOrderAndKeepsThePositionOnNoMatch) {
   // IDs 1..5 with titles e d c b a: title order is 5 4 3 2 1.
   for (const char* t : {"e", "d", "c", "b", "a"}) add(t, t[0] == 'a' ? 50 : 10);
