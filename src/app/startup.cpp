@@ -41,6 +41,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "specifics/catalogueproduct.h"
+#include "specifics/frmcategory.h"
 #include "submission/catalogue.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
@@ -340,6 +341,9 @@ void connectMaintenance() {
   n.importCollection = [] { Form<frmItems>().mnuFileBWImport->trigger(); };
   // Archive and restore close the theme editor first; it asks about unsaved changes.
   SetDatabaseWindowCloser(QStringLiteral("frmAdStudio"), CloseThemeEditor);
+  // The category dialog is kept between openings, bound to the connection it was made
+  // with: a restored database gets a new one.
+  SetDatabaseWindowCloser(QStringLiteral("frmCategory"), [] { Unload<frmCategory>(); });
 }
 
 // Registers the control libraries that come with the program: those in the folder

@@ -32,6 +32,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "specifics/frmcategory.h"
 #include "support/fixture.h"
 
 namespace {
@@ -627,14 +628,16 @@ TEST_F(StartupTest, TheStartRemovesWhatAKilledArchiveLeft) {
 }
 
 // Backup Now and Restore Now close the database windows first: the theme editor goes,
-// after asking about its changes.
-TEST_F(StartupTest, TheThemeEditorIsADatabaseWindow) {
+// after asking about its changes, and so does the category dialog kept between openings.
+TEST_F(StartupTest, TheThemeEditorAndTheCategoryDialogAreDatabaseWindows) {
   usedProgramFolder();
   ASSERT_FALSE(startEnds());
   lwb::Form<lwb::frmAdStudio>().blnThemeChanged = true;
+  lwb::Form<lwb::frmCategory>();
   lwb::DialogService::instance().queueAnswer(lwb::vbNo);
   lwb::CloseDatabaseWindows();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmAdStudio>());
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmCategory>());
   ASSERT_EQ(shown().size(), 1);
   EXPECT_EQ(shown()[0].text, lwb::LoadResString(291));
 }
