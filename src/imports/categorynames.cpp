@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controls/category/members.h"
 #include "core/state.h"
 #include "platform/controls.h"
 #include "platform/db.h"
@@ -11,12 +12,7 @@ namespace lwb {
 
 namespace {
 
-// Members of the category picker control.
-constexpr int kCatNumberLookup = 0x68030005;
-constexpr int kCatDatabase = 0x68030008;
-constexpr int kCategoryDelimiter = 0x6803000E;
-constexpr int kStart = 0x60030009;
-constexpr int kGetCategoryName = 0x6003000D;
+using namespace category;
 
 // A hidden window holding the picker, bound to the program's database connection with
 // ":" between the names.  It is bound again when the program's connection has changed

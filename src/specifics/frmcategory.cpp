@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "controls/category/members.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -28,17 +29,7 @@ namespace lwb {
 
 namespace {
 
-// Members of the category picker control.
-constexpr int kAddedWidth = 0x68030001;
-constexpr int kCatName = 0x68030003;
-constexpr int kCatNumberLookup = 0x68030005;
-constexpr int kCatDatabase = 0x68030008;
-constexpr int kCategoryDelimiter = 0x6803000E;
-constexpr int kStart = 0x60030009;
-constexpr int kCategoryName = 0x6003000B;
-constexpr int kCategoryNumber = 0x6003000C;
-constexpr int kGetCategoryName = 0x6003000D;
-constexpr int kFillInCategoryBoxes = 0x6003000F;
+using namespace category;
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kSimpleHeight = 3750;     // twips

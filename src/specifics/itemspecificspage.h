@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "controls/htmlqzv/members.h"
+
 class QWidget;
 
 namespace lwb {
@@ -25,15 +27,8 @@ HostedControl* MakeItemSpecificsControl(QWidget* parent);
 
 // Members of the control.
 namespace attspage {
-inline constexpr int kAttributesXSL = 0x68030000;
-inline constexpr int kAttributesXML = 0x68030001;
-inline constexpr int kSelectedNode = 0x68030002;
-inline constexpr int kValidationError = 0x68030003;
-inline constexpr int kProdID = 0x68030004;
-inline constexpr int kProOrBasic = 0x68030005;
-inline constexpr int kDisplay = 0x60030006;
-inline constexpr int kSaveData = 0x6003000C;
-inline constexpr int kBasic = 2;
+using namespace htmlqzv;
+inline constexpr int kBasic = htmlqzv::Basic;
 }  // namespace attspage
 
 // Sets the control's page: definitions, values, style sheet, then Display.  The

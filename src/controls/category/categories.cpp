@@ -20,6 +20,7 @@
 #include <cmath>
 #include <sqlite3.h>
 
+#include "controls/category/members.h"
 #include "controls/category/picker_layout.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -27,25 +28,6 @@
 namespace lwb::category {
 
 namespace {
-
-enum Member : int {
-  kTopBottomPad = 0x68030000,
-  kAddedWidth = 0x68030001,
-  kLeftRightPad = 0x68030002,
-  kCatName = 0x68030003,
-  kCatNameLookup = 0x68030004,
-  kCatNumberLookup = 0x68030005,
-  kFile2Location = 0x68030006,
-  kFile1Location = 0x68030007,
-  kCatDatabase = 0x68030008,
-  kCategoryDelimiter = 0x6803000E,
-  kStart = 0x60030009,
-  kAbout = 0x6003000A,
-  kCategoryName = 0x6003000B,
-  kCategoryNumber = 0x6003000C,
-  kGetCategoryName = 0x6003000D,
-  kFillInCategoryBoxes = 0x6003000F,
-};
 
 constexpr int kLists = 6;
 constexpr int kDefaultPad = 5;
