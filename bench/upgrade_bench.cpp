@@ -58,8 +58,7 @@ const QString& WholeFile() {
     const QString file = PathOf(QStringLiteral("whole.db"));
     QFile::copy(BaseFile(), file);
     State().AppDatabase = Database::open(file);
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
+    lwb::UpgradeDatabase();
     State().AppDatabase.reset();
     return file;
   }();
@@ -80,8 +79,7 @@ void RunPasses(benchmark::State& state, const QString& source) {
     state.PauseTiming();
     OpenCopy(source);
     state.ResumeTiming();
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
+    lwb::UpgradeDatabase();
   }
   State().AppDatabase.reset();
 }

@@ -427,8 +427,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
     readAccountAndSite();
     SetCountryBehavior();
     StartupTrace(QStringLiteral("before upgrade"));
-    services.updateDatabase();
-    services.updateDatabase2();
+    UpgradeDatabase(services.updateDatabase, services.updateDatabase2);
     StartupTrace(QStringLiteral("after upgrade"));
     readLastTransactionsDate();
     s.CurrencySymbol = QStringLiteral("$");

@@ -1,5 +1,7 @@
 #include "database/upgrade_common.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 
 #include "core/state.h"
@@ -11,6 +13,13 @@
 namespace lwb {
 
 void StartupTrace(const QString&) {}
+
+void UpgradeDatabase(const std::function<void()>& pass1, const std::function<void()>& pass2) {
+  upgrade::InOneTransaction([&] {
+    pass1();
+    pass2();
+  });
+}
 
 namespace upgrade {
 
@@ -49,6 +58,7 @@ struct DeferredFills {
   bool open = false;
   QList<DeferredFill> fills;
   QList<DeferredUpdate> updates;
+  QList<std::function<void()>> afterRun;
 };
 
 DeferredFills& Deferred() {
@@ -114,9 +124,42 @@ void UpdateListings(const QString& field, const QString& value, const QString& c
   Db().execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(field), value, condition));
 }
 
-void OpenDeferredFills() { Deferred() = {true, {}, {}}; }
+namespace {
+
+// Makes an update on its own, touching only its own listings; one that fails is passed
+// over, as it would have been outside a run.
+void MakeUpdate(const DeferredUpdate& u) {
+  Try([&] {
+    Db().execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(u.field), u.value, u.condition));
+  });
+}
+
+}  // namespace
+
+void MakeDeferredUpdatesOf(const QStringList& fields) {
+  QList<DeferredUpdate>& updates = Deferred().updates;
+  for (qsizetype i = 0; i < updates.size();) {
+    if (fields.contains(updates[i].field, Qt::CaseInsensitive))
+      MakeUpdate(updates.takeAt(i));
+    else
+      ++i;
+  }
+}
+
+void OpenDeferredFills() { Deferred() = {.open = true}; }
 
 void CloseDeferredFills() { Deferred() = {}; }
+
+bool DeferredFillsOpen() { return Deferred().open; }
+
+void AfterRun(std::function<void()> work) {
+  if (Deferred().open)
+    Deferred().afterRun << std::move(work);
+  else
+    work();
+}
+
+QList<std::function<void()>> TakeAfterRun() { return std::exchange(Deferred().afterRun, {}); }
 
 void MakeDeferredFills() {
   Database& db = Db();
@@ -130,12 +173,8 @@ void MakeDeferredFills() {
     if (db.fieldExists(items, update.field)) updates << update;
   Deferred().updates.clear();
   if (fills.isEmpty()) {
-    // No pass over every listing: each update touches only its own listings, and one that
-    // fails is passed over, as it would have been on its own.
-    for (const DeferredUpdate& u : updates)
-      Try([&] {
-        db.execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(u.field), u.value, u.condition));
-      });
+    // No pass over every listing.
+    for (const DeferredUpdate& u : updates) MakeUpdate(u);
     return;
   }
   AllOrNothing([&] {

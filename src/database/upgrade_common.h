@@ -1,5 +1,7 @@
 #pragma once
 // Pieces shared by the two upgrade passes.
+#include <functional>
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -57,6 +59,9 @@ void AddFields(const QString& table, const QList<NewField>& fields);
 // pass over the listings when the run has fills, else on its own, touching only those
 // listings (through an index that serves the condition, where there is one).
 void UpdateListings(const QString& field, const QString& value, const QString& condition);
+// Makes the deferred updates of the run that set one of these fields now, each on its
+// own: for a step that reads the fields.
+void MakeDeferredUpdatesOf(const QStringList& fields);
 
 // The deferred fills of a run: opened and closed by InOneTransaction.
 void OpenDeferredFills();
@@ -64,6 +69,14 @@ void OpenDeferredFills();
 // own defaults.  Throws DbError.
 void MakeDeferredFills();
 void CloseDeferredFills();
+bool DeferredFillsOpen();
+
+// Work that must wait for the commit of the run of steps it is part of (converting files
+// whose contents the run stores, building indexes the run's fills would otherwise keep up
+// to date): it runs after the outermost run ends, or at once outside a run.
+void AfterRun(std::function<void()> work);
+// Takes the work waiting for the run's end.
+QList<std::function<void()>> TakeAfterRun();
 
 // Runs one piece of work, passing a database failure over; false when it failed.  A
 // damaged database is never passed over (PassOnDamage).
@@ -95,12 +108,17 @@ void AllOrNothing(Work&& work) {
 
 // Runs a run of steps inside one transaction, so that the many writes of a first
 // upgrade reach the disk once; the steps' own transactions nest inside it.  Whatever the
-// steps left is committed at the end, with their deferred fills (AddFields).  When the
-// fills cannot be made, nothing of the run is kept: its steps run again at the next
-// start.  A failure that the steps pass on (a damaged database) rolls all of it back and
-// is passed on.
+// steps left is committed at the end, with their deferred fills (AddFields), and then the
+// work waiting for the run (AfterRun) is done.  When the fills cannot be made, nothing of
+// the run is kept: its steps run again at the next start.  A failure that the steps pass
+// on (a damaged database) rolls all of it back and is passed on.  A run inside a run is
+// part of the outer one: its fills and waiting work are the outer run's.
 template <class Work>
 void InOneTransaction(Work&& work) {
+  if (DeferredFillsOpen()) {
+    work();
+    return;
+  }
   Database& db = Db();
   const bool began = Try([&] { db.beginTrans(); });
   OpenDeferredFills();
@@ -114,15 +132,16 @@ void InOneTransaction(Work&& work) {
     undo();
     throw;
   }
+  const QList<std::function<void()>> afterRun = TakeAfterRun();
   try {
     MakeDeferredFills();
+    CloseDeferredFills();
+    if (began && !Try([&] { db.commitTrans(); })) Try([&] { db.rollback(); });
   } catch (const DbError& e) {
     undo();
     PassOnDamage(e);
-    return;
   }
-  CloseDeferredFills();
-  if (began && !Try([&] { db.commitTrans(); })) Try([&] { db.rollback(); });
+  for (const auto& waiting : afterRun) waiting();
 }
 
 // Field definitions as the steps write them.

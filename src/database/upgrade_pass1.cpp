@@ -501,11 +501,13 @@ void UpdateDatabase() {
     if (!m.table(QStringLiteral("Themes"))) Try(CreateThemesTable);
     RunMiddleSteps(m);
     RunLastSteps(m);
+    // After the run's commit: a theme file is retired only once its themes are safely
+    // stored.
+    AfterRun([] {
+      StartupTrace(QStringLiteral("Theme files"));
+      ConvertThemeFiles();
+    });
   });
-  // After the pass's transaction: a theme file is retired only once its themes are
-  // safely stored.
-  StartupTrace(QStringLiteral("Theme files"));
-  ConvertThemeFiles();
 }
 
 }  // namespace lwb

@@ -106,6 +106,7 @@ void CheckItemSpecifics() {
 // Store items not yet on the marketplace may no longer run less than 30 days.  A
 // duration that is not a number is left alone.
 void RaiseStoreDurations() {
+  MakeDeferredUpdatesOf({QStringLiteral("ListingType"), QStringLiteral("KivoID"), QStringLiteral("AuctionLength")});
   Database& db = Db();
   const auto rows = db.query(QStringLiteral("SELECT ID, AuctionLength FROM Items WHERE ") + kStoreDurationTooShort);
   QVariantList ids;
@@ -187,13 +188,15 @@ void UpdateDatabase2() {
         if (e.kind() == DbErrorKind::DuplicateField) continue;
         MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
                vbInformation, QStringLiteral("Error Adding Fields"));
-        return;
+        break;
       }
     }
+    // After the run's fills, so they do not have to keep the new indexes up to date too.
+    AfterRun([] {
+      StartupTrace(QStringLiteral("Listing indexes"));
+      Try(CreateListingIndexes);
+    });
   });
-  // After the pass's fills, so they do not have to keep the new indexes up to date too.
-  StartupTrace(QStringLiteral("Listing indexes"));
-  Try(CreateListingIndexes);
 }
 
 }  // namespace lwb

@@ -93,6 +93,29 @@ TEST_F(UpgradeFailureTest, TheInspectionFixReportsItsFailure) {
   EXPECT_EQ(messages(), QStringList{ProgramMessage("Could not fix Inspection Solution in database.")});
 }
 
+// The listings are filled once for both passes, at the end of the start's run: when that
+// fails, nothing of either pass is kept and the next start does all of it.
+TEST_F(UpgradeFailureTest, AFailedFillOfTheListingsKeepsNothingOfEitherPass) {
+  openShipped();
+  const qint64 id = addListing({});
+  Database::setFaultHook([](const QString& sql) -> std::optional<DbError> {
+    if (!sql.startsWith("UPDATE Items SET ") || sql.contains(" WHERE ")) return std::nullopt;
+    return DbError(DbErrorKind::DiskError, QStringLiteral("Disk error (injected)."));
+  });
+  start();
+  for (const char* field : {"FundraEmail", "UUID", "SubTitle", "ImmediatePay"})
+    EXPECT_FALSE(db().fieldExists("Items", field)) << field;
+  EXPECT_FALSE(db().tableExists("Themes"));
+
+  Database::setFaultHook({});
+  start();
+  EXPECT_EQ(value(id, "UUID"), "");
+  EXPECT_EQ(value(id, "SubTitle"), "");
+  EXPECT_EQ(value(id, "ImmediatePay"), false);
+  EXPECT_TRUE(db().tableExists("Themes"));
+  EXPECT_EQ(messages(), QStringList());
+}
+
 TEST_F(UpgradeFailureTest, PassTwoEndsAtAFailureWithItsMessage) {
   openShipped();
   UpdateDatabase();

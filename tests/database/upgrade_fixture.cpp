@@ -48,8 +48,7 @@ void UpgradeTest::openShipped() {
 }
 
 void UpgradeTest::start() {
-  UpdateDatabase();
-  UpdateDatabase2();
+  UpgradeDatabase();
 }
 
 void UpgradeTest::storeAccount() {

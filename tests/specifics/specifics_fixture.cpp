@@ -22,8 +22,7 @@ void SpecificsTest::SetUp() {
   State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
   lwb::CreateShippedDatabase(State().DatabasePath);
   State().AppDatabase = lwb::Database::open(State().DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
   lwb::InstallSpecificsServices();
   lwb::Neighbours().startupChecks = &checks;
   market = std::make_unique<FakeMarketplace>();

@@ -31,8 +31,7 @@ TEST_F(UpgradeFlowTest, ANewFolderWithAnAccountEndsWithAllCategoryData) {
   catalogue.definitions = fixtureText("definitions.xml");
   catalogue.mapping = fixtureText("mapping.xml");
   catalogue.serve(*market);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
 
   EXPECT_EQ(rows("SELECT CatName, AttributeIndex FROM Categories ORDER BY rowid"),
             (QStringList{"Motorcycles|2", "Scooters|2", "Books|0"}));
@@ -48,8 +47,7 @@ TEST_F(UpgradeFlowTest, ANewFolderWithAnAccountEndsWithAllCategoryData) {
   // only for the versions.
   const size_t before = market->calls().size();
   lwb::SaveSetting("Lotwise Basic", "Maint", "FirstRun", "False");
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
   lwb::DownloadAttributesCS(false);
   lwb::DownloadAttributesXSL(false);
   lwb::DownloadCategory2CS(false);
@@ -62,8 +60,7 @@ TEST_F(UpgradeFlowTest, ANewFolderWithAnAccountEndsWithAllCategoryData) {
 }
 
 TEST_F(UpgradeFlowTest, WithoutAnyAccountTheStepsStayDue) {
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
   EXPECT_TRUE(market->calls().empty());
   EXPECT_FALSE(db().tableExists("Categories"));
   EXPECT_TRUE(db().tableExists("AttributeTypes"));

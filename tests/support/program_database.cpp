@@ -15,8 +15,7 @@ void OpenUpgradedProgramDatabase(const QString& folder) {
   s.DatabasePath = folder + QStringLiteral("/lwbasic.db");
   lwb::CreateShippedDatabase(s.DatabasePath);
   s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
 }
 
 qint64 AddListing(const QVariantMap& fields) {
