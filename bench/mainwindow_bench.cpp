@@ -24,8 +24,9 @@
 //                     SQLite C API: what one scan costs;
 //   ExportAll         all rows with every column written to a CSV file (target at least
 //                     100,000 rows/s, peak memory unchanged by the export);
-//   ExportYardstick   every row of the table read through the SQLite C API and written as
-//                     quoted texts to a CSV file: the floor of an export;
+//   ExportYardstick   every row of the table (every field, in key order) read through the
+//                     SQLite C API and written as quoted texts to a CSV file: the floor of
+//                     an export;
 //   Reselect/0        a layout change with every row selected: the selection made again
 //                     (target under 200 ms at 100,000 rows);
 //   Reselect/1        the same with every other row selected (one range per row);
@@ -51,6 +52,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_support.h"
@@ -273,21 +276,27 @@ void ExportYardstick(benchmark::State& state) {
     sqlite3_stmt* rows = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Items ORDER BY ID", -1, &rows, nullptr);
     const int columns = sqlite3_column_count(rows);
-    QByteArray text;
+    std::string text;
     for (int n = 1; sqlite3_step(rows) == SQLITE_ROW; ++n) {
       for (int c = 0; c < columns; ++c) {
         if (c) text += ',';
         text += '"';
-        text += QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))).replace('"', "\"\"");
+        std::string_view cell(reinterpret_cast<const char*>(sqlite3_column_text(rows, c)),
+                              size_t(sqlite3_column_bytes(rows, c)));
+        for (size_t quote; (quote = cell.find('"')) != std::string_view::npos; cell.remove_prefix(quote + 1)) {
+          text.append(cell.substr(0, quote + 1));
+          text += '"';
+        }
+        text.append(cell);
         text += '"';
       }
       text += "\r\n";
       if (n % 256 == 0) {
-        file.write(text);
+        file.write(text.data(), qint64(text.size()));
         text.clear();
       }
     }
-    file.write(text);
+    file.write(text.data(), qint64(text.size()));
     sqlite3_finalize(rows);
     file.close();
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

@@ -146,7 +146,10 @@ void MakeDeferredUpdatesOf(const QStringList& fields) {
   }
 }
 
-void OpenDeferredFills() { Deferred() = {.open = true}; }
+void OpenDeferredFills() {
+  Deferred() = {};
+  Deferred().open = true;
+}
 
 void CloseDeferredFills() { Deferred() = {}; }
 

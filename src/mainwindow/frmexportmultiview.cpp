@@ -35,18 +35,6 @@ void saveSetting(const char* key, const QString& value) {
   SaveSetting(State().SettingsAppName, QStringLiteral("States"), QString::fromLatin1(key), value);
 }
 
-// Adds one row to the text: every field quoted, quotes inside doubled, CR LF at the end.
-void appendCsvLine(QString& text, const QStringList& fields) {
-  for (qsizetype i = 0; i < fields.size(); ++i) {
-    if (i) text += u',';
-    text += u'"';
-    if (fields[i].contains(u'"')) text += QString(fields[i]).replace(u'"', QStringLiteral("\"\""));
-    else text += fields[i];
-    text += u'"';
-  }
-  text += QStringLiteral("\r\n");
-}
-
 ExportResult failure(const QString& path, const QFileDevice& file) {
   const QFileInfo target(path);
   ExportResult r;
@@ -61,20 +49,26 @@ ExportResult failure(const QString& path, const QFileDevice& file) {
 }  // namespace
 
 ExportResult WriteCsvFile(const QString& path, const QStringList& headers, int rowCount,
-                          const std::function<QStringList(int row)>& rows) {
+                          const std::function<void(int row, std::string& out)>& rows) {
   // The new file takes the old one's place only when it is whole.
   QSaveFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return failure(path, file);
   // Written a few hundred rows at a time.
-  QString text;
+  std::string text;
   const auto flush = [&] {
-    const bool written = file.write(text.toUtf8()) >= 0;
-    text.clear();
+    const bool written = file.write(text.data(), qint64(text.size())) >= 0;
+    text.clear();   // keeps its memory for the next rows
     return written;
   };
-  if (!headers.isEmpty()) appendCsvLine(text, headers);
+  if (!headers.isEmpty()) {
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+      if (i) text += ',';
+      AppendCsvField(text, headers[i].toStdString());
+    }
+    text += "\r\n";
+  }
   for (int row = 0; row < rowCount; ++row) {
-    appendCsvLine(text, rows(row));
+    rows(row, text);
     if (row % 256 == 255 && !flush()) return failure(path, file);
   }
   if (!flush()) return failure(path, file);
@@ -183,8 +177,9 @@ void frmExportMultiview::cmdExport_Click() {
       columns << c;
       if (chkColHeaders->isChecked()) headers << model.columns().at(c).caption;
     }
-    ListingsModel::RowTexts texts(model, columns, keys);
-    result = WriteCsvFile(txtExportFile->text(), headers, int(keys.size()), [&](int i) { return texts.row(i); });
+    ListingsModel::CsvRows lines(model, columns, keys);
+    result = WriteCsvFile(txtExportFile->text(), headers, int(keys.size()),
+                          [&](int i, std::string& out) { lines.appendLine(i, out); });
     if (!keys.isEmpty()) Grid->setCurrentBookmark(keys.last());
   }
   switch (result.error) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -18,9 +19,9 @@ namespace lwb {
 
 class ListingsGrid;
 
-// Writes the rows to path, replacing the file only when every row was written: rows(i)
-// gives the fields of row i (0 to rowCount - 1).  A row of headers first when headers is
-// not empty.  On failure the file is left as it was (a new file is not created) and the
+// Writes the rows to path, replacing the file only when every row was written:
+// rows(i, out) appends the line of row i (0 to rowCount - 1) with its CR LF.  A line of
+// headers first when headers is not empty.  On failure the file is left as it was (a new file is not created) and the
 // kind of failure with the system's description is returned.
 enum class ExportError { None, PathNotFound, PermissionDenied, Other };
 struct ExportResult {
@@ -28,7 +29,7 @@ struct ExportResult {
   QString message;   // the system's description of a failure
 };
 ExportResult WriteCsvFile(const QString& path, const QStringList& headers, int rowCount,
-                          const std::function<QStringList(int row)>& rows);
+                          const std::function<void(int row, std::string& out)>& rows);
 
 class frmExportMultiview : public QDialog {
   Q_OBJECT

@@ -4,6 +4,10 @@
 #include <QFont>
 #include <QLocale>
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
 #include <cmath>
 
 #include "core/state.h"
@@ -330,50 +334,294 @@ void ListingsModel::readRows(QVariantList keys, int count, QHash<qint64, QVarian
   }
 }
 
-// ---- RowTexts ---------------------------------------------------------------------------
+// ---- CsvRows -----------------------------------------------------------------------------
 
-struct ListingsModel::RowTexts::Impl {
-  static constexpr int kBlockRows = 1024;
-  const ListingsModel& model;
-  const QList<qint64>& keys;
-  std::vector<int> fieldOf;        // per column asked for: index into the model's fields
-  std::vector<CellKind> kindOf;    // per column asked for
-  GridLookups lookups;
-  CellFormat format;
-  QHash<qint64, QVariantList> rows;   // the block read last
-  qsizetype blockEnd = 0;             // keys before this index have been read
+void AppendCsvField(std::string& line, std::string_view utf8) {
+  line += '"';
+  for (size_t quote; (quote = utf8.find('"')) != std::string_view::npos; utf8.remove_prefix(quote + 1)) {
+    line.append(utf8.substr(0, quote + 1));
+    line += '"';
+  }
+  line.append(utf8);
+  line += '"';
+}
+
+namespace {
+
+bool isAscii(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  for (; end - p >= 8; p += 8) {
+    quint64 word;
+    memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; p < end; ++p)
+    if (*p & 0x80) return false;
+  return true;
+}
+
+// Whether the locale writes whole numbers as plain ASCII digits with a leading '-', as
+// std::to_chars does.
+bool writesPlainDigits(const QLocale& locale) {
+  for (const qint64 n : {qint64(0), qint64(-1234567890123), std::numeric_limits<qint64>::min(),
+                         std::numeric_limits<qint64>::max()}) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (locale.toString(n) != QLatin1StringView(digits, end)) return false;
+  }
+  return true;
+}
+
+// Money texts as cellText writes them, made from the digits std::to_chars gives, with the
+// locale's separators.  Used only when it writes the same texts as the locale for a set
+// of amounts (a locale with other digits or other grouping is left to the locale).
+class MoneyWriter {
+ public:
+  explicit MoneyWriter(const CellFormat& format)
+      : plus_(format.currencySymbol.toStdString()),
+        minus_('-' + plus_),
+        group_(format.locale.numberOptions() & QLocale::OmitGroupSeparator ? std::string()
+                                                                           : format.locale.groupSeparator().toStdString()),
+        point_(format.locale.decimalPoint().toStdString()),
+        decimals_(format.wholeCurrencyUnits ? 0 : 2) {
+    // Its texts go into the file as they are, so they must hold no quote.
+    for (const std::string* part : {&plus_, &group_, &point_})
+      if (part->find('"') != std::string::npos) return;
+    GridColumn money;
+    money.currency = true;
+    for (const double amount : {0.0, -0.0, 0.004, 0.01, 1.0, 12.5, 999.99, 1000.0, 1234.5, 999999.999, 1234567.891,
+                                -2.5, -1234.56, 1e12, 123456789012.34}) {
+      std::string mine;
+      if (!append(amount, mine) || mine != cellText(KindOf(money), amount, {}, format).toStdString())
+        return;
+    }
+    usable_ = true;
+  }
+  bool usable() const { return usable_; }
+
+  // False for an amount it leaves to the locale: too large, not finite, or halfway
+  // between two texts (the locale rounds those away from zero, to_chars to even).
+  bool append(double amount, std::string& out) const {
+    const double size = std::abs(amount);
+    if (!(size < 1e15) || isHalfway(size)) return false;
+    char digits[32];
+    const char* end = std::to_chars(digits, digits + sizeof digits, size, std::chars_format::fixed, decimals_).ptr;
+    const char* point = decimals_ ? end - decimals_ - 1 : end;
+    out += amount < 0 ? minus_ : plus_;
+    for (const char* p = digits; p < point; ++p) {
+      if (p != digits && (point - p) % 3 == 0) out += group_;
+      out += *p;
+    }
+    if (decimals_) {
+      out += point_;
+      out.append(point + 1, end);
+    }
+    return true;
+  }
+
+ private:
+  bool isHalfway(double size) const {
+    // Halfway at two decimals: an odd number of eighths; at none: an odd number of halves.
+    const double scaled = std::ldexp(size, decimals_ ? 3 : 1);
+    return scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1;
+  }
+
+  std::string plus_, minus_, group_, point_;
+  int decimals_;
+  bool usable_ = false;
 };
 
-ListingsModel::RowTexts::RowTexts(const ListingsModel& model, const QList<int>& columns,
-                                  const QList<qint64>& keys)
-    : d(new Impl{model, keys, {}, {}, model.readLookups(), {}, {}, 0}) {
+}  // namespace
+
+struct ListingsModel::CsvRows::Impl {
+  static constexpr qsizetype kBlockRows = 1024;
+  // The fields already made of a column's stored values that are not written straight
+  // from the value (codes and their names, durations, numbers): a column holds few such
+  // values, so most are made once.  Kept up to a limit, for a column of many values.
+  static constexpr qsizetype kMadeKept = 512;
+  struct Made {
+    QHash<qint64, std::string> integers;
+    QHash<quint64, std::string> reals;     // by the bits of the number
+    QHash<QByteArray, std::string> texts;
+  };
+  struct Column {
+    int field;          // index into the statement's columns (after the key); -1 when none
+    CellKind kind;
+    std::string empty;   // the field of a Null value
+    Made made;
+  };
+  Impl(const QList<qint64>& keys, GridLookups lookups) : keys(keys), lookups(std::move(lookups)) {}
+
+  const QList<qint64>& keys;
+  QString select;                // the key and the fields of a block of listings, in key order
+  std::vector<Column> columns;
+  std::string goneLine;          // the line of a listing that is gone
+  GridLookups lookups;
+  CellFormat format;
+  bool plainDigits = writesPlainDigits(format.plainNumbers);
+  MoneyWriter money{format};
+  // The lines of the block read last, and where each key's line lies in them.
+  std::string lines;
+  std::vector<std::pair<qsizetype, qsizetype>> lineOf;   // per key of the block: start, length
+  qsizetype blockStart = 0, blockEnd = 0;
+
+  void readBlock(qsizetype start);
+  void appendCells(const RowView& row, std::string& out);
+  void appendMade(Column& column, const RowView& row, std::string& out) const;
+  void appendText(const Column& column, const QVariant& value, std::string& out) const {
+    AppendCsvField(out, exportedText(column.kind, value, lookups, format).toStdString());
+  }
+};
+
+ListingsModel::CsvRows::CsvRows(const ListingsModel& model, const QList<int>& columns,
+                                const QList<qint64>& keys)
+    : d(new Impl(keys, model.readLookups())) {
+  QStringList fields;
   for (const int c : columns) {
-    d->fieldOf.push_back(model.fieldOfColumn_[size_t(c)]);
-    d->kindOf.push_back(KindOf(model.columns_[c]));
+    const int modelField = model.fieldOfColumn_[size_t(c)];
+    int field = -1;
+    if (modelField >= 0) {
+      const QString& name = model.fields_[modelField];
+      field = int(fields.indexOf(name));
+      if (field < 0) {
+        field = int(fields.size());
+        fields << name;
+      }
+      ++field;   // after the key
+    }
+    d->columns.push_back({field, KindOf(model.columns_[c]), {}, {}});
+  }
+  for (Impl::Column& column : d->columns) {
+    if (!d->goneLine.empty()) d->goneLine += ',';
+    d->appendText(column, QVariant(), column.empty);
+    d->goneLine += column.empty;
+  }
+  d->goneLine += "\r\n";
+  if (!fields.isEmpty()) {
+    QStringList quoted;
+    for (const QString& f : fields) quoted << u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    d->select = QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2) ORDER BY ID")
+                    .arg(quoted.join(QStringLiteral(", ")),
+                         QStringList(Impl::kBlockRows, QStringLiteral("?")).join(u','));
   }
 }
 
-ListingsModel::RowTexts::~RowTexts() = default;
+ListingsModel::CsvRows::~CsvRows() = default;
 
-QStringList ListingsModel::RowTexts::row(qsizetype i) {
-  if (i >= d->blockEnd) {
-    d->rows.clear();
-    const qsizetype end = std::min(d->keys.size(), i + Impl::kBlockRows);
-    QVariantList block;
-    block.reserve(Impl::kBlockRows);
-    for (qsizetype k = i; k < end; ++k) block << d->keys[k];
-    d->model.readRows(std::move(block), Impl::kBlockRows, d->rows);
-    d->blockEnd = end;
+void ListingsModel::CsvRows::appendLine(qsizetype i, std::string& out) {
+  if (i < d->blockStart || i >= d->blockEnd) d->readBlock(i);
+  const auto [start, length] = d->lineOf[size_t(i - d->blockStart)];
+  if (start < 0) out += d->goneLine;
+  else out.append(d->lines, size_t(start), size_t(length));
+}
+
+// Reads the listings of the keys from start on, a block of them in one statement, in key
+// order, and makes their lines.
+void ListingsModel::CsvRows::Impl::readBlock(qsizetype start) {
+  blockStart = start;
+  blockEnd = std::min(keys.size(), start + kBlockRows);
+  lines.clear();
+  lineOf.assign(size_t(blockEnd - blockStart), {-1, 0});
+  if (select.isEmpty() || !State().AppDatabase) return;
+  // The block's keys in key order, each with its place in the block.
+  std::vector<std::pair<qint64, qsizetype>> sorted;
+  sorted.reserve(lineOf.size());
+  QVariantList params;
+  params.reserve(kBlockRows);
+  for (qsizetype k = blockStart; k < blockEnd; ++k) {
+    sorted.emplace_back(keys[k], k - blockStart);
+    params << keys[k];
   }
-  const auto values = d->rows.constFind(d->keys[i]);
-  QStringList texts;
-  texts.reserve(qsizetype(d->kindOf.size()));
-  for (size_t c = 0; c < d->kindOf.size(); ++c) {
-    const int field = d->fieldOf[c];
-    const QVariant value = field >= 0 && values != d->rows.cend() ? values->value(field) : QVariant();
-    texts << exportedText(d->kindOf[c], value, d->lookups, d->format);
+  std::sort(sorted.begin(), sorted.end());
+  // One statement text for every block: a short block is filled up with Nulls.
+  while (params.size() < kBlockRows) params << QVariant();
+  auto next = sorted.cbegin();
+  try {
+    State().AppDatabase->eachRow(select, params, [&](const RowView& row) {
+      const qint64 key = row.storedInteger(0).value_or(0);
+      while (next != sorted.cend() && next->first < key) ++next;
+      if (next == sorted.cend() || next->first != key) return;
+      const auto at = qsizetype(lines.size());
+      appendCells(row, lines);
+      const auto length = qsizetype(lines.size()) - at;
+      // A key that the block holds more than once gets the same line.
+      for (; next != sorted.cend() && next->first == key; ++next) lineOf[size_t(next->second)] = {at, length};
+    });
+  } catch (const std::exception&) {
+    // Listings that cannot be read show empty fields.
+    lines.clear();
+    lineOf.assign(lineOf.size(), {-1, 0});
   }
-  return texts;
+}
+
+// The texts of most cells are written straight from the stored value: a text as it is
+// stored (when it is plain ASCII, which reads back the same), a whole number, a Yes/No
+// value, an amount of money; every other one is made as cellText makes it.
+void ListingsModel::CsvRows::Impl::appendCells(const RowView& row, std::string& out) {
+  bool first = true;
+  for (Column& column : columns) {
+    if (!first) out += ',';
+    first = false;
+    const int f = column.field;
+    if (f < 0 || row.isNull(f)) {
+      out += column.empty;
+      continue;
+    }
+    if (column.kind == CellKind::Plain) {
+      if (const auto text = row.text(f); text && isAscii(std::string_view(text->data(), size_t(text->size())))) {
+        AppendCsvField(out, std::string_view(text->data(), size_t(text->size())));
+        continue;
+      }
+      if (const auto n = row.integer(f); n && plainDigits) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *n).ptr;
+        AppendCsvField(out, std::string_view(digits, size_t(end - digits)));
+        continue;
+      }
+      if (const auto flag = row.flag(f)) {
+        out += *flag ? "\"True\"" : "\"False\"";
+        continue;
+      }
+    } else if (column.kind == CellKind::CheckBox) {
+      if (const auto n = row.storedInteger(f)) {
+        out += *n ? "\"True\"" : "\"False\"";
+        continue;
+      }
+    } else if (column.kind == CellKind::Currency && money.usable()) {
+      if (const auto amount = row.number(f)) {
+        const size_t before = out.size();
+        out += '"';
+        if (money.append(*amount, out)) {
+          out += '"';
+          continue;
+        }
+        out.resize(before);
+      }
+    }
+    appendMade(column, row, out);
+  }
+  out += "\r\n";
+}
+
+// A field made as cellText makes it, once for each stored value of the column (up to the
+// limit); a date is made every time (a column holds many).
+void ListingsModel::CsvRows::Impl::appendMade(Column& column, const RowView& row, std::string& out) const {
+  const int f = column.field;
+  std::string* made = nullptr;
+  const auto find = [&](auto& table, const auto& key) {
+    if (const auto it = table.find(key); it != table.end()) return &*it;
+    return table.size() < kMadeKept ? &table[key] : nullptr;
+  };
+  if (const auto n = row.storedInteger(f)) made = find(column.made.integers, *n);
+  else if (const auto d = row.storedReal(f)) made = find(column.made.reals, std::bit_cast<quint64>(*d));
+  else if (const auto text = row.text(f); text && text->size() <= 64) made = find(column.made.texts, text->toByteArray());
+  if (!made) {
+    appendText(column, row.value(f), out);
+    return;
+  }
+  if (made->empty()) appendText(column, row.value(f), *made);
+  out += *made;
 }
 
 QVariant ListingsModel::data(const QModelIndex& index, int role) const {

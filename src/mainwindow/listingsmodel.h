@@ -9,6 +9,8 @@
 #include <QSet>
 #include <list>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainwindow/gridlayout.h"
@@ -28,6 +30,9 @@ struct GridLookups {
   QHash<qint64, QString> checkoutStatuses;  // KPStatusID -> KPStatusName
 };
 QString GridCellText(const GridColumn& column, const QVariant& value, const GridLookups& lookups);
+
+// Appends a field to a line of a CSV file: quoted, the quotes inside it doubled.
+void AppendCsvField(std::string& line, std::string_view utf8);
 
 class ListingsModel : public QAbstractTableModel {
   Q_OBJECT
@@ -59,17 +64,17 @@ class ListingsModel : public QAbstractTableModel {
   // The text a cell shows; a check-box cell gives "True" or "False".
   QString cellText(int row, int column) const;
 
-  // The texts of these columns for the listings of these keys, as cellText gives them,
-  // for one pass over many rows (an export): the rows are read a block at a time in the
-  // order they are asked for, the look-up tables once, and each column's kind of text is
-  // settled once.  The model and the keys must outlive it.
-  class RowTexts {
+  // The lines of a CSV file for the listings of these keys, in their order: each field
+  // the text cellText gives the cell of that column, as UTF-8.  One pass over the
+  // listings, each read where it lies; the look-up tables are read once and each
+  // column's kind of text is settled once.  The model and the keys must outlive it.
+  class CsvRows {
    public:
-    RowTexts(const ListingsModel& model, const QList<int>& columns, const QList<qint64>& keys);
-    ~RowTexts();
-    // The texts of the listing keys[i]; i counts up from 0.  A listing that is gone gives
-    // the texts of empty fields.
-    QStringList row(qsizetype i);
+    CsvRows(const ListingsModel& model, const QList<int>& columns, const QList<qint64>& keys);
+    ~CsvRows();
+    // Appends the line of the listing keys[i], CR LF at its end.  A listing that is gone
+    // gives the texts of empty fields.
+    void appendLine(qsizetype i, std::string& out);
 
    private:
     struct Impl;

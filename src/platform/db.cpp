@@ -394,6 +394,81 @@ QList<QVariantList> Database::query(const QString& sql, const QVariantList& para
   return d->rows(sql, params);
 }
 
+void Database::eachRow(const QString& sql, const QVariantList& params,
+                       const std::function<void(const RowView&)>& each) {
+  const CachedStatement& cached = d->prepare(sql);
+  RowView row(cached.stmt, cached.kinds);
+  for (bool more = d->start(cached.stmt, sql, params); more; more = d->next(cached.stmt)) {
+    row.nextRow();
+    try {
+      each(row);
+    } catch (...) {
+      sqlite3_reset(cached.stmt);
+      throw;
+    }
+  }
+}
+
+int RowView::columns() const { return int(kinds_.size()); }
+
+int RowView::type(int column) const {
+  signed char& type = types_[size_t(column)];
+  if (!type) type = static_cast<signed char>(sqlite3_column_type(stmt_, column));
+  return type;
+}
+
+bool RowView::isNull(int column) const { return type(column) == SQLITE_NULL; }
+
+QVariant RowView::value(int column) const { return dbi::readColumn(stmt_, column, kinds_[size_t(column)]); }
+
+std::optional<QByteArrayView> RowView::text(int column) const {
+  if (type(column) != SQLITE_TEXT || kinds_[size_t(column)] == dbi::ReadKind::DateTime)
+    return std::nullopt;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, column));
+}
+
+std::optional<qint64> RowView::integer(int column) const {
+  switch (kinds_[size_t(column)]) {
+    case dbi::ReadKind::Integer:
+    case dbi::ReadKind::Native:
+    case dbi::ReadKind::DateTime: return storedInteger(column);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<bool> RowView::flag(int column) const {
+  if (kinds_[size_t(column)] != dbi::ReadKind::Boolean) return std::nullopt;
+  switch (type(column)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt_, column) != 0;
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column) != 0;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<double> RowView::number(int column) const {
+  switch (kinds_[size_t(column)]) {
+    case dbi::ReadKind::Boolean:
+    case dbi::ReadKind::Text: return std::nullopt;
+    default: break;
+  }
+  switch (type(column)) {
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<qint64> RowView::storedInteger(int column) const {
+  if (type(column) != SQLITE_INTEGER) return std::nullopt;
+  return sqlite3_column_int64(stmt_, column);
+}
+
+std::optional<double> RowView::storedReal(int column) const {
+  if (type(column) != SQLITE_FLOAT) return std::nullopt;
+  return sqlite3_column_double(stmt_, column);
+}
+
 qint64 Database::lastInsertId() const {
   d->ensureOpen();
   return sqlite3_last_insert_rowid(d->db);

@@ -2,11 +2,13 @@
 // The database engine of the program: SQLite behind a small layer shaped like the
 // engine interface the program's code was written for (tables and fields with types,
 // sizes and default values, recordsets with a current row, transactions, error numbers).
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Recordset::EOF() keeps the name the program's code uses; C's EOF macro would turn it
 // into a number.  stdio's include guard keeps it from coming back after this point.
@@ -105,6 +108,39 @@ struct IndexDef {
 };
 
 class Recordset;
+namespace dbi {
+enum class ReadKind : unsigned char;
+}
+
+// One row of a query's result where it lies, for a pass over many rows that needs no copy
+// of each value: valid only inside the call of Database::eachRow that gives it.
+class RowView {
+ public:
+  int columns() const;
+  bool isNull(int column) const;
+  QVariant value(int column) const;   // as query() gives it
+  // The stored text (UTF-8) of a field that is not a date field: value() gives that text.
+  std::optional<QByteArrayView> text(int column) const;
+  // The whole number when value() gives one (an int or a qint64).
+  std::optional<qint64> integer(int column) const;
+  // The Yes/No value when value() gives one.
+  std::optional<bool> flag(int column) const;
+  // The number when value() gives one (a whole number or a double).
+  std::optional<double> number(int column) const;
+  // The whole number or the floating-point number stored, whatever value() makes of it.
+  std::optional<qint64> storedInteger(int column) const;
+  std::optional<double> storedReal(int column) const;
+
+ private:
+  friend class Database;
+  RowView(sqlite3_stmt* stmt, const std::vector<dbi::ReadKind>& kinds)
+      : stmt_(stmt), kinds_(kinds), types_(kinds.size()) {}
+  void nextRow() { std::fill(types_.begin(), types_.end(), 0); }
+  int type(int column) const;   // the engine's storage class of the value, asked once per row
+  sqlite3_stmt* stmt_;
+  const std::vector<dbi::ReadKind>& kinds_;
+  mutable std::vector<signed char> types_;   // 0: not asked yet
+};
 
 class Database {
  public:
@@ -131,6 +167,9 @@ class Database {
   QVariant scalar(const QString& sql, const QVariantList& params = {});
   // All rows of a query, each a list of column values (converted as Recordset values).
   QList<QVariantList> query(const QString& sql, const QVariantList& params = {});
+  // The rows of a query, each given to `each` as it is read.  `each` must not use the
+  // database.
+  void eachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& each);
   qint64 lastInsertId() const;
 
   // Schema.  Table and field names match without regard to case; names are reported

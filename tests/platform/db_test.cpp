@@ -328,6 +328,53 @@ TEST_F(DbTest, ValuesAreStoredAsTheEngineStoredThemAndReadByDeclaredType) {
   EXPECT_TRUE(db->scalar("SELECT Qty FROM T WHERE ID = 99").isNull());
 }
 
+// A row read where it lies says what query() would give, without making the value.
+TEST_F(DbTest, RowsReadInPlaceAgreeWithTheirValues) {
+  db->createTable("T", {counter(), typed("Flag", JetType::Boolean), typed("When", JetType::DateTime),
+                        typed("Price", JetType::Double), typed("Qty", JetType::Integer), text("Name", 20)});
+  db->execute("INSERT INTO T (Flag, [When], Price, Qty, Name) VALUES (-1, '2024-03-31 02:30:05', 2.5, 7, 'Tea')");
+  db->execute("INSERT INTO T (Flag, [When], Price, Qty, Name) VALUES (0, 'soon', 3, NULL, '12')");
+  db->execute("INSERT INTO T (Flag, [When], Price, Qty, Name) VALUES (0.5, 20240101, 'free', 2.5, 12)");
+  const QString sql = QStringLiteral("SELECT ID, Flag, \"When\", Price, Qty, Name FROM T WHERE ID > ? ORDER BY ID");
+  const QList<QVariantList> values = db->query(sql, {0});
+  int row = 0;
+  db->eachRow(sql, {0}, [&](const lwb::RowView& r) {
+    ASSERT_EQ(r.columns(), 6);
+    for (int c = 0; c < r.columns(); ++c) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << c);
+      const QVariant v = values[row][c];
+      EXPECT_EQ(r.value(c), v);
+      EXPECT_EQ(r.isNull(c), v.isNull());
+      // Each gives something only when the value is of its kind, and then the value.
+      if (const auto t = r.text(c)) EXPECT_EQ(QString::fromUtf8(*t), v.toString());
+      EXPECT_EQ(r.text(c).has_value(), v.typeId() == QMetaType::QString && c != 2);   // not of a date field
+      if (const auto n = r.integer(c)) EXPECT_EQ(*n, v.toLongLong());
+      EXPECT_EQ(r.integer(c).has_value(), v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong);
+      if (const auto f = r.flag(c)) EXPECT_EQ(*f, v.toBool());
+      EXPECT_EQ(r.flag(c).has_value(), v.typeId() == QMetaType::Bool);
+      if (const auto d = r.number(c)) EXPECT_EQ(*d, v.toDouble());
+      EXPECT_EQ(r.number(c).has_value(), v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                                             v.typeId() == QMetaType::Double);
+    }
+    ++row;
+  });
+  EXPECT_EQ(row, 3);
+  // The stored numbers, whatever the values: the flag 0.5, the date 20240101.
+  QList<std::optional<qint64>> integers;
+  QList<std::optional<double>> reals;
+  db->eachRow(sql, {2}, [&](const lwb::RowView& r) {
+    integers << r.storedInteger(2);
+    reals << r.storedReal(1);
+  });
+  EXPECT_EQ(integers, (QList<std::optional<qint64>>{20240101}));
+  EXPECT_EQ(reals, (QList<std::optional<double>>{0.5}));
+
+  // A pass that stops with an exception leaves the statement ready for the next.
+  EXPECT_THROW(db->eachRow(sql, {0}, [](const lwb::RowView&) { throw std::runtime_error("stop"); }),
+               std::runtime_error);
+  EXPECT_EQ(db->query(sql, {0}), values);
+}
+
 // ---- errors ------------------------------------------------------------------------------
 
 TEST_F(DbTest, SqlErrorsBecomeTheEngineKinds) {
