@@ -7,9 +7,12 @@
 //                    the import (the growth target is under 100 MB);
 //   BatchwellImport  a version-4 Batchwell collection of 50,000 records (descriptions of
 //                    1 KB) read and added (target under 5 s), with the same memory figures;
-//   CsvLines/N       40 MB of CSV text in lines of N MB read through the Fleetlot reader:
-//                    one line of 40 MB, four of 10 MB, and the yardstick, forty of 1 MB
-//                    (reading is linear in a line's length when the times stay alike).
+//   CsvLines/N       CSV text in lines of N MB read through the Fleetlot reader, 40 MB of
+//                    it (N MB for a longer line): one line of 80 or 40 MB, two of 20, four
+//                    of 10, and the yardstick, forty of 1 MB.  Reading is linear in a
+//                    line's length when the time per MB stays alike; a line whose text
+//                    outgrows the allocator's reused memory (32 MB) also pays for fresh
+//                    pages from the kernel, so compare 80 with 40 there.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -153,8 +156,8 @@ void BatchwellImport(benchmark::State& state) {
 BENCHMARK(BatchwellImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void CsvLines(benchmark::State& state) {
-  constexpr qsizetype kBytes = 40 * 1000 * 1000;
   const qsizetype lineBytes = state.range(0) * 1000 * 1000;
+  const qsizetype kBytes = std::max<qsizetype>(40 * 1000 * 1000, lineBytes);
   const QString path = folderPath + QStringLiteral("/long.csv");
   {
     QFile file(path);
@@ -172,7 +175,7 @@ void CsvLines(benchmark::State& state) {
   }
   QFile::remove(path);
 }
-BENCHMARK(CsvLines)->Arg(40)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CsvLines)->Arg(80)->Arg(40)->Arg(20)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
