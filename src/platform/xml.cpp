@@ -1,5 +1,7 @@
 #include "platform/xml.h"
 
+#include <array>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -513,14 +515,19 @@ XmlNode XmlDocument::selectSingleNode(const QString& xpath) const {
 QString XmlDocument::xml() const { return documentXml(doc_->doc); }
 
 bool XmlDocument::hasControlCharacters() const {
-  // libxml2 keeps every text in UTF-8: a control character is a byte below 32, 127, or
-  // 0xC2 followed by 0x80..0x9F.
+  // libxml2 keeps every text in UTF-8: a control character is a byte below 32 (but tab,
+  // LF and CR), 127, or 0xC2 followed by 0x80..0x9F.  One look-up per byte finds the bytes
+  // that may start one.
+  static constexpr auto kMayStart = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 32; ++b) table[size_t(b)] = b != 9 && b != 10 && b != 13;
+    table[127] = table[0xC2] = true;
+    return table;
+  }();
   const auto holdsOne = [](const xmlChar* text) {
     if (!text) return false;
-    for (const xmlChar* c = text; *c; ++c) {
-      if ((*c < 32 && *c != 9 && *c != 10 && *c != 13) || *c == 127) return true;
-      if (*c == 0xC2 && c[1] >= 0x80 && c[1] <= 0x9F) return true;
-    }
+    for (const xmlChar* c = text; *c; ++c)
+      if (kMayStart[*c] && (*c != 0xC2 || (c[1] >= 0x80 && c[1] <= 0x9F))) return true;
     return false;
   };
   xmlDocPtr doc = doc_->doc;
