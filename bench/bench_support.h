@@ -55,8 +55,7 @@ inline void MakeProgramDatabase() {
   lwb::SetCountryBehavior();
   lwb::CreateShippedDatabase(s.DatabasePath);
   s.AppDatabase = lwb::Database::open(s.DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
 }
 
 // Adds that many listings (titles, a description of about 500 characters, categories,

@@ -229,8 +229,7 @@ const QString& UpgradedFile() {
     const QString file = PathOf(QStringLiteral("upgraded.db"));
     lwb::CreateShippedDatabase(file);
     lwb::State().AppDatabase = Database::open(file);
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
+    lwb::UpgradeDatabase();
     lwb::State().AppDatabase.reset();
     return file;
   }();

@@ -66,8 +66,7 @@ struct Setup {
     s.SellerUserId = QStringLiteral("seller");
     lwb::CreateShippedDatabase(s.DatabasePath);
     s.AppDatabase = lwb::Database::open(s.DatabasePath);
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
+    lwb::UpgradeDatabase();
     for (const auto& [key, text] : {std::pair{"UseQFTemplates", "1"}, {"UseIPIX", "0"},
                                     {"SubHeading", "Free shipping"}, {"PayOptions", "Cash or cheque"},
                                     {"NoReserve", "NO RESERVE!"}, {"SeeOther", "See my other items"},

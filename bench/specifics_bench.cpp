@@ -75,8 +75,7 @@ void OpenDatabase(const QString& name) {
   if (!QFile::exists(path)) {
     lwb::CreateShippedDatabase(path);
     State().AppDatabase = lwb::Database::open(path);
-    lwb::UpdateDatabase();
-    lwb::UpdateDatabase2();
+    lwb::UpgradeDatabase();
   } else {
     State().AppDatabase = lwb::Database::open(path);
   }

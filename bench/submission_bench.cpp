@@ -42,8 +42,7 @@ void OpenDatabase() {
   State().DatabasePath = lwbbench::PathOf(QStringLiteral("home/lwbasic.db"));
   lwb::CreateShippedDatabase(State().DatabasePath);
   State().AppDatabase = lwb::Database::open(State().DatabasePath);
-  lwb::UpdateDatabase();
-  lwb::UpdateDatabase2();
+  lwb::UpgradeDatabase();
   lwb::Database& db = *State().AppDatabase;
   db.execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"),
              {QStringLiteral("Default"),
