@@ -2,12 +2,15 @@
 // returns, taken through the client's answer handling (clean-up, parse, outcome) and read
 // listing by listing as the refresh of all listings reads it.
 // Target: at least 20 pages a second on one core.
+// Yardstick: the same page only parsed into a document, the floor of reading it (on this
+// shared machine the speed of a core varies from hour to hour; compare within one run).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QString>
 
 #include "marketplace/callapi.h"
+#include "platform/xml.h"
 
 namespace {
 
@@ -70,7 +73,20 @@ void BM_SellerListPage(benchmark::State& state) { run(state, false); }
 // A listing text with a control character: the answer is cleaned and parsed a second time.
 void BM_SellerListPageWithControlCharacter(benchmark::State& state) { run(state, true); }
 
+void BM_SellerListParseYardstick(benchmark::State& state) {
+  const QByteArray page = sellerListPage(200, false);
+  for (auto _ : state) {
+    lwb::XmlDocument doc;
+    if (!doc.loadXml(page)) {
+      state.SkipWithError("the page was not parsed");
+      break;
+    }
+  }
+  state.counters["pages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_SellerListPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SellerListParseYardstick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SellerListPageWithControlCharacter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
