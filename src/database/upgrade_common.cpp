@@ -124,28 +124,6 @@ void UpdateListings(const QString& field, const QString& value, const QString& c
   Db().execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(field), value, condition));
 }
 
-namespace {
-
-// Makes an update on its own, touching only its own listings; one that fails is passed
-// over, as it would have been outside a run.
-void MakeUpdate(const DeferredUpdate& u) {
-  Try([&] {
-    Db().execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(u.field), u.value, u.condition));
-  });
-}
-
-}  // namespace
-
-void MakeDeferredUpdatesOf(const QStringList& fields) {
-  QList<DeferredUpdate>& updates = Deferred().updates;
-  for (qsizetype i = 0; i < updates.size();) {
-    if (fields.contains(updates[i].field, Qt::CaseInsensitive))
-      MakeUpdate(updates.takeAt(i));
-    else
-      ++i;
-  }
-}
-
 void OpenDeferredFills() {
   Deferred() = {};
   Deferred().open = true;
@@ -176,8 +154,12 @@ void MakeDeferredFills() {
     if (db.fieldExists(items, update.field)) updates << update;
   Deferred().updates.clear();
   if (fills.isEmpty()) {
-    // No pass over every listing.
-    for (const DeferredUpdate& u : updates) MakeUpdate(u);
+    // No pass over every listing: each update touches only its own listings, and one that
+    // fails is passed over, as it would have been on its own.
+    for (const DeferredUpdate& u : updates)
+      Try([&] {
+        db.execute(QStringLiteral("UPDATE Items SET %1 = %2 WHERE %3").arg(Quoted(u.field), u.value, u.condition));
+      });
     return;
   }
   AllOrNothing([&] {

@@ -59,9 +59,6 @@ void AddFields(const QString& table, const QList<NewField>& fields);
 // pass over the listings when the run has fills, else on its own, touching only those
 // listings (through an index that serves the condition, where there is one).
 void UpdateListings(const QString& field, const QString& value, const QString& condition);
-// Makes the deferred updates of the run that set one of these fields now, each on its
-// own: for a step that reads the fields.
-void MakeDeferredUpdatesOf(const QStringList& fields);
 
 // The deferred fills of a run: opened and closed by InOneTransaction.
 void OpenDeferredFills();
@@ -73,7 +70,8 @@ bool DeferredFillsOpen();
 
 // Work that must wait for the commit of the run of steps it is part of (converting files
 // whose contents the run stores, building indexes the run's fills would otherwise keep up
-// to date): it runs after the outermost run ends, or at once outside a run.
+// to date, reading what the fills store): it runs after the outermost run is committed, in
+// the order given, or at once outside a run.
 void AfterRun(std::function<void()> work);
 // Takes the work waiting for the run's end.
 QList<std::function<void()>> TakeAfterRun();
@@ -110,7 +108,8 @@ void AllOrNothing(Work&& work) {
 // upgrade reach the disk once; the steps' own transactions nest inside it.  Whatever the
 // steps left is committed at the end, with their deferred fills (AddFields), and then the
 // work waiting for the run (AfterRun) is done.  When the fills cannot be made, nothing of
-// the run is kept: its steps run again at the next start.  A failure that the steps pass
+// the run is kept, its waiting work is not done either: all of it runs again at the next
+// start.  A failure that the steps pass
 // on (a damaged database) rolls all of it back and is passed on.  A run inside a run is
 // part of the outer one: its fills and waiting work are the outer run's.
 template <class Work>
@@ -133,15 +132,21 @@ void InOneTransaction(Work&& work) {
     throw;
   }
   const QList<std::function<void()>> afterRun = TakeAfterRun();
+  bool kept = true;
   try {
     MakeDeferredFills();
     CloseDeferredFills();
-    if (began && !Try([&] { db.commitTrans(); })) Try([&] { db.rollback(); });
+    if (began && !Try([&] { db.commitTrans(); })) {
+      Try([&] { db.rollback(); });
+      kept = false;
+    }
   } catch (const DbError& e) {
     undo();
     PassOnDamage(e);
+    kept = false;
   }
-  for (const auto& waiting : afterRun) waiting();
+  if (kept)
+    for (const auto& waiting : afterRun) waiting();
 }
 
 // Field definitions as the steps write them.

@@ -106,7 +106,6 @@ void CheckItemSpecifics() {
 // Store items not yet on the marketplace may no longer run less than 30 days.  A
 // duration that is not a number is left alone.
 void RaiseStoreDurations() {
-  MakeDeferredUpdatesOf({QStringLiteral("ListingType"), QStringLiteral("KivoID"), QStringLiteral("AuctionLength")});
   Database& db = Db();
   const auto rows = db.query(QStringLiteral("SELECT ID, AuctionLength FROM Items WHERE ") + kStoreDurationTooShort);
   QVariantList ids;
@@ -125,6 +124,11 @@ void RaiseStoreDurations() {
                         "Previously created Store Inventory items with these durations have been "
                         "automatically updated to 30 days.\r\nPlease review the new durations."),
          vbInformation, QStringLiteral("New Store Durations"));
+}
+
+void ReportFailedStep(const DbError& e) {
+  MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
+         vbInformation, QStringLiteral("Error Adding Fields"));
 }
 
 }  // namespace
@@ -176,9 +180,27 @@ void UpdateDatabase2() {
          if (missing(kCategories, "AutoPayEnabled") && Db().tableExists(kCategories))
            AddFields(kCategories, {F::withDefault(Flag(QStringLiteral("AutoPayEnabled")))});
        }},
-      {"Store durations", RaiseStoreDurations},
+      // After the run: it reads the durations and types the run's fills store, and finds
+      // the listings through an index made after them.
+      {"Store durations",
+       [] {
+         AfterRun([] {
+           StartupTrace(QStringLiteral("Store durations"));
+           try {
+             RaiseStoreDurations();
+           } catch (const DbError& e) {
+             PassOnDamage(e);
+             ReportFailedStep(e);
+           }
+         });
+       }},
   };
   InOneTransaction([&] {
+    // After the run's fills, so they do not have to keep the new indexes up to date too.
+    AfterRun([] {
+      StartupTrace(QStringLiteral("Listing indexes"));
+      Try(CreateListingIndexes);
+    });
     for (const auto& [name, work] : steps) {
       StartupTrace(QString::fromLatin1(name));
       try {
@@ -186,16 +208,10 @@ void UpdateDatabase2() {
       } catch (const DbError& e) {
         PassOnDamage(e);
         if (e.kind() == DbErrorKind::DuplicateField) continue;
-        MsgBox(QStringLiteral("Error Adding fields to the database. Error #%1 - %2").arg(e.number()).arg(e.message()),
-               vbInformation, QStringLiteral("Error Adding Fields"));
-        break;
+        ReportFailedStep(e);
+        return;
       }
     }
-    // After the run's fills, so they do not have to keep the new indexes up to date too.
-    AfterRun([] {
-      StartupTrace(QStringLiteral("Listing indexes"));
-      Try(CreateListingIndexes);
-    });
   });
 }
 
