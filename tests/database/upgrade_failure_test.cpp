@@ -106,6 +106,9 @@ TEST_F(UpgradeFailureTest, AFailedFillOfTheListingsKeepsNothingOfEitherPass) {
   for (const char* field : {"FundraEmail", "UUID", "SubTitle", "ImmediatePay"})
     EXPECT_FALSE(db().fieldExists("Items", field)) << field;
   EXPECT_FALSE(db().tableExists("Themes"));
+  // Nor is the work done that waits for the run: the listings' indexes, the durations.
+  EXPECT_EQ(db().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'Items.Fix%'"), 0);
+  EXPECT_EQ(messages(), QStringList());
 
   Database::setFaultHook({});
   start();
@@ -113,6 +116,7 @@ TEST_F(UpgradeFailureTest, AFailedFillOfTheListingsKeepsNothingOfEitherPass) {
   EXPECT_EQ(value(id, "SubTitle"), "");
   EXPECT_EQ(value(id, "ImmediatePay"), false);
   EXPECT_TRUE(db().tableExists("Themes"));
+  EXPECT_EQ(db().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'Items.Fix%'"), 4);
   EXPECT_EQ(messages(), QStringList());
 }
 
