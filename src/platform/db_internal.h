@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStringEncoder>
 #include <memory>
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -107,6 +109,17 @@ struct KeyList {
     if (!positions) positions = std::make_unique<KeyPositions>(keys);
     return positions->find(key);
   }
+  // Whether the keys are in their own order (as in a view in key order); found on first
+  // use.
+  bool ascending() {
+    if (!inKeyOrder) inKeyOrder = std::adjacent_find(keys.cbegin(), keys.cend(), std::greater_equal<>()) == keys.cend();
+    return *inKeyOrder;
+  }
+  void append(qint64 key) {
+    if (inKeyOrder && *inKeyOrder && !keys.empty() && key <= keys.back()) inKeyOrder = false;
+    keys.push_back(key);
+  }
+  std::optional<bool> inKeyOrder;
 };
 
 // A prepared statement kept by the database, with the read kinds of its columns.

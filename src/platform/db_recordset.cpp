@@ -300,11 +300,32 @@ bool Recordset::Impl::find(const QString& condition, const QVariantList& findPar
   db->prepare(findSql);
   const auto inRows = [this](int p) { return p >= 0 && p < size(); };
   int best = -1;
-  // The rows nearest `from` are tried first, by their keys, in runs that grow fourfold,
-  // so a match costs about its distance.  Runs try at most a thirty-second of the rows
-  // (the first run aside): a row read by its key costs about twice a row of a pass, so a
-  // match far away costs little more than the one pass over the table that then finds
-  // the nearest match among the rest.
+  if (list->ascending()) {
+    // Rows in key order: the nearest match is the first matching key from the row's on,
+    // in key order, that the recordset holds; one pass from there as far as the match.
+    if (inRows(from)) {
+      const QString nextSql = findSql + (step > 0 ? QStringLiteral(" AND rowid >= ? ORDER BY rowid")
+                                                  : QStringLiteral(" AND rowid <= ? ORDER BY rowid DESC"));
+      QVariantList nextParams = findParams;
+      nextParams << keys()[size_t(from)];
+      sqlite3_stmt* stmt = db->prepare(nextSql).stmt;
+      for (bool row = db->start(stmt, nextSql, nextParams); row; row = db->next(stmt)) {
+        const int q = positionOf(sqlite3_column_int64(stmt, 0));
+        if (q < 0 || isGone(q)) continue;
+        best = q;
+        sqlite3_reset(stmt);
+        break;
+      }
+    }
+    noMatch = best < 0;
+    if (best >= 0) moveTo(best, 0);
+    return best >= 0;
+  }
+  // In any other order the rows nearest `from` are tried first, by their keys, in runs
+  // that grow fourfold, so a match costs about its distance.  Runs try at most a
+  // thirty-second of the rows (the first run aside): a row read by its key costs about
+  // twice a row of a pass, so a match far away costs little more than the one pass over
+  // the table that then finds the nearest match among the rest.
   int p = from;
   const int budget = size() / 32;
   for (int run = kFirstFindRun, tried = 0; best < 0 && inRows(p) && (tried == 0 || tried + run <= budget);
@@ -583,8 +604,8 @@ void Recordset::Update() {
     const qint64 key = sqlite3_last_insert_rowid(db.db);
     const bool atEnd = d->pos >= d->size();
     // Other recordsets sharing the keys do not get the new row.
-    if (d->list.use_count() > 1) d->list = std::make_shared<KeyList>(KeyList{d->keys(), nullptr});
-    d->list->keys.push_back(key);
+    if (d->list.use_count() > 1) d->list = std::make_shared<KeyList>(KeyList{d->keys(), nullptr, {}});
+    d->list->append(key);
     if (d->goneCount > 0) d->gone.push_back(false);
     if (d->list->positions) d->list->positions->set(key, d->size() - 1);
     if (atEnd) d->pos = d->size();

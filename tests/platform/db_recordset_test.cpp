@@ -319,9 +319,10 @@ TEST_F(RecordsetTest, FindFollowsTheRecordsetOrderAndKeepsThePositionOnNoMatch) 
 }
 
 TEST_F(RecordsetTest, FindOverManyRowsGivesTheNearestMatchFromAnyRow) {
-  // 3,000 rows in an order that is not their keys' (titles count down), with matches
-  // close together, far apart and none for a long stretch; some rows deleted through the
-  // recordset.  Each Find must give what walking the recordset row by row gives.
+  // 3,000 rows with matches close together, far apart and none for a long stretch; some
+  // rows deleted through the recordset.  In an order that is not the keys' (titles count
+  // down), and in key order with rows left out.  Each Find must give what walking the
+  // recordset row by row gives.
   const int n = 3000;
   db->beginTrans();
   for (int i = 0; i < n; ++i) {
@@ -329,34 +330,42 @@ TEST_F(RecordsetTest, FindOverManyRowsGivesTheNearestMatchFromAnyRow) {
     add(QStringLiteral("t%1").arg(n - i, 5, 10, QLatin1Char('0')), match ? 20 : 10);
   }
   db->commitTrans();
-  auto rs = db->openRecordset("SELECT * FROM Items ORDER BY Title");
-  for (const int gone : {2104, 1000, 894, 5}) {   // positions in title order; 894 matched
-    rs->setAbsolutePosition(gone);
-    rs->Delete();
+  for (const char* sql : {"SELECT * FROM Items ORDER BY Title", "SELECT * FROM Items WHERE ID % 7 <> 3 ORDER BY ID"}) {
+    SCOPED_TRACE(sql);
+    auto rs = db->openRecordset(sql);
+    const auto matchingOf = [&] {
+      const QList<int> ids = walk(*rs);
+      QList<int> positions;
+      for (int p = 0; p < ids.size(); ++p)
+        if (db->scalar("SELECT Price FROM Items WHERE ID = ?", {ids[p]}).toDouble() == 20) positions << p;
+      return std::pair(ids, positions);
+    };
+    const QList<int> matchedFirst = matchingOf().second;
+    ASSERT_GT(matchedFirst.size(), 8);
+    for (const int gone : {matchedFirst[5], matchedFirst[1], 1000, 5}) {   // two of them matched
+      rs->setAbsolutePosition(gone);
+      rs->Delete();
+    }
+    const auto [ids, matching] = matchingOf();
+    for (int start = 0; start < ids.size(); start += 37) {
+      SCOPED_TRACE(start);
+      const auto after = std::find_if(matching.cbegin(), matching.cend(), [&](int p) { return p > start; });
+      rs->setAbsolutePosition(start);
+      ASSERT_EQ(rs->FindNext("Price = ?", {20}), after != matching.cend());
+      EXPECT_EQ(rs->AbsolutePosition(), after != matching.cend() ? *after : start);
+      const auto before = std::find_if(matching.crbegin(), matching.crend(), [&](int p) { return p < start; });
+      rs->setAbsolutePosition(start);
+      ASSERT_EQ(rs->FindPrevious("Price = ?", {20}), before != matching.crend());
+      EXPECT_EQ(rs->AbsolutePosition(), before != matching.crend() ? *before : start);
+    }
+    EXPECT_TRUE(rs->FindFirst("Price = ?", {20}));
+    EXPECT_EQ(rs->AbsolutePosition(), matching.first());
+    EXPECT_TRUE(rs->FindLast("Price = ?", {20}));
+    EXPECT_EQ(rs->AbsolutePosition(), matching.last());
+    EXPECT_FALSE(rs->FindFirst("Price = ?", {30}));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_DB_ERROR(rs->FindNext("Nope = 1"), DbErrorKind::Syntax);
   }
-  QList<int> ids = walk(*rs);
-  QList<int> matching;
-  for (int p = 0; p < ids.size(); ++p)
-    if (db->scalar("SELECT Price FROM Items WHERE ID = ?", {ids[p]}).toDouble() == 20) matching << p;
-  ASSERT_GT(matching.size(), 10);
-  for (int start = 0; start < ids.size(); start += 37) {
-    SCOPED_TRACE(start);
-    const auto after = std::find_if(matching.cbegin(), matching.cend(), [&](int p) { return p > start; });
-    rs->setAbsolutePosition(start);
-    ASSERT_EQ(rs->FindNext("Price = ?", {20}), after != matching.cend());
-    EXPECT_EQ(rs->AbsolutePosition(), after != matching.cend() ? *after : start);
-    const auto before = std::find_if(matching.crbegin(), matching.crend(), [&](int p) { return p < start; });
-    rs->setAbsolutePosition(start);
-    ASSERT_EQ(rs->FindPrevious("Price = ?", {20}), before != matching.crend());
-    EXPECT_EQ(rs->AbsolutePosition(), before != matching.crend() ? *before : start);
-  }
-  EXPECT_TRUE(rs->FindFirst("Price = ?", {20}));
-  EXPECT_EQ(rs->AbsolutePosition(), matching.first());
-  EXPECT_TRUE(rs->FindLast("Price = ?", {20}));
-  EXPECT_EQ(rs->AbsolutePosition(), matching.last());
-  EXPECT_FALSE(rs->FindFirst("Price = ?", {30}));
-  EXPECT_TRUE(rs->NoMatch());
-  EXPECT_DB_ERROR(rs->FindNext("Nope = 1"), DbErrorKind::Syntax);
 }
 
 TEST_F(RecordsetTest, SetValueConvertsToTheFieldType) {
