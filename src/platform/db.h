@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringEncoder>
-#include <memory>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
