@@ -61,6 +61,14 @@ QHash<qint64, QString> readLookup(const char* sql) {
   return table;
 }
 
+// SELECT of the key and these fields of the listings of `count` keys, by ID.
+QString selectByKeys(const QStringList& fields, int count) {
+  QStringList quoted;
+  for (const QString& f : fields) quoted << u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  return QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2)")
+      .arg(quoted.join(QStringLiteral(", ")), QStringList(count, QStringLiteral("?")).join(u','));
+}
+
 // How a column makes its cells' texts, settled once per column.
 enum class CellKind : unsigned char {
   CheckBox, ListingType, StoreCategory, Charity, CheckoutStatus, PictureOption, Feedback, Duration, Currency, Plain
@@ -313,19 +321,12 @@ GridLookups ListingsModel::readLookups() const {
   return lookups;
 }
 
-QString ListingsModel::selectByKeys(int count) const {
-  QStringList quoted;
-  for (const QString& f : fields_) quoted << u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  return QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2)")
-      .arg(quoted.join(QStringLiteral(", ")), QStringList(count, QStringLiteral("?")).join(u','));
-}
-
 void ListingsModel::readRows(QVariantList keys, int count, QHash<qint64, QVariantList>& rows) const {
   if (fields_.isEmpty() || !State().AppDatabase) return;
   // One statement text for every block of a size: a short block is filled up with Nulls.
   while (keys.size() < count) keys << QVariant();
   try {
-    for (QVariantList& row : State().AppDatabase->query(selectByKeys(count), keys)) {
+    for (QVariantList& row : State().AppDatabase->query(selectByKeys(fields_, count), keys)) {
       const qint64 key = row.takeFirst().toLongLong();
       rows.insert(key, std::move(row));
     }
@@ -498,13 +499,7 @@ ListingsModel::CsvRows::CsvRows(const ListingsModel& model, const QList<int>& co
     d->goneLine += column.empty;
   }
   d->goneLine += "\r\n";
-  if (!fields.isEmpty()) {
-    QStringList quoted;
-    for (const QString& f : fields) quoted << u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    d->select = QStringLiteral("SELECT ID, %1 FROM Items WHERE ID IN (%2) ORDER BY ID")
-                    .arg(quoted.join(QStringLiteral(", ")),
-                         QStringList(Impl::kBlockRows, QStringLiteral("?")).join(u','));
-  }
+  if (!fields.isEmpty()) d->select = selectByKeys(fields, Impl::kBlockRows) + QStringLiteral(" ORDER BY ID");
 }
 
 ListingsModel::CsvRows::~CsvRows() = default;
@@ -569,9 +564,12 @@ void ListingsModel::CsvRows::Impl::appendCells(const RowView& row, std::string& 
       continue;
     }
     if (column.kind == CellKind::Plain) {
-      if (const auto text = row.text(f); text && isAscii(std::string_view(text->data(), size_t(text->size())))) {
-        AppendCsvField(out, std::string_view(text->data(), size_t(text->size())));
-        continue;
+      if (const auto text = row.text(f)) {
+        const std::string_view bytes(text->data(), size_t(text->size()));
+        if (isAscii(bytes)) {
+          AppendCsvField(out, bytes);
+          continue;
+        }
       }
       if (const auto n = row.integer(f); n && plainDigits) {
         char digits[24];

@@ -98,8 +98,6 @@ class ListingsModel : public QAbstractTableModel {
   void readFields();
   // The look-up tables the columns need.
   GridLookups readLookups() const;
-  // SELECT of the columns' fields for `count` keys, by ID.
-  QString selectByKeys(int count) const;
   // Reads the rows of these keys (at most `count`) into `rows`, by their keys.
   void readRows(QVariantList keys, int count, QHash<qint64, QVariantList>& rows) const;
 
