@@ -49,7 +49,7 @@ class CsvRowsTest : public MainWindowTest {
 TEST_F(CsvRowsTest, EveryFieldIsTheCellsText) {
   const QString quoted = QStringLiteral("A \"boxed\" set, \"\" with quotes");
   const std::vector<FieldValues> table = {
-      {"ShortDescription", {"Plain title", quoted, QString::fromUtf8("\xc3\x9cn\xc3\xafc\xc3\xb8" "de"), "", "  spaced  ",
+      {"ShortDescription", {"Plain title", quoted, QString::fromUtf8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb8" "de"), "", "  spaced  ",
                             12345, QVariant()}},
       {"Description", {QStringLiteral("<p>Line one\r\nline \"two\"</p>").repeated(40), QVariant()}},
       {"ListingType", {1, 7, 9, QVariant(), "7", "x", 2.5}},
