@@ -1,5 +1,6 @@
 #include "platform/xml.h"
 
+#include <algorithm>
 #include <array>
 
 #include <libxml/parser.h>
@@ -461,20 +462,49 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
     parseError_ = parseErrorInfo_.reason = QStringLiteral("Out of memory.");
     return false;
   }
-  // No NOENT, DTDLOAD or HUGE: entities stay references, nothing outside is read, and
-  // the parser's size and depth limits stay on.
+  // No NOENT, DTDLOAD or HUGE: nothing outside is read, and the parser's size and depth
+  // limits stay on.
   // Stop at the first error: a broken answer is refused anyway, and going on would make
   // a large damaged answer keep the program busy for seconds.
   ctxt->sax->serror = [](void* data, xmlErrorPtr error) {
     if (error && error->level >= XML_ERR_ERROR) xmlStopParser(static_cast<xmlParserCtxtPtr>(data));
   };
+  // No document the program reads carries a document type declaration, and one with
+  // entities costs time exponential in its size: libxml2 parses an entity's text again at
+  // every reference to it, so a few hundred bytes of nested entities take minutes.  The
+  // parser stops at the declaration's name, before any of its declarations is read.
+  struct DeclarationSeen {
+    bool seen = false;
+    int line = 0;
+    int column = 0;
+  } declaration;
+  ctxt->_private = &declaration;
+  ctxt->sax->internalSubset = [](void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(data);
+    auto* seen = static_cast<DeclarationSeen*>(parser->_private);
+    seen->seen = true;
+    seen->line = parser->input ? parser->input->line : 0;
+    seen->column = parser->input ? parser->input->col : 0;
+    xmlStopParser(parser);
+  };
+  ctxt->sax->externalSubset = nullptr;
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (forceUtf8) options |= XML_PARSE_IGNORE_ENC;
   xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
                                        nullptr, forceUtf8 ? "UTF-8" : nullptr, options);
   // A parse stopped at an error that is not a well-formedness one (a namespace error)
   // still reports the document well-formed: it is as refused as any other.
-  if (parsed && ctxt->wellFormed && ctxt->errNo != XML_ERR_USER_STOP) {
+  if (declaration.seen) {
+    if (parsed) xmlFreeDoc(parsed);
+    parseErrorInfo_ = {XML_ERR_USER_STOP, std::max(declaration.line, 1),
+                       std::max(declaration.column, 1),
+                       QStringLiteral("The document carries a document type declaration (DTD), "
+                                      "which is not accepted.")};
+    parseError_ = QStringLiteral("line %1, column %2: %3")
+                      .arg(parseErrorInfo_.line)
+                      .arg(parseErrorInfo_.column)
+                      .arg(parseErrorInfo_.reason);
+  } else if (parsed && ctxt->wellFormed && ctxt->errNo != XML_ERR_USER_STOP) {
     doc_ = std::make_shared<Document>(parsed);
   } else {
     if (parsed) xmlFreeDoc(parsed);
@@ -531,7 +561,6 @@ bool XmlDocument::hasControlCharacters() const {
     return false;
   };
   xmlDocPtr doc = doc_->doc;
-  if (doc->intSubset || doc->extSubset) return true;
   for (xmlNodePtr n = doc->children; n;) {
     switch (n->type) {
       case XML_TEXT_NODE: case XML_CDATA_SECTION_NODE: case XML_COMMENT_NODE: case XML_PI_NODE:

@@ -2,8 +2,10 @@
 // XML documents with XPath and XSLT, over libxml2 and libxslt.
 //
 // Documents come from outside (marketplace answers, downloaded files), so they are parsed
-// with network access off, no entity substitution and no external DTD or entity loading:
-// a DOCTYPE with entities cannot read files, reach the network or blow up in memory.
+// with network access off and nothing outside loaded, and a document with a document type
+// declaration (DTD, internal or external) is refused where the declaration starts: none of
+// the documents the program reads has one, and entities nested in one cost parse time
+// exponential in their size.  Without one, a parse takes time in proportion to the text.
 // Texts are UTF-8 inside; every text in and out of this interface is a QString.
 //
 // XmlDocument and XmlNode are handles: copies refer to the same document, and every node
@@ -117,8 +119,9 @@ class XmlDocument {
 
   // Parses the text and replaces the document.  Bytes are decoded as their XML
   // declaration says (UTF-8 when it says nothing); a QString is taken as it stands,
-  // whatever encoding its declaration names.  On failure the document is empty and
-  // parseError() tells why.
+  // whatever encoding its declaration names.  On failure (a text that is no well-formed
+  // XML, or one with a document type declaration) the document is empty and parseError()
+  // tells why.
   bool loadXml(const QByteArray& bytes);
   bool loadXml(const QString& text);
   QString parseError() const;   // "line L, column C: reason"; empty after a good load
@@ -139,8 +142,7 @@ class XmlDocument {
   // True when the text of the document (texts, CDATA sections, comments, processing
   // instructions, attribute values, namespace names) holds a control character: one below
   // 32 other than tab, line feed and carriage return, or one from 127 to 159.  Cheaper
-  // than looking through xml(), which holds no other.  A document with declarations of
-  // its own (a DTD) counts as holding one: they are not looked into.
+  // than looking through xml(), which holds no other.
   bool hasControlCharacters() const;
 
   // New nodes of this document, not yet in its tree (see XmlNode::appendChild).

@@ -481,7 +481,7 @@ TEST_F(CallApiTest, HugeAndHostileAnswersDoNoHarm) {
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_LT(boxes()[0].text.size(), 5000);
 
-  // Entities are never expanded, inside or outside.
+  // An answer with a document type declaration is refused before any entity in it is read.
   lwb::DialogService::instance().clear();
   market->failNext("GetItem", Answer::xml(
       "<?xml version=\"1.0\"?><!DOCTYPE Kivo [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
@@ -490,13 +490,15 @@ TEST_F(CallApiTest, HugeAndHostileAnswersDoNoHarm) {
       "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
       "<!ENTITY file SYSTEM \"file:///etc/passwd\">]>"
       "<Kivo><Item><Title>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</Title><Description>&file;</Description></Item></Kivo>"));
+  QElapsedTimer clock;
+  clock.start();
   r = call();
-  if (r.document) {
-    EXPECT_LT(r.document->xml().size(), 10000);
-    EXPECT_FALSE(r.document->selectSingleNode(QStringLiteral("//Description")).text().contains(QStringLiteral("root:")));
-  } else {
-    EXPECT_EQ(r.errNumber, 1);
-  }
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_FALSE(r.document);
+  EXPECT_EQ(r.errNumber, 1);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("document type declaration"))) << boxes()[0].text.toStdString();
+  EXPECT_FALSE(boxes()[0].text.contains(QStringLiteral("root:")));
 }
 
 // The fake marketplace serving a folder reads only files named by plain call names.

@@ -118,20 +118,19 @@ TEST_F(XmlTest, ControlCharactersAreFoundWhereverTheyStand) {
       {"<a/><!-- after \xc2\x88 -->", true},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\x85</a>", true},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xa0\xe9</a>", false},
-      {"<!DOCTYPE a [<!ENTITY e \"plain\">]><a>&e;</a>", true},  // declarations are not looked into
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml.toStdString());
     XmlDocument doc;
     ASSERT_TRUE(doc.loadXml(c.xml)) << doc.parseError().toStdString();
     EXPECT_EQ(doc.hasControlCharacters(), c.holds);
-    // What xml() holds agrees, but for declarations of the document's own.
+    // What xml() holds agrees.
     const QString text = doc.xml();
     const bool written = std::any_of(text.cbegin(), text.cend(), [](QChar ch) {
       const char16_t u = ch.unicode();
       return (u < 32 && u != 9 && u != 10 && u != 13) || (u >= 127 && u <= 159);
     });
-    if (!c.xml.contains("DOCTYPE")) EXPECT_EQ(written, c.holds);
+    EXPECT_EQ(written, c.holds);
   }
   EXPECT_FALSE(XmlDocument().hasControlCharacters());
 }
@@ -156,30 +155,43 @@ TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {
   }
 }
 
-TEST_F(XmlTest, InternalEntitiesAreNotExpanded) {
-  XmlDocument doc;
-  ASSERT_TRUE(doc.loadXml(QByteArray(
-      "<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"1\">x&e;y</r>")))
-      << doc.parseError().toStdString();
-  EXPECT_EQ(doc.documentElement().text(), "xy");
-  EXPECT_TRUE(doc.xml().contains("&e;"));
-
-  // A billion-laughs shape ends at once, whether refused or kept unexpanded.
-  QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
-  bomb += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
-  for (int i = 2; i <= 9; ++i) {
-    const QByteArray prev = "&lol" + QByteArray::number(i - 1) + ";";
-    bomb += "<!ENTITY lol" + QByteArray::number(i) + " \"" + prev.repeated(10) + "\">";
+// No document the program reads carries a document type declaration: one that does is
+// refused where the declaration starts, before any entity in it is read.  Ten entities
+// nested seven deep (436 bytes) took libxml2 seconds, each level ten times the last.
+TEST_F(XmlTest, DocumentTypeDeclarationsAreRefusedBeforeAnyEntityIsRead) {
+  QByteArray nested = "<!DOCTYPE Kivo [<!ENTITY e0 \"x\">";
+  for (int i = 1; i <= 7; ++i) {
+    const QByteArray reference = "&e" + QByteArray::number(i - 1) + ";";
+    nested += "<!ENTITY e" + QByteArray::number(i) + " \"" + reference.repeated(10) + "\">";
   }
-  bomb += "]><lolz a=\"&lol9;\">&lol9;</lolz>";
-  QElapsedTimer timer;
-  timer.start();
-  XmlDocument bombDoc;
-  bombDoc.loadXml(bomb);
-  EXPECT_LT(bombDoc.documentElement().text().size(), 100);
-  EXPECT_LT(bombDoc.documentElement().attribute("a").size(), 100);
-  EXPECT_LT(bombDoc.xml().size(), 10000);
-  EXPECT_LT(timer.elapsed(), 5000);
+  nested += "]><Kivo>&e7;</Kivo>";
+  const QList<QByteArray> documents = {
+      nested,
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"1\">x&e;y</r>",
+      "<!DOCTYPE r SYSTEM \"answer.dtd\"><r/>",
+      "<!DOCTYPE r PUBLIC \"-//Kivo//Answer//EN\" \"answer.dtd\"><r/>",
+      "<!DOCTYPE r><r/>",
+  };
+  for (const QByteArray& text : documents) {
+    SCOPED_TRACE(text.left(80).toStdString());
+    for (const bool asString : {false, true}) {
+      QElapsedTimer timer;
+      timer.start();
+      XmlDocument doc;
+      EXPECT_FALSE(asString ? doc.loadXml(QString::fromUtf8(text)) : doc.loadXml(text));
+      EXPECT_LT(timer.elapsed(), 500);
+      EXPECT_TRUE(doc.parseError().contains("document type declaration"))
+          << doc.parseError().toStdString();
+      EXPECT_NE(doc.parseErrorInfo().code, 0);
+      EXPECT_GE(doc.parseErrorInfo().line, 1);
+      EXPECT_TRUE(doc.documentElement().isNull());
+      EXPECT_TRUE(doc.xml().isEmpty());
+    }
+  }
+  // The same document without its declaration is read as before.
+  XmlDocument plain;
+  EXPECT_TRUE(plain.loadXml(QByteArray("<?xml version=\"1.0\"?>\n<r a=\"1\">x&amp;y</r>")));
+  EXPECT_EQ(plain.documentElement().text(), "x&y");
 }
 
 TEST_F(XmlTest, OutsideFilesAreNeverRead) {
