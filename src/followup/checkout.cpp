@@ -15,6 +15,8 @@ namespace lwb {
 namespace {
 
 const QString kSettingName = QStringLiteral("DateLastGetSellerTransaction");
+// The page number is a 16-bit number: no run asks for more pages than that.
+constexpr int kLastPage = 32767;
 
 // The buyer's e-mail, name, address and phone of a sale (a phone without blanks).
 void setBuyer(ItemsUpdate& row, const XmlNode& sale) {
@@ -98,6 +100,9 @@ void RefreshAllCheckoutInfo(const QDateTime& gmtRefreshTo) {
   const QString to = gmtRefreshTo.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   QDateTime mark = s.LastSellerTransactionDate.isValid() ? s.LastSellerTransactionDate : ReadStoredDate(QStringLiteral("1/1/01"));
   bool everyPage = false;
+  PageSeries pages(kLastPage);
+  const QString headline = QStringLiteral("The following error occured when refreshing the buyer checkout information...");
+  const QString resultLine = QStringLiteral("Result: The checkout information was not retrieved.");
   for (int page = 1;; ++page) {
     // Never more than 29 days back (by the calendar), never after the window's end.
     const QDateTime now = FollowupNow();
@@ -111,18 +116,29 @@ void RefreshAllCheckoutInfo(const QDateTime& gmtRefreshTo) {
         SendRequest(SellerTransactionsRequest(SellerAccount(), s.CurrentSiteId, ToKivoTime(mark), to, page));
     ShowFollowupStatus(LoadResString(1506));
     if (got.failed()) {
-      got.report(QStringLiteral("Checkout"),
-                 QStringLiteral("The following error occured when refreshing the buyer checkout information..."),
-                 QStringLiteral("Result: The checkout information was not retrieved."), false);
+      got.report(QStringLiteral("Checkout"), headline, resultLine, false);
+      break;
+    }
+    const XmlNodeList sales = got.answer->selectNodes(QStringLiteral("//Transaction"));
+    QStringList keys;
+    for (const XmlNode& sale : sales)
+      keys.append(ElementText(sale, QStringLiteral("ItemId")).value_or(QString()) + u' ' +
+                  ElementText(sale, QStringLiteral("TransactionId")).value_or(QString()));
+    if (const std::optional<QString> fault = pages.take(page, keys)) {
+      UnusableAnswer(*fault).report(QStringLiteral("Checkout"), headline, resultLine, false);
       break;
     }
     {
       PageTransaction batch(AppDb());
-      for (const XmlNode& sale : got.answer->selectNodes(QStringLiteral("//Transaction"))) applySale(sale);
+      for (const XmlNode& sale : sales) applySale(sale);
     }
     ReadEditorRecord();
     if (AnswerNumber(ElementText(*got.answer, QStringLiteral("Kivo/GetSellerTransactionsResult/HasMoreTransactions"))) != 1.0) {
       everyPage = true;
+      break;
+    }
+    if (const std::optional<QString> fault = pages.next(page)) {
+      UnusableAnswer(*fault).report(QStringLiteral("Checkout"), headline, resultLine, false);
       break;
     }
   }

@@ -1,6 +1,7 @@
 #include "followup/feedback.h"
 
 #include <QCoreApplication>
+#include <climits>
 #include <cmath>
 
 #include "core/state.h"
@@ -58,19 +59,34 @@ void RefreshFeedback() {
   const QString seller = State().SellerUserId;
   const ApiResult totals = SendRequest(FeedbackTotalsRequest(SellerAccount(), seller));
   if (totals.failed()) return failed(totals);
-  double total = 0;
-  for (const char* count : {"PositiveFeedbackCount", "NeutralCommentCount", "NegativeFeedbackCount"})
-    total += AnswerNumber(ElementText(*totals.answer, QStringLiteral("Kivo/Feedback/FeedbackScoreSummary/") +
-                                                          QLatin1String(count)))
-                 .value_or(0);
-  const int pages = int(std::ceil(total / 200));
+  // Each count is a whole number a 32-bit number holds, and so is the page count.
+  qint64 total = 0;
+  for (const char* count : {"PositiveFeedbackCount", "NeutralCommentCount", "NegativeFeedbackCount"}) {
+    const std::optional<QString> text =
+        ElementText(*totals.answer, QStringLiteral("Kivo/Feedback/FeedbackScoreSummary/") + QLatin1String(count));
+    const double n = AnswerNumber(text).value_or(0);
+    if (n < 0 || n > INT_MAX || n != std::floor(n))
+      return failed(UnusableAnswer(QStringLiteral("The totals of the answer give \"%1\" as %2.")
+                                       .arg(text.value_or(QString()), QLatin1String(count))));
+    total += qint64(n);
+  }
+  const int pages = int((total + 199) / 200);
 
   QString newest;   // the marker of this run: its newest entry with a transaction
   bool stopped = false;
+  PageSeries series(pages);
   for (int page = 1; page <= pages && !stopped; ++page) {
     const ApiResult got = SendRequest(FeedbackPageRequest(SellerAccount(), seller, page));
     if (got.failed()) return failed(got);
     const XmlNodeList entries = got.answer->selectNodes(QStringLiteral("Kivo/Feedback/FeedbackDetail/FeedbackDetailItem"));
+    QStringList keys;
+    for (const XmlNode& entry : entries) {
+      QStringList parts;
+      for (const char* name : {"TransactionId", "ItemNumber", "CommentingUser", "CommentType"})
+        parts.append(ElementText(entry, QLatin1String(name)).value_or(QString()));
+      keys.append(parts.join(u'\n'));
+    }
+    if (const std::optional<QString> fault = series.take(page, keys)) return failed(UnusableAnswer(*fault));
     ShowFollowupStatus(QStringLiteral("Getting feedback info... page ") + QString::number(page));
     QCoreApplication::processEvents();
     PageTransaction batch(AppDb());

@@ -1,5 +1,6 @@
 #include "followup/followupbase.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 #include <cmath>
 
@@ -81,6 +82,42 @@ ApiResult SendRequest(const ApiRequest& request) {
   ApiResult result;
   result.answer = CallApi(request, result.errNumber, result.errSummary, result.errDetails);
   return result;
+}
+
+ApiResult UnusableAnswer(const QString& reason) {
+  ApiResult result;
+  result.errNumber = 1;
+  result.errSummary = QStringLiteral("The answer of Kivo cannot be used.");
+  result.errDetails = reason;
+  return result;
+}
+
+std::optional<QString> PageSeries::take(int page, const QStringList& keys) {
+  if (keys.isEmpty()) {
+    if (page <= 1) return std::nullopt;
+    return QStringLiteral("Page %1 of the answer holds nothing, although the page before it said that more would follow.")
+        .arg(page);
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString& key : keys) {
+    const QByteArray bytes = key.toUtf8();
+    const qint64 size = bytes.size();
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+    hash.addData(bytes);
+  }
+  const QByteArray fingerprint = hash.result();
+  for (const auto& [seen, seenPage] : recent_)
+    if (seen == fingerprint) return QStringLiteral("Page %1 of the answer repeats page %2.").arg(page).arg(seenPage);
+  // A few pages back are enough to catch a marketplace that turns in a circle; a series
+  // of pages that never repeats ends at the last page that may be asked for.
+  if (recent_.size() >= 16) recent_.erase(recent_.begin());
+  recent_.emplace_back(fingerprint, page);
+  return std::nullopt;
+}
+
+std::optional<QString> PageSeries::next(int page) const {
+  if (page < lastPage_) return std::nullopt;
+  return QStringLiteral("The answer says that more follows page %1, the last page that may be asked for.").arg(page);
 }
 
 std::optional<QString> ElementText(const XmlNode& node, const QString& path) {

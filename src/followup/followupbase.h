@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "followup/aftersaleneighbours.h"
 #include "marketplace/request.h"
@@ -35,6 +37,30 @@ struct ApiResult {
   void report(const QString& area, const QString& headline, const QString& resultLine, bool silent) const;
 };
 ApiResult SendRequest(const ApiRequest& request);
+// An answer that came without error but cannot be used (a page that repeats another, an
+// answer about another listing, one without what proves the call was done): a failed
+// call with the error number 1 and the reason in its details, reported as any other.
+ApiResult UnusableAnswer(const QString& reason);
+
+// The pages of one paged call as they come.  A marketplace that says "more follows" for
+// ever, with empty pages or with the same page again, would keep a run going without
+// end: a page after the first that holds nothing, a page that repeats one of the pages
+// just before it, and more pages than the run may ask for each end the run with their
+// reason.
+class PageSeries {
+ public:
+  explicit PageSeries(int lastPage) : lastPage_(lastPage) {}
+  // The reason why this page cannot be taken; nothing when it can.  keys holds one text
+  // per entry of the page that tells the entry apart (its item number, ...); an empty
+  // page has none.
+  std::optional<QString> take(int page, const QStringList& keys);
+  // The reason why no page may follow this one, although the answer says one does.
+  std::optional<QString> next(int page) const;
+
+ private:
+  int lastPage_;
+  std::vector<std::pair<QByteArray, int>> recent_;   // fingerprints of the last pages taken
+};
 
 // Text of the element at path below node (or in the document); nothing when there is no
 // such element.

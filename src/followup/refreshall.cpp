@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -33,6 +34,8 @@ namespace {
 using apitexts::kCrLf;
 
 const QString kMarkName = QStringLiteral("DateLastGetSellerList");
+// The page number is a 16-bit number: no run asks for more pages than that.
+constexpr int kLastPage = 32767;
 
 QWidget* mainWindow() {
   FollowupHost* host = FollowupWindow();
@@ -194,6 +197,10 @@ void RefreshAll(qint32& pastDays, bool getMissing) {
   bool anyListings = false;     // some page held listings
   bool everyPage = false;       // the run read every page there was
   QDateTime answerTime;         // the marketplace's time of the last page read
+  PageSeries pages(kLastPage);
+  const auto unusable = [](const QString& reason) {
+    UnusableAnswer(reason).report(QStringLiteral("Refresh"), LoadResString(1507), LoadResString(1508), false);
+  };
   for (int page = 1;; ++page) {
     bool pageFailed = false;
     if (endGmt < startGmt) startGmt = endGmt;   // the window never starts after its end
@@ -205,15 +212,27 @@ void RefreshAll(qint32& pastDays, bool getMissing) {
       got.report(QStringLiteral("Refresh"), LoadResString(1507), LoadResString(1508), false);
       break;
     }
+    // The listings of a page: no more than a 16-bit number counts.
+    const std::optional<QString> countText = ElementText(*got.answer, QStringLiteral("Kivo/SellerList/Count"));
+    const double count = AnswerNumber(countText).value_or(0);
+    if (count < 0 || count > kLastPage || count != std::floor(count)) {
+      unusable(QStringLiteral("Page %1 of the answer counts \"%2\" listings.").arg(page).arg(countText.value_or(QString())));
+      break;
+    }
+    const XmlNodeList items = count != 0 ? got.answer->selectNodes(QStringLiteral("//Item")) : XmlNodeList();
+    QStringList keys;
+    for (const XmlNode& item : items) keys.append(ElementText(item, QStringLiteral("Id")).value_or(QString()));
+    if (const std::optional<QString> fault = pages.take(page, keys)) {
+      unusable(*fault);
+      break;
+    }
     const QDateTime time = ParseKivoTime(ElementText(*got.answer, QStringLiteral("Kivo/KivoTime")).value_or(QString()));
     if (time.isValid()) answerTime = std::min(time, endUtc);
-    const qint64 count = qint64(AnswerNumber(ElementText(*got.answer, QStringLiteral("Kivo/SellerList/Count"))).value_or(0));
     if (count != 0) {
       anyListings = true;
-      listed += count;
+      listed += qint64(count);
       PageTransaction batch(AppDb());
-      for (const XmlNode& item : got.answer->selectNodes(QStringLiteral("//Item")))
-        ApplySellerListItem(item, getMissing, pageFailed);
+      for (const XmlNode& item : items) ApplySellerListItem(item, getMissing, pageFailed);
     }
     if (!anyListings) {
       everyPage = true;
@@ -222,6 +241,10 @@ void RefreshAll(qint32& pastDays, bool getMissing) {
     if (pageFailed) break;
     if (AnswerNumber(ElementText(*got.answer, QStringLiteral("Kivo/SellerList/HasMoreItems"))) != 1.0) {
       everyPage = true;
+      break;
+    }
+    if (const std::optional<QString> fault = pages.next(page)) {
+      unusable(*fault);
       break;
     }
   }

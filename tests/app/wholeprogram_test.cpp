@@ -497,6 +497,25 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   // Actions > Refresh Feedback: bert's praise.
   w.mnuRefreshFeedbacks->trigger();
   EXPECT_EQ(db().scalar("SELECT FeedbackReceived FROM Items WHERE ID = ?", {id}).toInt(), 1);
+  // Refresh All while the marketplace sends the same seller-list page for ever: the run
+  // ends at page 2 with its reason, the mark stays and the commands come back.
+  const auto listMark = [] {
+    return db().scalar("SELECT SettingValue FROM Settings WHERE SettingName = 'DateLastGetSellerList'").toString();
+  };
+  const QString mark = listMark();
+  market.on("GetSellerList", [](const FakeMarketplace::Call&) {
+    return FakeMarketplace::Answer::xml("<Kivo><SellerList><Count>1</Count><HasMoreItems>1</HasMoreItems><Items>"
+                                        "<Item><Id>110023456789</Id></Item></Items></SellerList></Kivo>");
+  });
+  const size_t listRequests = market.calls("GetSellerList").size();
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(w.Toolbar1Widget("KAll"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(market.calls("GetSellerList").size(), listRequests + 2);
+  EXPECT_EQ(boxes().filter("Page 2 of the answer repeats page 1.").size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_EQ(listMark(), mark);
+  EXPECT_TRUE(w.Toolbar1Button("KAll")->isEnabled());
+  seller.serve(market);
   // Refresh All by its button.
   lwb::DialogService::instance().clear();
   QTest::mouseClick(w.Toolbar1Widget("KAll"), Qt::LeftButton);

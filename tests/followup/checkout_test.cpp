@@ -199,5 +199,32 @@ TEST_F(FollowupTest, CheckoutWindowAndPages) {
   EXPECT_EQ(calls.back().element("LastModifiedTo"), "2026-03-10 14:00:00");
 }
 
+// Sales pages that say "more follows" for ever (the fake gives up after 50): empty pages
+// after the first, or the same page again.  The run ends at the page that shows it, with
+// its reason in the activity log, and the mark stays.
+TEST_F(FollowupTest, EndlessCheckoutPagesEndTheRunAndTheMarkStays) {
+  const qint64 id = addLocal(QString::fromStdString(kItem));
+  const QString before = settingsRow("DateLastGetSellerTransaction");
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty pages" : "the same page");
+    const size_t asked = market->calls("GetSellerTransactions").size();
+    market->on("GetSellerTransactions", [empty](const FakeMarketplace::Call& call) {
+      const int page = call.element("PageNumber").toInt();
+      const std::string sale = "<Transaction><TransactionId>T1</TransactionId><ItemId>" + kItem +
+                               "</ItemId><Checkout><Status><StatusIs>1</StatusIs></Status></Checkout></Transaction>";
+      return FakeMarketplace::Answer::xml(
+          "<Kivo><GetSellerTransactionsResult><HasMoreTransactions>" + std::string(page < 50 ? "1" : "0") +
+          "</HasMoreTransactions><Transactions>" + (empty && page > 1 ? "" : sale) +
+          "</Transactions></GetSellerTransactionsResult></Kivo>");
+    });
+    lwb::RefreshAllCheckoutInfo(gmt("2026-03-10 15:00:00"));
+    EXPECT_EQ(market->calls("GetSellerTransactions").size() - asked, 2u);
+    EXPECT_TRUE(logText().contains(empty ? "Page 2 of the answer holds nothing" : "Page 2 of the answer repeats page 1."))
+        << logText().toStdString();
+    EXPECT_EQ(text(id, "TransactionID"), "T1");   // page 1 was taken
+    EXPECT_EQ(settingsRow("DateLastGetSellerTransaction"), before);
+  }
+}
+
 }  // namespace
 }  // namespace lwbtest

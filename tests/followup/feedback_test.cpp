@@ -1,5 +1,7 @@
 // The feedback refresh against the seller on the fake marketplace: the kinds written, the
 // marker that ends a run, and the entries passed over.
+#include <QElapsedTimer>
+
 #include "core/state.h"
 #include "followup/feedback.h"
 #include "followup_fixture.h"
@@ -109,6 +111,52 @@ TEST_F(FeedbackTest, AFailingPageLeavesTheMarker) {
   lwb::RefreshFeedback();
   EXPECT_EQ(text(onSecond, "FeedbackReceived"), "2");
   EXPECT_EQ(settingsRow("FBTransID"), "F249");
+}
+
+// Totals that cannot be right are refused before any page is asked for; pages with
+// nothing after the first, or the same page again, end the run although the totals
+// promise more.  Each failure goes to the activity log, and the marker stays.
+TEST_F(FeedbackTest, TotalsAndPagesThatCannotBeRightEndTheRun) {
+  struct Case {
+    const char* positive;
+    bool emptyPages;
+    size_t pagesAsked;
+    const char* reason;
+  } cases[] = {
+      {"100000", true, 2, "Page 2 of the answer holds nothing"},
+      {"100000", false, 2, "Page 2 of the answer repeats page 1."},
+      {"400000000000", true, 0, "The totals of the answer give \"400000000000\" as PositiveFeedbackCount."},
+      {"1e300", true, 0, "give \"1e300\" as PositiveFeedbackCount"},
+      {"-200", true, 0, "give \"-200\" as PositiveFeedbackCount"},
+      {"2.5", true, 0, "give \"2.5\" as PositiveFeedbackCount"},
+  };
+  const qint64 first = listingOf(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.positive);
+    setField(first, "FeedbackReceived", 0);
+    const size_t asked = pages().size();
+    market->on("GetFeedback", [&c](const FakeMarketplace::Call& call) {
+      if (call.element("DetailLevel") == u"0")
+        return FakeMarketplace::Answer::xml(std::string("<Kivo><Feedback><FeedbackScoreSummary><PositiveFeedbackCount>") +
+                                            c.positive + "</PositiveFeedbackCount></FeedbackScoreSummary></Feedback></Kivo>");
+      const int page = call.element("StartingPage").toInt();
+      const std::string entry =
+          "<FeedbackDetailItem><TransactionId>F0</TransactionId><ItemNumber>130000000000</ItemNumber>"
+          "<CommentingUser>u0</CommentingUser><CommentType>Praise</CommentType></FeedbackDetailItem>";
+      std::string answer = "<Kivo><Feedback><FeedbackDetail>";
+      if (!c.emptyPages || page == 1) answer += entry;
+      return FakeMarketplace::Answer::xml(answer + "</FeedbackDetail></Feedback></Kivo>");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    lwb::RefreshFeedback();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(pages().size() - asked, c.pagesAsked);
+    EXPECT_TRUE(logText().contains(QLatin1String(c.reason))) << logText().toStdString();
+    EXPECT_EQ(text(first, "FeedbackReceived"), c.pagesAsked > 0 ? "1" : "0");
+    EXPECT_EQ(settingsRow("FBTransID"), "0");
+  }
+  EXPECT_TRUE(boxes().isEmpty());
 }
 
 }  // namespace

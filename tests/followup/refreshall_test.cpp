@@ -3,6 +3,7 @@
 // import of missing listings, and the failures.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -315,6 +316,71 @@ TEST_F(RefreshAllTest, WithoutSellerOrOfficialTimeNothingIsAsked) {
   EXPECT_TRUE(boxes().last().contains("Result: Your listings were not refreshed."));
   EXPECT_EQ(settingsRow("DateLastGetSellerList"), mark);
 }
+
+// A seller list that says "more follows" on every page (the fake gives up after 50
+// pages): pages with nothing, the same page again, two pages in a circle, a count that
+// no page holds.  The run ends at the page that shows it, as a failure with its reason
+// in a box and in the activity log, and the mark stays.
+struct EndlessCase {
+  const char* name;
+  std::function<std::vector<std::string>(int page)> ids;   // the listings of each page
+  const char* count;                                        // nullptr: the number of listings
+  size_t requests;
+  const char* reason;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<EndlessCase> EndlessCases() {
+  using Ids = std::vector<std::string>;
+  return {
+      {"EmptyPagesAfterTheFirst", [](int page) { return page == 1 ? Ids{kItem} : Ids{}; }, nullptr, 2,
+       "Page 2 of the answer holds nothing, although the page before it said that more would follow."},
+      {"EmptyPagesThatCountListings", [](int page) { return page == 1 ? Ids{kItem} : Ids{}; }, "200", 2,
+       "Page 2 of the answer holds nothing"},
+      {"TheSamePageAgain", [](int) { return Ids{kItem, "110000000002"}; }, nullptr, 2,
+       "Page 2 of the answer repeats page 1."},
+      {"TwoPagesInACircle", [](int page) { return Ids{page % 2 ? kItem : "110000000002"}; }, nullptr, 3,
+       "Page 3 of the answer repeats page 1."},
+      {"ACountNoPageHolds", [](int page) { return Ids{std::to_string(120000000000LL + page)}; }, "4e11", 1,
+       "Page 1 of the answer counts \"4e11\" listings."},
+      {"ANegativeCount", [](int page) { return Ids{std::to_string(120000000000LL + page)}; }, "-3", 1,
+       "Page 1 of the answer counts \"-3\" listings."},
+  };
+}
+
+class EndlessSellerList : public RefreshAllTest, public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(EndlessSellerList, EndsTheRunAsAFailureAndTheMarkStays) {
+  const EndlessCase& c = GetParam();
+  const qint64 row = addLocal(QString::fromStdString(kItem));
+  const QString mark = settingsRow("DateLastGetSellerList");
+  market->on("GetSellerList", [&c](const FakeMarketplace::Call& call) {
+    const int page = call.element("PageNumber").toInt();
+    std::string items;
+    const std::vector<std::string> ids = c.ids(page);
+    for (const std::string& id : ids) items += "<Item><Id>" + id + "</Id><Type>1</Type><CurrentPrice>3.00</CurrentPrice></Item>";
+    return FakeMarketplace::Answer::xml(
+        "<Kivo><KivoTime>2026-03-10 15:00:00</KivoTime><SellerList><Count>" +
+        (c.count ? std::string(c.count) : std::to_string(ids.size())) + "</Count><HasMoreItems>" +
+        (page < 50 ? "1" : "0") + "</HasMoreItems><Items>" + items + "</Items></SellerList></Kivo>");
+  });
+  QElapsedTimer clock;
+  clock.start();
+  run();
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(lists().size(), c.requests);
+  EXPECT_TRUE(logText().contains(QLatin1String(c.reason))) << logText().toStdString();
+  ASSERT_EQ(boxes().size(), 2);   // the failure, then the closing message
+  EXPECT_TRUE(boxes()[0].contains("The following error occurred when refreshing all listings."));
+  EXPECT_TRUE(boxes()[0].contains(QLatin1String(c.reason))) << boxes()[0].toStdString();
+  EXPECT_EQ(settingsRow("DateLastGetSellerList"), mark);
+  // Only a page taken was applied.
+  EXPECT_EQ(text(row, "LastPrice"), c.requests > 1 ? "3" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Followup, EndlessSellerList, ::testing::ValuesIn(EndlessCases()),
+                         [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RefreshAllTest, NoListingsStillMovesTheMark) {
   run();
