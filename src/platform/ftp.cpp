@@ -23,6 +23,9 @@ using Wait = net::Channel::Wait;
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr int kProgressEveryMs = 1000;
+// A folder listing longer than this is broken off: the names of a seller's picture
+// folder come nowhere near it, and a server that streams without end cannot fill memory.
+constexpr qsizetype kMaxListingBytes = 8 * 1024 * 1024;
 
 // Accepts the server's data connection of an active-mode transfer as a QSslSocket, so
 // that it can be secured like a passive one.
@@ -428,11 +431,19 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
                                               "the file may not have arrived whole."));
     }
   } else {
-    wait = channel.waitFor([&] {
+    const auto overlong = [&] {
       received->append(data->readAll());
-      return data->state() == QAbstractSocket::UnconnectedState;
-    }, channel.idleTimeoutMs, {data.get()});
-    received->append(data->readAll());
+      return received->size() > kMaxListingBytes;
+    };
+    wait = channel.waitFor([&] { return overlong() || data->state() == QAbstractSocket::UnconnectedState; },
+                           channel.idleTimeoutMs, {data.get()});
+    if (wait == Wait::Done && overlong()) {
+      received->clear();
+      emit q->transferEnded();
+      return dropAll(net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                                  QStringLiteral("The listing of the folder on %1 is longer than %2 MB: it was "
+                                                 "broken off.").arg(settings.host).arg(kMaxListingBytes >> 20)));
+    }
   }
   emit q->transferEnded();
   if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());

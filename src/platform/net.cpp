@@ -26,11 +26,19 @@ namespace {
 // How long one round of a wait lasts before the abort flag and the limits are looked at
 // again (signals of the connection end a round earlier).
 constexpr int kTickMs = 20;
-// A reply longer than this is no reply of an FTP or SMTP server.
+// A line longer than this is no line of an FTP or SMTP server's reply.
 constexpr qsizetype kMaxLineBytes = 64 * 1024;
-constexpr qsizetype kMaxReplyLines = 10000;
+// How much of a line that no command asked for the failure's text shows.
+constexpr qsizetype kShownBytes = 120;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first line of bytes, shortened, for a message.
+QString firstLine(const QByteArray& bytes) {
+  QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? kShownBytes : qMin(bytes.indexOf('\n'), kShownBytes));
+  if (line.endsWith('\r')) line.chop(1);
+  return QString::fromUtf8(line);
+}
 
 }  // namespace
 
@@ -93,7 +101,10 @@ void Channel::close() {
   if (socket_) socket_->abort();
   secure_ = false;
   buffer_.clear();
+  scanned_ = 0;
   pending_ = NetResult();
+  pendingBytes_ = 0;
+  replyClock_.invalidate();
 }
 
 Channel::Wait Channel::waitFor(const std::function<bool()>& done, int limitMs,
@@ -170,9 +181,16 @@ NetResult Channel::open(const QString& host, int port) {
 }
 
 NetResult Channel::startTls(const QString& host) {
-  // Nothing the server sent before the handshake may count as a reply after it.
-  buffer_.clear();
-  socket_->readAll();
+  // Anything sent after the server's yes and before the handshake would be read as a
+  // reply of the secured session: lines injected into the conversation.
+  buffer_ += socket_->readAll();
+  if (!buffer_.isEmpty() || !pending_.replyLines.isEmpty()) {
+    const QString line = firstLine(buffer_);
+    close();
+    return failure(NetError::TlsFailed, neterr::kTlsFailed,
+                   QStringLiteral("No secure connection with %1: before the TLS handshake it sent a line that no "
+                                  "command asked for (\"%2\").").arg(host, line));
+  }
   socket_->setPeerVerifyName(host);
   touch();
   socket_->startClientEncryption();
@@ -199,6 +217,16 @@ NetResult Channel::startTls(const QString& host) {
 
 NetResult Channel::send(const QByteArray& line, const QString& shown) {
   if (!isOpen()) return lostFailure();
+  {
+    // One pass of the event loop takes in lines that came since the last reply and
+    // still wait in the system.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  if (!isOpen()) return lostFailure();
+  buffer_ += socket_->readAll();
+  if (!buffer_.isEmpty() || !pending_.replyLines.isEmpty()) return unsolicited();
   trace_(kTraceToServer, shown.isEmpty() ? QString::fromUtf8(line) : shown);
   touch();
   socket_->write(line + "\r\n");
@@ -218,11 +246,28 @@ NetResult Channel::command(const QByteArray& line, const char* acceptedClasses, 
 
 bool Channel::takeReply(NetResult* reply) {
   if (socket_) buffer_ += socket_->readAll();
-  for (;;) {
-    const qsizetype end = buffer_.indexOf('\n');
-    if (end < 0 && buffer_.size() <= kMaxLineBytes) return false;
-    QByteArray raw = end < 0 ? buffer_ : buffer_.left(end);
-    buffer_.remove(0, end < 0 ? buffer_.size() : end + 1);
+  if (!buffer_.isEmpty() && !replyClock_.isValid()) replyClock_.start();
+  // Lines are taken from the front of the buffer by an offset; the taken part goes in
+  // one piece at the end, so reading stays linear however many lines a burst holds.
+  qsizetype taken = 0;
+  bool complete = false;
+  const auto fail = [&](NetError error, int number, const QString& text) {
+    *reply = dropReply(error, number, text);
+    return true;
+  };
+  while (!complete) {
+    const qsizetype end = buffer_.indexOf('\n', qMax(taken, scanned_));
+    if (end < 0) {
+      scanned_ = buffer_.size();
+      if (buffer_.size() - taken > kMaxLineBytes)
+        return fail(NetError::ConnectionLost, neterr::kCommunication,
+                    QStringLiteral("The server at %1 sent a line longer than %2 KB: no valid reply.")
+                        .arg(host_).arg(kMaxLineBytes / 1024));
+      break;
+    }
+    QByteArray raw = buffer_.mid(taken, end - taken);
+    pendingBytes_ += end + 1 - taken;
+    taken = end + 1;
     if (raw.endsWith('\r')) raw.chop(1);
     const QString line = QString::fromUtf8(raw);
     trace_(kTraceFromServer, line);
@@ -231,12 +276,9 @@ bool Channel::takeReply(NetResult* reply) {
                        (raw.size() == 3 || raw[3] == ' ' || raw[3] == '-');
     bool last = false;
     if (pending_.replyLines.isEmpty()) {
-      if (!coded || end < 0) {
-        close();
-        *reply = lostFailure();
-        reply->errorText = QStringLiteral("The server at %1 sent no valid reply.").arg(host_);
-        return true;
-      }
+      if (!coded)
+        return fail(NetError::ConnectionLost, neterr::kCommunication,
+                    QStringLiteral("The server at %1 sent no valid reply.").arg(host_));
       pending_.replyCode = raw.left(3).toInt();
       last = raw.size() == 3 || raw[3] == ' ';
     } else {
@@ -244,18 +286,52 @@ bool Channel::takeReply(NetResult* reply) {
       last = coded && raw.left(3).toInt() == pending_.replyCode && (raw.size() == 3 || raw[3] == ' ');
     }
     pending_.replyLines.append(line);
-    if (pending_.replyLines.size() > kMaxReplyLines || end < 0) {
-      close();
-      *reply = lostFailure();
-      reply->errorText = QStringLiteral("The server at %1 sent no valid reply.").arg(host_);
-      return true;
-    }
+    if (pendingBytes_ > kMaxReplyBytes)
+      return fail(NetError::ConnectionLost, neterr::kCommunication,
+                  QStringLiteral("The server at %1 sent a reply longer than %2 KB: no FTP or mail server sends "
+                                 "such a reply.").arg(host_).arg(kMaxReplyBytes / 1024));
     if (last) {
       *reply = pending_;
       pending_ = NetResult();
-      return true;
+      pendingBytes_ = 0;
+      complete = true;
     }
   }
+  buffer_.remove(0, taken);
+  scanned_ = qMax<qsizetype>(0, scanned_ - taken);
+  if (complete) {
+    // What follows belongs to the next reply, whose time starts now.
+    if (buffer_.isEmpty())
+      replyClock_.invalidate();
+    else
+      replyClock_.start();
+    return true;
+  }
+  if (replyClock_.isValid() && replyClock_.elapsed() > idleTimeoutMs)
+    return fail(NetError::Timeout, neterr::kTimedOut,
+                QStringLiteral("The server at %1 did not finish its reply within %2 seconds.")
+                    .arg(host_).arg(idleTimeoutMs / 1000));
+  return false;
+}
+
+NetResult Channel::dropReply(NetError error, int number, const QString& text) {
+  close();
+  return failure(error, number, text);
+}
+
+NetResult Channel::unsolicited() {
+  QString line;
+  if (pending_.replyLines.isEmpty()) {
+    line = firstLine(buffer_);
+    trace_(kTraceFromServer, line);
+  } else {
+    line = pending_.replyLines.first();
+  }
+  close();
+  return failure(NetError::ConnectionLost, neterr::kCommunication,
+                 QStringLiteral("The server at %1 sent a line that no command asked for (\"%2\"): the session was "
+                                "ended so that the line is not taken for the reply to the next command.")
+                     .arg(host_, line));
 }
 
 NetResult Channel::readReply(const char* acceptedClasses) {

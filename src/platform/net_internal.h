@@ -51,6 +51,8 @@ class Channel {
 
   int connectTimeoutMs = 60000;
   int idleTimeoutMs = 60000;
+  // Sets both limits; a reply, once its first byte has come, must be whole within the
+  // idle limit too, so a server that trickles bytes cannot hold a step for longer.
   void setTimeouts(int connectSecs, int idleSecs);
 
   // Connects and reads the greeting, which must be 220 (FTP and SMTP alike); the result
@@ -62,12 +64,18 @@ class Channel {
   // (for secrets).  Then reads the reply; a reply whose first digit is not in
   // acceptedClasses (e.g. "23" for 2xx and 3xx) is a Refused failure.
   NetResult command(const QByteArray& line, const char* acceptedClasses, const QString& shown = {});
+  // Sends one line.  The conversation is request and reply: anything the server sent
+  // since the last reply was asked for by no command, and would be taken for the reply
+  // to this one, so it ends the session (ConnectionLost) and the line is not sent.
   NetResult send(const QByteArray& line, const QString& shown = {});
   // Reads one reply; acceptedClasses as above (empty: any reply is ok).
   NetResult readReply(const char* acceptedClasses);
   // Parses a whole reply from what has arrived; false while it is incomplete.  A
-  // garbled reply ends the connection and is returned as ConnectionLost.
+  // garbled reply or one longer than kMaxReplyBytes ends the connection and is returned
+  // as ConnectionLost; one not whole within the idle limit after its first byte, as
+  // Timeout.  Reading is linear in the reply's length.
   bool takeReply(NetResult* reply);
+  static constexpr qsizetype kMaxReplyBytes = 256 * 1024;
 
   // Writes raw bytes (a message body) without tracing them.
   void write(const QByteArray& bytes);
@@ -101,8 +109,17 @@ class Channel {
   std::unique_ptr<QSslSocket> socket_;
   QString host_;
   bool secure_ = false;
-  QByteArray buffer_;
-  NetResult pending_;   // lines of a reply still arriving
+  // The connection closed and the failure for lines no command asked for (buffer_ and
+  // pending_).
+  NetResult unsolicited();
+  // The connection closed and the failure of a reply that cannot be used.
+  NetResult dropReply(NetError error, int number, const QString& text);
+
+  QByteArray buffer_;     // received, not yet taken as reply lines
+  qsizetype scanned_ = 0; // bytes of buffer_ known to hold no line end
+  NetResult pending_;     // lines of a reply still arriving
+  qsizetype pendingBytes_ = 0;
+  QElapsedTimer replyClock_;   // since the first byte of the reply under way; invalid: none
   QElapsedTimer activity_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/scripted_server.h"
 #include "support/test_server.h"
 
 namespace {
@@ -18,6 +19,7 @@ using lwb::FtpSettings;
 using lwb::NetError;
 using lwb::NetResult;
 using lwbtest::RawTcpServer;
+using lwbtest::ScriptedServer;
 using lwbtest::ServerTls;
 using lwbtest::TestFtpServer;
 namespace neterr = lwb::neterr;
@@ -57,6 +59,32 @@ class FtpTest : public lwbtest::LwbTest {
 ::testing::AssertionResult succeeded(const NetResult& result) {
   if (result.ok()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << result.errorText.toStdString() << " (" << result.number << ")";
+}
+
+// A scripted server's side of a plain logon: the greeting, no TLS, user, password,
+// binary transfers.  False when the client went another way.
+bool plainLogon(ScriptedServer::Peer& peer, const QByteArray& greeting = "220 Scripted FTP server\r\n") {
+  if (!peer.send(greeting)) return false;
+  const std::pair<QByteArray, QByteArray> steps[] = {{"AUTH TLS", "502 Not implemented.\r\n"},
+                                                     {"USER seller", "331 Password, please.\r\n"},
+                                                     {"PASS ", "230 Logged on.\r\n"},
+                                                     {"TYPE I", "200 Binary.\r\n"}};
+  for (const auto& [command, reply] : steps) {
+    const std::optional<QByteArray> line = peer.readLine();
+    if (!line || !line->startsWith(command) || !peer.send(reply)) return false;
+  }
+  return true;
+}
+
+FtpSettings scriptedSettings(const ScriptedServer& server) {
+  FtpSettings settings;
+  settings.host = QStringLiteral("127.0.0.1");
+  settings.port = server.port();
+  settings.user = QStringLiteral("seller");
+  settings.password = QStringLiteral("secret");
+  settings.connectTimeoutSecs = 5;
+  settings.idleTimeoutSecs = 1;
+  return settings;
 }
 
 // A whole working session in each mode: folders, upload with progress, listing,
@@ -359,6 +387,91 @@ TEST_F(FtpTest, OneStepAtATimeAndAbort) {
   EXPECT_FALSE(ftp.connected());
   EXPECT_LT(QFileInfo(server.home() + QStringLiteral("/big.bin")).size(), QFileInfo(local).size());
   EXPECT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+}
+
+// A server that sends without end (a listing, a reply) or trickles a reply in byte by
+// byte ends the step within seconds with its message, whatever the server still sends.
+TEST_F(FtpTest, EndlessOrTricklingServerEndsTheStepWithinSeconds) {
+  // What the hostile servers send at most, so that a client without limits still ends.
+  constexpr qsizetype kFlood = 64 * 1024 * 1024;
+  const auto flood = [](ScriptedServer::Peer& peer, const QByteArray& line) {
+    QByteArray chunk;
+    while (chunk.size() < 64 * 1024) chunk += line;
+    for (qsizetype sent = 0; sent < kFlood && peer.send(chunk); sent += chunk.size()) {
+    }
+  };
+  struct Case {
+    const char* name;
+    ScriptedServer::Script script;
+    bool logonFails;
+    NetError error;
+    QString text;   // in the failure's text
+  };
+  const Case cases[] = {
+      {"a listing without end",
+       [&](ScriptedServer::Peer& peer) {
+         if (!plainLogon(peer) || !peer.readLine()) return;
+         const int port = peer.listen();
+         peer.send(QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2).\r\n").arg(port >> 8).arg(port & 255).toLatin1());
+         if (!peer.readLine() || !peer.send("150 Here comes the listing.\r\n")) return;
+         if (std::unique_ptr<ScriptedServer::Peer> data = peer.acceptData()) flood(*data, "photo-0001.jpg\r\n");
+         peer.send("226 Done.\r\n");
+         peer.readLine();
+       },
+       false, NetError::ConnectionLost, QStringLiteral("longer than 8 MB")},
+      {"a greeting without end",
+       [&](ScriptedServer::Peer& peer) {
+         peer.send("220-Welcome\r\n");
+         flood(peer, "220-" + QByteArray(1000, 'x') + "\r\n");
+         plainLogon(peer);
+       },
+       true, NetError::ConnectionLost, QStringLiteral("longer than 256 KB")},
+      {"a greeting that trickles in",
+       [](ScriptedServer::Peer& peer) {
+         peer.send("220-Welcome\r\n");
+         for (char c : QByteArray("220 Ready, slowly, one byte at a time"))
+           if (!peer.pause(300) || !peer.send(QByteArray(1, c))) return;
+         plainLogon(peer, "\r\n");
+       },
+       true, NetError::Timeout, QStringLiteral("did not finish its reply within 1 seconds")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.script);
+    FtpClient ftp;
+    QElapsedTimer timer;
+    timer.start();
+    NetResult result = ftp.logon(scriptedSettings(server));
+    QStringList names{QStringLiteral("stale")};
+    if (!c.logonFails) {
+      ASSERT_TRUE(succeeded(result));
+      result = ftp.list(&names);
+      EXPECT_TRUE(names.isEmpty());
+    }
+    EXPECT_EQ(result.error, c.error) << result.errorText.toStdString();
+    EXPECT_TRUE(result.errorText.contains(c.text)) << result.errorText.toStdString();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(ftp.connected());
+  }
+}
+
+// A command's result is the reply to that command: a line that no command asked for
+// ends the session before the next command goes out.
+TEST_F(FtpTest, ALineNoCommandAskedForEndsTheSession) {
+  ScriptedServer server([](ScriptedServer::Peer& peer) {
+    if (!plainLogon(peer) || !peer.readLine()) return;
+    peer.send("250 Folder changed.\r\n250 Folder changed.\r\n");
+    if (peer.readLine()) peer.send("553 Not allowed.\r\n");
+  });
+  FtpClient ftp;
+  ASSERT_TRUE(succeeded(ftp.logon(scriptedSettings(server))));
+  EXPECT_EQ(ftp.changeDirectory(QStringLiteral("pics")).replyCode, 250);
+  const NetResult result = ftp.makeDirectory(QStringLiteral("new"));
+  EXPECT_EQ(result.error, NetError::ConnectionLost);
+  EXPECT_EQ(result.number, neterr::kCommunication);
+  EXPECT_TRUE(result.errorText.contains(QStringLiteral("\"250 Folder changed.\""))) << result.errorText.toStdString();
+  EXPECT_FALSE(ftp.connected());
+  EXPECT_FALSE(server.lines().contains("MKD new"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/scripted_server.h"
 #include "support/test_server.h"
 
 namespace {
@@ -15,6 +16,7 @@ using lwb::SmtpAuth;
 using lwb::SmtpClient;
 using lwb::SmtpSettings;
 using lwbtest::RawTcpServer;
+using lwbtest::ScriptedServer;
 using lwbtest::ServerTls;
 using lwbtest::TestSmtpServer;
 namespace neterr = lwb::neterr;
@@ -219,6 +221,51 @@ TEST_F(SmtpTest, CredentialsOnlyOverVerifiedTls) {
     EXPECT_EQ(result.error, NetError::NotOffered);
     EXPECT_EQ(result.number, neterr::kNotOffered);
     EXPECT_EQ(server.commands(), (QStringList{"EHLO localhost", "STARTTLS", "EHLO localhost"}));
+  }
+}
+
+// A command's result is the reply to that command: lines that no command asked for end
+// the session before the next command goes out, also lines sent between the server's
+// yes to STARTTLS and the handshake, which would count as replies of the secured session.
+TEST_F(SmtpTest, LinesNoCommandAskedForEndTheSession) {
+  struct Case {
+    const char* name;
+    ScriptedServer::Script script;
+    NetError error;      // of open() when it fails, else of mailFrom()
+    QList<QByteArray> commands;   // what the server got
+  };
+  const Case cases[] = {
+      {"an extra 250 after the EHLO reply",
+       [](ScriptedServer::Peer& peer) {
+         if (!peer.send("220 localhost ESMTP\r\n") || !peer.readLine()) return;
+         peer.send("250-localhost\r\n250 8BITMIME\r\n250 OK\r\n");
+         if (peer.readLine()) peer.send("550 5.7.1 Rejected\r\n");
+       },
+       NetError::ConnectionLost, {"EHLO localhost"}},
+      {"lines before the TLS handshake",
+       [](ScriptedServer::Peer& peer) {
+         if (!peer.send("220 localhost ESMTP\r\n") || !peer.readLine()) return;
+         if (!peer.send("250-localhost\r\n250 STARTTLS\r\n") || !peer.readLine()) return;
+         if (!peer.send("220 Go ahead\r\n250-localhost\r\n250 AUTH PLAIN\r\n") || !peer.startTls()) return;
+         while (std::optional<QByteArray> line = peer.readLine())
+           peer.send(line->startsWith("EHLO") ? "250-localhost\r\n250 AUTH PLAIN\r\n" : "250 OK\r\n");
+       },
+       NetError::TlsFailed, {"EHLO localhost", "STARTTLS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.script);
+    SmtpSettings settings;
+    settings.host = QStringLiteral("localhost");
+    settings.port = server.port();
+    settings.idleTimeoutSecs = 5;
+    SmtpClient smtp;
+    NetResult result = smtp.open(settings);
+    if (result.ok()) result = smtp.mailFrom(QStringLiteral("seller@example.com"));
+    EXPECT_EQ(result.error, c.error) << result.errorText.toStdString();
+    EXPECT_TRUE(result.errorText.contains(QStringLiteral("no command asked for"))) << result.errorText.toStdString();
+    EXPECT_FALSE(smtp.connected());
+    EXPECT_EQ(server.lines(), c.commands);
   }
 }
 
