@@ -18,8 +18,8 @@
 // Options/APICompatibilityLevel under the settings name "Lotwise Basic" (default "309")
 // goes into every call; Options/APITimeLimit (seconds, default 120, under the running
 // edition's settings name) bounds every wait.  The developer keys of the token request
-// are the machine-wide settings of the section "DeveloperKeys" (held by the secret
-// store): ProductionDeveloperId, ProductionApplicationId, ProductionCertificateId and
+// are the machine-wide settings of the section "DeveloperKeys" (the certificate IDs held
+// by the secret store): ProductionDeveloperId, ProductionApplicationId, ProductionCertificateId and
 // the same three with "Test" in place of "Production" for an endpoint whose address
 // contains "qa.".
 #include <QByteArray>

@@ -52,17 +52,35 @@ std::optional<Value> decode(const std::optional<QString>& stored) {
   return Value{false, *stored};
 }
 
-std::shared_ptr<SettingsFile> fileForRoot(qint32 root) {
-  if (root == HKEY_LOCAL_MACHINE) return SettingsFileFor(MachineSettingsName());
-  if (root == HKEY_CURRENT_USER) return SettingsFileFor(QStringLiteral("registry"));
-  return nullptr;
+QString settingsNameOf(qint32 root) {
+  if (root == HKEY_LOCAL_MACHINE) return MachineSettingsName();
+  if (root == HKEY_CURRENT_USER) return QStringLiteral("registry");
+  return {};
 }
 
-bool keyExists(SettingsFile& file, const QString& keyPath) {
-  if (file.hasSection(keyPath)) return true;
+// The file that takes the writes of a root.
+std::shared_ptr<SettingsFile> fileForRoot(qint32 root) { return SettingsFileFor(settingsNameOf(root)); }
+
+// The files a root is read from: the written one first, then the system's read-only ones.
+QList<std::shared_ptr<SettingsFile>> filesForRoot(qint32 root) {
+  const QString name = settingsNameOf(root);
+  if (name.isEmpty()) return {};
+  return QList<std::shared_ptr<SettingsFile>>{SettingsFileFor(name)} + SystemSettingsFilesFor(name);
+}
+
+std::optional<QString> storedValue(qint32 root, const QString& keyPath, const QString& valueName) {
+  for (const auto& file : filesForRoot(root))
+    if (std::optional<QString> value = file->value(keyPath, valueName)) return value;
+  return std::nullopt;
+}
+
+bool keyExists(qint32 root, const QString& keyPath) {
   const QString prefix = keyPath.toCaseFolded() + u'\\';
-  for (const QString& section : file.sections()) {
-    if (section.toCaseFolded().startsWith(prefix)) return true;
+  for (const auto& file : filesForRoot(root)) {
+    if (file->hasSection(keyPath)) return true;
+    for (const QString& section : file->sections()) {
+      if (section.toCaseFolded().startsWith(prefix)) return true;
+    }
   }
   return false;
 }
@@ -103,9 +121,8 @@ std::optional<OpenKeys::Key> keyOf(qint32 handle) {
 bool ReadRegistryString(qint32 root, const QString& keyPath, const QString& valueName,
                         QString& result) {
   result.clear();
-  const auto file = fileForRoot(root);
-  if (!file || keyPath.isEmpty() || !keyExists(*file, keyPath)) return false;
-  const std::optional<Value> value = decode(file->value(keyPath, valueName));
+  if (settingsNameOf(root).isEmpty() || keyPath.isEmpty() || !keyExists(root, keyPath)) return false;
+  const std::optional<Value> value = decode(storedValue(root, keyPath, valueName));
   if (!value) return false;
   result = value->text;
   return true;
@@ -114,8 +131,8 @@ bool ReadRegistryString(qint32 root, const QString& keyPath, const QString& valu
 bool WriteRegistryString(qint32 root, const QString& keyPath, const QString& valueName,
                          const QString& value) {
   const auto file = fileForRoot(root);
-  if (!file || keyPath.isEmpty() || !keyExists(*file, keyPath)) return false;
-  const std::optional<Value> existing = decode(file->value(keyPath, valueName));
+  if (!file || keyPath.isEmpty() || !keyExists(root, keyPath)) return false;
+  const std::optional<Value> existing = decode(storedValue(root, keyPath, valueName));
   if (!existing || !existing->isDword) return file->setValue(keyPath, valueName, encodeString(value));
   bool ok = false;
   const double number = std::nearbyint(value.trimmed().toDouble(&ok));
@@ -135,7 +152,7 @@ qint32 CRegistry::OpenKey(qint32 root, const QString& keyPath, bool create, qint
   disposition = 0;
   const auto file = fileForRoot(root);
   if (!file || keyPath.isEmpty()) return 0;
-  if (keyExists(*file, keyPath)) {
+  if (keyExists(root, keyPath)) {
     if (create) disposition = REG_OPENED_EXISTING_KEY;
   } else {
     if (!create || !file->addSection(keyPath)) return 0;
@@ -158,7 +175,7 @@ qint32 CRegistry::ReadStringValue(const QString& valueName, QString& value, cons
     value = def;
     return kErrorInvalidHandle;
   }
-  const std::optional<Value> stored = decode(fileForRoot(open->root)->value(open->path, valueName));
+  const std::optional<Value> stored = decode(storedValue(open->root, open->path, valueName));
   if (!stored) {
     value = def;
     return kErrorFileNotFound;

@@ -5,10 +5,11 @@
 namespace lwb {
 
 // Registry keys and values kept in settings files: HKEY_LOCAL_MACHINE keys in the
-// machine-wide file (MachineSettingsName()), HKEY_CURRENT_USER keys in the settings name
-// "registry".  A key path ("Software\Maker\Program") is a section of that file; a key
-// exists when its section does, or the section of one of its subkeys.  Key paths and
-// value names match without regard to case.
+// machine-wide settings (MachineSettingsName(): read from the user's file, then from the
+// system's read-only files; written to the user's file), HKEY_CURRENT_USER keys in the
+// settings name "registry".  A key path ("Software\Maker\Program") is a section of that
+// file; a key exists when its section does, or the section of one of its subkeys.  Key
+// paths and value names match without regard to case.
 //
 // A value is a string or a DWORD.  A string is stored as its text; a DWORD as a NUL
 // character, "dword:" and the signed decimal number (written by hand in the file:

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include "platform/paths.h"
@@ -13,6 +15,7 @@ struct FileCache {
   QMutex mutex;
   QString folder;
   QHash<QString, std::shared_ptr<SettingsFile>> files;   // by file name
+  std::optional<QList<std::shared_ptr<SettingsFile>>> systemFiles;   // of the machine-wide settings
   int batches = 0;                                       // SettingsBatch objects alive
   QList<std::shared_ptr<SettingsFile>> batched;          // files of the open batch
 };
@@ -51,6 +54,39 @@ bool moveToSecretStore(SettingsFile& file, const QString& appName, const QString
          file.remove(section, key);
 }
 
+// Earlier versions kept every key of this section in the SecretStore, IDs that are not
+// secret included.
+bool wasSecretBefore(const QString& section) {
+  return section.compare(QLatin1String("DeveloperKeys"), Qt::CaseInsensitive) == 0;
+}
+
+// A key that is not secret but was kept in the SecretStore by an earlier version comes back
+// to the user's settings file; it is read from the store when it cannot be written back.
+std::optional<QString> takeBackFromSecretStore(SettingsFile& file, const QString& appName,
+                                               const QString& section, const QString& key) {
+  if (!wasSecretBefore(section)) return std::nullopt;
+  const std::optional<QString> kept = SecretStore::instance().read(appName, section, key);
+  if (kept && file.setValue(section, key, *kept)) SecretStore::instance().remove(appName, section, key);
+  return kept;
+}
+
+// The value of the system's files under the user's settings, the most important first.
+std::optional<QString> systemValue(const QString& appName, const QString& section, const QString& key) {
+  for (const auto& file : SystemSettingsFilesFor(appName))
+    if (std::optional<QString> value = file->value(section, key)) return value;
+  return std::nullopt;
+}
+
+// The folders of $XDG_CONFIG_DIRS in their order; relative paths are not taken.
+QStringList systemConfigFolders() {
+  const QString listed = qEnvironmentVariable("XDG_CONFIG_DIRS");
+  QStringList folders;
+  for (const QString& folder : listed.split(u':', Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(folder)) folders.append(QDir::cleanPath(folder));
+  if (folders.isEmpty() && listed.isEmpty()) folders.append(QStringLiteral("/etc/xdg"));
+  return folders;
+}
+
 }  // namespace
 
 QString SettingsFolder() {
@@ -73,6 +109,24 @@ std::shared_ptr<SettingsFile> SettingsFileFor(const QString& appName) {
     c.batched.append(file);
   }
   return file;
+}
+
+QList<std::shared_ptr<SettingsFile>> SystemSettingsFilesFor(const QString& appName) {
+  if (appName.compare(MachineSettingsName(), Qt::CaseInsensitive) != 0) return {};
+  const QString folder = SettingsFolder();
+  FileCache& c = cache();
+  QMutexLocker lock(&c.mutex);
+  if (!c.systemFiles) {
+    c.systemFiles.emplace();
+    const QString own = QFileInfo(folder).canonicalFilePath();
+    for (const QString& system : systemConfigFolders()) {
+      const QString path = system + QStringLiteral("/lotwise-basic");
+      if (!own.isEmpty() && QFileInfo(path).canonicalFilePath() == own) continue;
+      c.systemFiles->append(std::make_shared<SettingsFile>(path + u'/' + fileNameFor(appName),
+                                                           SettingsFile::Access::ReadOnly));
+    }
+  }
+  return *c.systemFiles;
 }
 
 SettingsBatch::SettingsBatch() {
@@ -102,12 +156,16 @@ QString GetSetting(const QString& appName, const QString& section, const QString
   if (!validAddress(appName, section, key)) return def;
   const auto file = SettingsFileFor(appName);
   const std::optional<QString> plain = file->value(section, key);
-  if (!IsSecretSetting(section, key)) return plain.value_or(def);
+  if (plain && !IsSecretSetting(section, key)) return *plain;
   if (plain) {
     moveToSecretStore(*file, appName, section, key, *plain);
     return *plain;
   }
-  return SecretStore::instance().read(appName, section, key).value_or(def);
+  const std::optional<QString> kept = IsSecretSetting(section, key)
+                                          ? SecretStore::instance().read(appName, section, key)
+                                          : takeBackFromSecretStore(*file, appName, section, key);
+  if (kept) return *kept;
+  return systemValue(appName, section, key).value_or(def);
 }
 
 bool SaveSetting(const QString& appName, const QString& section, const QString& key,
@@ -143,7 +201,13 @@ QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QStr
   }
   for (const auto& entry : SecretStore::instance().entries(appName, section)) {
     if (!seen.contains(entry.first.toCaseFolded())) all.append(entry);
+    seen.insert(entry.first.toCaseFolded());
   }
+  for (const auto& system : SystemSettingsFilesFor(appName))
+    for (const auto& entry : system->entries(section)) {
+      if (!seen.contains(entry.first.toCaseFolded())) all.append(entry);
+      seen.insert(entry.first.toCaseFolded());
+    }
   return all;
 }
 
@@ -152,8 +216,11 @@ QStringList GetSettingSections(const QString& appName) {
   QStringList sections = SettingsFileFor(appName)->sections();
   QSet<QString> seen;
   for (const QString& s : sections) seen.insert(s.toCaseFolded());
-  for (const QString& s : SecretStore::instance().sections(appName)) {
+  QStringList more = SecretStore::instance().sections(appName);
+  for (const auto& system : SystemSettingsFilesFor(appName)) more += system->sections();
+  for (const QString& s : more) {
     if (!seen.contains(s.toCaseFolded())) sections.append(s);
+    seen.insert(s.toCaseFolded());
   }
   return sections;
 }
@@ -195,9 +262,10 @@ double SettingToNumber(const QString& value, double def) {
 }
 
 bool IsSecretSetting(const QString& section, const QString& key) {
+  Q_UNUSED(section);
   return key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive) ||
          key.endsWith(QLatin1String("Pass"), Qt::CaseInsensitive) ||
-         section.compare(QLatin1String("DeveloperKeys"), Qt::CaseInsensitive) == 0;
+         key.endsWith(QLatin1String("CertificateId"), Qt::CaseInsensitive);
 }
 
 void ReloadSettings() {
@@ -205,6 +273,7 @@ void ReloadSettings() {
     FileCache& c = cache();
     QMutexLocker lock(&c.mutex);
     c.files.clear();
+    c.systemFiles.reset();
     c.folder.clear();
   }
   SecretStore::instance().reset();

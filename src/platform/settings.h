@@ -14,9 +14,17 @@ namespace lwb {
 // is not text or cannot be read reads as empty (a text file with senseless lines gives
 // what it can); before the first write over it, it is kept as "<file>.damaged".
 //
-// Passwords and keys (see IsSecretSetting) never reach a settings file: they are kept by
-// the SecretStore under the same settings name, section and key, so callers don't see the
-// difference.
+// Passwords and certificate IDs (see IsSecretSetting) never reach a settings file: they
+// are kept by the SecretStore under the same settings name, section and key, so callers
+// don't see the difference.
+//
+// The machine-wide settings (MachineSettingsName()) are read from the user's own file
+// first, then from the system's read-only files ("lotwise-basic/machine.ini" of the
+// folders of $XDG_CONFIG_DIRS, default /etc/xdg, the first folder the most important), so
+// the user's file overrides a packager's key by key.  A system file is never written, and
+// its keys, secrets included, are read where they are: every write and deletion goes to
+// the user's file (or the SecretStore), and a key deleted there reads the system's value
+// again.
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& def = QString());
@@ -26,7 +34,8 @@ bool SaveSetting(const QString& appName, const QString& section, const QString& 
 // Deletes one key, or the whole section when key is empty.
 void DeleteSetting(const QString& appName, const QString& section,
                    const QString& key = QString());
-// Every key and value of a section, in file order (secrets included).
+// Every key and value of a section, in file order (secrets included), then the keys that
+// only the system's files hold.
 QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QString& section);
 QStringList GetSettingSections(const QString& appName);
 
@@ -54,11 +63,13 @@ bool SettingToBool(const QString& value, bool def);
 // The leading number of the text ("12abc" gives 12), def when there is none.
 double SettingToNumber(const QString& value, double def);
 
-// True for the settings that hold a password or a key: every key whose name ends with
-// "Password" or "Pass" (any case), and every key of the section "DeveloperKeys".
+// True for the settings that hold a secret: every key whose name ends with "Password",
+// "Pass" or "CertificateId" (any case), in any section.  The other developer keys (the
+// developer and application IDs) and user IDs are not secret.
 bool IsSecretSetting(const QString& section, const QString& key);
 
-// Settings name of the machine-wide file: developer keys and the machine registry keys.
+// Settings name of the machine-wide settings: developer keys, the fallback account, the
+// maker's addresses, registered controls and the machine registry keys.
 inline QString MachineSettingsName() { return QStringLiteral("machine"); }
 
 // Drops every cached file so the next access reads the files again (tests, and after

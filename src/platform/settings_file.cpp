@@ -298,6 +298,7 @@ bool SettingsFile::removeSection(const QString& section) {
 
 void SettingsFile::beginBatch() {
   QMutexLocker lock(&mutex_);
+  if (access_ == Access::ReadOnly) return;
   ++batches_;
 }
 
@@ -311,6 +312,7 @@ bool SettingsFile::endBatch() {
 }
 
 bool SettingsFile::write(Data next) {
+  if (access_ == Access::ReadOnly) return false;
   if (batches_ > 0) {
     data_ = std::move(next);
     pending_ = true;

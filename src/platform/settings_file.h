@@ -24,8 +24,9 @@ namespace lwb {
 // before it is first written over, it is renamed to "<file>.damaged" so nothing is lost.
 class SettingsFile {
  public:
-  // OwnerOnly files are created with mode 0600 and keep it on every rewrite.
-  enum class Access { Shared, OwnerOnly };
+  // OwnerOnly files are created with mode 0600 and keep it on every rewrite.  ReadOnly
+  // files (the system's) are read and never written: every change fails.
+  enum class Access { Shared, OwnerOnly, ReadOnly };
   explicit SettingsFile(QString path, Access access = Access::Shared);
 
   QString path() const { return path_; }
@@ -100,5 +101,11 @@ QString SettingsFolder();
 // The cached file of a settings name; nullptr for an empty name.  The file name is the
 // name, folded to one case and made safe, with ".ini" appended.
 std::shared_ptr<SettingsFile> SettingsFileFor(const QString& appName);
+
+// The system's read-only files under the settings of a name, most important first: for
+// the machine-wide settings "lotwise-basic/machine.ini" of every folder of
+// $XDG_CONFIG_DIRS (default /etc/xdg), whether it exists now or not; none for any other
+// name.  A folder that is the user's own settings folder is left out.
+QList<std::shared_ptr<SettingsFile>> SystemSettingsFilesFor(const QString& appName);
 
 }  // namespace lwb

@@ -1,7 +1,9 @@
 // The program as main() starts it: its own start-up services, neighbours, category
 // routines and controls.  Only the outside is replaced: the fake marketplace, the fake
 // maker host, the scripted dialog service, and the set-up wizard (a program of its own,
-// here a stand-in that stores what a seller enters in it).
+// here a stand-in that stores what a seller enters in it).  The developer keys and the
+// maker's addresses come as a package installs them: in the system's read-only
+// machine-wide settings file, which the program reads and leaves as it is.
 //
 // The walk: a new seller's first start, the work of the first day (the categories, a new
 // listing filled, checked, its fees estimated, submitted, then followed up: refreshed,
@@ -13,8 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,14 +113,17 @@ class WholeProgramTest : public lwbtest::LwbTest {
  protected:
   void SetUp() override {
     LwbTest::SetUp();
-    // What the installation brings: the developer keys and the maker's addresses, and the
-    // marketplace address of the test installation.
-    market.connectProgram();
+    // What the package installs: the developer keys and the maker's addresses in the
+    // system's read-only machine-wide settings; and the marketplace address of the test
+    // installation.
+    market.connectProgramEndpoint();
     market.acceptOnlyAccount(kSeller, kPassword);
-    const QString machine = lwb::MachineSettingsName();
-    SaveSetting(machine, "Maker", "UpgradeFileURL", maker.url("/upgrade.txt"));
-    SaveSetting(machine, "Maker", "UpgradeFileCopyURL", maker.url("/copy/upgrade.txt"));
-    SaveSetting(machine, "Maker", "VersionListURL", maker.url("/VersionsPr.xml"));
+    systemSettings = FakeMarketplace::developerKeysSettings() + "[Maker]\nUpgradeFileURL=" +
+                     maker.url("/upgrade.txt").toUtf8() + "\nUpgradeFileCopyURL=" +
+                     maker.url("/copy/upgrade.txt").toUtf8() + "\nVersionListURL=" +
+                     maker.url("/VersionsPr.xml").toUtf8() + "\n";
+    systemSettingsFile = installSystemSettings(systemSettings);
+    systemSettingsWritten = QFileInfo(systemSettingsFile).lastModified();
     SaveSetting(kBase, "Options", "APIServer", market.url());
 
     maker.serve("/upgrade.txt", FakeMakerHost::Reply::bytes(fixture("upgrade.txt")
@@ -280,6 +287,26 @@ class WholeProgramTest : public lwbtest::LwbTest {
     return names;
   }
 
+  // The system's settings file is as installed, and none of its keys has been copied to
+  // the user's files or secret store.
+  void expectSystemSettingsUntouched() {
+    EXPECT_EQ(lwbtest::fileBytes(systemSettingsFile), systemSettings);
+    EXPECT_EQ(QFileInfo(systemSettingsFile).lastModified(), systemSettingsWritten);
+    EXPECT_EQ(QDir(QFileInfo(systemSettingsFile).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"machine.ini"});
+    // The user's machine-wide file takes what the program registers; the secrets file
+    // holds the seller's password.
+    const QStringList userFiles = QDir(configPath()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(userFiles.contains("machine.ini") && userFiles.contains("secrets.conf"))
+        << userFiles.join(' ').toStdString();
+    for (const QString& file : userFiles) {
+      const QByteArray text = "\n" + lwbtest::fileBytes(configPath() + "/" + file);
+      for (const QByteArray& line : systemSettings.split('\n'))
+        if (const qsizetype eq = line.indexOf('='); eq > 0)
+          EXPECT_FALSE(text.contains("\n" + line.left(eq + 1))) << file.toStdString() << ": " << line.toStdString();
+    }
+  }
+
   static void expectOnlyWindowsNotBuiltYetRecord() {
     const QStringList allowed = notBuiltYet();
     for (const QString& name : stillRecording()) EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
@@ -292,6 +319,9 @@ class WholeProgramTest : public lwbtest::LwbTest {
   std::function<void(QWidget* modal)> onModal;   // the test's own modal windows
   std::mutex stampMutex;
   QString stamp = kFirstStamp;   // the marketplace's category time stamp
+  QByteArray systemSettings;   // the system's machine-wide settings file, as installed
+  QString systemSettingsFile;
+  QDateTime systemSettingsWritten;
   int wizardRuns = 0;
   bool importChoiceShown = false;
   QStringList checksLines;   // the status list of the last start-up checks, when Done was clicked
@@ -534,6 +564,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '110023456790'").toString(), "Copper kettle");
   expectOnlyWindowsNotBuiltYetRecord();
   endProgram();
+  // The day's work was done with the keys and addresses of the system's settings.
+  expectSystemSettingsUntouched();
 
   // ---- The next day: the checks are due again, and the marketplace has new categories.
   // The seller has set up the web host for pictures meanwhile.
@@ -692,6 +724,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(sent.selectSingleNode("//ProductInfo").attribute("id"), "P77");
   EXPECT_EQ(sent.selectSingleNode("//AttributeSet").attribute("id"), "1785");
   expectOnlyWindowsNotBuiltYetRecord();
+  expectSystemSettingsUntouched();
 }
 
 // A sold listing's after-sale work, each window reached by its menu or button: the

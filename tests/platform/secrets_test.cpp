@@ -38,7 +38,7 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   EXPECT_EQ(SecretStore::instance().backendName(), "file");
   ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "s3cret-pw"));
-  ASSERT_TRUE(SaveSetting(lwb::MachineSettingsName(), "DeveloperKeys", "AppID", "dev-key-1"));
+  ASSERT_TRUE(SaveSetting(lwb::MachineSettingsName(), "DeveloperKeys", "ProductionCertificateID", "dev-key-1"));
   EXPECT_EQ(mode(secretsFile()), 0600);
   ASSERT_TRUE(SaveSetting(kApp, "Options", "kivopassword", "s3cret-pw2"));   // a rewrite
   EXPECT_EQ(mode(secretsFile()), 0600);
@@ -46,7 +46,7 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
 
   lwb::ReloadSettings();
   EXPECT_EQ(GetSetting(kApp, "OPTIONS", "KIVOPASSWORD"), "s3cret-pw2");
-  EXPECT_EQ(GetSetting(lwb::MachineSettingsName(), "DeveloperKeys", "AppId"), "dev-key-1");
+  EXPECT_EQ(GetSetting(lwb::MachineSettingsName(), "DeveloperKeys", "ProductionCertificateId"), "dev-key-1");
   EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass", "none"), "none");
   for (const QString& file : QDir(configPath()).entryList({"*.ini"}, QDir::Files)) {
     const QByteArray text = fileBytes(configPath() + u'/' + file);
@@ -74,6 +74,32 @@ TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
   EXPECT_TRUE(fileBytes(secretsFile()).contains("hunter2"));
   EXPECT_TRUE(fileBytes(secretsFile()).contains("ftp-pw"));
   EXPECT_EQ(GetSetting(kApp, "Options", "FtpPassword"), "ftp-pw");
+}
+
+// The user's own machine-wide file: its certificate IDs and passwords go to the store, the
+// IDs that are not secret stay; one that an earlier version put in the store comes back.
+TEST_F(SecretsTest, OnlyTheSecretDeveloperKeysOfTheUsersFileMoveToTheStore) {
+  const QString machine = lwb::MachineSettingsName();
+  ASSERT_TRUE(SecretStore::instance().write(machine, "DeveloperKeys", "TestDeveloperId", "test-dev"));
+  QFile file(configPath() + "/machine.ini");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[DeveloperKeys]\nProductionDeveloperId=prod-dev\nProductionApplicationId=prod-app\n"
+             "ProductionCertificateId=prod-cert\nFallbackUserId=fallback\nFallbackPassword=fallback-pw\n");
+  file.close();
+
+  const QList<QPair<QString, QString>> keys = {
+      {"ProductionDeveloperId", "prod-dev"}, {"ProductionApplicationId", "prod-app"},
+      {"ProductionCertificateId", "prod-cert"}, {"FallbackUserId", "fallback"},
+      {"FallbackPassword", "fallback-pw"}, {"TestDeveloperId", "test-dev"}};
+  EXPECT_EQ(GetAllSettings(machine, "DeveloperKeys"), keys);
+  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "TestDeveloperId"), "test-dev");
+  EXPECT_EQ(fileBytes(configPath() + "/machine.ini"),
+            "[DeveloperKeys]\nProductionDeveloperId=prod-dev\nProductionApplicationId=prod-app\n"
+            "FallbackUserId=fallback\nTestDeveloperId=test-dev\n");
+  const QByteArray secrets = fileBytes(secretsFile());
+  EXPECT_TRUE(secrets.contains("prod-cert"));
+  EXPECT_TRUE(secrets.contains("fallback-pw"));
+  for (const char* id : {"prod-dev", "prod-app", "=fallback\n", "test-dev"}) EXPECT_FALSE(secrets.contains(id)) << id;
 }
 
 TEST_F(SecretsTest, SectionsWithSecretsCopyAndDeleteAsAWhole) {

@@ -2,6 +2,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include "platform/registry.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 
@@ -260,17 +265,87 @@ TEST_F(SettingsTest, TextsReadAsBooleansAndNumbers) {
     EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.text.toStdString();
 }
 
-TEST_F(SettingsTest, PasswordsPassesAndDeveloperKeysAreSecrets) {
+TEST_F(SettingsTest, PasswordsPassesAndCertificateIdsAreSecrets) {
   const struct {
     const char* section;
     const char* key;
     bool secret;
   } cases[] = {{"Options", "KivoPassword", true}, {"Options", "serverpass", true},
-               {"Options", "FtpPASSWORD", true},  {"DeveloperKeys", "AppID", true},
-               {"developerkeys", "Cert", true},   {"Options", "PasswordHint", false},
+               {"Options", "FtpPASSWORD", true},  {"DeveloperKeys", "ProductionCertificateId", true},
+               {"developerkeys", "TESTCERTIFICATEID", true}, {"DeveloperKeys", "FallbackPassword", true},
+               {"DeveloperKeys", "ProductionDeveloperId", false}, {"DeveloperKeys", "TestApplicationId", false},
+               {"DeveloperKeys", "FallbackUserId", false}, {"Options", "PasswordHint", false},
                {"Options", "Passive", false},     {"Options", "DeveloperKeys", false}};
   for (const auto& c : cases)
     EXPECT_EQ(lwb::IsSecretSetting(c.section, c.key), c.secret) << c.section << "/" << c.key;
+}
+
+// The machine-wide settings a package installs in the system's configuration folders:
+// read under the user's own file, key by key, and never written, copied or stripped.
+TEST_F(SettingsTest, SystemMachineSettingsAreReadUnderTheUsersOwnAndNeverWritten) {
+  const QString machine = lwb::MachineSettingsName();
+  const QString system = installSystemSettings(
+      "[DeveloperKeys]\nProductionDeveloperId=sys-dev\nProductionCertificateId=sys-cert\n"
+      "FallbackUserId=sys-fallback\nFallbackPassword=sys-fallback-pw\n"
+      "[Maker]\nVersionListURL=https://maker.example/versions.xml\n"
+      "[Controls]\nlwb.category=/usr/lib/lotwise-basic/controls/category.so\n"
+      "[Software\\Maker\\Program]\nLocks=\\u0000dword:9500\n");
+  // A less important folder: its keys count only where the first has none.
+  QTemporaryDir later;
+  ASSERT_TRUE(QDir(later.path()).mkpath("lotwise-basic"));
+  writeBytes(later.path() + "/lotwise-basic/machine.ini",
+             "[DeveloperKeys]\nProductionDeveloperId=later-dev\nTestDeveloperId=later-test-dev\n");
+  qputenv("XDG_CONFIG_DIRS", (systemConfigPath() + ":relative/folder:" + later.path()).toLocal8Bit());
+  // The user's own file overrides one key.
+  writeBytes(settingsFile("machine.ini"), "[Maker]\nVersionListURL=https://own.example/versions.xml\n");
+  lwb::ReloadSettings();
+  struct stat before;
+  ASSERT_EQ(::stat(QFile::encodeName(system).constData(), &before), 0);
+  const QByteArray systemBytes = fileBytes(system);
+
+  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "ProductionDeveloperId"), "sys-dev");
+  EXPECT_EQ(GetSetting(machine, "developerkeys", "PRODUCTIONCERTIFICATEID"), "sys-cert");
+  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "FallbackPassword"), "sys-fallback-pw");
+  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "TestDeveloperId"), "later-test-dev");
+  EXPECT_EQ(GetSetting(machine, "Maker", "VersionListURL"), "https://own.example/versions.xml");
+  const QList<QPair<QString, QString>> keys = {{"ProductionDeveloperId", "sys-dev"},
+                                               {"ProductionCertificateId", "sys-cert"},
+                                               {"FallbackUserId", "sys-fallback"},
+                                               {"FallbackPassword", "sys-fallback-pw"},
+                                               {"TestDeveloperId", "later-test-dev"}};
+  EXPECT_EQ(GetAllSettings(machine, "DeveloperKeys"), keys);
+  EXPECT_EQ(GetSettingSections(machine),
+            (QStringList{"Maker", "DeveloperKeys", "Controls", "Software\\Maker\\Program"}));
+  QString locks;
+  EXPECT_TRUE(lwb::ReadRegistryString(lwb::HKEY_LOCAL_MACHINE, "Software\\Maker\\Program", "Locks", locks));
+  EXPECT_EQ(locks, "9500");
+
+  // Every write goes to the user's file: a new key, a key over the system's, a registry
+  // value (still a DWORD); a deleted override lets the system's value show again.
+  ASSERT_TRUE(SaveSetting(machine, "Controls", "lwb.qzv", "/home/seller/qzv.so"));
+  ASSERT_TRUE(SaveSetting(machine, "DeveloperKeys", "ProductionDeveloperId", "own-dev"));
+  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "ProductionDeveloperId"), "own-dev");
+  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_LOCAL_MACHINE, "Software\\Maker\\Program", "Locks", "12000"));
+  EXPECT_TRUE(lwb::ReadRegistryString(lwb::HKEY_LOCAL_MACHINE, "Software\\Maker\\Program", "Locks", locks));
+  EXPECT_EQ(locks, "12000");
+  lwb::DeleteSetting(machine, "Maker", "VersionListURL");
+  EXPECT_EQ(GetSetting(machine, "Maker", "VersionListURL"), "https://maker.example/versions.xml");
+  lwb::DeleteSetting(machine, "DeveloperKeys");
+  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "ProductionDeveloperId"), "sys-dev");
+
+  struct stat after;
+  ASSERT_EQ(::stat(QFile::encodeName(system).constData(), &after), 0);
+  EXPECT_EQ(fileBytes(system), systemBytes);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(QDir(systemConfigPath() + "/lotwise-basic").entryList(QDir::Files | QDir::Hidden), QStringList{"machine.ini"});
+  EXPECT_EQ(fileBytes(settingsFile("machine.ini")),
+            "[Maker]\n\n[Controls]\nlwb.qzv=/home/seller/qzv.so\n\n"
+            "[Software\\\\Maker\\\\Program]\nLocks=\\u0000dword:12000\n");
+  for (const QString& file : QDir(configPath()).entryList(QDir::Files | QDir::Hidden))
+    for (const char* value : {"sys-", "later-", "maker.example"})
+      EXPECT_FALSE(fileBytes(configPath() + u'/' + file).contains(value)) << file.toStdString() << " " << value;
 }
 
 }  // namespace

@@ -100,8 +100,24 @@ FakeMarketplace::~FakeMarketplace() {
 QString FakeMarketplace::url() const { return server_.url(QString::fromStdString(kPath)); }
 QString FakeMarketplace::testUrl() const { return server_.url(QString::fromStdString(kTestPath)); }
 
-void FakeMarketplace::connectProgram() const {
+void FakeMarketplace::connectProgramEndpoint() const {
   lwb::State().ApiServerUrl = url();
+  qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
+}
+
+QByteArray FakeMarketplace::developerKeysSettings() {
+  std::string text = "[DeveloperKeys]\n";
+  for (const auto& [prefix, keys] : {std::pair{"Production", productionKeys()}, {"Test", testKeys()}}) {
+    const std::string set = prefix;
+    text += set + "DeveloperId=" + keys.developerId + "\n";
+    text += set + "ApplicationId=" + keys.applicationId + "\n";
+    text += set + "CertificateId=" + keys.certificateId + "\n";
+  }
+  return QByteArray::fromStdString(text);
+}
+
+void FakeMarketplace::connectProgram() const {
+  connectProgramEndpoint();
   const QString machine = lwb::MachineSettingsName();
   const QString section = QStringLiteral("DeveloperKeys");
   for (const auto& [prefix, keys] : {std::pair{"Production", productionKeys()}, {"Test", testKeys()}}) {
@@ -110,7 +126,6 @@ void FakeMarketplace::connectProgram() const {
     lwb::SaveSetting(machine, section, set + QStringLiteral("ApplicationId"), QString::fromStdString(keys.applicationId));
     lwb::SaveSetting(machine, section, set + QStringLiteral("CertificateId"), QString::fromStdString(keys.certificateId));
   }
-  qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
 }
 
 void FakeMarketplace::on(const std::string& callName, Handler handler) {

@@ -93,6 +93,11 @@ class FakeMarketplace {
   // Points the program at this marketplace: the shared state's endpoint, both developer
   // key sets in the machine-wide settings, and the test CA for the transport.
   void connectProgram() const;
+  // The same but for the keys, which the test installs itself (as a package does, with
+  // developerKeysSettings() in the system's machine-wide settings file).
+  void connectProgramEndpoint() const;
+  // Both key sets as the section "DeveloperKeys" of a machine-wide settings file.
+  static QByteArray developerKeysSettings();
 
   // The table of calls.  A later entry for the same name replaces the earlier one.
   void on(const std::string& callName, Handler handler);

@@ -2,7 +2,8 @@
 //   fake-marketplace <port> <answers folder>
 // Answers every call from the folder (<CallName>-<DetailLevel>.xml, else <CallName>.xml)
 // until it is interrupted.  It prints what the program needs: the endpoint for
-// Options/APIServer, the CA file for $LWBASIC_CA_FILE and the developer keys it accepts.
+// Options/APIServer, the CA file for $LWBASIC_CA_FILE and the developer keys it accepts,
+// also as the section of a machine-wide settings file.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
               production.applicationId.c_str(), production.certificateId.c_str());
   std::printf("Test keys (DeveloperKeys/Test...):             %s %s %s\n", test.developerId.c_str(),
               test.applicationId.c_str(), test.certificateId.c_str());
+  std::printf("\nThe keys as a machine-wide settings file holds them (lotwise-basic/machine.ini):\n\n%s",
+              lwbtest::FakeMarketplace::developerKeysSettings().constData());
   std::fflush(stdout);
 
   lwbtest::WaitForStopSignal(stopSignals);

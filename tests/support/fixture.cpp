@@ -15,8 +15,11 @@ void LwbTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   QDir(dir_.path()).mkpath(QStringLiteral("home"));
   QDir(dir_.path()).mkpath(QStringLiteral("config"));
+  QDir(dir_.path()).mkpath(QStringLiteral("system"));
   qputenv("LWBASIC_HOME", homePath().toLocal8Bit());
   qputenv("LWBASIC_CONFIG", configPath().toLocal8Bit());
+  // The machine's own system settings (/etc/xdg) stay out of every test.
+  qputenv("XDG_CONFIG_DIRS", systemConfigPath().toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
   lwb::ReloadSettings();
   lwb::ResetSharedState();
@@ -26,12 +29,33 @@ void LwbTest::SetUp() {
 }
 
 void LwbTest::TearDown() {
+  // The read-only system folder is removed with the test's folder.
+  for (const QString& folder : {systemConfigPath(), systemConfigPath() + QStringLiteral("/lotwise-basic")})
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
   lwb::SetTerminateHandler({});
   lwb::DialogService::instance().clear();
 }
 
 QString LwbTest::homePath() const { return dir_.path() + QStringLiteral("/home"); }
 QString LwbTest::configPath() const { return dir_.path() + QStringLiteral("/config"); }
+QString LwbTest::systemConfigPath() const { return dir_.path() + QStringLiteral("/system"); }
+
+QString LwbTest::installSystemSettings(const QByteArray& text) {
+  const QString folder = systemConfigPath() + QStringLiteral("/lotwise-basic");
+  const QString path = folder + QStringLiteral("/machine.ini");
+  QDir().mkpath(folder);
+  for (const QString& writable : {systemConfigPath(), folder, path})
+    if (QFileInfo::exists(writable)) QFile::setPermissions(writable, QFile::permissions(writable) | QFileDevice::WriteOwner);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size()) << path.toStdString();
+  file.close();
+  const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  QFile::setPermissions(path, readOnly);
+  QFile::setPermissions(folder, readOnly | enter);
+  QFile::setPermissions(systemConfigPath(), readOnly | enter);
+  return path;
+}
 
 QString LwbTest::fixturePath(const QString& relative) {
   return sourceTreePath(QStringLiteral("tests/fixtures/") + relative);

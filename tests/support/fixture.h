@@ -31,6 +31,13 @@ class LwbTest : public ::testing::Test {
 
   QString homePath() const;     // the program folder (LWBASIC_HOME)
   QString configPath() const;   // the configuration folder (LWBASIC_CONFIG)
+  // The system's configuration folder, the only one of XDG_CONFIG_DIRS: empty unless the
+  // test installs the system's machine-wide settings.
+  QString systemConfigPath() const;
+  // Writes the system's machine-wide settings file (lotwise-basic/machine.ini of
+  // systemConfigPath()) and makes it and its folders read-only, as a package installs it.
+  // Returns the file's path.
+  QString installSystemSettings(const QByteArray& text);
   // Path of a file under tests/fixtures of the source tree.
   static QString fixturePath(const QString& relative);
   // Path under ../shared of the source tree; empty when that folder is absent.

@@ -122,10 +122,7 @@ std::unique_ptr<Database> WizardTest::makeProDatabase() {
 }
 
 void WizardTest::offerAol() {
-  lwb::SaveSetting(lwb::MachineSettingsName(), QStringLiteral("Wizard"), QStringLiteral("AOLMailDomain"),
-                   QStringLiteral("aol.example"));
-  lwb::SaveSetting(lwb::MachineSettingsName(), QStringLiteral("Wizard"), QStringLiteral("AOLWebSpaceHost"),
-                   QStringLiteral("members.aol.example"));
+  installSystemSettings("[Wizard]\nAOLMailDomain=aol.example\nAOLWebSpaceHost=members.aol.example\n");
 }
 
 void WizardTest::freshStores() {

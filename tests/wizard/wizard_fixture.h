@@ -54,7 +54,8 @@ class WizardTest : public LwbTest {
   std::unique_ptr<lwb::Database> makeProDatabase();
   QString proDatabasePath() const;
 
-  // AOL hosting becomes available (machine-wide mail domain and web-space host).
+  // AOL hosting becomes available (machine-wide mail domain and web-space host, as a
+  // package installs them in the system's settings).
   void offerAol();
 
   // Closes the window and the stores and starts again from an empty settings store.
