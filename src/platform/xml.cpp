@@ -612,26 +612,39 @@ XmlNode XmlDocument::createCDATASection(const QString& text) {
 }
 
 QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& stylesheet,
-                               QString* error) {
+                               QString* error, bool* tooMuchWork) {
   QByteArray output;
-  if (!runTransform(doc, stylesheet, true, &output, nullptr, error)) return {};
+  if (!runTransform(doc, stylesheet, true, &output, nullptr, error, tooMuchWork)) return {};
   return QString::fromUtf8(output);
 }
 
 QByteArray XmlDocument::transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
-                                         QString* encoding, QString* error) {
+                                         QString* encoding, QString* error, bool* tooMuchWork) {
   QByteArray output;
-  if (!runTransform(doc, stylesheet, false, &output, encoding, error)) return {};
+  if (!runTransform(doc, stylesheet, false, &output, encoding, error, tooMuchWork)) return {};
   return output;
 }
 
+namespace {
+// The work one transform may do.  A stylesheet can ask for work that grows as a power of
+// the document's size (for-each over //* nested a few deep took minutes on a small
+// document); these bound any transform to a few seconds, far more than a real page needs.
+// Steps are libxslt's instructions and literal result nodes, each of which may add to
+// the result tree (so they bound its memory too); XPath operations count every node an
+// expression walks over.  libxslt's own limits on template depth (3,000) and on local
+// variables (15,000) stay as they are.
+constexpr unsigned long kTransformStepLimit = 2'000'000;
+constexpr unsigned long kTransformXPathLimit = 100'000'000;
+}  // namespace
+
 bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& stylesheet,
                                bool asUtf8, QByteArray* output, QString* encoding,
-                               QString* error) {
+                               QString* error, bool* tooMuchWork) {
   initLibraries();
   QString messages;
   errorSink = &messages;
   bool ok = false;
+  bool stopped = false;
   // The stylesheet takes ownership of the document it is built from: give it a copy.
   xmlDocPtr styleDoc = xmlCopyDoc(stylesheet.doc_->doc, 1);
   xsltStylesheetPtr style = styleDoc ? xsltParseStylesheetDoc(styleDoc) : nullptr;
@@ -639,11 +652,16 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
     if (styleDoc) xmlFreeDoc(styleDoc);
   } else {
     xsltTransformContextPtr ctxt = xsltNewTransformContext(style, doc.doc_->doc);
-    if (ctxt) {
+    if (ctxt && ctxt->xpathCtxt) {
       xsltSetCtxtSecurityPrefs(forbidAllPrefs(), ctxt);
+      ctxt->opLimit = kTransformStepLimit;
+      ctxt->opCount = 0;
+      ctxt->xpathCtxt->opLimit = kTransformXPathLimit;
+      ctxt->xpathCtxt->opCount = 0;
       xmlDocPtr result =
           xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
-      if (result && ctxt->state == XSLT_STATE_OK) {
+      stopped = ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit;
+      if (result && ctxt->state == XSLT_STATE_OK && !stopped) {
         // For a QString the result is written as UTF-8 whatever the stylesheet's
         // xsl:output names.
         if (asUtf8) {
@@ -663,13 +681,17 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
         if (text) xmlFree(text);
       }
       if (result) xmlFreeDoc(result);
-      xsltFreeTransformContext(ctxt);
     }
+    if (ctxt) xsltFreeTransformContext(ctxt);
     xsltFreeStylesheet(style);
   }
   errorSink = nullptr;
+  if (tooMuchWork) *tooMuchWork = stopped;
   if (error) {
     messages = messages.trimmed();
+    if (stopped)
+      messages = QStringLiteral("The transformation was stopped: its stylesheet asks for more work than a "
+                                "transformation may take.");
     if (!ok && messages.isEmpty()) messages = QStringLiteral("The transformation failed.");
     *error = ok ? QString() : messages;
   }

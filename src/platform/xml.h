@@ -152,20 +152,22 @@ class XmlDocument {
 
   // Applies an XSLT stylesheet to the document and returns the result as text (as the
   // stylesheet's xsl:output asks).  The stylesheet may not read or write files nor reach
-  // the network.  On failure returns an empty text and, when error is given, the reason.
+  // the network, and its work is bounded: a transform that asks for more than a few
+  // seconds' work (libxslt steps and XPath operations, counted) is stopped.  On failure
+  // returns an empty text and, when error is given, the reason; *tooMuchWork, when given,
+  // tells whether the transform was stopped for its work.
   static QString transform(const XmlDocument& doc, const XmlDocument& stylesheet,
-                           QString* error);
+                           QString* error, bool* tooMuchWork = nullptr);
   // The same, as the bytes the stylesheet's xsl:output asks for: in the encoding it names
   // (UTF-8 when it names none), as a page file is written.  *encoding, when given, gets
-  // the name of that encoding.  On failure returns nothing and, when error is given, the
-  // reason.
+  // the name of that encoding.
   static QByteArray transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
-                                     QString* encoding, QString* error);
+                                     QString* encoding, QString* error, bool* tooMuchWork = nullptr);
 
  private:
   bool load(const QByteArray& utf8OrDeclared, bool forceUtf8);
   static bool runTransform(const XmlDocument& doc, const XmlDocument& stylesheet, bool asUtf8,
-                           QByteArray* output, QString* encoding, QString* error);
+                           QByteArray* output, QString* encoding, QString* error, bool* tooMuchWork);
   XmlNode root() const;
 
   std::shared_ptr<xmldetail::Document> doc_;

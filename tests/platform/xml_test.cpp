@@ -266,6 +266,43 @@ TEST_F(XmlTest, Transform) {
   EXPECT_TRUE(XmlDocument::transform(doc, XmlDocument(), &error).isEmpty());
 }
 
+// Style sheets whose work grows as a power of the document's size are stopped within
+// seconds, on 40 elements: for-each over //* nested five deep (10^8 steps, minutes
+// before), and an XPath expression nested the same way.
+TEST_F(XmlTest, AStylesheetThatAsksForTooMuchWorkIsStopped) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml("<Kivo>" + QByteArray("<a/>").repeated(39) + "</Kivo>"));
+  const QByteArray head =
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+      "<xsl:template match=\"/\"><html>";
+  const QByteArray tail = "</html></xsl:template></xsl:stylesheet>";
+  const QByteArray loops = QByteArray("<xsl:for-each select=\"//*\">").repeated(5) + "<xsl:if test=\"false()\"/>" +
+                           QByteArray("</xsl:for-each>").repeated(5);
+  const QByteArray expression = "<xsl:value-of select=\"count(//*[count(//*[count(//*[count(//*[count(//*) "
+                                "&gt; 0]) &gt; 0]) &gt; 0]) &gt; 0])\"/>";
+  for (const QByteArray& body : {loops, expression}) {
+    SCOPED_TRACE(body.toStdString());
+    XmlDocument style;
+    ASSERT_TRUE(style.loadXml(head + body + tail));
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    bool tooMuchWork = false;
+    EXPECT_TRUE(XmlDocument::transform(doc, style, &error, &tooMuchWork).isEmpty());
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(tooMuchWork);
+    EXPECT_TRUE(error.contains("more work than a transformation may take")) << error.toStdString();
+  }
+  // The next transform has its whole allowance again.
+  XmlDocument light;
+  ASSERT_TRUE(light.loadXml(head + "<xsl:value-of select=\"count(//*)\"/>" + tail));
+  QString error;
+  bool tooMuchWork = true;
+  EXPECT_EQ(XmlDocument::transform(doc, light, &error, &tooMuchWork), "<html>40</html>\n");
+  EXPECT_FALSE(tooMuchWork);
+  EXPECT_TRUE(error.isEmpty());
+}
+
 TEST_F(XmlTest, TransformToBytesKeepsTheEncodingTheStylesheetNames) {
   XmlDocument doc, latin1, unnamed;
   ASSERT_TRUE(doc.loadXml(QByteArray(kAnswer)));

@@ -229,7 +229,7 @@ QString HTMLAtts::Display() {
   webMain->page()->settings()->setDefaultTextEncoding(rendered->encoding);
   loading_ = true;
   webMain->load(address_);
-  return {};
+  return rendered->notice;
 }
 
 QString HTMLAtts::SaveData(bool realSave, bool validate) {

@@ -14,7 +14,9 @@
 // Failures never throw: Display and SaveData give an error text, empty when they worked
 // (definitions or a style sheet that are not XML, a page that cannot be made or written,
 // a page without a form, a page that does not answer in time).  A failed Display leaves
-// the page shown as it was; a failed SaveData changes nothing.  Setting a property never
+// the page shown as it was, but for a style sheet that asks for more work than a page
+// may take: then a page that says so shows in the page's place.  A failed SaveData
+// changes nothing.  Setting a property never
 // fails; reading a property that can only be set, or an unknown number, gives an invalid
 // QVariant.
 //

@@ -1,6 +1,7 @@
 // The item-specifics page without its browser: the modes the values choose, and the page
 // file made from the definitions, the earlier values and a style sheet.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -145,6 +146,24 @@ TEST_F(PageTest, InputThatCannotBeUsedKeepsThePageShown) {
     EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
     EXPECT_EQ(lwbtest::fileBytes(pagePath()), shown);
   }
+}
+
+// A style sheet with for-each over //* nested five deep held the window for minutes on
+// 40 elements: it is stopped within seconds, and the page says so in its place.
+TEST_F(PageTest, AStyleSheetThatAsksForTooMuchWorkGivesAPageThatSaysSo) {
+  page.AttributesXML = "<Kivo>" + QString("<a/>").repeated(39) + "</Kivo>";
+  page.AttributesXSL = R"x(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+    <xsl:template match="/"><html>)x" + QString("<xsl:for-each select=\"//*\">").repeated(5) + "<b/>" +
+                       QString("</xsl:for-each>").repeated(5) + "</html></xsl:template></xsl:stylesheet>";
+  QElapsedTimer timer;
+  timer.start();
+  QString error;
+  const auto rendered = page.render(&error);
+  EXPECT_LT(timer.elapsed(), 10000);
+  ASSERT_TRUE(rendered) << error.toStdString();
+  EXPECT_EQ(rendered->notice,
+            "The item specifics page could not be made in time: its style sheet asks for more work than a page may take.");
+  EXPECT_EQ(pageText(), "<html><body><p>" + rendered->notice + "</p></body></html>");
 }
 
 TEST_F(PageTest, ThePageFileGoesToTheEditionsProgramFolder) {

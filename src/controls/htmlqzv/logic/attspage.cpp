@@ -132,8 +132,16 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
       root.appendChild(overrides.documentElement());
     }
     QString transformError;
-    page = XmlDocument::transformToBytes(metadata, stylesheet, &rendered.encoding, &transformError);
-    if (!transformError.isEmpty()) {
+    bool tooMuchWork = false;
+    page = XmlDocument::transformToBytes(metadata, stylesheet, &rendered.encoding, &transformError, &tooMuchWork);
+    if (tooMuchWork) {
+      // Said in the page's place, so that a page drawn anew after a post does not stay
+      // as it was without a word.
+      rendered.notice = QStringLiteral("The item specifics page could not be made in time: its style sheet asks "
+                                       "for more work than a page may take.");
+      rendered.encoding = QStringLiteral("UTF-8");
+      page = "<html><body><p>" + rendered.notice.toUtf8() + "</p></body></html>";
+    } else if (!transformError.isEmpty()) {
       *error = QStringLiteral("The page could not be made: ") + transformError;
       return std::nullopt;
     }
@@ -144,8 +152,10 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
     *error = QStringLiteral("The page file %1 could not be written: %2").arg(QDir::toNativeSeparators(rendered.path), file.errorString());
     return std::nullopt;
   }
-  metadata_ = metadata;
-  stylesheet_ = stylesheet;
+  if (rendered.notice.isEmpty()) {
+    metadata_ = metadata;
+    stylesheet_ = stylesheet;
+  }
   return rendered;
 }
 

@@ -70,10 +70,12 @@ class AttsPage {
   // and the encoding it is written in.  Blank definitions or a blank style sheet give
   // an empty page.  Definitions, a style sheet or earlier values that cannot be used, a
   // failing transform or a file that cannot be written: nothing is written, and the
-  // reason is in *error.
+  // reason is in *error.  A style sheet that asks for more work than a page may take
+  // gives a page that says so in place of the page, and notice says why.
   struct Rendered {
     QString path;
     QString encoding;
+    QString notice;   // empty for the page itself
   };
   std::optional<Rendered> render(QString* error);
 
