@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -273,6 +276,36 @@ TEST_P(WindowFitTest, EscapeDoesWhatItsCancelButtonDoes) {
     return true;
   });
   EXPECT_EQ(byEscape, byButton);
+}
+
+// The screen every window is measured against is the test main's, whatever platform or
+// scaling the caller's environment names: the test program runs itself again under such
+// an environment.
+TEST(TestsScreen, Is1280By800At96DpiWhateverTheCallerSets) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+  const QRect area = screen->geometry();
+  EXPECT_EQ(QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+            "1280x800+0+0");
+  EXPECT_EQ(screen->logicalDotsPerInch(), 96);
+  EXPECT_EQ(screen->devicePixelRatio(), 1);
+  if (qEnvironmentVariableIsSet("LWB_SCREEN_CHECK_AGAIN")) return;
+  for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", "offscreen"}, {"QT_QPA_PLATFORM", "xcb"},
+                                    {"QT_SCALE_FACTOR", "1.5"}, {"QT_FONT_DPI", "144"}}) {
+    SCOPED_TRACE(std::string(name) + "=" + value);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(name, value);
+    environment.insert("LWB_SCREEN_CHECK_AGAIN", "1");
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=TestsScreen.Is1280By800At96DpiWhateverTheCallerSets"});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest, ::testing::Range(0, int(openings().size())),

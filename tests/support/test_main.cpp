@@ -1,6 +1,7 @@
 // GoogleTest main of every test program: a QApplication on the offscreen platform with a
 // screen of 1280 by 800, scripted dialogs, and program and configuration folders that are
-// never the user's.
+// never the user's.  The tests are offscreen by design: whatever platform, scaling or
+// system settings folders the caller's environment names, every test runs on this screen.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,18 +13,21 @@
 
 int main(int argc, char** argv) {
   QTemporaryDir scratch;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    // One screen of 1280 by 800, as a small laptop's: every window must fit it.
-    QFile screens(scratch.filePath(QStringLiteral("screens.json")));
-    if (screens.open(QIODevice::WriteOnly))
-      screens.write(R"({"screens": [{"name": "screen-1", "x": 0, "y": 0, "width": 1280, "height": 800,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    screens.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-  }
+  // One screen of 1280 by 800 at 96 dpi, as a small laptop's: every window must fit it.
+  QFile screens(scratch.filePath(QStringLiteral("screens.json")));
+  if (screens.open(QIODevice::WriteOnly))
+    screens.write(R"({"screens": [{"name": "screen-1", "x": 0, "y": 0, "width": 1280, "height": 800,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  screens.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+  for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
+                              "QT_USE_PHYSICAL_DPI", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
+    qunsetenv(scaling);
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("LWBASIC_HOME", (scratch.path() + "/home").toLocal8Bit());
   qputenv("LWBASIC_CONFIG", (scratch.path() + "/config").toLocal8Bit());
+  qputenv("XDG_CONFIG_DIRS", (scratch.path() + "/system").toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
