@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeZone>
+#include <QWindow>
+#include <cstdio>
+#include <time.h>
 
 #include "app/marketplaceaddresses.h"
 #include "core/browsercheck.h"
@@ -268,6 +271,36 @@ void openListings() {
   if (!s.ItemsRecordset->EOF()) s.ItemsRecordset->MoveFirst();
 }
 
+// With LWBASIC_REPORT_SHOWN set, the program writes "shown <ns>" to stderr once its main
+// window has been first exposed and painted (<ns>: CLOCK_MONOTONIC in nanoseconds), for
+// those who time the start.
+class FirstShowingReport : public QObject {
+ public:
+  explicit FirstShowingReport(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The widget's platform window exists once the widget shows: watch it from then on.
+    if (event->type() == QEvent::Show && watched == parent()) {
+      watched->removeEventFilter(this);
+      static_cast<QWidget*>(watched)->windowHandle()->installEventFilter(this);
+      return false;
+    }
+    if (event->type() != QEvent::Expose) return false;
+    watched->removeEventFilter(this);
+    QCoreApplication::sendEvent(watched, event);   // painted and flushed
+    if (!static_cast<QWindow*>(watched)->isExposed()) {
+      watched->installEventFilter(this);
+      return true;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stderr);
+    deleteLater();
+    return true;
+  }
+};
+
 // Shows the splash for at least the given time while the main window loads; then shows
 // the main window.
 QWidget* showMainWindow(const StartupServices& services) {
@@ -284,6 +317,7 @@ QWidget* showMainWindow(const StartupServices& services) {
   }
   Pause(services.splashSeconds - shown.elapsed() / 1000.0);
   Unload<frmSplash>();
+  if (window && qEnvironmentVariableIsSet("LWBASIC_REPORT_SHOWN")) new FirstShowingReport(window);
   if (window) window->show();
   return window;
 }
