@@ -128,6 +128,9 @@ QString errorReport(const DbError& error) {
                      "window: choose Yes to restore an archive now (the damaged file is kept as "
                      "LWBasicUnrestore.db), or No to end the program.")
           .arg(s.DatabasePath, error.message());
+  // The splash stays above every window: it goes first, to hide neither the message nor
+  // the restore.
+  if (IsLoaded<frmSplash>()) Unload<frmSplash>();
   if (MsgBox(s.MessageText, vbYesNo | vbCritical | vbDefaultButton2, QStringLiteral("Damaged Database")) ==
       vbYes) {
     // The restore ends the program once it has put the archive in place.
@@ -265,6 +268,17 @@ void checkScreen(const StartupServices& services) {
   Terminate(1);
 }
 
+// Runs one step of the start's later part, where a failure is passed over (but for a
+// damaged database, which ends the program).
+template <class Step>
+void passOver(Step step) {
+  try {
+    step();
+  } catch (const DbError& e) {
+    if (e.kind() == DbErrorKind::NotADatabase) endWithDamagedDatabase(e);
+  }
+}
+
 void openListings() {
   SharedState& s = State();
   s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
@@ -301,8 +315,9 @@ class FirstShowingReport : public QObject {
   }
 };
 
-// Shows the splash for at least the given time while the main window loads; then shows
-// the main window.
+// Shows the splash for at least the given time while the listings open and the main
+// window loads; then shows the main window.  What is done while the splash shows costs
+// the seller no wait (reading the keys of a million listings takes a tenth of a second).
 QWidget* showMainWindow(const StartupServices& services) {
   QElapsedTimer shown;
   shown.start();
@@ -310,6 +325,7 @@ QWidget* showMainWindow(const StartupServices& services) {
   splash.show();
   splash.repaint();
   QCoreApplication::processEvents();
+  passOver(openListings);
   QWidget* window = nullptr;
   try {
     window = services.loadMainWindow();
@@ -397,17 +413,6 @@ void placeStandardThemes(const QString& folder) {
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// Runs one step of the start's later part, where a failure is passed over (but for a
-// damaged database, which ends the program).
-template <class Step>
-void passOver(Step step) {
-  try {
-    step();
-  } catch (const DbError& e) {
-    if (e.kind() == DbErrorKind::NotADatabase) endWithDamagedDatabase(e);
-  }
-}
-
 }  // namespace
 
 StartupServices::StartupServices()
@@ -483,7 +488,6 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   if (server.contains(QLatin1String(".qa")) || server.contains(QLatin1String("sandbox.")) ||
       commandLine.contains(QLatin1String("/qauser")))
     s.TestServerMode = true;
-  passOver(openListings);
   saveSetting(kSystemData, QStringLiteral("AppPath"), s.ProgramFolder);
   s.TimeZoneInfo = QTimeZone::systemTimeZone();
   UpdateDefaultLinks();

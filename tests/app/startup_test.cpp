@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/marketplaceaddresses.h"
 #include "app/startup.h"
@@ -390,6 +391,19 @@ TEST_F(StartupTest, ADamagedDatabaseEndsTheStartWithoutAWrite) {
   EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
 }
 
+// Damage first met when the listings open, while the splash shows: the same message, with
+// the splash gone from above it.
+TEST_F(StartupTest, DamagedListingsFoundWhileTheSplashShowsEndTheStart) {
+  usedProgramFolder(50);
+  lwbtest::DamageTables(databasePath(), {"Items"});
+  services.splashSeconds = 1.0;
+  EXPECT_TRUE(startEnds());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].title, "Damaged Database");
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
+  EXPECT_FALSE(log.contains("load main window"));
+}
+
 TEST_F(StartupTest, StoredTestAddressOfTheApiServer) {
   usedProgramFolder();
   struct Case {
@@ -668,11 +682,22 @@ TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
     mainWindow = new QWidget;
     return mainWindow.data();
   };
+  // The listings open while the splash shows: the splash's second covers their reading.
+  struct SplashWatch : QObject {
+    std::optional<bool> listingsOpenAtShow;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show && !listingsOpenAtShow)
+        listingsOpenAtShow = State().ItemsRecordset != nullptr;
+      return false;
+    }
+  } splashWatch;
+  lwb::Form<lwb::frmSplash>().installEventFilter(&splashWatch);
   services.splashSeconds = 1.0;
   QElapsedTimer clock;
   clock.start();
   ASSERT_FALSE(startEnds());
   EXPECT_GE(clock.elapsed(), 1000);   // the splash stays up for its second
+  EXPECT_EQ(splashWatch.listingsOpenAtShow, std::optional<bool>(false));
 
   EXPECT_EQ(log, QStringList({"update", "update2", "load main window"}));
   // The account and server are known to the upgrade; the listings and the date are not yet.
