@@ -18,6 +18,7 @@ void RegisterBrowserEngineCheck() {
 }
 
 int RunBrowserEngineCheck() {
+  PrepareBrowserEngineGraphics();
   QWebEnginePage page;
   int result = 3;   // no answer in time
   QEventLoop loop;

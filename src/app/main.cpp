@@ -1,11 +1,12 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "platform/browserengine.h"
 #include "platform/localtime.h"
 
 int main(int argc, char** argv) {
   lwb::PinLocalTimeZone();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  lwb::DeferBrowserEngineGraphics();
   QApplication app(argc, argv);
   if (QApplication::arguments().contains(QLatin1String(lwb::kBrowserEngineCheckSwitch)))
     return lwb::RunBrowserEngineCheck();

@@ -2,13 +2,32 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QRegularExpression>
 #include <optional>
 #include <unistd.h>
 
+// Qt's own hooks for the context that OpenGL users share (the browser engine sets it
+// through them too).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
 namespace lwb {
 namespace {
+
+// The shared context handed to Qt before the application object, and whether it has been
+// made since.
+QOpenGLContext* deferredContext = nullptr;
+bool deferredContextMade = false;
+
+void deleteDeferredContext() {
+  if (qt_gl_global_share_context() == deferredContext) qt_gl_set_global_share_context(nullptr);
+  delete deferredContext;
+  deferredContext = nullptr;
+}
 
 struct Check {
   QString program;
@@ -67,7 +86,26 @@ void SetBrowserEngineCheck(const QString& program, const QStringList& arguments)
   check() = {program, arguments, std::nullopt};
 }
 
+void DeferBrowserEngineGraphics() {
+  if (QCoreApplication::instance() || qt_gl_global_share_context()) return;
+  // Qt and the engine make a context of their own only where none is set.
+  deferredContext = new QOpenGLContext;
+  qt_gl_set_global_share_context(deferredContext);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Gone with the application object, while the platform it was made on still exists.
+  qAddPostRoutine(deleteDeferredContext);
+}
+
+void PrepareBrowserEngineGraphics() {
+  if (!deferredContext || deferredContextMade) return;
+  deferredContextMade = true;
+  deferredContext->setFormat(QSurfaceFormat::defaultFormat());
+  deferredContext->setScreen(QGuiApplication::primaryScreen());
+  deferredContext->create();
+}
+
 QString BrowserEngineProblem() {
+  PrepareBrowserEngineGraphics();
   Check& c = check();
   if (c.program.isEmpty()) return QString();
   if (!c.problem) {

@@ -22,6 +22,15 @@ void SetBrowserEngineCheck(const QString& program, const QStringList& arguments)
 // is given a minute); later calls give the same answer.
 QString BrowserEngineProblem();
 
+// Qt makes the engine's shared OpenGL context with the application object, though only
+// pages use it, and that costs a good tenth of a second where OpenGL is slow to start (a
+// virtual X server, a software renderer).  Called before the application object is made,
+// this hands Qt a context that is made only when the first page is about to be made.
+void DeferBrowserEngineGraphics();
+// Makes the deferred context, once; nothing when none was deferred.  BrowserEngineProblem
+// calls it, and every maker of a page calls that first.
+void PrepareBrowserEngineGraphics();
+
 // A widget for the page's place that says the page cannot be shown, and why.
 QWidget* BrowserEngineNotice(const QString& problem, QWidget* parent);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/browserengine.h"
 #include "platform/dialogs.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   qputenv("LWBASIC_CONFIG", (scratch.path() + "/config").toLocal8Bit());
   qputenv("XDG_CONFIG_DIRS", (scratch.path() + "/system").toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  lwb::DeferBrowserEngineGraphics();   // as the program does
   QApplication app(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
   lwb::DialogService::instance().setScripted(true);
