@@ -351,20 +351,25 @@ void frmProcessImage::txtNewWidth_LostFocus() {
   if (!session_.hasPicture()) return;
   const auto pointer = waitCursor();
   const std::optional<int> typed = SizeBoxNumber(txtNewWidth->text());
-  const int width = typed ? std::min(*typed, kMaxPictureSide) : 0;
-  const int height = HeightForWidth(width, measured_);
+  // Both sides at most kMaxPictureSide: a tall picture's height sets the scale.
+  const QSize size = SizeForWidth(typed.value_or(0), measured_);
   // No width to scale to: the boxes show the picture's size again.
-  if (width < 1 || height < 1) {
+  if (size.isEmpty()) {
     showSizeBoxes();
     return;
   }
-  txtNewWidth->setText(QString::number(width));
-  txtNewHeight->setText(QString::number(height));
-  if (session_.scale(QSize(width, height))) return;   // the picture file keeps what it held
+  txtNewWidth->setText(QString::number(size.width()));
+  txtNewHeight->setText(QString::number(size.height()));
+  if (const auto error = session_.scale(size)) {
+    // The picture file keeps what it held, and the boxes show its size again.
+    showSizeBoxes();
+    RedHerring(*error, QStringLiteral("txtNewWidth_LostFocus"));
+    return;
+  }
   ImageMan1->setPicture(session_.working());
   showNewSize();
   const QSignalBlocker blocker(slidWidth);
-  slidWidth->setValue(width);
+  slidWidth->setValue(size.width());
 }
 
 void frmProcessImage::txtNewHeight_LostFocus() {
@@ -379,7 +384,10 @@ void frmProcessImage::txtNewHeight_LostFocus() {
 void frmProcessImage::optColors_Click(int index) {
   if (!session_.hasPicture() || index < 0 || index > 4) return;
   const auto pointer = waitCursor();
-  if (session_.reduceColours(ColourDepth(index))) return;   // the picture file keeps what it held
+  if (const auto error = session_.reduceColours(ColourDepth(index))) {
+    RedHerring(*error, QStringLiteral("optColors_Click"));   // the picture file keeps what it held
+    return;
+  }
   fitPicture();
   showNewSize();
 }

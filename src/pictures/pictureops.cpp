@@ -22,6 +22,15 @@ int HeightForWidth(int width, const QSize& picture) {
   return int(DivideHalfEven(qint64(width) * picture.height(), picture.width()));
 }
 
+QSize SizeForWidth(int width, const QSize& picture) {
+  width = std::min(width, kMaxPictureSide);
+  const int height = HeightForWidth(width, picture);
+  if (width < 1 || height < 1) return QSize();
+  if (height <= kMaxPictureSide) return QSize(width, height);
+  const qint64 narrower = DivideHalfEven(qint64(kMaxPictureSide) * picture.width(), picture.height());
+  return QSize(int(std::clamp<qint64>(narrower, 1, width)), kMaxPictureSide);
+}
+
 std::optional<int> SizeBoxNumber(const QString& text) {
   if (text.isEmpty()) return 0;
   bool ok = false;

@@ -26,6 +26,13 @@ int HeightForWidth(int width, const QSize& picture);
 // Widths and heights the Studio scales to: at most this many pixels.
 constexpr int kMaxPictureSide = 3200;
 
+// The size the width rule scales a picture to for a typed width: the width (at most
+// kMaxPictureSide) and the height that keeps the picture's proportions (HeightForWidth).
+// When that height would pass kMaxPictureSide, the height sets the scale instead: it is
+// kMaxPictureSide and the width follows from it (halves to the even number, at least 1).
+// An empty size when there is nothing to scale to (no width, or a height of 0).
+QSize SizeForWidth(int width, const QSize& picture);
+
 // A size box's text as the Studio takes it: a whole number of at most 32767 (the
 // largest a box may hold), else nothing.  An empty box counts as 0.
 std::optional<int> SizeBoxNumber(const QString& text);

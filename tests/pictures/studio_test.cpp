@@ -2,6 +2,7 @@
 // write into the picture file, the work files, OK and Cancel, its options, bad input.
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -82,6 +83,9 @@ TEST_F(StudioTest, WidthRuleScalesFromTheReferenceKeepingProportions) {
       {{1000, 333}, "500", {500, 166}},  // 166.5: halves go to the even number
       {{800, 600}, "3500", {3200, 2400}}, {{800, 600}, "4x0", {40, 30}},   // a letter is not taken
       {{800, 600}, "", {800, 600}},      {{800, 600}, "0", {800, 600}},
+      // A tall picture: the height would pass 3200, so the height sets the scale.
+      {{40, 4000}, "400", {32, 3200}},   {{40, 4000}, "3200", {32, 3200}}, {{30, 4000}, "100", {24, 3200}},
+      {{40, 4000}, "20", {20, 2000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qPrintable(c.typed));
@@ -99,6 +103,23 @@ TEST_F(StudioTest, WidthRuleScalesFromTheReferenceKeepingProportions) {
     }
     studio.cmdOK->click();
   }
+}
+
+TEST_F(StudioTest, AWidthRuleThatCannotWriteSaysWhy) {
+  const QString path = writePicture(QStringLiteral("shots/gone/lost.jpg"), QSize(80, 60));
+  frmProcessImage& studio = open(path);
+  studio.SSTab1->setCurrentIndex(kScaling);
+  ASSERT_TRUE(QDir(homePath() + QStringLiteral("/shots/gone")).removeRecursively());
+  DialogService::instance().clear();
+  type(studio, studio.txtNewWidth, "40");
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(programBox("-  An Error Occured in RU Rid at txtNewWidth_LostFocus.  Error Number:  75   Cannot write ")))
+      << qPrintable(shown[0]);
+  // The boxes show the picture's size again.
+  EXPECT_EQ(studio.txtNewWidth->text(), "80");
+  EXPECT_EQ(studio.txtNewHeight->text(), "60");
+  EXPECT_EQ(studio.lblNewWidth->text(), "80");
 }
 
 TEST_F(StudioTest, HeightBoxNeverScales) {
