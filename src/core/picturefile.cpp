@@ -58,7 +58,31 @@ bool JpegDataComplete(const QByteArray& data) {
   return false;
 }
 
-PictureRead ReadPictureData(const QByteArray& data, const QSize& bound) {
+void UsePictureAllocationLimit() {
+  static const bool set = [] {
+    QImageReader::setAllocationLimit(kPictureAllocationLimitMb);
+    return true;
+  }();
+  Q_UNUSED(set);
+}
+
+namespace {
+
+bool tooLarge(const QSize& size) { return qint64(size.width()) * size.height() > kMaxPicturePixels; }
+
+PictureRead tooLargeFailure(const QSize& size) {
+  return failed(kInvalidPicture, QStringLiteral("The picture is %1 x %2 pixels: pictures of more than %3 megapixels "
+                                                "cannot be opened.")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(kMaxPicturePixels / 1'000'000));
+}
+
+enum class Fit { Whole, Within, Exactly };
+
+// Reads the picture of data whole, reduced to fit within size, or resampled to size.
+PictureRead readPicture(const QByteArray& data, Fit fit, const QSize& size) {
+  UsePictureAllocationLimit();
   QByteArray bytes = data;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -70,15 +94,37 @@ PictureRead ReadPictureData(const QByteArray& data, const QSize& bound) {
                                                   : QStringLiteral("The file holds no picture of a known kind."));
   if (format == "jpeg" && !JpegDataComplete(data))
     return failed(kInvalidPicture, QStringLiteral("The JPEG picture ends before its end: the file is cut short."));
-  if (bound.isValid()) {
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height()))
-      reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  // The stored size, before the turn the camera notes ask for; a reduced size is asked
+  // for in the stored orientation.
+  const QSize stored = reader.size();
+  const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+  const QSize wanted = turned ? size.transposed() : size;
+  QSize scaled;
+  if (fit == Fit::Exactly) {
+    scaled = wanted;
+  } else if (fit == Fit::Within && stored.isValid() &&
+             (stored.width() > wanted.width() || stored.height() > wanted.height())) {
+    scaled = stored.scaled(wanted, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   }
+  if (!scaled.isValid() && stored.isValid() && tooLarge(stored)) return tooLargeFailure(stored);
+  if (scaled.isValid()) reader.setScaledSize(scaled);
   QImage image = reader.read();
   if (image.isNull())
     return failed(kInvalidPicture, QStringLiteral("The picture cannot be read: %1").arg(reader.errorString()));
+  // A kind of file that tells its size only once read.
+  if (!scaled.isValid() && tooLarge(image.size())) return tooLargeFailure(image.size());
   return {image, std::nullopt};
+}
+
+}  // namespace
+
+PictureRead ReadPictureData(const QByteArray& data, const QSize& bound) {
+  return readPicture(data, bound.isValid() ? Fit::Within : Fit::Whole, bound);
+}
+
+PictureRead ReadPictureDataAtSize(const QByteArray& data, const QSize& size) {
+  if (size.isEmpty()) return failed(kInvalidPicture, QStringLiteral("No size to read the picture at."));
+  return readPicture(data, Fit::Exactly, size);
 }
 
 PictureRead ReadPicture(const QString& path, const QSize& bound) {

@@ -24,12 +24,26 @@ struct PictureRead {
   std::optional<PictureError> error;
 };
 
+// The largest picture read at its full size: 100 megapixels.  A larger one, or a file
+// whose header claims a larger size, is refused with a message that names its size; a
+// reduced read (a bound, a size) of a larger picture is allowed.
+constexpr qint64 kMaxPicturePixels = 100'000'000;
+// What one picture may take while it is read, in megabytes: a picture of
+// kMaxPicturePixels at 4 bytes a pixel.  Set as the image readers' allocation limit
+// (QImageReader::setAllocationLimit) before the first read.
+constexpr int kPictureAllocationLimitMb = int((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
+void UsePictureAllocationLimit();
+
 // The picture of a file, turned as its camera notes say.  bound: when valid, the picture
-// comes reduced to fit within it (with its proportions; a smaller one is not enlarged),
-// which reads large JPEG files much faster.
+// comes reduced to fit within it (with its proportions; a smaller one is not enlarged).
+// A reduced JPEG picture is decoded at a reduced size (libjpeg's scaling while it
+// decodes), which is much faster and takes little memory.
 PictureRead ReadPicture(const QString& path, const QSize& bound = QSize());
 // The same from bytes already read.
 PictureRead ReadPictureData(const QByteArray& data, const QSize& bound = QSize());
+// The picture resampled (smoothly) to exactly size, turned as its camera notes say; a
+// JPEG picture larger than size is decoded at a reduced size first.
+PictureRead ReadPictureDataAtSize(const QByteArray& data, const QSize& size);
 
 // True when the bytes are JPEG data that reaches its end marker.
 bool JpegDataComplete(const QByteArray& data);

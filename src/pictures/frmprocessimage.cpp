@@ -228,9 +228,9 @@ void frmProcessImage::LoadPictureForEditing() {
   if (!session_.hasPicture()) return;
 
   setWindowTitle(QStringLiteral("Image - ") + path);
-  ImageMan2->setPicture(session_.reference());
-  lblOrigWidth->setText(QString::number(session_.reference().width()));
-  lblOrigHeight->setText(QString::number(session_.reference().height()));
+  showReference();
+  lblOrigWidth->setText(QString::number(session_.referenceSize().width()));
+  lblOrigHeight->setText(QString::number(session_.referenceSize().height()));
   lblOrigSize->setText(SizeLabel(session_.fileSize()));
   ShowCurrentSize();
   ApplyTabMode();
@@ -249,7 +249,7 @@ void frmProcessImage::LoadPictureForEditing() {
     txtNewWidth_LostFocus();
   }
   const QSignalBlocker blocker(slidWidth);
-  slidWidth->setMaximum(2 * session_.reference().width());
+  slidWidth->setMaximum(2 * session_.referenceSize().width());
   slidWidth->setValue(slidWidth->maximum() / 2);
 }
 
@@ -272,6 +272,8 @@ void frmProcessImage::showSizeBoxes() {
 
 void frmProcessImage::fitPicture() { ImageMan1->setPicture(session_.working(), PictureView::Display::Fit); }
 
+void frmProcessImage::showReference() { ImageMan2->setPicture(session_.referencePreview(ImageMan2->size())); }
+
 void frmProcessImage::ApplyTabMode() {
   if (!session_.hasPicture()) return;
   ImageMan1->setSelectionEnabled(shownTab_ == kCropping);
@@ -289,7 +291,7 @@ void frmProcessImage::SSTab1_Click(int tab) {
   shownTab_ = tab;
   // The results of one tab are where the next one starts.
   session_.takeReference();
-  ImageMan2->setPicture(session_.reference());
+  showReference();
   cmdResetCrop->setEnabled(false);
   if (tab == kEffects) {
     // The effects already in the picture are never applied twice.
@@ -312,7 +314,7 @@ void frmProcessImage::ImageMan1_Select(int left, int top, int right, int bottom)
     if (const auto error = session_.crop(*part)) {
       RedHerring(*error, QStringLiteral("ImageMan1_Select"));
     } else {
-      ImageMan2->setPicture(session_.reference());
+      showReference();
       cmdResetCrop->setEnabled(true);
     }
   }
@@ -322,8 +324,9 @@ void frmProcessImage::ImageMan1_Select(int left, int top, int right, int bottom)
 
 void frmProcessImage::cmdResetCrop_Click() {
   if (!session_.hasPicture()) return;
+  ImageMan1->setPicture(QImage());   // the session reads the picture anew
   session_.undoCrop();
-  ImageMan2->setPicture(session_.reference());
+  showReference();
   ShowCurrentSize();
   ApplyTabMode();
   cmdResetCrop->setEnabled(false);
@@ -384,11 +387,14 @@ void frmProcessImage::txtNewHeight_LostFocus() {
 void frmProcessImage::optColors_Click(int index) {
   if (!session_.hasPicture() || index < 0 || index > 4) return;
   const auto pointer = waitCursor();
-  if (const auto error = session_.reduceColours(ColourDepth(index))) {
+  // The view lets go of the picture: the session makes the new one from the reference.
+  ImageMan1->setPicture(QImage());
+  const auto error = session_.reduceColours(ColourDepth(index));
+  fitPicture();
+  if (error) {
     RedHerring(*error, QStringLiteral("optColors_Click"));   // the picture file keeps what it held
     return;
   }
-  fitPicture();
   showNewSize();
 }
 
@@ -398,11 +404,11 @@ void frmProcessImage::SetEffects() {
   int turns = 0;
   for (int i = 0; i < 4; ++i)
     if (optRotate[size_t(i)]->isChecked()) turns = i;
-  if (const auto error = session_.applyEffects(slidBrightness->value(), slidContrast->value(), turns)) {
-    RedHerring(*error, QStringLiteral("SetEffects"));
-    return;
-  }
+  // The view lets go of the picture: the session makes the new one from the reference.
+  ImageMan1->setPicture(QImage());
+  const auto error = session_.applyEffects(slidBrightness->value(), slidContrast->value(), turns);
   fitPicture();
+  if (error) RedHerring(*error, QStringLiteral("SetEffects"));
 }
 
 void frmProcessImage::optRotate_Click(int) {

@@ -91,6 +91,7 @@ class frmProcessImage : public QDialog {
   void ShowCurrentSize();
   void showNewSize();
   void fitPicture();
+  void showReference();
   void showSizeBoxes();
   void Form_Unload();
 

@@ -72,38 +72,45 @@ QImage Opaque(const QImage& picture) {
   return flat;
 }
 
-QImage ReduceColours(const QImage& picture, ColourDepth depth) {
+QImage ReduceColours(QImage picture, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::BlackAndWhite:
-      return picture.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither);
+      return std::move(picture).convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither);
     case ColourDepth::Greyscale:
-      return picture.convertToFormat(QImage::Format_Grayscale8);
+      return std::move(picture).convertToFormat(QImage::Format_Grayscale8);
     case ColourDepth::Bits16:
-      return picture.convertToFormat(QImage::Format_RGB16, Qt::DiffuseDither);
+      return std::move(picture).convertToFormat(QImage::Format_RGB16, Qt::DiffuseDither);
     case ColourDepth::Bits24:
-      return picture.convertToFormat(QImage::Format_RGB888);
+      return std::move(picture).convertToFormat(QImage::Format_RGB888);
     case ColourDepth::Bits32:
       break;
   }
-  return picture.convertToFormat(QImage::Format_RGB32);
+  return std::move(picture).convertToFormat(QImage::Format_RGB32);
 }
 
-QImage AdjustLevels(const QImage& picture, int brightness, int contrast) {
+QImage AdjustLevels(QImage picture, int brightness, int contrast) {
   if (brightness == 0 && contrast == 0) return picture;
   std::array<uchar, 256> level{};
   for (int c = 0; c < 256; ++c) {
     const int bright = std::clamp(c + brightness, 0, 255);
     level[size_t(c)] = uchar(std::clamp(128 + (bright - 128) * (100 + contrast) / 100, 0, 255));
   }
-  QImage result = picture.convertToFormat(QImage::Format_RGB32);
+  // In a greyscale or 24-bit picture every byte is one colour of a pixel: each goes
+  // through the table.
+  QImage result = picture.format() == QImage::Format_Grayscale8
+                      ? std::move(picture)
+                      : std::move(picture).convertToFormat(QImage::Format_RGB888);
+  const qsizetype bytes = qsizetype(result.width()) * (result.format() == QImage::Format_Grayscale8 ? 1 : 3);
   for (int y = 0; y < result.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-    for (int x = 0; x < result.width(); ++x) {
-      const QRgb p = line[x];
-      line[x] = qRgb(level[size_t(qRed(p))], level[size_t(qGreen(p))], level[size_t(qBlue(p))]);
-    }
+    uchar* line = result.scanLine(y);
+    for (qsizetype i = 0; i < bytes; ++i) line[i] = level[line[i]];
   }
   return result;
+}
+
+QImage Compact(QImage picture) {
+  if (picture.format() != QImage::Format_RGB32) return picture;
+  return std::move(picture).convertToFormat(QImage::Format_RGB888);
 }
 
 QImage Rotated(const QImage& picture, int quarterTurns) {

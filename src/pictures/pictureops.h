@@ -55,11 +55,19 @@ QImage Opaque(const QImage& picture);
 
 // Colour depths of the Resolution tab, in the order of its options.
 enum class ColourDepth { BlackAndWhite, Greyscale, Bits16, Bits24, Bits32 };
-QImage ReduceColours(const QImage& picture, ColourDepth depth);
+// The picture is taken by value: one the caller lets go of (std::move) is converted in
+// place where the conversion allows it.
+QImage ReduceColours(QImage picture, ColourDepth depth);
 
 // Brightness (-255 to 255, added to each colour) and then contrast (0 to 100: the colours'
 // distance from the middle grey grows by that many percent); 0 and 0 change nothing.
-QImage AdjustLevels(const QImage& picture, int brightness, int contrast);
+// The result is greyscale for a greyscale picture, else 24-bit; such a picture the
+// caller lets go of (std::move) is changed in place.
+QImage AdjustLevels(QImage picture, int brightness, int contrast);
+// A 32-bit picture without transparency as a 24-bit one, converted in place when the
+// caller lets go of it (std::move): three quarters of the memory, the same colours.
+// Others as they are.
+QImage Compact(QImage picture);
 // Turned clockwise by quarter turns (0 to 3).
 QImage Rotated(const QImage& picture, int quarterTurns);
 // Resampled to the size (smoothly).

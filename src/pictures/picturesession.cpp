@@ -13,7 +13,9 @@ QString PictureSession::cropPath() const { return folder_ + QStringLiteral("/cro
 qint64 PictureSession::fileSize() const { return QFileInfo(file_).size(); }
 
 QList<PictureError> PictureSession::open(const QString& path) {
-  working_ = reference_ = QImage();
+  working_ = QImage();
+  reference_.clear();
+  referenceSize_ = QSize();
   opened_.clear();
   current_.clear();
   file_ = path;
@@ -22,7 +24,8 @@ QList<PictureError> PictureSession::open(const QString& path) {
   if (source.open(QIODevice::ReadOnly)) bytes = source.readAll();
   PictureRead read = bytes.isEmpty() ? ReadPicture(path) : ReadPictureData(bytes);
   if (read.error) return {*read.error};
-  const QImage picture = Opaque(read.image);
+  QImage picture = Opaque(read.image);
+  read.image = QImage();
 
   QList<PictureError> errors;
   QFile::remove(origPath());
@@ -39,9 +42,21 @@ QList<PictureError> PictureSession::open(const QString& path) {
     file_ = copy;
     if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
   }
-  opened_ = current_ = bytes;
-  working_ = reference_ = picture;
+  opened_ = current_ = reference_ = bytes;
+  referenceSize_ = picture.size();
+  working_ = Compact(std::move(picture));
   return errors;
+}
+
+QImage PictureSession::referencePreview(const QSize& bound) const {
+  if (reference_.isEmpty()) return QImage();
+  return ReadPictureData(reference_, bound).image;
+}
+
+void PictureSession::takeReference() {
+  if (!hasPicture()) return;
+  reference_ = current_;
+  referenceSize_ = working_.size();
 }
 
 std::optional<PictureError> PictureSession::keep(const QImage& result) {
@@ -50,11 +65,24 @@ std::optional<PictureError> PictureSession::keep(const QImage& result) {
   return std::nullopt;
 }
 
+PictureRead PictureSession::wholeReference() {
+  working_ = QImage();
+  PictureRead read = ReadPictureData(reference_);
+  if (read.error) readWorkingBack();
+  else read.image = Opaque(std::move(read.image));
+  return read;
+}
+
+void PictureSession::readWorkingBack() { working_ = Compact(ReadPictureData(current_).image); }
+
 std::optional<PictureError> PictureSession::saveCropState() { return WriteFileBytes(current_, cropPath()); }
 
 std::optional<PictureError> PictureSession::crop(const QRect& part) {
   const auto error = keep(working_.copy(part));
-  if (!error) reference_ = working_;
+  if (!error) {
+    reference_ = current_;
+    referenceSize_ = working_.size();
+  }
   return error;
 }
 
@@ -62,22 +90,46 @@ std::optional<PictureError> PictureSession::undoCrop() {
   QFile saved(cropPath());
   if (saved.size() < 1 || !saved.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = saved.readAll();
+  working_ = QImage();
   PictureRead read = ReadPictureData(bytes);
-  if (read.error) return read.error;
-  if (const auto error = WriteFileBytes(bytes, file_)) return error;
-  current_ = bytes;
-  working_ = reference_ = read.image;
+  std::optional<PictureError> error = read.error;
+  if (!error) error = WriteFileBytes(bytes, file_);
+  if (error) {
+    readWorkingBack();
+    return error;
+  }
+  current_ = reference_ = bytes;
+  working_ = Compact(std::move(read.image));
+  referenceSize_ = working_.size();
   return std::nullopt;
 }
 
-std::optional<PictureError> PictureSession::scale(const QSize& size) { return keep(Scaled(reference_, size)); }
+std::optional<PictureError> PictureSession::scale(const QSize& size) {
+  // Read at the new size: a reduction never holds the reference whole.
+  PictureRead read = ReadPictureDataAtSize(reference_, size);
+  if (read.error) return read.error;
+  return keep(Opaque(read.image));
+}
 
 std::optional<PictureError> PictureSession::reduceColours(ColourDepth depth) {
-  return keep(ReduceColours(reference_, depth));
+  PictureRead read = wholeReference();
+  if (read.error) return read.error;
+  const QImage result = ReduceColours(std::move(read.image), depth);
+  const auto error = keep(result);
+  if (error) readWorkingBack();
+  return error;
 }
 
 std::optional<PictureError> PictureSession::applyEffects(int brightness, int contrast, int quarterTurns) {
-  return keep(Rotated(AdjustLevels(reference_, brightness, contrast), quarterTurns));
+  PictureRead read = wholeReference();
+  if (read.error) return read.error;
+  // The turn holds the picture twice: at 24 bits a pixel that is one and a half times
+  // what one 32-bit picture takes, not twice.
+  const QImage result =
+      Rotated(AdjustLevels(Compact(std::move(read.image)), brightness, contrast), quarterTurns);
+  const auto error = keep(result);
+  if (error) readWorkingBack();
+  return error;
 }
 
 std::optional<PictureError> PictureSession::restoreOriginal() {

@@ -9,6 +9,15 @@
 // A picture in another format than JPEG is edited in a JPEG copy beside it (the original
 // file stays); that copy is then the picture file.  Cancel writes back, byte for byte,
 // what the picture file held once it was opened.
+//
+// Memory: pictures of up to 100 megapixels open (picturefile.h).  The working picture is
+// held whole; the reference picture is held as the file bytes it was read from and read
+// again by the operation that starts from it: reduced while it is read when the result
+// is smaller (scaling, the reference view), whole for the others.  An operation whose
+// result is as large as the picture lets go of the working picture first (and reads it
+// back from the picture file when it fails), so that no more than two pictures of full
+// size are in memory at once: a caller that keeps a copy of working() drops it before
+// such an operation.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -35,10 +44,12 @@ class PictureSession {
   QString file() const { return file_; }   // the picture file (the copy for a converted one)
   qint64 fileSize() const;
   const QImage& working() const { return working_; }
-  const QImage& reference() const { return reference_; }
+  QSize referenceSize() const { return referenceSize_; }
+  // The reference picture reduced to fit within bound (as the reference view shows it).
+  QImage referencePreview(const QSize& bound) const;
 
   // The working picture becomes the reference (a tab change).
-  void takeReference() { reference_ = working_; }
+  void takeReference();
   // Saves the working picture as crop.jpg.
   std::optional<PictureError> saveCropState();
   // Cuts the working picture to the rectangle; the result is also the new reference.
@@ -61,13 +72,18 @@ class PictureSession {
 
  private:
   std::optional<PictureError> keep(const QImage& result);
+  // The reference picture read whole, once the working picture has been let go.
+  PictureRead wholeReference();
+  // After a failed operation: the working picture as the picture file holds it.
+  void readWorkingBack();
 
   QString folder_;
   QString file_;
-  QByteArray opened_;   // the picture file's bytes once opened
-  QByteArray current_;  // what the picture file holds now
+  QByteArray opened_;      // the picture file's bytes once opened
+  QByteArray current_;     // what the picture file holds now
   QImage working_;
-  QImage reference_;
+  QByteArray reference_;   // the file bytes the reference picture is read from
+  QSize referenceSize_;
 };
 
 }  // namespace lwb

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -637,6 +638,40 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), picture);
   EXPECT_EQ(QImage(picture).size(), QSize(40, 60));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+
+  // ---- A camera's 60-megapixel photograph in the second slot: Process opens it in the
+  // Studio, the width rule reduces it to 400 pixels wide, OK keeps it; the program's
+  // memory stays well under a gigabyte meanwhile.
+  const QString camera = homePath() + "/photos/camera.jpg";
+  {
+    QImage shot(9504, 6336, QImage::Format_RGB888);
+    for (int y = 0; y < shot.height(); ++y) memset(shot.scanLine(y), y % 251, size_t(shot.bytesPerLine()));
+    ASSERT_TRUE(shot.save(camera, "jpeg", 50));
+  }
+  again.SSTab1->setCurrentIndex(1);
+  lwb::DialogService::instance().queueFileName(camera);
+  QTest::mouseClick(again.editor->cmdFind[1], Qt::LeftButton);
+  lwb::DialogService::instance().clear();   // the file dialog
+  onModal = [](QWidget* modal) {
+    auto* studio = qobject_cast<lwb::frmProcessImage*>(modal);
+    if (!studio) return;
+    EXPECT_EQ(studio->lblOrigWidth->text(), "9504");
+    studio->SSTab1->setCurrentIndex(1);
+    studio->txtNewWidth->setText("400");
+    studio->txtNewWidth_LostFocus();   // as leaving the box for Go does
+    QTest::mouseClick(studio->cmdOK, Qt::LeftButton);
+  };
+  const bool peakReset = lwbtest::ResetPeakMemory();
+  again.SSTab1->setCurrentIndex(3);
+  QTest::mouseClick(again.editor->cmdProcess[1], Qt::LeftButton);
+  settle();
+  onModal = {};
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  EXPECT_EQ(db().scalar("SELECT Picture2Path FROM Items WHERE ID = ?", {id}).toString(), camera);
+  EXPECT_EQ(QImageReader(camera).size(), QSize(400, 267));
+  if (peakReset) {
+    EXPECT_LT(lwbtest::PeakMemoryMb(), 1024.0);
+  }
 
   // ---- Manage Images on the Web: the choice of upload, then the FTP window sends the
   // picture to the seller's web host and waits to be closed.

@@ -30,6 +30,47 @@ using lwb::frmProcessImage;
 
 enum Tab { kCropping = 0, kScaling = 1, kResolution = 2, kEffects = 3 };
 
+// The JPEG data with the size its frame header gives changed.
+QByteArray withJpegSize(QByteArray jpeg, const QSize& size) {
+  for (qsizetype i = 2; i + 9 < jpeg.size();) {
+    const uchar marker = uchar(jpeg[i + 1]);
+    const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+    if (marker == 0xC0 || marker == 0xC2) {
+      jpeg[i + 5] = char(size.height() >> 8);
+      jpeg[i + 6] = char(size.height() & 0xFF);
+      jpeg[i + 7] = char(size.width() >> 8);
+      jpeg[i + 8] = char(size.width() & 0xFF);
+      return jpeg;
+    }
+    i += 2 + length;
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// A PNG file that claims a size in its header, with a few bytes of picture data.
+QByteArray pngHeader(const QSize& size) {
+  const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((data.size() >> shift) & 0xFF);
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : type + data) {
+      crc ^= uchar(byte);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    out += type + data;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((crc >> shift) & 0xFF);
+    return out;
+  };
+  QByteArray header;
+  for (const int side : {size.width(), size.height()})
+    for (int shift = 24; shift >= 0; shift -= 8) header += char((side >> shift) & 0xFF);
+  header += QByteArray("\x08\x02\x00\x00\x00", 5);   // 8 bits, RGB
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+         chunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + chunk("IEND", QByteArray());
+}
+
 class StudioTest : public PicturesFixture {
  protected:
   void SetUp() override {
@@ -164,7 +205,7 @@ TEST_F(StudioTest, CropKeepsTheDraggedPartOnTheCroppingTabOnly) {
       EXPECT_EQ(studio.session().working().size(), original.size());
       EXPECT_FALSE(studio.cmdResetCrop->isEnabled());
     } else {
-      EXPECT_EQ(studio.session().working(), original.copy(c.kept));
+      EXPECT_EQ(studio.session().working().convertToFormat(original.format()), original.copy(c.kept));
       EXPECT_EQ(sizeOf(path), c.kept.size());
       EXPECT_EQ(studio.lblNewWidth->text(), QString::number(c.kept.width()));
       EXPECT_TRUE(studio.cmdResetCrop->isEnabled());
@@ -180,7 +221,7 @@ TEST_F(StudioTest, CropKeepsTheDraggedPartOnTheCroppingTabOnly) {
   QTest::mousePress(studio.ImageMan1, Qt::LeftButton, Qt::NoModifier, QPoint(2, 3));
   QTest::mouseMove(studio.ImageMan1, QPoint(5, 6));
   QTest::mouseRelease(studio.ImageMan1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
-  EXPECT_EQ(studio.session().working(), original.copy(QRect(2, 3, 4, 4)));
+  EXPECT_EQ(studio.session().working().convertToFormat(original.format()), original.copy(QRect(2, 3, 4, 4)));
 }
 
 TEST_F(StudioTest, UndoCropBringsBackThePictureFromBeforeTheFirstCrop) {
@@ -373,12 +414,19 @@ TEST_F(StudioTest, APictureThatCannotBeReadIsReportedAndLeftAlone) {
     const char* name;
     QString file;
     QByteArray bytes;
+    QString said;   // what the report says, when it matters
   };
+  const QString tooLarge = QStringLiteral(": pictures of more than 100 megapixels cannot be opened.");
   const Case cases[] = {
-      {"not a picture", "shots/notes.jpg", "just some text"},
-      {"truncated JPEG", "shots/cut.jpg", jpeg.left(jpeg.size() * 2 / 3)},
-      {"empty file", "shots/empty.gif", QByteArray()},
-      {"PCX", "shots/scan.pcx", QByteArray("\x0a\x05\x01\x08", 4) + QByteArray(124, '\0')},
+      {"not a picture", "shots/notes.jpg", "just some text", {}},
+      {"truncated JPEG", "shots/cut.jpg", jpeg.left(jpeg.size() * 2 / 3), {}},
+      {"empty file", "shots/empty.gif", QByteArray(), {}},
+      {"PCX without planes", "shots/scan.pcx", QByteArray("\x0a\x05\x01\x08", 4) + QByteArray(124, '\0'), {}},
+      // Headers that claim more than a picture may have: refused before any is read.
+      {"JPEG of 10001 x 10000", "shots/vast.jpg", withJpegSize(jpeg, QSize(10001, 10000)),
+       "The picture is 10001 x 10000 pixels" + tooLarge},
+      {"PNG of 100000 x 100000", "shots/huge.png", pngHeader(QSize(100000, 100000)),
+       "The picture is 100000 x 100000 pixels" + tooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,6 +438,7 @@ TEST_F(StudioTest, APictureThatCannotBeReadIsReportedAndLeftAlone) {
     EXPECT_TRUE(shown[0].startsWith(programBox("-  An Error Occured in RU Rid at MnuOpen_Click.  Error Number:  481   ")))
         << qPrintable(shown[0]);
     EXPECT_TRUE(shown[0].endsWith("   Lotwise Basic"));
+    EXPECT_TRUE(shown[0].contains(c.said)) << qPrintable(shown[0]);
     // Nothing to edit, nothing written.
     studio.ImageMan1_Select(0, 0, 10, 10);
     studio.SSTab1->setCurrentIndex(kResolution);

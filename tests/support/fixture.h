@@ -24,6 +24,13 @@ void DamageTables(const QString& path, const QStringList& tables);
 // Path of a file of the source tree ($LWB_SOURCE_DIR overrides where that is).
 QString sourceTreePath(const QString& relative);
 
+// The process's peak resident memory is set back to what it holds now; false where the
+// system does not allow it (/proc/self/clear_refs).
+bool ResetPeakMemory();
+// The process's peak resident memory (VmHWM of /proc/self/status) in megabytes; 0 when
+// it cannot be read.
+double PeakMemoryMb();
+
 class LwbTest : public ::testing::Test {
  protected:
   void SetUp() override;
