@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "editor/listingeditor.h"
 #include "followup/followuphost.h"
+#include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/callapi.h"
@@ -87,7 +88,7 @@ ApiResult SendRequest(const ApiRequest& request) {
 ApiResult UnusableAnswer(const QString& reason) {
   ApiResult result;
   result.errNumber = 1;
-  result.errSummary = QStringLiteral("The answer of Kivo cannot be used.");
+  result.errSummary = UnusableAnswerSummary();
   result.errDetails = reason;
   return result;
 }

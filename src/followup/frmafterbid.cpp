@@ -25,6 +25,7 @@
 #include "followup/followupbase.h"
 #include "followup/followuphost.h"
 #include "followup/requests.h"
+#include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/fees.h"
@@ -173,7 +174,10 @@ bool frmAfterbid::CheckAfterbidOffer() {
   MarketplaceCommandsHold hold;
   const QString headline = QStringLiteral("attempting to get details for item: ") + OfferKivoID;
   const QString result = QStringLiteral("Afterbid offer not created.");
-  const ApiResult eligibility = SendRequest(AfterbidEligibilityRequest(SellerAccount(), OfferKivoID));
+  ApiResult eligibility = SendRequest(AfterbidEligibilityRequest(SellerAccount(), OfferKivoID));
+  if (eligibility.answer)
+    if (const std::optional<QString> other = OtherListingIn(*eligibility.answer, QStringLiteral("Kivo/Item/Id"), OfferKivoID))
+      eligibility = UnusableAnswer(*other);
   if (eligibility.failed()) {
     eligibility.report(kArea, headline, result, false);
     return false;
@@ -183,7 +187,9 @@ bool frmAfterbid::CheckAfterbidOffer() {
            QStringLiteral("Not Eligible"), isVisible() ? this : mainWindow());
     return false;
   }
-  const ApiResult bidders = SendRequest(AllBiddersRequest(SellerAccount(), OfferKivoID));
+  ApiResult bidders = SendRequest(AllBiddersRequest(SellerAccount(), OfferKivoID));
+  if (bidders.answer)
+    if (const std::optional<QString> other = OtherListingNamed(*bidders.answer, OfferKivoID)) bidders = UnusableAnswer(*other);
   if (bidders.failed()) {
     bidders.report(kArea, headline, result, false);
     return false;
@@ -259,9 +265,14 @@ void frmAfterbid::cmdSubmit_Click() {
   for (int row : rows) {
     SSDBBidders->setCurrentCell(row, 0);
     const QString bidder = SSDBBidders->item(row, 0)->text();
-    const ApiResult offer = SendRequest(AfterbidOfferRequest(SellerAccount(), QStringLiteral("AddAfterbidItem"),
-                                                             OfferKivoID, bidder, cmbDuration->currentText(),
-                                                             chkCopy->isChecked()));
+    ApiResult offer = SendRequest(AfterbidOfferRequest(SellerAccount(), QStringLiteral("AddAfterbidItem"),
+                                                       OfferKivoID, bidder, cmbDuration->currentText(),
+                                                       chkCopy->isChecked()));
+    // Only the new listing's number proves the offer was made: without it nothing is stored.
+    if (offer.answer)
+      if (const std::optional<QString> missing =
+              MissingProof(*offer.answer, QStringLiteral("Kivo/Item/Id"), QStringLiteral("the new listing's item number")))
+        offer = UnusableAnswer(*missing);
     if (offer.failed()) {
       offer.report(kArea, QStringLiteral("attempting to Add Afterbid offer"), QStringLiteral("Afterbid Error"), false);
       afterOffers();
@@ -302,9 +313,11 @@ void frmAfterbid::cmdFeeBreakdown_Click() {
   MarketplaceCommandsHold hold;
   const int row = SSDBBidders->currentRow();
   const QString bidder = row >= 0 ? SSDBBidders->item(row, 0)->text() : QString();
-  const ApiResult fees = SendRequest(AfterbidOfferRequest(SellerAccount(), QStringLiteral("VerifyAddAfterbidItem"),
-                                                          OfferKivoID, bidder, cmbDuration->currentText(),
-                                                          chkCopy->isChecked()));
+  ApiResult fees = SendRequest(AfterbidOfferRequest(SellerAccount(), QStringLiteral("VerifyAddAfterbidItem"),
+                                                    OfferKivoID, bidder, cmbDuration->currentText(),
+                                                    chkCopy->isChecked()));
+  if (fees.answer && FeeList(*fees.answer).isNull())
+    fees = UnusableAnswer(QStringLiteral("The answer does not hold the fee list (Kivo/Item/Fees)."));
   if (fees.failed()) {
     fees.report(kArea, QStringLiteral("attempting to Verify Afterbid offer"), QStringLiteral("Afterbid Error"), false);
     return;

@@ -19,6 +19,7 @@
 #include "followup/followupbase.h"
 #include "followup/followuphost.h"
 #include "followup/requests.h"
+#include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/importlisting.h"
@@ -127,8 +128,11 @@ void ApplySellerListItem(const XmlNode& item, bool getMissing, bool& pageFailed)
     const QDateTime earliest = now.addDays(-27);
     const QDateTime start = started->toDateTime();
     const QString from = ToKivoTime(start.isValid() && start >= earliest ? start : earliest);
-    const ApiResult sales =
+    ApiResult sales =
         SendRequest(ListingSalesRequest(SubscribedAccount(), State().CurrentSiteId, from, ToKivoTime(now.addDays(2)), itemId));
+    // Sales of another listing are no buyer of this one.
+    if (sales.answer)
+      if (const std::optional<QString> other = OtherListingNamed(*sales.answer, itemId)) sales = UnusableAnswer(*other);
     XmlNode sale;
     if (sales.failed()) {
       pageFailed = true;

@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "followup/followupbase.h"
 #include "followup/requests.h"
+#include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/officialtime.h"
@@ -85,6 +86,12 @@ void RefreshListing(const QString& itemId, bool& errorOccurred, QDateTime& gmtRe
     got.report(kArea, headline(itemId), kNotUpdated, true);
     return finish();
   }
+  // An answer about another listing is written nowhere.
+  if (const std::optional<QString> other = OtherListingIn(*got.answer, QStringLiteral("Kivo/Item/Id"), itemId)) {
+    errorOccurred = true;
+    UnusableAnswer(*other).report(kArea, headline(itemId), kNotUpdated, true);
+    return finish();
+  }
   const XmlDocument& answer = *got.answer;
   const auto item = [&](const char* path) { return ElementText(answer, QStringLiteral("Kivo/Item/") + QLatin1String(path)); };
   const QDateTime answerTime = ParseKivoTime(ElementText(answer, QStringLiteral("Kivo/KivoTime")).value_or(QString()));
@@ -113,12 +120,15 @@ void RefreshListing(const QString& itemId, bool& errorOccurred, QDateTime& gmtRe
     if (severalSold) MsgBox(SeveralSoldText(itemId), vbOKOnly | vbExclamation);
     const QDateTime earliest = now.addDays(-27);
     const QString from = ToKivoTime(start && *start >= earliest ? *start : earliest);
-    const ApiResult sales = SendRequest(ListingSalesRequest(SellerAccount(), site, from, ToKivoTime(now.addDays(2)), itemId));
+    ApiResult sales = SendRequest(ListingSalesRequest(SellerAccount(), site, from, ToKivoTime(now.addDays(2)), itemId));
     const auto salesFailed = [&](const ApiResult& result) {
       if (result.errNumber <= 0) return;
       errorOccurred = true;
       result.report(kArea, LoadResString(1514) + u' ' + itemId, kNotUpdated, true);
     };
+    // Sales of another listing are no buyer of this one.
+    if (sales.answer)
+      if (const std::optional<QString> other = OtherListingNamed(*sales.answer, itemId)) sales = UnusableAnswer(*other);
     salesFailed(sales);
     const std::optional<QString> count =
         sales.answer ? ElementText(*sales.answer, QStringLiteral("Kivo/GetItemTransactionsResult/ReturnedTransactionCountActual"))
@@ -127,8 +137,15 @@ void RefreshListing(const QString& itemId, bool& errorOccurred, QDateTime& gmtRe
                              ? sales.answer->selectSingleNode(QStringLiteral("//Transaction"))
                              : XmlNode();
     if (!sale.isNull()) {
-      const ApiResult details = SendRequest(SaleDetailsRequest(
-          SellerAccount(), site, ElementText(sale, QStringLiteral("TransactionId")).value_or(QString()), itemId));
+      const QString transactionId = ElementText(sale, QStringLiteral("TransactionId")).value_or(QString());
+      ApiResult details = SendRequest(SaleDetailsRequest(SellerAccount(), site, transactionId, itemId));
+      if (details.answer) {
+        std::optional<QString> other = OtherListingNamed(*details.answer, itemId);
+        for (const XmlNode& named : details.answer->selectNodes(QStringLiteral("//Transaction/TransactionId")))
+          if (!other && TrimBlanks(named.text()) != TrimBlanks(transactionId))
+            other = QStringLiteral("The answer about the sale %1 is about the sale %2.").arg(transactionId, TrimBlanks(named.text()));
+        if (other) details = UnusableAnswer(*other);
+      }
       salesFailed(details);
       if (details.answer) {
         const QString checkout = QStringLiteral("Kivo/GetItemTransactionsResult/Transactions/Transaction/Checkout/Details/");

@@ -3,12 +3,14 @@
 #include <QWidget>
 
 #include "core/forms.h"
+#include "core/helpers.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
 #include "followup/followupbase.h"
 #include "followup/followuphost.h"
 #include "followup/requests.h"
+#include "marketplace/answerchecks.h"
 #include "platform/db.h"
 
 namespace lwb {
@@ -65,7 +67,17 @@ void ResendCheckoutDetails() {
       resend.insuranceCost = amount(row[5]);
       resend.fundraAccepted = AnswerTruth(row[6].toString()).value_or(false);
       resend.fundraEmail = row[7].toString();
-      const ApiResult sent = SendRequest(ReviseCheckoutRequest(SubscribedAccount(), s.CurrentSiteId, resend));
+      ApiResult sent = SendRequest(ReviseCheckoutRequest(SubscribedAccount(), s.CurrentSiteId, resend));
+      // Only the marketplace's word that the details were revised counts, for this listing.
+      if (sent.answer) {
+        std::optional<QString> unusable = OtherListingNamed(*sent.answer, resend.itemId);
+        if (!unusable && TrimBlanks(sent.answer->selectSingleNode(QStringLiteral("Kivo/ReviseCheckoutTransactionDetailsResult"))
+                                        .text())
+                                 .compare(u"Success", Qt::CaseInsensitive) != 0)
+          unusable = QStringLiteral("The answer does not say that the checkout details were revised "
+                                    "(Kivo/ReviseCheckoutTransactionDetailsResult).");
+        if (unusable) sent = UnusableAnswer(*unusable);
+      }
       if (sent.failed()) {
         sent.report(QStringLiteral("Items2"),
                     QStringLiteral("The following error occured when refreshing the buyer checkout details for item: ") +

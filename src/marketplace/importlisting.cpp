@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "marketplace/account.h"
 #include "core/strings.h"
+#include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/callapi.h"
@@ -303,6 +304,13 @@ void storeItemSpecifics(Database& db, qint64 id, const QString& itemNumber,
   const std::optional<XmlDocument> answer =
       CallApi(getItemRequest(itemNumber, QStringLiteral("16")), errNumber, errSummary, errDetails);
   if (errNumber == 470) return;   // no item specifics for this listing
+  if (answer && errNumber < 1)
+    if (const std::optional<QString> other = OtherListingNamed(*answer, itemNumber)) {
+      // The item specifics of another listing are not this one's.
+      errNumber = 1;
+      errSummary = UnusableAnswerSummary();
+      errDetails = *other;
+    }
   if (errNumber >= 1) {
     const QString headline = catalogue ? QStringLiteral("attempting to get the catalog information for item: ")
                                        : QStringLiteral("attempting to get the item specifics for item: ");
@@ -371,6 +379,10 @@ void ImportListing(const QString& itemNumber) {
     LogError(QStringLiteral("The listing ") + itemNumber +
                  QStringLiteral(" was not imported: the answer from Kivo holds no listing."),
              kArea);
+    return;
+  }
+  if (const std::optional<QString> other = OtherListingIn(*answer, QStringLiteral("Kivo/Item/Id"), itemNumber)) {
+    LogError(QStringLiteral("The listing ") + itemNumber + QStringLiteral(" was not imported: ") + *other, kArea);
     return;
   }
   Database* db = State().AppDatabase.get();

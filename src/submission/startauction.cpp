@@ -155,12 +155,23 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
 
   // The answer goes into the listing, through the editor when it shows the listing.
   const auto read = [&](const char* path) { return TrimBlanks(answer->selectSingleNode(QLatin1String(path)).text()); };
+  const QString itemId = read("Kivo/Item/Id");
+  if (itemId.isEmpty()) {
+    // Only the item number proves that the marketplace took the listing: without it the
+    // listing is not marked as submitted, and nothing of the answer is stored.
+    errorOccurred = true;
+    const QString message = QStringLiteral("Kivo's answer for the listing with the ID %1 holds no item number, so the "
+                                           "listing cannot be taken as submitted and nothing of the answer was "
+                                           "stored.  Please check your listings at Kivo before you submit it again.")
+                                .arg(listingId);
+    LogError(message, kArea);
+    if (!runSilent) MsgBox(message, vbExclamation);
+    return;
+  }
   const QString text = answer->xml();
   const QDateTime started = localTime(read("Kivo/Item/StartTime"));
   const QDateTime ends = localTime(read("Kivo/Item/EndTime"));
-  const QString itemId = read("Kivo/Item/Id");
   QStringList missing;
-  if (itemId.isEmpty()) missing << QStringLiteral("Item/Id");
   if (!started.isValid()) missing << QStringLiteral("Item/StartTime");
   if (!ends.isValid()) missing << QStringLiteral("Item/EndTime");
 
@@ -168,7 +179,7 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
   if (editor && editor->txtID->text().toLongLong() == listingId) {
     if (text.contains(QLatin1String("<Category>"))) editor->txtCategoryNumber->setText(read("Kivo/Item/Category"));
     if (text.contains(QLatin1String("<Category2>"))) editor->txtCategoryNumber2->setText(read("Kivo/Item/Category2"));
-    if (!itemId.isEmpty()) editor->txtKivoID->setText(itemId);
+    editor->txtKivoID->setText(itemId);
     if (started.isValid()) editor->txtDateAuctionStarted->setText(StoredDateText(started));
     if (ends.isValid()) editor->txtDateAuctionEnds->setText(StoredDateText(ends));
     if (relist) {
@@ -187,7 +198,7 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
     if (text.contains(QLatin1String("<Category>"))) columns.insert(QStringLiteral("CategoryNumber"), read("Kivo/Item/Category"));
     if (text.contains(QLatin1String("<Category2>")))
       columns.insert(QStringLiteral("CategoryNumber2"), read("Kivo/Item/Category2"));
-    if (!itemId.isEmpty()) columns.insert(QStringLiteral("KivoID"), itemId);
+    columns.insert(QStringLiteral("KivoID"), itemId);
     if (started.isValid()) columns.insert(QStringLiteral("DateAuctionStarted"), started);
     if (ends.isValid()) columns.insert(QStringLiteral("DateAuctionEnds"), ends);
     if (relist) {

@@ -243,6 +243,39 @@ TEST_F(AfterbidTest, FeePreviewForTheCurrentBidder) {
   EXPECT_TRUE(addedListings(0).size() == 1);   // a preview adds nothing
 }
 
+// Answers that prove nothing: an eligibility answer about another listing, an offer
+// answered <Kivo></Kivo> (no new item number), a fee preview without the fee list.  No
+// listing, no note, no "created" message; each says why.
+TEST_F(AfterbidTest, AnswersThatProveNothingMakeNoOffer) {
+  const qint64 source = endedAuction({{"anna", "5.00"}});
+  seller.listing(kItem)->item.texts["Id"] = "999999999999";
+  lwb::OfferAfterbid();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_TRUE(market->calls("GetAllBidders").empty());
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].contains("is about the listing 999999999999")) << boxes()[0].toStdString();
+
+  seller.listing(kItem)->item = {};
+  lwb::OfferAfterbid();
+  ASSERT_TRUE(window().isVisible());
+  window().SSDBBidders->setCurrentCell(0, 0);
+  market->failNext("AddAfterbidItem", FakeMarketplace::Answer::xml("<Kivo></Kivo>"));
+  window().cmdSubmit->click();
+  EXPECT_TRUE(addedListings(source).isEmpty());
+  EXPECT_EQ(text(source, "TransNotes"), "Paid late.");
+  ASSERT_EQ(boxes().size(), 2);
+  EXPECT_TRUE(boxes()[1].contains("attempting to Add Afterbid offer")) << boxes()[1].toStdString();
+  EXPECT_TRUE(boxes()[1].contains("the new listing's item number")) << boxes()[1].toStdString();
+  EXPECT_TRUE(window().isVisible());
+
+  const QString fee = window().Label1->text();
+  market->failNext("VerifyAddAfterbidItem", FakeMarketplace::Answer::xml("<Kivo/>"));
+  window().cmdFeeBreakdown->click();
+  ASSERT_EQ(boxes().size(), 3);
+  EXPECT_TRUE(boxes()[2].contains("The answer does not hold the fee list")) << boxes()[2].toStdString();
+  EXPECT_EQ(window().Label1->text(), fee);
+}
+
 // A bidder ID with markup in it reaches the marketplace as it is and lands in the note.
 TEST_F(AfterbidTest, BidderIdWithMarkup) {
   const qint64 source = endedAuction({{"a<b]]>c", "5.00"}});

@@ -114,6 +114,30 @@ TEST_F(EndListingTest, EachChosenListingAndItsFailures) {
   EXPECT_GE(mainWindow->gridReloads, 1);
 }
 
+// An EndItem answer without the end time the marketplace gives, or one about another
+// listing, proves nothing: the listing counts as not ended and is not refreshed again.
+TEST_F(EndListingTest, AnAnswerWithoutTheEndTimeIsNoEnd) {
+  const qint64 id = running("110000000001");
+  for (const char* answer : {"<Kivo/>", "<Kivo><EndItemResult><EndTime></EndTime></EndItemResult></Kivo>",
+                             "<Kivo><EndItemResult><EndTime>2026-03-10 15:00:00</EndTime><ItemId>999999999999</ItemId>"
+                             "</EndItemResult></Kivo>"}) {
+    SCOPED_TRACE(answer);
+    lwb::DialogService::instance().clear();
+    const size_t refreshes = market->calls("GetItem").size();
+    market->failNext("EndItem", FakeMarketplace::Answer::xml(answer));
+    mainWindow->selected = {id};
+    answerDialog(1, Leave::OK);
+    lwb::EndListings();
+    EXPECT_EQ(market->calls("GetItem").size(), refreshes + 1);   // only the refresh before the end
+    EXPECT_EQ(text(id, "DateAuctionEnds"), localText(seller.listing("110000000001")->end));   // still to come
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains("Not all of the listings could be ended."));
+    EXPECT_TRUE(logText().contains(QString::fromLatin1(answer).contains("999") ? "is about the listing 999999999999"
+                                                                         : "cannot be taken as ended"))
+        << logText().toStdString();
+  }
+}
+
 // From an editor page only the listing shown ends; on the grid page without a selection
 // the grid's current row.
 TEST_F(EndListingTest, WhichListingsEnd) {

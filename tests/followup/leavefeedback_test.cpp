@@ -107,6 +107,23 @@ TEST_F(LeaveFeedbackTest, AFailedCallIsToldAndLoggedAndLeavesTheListingAsItWas) 
   EXPECT_TRUE(log.readAll().contains("The following error occurred while attempting to leave feedback.\r\nError #: 20"));
 }
 
+// An answer that does not say the feedback was left is no success: the listing stays as
+// it was and the seller is told.
+TEST_F(LeaveFeedbackTest, AnAnswerWithoutSuccessIsNoFeedback) {
+  frmEndingAuction& w = windowFor(QStringLiteral("bob"));
+  for (const char* answer : {"<Kivo/>", "<Kivo><Feedback><Status>Failure</Status></Feedback></Kivo>"}) {
+    SCOPED_TRACE(answer);
+    clearBoxes();
+    market.failNext("LeaveFeedback", FakeMarketplace::Answer::xml(answer));
+    EXPECT_FALSE(w.mnuFeedbackLeave_Click());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Result: Feedback was not left."))) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("does not say that the feedback was left")));
+    EXPECT_FALSE(field(listing, "FeedbackComplete").toBool());
+    EXPECT_FALSE(w.chkFeedbackComplete->isChecked());
+  }
+}
+
 TEST_F(LeaveFeedbackTest, NoBuyerOrNoCommentSendsNothing) {
   const QString noBids = QStringLiteral(
       "No Bids: This listing received no bids.  You cannot leave feedback for this listing.");

@@ -272,6 +272,57 @@ TEST_F(FollowupTest, RefreshFailures) {
   EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A GetItem answer about another listing (999999999999 for 110000000001), or one that
+// names none, is written nowhere; sales of another listing give this one no buyer.
+TEST_F(FollowupTest, AnswersAboutAnotherListingAreWrittenNowhere) {
+  FakeListing& l = onMarket(kItem);
+  l.title = "Someone else's car";
+  l.currentPrice = "9999.00";
+  ended(l);
+  const QVariantMap before = {{"ShortDescription", "Brass lamp"}, {"LastPrice", 4.0}, {"KPStatusID", 10},
+                              {"DateAuctionEnds", QDateTime(QDate(2026, 3, 20), QTime(12, 0))}};
+  const qint64 id = addLocal(QString::fromStdString(kItem), before);
+  const QDateTime earlier = gmt("2026-01-01 00:00:00");
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "another item number" : "no item number");
+    if (named) l.item.texts["Id"] = "999999999999";
+    else l.item.omit.insert("Id");
+    bool failed = false;
+    QDateTime refreshed = earlier;
+    lwb::RefreshListing(QString::fromStdString(kItem), failed, refreshed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(refreshed, earlier);
+    for (const auto& [column, value] : {std::pair{"ShortDescription", "Brass lamp"}, {"LastPrice", "4"},
+                                        {"KPStatusID", "10"}, {"DateAuctionEnds", "2026-03-20 12:00:00"},
+                                        {"LastChecked", ""}})
+      EXPECT_EQ(text(id, column), value) << column;
+    EXPECT_TRUE(logText().contains(named ? "The answer about the listing 110000000001 is about the listing 999999999999."
+                                         : "The answer about the listing 110000000001 does not name it"))
+        << logText().toStdString();
+  }
+
+  // A fixed-price listing whose sales answer is about another listing: the listing itself
+  // is refreshed, its buyer stays.
+  l.item = {};
+  l.type = "9";
+  l.sales = {sale("T1", "dora")};
+  market->failNext("GetItemTransactions",
+                   FakeMarketplace::Answer::xml(
+                       "<Kivo><GetItemTransactionsResult><ReturnedTransactionCountActual>1</ReturnedTransactionCountActual>"
+                       "<Transactions><Transaction><TransactionId>T9</TransactionId><ItemId>999999999999</ItemId>"
+                       "<Buyer><User><Email>mallory@example.com</Email><UserId>mallory</UserId></User></Buyer>"
+                       "</Transaction></Transactions></GetItemTransactionsResult></Kivo>"));
+  bool failed = false;
+  QDateTime refreshed;
+  lwb::RefreshListing(QString::fromStdString(kItem), failed, refreshed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(text(id, "ShortDescription"), "Someone else's car");
+  EXPECT_NE(text(id, "CurrentBidder"), "mallory@example.com");
+  EXPECT_NE(text(id, "BuyerEmail"), "mallory@example.com");
+  EXPECT_EQ(market->calls("GetItemTransactions").size(), 1u);   // no details of that sale asked for
+  EXPECT_TRUE(boxes().isEmpty());
+}
+
 // Numbers of answers are read the same way whatever the seller's locale.
 TEST_F(FollowupTest, AnswerNumbersInACommaLocale) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

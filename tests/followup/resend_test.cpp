@@ -89,6 +89,20 @@ TEST_F(ResendTest, CancelSendsNothing) {
   EXPECT_TRUE(mainWindow->window.isEnabled());
 }
 
+// An answer that does not say the details were revised is no resend: the listing stays
+// "Total Requested" and the seller is told.
+TEST_F(ResendTest, AnEmptyAnswerIsNoResend) {
+  const qint64 id = soldListing("110000000001", 30);
+  mainWindow->selected = {id};
+  market->failNext("ReviseCheckoutTransactionDetails", FakeMarketplace::Answer::xml("<Kivo/>"));
+  answerPrompt(QString());
+  lwb::ResendCheckoutDetails();
+  EXPECT_EQ(text(id, "KPStatusID"), "30");
+  EXPECT_EQ(text(id, "DateBuyerContacted"), "");
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].contains("does not say that the checkout details were revised")) << boxes()[0].toStdString();
+}
+
 // A call that ends in the client's own message, without an answer, sent nothing: the
 // listing stays "Total Requested".
 TEST_F(ResendTest, NoAnswerIsNoResend) {

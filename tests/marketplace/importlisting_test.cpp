@@ -184,6 +184,34 @@ TEST_F(ImportListingTest, AFailedCallWritesNothing) {
   }
 }
 
+// An answer about another listing (or one that names none) imports nothing, and item
+// specifics of another listing are not stored for this one.
+TEST_F(ImportListingTest, AnAnswerAboutAnotherListingImportsNothing) {
+  for (const auto& [named, logged] : {std::pair{"<Id>999999999999</Id>", "is about the listing 999999999999."},
+                                      {"", "does not name it (Kivo/Item/Id is missing)."}}) {
+    SCOPED_TRACE(named);
+    QString answer = QString::fromStdString(fixture("getitem-auction.xml"));
+    answer.replace(QStringLiteral("<Id>110000000001</Id>"), QLatin1String(named));
+    serveItem(answer.toStdString());
+    ImportListing(QStringLiteral("110000000001"));
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("The listing 110000000001 was not imported: The answer about the listing "
+                                                  "110000000001 ") + QLatin1String(logged)))
+        << logText().toStdString();
+  }
+
+  db().execute(QStringLiteral("INSERT INTO DomainMappings (CategoryID, CatEnabled) VALUES ('1234', '0')"));
+  QString attributes = QString::fromStdString(fixture("getitem-attributes.xml"));
+  attributes.replace(QStringLiteral("<Id>110000000001</Id>"), QStringLiteral("<Id>999999999999</Id>"));
+  serveItem(fixture("getitem-auction.xml"), Answer::xml(attributes.toStdString()));
+  ImportListing(QStringLiteral("110000000001"));
+  EXPECT_EQ(itemCount(), 1);
+  EXPECT_EQ(importedRow().value(QStringLiteral("XMLBlob")), QStringLiteral(" "));
+  EXPECT_TRUE(itemSpecifics.answers.isEmpty());
+  EXPECT_TRUE(logText().contains(QStringLiteral("attempting to get the item specifics for item: 110000000001")));
+}
+
 TEST_F(ImportListingTest, ItemSpecificsFromTheSecondCall) {
   db().execute(QStringLiteral("INSERT INTO DomainMappings (CategoryID, CatEnabled) VALUES ('1234', '0')"));
 

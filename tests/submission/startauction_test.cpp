@@ -57,7 +57,13 @@ std::vector<AnswerCase> AnswerCases() {
        false, "110012345682", false, ""},
       {"EmptyBody", Answer::empty(), true, "", true, "Error #: 1"},
       {"NotXml", Answer::notXml(), true, "", true, "Error #: 1"},
-      {"NoItem", Answer::xml("<Kivo><Timestamp>2026-03-01</Timestamp></Kivo>"), false, "", true, "its answer lacks Item/Id"},
+      // Without the item number nothing proves the listing was taken: nothing is stored.
+      {"NoItem", Answer::xml("<Kivo><Timestamp>2026-03-01</Timestamp></Kivo>"), true, "", true, "holds no item number"},
+      {"EmptyAnswer", Answer::xml("<Kivo></Kivo>"), true, "", true, "holds no item number"},
+      {"BlankItemNumber",
+       Answer::xml("<Kivo><Item><Id> </Id><StartTime>2026-03-01 17:00:00</StartTime><EndTime>2026-03-08 17:00:00</EndTime>"
+                   "</Item></Kivo>"),
+       true, "", true, "holds no item number"},
   };
 }
 
@@ -123,11 +129,19 @@ TEST_F(SubmissionTest, RunSilentKeepsReportsOutOfBoxes) {
 TEST_F(SubmissionTest, ARelistTakesAFreshStatusAndPrice) {
   market().answer("RelistItem", FakeMarketplace::listedXml("110012345699"));
   const qint64 id = addAuction({{"KivoID", "110012345600"}, {"KPStatusID", 40}, {"MinBid", 12.5}, {"LastPrice", 30}});
-  bool failed = true;
+  // An empty answer proves no relist: the listing stays as it was.
+  market().failNext("RelistItem", Answer::xml("<Kivo/>"));
+  bool failed = false;
+  lwb::StartAuction(id, false, failed, true);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(field(id, "KivoID").toString(), "110012345600");
+  EXPECT_EQ(field(id, "KPStatusID").toInt(), 40);
+  EXPECT_EQ(field(id, "LastPrice").toDouble(), 30);
+  failed = true;
   lwb::StartAuction(id, false, failed, true);
   EXPECT_FALSE(failed);
-  ASSERT_EQ(market().calls("RelistItem").size(), 1u);
-  EXPECT_EQ(market().calls("RelistItem").front().element("ItemId"), "110012345600");
+  ASSERT_EQ(market().calls("RelistItem").size(), 2u);
+  EXPECT_EQ(market().calls("RelistItem").back().element("ItemId"), "110012345600");
   EXPECT_EQ(field(id, "KivoID").toString(), "110012345699");
   EXPECT_EQ(field(id, "KPStatusID").toInt(), 10);
   EXPECT_EQ(field(id, "LastPrice").toDouble(), 12.5);
