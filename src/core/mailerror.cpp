@@ -45,9 +45,14 @@ void ShowMailConnectError(int number, const QString& detail, QWidget* parent) {
 }
 
 void ShowSmtpFailure(const NetResult& result, QWidget* parent) {
-  const QString detail = result.number == neterr::kSmtpRefused ? result.replyText()
-                         : HasMailConnectErrorText(result.number) ? QString()
-                                                                  : result.errorText;
+  QString detail = result.number == neterr::kSmtpRefused ? result.replyText()
+                   : HasMailConnectErrorText(result.number) ? QString()
+                                                            : result.errorText;
+  if (result.number == neterr::kTlsRequired)
+    detail += QStringLiteral("\r\nTo send through this server without authentication, clear the box \"%1\" on the "
+                             "\"%2\" tab of the Options window (File/Options); to send with it, choose a mail server or "
+                             "port that offers TLS (STARTTLS).")
+                  .arg(LoadResString(1264).section(u'(', 0, 0).trimmed(), LoadResString(540));
   ShowMailConnectError(result.number, detail, parent);
 }
 

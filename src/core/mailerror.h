@@ -20,7 +20,8 @@ bool HasMailConnectErrorText(int number);
 void ShowMailConnectError(int number, const QString& detail = QString(), QWidget* parent = nullptr);
 // That message for a failed step of the SMTP client: its error number, and the server's
 // reply when the server refused the step, or the client's reason when the table has no
-// text for the number.
+// text for the number; credentials refused for want of TLS also get what to change in
+// the settings.
 void ShowSmtpFailure(const NetResult& result, QWidget* parent = nullptr);
 // That message for a mail port that is not a number from 1 to 65535.
 void ShowMailPortError(QWidget* parent = nullptr);

@@ -249,7 +249,10 @@ bool frmNote::sendBySmtp(MailNote& note) {
     if (self) setStatus(text ? LoadResString(text) : QString());
   });
   if (result.ok()) return true;
-  ShowSmtpFailure(result, self);
+  if (result.number == neterr::kBadAddress)   // the text names the field and the address
+    MsgBox(result.errorText, vbExclamation, result.error == NetError::BadInput ? LoadResString(246) : QString(), self);
+  else
+    ShowSmtpFailure(result, self);
   return false;
 }
 

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/strings.h"
+
 namespace lwb {
 
 namespace {
@@ -82,6 +84,55 @@ QByteArray headerText(const QString& value) {
   return words.join("\r\n ");
 }
 
+// A display name as a header phrase: RFC 2047 words when not ASCII, quoted when it holds
+// a character that has a meaning of its own in an address.
+QByteArray phrase(const QString& name) {
+  const QByteArray utf8 = name.toUtf8();
+  if (!isAscii(utf8)) return headerText(name);
+  static const QByteArray specials = "()<>[]:;@\\,.\"";
+  bool plain = true;
+  for (const char c : utf8)
+    if (specials.contains(c)) plain = false;
+  if (plain) return utf8;
+  QByteArray quoted = "\"";
+  for (const char c : utf8) quoted += (c == '"' || c == '\\') ? QByteArray(1, '\\') + c : QByteArray(1, c);
+  return quoted + '"';
+}
+
+// An address list as a header value, folded between addresses so that lines stay short.
+QByteArray addressHeader(const char* field, const QList<MailAddress>& addresses) {
+  QByteArray value = QByteArray(field) + ": ";
+  qsizetype lineLength = value.size();
+  for (qsizetype i = 0; i < addresses.size(); ++i) {
+    const MailAddress& address = addresses[i];
+    const QByteArray bare = EnvelopeAddress(address.address).toUtf8();
+    const QByteArray entry = address.name.isEmpty() ? bare : phrase(address.name) + " <" + bare + '>';
+    const qsizetype firstLine = entry.contains("\r\n") ? entry.indexOf("\r\n") : entry.size();
+    if (i > 0) {
+      if (lineLength + 2 + firstLine > 76) {
+        value += ",\r\n ";
+        lineLength = 1;
+      } else {
+        value += ", ";
+        lineLength += 2;
+      }
+    }
+    value += entry;
+    lineLength = entry.contains("\r\n") ? entry.size() - entry.lastIndexOf("\r\n") - 2 : lineLength + entry.size();
+  }
+  return value + kCrLf;
+}
+
+NetResult failure(NetError error, int number, const QString& text) {
+  NetResult result;
+  result.error = error;
+  result.number = number;
+  result.errorText = text;
+  return result;
+}
+
+NetResult unreadable(const QString& text) { return failure(NetError::BadInput, neterr::kBadAddress, text); }
+
 QString mailtoAddress(const QString& address) {
   return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@"));
 }
@@ -101,14 +152,35 @@ QString MailDateHeader(const QDateTime& local) {
          QStringLiteral("%1%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
 }
 
-QByteArray ComposeMailMessage(const MailNote& note, const QDateTime& date) {
+NetResult ReadNoteAddresses(const MailNote& note, NoteAddresses* addresses) {
+  QString bad;
+  const QString settingsField = LoadResString(566).remove(u':');
+  if (!ReadMailAddresses(note.from, &addresses->from, &bad) || addresses->from.size() > 1)
+    return unreadable(QStringLiteral("The note was not sent: the address \"%1\" in \"%2\" of the settings cannot be "
+                                     "read.  Please correct it on the \"%3\" tab of the Options window (File/Options).")
+                          .arg(bad.isEmpty() ? note.from.trimmed() : bad, settingsField, LoadResString(541)));
+  const std::pair<const QString*, QList<MailAddress>*> lists[] = {{&note.to, &addresses->to},
+                                                                  {&note.cc, &addresses->cc}};
+  for (const auto& [text, list] : lists)
+    if (!ReadMailAddresses(*text, list, &bad))
+      return unreadable(QStringLiteral("The note was not sent: the address \"%1\" in \"%2\" cannot be read.  Please "
+                                       "correct it.")
+                            .arg(bad, LoadResString(text == &note.to ? 238 : 241)));
+  if (addresses->from.isEmpty())
+    return failure(NetError::BadInput, neterr::kNoSender, QStringLiteral("No sender address given."));
+  if (addresses->to.isEmpty())
+    return failure(NetError::BadInput, neterr::kNoRecipient, QStringLiteral("No recipient address given."));
+  return {};
+}
+
+QByteArray ComposeMailMessage(const MailNote& note, const NoteAddresses& addresses, const QDateTime& date) {
   const QList<QByteArray> lines = linesOf(note.text);
   bool plain = true;
   for (const QByteArray& line : lines)
     if (line.size() > 998 || !isAscii(line)) plain = false;
 
-  QByteArray message = "From: " + note.from.toUtf8() + kCrLf + "To: " + note.to.toUtf8() + kCrLf;
-  if (!note.cc.isEmpty()) message += "Cc: " + note.cc.toUtf8() + kCrLf;
+  QByteArray message = addressHeader("From", addresses.from) + addressHeader("To", addresses.to);
+  if (!addresses.cc.isEmpty()) message += addressHeader("Cc", addresses.cc);
   message += "Date: " + MailDateHeader(date).toLatin1() + kCrLf;
   message += "Subject: " + headerText(note.subject) + kCrLf;
   message += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n";
@@ -119,30 +191,54 @@ QByteArray ComposeMailMessage(const MailNote& note, const QDateTime& date) {
 
 NetResult SendBySmtp(const SmtpSettings& server, bool authenticate, const MailNote& note, const QDateTime& date,
                      const std::function<void(int text)>& status) {
+  NoteAddresses addresses;
+  NetResult result = ReadNoteAddresses(note, &addresses);
+  if (!result.ok()) return result;
   SmtpClient smtp;
-  NetResult result = smtp.open(server);
+  result = smtp.open(server);
   if (!result.ok()) return result;
   const auto failed = [&] {
     smtp.quit();
     return result;
   };
+  // An address with letters outside ASCII before the "@" goes only to a server that
+  // takes such addresses, and then the whole message is marked as UTF-8.
+  bool utf8 = false;
+  const std::pair<const QList<MailAddress>*, int> fields[] = {{&addresses.from, 566}, {&addresses.to, 238}, {&addresses.cc, 241}};
+  for (const auto& [list, field] : fields) {
+    for (const MailAddress& address : *list) {
+      if (!NeedsSmtpUtf8(address.address)) continue;
+      utf8 = true;
+      if (!smtp.offers(QStringLiteral("SMTPUTF8"))) {
+        result = failure(NetError::NotOffered, neterr::kBadAddress,
+                              QStringLiteral("The note was not sent: the address \"%1\" in \"%2\" has letters "
+                                             "outside ASCII before the \"@\", and the mail server %3 does not take "
+                                             "such addresses (it does not offer SMTPUTF8).")
+                                  .arg(address.address, LoadResString(field).remove(u':'), server.host.trimmed()));
+        return failed();
+      }
+    }
+  }
   if (authenticate) {
-    // Over TLS with no mechanism offered the note goes without; without TLS the client
-    // refuses to send the credentials, which ends the send.
+    // Over TLS a server offering LOGIN or PLAIN gets the credentials, one offering
+    // neither gets the note without.  Without TLS a server offering AUTH makes the client
+    // refuse to send them, which ends the send; one offering none gets the note without.
     const QStringList offered = smtp.authMechanisms();
-    if (!smtp.secure() || offered.contains(QLatin1String("LOGIN")) || offered.contains(QLatin1String("PLAIN"))) {
+    if (smtp.secure() ? offered.contains(QLatin1String("LOGIN")) || offered.contains(QLatin1String("PLAIN"))
+                      : !offered.isEmpty()) {
       result = smtp.authenticate(SmtpAuth::Auto);
       if (!result.ok()) return failed();
     }
   }
   status(250);
-  result = smtp.mailFrom(note.from);
-  if (result.ok()) result = smtp.rcptTo(note.to);
-  if (result.ok() && !note.cc.isEmpty()) result = smtp.rcptTo(note.cc);
+  result = smtp.mailFrom(EnvelopeAddress(addresses.from.first().address), utf8);
+  for (const QList<MailAddress>* list : {&addresses.to, &addresses.cc})
+    for (const MailAddress& address : *list)
+      if (result.ok()) result = smtp.rcptTo(EnvelopeAddress(address.address));
   if (!result.ok()) return failed();
   status(0);
   status(251);
-  result = smtp.data(ComposeMailMessage(note, date));
+  result = smtp.data(ComposeMailMessage(note, addresses, date));
   if (!result.ok()) return failed();
   status(0);
   status(252);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/mailaddress.h"
 #include "platform/net.h"
 #include "platform/smtp.h"
 
@@ -34,15 +35,36 @@ bool HasHeaderLineBreak(const MailNote& note);
 // UTC at that moment in hours and minutes.
 QString MailDateHeader(const QDateTime& local);
 
-// The whole message (header and text) as it goes to the server.
-QByteArray ComposeMailMessage(const MailNote& note, const QDateTime& date);
+// The note's addresses as read from its From (the seller's settings), To and cc.
+struct NoteAddresses {
+  QList<MailAddress> from;   // exactly one
+  QList<MailAddress> to;     // at least one
+  QList<MailAddress> cc;
+};
 
-// The mail server's conversation for one note: connect (TLS whenever offered, verified),
-// authenticate when asked for (only over TLS: without it the step fails and nothing is
-// sent; with TLS and no LOGIN or PLAIN offered, none), MAIL FROM, RCPT TO for To and Cc,
-// DATA, QUIT.  status(text number) is called before the address, message and disconnect
-// steps (250, 251, 252) and with 0 when a step is done.  The first failing step ends the
-// conversation and is returned; every negative reply is a failure.
+// Reads the note's address lists (mailaddress.h).  An address that cannot be read is a
+// BadInput failure with number kBadAddress and a text that names the field ("To:",
+// "cc:", or the From Address of the settings) and the address; an empty From or To
+// fails with kNoSender or kNoRecipient.
+NetResult ReadNoteAddresses(const MailNote& note, NoteAddresses* addresses);
+
+// The whole message (header and text) as it goes to the server.  From, To and Cc keep
+// the display names (RFC 2047 words where not ASCII) and carry the addresses in their
+// envelope form (EnvelopeAddress).
+QByteArray ComposeMailMessage(const MailNote& note, const NoteAddresses& addresses, const QDateTime& date);
+
+// The mail server's conversation for one note.  The addresses are read first: one that
+// cannot be read ends the send before any connection.  Then: connect (TLS whenever
+// offered, verified); when an address has letters outside ASCII before the "@", a
+// server that does not offer SMTPUTF8 ends the send (NotOffered, kBadAddress, naming
+// the address) and one that does gets MAIL FROM with SMTPUTF8; authenticate when asked
+// for and the server offers it: over TLS with LOGIN or PLAIN, and never without TLS (a
+// server offering AUTH without TLS ends the send with TlsRequired and nothing is sent;
+// one offering no AUTH at all gets the note without); MAIL FROM, one RCPT TO for each
+// address of To and Cc, DATA, QUIT.  status(text number) is called before the address,
+// message and disconnect steps (250, 251, 252) and with 0 when a step is done.  The
+// first failing step ends the conversation and is returned; every negative reply is a
+// failure.
 NetResult SendBySmtp(const SmtpSettings& server, bool authenticate, const MailNote& note, const QDateTime& date,
                      const std::function<void(int text)>& status);
 

@@ -13,6 +13,7 @@
 #include "options/optionrules.h"
 #include "platform/dialogs.h"
 #include "platform/ftp.h"
+#include "platform/mailaddress.h"
 #include "platform/smtp.h"
 
 namespace lwb {
@@ -43,6 +44,17 @@ void frmOptions::cmdTestMail_Click() {
     ShowMailPortError(this);
     return;
   }
+  // The sender as the envelope takes it: the bare address of "Name <address>".
+  QList<MailAddress> from;
+  QString unreadable;
+  if (!ReadMailAddresses(txtFromAddress->text(), &from, &unreadable) || from.size() > 1) {
+    MsgBox(QStringLiteral("The address \"%1\" in \"%2\" cannot be read.  Please correct it.")
+               .arg(unreadable.isEmpty() ? txtFromAddress->text().trimmed() : unreadable,
+                    LoadResString(566).remove(u':')),
+           vbExclamation, QString(), this);
+    return;
+  }
+  const QString sender = from.isEmpty() ? QString() : EnvelopeAddress(from.first().address);
 
   SmtpClient smtp;
   bool greeted = false;
@@ -90,12 +102,14 @@ void frmOptions::cmdTestMail_Click() {
     fail(reply);
     return false;
   };
-  // Credentials go only over TLS: without it, authenticate() refuses and says why.
-  if (chkAuthentication->checkState() == Qt::Checked && (mblnAuthLogin || mblnAuthPlain || !smtp.secure())) {
+  // Credentials go only over TLS: without it, authenticate() refuses and says why.  A
+  // server offering no AUTH at all is tested without.
+  if (chkAuthentication->checkState() == Qt::Checked &&
+      (mblnAuthLogin || mblnAuthPlain || (!smtp.secure() && !smtp.authMechanisms().isEmpty()))) {
     const SmtpAuth mechanism = mblnAuthLogin ? SmtpAuth::Login : mblnAuthPlain ? SmtpAuth::Plain : SmtpAuth::Auto;
     if (!step([&] { return smtp.authenticate(mechanism); })) return;
   }
-  if (!step([&] { return smtp.mailFrom(txtFromAddress->text()); })) return;
+  if (!step([&] { return smtp.mailFrom(sender, NeedsSmtpUtf8(sender)); })) return;
   if (!step([&] { return smtp.rcptTo(kTestRecipient); })) return;
   if (!step([&] { return smtp.reset(); })) return;
   smtp.quit();

@@ -45,6 +45,8 @@ constexpr int kTlsFailed = 20310;
 constexpr int kTlsRequired = 20311;
 constexpr int kNotConnected = 20312;
 constexpr int kNotOffered = 20313;
+constexpr int kBadAddress = 20314;      // a mail address that cannot be read, or cannot go
+                                        // to this server; refused before it is sent
 constexpr int kNetworkUnreachable = 25052;
 constexpr int kTimedOut = 25061;
 constexpr int kConnectionRefused = 25062;

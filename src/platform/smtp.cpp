@@ -38,7 +38,8 @@ struct SmtpClient::Private {
 
   NetResult checkSession() const;
   NetResult hello(bool wantExtended);
-  NetResult envelope(const char* prefix, const QString& address, int emptyNumber, const QString& what);
+  NetResult envelope(const char* prefix, const QString& address, int emptyNumber, const QString& what,
+                     const QByteArray& parameters);
   NetResult dropped(const NetResult& result) {
     channel.close();
     return result;
@@ -51,6 +52,7 @@ struct SmtpClient::Private {
   bool extended = false;
   bool startTlsOffered = false;
   QStringList mechanisms;
+  QStringList extensions;   // keywords of the last EHLO reply, upper case
 };
 
 SmtpClient::SmtpClient(QObject* parent) : QObject(parent), d_(std::make_unique<Private>(this)) {}
@@ -61,6 +63,7 @@ bool SmtpClient::connected() const { return d_->channel.isOpen(); }
 bool SmtpClient::secure() const { return connected() && d_->channel.secure(); }
 bool SmtpClient::extended() const { return d_->extended; }
 QStringList SmtpClient::authMechanisms() const { return d_->mechanisms; }
+bool SmtpClient::offers(const QString& extension) const { return d_->extensions.contains(extension.toUpper()); }
 bool SmtpClient::busy() const { return d_->busy; }
 
 void SmtpClient::abort() {
@@ -77,6 +80,7 @@ NetResult SmtpClient::Private::hello(bool wantExtended) {
   extended = false;
   startTlsOffered = false;
   mechanisms.clear();
+  extensions.clear();
   if (wantExtended) {
     NetResult reply = channel.command("EHLO " + name, "25");
     if (!reply.ok() || reply.replyCode / 100 == 2) {
@@ -84,6 +88,7 @@ NetResult SmtpClient::Private::hello(bool wantExtended) {
       // The lines after the first name the extensions: "250-STARTTLS", "250 AUTH LOGIN PLAIN".
       for (qsizetype i = 1; reply.ok() && i < reply.replyLines.size(); ++i) {
         const QString keyword = reply.replyLines[i].mid(4).trimmed().toUpper();
+        extensions.append(keyword.section(QLatin1Char(' '), 0, 0));
         if (keyword == QLatin1String("STARTTLS")) startTlsOffered = true;
         if (keyword.startsWith(QLatin1String("AUTH ")) || keyword.startsWith(QLatin1String("AUTH=")))
           for (const QString& mechanism : keyword.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -102,6 +107,7 @@ NetResult SmtpClient::open(const SmtpSettings& settings) {
     d.dropped({});
     d.extended = false;
     d.mechanisms.clear();
+    d.extensions.clear();
 
     QString host;
     const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
@@ -168,24 +174,31 @@ NetResult SmtpClient::authenticate(SmtpAuth mechanism) {
 }
 
 NetResult SmtpClient::Private::envelope(const char* prefix, const QString& address, int emptyNumber,
-                                        const QString& what) {
+                                        const QString& what, const QByteArray& parameters) {
   NetResult check = checkSession();
   if (!check.ok()) return check;
   if (address.isEmpty())
     return net::failure(NetError::BadInput, emptyNumber, QStringLiteral("No %1 address given.").arg(what));
   if (!IsCommandSafe(address)) return net::badInput(QStringLiteral("The %1 address holds a line break or NUL.").arg(what));
-  return channel.command(prefix + address.toUtf8() + '>', "2");
+  // Inside the brackets only the address: anything else would end them and add
+  // parameters of its own ("a@b.example> NOTIFY=NEVER").
+  for (const QChar c : address)
+    if (c.isSpace() || c.unicode() < 32 || c == QLatin1Char('<') || c == QLatin1Char('>'))
+      return net::badInput(QStringLiteral("The %1 address %2 holds a blank, a control character or an angle bracket.")
+                               .arg(what, address));
+  return channel.command(prefix + address.toUtf8() + '>' + parameters, "2");
 }
 
-NetResult SmtpClient::mailFrom(const QString& address) {
+NetResult SmtpClient::mailFrom(const QString& address, bool smtpUtf8) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
-    return d_->envelope("MAIL FROM:<", address, neterr::kNoSender, QStringLiteral("sender"));
+    return d_->envelope("MAIL FROM:<", address, neterr::kNoSender, QStringLiteral("sender"),
+                        smtpUtf8 ? QByteArray(" SMTPUTF8") : QByteArray());
   });
 }
 
 NetResult SmtpClient::rcptTo(const QString& address) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
-    return d_->envelope("RCPT TO:<", address, neterr::kNoRecipient, QStringLiteral("recipient"));
+    return d_->envelope("RCPT TO:<", address, neterr::kNoRecipient, QStringLiteral("recipient"), {});
   });
 }
 

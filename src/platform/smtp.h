@@ -13,8 +13,9 @@
 //
 // Every step is synchronous for its caller but keeps the windows alive: while it waits
 // it runs the Qt event loop.  One object runs one step at a time; a second call while
-// one is under way fails with Busy.  A host, user, password, host name for the greeting
-// or address holding CR, LF or NUL is refused before anything is sent.  Nothing here
+// one is under way fails with Busy.  A host, user, password or host name for the
+// greeting holding CR, LF or NUL, and an address holding a blank, a control character,
+// "<" or ">", are refused before anything is sent.  Nothing here
 // logs; the trace shows the authentication lines as "********".
 #include <QByteArray>
 #include <QObject>
@@ -56,7 +57,9 @@ class SmtpClient : public QObject {
   // did not take.
   NetResult hello(bool extended);
   NetResult authenticate(SmtpAuth mechanism = SmtpAuth::Auto);
-  NetResult mailFrom(const QString& address);   // "MAIL FROM:<address>"
+  // "MAIL FROM:<address>", with " SMTPUTF8" when smtpUtf8 (an address or the header
+  // holds UTF-8; see offers()).
+  NetResult mailFrom(const QString& address, bool smtpUtf8 = false);
   NetResult rcptTo(const QString& address);     // "RCPT TO:<address>"
   // Sends the whole message (header lines, an empty line, the text): line ends become
   // CR LF and lines that begin with "." are escaped; the result is the reply to its end.
@@ -69,6 +72,8 @@ class SmtpClient : public QObject {
   bool secure() const;                // the session runs over TLS
   bool extended() const;              // the server took EHLO
   QStringList authMechanisms() const; // offered in the last EHLO reply, upper case
+  // True when the last EHLO reply names the extension (keyword, e.g. "SMTPUTF8").
+  bool offers(const QString& extension) const;
   bool busy() const;
 
  public slots:

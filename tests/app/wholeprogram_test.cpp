@@ -805,11 +805,13 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   ASSERT_TRUE(afterSale.isVisible());
   EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer");
   // The notes are sent from their window; the cleanup after the shipped note archives.
+  // The seller adds the buyer's name and a second address to the winner note's To.
   bool sending = false;
-  onModal = [&sending](QWidget* modal) {
+  onModal = [&sending, &mail](QWidget* modal) {
     auto* note = qobject_cast<lwb::frmNote*>(modal);
     if (!note || sending) return;
     sending = true;
+    if (mail.messages().isEmpty()) note->txtTo->setText("Ann Buyer <buyer@example.com>; partner@example.com");
     QTest::mouseClick(note->cmdSend, Qt::LeftButton);
     note->mnuFileExit->trigger();
     sending = false;
@@ -828,7 +830,8 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
 
   afterSale.mnuNotifyWinner->trigger();
   ASSERT_EQ(mail.messages().size(), 1);
-  EXPECT_EQ(mail.messages()[0].recipients, QStringList{"buyer@example.com"});
+  EXPECT_EQ(mail.messages()[0].recipients, (QStringList{"buyer@example.com", "partner@example.com"}));
+  EXPECT_EQ(mail.messages()[0].addresses("To"), (QStringList{"Ann Buyer <buyer@example.com>", "partner@example.com"}));
   EXPECT_FALSE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
 
   afterSale.mnuFeedbackLeave->trigger();

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -129,11 +131,14 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
       {"STARTTLS with LOGIN and PLAIN: LOGIN", {.tls = ServerTls::Trusted, .auth = {"PLAIN", "LOGIN"}}, "1", "LOGIN", {}},
       {"STARTTLS with PLAIN alone", {.tls = ServerTls::Trusted, .auth = {"PLAIN"}}, "1", "PLAIN", {}},
       {"STARTTLS offering nothing: sent without", {.tls = ServerTls::Trusted}, "1", {}, {}},
+      {"neither STARTTLS nor AUTH: sent without", {}, "1", {}, {}},
       {"authentication stored as -1", {.tls = ServerTls::Trusted, .auth = {"LOGIN"}}, "-1", {}, {}},
       {"a certificate nobody trusts", {.tls = ServerTls::Untrusted, .auth = {"LOGIN"}}, "1", {}, "Error: 20310\n"},
       {"authentication without STARTTLS", {.auth = {"LOGIN"}, .authOverPlain = true}, "1", {},
        "Error: 20311\nThe mail server localhost offers no TLS: the user name and password are not sent over a "
-       "connection without it."},
+       "connection without it.\nTo send through this server without authentication, clear the box \"Check box if "
+       "your mail server requires authentication.\" on the \"Mail Server\" tab of the Options window (File/Options); "
+       "to send with it, choose a mail server or port that offers TLS (STARTTLS)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,6 +434,140 @@ TEST_F(MailSendTest, TheMailComposerGetsTheNoteAndTheSellerSaysWhetherItWent) {
     lwb::Form<W>().close();
   }
   qputenv("PATH", pathBefore);
+}
+
+// To and cc take addresses as people type and paste them, and so does the From Address
+// of the settings: each bare address gets its own RCPT, and the header keeps the
+// display names, as a MIME parser reads them back.
+TEST_F(MailSendTest, TypedAddressListsGoOneByOneIntoTheEnvelopeAndKeepTheirNames) {
+  struct Case {
+    const char* name;
+    QString from, to, cc;
+    QString sender;
+    QStringList recipients;
+    QStringList fromHeader, toHeader, ccHeader;   // as the parser reads them
+  };
+  const Case cases[] = {
+      {"a name with letters outside ASCII", kSeller, "Zoë Müller <zoe.mueller@example.org>", "", kSeller,
+       {"zoe.mueller@example.org"}, {kSeller}, {"Zoë Müller <zoe.mueller@example.org>"}, {}},
+      {"two bare addresses", kSeller, "a@x.example, b@y.example", "", kSeller, {"a@x.example", "b@y.example"},
+       {kSeller}, {"a@x.example", "b@y.example"}, {}},
+      {"a quoted name with a comma, semicolons, a copy with a name",
+       "Sam Seller <sam@example.com>", "\"Müller, Zoë\" <zoe@example.org>; Bob <bob@example.net>;",
+       "Books Dept. <books@example.com>", "sam@example.com",
+       {"zoe@example.org", "bob@example.net", "books@example.com"}, {"Sam Seller <sam@example.com>"},
+       {"Müller, Zoë <zoe@example.org>", "Bob <bob@example.net>"}, {"Books Dept. <books@example.com>"}},
+  };
+  TestSmtpServer server;
+  useServer(server.port());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    const qsizetype before = server.messages().size();
+    putOpt(QStringLiteral("FromAddress"), c.from);
+    frmNote& n = note(QStringLiteral("WinningConfirmation"), {}, c.to);
+    n.txtCarbon->setText(c.cc);
+    n.mnuActionsSend_Click();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+    ASSERT_EQ(server.messages().size(), before + 1);
+    const TestSmtpServer::Message sent = server.messages().last();
+    EXPECT_EQ(sent.from, c.sender);
+    EXPECT_EQ(sent.recipients, c.recipients);
+    EXPECT_EQ(sent.addresses("From"), c.fromHeader);
+    EXPECT_EQ(sent.addresses("To"), c.toHeader);
+    EXPECT_EQ(sent.addresses("Cc"), c.ccHeader);
+    EXPECT_TRUE(sent.parsed["header_ascii"].toBool());
+    EXPECT_TRUE(sent.parsed["defects"].toArray().isEmpty()) << QJsonDocument(sent.parsed).toJson().toStdString();
+    EXPECT_EQ(sent.parsed["text"].toString(), QStringLiteral("Hello Ann,\r\nthe lamp is yours.\r\n"));
+    n.close();
+    lwb::Form<W>().close();
+  }
+}
+
+// An address that cannot be read, or that would smuggle something into the envelope, is
+// refused before any connection with a message naming its field and the address.
+TEST_F(MailSendTest, AnAddressThatCannotBeReadIsRefusedBeforeConnecting) {
+  struct Case {
+    QString from, to, cc;
+    QString message;
+  };
+  const auto inNote = [](const QString& address, const QString& field) {
+    return QStringLiteral("Missing Information: The note was not sent: the address \"%1\" in \"%2\" cannot be read.  "
+                          "Please correct it.").arg(address, field);
+  };
+  const Case cases[] = {
+      {kSeller, "buyer@example.com> NOTIFY=NEVER", "", inNote("buyer@example.com> NOTIFY=NEVER", "To:")},
+      {kSeller, "Zoë Müller <zoe@example.org", "", inNote("Zoë Müller <zoe@example.org", "To:")},
+      {kSeller, "ann@example.com, no address here", "", inNote("no address here", "To:")},
+      {kSeller, "ann@example.com", "books @example.com", inNote("books @example.com", "cc:")},
+      {kSeller, QStringLiteral("ann\u0001@example.com"), "", inNote(QStringLiteral("ann\u0001@example.com"), "To:")},
+      {kSeller, "ann@exa..mple.com", "", inNote("ann@exa..mple.com", "To:")},
+      {"Sam <sam@example.com> NOTIFY=NEVER", kBuyer, "",
+       "Missing Information: The note was not sent: the address \"Sam <sam@example.com> NOTIFY=NEVER\" in \"From "
+       "Address\" of the settings cannot be read.  Please correct it on the \"Email Text\" tab of the Options window "
+       "(File/Options)."},
+  };
+  TestSmtpServer server;
+  useServer(server.port());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    clearBoxes();
+    putOpt(QStringLiteral("FromAddress"), c.from);
+    frmNote& n = note(QStringLiteral("WinningConfirmation"), {}, c.to);
+    n.txtCarbon->setText(c.cc);
+    n.mnuActionsSend_Click();
+    EXPECT_EQ(boxes(), QStringList{c.message});
+    EXPECT_TRUE(server.commands().isEmpty()) << server.commands().join(u'|').toStdString();
+    EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
+    n.close();
+    lwb::Form<W>().close();
+  }
+}
+
+// A domain outside ASCII goes in its IDNA form; letters outside ASCII before the "@" go
+// only to a server that offers SMTPUTF8, with the message marked as such, and are
+// refused with their address named by one that does not.
+TEST_F(MailSendTest, InternationalAddressesGoInTheFormTheServerTakes) {
+  struct Case {
+    const char* name;
+    bool smtpUtf8;
+    QString to;
+    QStringList recipients;   // empty: not sent
+    QStringList toHeader;
+  };
+  const Case cases[] = {
+      {"UTF-8 before the @, server with SMTPUTF8", true, "müller@exämple.org", {"müller@xn--exmple-cua.org"},
+       {"müller@xn--exmple-cua.org"}},
+      {"a domain outside ASCII, server without SMTPUTF8", false, "Zoë <zoe@exämple.org>", {"zoe@xn--exmple-cua.org"},
+       {"Zoë <zoe@xn--exmple-cua.org>"}},
+      {"UTF-8 before the @, server without SMTPUTF8", false, "Zoë <müller@example.org>", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    TestSmtpServer server({.smtpUtf8 = c.smtpUtf8});
+    useServer(server.port());
+    frmNote& n = note(QStringLiteral("WinningConfirmation"), {}, c.to);
+    n.mnuActionsSend_Click();
+    if (c.recipients.isEmpty()) {
+      EXPECT_EQ(boxes(), QStringList{untitled(
+                             "The note was not sent: the address \"müller@example.org\" in \"To\" has letters outside "
+                             "ASCII before the \"@\", and the mail server localhost does not take such addresses (it "
+                             "does not offer SMTPUTF8).")});
+      EXPECT_EQ(verbs(server.commands()), (QStringList{"EHLO", "QUIT"}));
+      EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
+    } else {
+      EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+      ASSERT_EQ(server.messages().size(), 1);
+      const TestSmtpServer::Message sent = server.messages()[0];
+      EXPECT_EQ(sent.mailOptions.contains(QStringLiteral("SMTPUTF8")), c.smtpUtf8);
+      EXPECT_EQ(sent.recipients, c.recipients);
+      EXPECT_EQ(sent.addresses("To"), c.toHeader);
+      EXPECT_EQ(sent.parsed["header_ascii"].toBool(), !c.smtpUtf8);
+    }
+    n.close();
+    lwb::Form<W>().close();
+  }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(ConnectionsTest, MailTestAuthenticatesWithWhatTheServerOffersAndSendsNoth
       {"LOGIN and PLAIN: LOGIN", {.tls = ServerTls::Trusted, .auth = {"PLAIN", "LOGIN"}}, true, "LOGIN"},
       {"PLAIN only", {.tls = ServerTls::Trusted, .auth = {"PLAIN"}}, true, "PLAIN"},
       {"neither offered: no authentication", {.tls = ServerTls::Trusted}, true, {}},
+      {"neither TLS nor AUTH: no authentication", {}, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -302,8 +302,8 @@ TEST_F(SmtpTest, ConnectionFailures) {
   }
 }
 
-// CR, LF or NUL in anything bound for a command is refused before connecting, or before
-// the command when the session is open.
+// CR, LF or NUL in anything bound for a command (and blanks or angle brackets in an
+// address) is refused before connecting, or before the command when the session is open.
 TEST_F(SmtpTest, UnsafeInputIsRefused) {
   RawTcpServer listener(RawTcpServer::Behaviour::NeverAnswer);
   struct Case {
@@ -345,6 +345,8 @@ TEST_F(SmtpTest, UnsafeInputIsRefused) {
   };
   const Step steps[] = {{smtp.mailFrom(bad), neterr::kBadInput},
                         {smtp.rcptTo(bad), neterr::kBadInput},
+                        {smtp.rcptTo(QStringLiteral("buyer@example.com> NOTIFY=NEVER")), neterr::kBadInput},
+                        {smtp.mailFrom(QStringLiteral("Sam <sam@example.com>")), neterr::kBadInput},
                         {smtp.mailFrom(QString()), neterr::kNoSender},
                         {smtp.rcptTo(QString()), neterr::kNoRecipient}};
   for (const Step& step : steps) {

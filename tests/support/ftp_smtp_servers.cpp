@@ -120,6 +120,7 @@ QJsonObject smtpSettings(const TestSmtpServer::Options& options) {
                        {QStringLiteral("user"), options.user},
                        {QStringLiteral("password"), options.password},
                        {QStringLiteral("auth_over_plain"), options.authOverPlain},
+                       {QStringLiteral("smtputf8"), options.smtpUtf8},
                        {QStringLiteral("refuse"), toJson(options.refuse)},
                        {QStringLiteral("replies"), toJson(options.replies)}};
   addTls(settings, options.tls);
@@ -145,12 +146,22 @@ QList<TestSmtpServer::Message> TestSmtpServer::messages() const {
   QList<Message> messages;
   for (const QJsonObject& record : server_.records()) {
     if (record[QStringLiteral("event")] != QLatin1String("message")) continue;
-    QStringList recipients;
+    QStringList recipients, options;
     for (const QJsonValue& recipient : record[QStringLiteral("rcpt_tos")].toArray()) recipients.append(recipient.toString());
-    messages.append({record[QStringLiteral("mail_from")].toString(), recipients,
-                     record[QStringLiteral("data")].toString().toUtf8()});
+    for (const QJsonValue& option : record[QStringLiteral("mail_options")].toArray()) options.append(option.toString());
+    messages.append({record[QStringLiteral("mail_from")].toString(), options, recipients,
+                     record[QStringLiteral("data")].toString().toUtf8(), record[QStringLiteral("parsed")].toObject()});
   }
   return messages;
+}
+
+QStringList TestSmtpServer::Message::addresses(const QString& header) const {
+  QStringList out;
+  for (const QJsonValue& entry : parsed[header.toLower()].toArray()) {
+    const QString name = entry[0].toString(), address = entry[1].toString();
+    out.append(name.isEmpty() ? address : name + QStringLiteral(" <") + address + u'>');
+  }
+  return out;
 }
 
 QList<TestSmtpServer::Login> TestSmtpServer::logins() const {

@@ -86,6 +86,8 @@ struct SmtpServerOptions {
   QString user = QStringLiteral("mailer");
   QString password = QStringLiteral("m4il pass");
   bool authOverPlain = false;            // offer AUTH before STARTTLS too
+  bool smtpUtf8 = false;                 // offer SMTPUTF8; without it, a command that is not
+                                         // ASCII is refused
   QString ident = QStringLiteral("ESMTP test server");   // greeting: "220 localhost <ident>"
   QMap<QString, QString> refuse = {};    // recipient -> the reply to its RCPT TO
   QMap<QString, QString> replies = {};   // verb -> the reply every such command gets (MAIL,
@@ -98,8 +100,15 @@ class TestSmtpServer {
 
   struct Message {
     QString from;
+    QStringList mailOptions;   // parameters of MAIL FROM ("SMTPUTF8")
     QStringList recipients;
     QByteArray data;   // as received (CR LF line ends, the "." escapes undone)
+    // The message as Python's MIME parser (email package) read it: "from", "to", "cc"
+    // (arrays of [display name, address]), "subject", "text" (both decoded),
+    // "header_ascii", "defects".
+    QJsonObject parsed;
+    // A parsed address header as "name <address>" or "address" entries.
+    QStringList addresses(const QString& header) const;
   };
   struct Login {
     QString mechanism;

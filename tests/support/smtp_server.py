@@ -5,7 +5,13 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   records   file that gets one JSON line per event, written before the event is answered:
               {"event": "command", "verb": "MAIL", "arg": "FROM:<a@b>"}
               {"event": "auth", "mechanism": "LOGIN", "login": ..., "password": ...}
-              {"event": "message", "mail_from": ..., "rcpt_tos": [...], "data": ...}
+              {"event": "message", "mail_from": ..., "mail_options": [...], "rcpt_tos": [...],
+               "data": ..., "parsed": {...}}
+            "parsed" is the message as Python's MIME parser (email package, default policy)
+            reads it: "from", "to", "cc" as lists of [display name, address], "subject"
+            decoded, "text" the decoded body, "header_ascii" whether the raw header is all
+            ASCII, "defects" the parser's complaints about the message and its address
+            headers
   ident     text of the greeting after the host name ("220 localhost <ident>")
   certfile, keyfile
             when given, STARTTLS is offered
@@ -14,12 +20,16 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             the credentials AUTH accepts
   auth_over_plain
             offer AUTH before STARTTLS too (by default only over TLS)
+  smtputf8  offer SMTPUTF8 (addresses and header in UTF-8); without it a command that is
+            not ASCII is refused
   refuse    {recipient: reply}: RCPT TO of that recipient gets the reply
   replies   {verb: reply}: every command of that verb gets the reply; MAIL, RCPT and
             DATA are still carried out, other verbs are not
 Prints the port on stdout once the server listens.  Ends when stdin closes.
 """
 import asyncio
+import email
+import email.policy
 import json
 import logging
 import os
@@ -63,9 +73,27 @@ class Handler:
         return replies.get("RCPT", "250 OK")
 
     async def handle_DATA(self, server, session, envelope):
-        record(event="message", mail_from=envelope.mail_from, rcpt_tos=envelope.rcpt_tos,
-               data=envelope.content.decode("utf-8", "replace"))
+        record(event="message", mail_from=envelope.mail_from, mail_options=envelope.mail_options,
+               rcpt_tos=envelope.rcpt_tos, data=envelope.content.decode("utf-8", "replace"),
+               parsed=parsed(envelope.content))
         return replies.get("DATA", "250 Message accepted")
+
+
+def parsed(content):
+    """The message as the email package reads it (UTF-8 header fields as RFC 6532 allows)."""
+    head = content.split(b"\r\n\r\n", 1)[0]
+    message = email.message_from_string(content.decode("utf-8", "replace"), policy=email.policy.default)
+    out = {"header_ascii": head.isascii(),
+           "defects": [type(d).__name__ for d in message.defects],
+           "subject": str(message.get("Subject", "")),
+           "text": message.get_content() if message.get_content_maintype() == "text" else None}
+    for name in ("From", "To", "Cc"):
+        header = message.get(name)
+        if header is None:
+            continue
+        out[name.lower()] = [[a.display_name, a.addr_spec] for a in header.addresses]
+        out["defects"] += [type(d).__name__ for d in header.defects]
+    return out
 
 
 def authenticator(server, session, envelope, mechanism, auth_data):
@@ -105,6 +133,7 @@ def make_protocol():
         Handler(), hostname="localhost", ident=config.get("ident", "ESMTP test server"),
         tls_context=tls_context, authenticator=authenticator,
         auth_require_tls=not config.get("auth_over_plain", False),
+        enable_SMTPUTF8=config.get("smtputf8", False),
         auth_exclude_mechanism=excluded, loop=loop)
 
 
