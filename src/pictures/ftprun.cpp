@@ -62,21 +62,25 @@ bool StallWatch::report(qint64 bytes, const QDateTime& now) {
 
 int TransferShare(qint64 sent, qint64 total) {
   if (total <= 0) return 0;
-  return int(DivideHalfEven(qBound<qint64>(0, sent, total) * 100, total));
+  const int share = int(DivideHalfEven(qBound<qint64>(0, sent, total) * 100, total));
+  return sent < total ? qMin(share, 99) : share;
 }
 
 FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
   QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
     if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
   });
-  QObject::connect(&client_, &FtpClient::transferStarted, this, [this] { emit transferShown(true); });
+  QObject::connect(&client_, &FtpClient::transferStarted, this, [this] {
+    transferBegan_ = true;
+    emit transferShown(true);
+  });
   QObject::connect(&client_, &FtpClient::transferEnded, this, [this] { emit transferShown(false); });
   QObject::connect(&client_, &FtpClient::progress, this, &FtpRun::onProgress);
 }
 
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
-  abortRequested_ = relogonNeeded_ = stallCancelled_ = false;
+  abortRequested_ = relogonNeeded_ = stallCancelled_ = directUploads_ = false;
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -168,15 +172,71 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
     const QString local = TrimBlanks(entry);
     emit statusLine(LoadResString(211) + u' ' + entry + u' ' + LoadResString(212) + u' ' + account_.host + u' ' +
                     LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + account_.imageDir + remote);
-    NetResult result = client_.upload(local, remote);
-    if (!stallCancelled_ && relogonNeeded_) {
-      relogonNeeded_ = false;
-      if (logonAgain(folderSet)) result = client_.upload(local, remote);
-    }
+    const NetResult result = uploadFile(local, remote, folderSet);
     if (stallCancelled_) return;
     if (!result.ok()) emit statusLine(QStringLiteral("Could not transfer %1: %2").arg(local, result.errorText));
     if (abortRequested_) return;
   }
+}
+
+NetResult FtpRun::store(const QString& local, const QString& name, bool folderSet) {
+  transferBegan_ = false;
+  NetResult result = client_.upload(local, name);
+  if (!stallCancelled_ && relogonNeeded_) {
+    relogonNeeded_ = false;
+    if (logonAgain(folderSet)) {
+      transferBegan_ = false;
+      result = client_.upload(local, name);
+    }
+  }
+  return result;
+}
+
+bool FtpRun::discard(const QString& name, bool folderSet, QString* reason) {
+  // An abort or a lost connection ended the session: a new one for the deletion.
+  if (!client_.connected() && !logonAgain(folderSet)) {
+    if (reason) *reason = QStringLiteral("the host could not be reached again");
+    return false;
+  }
+  const NetResult removed = client_.remove(name);
+  if (reason) *reason = removed.errorText;
+  return removed.ok();
+}
+
+NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
+  if (!directUploads_ && !remote.isEmpty()) {
+    const QString temporary = remote + QStringLiteral(".part");
+    const NetResult sent = store(local, temporary, folderSet);
+    if (sent.ok()) {
+      bool fromAccepted = false;
+      NetResult moved = client_.rename(temporary, remote, &fromAccepted);
+      // A server that renames onto no existing file: the earlier picture goes first.
+      if (moved.number == neterr::kFtpRefused && fromAccepted && client_.remove(remote).ok())
+        moved = client_.rename(temporary, remote);
+      if (moved.ok() || moved.number != neterr::kFtpRefused) return moved;
+      // The server renames nothing: this file and the rest go under their own names.
+      directUploads_ = true;
+      client_.remove(temporary);
+    } else if (stallCancelled_ || abortRequested_) {
+      return sent;   // what arrived stays under the temporary name; the picture's is untouched
+    } else if (transferBegan_) {
+      if (client_.connected()) client_.remove(temporary);
+      return sent;
+    } else if (sent.number == neterr::kFtpRefused) {
+      // The server refuses the temporary name itself.
+      directUploads_ = true;
+    } else {
+      return sent;
+    }
+  }
+  const NetResult sent = store(local, remote, folderSet);
+  if (sent.ok() || !transferBegan_ || stallCancelled_) return sent;
+  QString reason;
+  if (!discard(remote, folderSet, &reason))
+    emit statusLine(QStringLiteral("The part of %1 sent before the failure stays on the FTP host, where it shows as "
+                                   "a broken picture: %2")
+                        .arg(remote, reason));
+  return sent;
 }
 
 void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {

@@ -7,6 +7,14 @@
 //
 // TLS when the host offers it (verified; no plain retry after a failed check), plain
 // FTP with a host that offers none.  The password never reaches a status line.
+//
+// An upload never leaves part of a file under the picture's name: the file goes to a
+// temporary name in the same folder (the name with ".part" added) and is renamed once
+// the server has confirmed it whole; a partial temporary file is deleted while the
+// session lasts.  With a server that refuses the temporary name or the renaming, the
+// files of the run go under their own names, and a partial one is deleted after a
+// failure or an abort (logging on again when the session has gone); when the server
+// refuses that too, the status list says so.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -58,7 +66,8 @@ class StallWatch {
   std::optional<QDateTime> since_;
 };
 
-// The share of a transfer done, in percent (halves to the even number); 0 for an empty file.
+// The share of a transfer done, in percent (halves to the even number); 0 for an empty
+// file.  100 only for the whole file: a part short of it shows 99 at most.
 int TransferShare(qint64 sent, qint64 total);
 
 class FtpRun : public QObject {
@@ -93,6 +102,12 @@ class FtpRun : public QObject {
   bool logon();
   Folder setFolder(const QString& verb);
   void upload(const QStringList& files, bool folderSet);
+  // One file under remote (through the temporary name while the server allows it).
+  NetResult uploadFile(const QString& local, const QString& remote, bool folderSet);
+  // STOR of local as name, once more after a log-on the server asked for.
+  NetResult store(const QString& local, const QString& name, bool folderSet);
+  // Deletes what a failed transfer left under name; false when it could not.
+  bool discard(const QString& name, bool folderSet, QString* reason);
   void remove(const QStringList& files, bool deleteLocal, bool folderSet);
   bool logonAgain(bool folderSet);
   void logoff();
@@ -109,6 +124,8 @@ class FtpRun : public QObject {
   bool abortRequested_ = false;
   bool relogonNeeded_ = false;
   bool stallCancelled_ = false;
+  bool directUploads_ = false;   // the server refuses the temporary name or the renaming
+  bool transferBegan_ = false;   // data of the file under way went out
 };
 
 }  // namespace lwb

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <cerrno>
@@ -269,6 +270,20 @@ NetResult FtpClient::upload(const QString& localFile, const QString& remoteName)
   });
 }
 
+NetResult FtpClient::rename(const QString& from, const QString& to, bool* fromAccepted) {
+  if (fromAccepted) *fromAccepted = false;
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult check = d_->checkSession();
+    if (check.ok()) check = checkName(from, QStringLiteral("remote file name"));
+    if (check.ok()) check = checkName(to, QStringLiteral("remote file name"));
+    if (!check.ok()) return check;
+    const NetResult ready = d_->channel.command("RNFR " + from.toUtf8(), "3");
+    if (!ready.ok()) return ready;
+    if (fromAccepted) *fromAccepted = true;
+    return d_->channel.command("RNTO " + to.toUtf8(), "2");
+  });
+}
+
 NetResult FtpClient::logoff() {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
     Private& d = *d_;
@@ -381,6 +396,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     return dropAll(channel.socketFailure(data.get(), dataWhere));
 
   emit q->transferStarted();
+  const auto transferEnded = qScopeGuard([this] { emit q->transferEnded(); });
   NetResult outcome;
   if (source) {
     const qint64 total = source->size();
@@ -389,9 +405,16 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     QElapsedTimer sinceReport;
     sinceReport.start();
     bool readFailed = false;
-    // Progress at every change, and once a second while the bytes stand still.
+    // Progress at every change, and once a second while the bytes stand still.  Bytes
+    // still queued here (Qt's buffers, the system's send queue) are not sent yet, and
+    // the last byte counts only once the server has confirmed the file.
     const auto report = [&] {
-      const qint64 sentBytes = handed - data->bytesToWrite();
+      int queued = 0;
+      const qintptr descriptor = data->socketDescriptor();
+      if (descriptor < 0 || ::ioctl(int(descriptor), TIOCOUTQ, &queued) != 0) queued = 0;
+      const qint64 sentBytes = qBound<qint64>(
+          qMax<qint64>(reported, 0), handed - data->bytesToWrite() - data->encryptedBytesToWrite() - queued,
+          qMax<qint64>(total - 1, 0));
       if (sentBytes != reported || sinceReport.hasExpired(kProgressEveryMs)) {
         reported = sentBytes;
         sinceReport.start();
@@ -439,19 +462,19 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
                            channel.idleTimeoutMs, {data.get()});
     if (wait == Wait::Done && overlong()) {
       received->clear();
-      emit q->transferEnded();
       return dropAll(net::failure(NetError::ConnectionLost, neterr::kCommunication,
                                   QStringLiteral("The listing of the folder on %1 is longer than %2 MB: it was "
                                                  "broken off.").arg(settings.host).arg(kMaxListingBytes >> 20)));
     }
   }
-  emit q->transferEnded();
   if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());
   if (wait == Wait::TimedOut) return dropAll(channel.timeoutFailure());
   data.reset();
 
   NetResult final = channel.readReply("2");
   if (!channel.isOpen()) loggedOn = false;
+  // The whole file counts as sent once the server has confirmed it.
+  if (source && outcome.ok() && final.ok()) emit q->progress(source->size(), source->size());
   // The server's own refusal (a full disk, say) says more than a broken data connection.
   return outcome.ok() || final.error == NetError::Refused ? final : outcome;
 }

@@ -57,10 +57,15 @@ class FtpClient : public QObject {
   // The names in the current remote folder, or in folder (NLST).
   NetResult list(QStringList* names, const QString& folder = {});
   // Sends localFile into the current remote folder under remoteName (STOR; a file of
-  // that name is replaced when the server allows it).  progress() reports the bytes sent.
+  // that name is replaced when the server allows it).  progress() reports the bytes sent;
+  // the whole file only once the server has confirmed it.
   NetResult upload(const QString& localFile, const QString& remoteName);
   // Deletes remoteName in the current remote folder (DELE).
   NetResult remove(const QString& remoteName);
+  // Renames a file of the current remote folder (RNFR, RNTO); whether a file of the new
+  // name is replaced is the server's choice.  *fromAccepted (when given): the server took
+  // the old name, so a refusal was of the new one.
+  NetResult rename(const QString& from, const QString& to, bool* fromAccepted = nullptr);
   // Sends QUIT and closes the session; without a session it does nothing and succeeds.
   NetResult logoff();
 

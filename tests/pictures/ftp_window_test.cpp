@@ -232,6 +232,76 @@ TEST_F(FtpWindowTest, FailedUploadsAreListedAndTheRunGoesOn) {
   close(window);
 }
 
+// A data connection cut after 100 kB of a 1 MB picture: nothing is left under the
+// picture's name (an earlier picture of that name stays whole), the bar never reaches
+// its end for it, and a second picture arrives whole, its bar ending at 100 %.
+TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
+  using Scripted = lwbtest::FtpServerOptions::Scripted;
+  struct Case {
+    const char* name;
+    QList<Scripted> scripted;
+    bool earlier;        // an earlier picture of each name is on the host
+    bool partStays;      // the server deletes nothing: the cut part stays, and the list says so
+  };
+  const Case cases[] = {
+      {"renaming server", {}, false, false},
+      {"renaming server, earlier pictures", {}, true, false},
+      {"server renaming onto no existing file", {{"RNTO", "550 File exists.", 1}}, true, false},
+      {"server that renames nothing", {{"RNFR", "502 Command not implemented."}}, false, false},
+      {"server that neither renames nor deletes",
+       {{"RNFR", "502 Command not implemented."}, {"DELE", "550 Permission denied."}}, false, true},
+  };
+  const QString whole = localFile("whole.jpg", 20 * 1024);
+  const QString cut = localFile("cut.jpg", 1024 * 1024);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFtpServer server({.scripted = c.scripted, .dataResetAfter = 100 * 1024});
+    QDir(server.home()).mkpath("img");
+    useServer(server, "img/");
+    const QString there = server.home() + "/img/";
+    if (c.earlier) {
+      for (const char* name : {"whole.jpg", "cut.jpg"}) {
+        QFile earlier(there + name);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier picture");
+      }
+    }
+    QList<QList<int>> shares;
+    QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::transferShown, [&](bool shown) {
+      if (shown) shares << QList<int>();
+    });
+    QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::progressShare, [&](int share) {
+      if (!shares.isEmpty()) shares.last() << share;
+    });
+    frmFTP& window = transfer({{whole, cut}, "UploadImages"});
+    const QStringList lines = window.statusLines();
+    EXPECT_EQ(lines.filter("Could not transfer " + cut + ": ").size(), 1) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("Could not transfer").size(), 1) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("The part of cut.jpg sent before the failure stays on the FTP host").size(),
+              c.partStays ? 1 : 0)
+        << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.last(), kBye);
+    EXPECT_EQ(fileBytes(there + "whole.jpg"), fileBytes(whole));
+    if (c.partStays) {
+      EXPECT_LT(QFileInfo(there + "cut.jpg").size(), QFileInfo(cut).size());
+    } else if (c.earlier) {
+      EXPECT_EQ(fileBytes(there + "cut.jpg"), "earlier picture");
+    } else {
+      EXPECT_FALSE(QFile::exists(there + "cut.jpg"));
+    }
+    if (!c.partStays) {
+      EXPECT_EQ(QDir(there).entryList(QDir::Files), c.earlier ? QStringList({"cut.jpg", "whole.jpg"})
+                                                               : QStringList{"whole.jpg"});
+    }
+    // Transfers of the whole picture (again under its name where the server renames
+    // nothing) end at 100 %; the cut one, the last, never gets there.
+    ASSERT_GE(shares.size(), 2);
+    for (const QList<int>& file : shares.mid(0, shares.size() - 1)) EXPECT_EQ(file.value(file.size() - 1), 100);
+    EXPECT_FALSE(shares.last().contains(100));
+    close(window);
+  }
+}
+
 TEST_F(FtpWindowTest, RemovalDeletesOnTheHostAndOnlyPicturesHere) {
   TestFtpServer server;
   QDir(server.home()).mkpath("img");
@@ -287,6 +357,8 @@ TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
   EXPECT_EQ(window.statusLines(), lines);
   EXPECT_EQ(boxes(), QStringList{"Abort|FTP transfer aborted by user."});
   EXPECT_FALSE(server.commands().join(' ').contains("STOR f4.jpg"));
+  // The part of the third that arrived is not under its name.
+  EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg"));
   EXPECT_FALSE(window.cmdAbort->isVisible());
   EXPECT_TRUE(window.cmdClose->isEnabled());
   close(window);
@@ -314,6 +386,7 @@ TEST_F(FtpWindowTest, StalledTransferAsksWhetherToGiveUp) {
       lwb::StartFtpTransfer({{big, small}, "UploadImages"}, false);
       EXPECT_TRUE(QTest::qWaitFor([] { return !lwb::IsLoaded<frmFTP>(); }, 30000));
       EXPECT_EQ(lines, (QStringList{"Connecting to localhost", "Connected.", transferLine(big, "", "big.jpg"), kBye}));
+      EXPECT_FALSE(QFile::exists(server.home() + "/big.jpg"));
     } else {
       // Waited for: the file arrives whole once the host goes on, and so does the next.
       frmFTP& window = transfer({{big, small}, "UploadImages"});

@@ -1,5 +1,6 @@
 // The figures the picture windows show: a picture file's size in the Studio and the
-// share of an upload done in the FTP window, both rounded with halves to the even number.
+// share of an upload done in the FTP window, both rounded with halves to the even number
+// (the share is 100 for the whole file only).
 #include <gtest/gtest.h>
 
 #include "pictures/ftprun.h"
@@ -23,7 +24,7 @@ TEST(PictureFiguresTest, SizeLabelsAndTransferShares) {
     qint64 total;
     int percent;
   };
-  for (const Share& c : {Share{0, 0, 0}, Share{0, 200, 0}, Share{1, 200, 0}, Share{3, 200, 2}, Share{199, 200, 100},
+  for (const Share& c : {Share{0, 0, 0}, Share{0, 200, 0}, Share{1, 200, 0}, Share{3, 200, 2}, Share{199, 200, 99},
                          Share{200, 200, 100}, Share{250, 200, 100}, Share{-5, 200, 0},
                          Share{qint64(5) << 40, qint64(10) << 40, 50}}) {
     SCOPED_TRACE(testing::Message() << c.sent << " of " << c.total);

@@ -131,8 +131,18 @@ TEST_F(FtpTest, SessionInEveryMode) {
       EXPECT_EQ(result.replyCode, 226);
       EXPECT_EQ(lwbtest::fileBytes(server.home() + QStringLiteral("/pics/photo 1.jpg")), lwbtest::fileBytes(local));
       ASSERT_FALSE(progress.isEmpty());
+      // The whole file once, when the server has confirmed it.
       EXPECT_EQ(progress.last(), QFileInfo(local).size());
+      EXPECT_EQ(progress.count(QFileInfo(local).size()), 1);
       EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+      bool fromAccepted = false;
+      EXPECT_EQ(ftp.rename(QStringLiteral("photo 1.jpg"), QStringLiteral("photo 1.jpg.part"), &fromAccepted).replyCode,
+                250);
+      EXPECT_TRUE(fromAccepted);
+      EXPECT_TRUE(succeeded(ftp.rename(QStringLiteral("photo 1.jpg.part"), QStringLiteral("photo 1.jpg"))));
+      EXPECT_EQ(ftp.rename(QStringLiteral("gone.jpg"), QStringLiteral("photo 1.jpg"), &fromAccepted).number,
+                lwb::neterr::kFtpRefused);
+      EXPECT_FALSE(fromAccepted);
 
       EXPECT_TRUE(succeeded(ftp.changeDirectory(QStringLiteral("/"))));
       EXPECT_TRUE(succeeded(ftp.list(&names, QStringLiteral("pics"))));
