@@ -44,9 +44,12 @@ void convertValues(Database& db, const QString& table, const FieldInfo& old, con
   // Whole numbers are rounded (half away from zero), flags are -1 or 0.
   const bool wholeFromOther = isWhole(def.type) && !isWhole(old.type) && old.type != JetType::Boolean;
   if (wholeFromOther) run(QStringLiteral("round(%1)").arg(c), QStringLiteral("typeof(%1) = 'real'").arg(c));
-  if (def.type == JetType::Boolean && old.type != JetType::Boolean)
+  if (def.type == JetType::Boolean && old.type != JetType::Boolean) {
     run(QStringLiteral("-(%1 <> 0)").arg(c),
         QStringLiteral("typeof(%1) IN ('integer', 'real') AND %1 NOT IN (0, -1)").arg(c));
+    // A Yes/No field cannot hold Null.
+    run(QStringLiteral("0"), QStringLiteral("%1 IS NULL").arg(c));
+  }
 
   if (isNumber(def.type) && !isNumber(old.type) && any(QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(c)))
     throw DbError(DbErrorKind::TypeMismatch,

@@ -1,6 +1,7 @@
 #include "database/table_definition.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -92,27 +93,27 @@ bool isTableConstraint(const QString& part) {
 // that holds only that column (dropped again by editTableText).
 const QString kWorkTable = QStringLiteral("lwbColumnWork");
 
-QString columnText(Database& db, const FieldDef& def) {
-  db.createTable(kWorkTable, {def});
+QStringList columnTexts(Database& db, const QList<FieldDef>& defs) {
+  db.createTable(kWorkTable, defs);
   const auto work = splitTableText(
       db.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"), {kWorkTable})
           .toString());
-  if (!work || work->parts.size() != 1) unreadable(kWorkTable);
-  return work->parts[0];
+  if (!work || work->parts.size() != defs.size()) unreadable(kWorkTable);
+  return work->parts;
 }
 
-// Rewrites the table's CREATE TABLE text: edit gets its parts and the new column's text.
-void editTableText(Database& db, const QString& table, const FieldDef& def,
-                   const std::function<void(QStringList& parts, const QString& column)>& edit) {
+// Rewrites the table's CREATE TABLE text: edit gets its parts and the new columns' texts.
+void editTableText(Database& db, const QString& table, const QList<FieldDef>& defs,
+                   const std::function<void(QStringList& parts, const QStringList& columns)>& edit) {
   const auto failure = RunInTransaction(db, [&] {
-    const QString column = columnText(db, def);
+    const QStringList columns = columnTexts(db, defs);
     const QList<QVariantList> found = db.query(
         QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
         {table});
     if (found.size() != 1) unreadable(table);
     auto text = splitTableText(found[0][1].toString());
     if (!text) unreadable(table);
-    edit(text->parts, column);
+    edit(text->parts, columns);
 
     const int version = db.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
     db.execute(QStringLiteral("PRAGMA writable_schema = ON"));
@@ -135,13 +136,19 @@ void editTableText(Database& db, const QString& table, const FieldDef& def,
 }  // namespace
 
 void ReplaceColumnDefinition(Database& db, const QString& table, const FieldDef& def) {
-  editTableText(db, table, def, [&](QStringList& parts, const QString& column) {
-    for (QString& part : parts)
-      if (definedName(part).compare(def.name, Qt::CaseInsensitive) == 0) {
-        part = column;
-        return;
-      }
-    unreadable(table);
+  ReplaceColumnDefinitions(db, table, {def});
+}
+
+void ReplaceColumnDefinitions(Database& db, const QString& table, const QList<FieldDef>& defs) {
+  if (defs.isEmpty()) return;
+  editTableText(db, table, defs, [&](QStringList& parts, const QStringList& columns) {
+    for (qsizetype i = 0; i < defs.size(); ++i) {
+      const auto part = std::find_if(parts.begin(), parts.end(), [&](const QString& p) {
+        return definedName(p).compare(defs[i].name, Qt::CaseInsensitive) == 0;
+      });
+      if (part == parts.end()) unreadable(table);
+      *part = columns[i];
+    }
   });
 }
 
@@ -149,7 +156,8 @@ void AppendColumnDefinition(Database& db, const QString& table, const FieldDef& 
   if (def.counter || def.primaryKey)
     throw DbError(DbErrorKind::InvalidArgument,
                   QStringLiteral("A key field cannot be added to the existing table '%1'.").arg(table));
-  editTableText(db, table, def, [&](QStringList& parts, const QString& column) {
+  editTableText(db, table, {def}, [&](QStringList& parts, const QStringList& columns) {
+    const QString& column = columns[0];
     // Table constraints (a key over several columns, UNIQUE, CHECK, FOREIGN KEY) stay
     // after every column.
     qsizetype at = 0;

@@ -8,6 +8,7 @@
 // for a listings table of tens of thousands of rows.  The caller makes sure the rows
 // suit the new definition.  Each change is one transaction of its own (nested in the
 // caller's when there is one).
+#include <QList>
 #include <QString>
 
 #include "platform/db.h"
@@ -16,6 +17,8 @@ namespace lwb {
 
 // Gives the column def.name the definition def, in its place in the table.
 void ReplaceColumnDefinition(Database& db, const QString& table, const FieldDef& def);
+// The same for several columns of the table, in one rewrite of its text.
+void ReplaceColumnDefinitions(Database& db, const QString& table, const QList<FieldDef>& defs);
 
 // Appends the column def to the table; every stored row reads its default.  Unlike
 // Database::addField, SQLite does not check every stored row against the new column's

@@ -79,6 +79,17 @@ QString DefaultText(const QVariant& value) {
   }
 }
 
+// A Yes/No field cannot hold Null: the rows already in the table read No, which is their
+// default unless the field's own default is Yes.
+NewField FlagFill(const NewField& f) {
+  if (f.def.type != JetType::Boolean || f.fill != NewField::Fill::None) return f;
+  const QString w = f.def.defaultValue.trimmed().toLower();
+  bool number = false;
+  const double d = w.toDouble(&number);
+  const bool yes = w == u"yes" || w == u"true" || w == u"on" || (number && d != 0);
+  return yes ? NewField::with(f.def, false) : NewField::withDefault(f.def);
+}
+
 }  // namespace
 
 void AddFields(const QString& table, const QList<NewField>& fields) {
@@ -88,7 +99,8 @@ void AddFields(const QString& table, const QList<NewField>& fields) {
   QVariantList values;
   QList<DeferredFill> deferred;
   AllOrNothing([&] {
-    for (const NewField& f : fields) {
+    for (const NewField& given : fields) {
+      const NewField f = FlagFill(given);
       if (db.fieldExists(table, f.def.name)) continue;
       const bool none = f.fill == NewField::Fill::None && !f.def.defaultValue.trimmed().isEmpty();
       if (defer && (f.fill == NewField::Fill::Value || none)) {
@@ -177,6 +189,49 @@ void MakeDeferredFills() {
     }
   });
   Deferred().fills.clear();
+}
+
+void GiveYesNoFieldsDefaults() {
+  Database& db = Db();
+  // One look at the definitions of every table first: a field without a default whose
+  // declared type starts with B (BOOLEAN, or a type the survey below tells apart).
+  if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
+                                "WHERE t.type = 'table' AND c.dflt_value IS NULL AND upper(c.type) LIKE 'B%')"))
+           .toBool())
+    return;
+  struct Table {
+    QString name;
+    QList<FieldDef> withoutDefault;
+    QStringList flags;
+  };
+  QList<Table> tables;
+  bool needed = false;
+  for (const QString& name : db.tableNames()) {
+    Table table{name, {}, {}};
+    for (const FieldInfo& f : db.fields(name)) {
+      if (f.type != JetType::Boolean) continue;
+      table.flags << Quoted(f.name);
+      if (f.defaultValue.isNull()) table.withoutDefault << f.def();
+    }
+    needed = needed || !table.withoutDefault.isEmpty();
+    if (!table.flags.isEmpty()) tables << table;
+  }
+  // Every Yes/No field has its default once this has run: then there is nothing to do.
+  if (!needed) return;
+  AllOrNothing([&] {
+    for (const Table& table : tables) {
+      // The layer gives a Yes/No field without a default of its own the default No.
+      ReplaceColumnDefinitions(db, table.name, table.withoutDefault);
+      QStringList sets, nulls;
+      for (const QString& flag : table.flags) {
+        sets << QStringLiteral("%1 = coalesce(%1, 0)").arg(flag);
+        nulls << flag + QStringLiteral(" IS NULL");
+      }
+      // One pass over the table, writing only the rows that hold a Null.
+      db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(Quoted(table.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))));
+    }
+  });
 }
 
 FieldDef TextField(const QString& name, int size, bool allowZeroLength, const QString& defaultValue) {

@@ -33,7 +33,8 @@ class Markers {
 struct NewField {
   enum class Fill { None, Default, Value };
   FieldDef def;
-  Fill fill = Fill::None;   // None: they stay Null; Default: they read the default
+  Fill fill = Fill::None;   // None: they stay Null (No in a Yes/No field, which cannot
+                            // hold Null); Default: they read the default
   QVariant value;           // Value: this value
 
   static NewField none(FieldDef def) { return {std::move(def), Fill::None, {}}; }
@@ -148,6 +149,14 @@ void InOneTransaction(Work&& work) {
   if (kept)
     for (const auto& waiting : afterRun) waiting();
 }
+
+// Yes/No fields never hold Null and read No when a row is written without them.  A
+// database written while some of them had no default holds Nulls where a row was written
+// without them (and where an older step added one to the rows already there): such fields
+// get the default No, and every Null of every Yes/No field of the database becomes No, in
+// one transaction.  Nothing is done (nor read beyond the tables' definitions) when every
+// Yes/No field has a default.  Throws DbError.
+void GiveYesNoFieldsDefaults();
 
 // Field definitions as the steps write them.
 FieldDef TextField(const QString& name, int size, bool allowZeroLength,

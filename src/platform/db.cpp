@@ -558,16 +558,20 @@ void Database::addField(const QString& table, const FieldDef& def, bool fillExis
          QStringLiteral("A key field cannot be added to the existing table '%1'.").arg(tableName));
   const QString column = dbi::columnSql(def, false);
   const QString quotedTable = dbi::quoteIdent(tableName);
-  // SQLite shows the default in existing rows; the original engine leaves them Null.
+  // SQLite shows the default in existing rows; the original engine leaves them Null, or
+  // No in a Yes/No field, which cannot hold Null (and reads No unless its default is Yes).
+  const bool flag = def.type == JetType::Boolean;
   const bool clear =
       !fillExisting && !def.defaultValue.trimmed().isEmpty() &&
+      (!flag || dbi::defaultLiteral(def) != u"0") &&
       scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quotedTable)).toBool();
   d->transaction(Impl::Tx::Begin);
   try {
     d->run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quotedTable, column));
     d->schemaChanged();
     if (clear)
-      d->run(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(quotedTable, dbi::quoteIdent(def.name)));
+      d->run(QStringLiteral("UPDATE %1 SET %2 = %3")
+                 .arg(quotedTable, dbi::quoteIdent(def.name), flag ? QStringLiteral("0") : QStringLiteral("NULL")));
     d->transaction(Impl::Tx::Commit);
   } catch (...) {
     if (d->depth > 0) d->transaction(Impl::Tx::Rollback);

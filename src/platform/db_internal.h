@@ -55,6 +55,10 @@ QString quoteIdent(const QString& name);               // "name", inner quotes d
 // Column definition for CREATE TABLE and ADD COLUMN.  inlineKey: the column is the
 // table's only key column and carries its PRIMARY KEY clause.
 QString columnSql(const FieldDef& def, bool inlineKey);
+// The literal of the column's DEFAULT clause; empty when it has none.  A Yes/No field
+// always has one ("0" unless its own default is Yes).  InvalidArgument when the default
+// does not suit the field.
+QString defaultLiteral(const FieldDef& def);
 // A field as described by one row of pragma_table_info; soleIntegerKey: the column is
 // the INTEGER PRIMARY KEY that numbers the rows.
 FieldInfo fieldInfo(int ordinal, const QString& name, const QString& declaredType,

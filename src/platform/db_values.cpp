@@ -118,9 +118,13 @@ QString unquoteDefault(const QString& text, bool* quoted = nullptr) {
   return text;
 }
 
-// The DEFAULT literal for a schema's default expression; empty when there is none.
+}  // namespace
+
+// The DEFAULT literal for a schema's default expression; empty when there is none.  A
+// Yes/No field is never Null: without a default of its own it reads No.
 QString defaultLiteral(const FieldDef& def) {
   const QString text = def.defaultValue.trimmed();
+  if (def.type == JetType::Boolean && text.isEmpty() && !def.counter) return QStringLiteral("0");
   if (text.isEmpty() || def.counter) return {};
   const QString value = unquoteDefault(text);
   auto bad = [&]() {
@@ -165,6 +169,8 @@ QString defaultLiteral(const FieldDef& def) {
   }
   return {};
 }
+
+namespace {
 
 // The typed value of a DEFAULT clause as pragma_table_info reports it.
 QVariant defaultValueOf(JetType type, const QString& sql) {
@@ -368,7 +374,8 @@ std::optional<QDateTime> parseDateText(QStringView s) {
 }
 
 QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
-  if (value.isNull()) return {};
+  // A Yes/No field cannot hold Null: Null stores No.
+  if (value.isNull()) return field.type == JetType::Boolean ? QVariant(false) : QVariant();
   switch (field.type) {
     case JetType::Boolean: {
       if (value.typeId() == QMetaType::Bool) return value;

@@ -54,8 +54,9 @@ TEST_F(FieldChangeTest, RetypingKeepsEveryValue) {
       // Whole-number types round a fraction, as storing a value in them does.
       {lwb::Field("SalePrice", JetType::Double), {12.5, -2.5, QVariant()}, "4", JetType::Long,
        {13, -3, QVariant()}, QVariant()},
+      // A Yes/No field holds no Null, and reads No by default.
       {lwb::Field("SalePrice", JetType::Integer), {3, 0, QVariant()}, "1", JetType::Boolean,
-       {true, false, QVariant()}, QVariant()},
+       {true, false, false}, false},
       {lwb::Field("SalePrice", JetType::Long), {7, QVariant(), -1}, "10", JetType::Text,
        {"7", QVariant(), "-1"}, QVariant()},
   };

@@ -159,12 +159,12 @@ TEST_F(ReferenceTablesTest, DesignerColumnsMarkStoredThemesAsTheSellersOwn) {
 // What exists already stays as it is; only the missing objects are made, without a message.
 TEST_F(ReferenceTablesTest, ShippingCalculatorAddsOnlyTheMissingColumns) {
   db().addField("Items", lwb::Field("FlatRate", lwb::JetType::Boolean));
-  db().execute("UPDATE Items SET FlatRate = 0 WHERE ID = 1");
+  db().execute("UPDATE Items SET FlatRate = -1 WHERE ID = 1");
   lwb::AddShippingCalculatorFields();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
   // The seller's flat-rate choices stay; the new columns take their defaults.
   EXPECT_EQ(db().query("SELECT FlatRate, PackageSize, HandlingFee FROM Items ORDER BY ID"),
-            (QList<QVariantList>{{false, 1, 0.0}, {QVariant(), 1, 0.0}}));
+            (QList<QVariantList>{{true, 1, 0.0}, {false, 1, 0.0}}));
   EXPECT_EQ(db().fields("Items").size(), 10);
   const QString before = dump();
   lwb::AddShippingCalculatorFields();

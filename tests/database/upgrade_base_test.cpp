@@ -43,21 +43,23 @@ TEST_F(UpgradeBaseTest, OldRowsGetTheFillsAndKeepTheirValues) {
   start();
   EXPECT_EQ(messages(), QStringList());
 
-  // Field -> value of the old rows: the fill where the step has one, else Null.
+  // Field -> value of the old rows: the fill where the step has one, else Null; a Yes/No
+  // field holds No where nothing else was written into it.
   const QList<std::pair<const char*, QVariant>> fills = {
+      {"Active", false}, {"FeedbackComplete", false}, {"PayCondition", false}, {"GiftWrap", false},
       {"BuyerKivoID", ""}, {"FeedbackReceived", 0}, {"FlatRate", true}, {"PackageSize", 1},
       {"FundraAccepted", false}, {"FundraEmail", ""}, {"ScheduleDate", {}}, {"ListingType", 1},
-      {"XMLBlob", " "}, {"Charity", 0}, {"UseTBarImage", {}}, {"IpixOptions", 0},
-      {"kmGiftIconIndex", 0.0}, {"Bold", {}}, {"IncludeGallery", {}}, {"Quantity", 1},
+      {"XMLBlob", " "}, {"Charity", 0}, {"UseTBarImage", false}, {"IpixOptions", 0},
+      {"kmGiftIconIndex", 0.0}, {"Bold", false}, {"IncludeGallery", false}, {"Quantity", 1},
       {"SnapbuyPrice", 0.0}, {"IPShippingXFee", 0.0}, {"Group", {}}, {"GiftIcon", {}},
-      {"GalleryIndex", 0}, {"UseCounter", {}}, {"CounterStyle", "Green LED on Black"},
+      {"GalleryIndex", 0}, {"UseCounter", false}, {"CounterStyle", "Green LED on Black"},
       {"ImageLocation", "Left"}, {"Category2", {}}, {"CategoryNumber2", 0.0},
       {"Aux1Text20", "N/A"}, {"Aux2Text20", "N/A"}, {"Aux3Text20", "NA"}, {"Aux4Text20", {}},
-      {"Aux1Num", 0.0}, {"Aux1Boolean", {}}, {"Aux17Boolean", {}}, {"Aux6Text20", ""},
+      {"Aux1Num", 0.0}, {"Aux1Boolean", false}, {"Aux17Boolean", false}, {"Aux6Text20", ""},
       {"Aux12Text20", ""}, {"Aux3Num", 0.0}, {"Picture4Path", " "}, {"Picture6IPIXPath", " "},
-      {"UseIPIX", {}}, {"UseSlideshow", {}}, {"KPStatusID", 10}, {"StoreCategory", {}},
-      {"InsuranceOption", "Not Offered"}, {"TransactionID", {}}, {"SFFixedPrice", {}},
-      {"CheckLimitedWarranty", {}}, {"DepositType", {}}, {"UUID", ""}, {"GiftServices", {}},
+      {"UseIPIX", false}, {"UseSlideshow", false}, {"KPStatusID", 10}, {"StoreCategory", {}},
+      {"InsuranceOption", "Not Offered"}, {"TransactionID", {}}, {"SFFixedPrice", false},
+      {"CheckLimitedWarranty", false}, {"DepositType", {}}, {"UUID", ""}, {"GiftServices", false},
       {"StockPhoto", false}, {"XMLData", "<HVSW></HVSW>"}, {"PreWrittenSummary", false},
       {"AddItemXMLBlob", " "}, {"AddItemXMLBlob2", " "}, {"XMLBlob2", " "},
       {"ShippingDiscount", false}, {"SubTitle", ""}, {"ImmediatePay", false},

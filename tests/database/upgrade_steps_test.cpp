@@ -249,6 +249,61 @@ TEST_F(UpgradeStepsTest, UnsentStoreItemsBelowThirtyDaysGetThirty) {
   EXPECT_EQ(messages(), QStringList{message});
 }
 
+// A file written while Yes/No fields had no default holds Nulls where a row was written
+// without them (and, in fields with a default, where an older step added them to the
+// rows already there): the next start gives those fields the default No and turns every
+// Null of a Yes/No field into No, in the start's one transaction.
+TEST_F(UpgradeStepsTest, YesNoNullsOfAnOlderFileBecomeNoAtTheNextStart) {
+  openWhole();
+  // The definitions as the older program wrote them: some Yes/No fields without a default.
+  const int version = db().scalar("PRAGMA schema_version").toInt();
+  db().execute("PRAGMA writable_schema = ON");
+  for (const char* field : {"Active", "FeedbackComplete", "Aux1Boolean", "Children"})
+    db().execute(QStringLiteral("UPDATE sqlite_schema SET sql = replace(sql, '\"%1\" BOOLEAN DEFAULT 0', "
+                                "'\"%1\" BOOLEAN') WHERE type = 'table'").arg(field));
+  db().execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+  db().execute("PRAGMA writable_schema = OFF");
+  State().AppDatabase = Database::open(databasePath());
+  ASSERT_TRUE(db().field("Items", "Active")->defaultValue.isNull());
+  const qint64 imported = addListing({{"ShortDescription", "imported"}});
+  const qint64 running = addListing({{"Active", true}, {"CheckLimitedWarranty", QVariant()}, {"Bold", QVariant()}});
+  db().execute("INSERT INTO Categories (CatName, CatNumber, Parent) VALUES ('Fiction', 377, 267)");
+  ASSERT_TRUE(value(imported, "Active").isNull());
+
+  auto flagsAndNulls = [] {
+    QStringList defaultless;
+    int nulls = 0;
+    for (const QString& table : db().tableNames())
+      for (const FieldInfo& f : db().fields(table))
+        if (f.type == JetType::Boolean) {
+          if (f.defaultValue.isNull()) defaultless << table + "." + f.name;
+          nulls += db().scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" IS NULL").arg(table, f.name))
+                       .toInt();
+        }
+    return std::make_pair(defaultless, nulls);
+  };
+  // A start that is not kept keeps nothing of it either; the next start does it.
+  failStatements("COMMIT");
+  start();
+  Database::setFaultHook({});
+  EXPECT_TRUE(value(imported, "Active").isNull());
+  EXPECT_EQ(flagsAndNulls().first.size(), 4);
+
+  start();
+  EXPECT_EQ(flagsAndNulls(), std::make_pair(QStringList(), 0));
+  EXPECT_EQ(value(imported, "Active"), false);
+  EXPECT_EQ(value(running, "Active"), true);
+  EXPECT_EQ(value(running, "CheckLimitedWarranty"), false);
+  EXPECT_EQ(value(running, "Bold"), false);
+  EXPECT_EQ(db().query("SELECT ID FROM Items WHERE Active = 0"), (QList<QVariantList>{{imported}}));
+  EXPECT_EQ(db().query("SELECT ID FROM Items WHERE Active <> 0"), (QList<QVariantList>{{running}}));
+  // Rows written without them read the default.
+  EXPECT_EQ(value(addListing({}), "Active"), false);
+  EXPECT_EQ(db().field("Items", "CheckLimitedWarranty")->defaultValue, true);
+  EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(messages(), QStringList());
+}
+
 TEST_F(UpgradeStepsTest, ARowOfNullsAndOddValuesUpgradesWithoutAMessage) {
   openShipped();
   db().execute("INSERT INTO Items (ID) VALUES (1)");

@@ -157,6 +157,7 @@ TEST_F(ViewsTest, AViewThatCannotBeOpenedIsGivenUpOrReported) {
 
 TEST_F(ViewsTest, AnEmptyClosedViewFallsBackToAllListingsWithItsMessage) {
   const QList<qint64> ids = addListings(2);
+  State().AppDatabase->execute(QStringLiteral("UPDATE Items SET Active = -1"));
   lwb::frmItems& w = loadWindow();
   w.mnuClosed_Click();
   EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("0"));

@@ -188,9 +188,13 @@ TEST_F(RecordsetTest, AddedRowIsLastAndTheCurrentRowStays) {
   EXPECT_TRUE(rs->editing());
   EXPECT_EQ(rs->value("Qty"), QVariant(1));            // the buffer holds the defaults
   EXPECT_EQ(rs->value("XMLBlob"), QVariant(" "));
+  EXPECT_EQ(rs->value("Active"), QVariant(false));     // a Yes/No field reads No
   EXPECT_TRUE(rs->value("ID").isNull());
   rs->setValue("Title", "z");
+  rs->setValue("Active", QVariant());                  // and cannot hold Null
+  EXPECT_EQ(rs->value("Active"), QVariant(false));
   rs->Update();
+  EXPECT_EQ(db->scalar("SELECT Active FROM Items WHERE Title = 'z'"), QVariant(false));
   EXPECT_FALSE(rs->editing());
   EXPECT_EQ(rs->value("Title"), QVariant("b"));        // as before AddNew
   EXPECT_EQ(rs->RecordCount(), 3);

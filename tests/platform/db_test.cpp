@@ -185,16 +185,23 @@ TEST_F(DbTest, AddedFieldIsNullInOldRowsUnlessFilled) {
   db->execute("INSERT INTO Items (Title) VALUES ('a')");
   db->execute("INSERT INTO Items (Title) VALUES ('b')");
 
-  db->addField("Items", typed("Bold", JetType::Boolean, "No"));
   db->addField("Items", typed("Quantity", JetType::Integer, "1"), true);
   db->addField("Items", text("Aux2Text20", 20, "N/A"));
+  // A Yes/No field never holds Null: the rows already there read No, whatever its
+  // default; a new row written without it reads its default, No when it has none.
+  db->addField("Items", typed("Bold", JetType::Boolean, "No"));
+  db->addField("Items", typed("Hilite", JetType::Boolean, "Yes"));
+  db->addField("Items", typed("Private", JetType::Boolean));
   db->execute("INSERT INTO Items (Title) VALUES ('new')");
 
-  const QList<QVariantList> rows = db->query("SELECT Bold, Quantity, Aux2Text20 FROM Items ORDER BY ID");
-  const QList<QVariantList> expected = {
-      {QVariant(), 1, QVariant()}, {QVariant(), 1, QVariant()}, {false, 1, "N/A"}};
+  const QList<QVariantList> rows =
+      db->query("SELECT Quantity, Aux2Text20, Bold, Hilite, Private FROM Items ORDER BY ID");
+  const QList<QVariantList> expected = {{1, QVariant(), false, false, false},
+                                        {1, QVariant(), false, false, false},
+                                        {1, "N/A", false, true, false}};
   EXPECT_EQ(rows, expected);
-  EXPECT_TRUE(rows[0][0].isNull());
+  EXPECT_TRUE(rows[0][1].isNull());
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM Items WHERE Bold IS NULL OR Hilite IS NULL OR Private IS NULL"), 0);
 
   // A table without rows needs no clearing; its new rows take the default.
   db->createTable("Empty", {counter()});
@@ -204,7 +211,7 @@ TEST_F(DbTest, AddedFieldIsNullInOldRowsUnlessFilled) {
 
   EXPECT_DB_ERROR(db->addField("Items", text("TITLE", 10)), DbErrorKind::DuplicateField);
   EXPECT_DB_ERROR(db->addField("Nowhere", text("X", 10)), DbErrorKind::NotInCollection);
-  EXPECT_EQ(db->fields("Items").back().name, "Aux2Text20");
+  EXPECT_EQ(db->fields("Items").back().name, "Private");
 }
 
 TEST_F(DbTest, DropFieldRefusesMissingAndIndexedFields) {
@@ -490,7 +497,7 @@ TEST_F(DbTest, FaultInTheMiddleOfASchemaTransactionLeavesNothing) {
   // The hook saw the layer's own statements too.
   EXPECT_TRUE(seen.contains("BEGIN"));
   EXPECT_TRUE(seen.filter("CREATE TABLE \"ShippingRates\"").size() == 1);
-  EXPECT_TRUE(seen.filter("UPDATE \"Items\" SET \"FlatRate\" = NULL").size() == 1);
+  EXPECT_TRUE(seen.filter("UPDATE \"Items\" SET \"FlatRate\" = 0").size() == 1);
 }
 
 // ---- files ---------------------------------------------------------------------------------

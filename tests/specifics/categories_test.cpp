@@ -147,7 +147,7 @@ TEST_F(CategoriesTest, TheFirstAccountSetUpGoesWithTheRequests) {
     if (c.sent.isEmpty()) {
       EXPECT_EQ(calls.size(), before);
       EXPECT_EQ(failure, "No Kivo account is set up.");
-      EXPECT_EQ(tree(), QStringList{"Old|1|0|Null"});
+      EXPECT_EQ(tree(), QStringList{"Old|1|0|false"});
       EXPECT_TRUE(logText().contains("The categories were not downloaded: No Kivo account is set up."));
     } else {
       ASSERT_GT(calls.size(), before);
@@ -200,7 +200,7 @@ TEST_F(CategoriesTest, AFailedPassKeepsTheTreeAndItsStamp) {
     }
     lwb::DownloadCategories(true);
     EXPECT_EQ(market->calls("GetCategories").size() - before, size_t(c.calls));
-    EXPECT_EQ(tree(), QStringList{"Old|1|0|Null"});
+    EXPECT_EQ(tree(), QStringList{"Old|1|0|false"});
     EXPECT_EQ(stamp(), "old stamp");
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.startsWith("The following error occurred while getting the categories.\n"))
@@ -297,7 +297,7 @@ TEST_F(CategoriesTest, RefreshGoesOnAfterAFailedDownloadAndKeepsTheTree) {
   market->failNext("GetCategories", FakeMarketplace::Answer::error(10007, 1));
   lwb::RefreshCategoriesAndSpecifics();
   EXPECT_EQ(boxes().size(), 1);
-  EXPECT_EQ(tree(), QStringList{"Old|1|0|Null"});
+  EXPECT_EQ(tree(), QStringList{"Old|1|0|false"});
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM AttributeTypes").toInt(), 5);
   for (const char* call : {"GetAttributesCS", "GetAttributesXSL", "GetCategory2CS"})
     EXPECT_EQ(market->calls(call).size(), 1u) << call;
