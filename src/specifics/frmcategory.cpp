@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "controls/category/members.h"
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
@@ -84,7 +85,7 @@ frmCategory::frmCategory(QWidget* parent) : QDialog(parent) {
     return l;
   };
   const auto list = [this](const char* name, QRect place) {
-    auto* l = new QListWidget(this);
+    auto* l = new ListBox(this);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     l->viewport()->installEventFilter(this);
@@ -122,15 +123,16 @@ frmCategory::frmCategory(QWidget* parent) : QDialog(parent) {
   connect(mnuDelete, &QAction::triggered, this, &frmCategory::mnuDelete_Click);
   connect(mnuClearAll, &QAction::triggered, this, &frmCategory::mnuClearAll_Click);
   // A choice in a list picks its entry, whether made by mouse or keyboard; so does a
-  // click on the entry that was chosen already.
+  // click on the entry that was chosen already.  The focus alone (the window showing
+  // again) chooses nothing.
   connect(lstSearch, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) lstSearch_Click();
+    if (row >= 0 && !lstSearch->takingFocus()) lstSearch_Click();
   });
   connect(lstSearch, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (lstSearch->row(item) == rowAtPress_) lstSearch_Click();
   });
   connect(lstMRU, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) lstMRU_Click();
+    if (row >= 0 && !lstMRU->takingFocus()) lstMRU_Click();
   });
   connect(lstMRU, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (lstMRU->row(item) == rowAtPress_) lstMRU_Click();
@@ -168,11 +170,19 @@ void frmCategory::Form_Load() {
   const int width = int(SettingToNumber(setting("Screen", "CategoryWidth", QString::number(kDefaultWidth)), kDefaultWidth));
   resize(toPixels(width), toPixels(kSimpleHeight));
   miBaseWidth = width;
-  const int top = int(SettingToNumber(setting("Screen", "CategoryTop", QString()), y() * kTwipsPerPixel));
-  const int left = int(SettingToNumber(setting("Screen", "CategoryLeft", QString()), x() * kTwipsPerPixel));
-  move(toPixels(left), toPixels(top));
   if (SettingToNumber(setting("Options", "CategorySimple", QStringLiteral("1")), 1) == 1) resize(this->width(), toPixels(kSimpleHeight));
   else cmdAdvanced_Click();
+  // Where the window was last closed (the top left corner of its frame), kept on the
+  // screen; centred on the screen the first time.
+  // The frame's own size is known once the window shows: the place is made good then.
+  const QString top = setting("Screen", "CategoryTop", QString());
+  const QString left = setting("Screen", "CategoryLeft", QString());
+  centre_ = top.isEmpty() && left.isEmpty();
+  if (!centre_)
+    move(QPoint(toPixels(SettingToNumber(left, x() * kTwipsPerPixel)),
+                toPixels(SettingToNumber(top, y() * kTwipsPerPixel))));
+  placePending_ = true;
+  placeOnScreen();
   chkSave->setChecked(SettingToNumber(setting("Options", "CategorySave", QStringLiteral("1")), 1) != 0);
   // The controls fit the width now, not only once the window shows.
   layOut();
@@ -336,6 +346,16 @@ void frmCategory::UpdateImmediatePayOption(const QString& number, int target) {
       break;
     case ImmediatePay::Unchanged:
       break;
+  }
+}
+
+void frmCategory::placeOnScreen() { move(centre_ ? CentreOnScreen(*this) : PlaceOnScreen(*this, pos())); }
+
+void frmCategory::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placePending_) {
+    placePending_ = false;
+    placeOnScreen();
   }
 }
 

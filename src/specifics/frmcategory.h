@@ -11,6 +11,7 @@
 // recent-list switch are kept in the settings.
 #include <QDialog>
 
+#include "platform/listbox.h"
 #include "specifics/categorychoice.h"
 
 class QCheckBox;
@@ -44,11 +45,11 @@ class frmCategory : public QDialog {
   QPushButton* cmdCancel;
   QCheckBox* chkSave;
   QLabel* lblMRUMessage;
-  QListWidget* lstMRU;
+  ListBox* lstMRU;
   QLabel* lblSearch;
   QLineEdit* txtSearch;
   QPushButton* cmdGo;
-  QListWidget* lstSearch;
+  ListBox* lstSearch;
   QPushButton* cmdSimple;
   QPushButton* cmdCancel2;
   QMenu* mnuCategory;
@@ -73,6 +74,7 @@ class frmCategory : public QDialog {
   void lstMRU_RightClick(const QPoint& at);
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void done(int result) override;
@@ -83,6 +85,8 @@ class frmCategory : public QDialog {
   // Fits the controls to the window's width.
   void layOut();
   void Form_Unload();
+  // Centres the window on the screen, or keeps it whole there where it stands.
+  void placeOnScreen();
   void fillRecentList();
   void setAdvancedShown(bool shown);
   void chooseListEntry(QListWidget* list, bool record);
@@ -99,6 +103,8 @@ class frmCategory : public QDialog {
   CategoryEntry mstrListEntry;
   bool mblnRecentClickArmed = true;
   int rowAtPress_ = -1;
+  bool centre_ = false;         // no place stored: the window opens centred
+  bool placePending_ = false;   // placed again at the first showing, its frame known
 };
 
 // The editor's List button beside its first (0) or second category: the dialog on the

@@ -6,7 +6,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -142,6 +145,12 @@ class CategoryWindowTest : public CategoryDialogTest {
     ASSERT_EQ(found.size(), 1) << text.toStdString();
     list->setCurrentItem(found.first());
   }
+  // A click on the entry, as the seller makes it.
+  static void click(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+  }
   void setAdvanced(bool on) {
     lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("CategorySimple"),
                      on ? QStringLiteral("0") : QStringLiteral("1"));
@@ -171,6 +180,65 @@ TEST_F(CategoryWindowTest, APickInThePickerFillsTheFirstCategoryRecordsItAndClea
   EXPECT_EQ(field(id, "XMLBlob").toString(), "");
   EXPECT_EQ(field(id, "XMLData").toString(), "<HVSW/>");
   EXPECT_TRUE(field(id, "StockPhoto").toBool());
+}
+
+// The dialog opens again after each way of leaving it, for either category: a click on a
+// leaf of the picker, on a recent category, on a search hit, or Cancel.  Its lists take
+// the focus again when it shows; that alone chooses nothing.
+TEST_F(CategoryWindowTest, TheDialogOpensAgainAfterEveryWayOfLeavingIt) {
+  showListing({{"CategoryNumber", 3}});
+  setAdvanced(true);
+  const auto pickInPicker = [this] {
+    click(pickerList(0), QStringLiteral("Antiques->"));
+    click(pickerList(1), QStringLiteral("Maps 50% off"));
+  };
+  struct Way {
+    const char* what;
+    int target;
+    std::function<void()> leave;
+    QString chosen;   // the category number in the editor's box afterwards
+  };
+  const Way ways[] = {
+      {"picker", 0, pickInPicker, "11"},
+      {"picker again", 1, pickInPicker, "11"},
+      {"recent list", 0, [this] { click(dialog().lstMRU, QStringLiteral("Antiques:Maps 50% off")); }, "11"},
+      {"search", 1,
+       [this] {
+         dialog().txtSearch->setText(QStringLiteral("Picture"));
+         QTest::mouseClick(dialog().cmdGo, Qt::LeftButton);
+         click(dialog().lstSearch, QStringLiteral("Books:Children's Books:Picture Books"));
+       },
+       "211"},
+      {"cancel", 0, [this] { QTest::mouseClick(dialog().cmdCancel2, Qt::LeftButton); }, "11"},
+      {"after cancel", 0, [this] { click(pickerList(0), QStringLiteral("Tools")); }, "3"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    bool opened = false;
+    whenModalOf<lwb::frmCategory>(
+        [&](lwb::frmCategory&) {
+          opened = true;
+          QCoreApplication::processEvents();
+          EXPECT_TRUE(dialog().isVisible());
+          way.leave();
+        },
+        3000);
+    // A dialog that does not end (hidden, its wait still running) is ended, so that the
+    // test goes on.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "the dialog did not end";
+      dialog().show();
+      dialog().reject();
+    });
+    guard.start(8000);
+    lwb::ChooseCategory(*editor, way.target);
+    guard.stop();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ((way.target == 0 ? editor->txtCategoryNumber : editor->txtCategoryNumber2)->text(), way.chosen);
+  }
 }
 
 TEST_F(CategoryWindowTest, TheSecondCategoryFromTheRecentListKeepsItemSpecificsAndTheList) {
@@ -277,6 +345,39 @@ TEST_F(CategoryWindowTest, TheViewAndTheSizeAreKeptForTheNextOpening) {
   });
   lwb::ChooseCategory(*editor, 0);
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "CategorySimple"), "1");
+}
+
+// The first opening centres the dialog on the screen; each later one shows it where it was
+// last closed, kept whole on the screen.
+TEST_F(CategoryWindowTest, TheDialogOpensWhereItWasLastClosedOnTheScreen) {
+  showListing();
+  const auto openAndCancel = [this](const std::function<void(lwb::frmCategory&)>& look) {
+    whenModalOf<lwb::frmCategory>(
+        [&](lwb::frmCategory& window) {
+          look(window);
+          QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+        },
+        3000);
+    lwb::ChooseCategory(*editor, 0);
+    lwb::Unload<lwb::frmCategory>();
+    QCoreApplication::processEvents();
+  };
+  const auto setting = [](const char* key) { return lwb::GetSetting("Lotwise Basic", "Screen", key); };
+  openAndCancel([](lwb::frmCategory& window) {
+    const QRect room = window.screen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - room.center()).manhattanLength(), 2);
+    window.move(150, 120);
+  });
+  EXPECT_EQ(setting("CategoryLeft"), "2250");
+  EXPECT_EQ(setting("CategoryTop"), "1800");
+  openAndCancel([](lwb::frmCategory& window) { EXPECT_EQ(window.pos(), QPoint(150, 120)); });
+  // Left beyond the screen's right edge, top above it.
+  lwb::SaveSetting("Lotwise Basic", "Screen", "CategoryLeft", "150000");
+  lwb::SaveSetting("Lotwise Basic", "Screen", "CategoryTop", "-3000");
+  openAndCancel([](lwb::frmCategory& window) {
+    const QRect room = window.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window.frameGeometry())) << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  });
 }
 
 TEST_F(CategoryWindowTest, ATypedCategoryNumberShowsItsName) {

@@ -24,6 +24,7 @@
 #include "controls/category/picker_layout.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/listbox.h"
 
 namespace lwb::category {
 
@@ -77,16 +78,16 @@ class Categories : public QWidget, public HostedControl {
  public:
   explicit Categories(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < kLists; ++i) {
-      QListWidget* list = new QListWidget(this);
+      auto* list = new ListBox(this);
       list->setObjectName(QStringLiteral("lstCategory%1").arg(i));
       // Where the lists stand until the control is first laid out.
       places_[size_t(i)] = {240 + 300 * i, 120, 2115, 2010};
       list->setGeometry(toPixels(places_[size_t(i)].left), toPixels(120), toPixels(2115), toPixels(2010));
       list->setVisible(i < 4);
       // A choice runs the click handling, whether the seller or the code made it; so does
-      // a click on the entry that was chosen already.
-      connect(list, &QListWidget::currentRowChanged, this, [this, i](int row) {
-        if (row >= 0) lstCategory_Click(i);
+      // a click on the entry that was chosen already.  The focus alone chooses nothing.
+      connect(list, &QListWidget::currentRowChanged, this, [this, i, list](int row) {
+        if (row >= 0 && !list->takingFocus()) lstCategory_Click(i);
       });
       connect(list, &QListWidget::itemClicked, this, [this, i, list](QListWidgetItem* item) {
         if (list->row(item) == rowAtPress_[size_t(i)]) lstCategory_Click(i);
