@@ -342,7 +342,8 @@ class frmItems : public QMainWindow {
   bool activated_ = false;         // the first showing has run the activation
   bool unloaded_ = false;          // the close has run
   QPointer<QWidget> lastActive_;   // the program's window that was active last
-  std::optional<QRect> placement_; // outer frame to restore once the frame is known
+  bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows
+  bool outerHeight_ = false;        // the same for the height
   bool fitPagesWidth_ = false;     // the first size: wide enough for the editor's pages
 };
 

@@ -253,19 +253,24 @@ void frmItems::PlaceWindow() {
     setWindowState(windowState() | Qt::WindowMaximized);
     return;
   }
-  const QRect frame = frameGeometry();
-  const int height = int(SettingToNumber(setting("Options", "MainFormHeight"), kDefaultHeight));
+  const QString storedHeight = setting("Options", "MainFormHeight");
   const QString storedWidth = setting("Options", "MainFormWidth");
+  const QString storedLeft = setting("Options", "MainFormLeft");
+  const QString storedTop = setting("Options", "MainFormTop");
+  const int height = int(SettingToNumber(storedHeight, kDefaultHeight));
   const int width = int(SettingToNumber(storedWidth, kDefaultWidth));
-  const int left = int(SettingToNumber(setting("Options", "MainFormLeft"), frame.x()));
-  const int top = int(SettingToNumber(setting("Options", "MainFormTop"), frame.y()));
   if (height <= 0 || width <= 0) return;
-  // The measures are of the outer frame; the frame's own size is known once the window
-  // shows, and is taken off then.
+  // A stored size is the window's own size and a stored place the top left corner of its
+  // frame, as the close stores them, so that a start opens the window as the last one
+  // left it.  The design's measures, used without a stored size, are of the outer frame:
+  // the frame's own size is known once the window shows, and is taken off then.
   resize(width, height);
-  if (!setting("Options", "MainFormLeft").isEmpty() || !setting("Options", "MainFormTop").isEmpty())
-    move(left, top);
-  placement_ = QRect(left, top, width, height);
+  if (!storedLeft.isEmpty() || !storedTop.isEmpty()) {
+    const QPoint at = pos();
+    move(int(SettingToNumber(storedLeft, at.x())), int(SettingToNumber(storedTop, at.y())));
+  }
+  outerWidth_ = storedWidth.isEmpty();
+  outerHeight_ = storedHeight.isEmpty();
   fitPagesWidth_ = storedWidth.isEmpty();
 }
 
@@ -280,15 +285,17 @@ int frmItems::WidthMissingForPages() const {
 
 void frmItems::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (placement_) {
+  if (outerWidth_ || outerHeight_) {
     const QSize frame = frameGeometry().size() - geometry().size();
-    QSize size = frame.isEmpty() ? this->size() : placement_->size() - frame;
+    QSize size = this->size();
+    if (outerWidth_) size.rwidth() -= frame.width();
+    if (outerHeight_) size.rheight() -= frame.height();
     // The first start opens wide enough for the editor's pages, as far as the screen allows.
     if (fitPagesWidth_ && screen())
       size.setWidth(std::max(size.width(), std::min(width() + WidthMissingForPages(),
                                                     screen()->availableGeometry().width() - frame.width())));
     if (size != this->size()) resize(size);
-    placement_.reset();
+    outerWidth_ = outerHeight_ = fitPagesWidth_ = false;
   }
   if (!activated_) {
     activated_ = true;
@@ -446,12 +453,12 @@ void frmItems::Form_Unload() {
         saveSetting("Maint", "LastBackedUp", check.lastBackup.addDays(3).toString(Qt::ISODate));
     }
 
+    // The window's own size and its frame's top left corner: what the next start restores.
     if (!isMinimized()) {
-      const QRect frame = frameGeometry();
-      saveSetting("Options", "MainFormHeight", QString::number(frame.height()));
-      saveSetting("Options", "MainFormWidth", QString::number(frame.width()));
-      saveSetting("Options", "MainFormLeft", QString::number(frame.x()));
-      saveSetting("Options", "MainFormTop", QString::number(frame.y()));
+      saveSetting("Options", "MainFormHeight", QString::number(height()));
+      saveSetting("Options", "MainFormWidth", QString::number(width()));
+      saveSetting("Options", "MainFormLeft", QString::number(pos().x()));
+      saveSetting("Options", "MainFormTop", QString::number(pos().y()));
     }
   } catch (const std::exception& e) {
     ShowGeneralError(e, this);

@@ -161,9 +161,9 @@ void frmAttributes::cmdOK_Click() {
 
 void frmAttributes::Form_Unload() {
   if (isMinimized()) return;
-  const QRect g = geometry();
-  for (const auto& [key, value] : {std::pair{"ItemSpecificsLeft", g.x()}, std::pair{"ItemSpecificsTop", g.y()},
-                                   std::pair{"ItemSpecificsWidth", g.width()}, std::pair{"ItemSpecificsHeight", g.height()}})
+  // The frame's corner and the window's own size: what the next opening restores.
+  for (const auto& [key, value] : {std::pair{"ItemSpecificsLeft", x()}, std::pair{"ItemSpecificsTop", y()},
+                                   std::pair{"ItemSpecificsWidth", width()}, std::pair{"ItemSpecificsHeight", height()}})
     SaveSetting(State().SettingsAppName, QStringLiteral("Screen"), QLatin1String(key),
                 QString::number(value * kTwipsPerPixel));
 }

@@ -767,11 +767,26 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
   EXPECT_TRUE(lwb::CategoryServicesInstalled());
 
   // The first listing the main window made is completed by the next start's upgrade;
-  // from then on a start leaves the database as it found it.
+  // from then on a start leaves the database as it found it.  The main window opens as
+  // the last start left it: it neither grows nor moves.
   QByteArray before;
-  for (int start = 2; start <= 3; ++start) {
+  auto placement = [] {
+    QStringList measures;
+    for (const char* key : {"MainFormLeft", "MainFormTop", "MainFormWidth", "MainFormHeight"})
+      measures << GetSetting(kBase, "Options", key);
+    return measures.join(' ');
+  };
+  QString placed;
+  for (int start = 2; start <= 4; ++start) {
     SCOPED_TRACE(start);
-    lwb::Form<lwb::frmItems>().close();
+    lwb::frmItems& window = lwb::Form<lwb::frmItems>();
+    const QString opened = QStringList{QString::number(window.pos().x()), QString::number(window.pos().y()),
+                                      QString::number(window.width()), QString::number(window.height())}
+                              .join(' ');
+    if (!placed.isEmpty()) EXPECT_EQ(opened, placed);
+    window.close();
+    if (!placed.isEmpty()) EXPECT_EQ(placement(), placed);
+    placed = placement();
     nextStart();
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -782,7 +797,7 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     EXPECT_EQ(visibleWindows(), 1);
     State().AppDatabase->close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    if (start == 3) {
+    if (start >= 3) {
       EXPECT_TRUE(file.readAll() == before);
     }
   }

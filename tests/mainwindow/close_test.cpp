@@ -128,12 +128,13 @@ TEST_F(CloseTest, SavesTheListingAndThePlacementThenClosesTheDatabase) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.setGeometry(50, 60, 1000, 700);
   w.editor->txtShortDescription->setText(QStringLiteral("Saved at close"));
-  const QRect frame = w.frameGeometry();
+  const QPoint corner = w.frameGeometry().topLeft();
   w.close();
-  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormHeight")), QString::number(frame.height()));
-  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormWidth")), QString::number(frame.width()));
-  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormLeft")), QString::number(frame.x()));
-  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormTop")), QString::number(frame.y()));
+  // The window's own size and its frame's corner, as the next start restores them.
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormHeight")), QStringLiteral("700"));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormWidth")), QStringLiteral("1000"));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormLeft")), QString::number(corner.x()));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("MainFormTop")), QString::number(corner.y()));
   EXPECT_FALSE(State().ItemsRecordset);
   EXPECT_FALSE(State().ViewRecordset);
   EXPECT_FALSE(State().AppDatabase);

@@ -155,7 +155,9 @@ TEST_F(StartupTest, AStoredPlacementIsRestored) {
   lwb::frmItems& w = loadWindow();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  EXPECT_EQ(w.frameGeometry(), QRect(30, 40, 900, 600));
+  // The window's own size; the top left corner of its frame.
+  EXPECT_EQ(w.size(), QSize(900, 600));
+  EXPECT_EQ(w.pos(), QPoint(30, 40));
 }
 
 TEST_F(StartupTest, GlobalSettingsTakeTheirDefaultsAndReplaceTheOutdatedFeedbackPage) {

@@ -134,8 +134,10 @@ bool waitForEntry(QWidget* window) {
 TEST_F(ItemSpecificsWindowTest, CancelKeepsTheDefaultSelectionAndOkStoresTheAnswers) {
   const qint64 id = showListing({{"CategoryNumber", 377}});
   bool cancelled = false;
+  QList<QRect> places;   // where each opening shows the window: where the one before left it
   whenModal([&](QWidget* window) {
     ASSERT_TRUE(qobject_cast<lwb::frmAttributes*>(window));
+    places << QRect(window->pos(), window->size());
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(waitForEntry(window));
     QTest::keyClick(window, Qt::Key_Escape);
@@ -149,6 +151,7 @@ TEST_F(ItemSpecificsWindowTest, CancelKeepsTheDefaultSelectionAndOkStoresTheAnsw
   whenModal([&](QWidget* window) {
     auto* page = qobject_cast<lwb::frmAttributes*>(window);
     ASSERT_TRUE(page);
+    places << QRect(window->pos(), window->size());
     ASSERT_TRUE(waitForEntry(window));
     js(window, QStringLiteral("document.getElementById('t20').value = \"Oak & O'Neil\"; true"));
     QTest::mouseClick(page->cmdOK, Qt::LeftButton);
@@ -162,12 +165,16 @@ TEST_F(ItemSpecificsWindowTest, CancelKeepsTheDefaultSelectionAndOkStoresTheAnsw
   // The answer stored shows again.
   QString shown;
   whenModal([&](QWidget* window) {
+    places << QRect(window->pos(), window->size());
     ASSERT_TRUE(waitForEntry(window));
     shown = js(window, QStringLiteral("document.getElementById('t20').value")).toString();
     QTest::mouseClick(qobject_cast<lwb::frmAttributes*>(window)->cmdCancel, Qt::LeftButton);
   });
   lwb::EditItemSpecifics(*editor, 0);
   EXPECT_EQ(shown, "Oak & O'Neil");
+  ASSERT_EQ(places.size(), 3);
+  EXPECT_EQ(places[1], places[0]);
+  EXPECT_EQ(places[2], places[0]);
 }
 #endif
 
