@@ -53,11 +53,13 @@
 #include "imports/categorynames.h"
 #include "imports/frmfirstrunimport.h"
 #include "imports/frmimportkivo.h"
+#include "imports/frmimportql.h"
 #include "imports/importhost.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
+#include "mainwindow/listingsgrid.h"
 #include "mainwindow/standins.h"
 #include "marketplace/neighbours.h"
 #include "options/frmoptions.h"
@@ -387,16 +389,22 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(editor.txtCategory->text(), "Antiques:Lamps");
 
   // ---- The second category's windows, through the editor's buttons: More for a vehicle
-  // category (the attribute window), List (the category dialog, Books > Fiction), then
-  // More again (the item-specifics page of that category).
+  // category (the attribute window), List (the category dialog: Books > Fiction clicked),
+  // List again (the dialog opens again, left by Cancel), then More again (the
+  // item-specifics page of that category).
   QStringList windowsSeen;
   onModal = [&windowsSeen](QWidget* modal) {
     if (auto* categories = qobject_cast<lwb::frmCategory*>(modal)) {
       windowsSeen << "frmCategory";
+      if (windowsSeen.count("frmCategory") > 1) {
+        QTest::mouseClick(categories->cmdCancel, Qt::LeftButton);
+        return;
+      }
       for (const auto& [level, text] : {std::pair{0, "Books->"}, std::pair{1, "Fiction"}}) {
         auto* list = categories->ctgMain->findChild<QListWidget*>(QStringLiteral("lstCategory%1").arg(level));
         const QList<QListWidgetItem*> found = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (!found.isEmpty()) list->setCurrentItem(found.first());
+        if (!found.isEmpty())
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
       }
     } else if (auto* vehicle = qobject_cast<lwb::frmAdditionalAttributes*>(modal)) {
       windowsSeen << "frmAdditionalAttributes";
@@ -413,6 +421,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   editor.cmdCategory[1]->click();
   EXPECT_EQ(editor.txtCategoryNumber2->text(), "377");
   EXPECT_EQ(editor.txtCategory2->text(), "Books:Fiction");
+  editor.cmdCategory[1]->click();
+  EXPECT_EQ(editor.txtCategoryNumber2->text(), "377");
   editor.cmdMore[1]->click();
   onModal = {};
   EXPECT_EQ(db().scalar("SELECT XMLBlob2 FROM Items WHERE ID = ?", {id}).toString(),
@@ -420,12 +430,12 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
 #ifdef LWB_SANITIZE
   // The sanitizers stop the browser engine: the item-specifics page cannot show, and the
   // program says why and goes on.
-  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory"}));
+  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmCategory"}));
   ASSERT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
   EXPECT_TRUE(boxes().first().contains("The item specifics page cannot be shown")) << boxes().first().toStdString();
   lwb::DialogService::instance().clear();
 #else
-  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmAttributes"}));
+  EXPECT_EQ(windowsSeen, (QStringList{"frmAdditionalAttributes", "frmCategory", "frmCategory", "frmAttributes"}));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 #endif
   editor.txtMinBid->clear();
@@ -758,6 +768,43 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   ASSERT_TRUE(sent.loadXml(QByteArray::fromStdString(listed.body)));
   EXPECT_EQ(sent.selectSingleNode("//ProductInfo").attribute("id"), "P77");
   EXPECT_EQ(sent.selectSingleNode("//AttributeSet").attribute("id"), "1785");
+
+  // ---- File > Import from Fleetlot CSV file, without a backup first: three listings.
+  // Each listing made by an import or an offer is in the view that its Active value
+  // names (Open for a running listing, Closed for the others).
+  const QString exported = fixturePath("app/fleetlot.csv");
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+  onModal = [&exported](QWidget* modal) {
+    if (auto* import = qobject_cast<lwb::frmImportQL*>(modal)) {
+      import->txtOldDb->setText(exported);
+      QTest::mouseClick(import->cmdImport, Qt::LeftButton);
+    }
+  };
+  again.mnuFileImportQL->trigger();
+  settle();
+  onModal = {};
+  EXPECT_EQ(boxes().filter("3 Items were imported.").size(), 1) << boxes().join('\n').toStdString();
+  QList<qint64> made;
+  for (const QVariantList& row :
+       db().query("SELECT ID FROM Items WHERE KivoID = '3100000001' OR ShortDescription IN "
+                  "('Pewter candlestick', 'Oak letter rack', 'Glass paperweight') ORDER BY ID"))
+    made << row[0].toLongLong();
+  ASSERT_EQ(made.size(), 4);
+  for (const qint64 listing : made) {
+    SCOPED_TRACE(listing);
+    const QVariant active = db().scalar("SELECT Active FROM Items WHERE ID = ?", {listing});
+    ASSERT_FALSE(active.isNull());
+    QAction* view = active.toBool() ? again.mnuOpen : again.mnuClosed;
+    view->trigger();
+    settle();
+    EXPECT_TRUE(view->isChecked());
+    QList<qint64> shownKeys;
+    for (int row = 0; row < again.SSDBGridMV->Rows(); ++row) shownKeys << again.SSDBGridMV->bookmarkAt(row);
+    EXPECT_TRUE(shownKeys.contains(listing));
+  }
+  again.mnuAll->trigger();
+  settle();
   expectOnlyWindowsNotBuiltYetRecord();
   expectSystemSettingsUntouched();
 }
