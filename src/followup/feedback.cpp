@@ -40,7 +40,7 @@ void RefreshFeedback() {
     ShowFollowupStatus(QStringLiteral("Done getting feedback info."));
     QCoreApplication::processEvents();
     ReadEditorRecord();
-    if (FollowupHost* host = FollowupWindow()) host->reloadGrid();
+    if (MainWindowHost* host = HostWindow()) host->rereadGrid();
   };
   const auto failed = [&](const ApiResult& result) {
     result.report(QStringLiteral("Items3"),

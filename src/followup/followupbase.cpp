@@ -251,7 +251,7 @@ PageTransaction::~PageTransaction() {
 
 void ShowStatementError(const std::exception& failure) {
   const auto* db = dynamic_cast<const DbError*>(&failure);
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   ShowErrorBox(db ? db->number() : 0, QStringLiteral("Lotwise Basic"),
                db ? db->message() : QString::fromUtf8(failure.what()), host ? host->mainWindow() : nullptr);
 }

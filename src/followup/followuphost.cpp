@@ -8,11 +8,6 @@ namespace lwb {
 
 namespace {
 
-std::unique_ptr<FollowupHost>& host() {
-  static std::unique_ptr<FollowupHost> instance;
-  return instance;
-}
-
 int& holds() {
   static int count = 0;
   return count;
@@ -20,28 +15,24 @@ int& holds() {
 
 }  // namespace
 
-void SetFollowupHost(std::unique_ptr<FollowupHost> h) { host() = std::move(h); }
-
-FollowupHost* FollowupWindow() { return host().get(); }
-
 MarketplaceCommandsHold::MarketplaceCommandsHold() {
   if (holds()++ == 0)
-    if (FollowupHost* h = FollowupWindow()) h->setMarketplaceCommandsEnabled(false);
+    if (MainWindowHost* h = HostWindow()) h->setMarketplaceCommandsEnabled(false);
 }
 
 MarketplaceCommandsHold::~MarketplaceCommandsHold() {
   if (--holds() == 0)
-    if (FollowupHost* h = FollowupWindow()) h->setMarketplaceCommandsEnabled(true);
+    if (MainWindowHost* h = HostWindow()) h->setMarketplaceCommandsEnabled(true);
 }
 
 void ShowFollowupStatus(const QString& text) {
-  if (FollowupHost* h = FollowupWindow()) h->setStatusText(text);
+  if (MainWindowHost* h = HostWindow()) h->setStatusText(text);
 }
 
 QList<qint64> ListingsToWorkOn(bool onlyShownFromEditorPages) {
   const ListingEditor* editor = ListingEditor::instance();
   const qint64 shown = editor ? editor->txtID->text().toLongLong() : 0;
-  FollowupHost* h = FollowupWindow();
+  MainWindowHost* h = HostWindow();
   if (!h) return shown > 0 ? QList<qint64>{shown} : QList<qint64>{};
   if (onlyShownFromEditorPages && h->currentTab() != 0) {
     h->clearSelection();

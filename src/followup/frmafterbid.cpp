@@ -77,7 +77,7 @@ QString copyStatement() {
 }
 
 QWidget* mainWindow() {
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   return host ? host->mainWindow() : nullptr;
 }
 
@@ -303,7 +303,7 @@ void frmAfterbid::cmdSubmit_Click() {
                           : QStringLiteral("Afterbid Offer created with Listing #: ")) +
              lastItemId,
          vbOKOnly | vbInformation, QStringLiteral("Afterbid"), this);
-  if (FollowupHost* host = FollowupWindow()) host->reloadListings();
+  if (MainWindowHost* host = HostWindow()) host->reloadListings();
   close();
 }
 

@@ -106,7 +106,7 @@ void frmEndListing::reject() {
 void EndListings() {
   MarketplaceCommandsHold hold;
   if (!SaveEditorRecord()) return;
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   QWidget* main = host ? host->mainWindow() : nullptr;
   Recordset* items = State().ItemsRecordset.get();
   std::optional<qint64> shown;
@@ -190,7 +190,7 @@ void EndListings() {
     }
   }
   ReadEditorRecord();
-  if (host) host->reloadGrid();
+  if (host) host->rereadGrid();
 }
 
 }  // namespace lwb

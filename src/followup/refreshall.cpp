@@ -39,7 +39,7 @@ const QString kMarkName = QStringLiteral("DateLastGetSellerList");
 constexpr int kLastPage = 32767;
 
 QWidget* mainWindow() {
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   return host ? host->mainWindow() : nullptr;
 }
 
@@ -164,7 +164,7 @@ void ApplySellerListItem(const XmlNode& item, bool getMissing, bool& pageFailed)
 
 void RefreshAll(qint32& pastDays, bool getMissing) {
   SharedState& s = State();
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   if (TrimBlanks(s.SellerUserId).isEmpty()) {
     MsgBox(LoadResString(1504), vbOKOnly | vbExclamation, LoadResString(163), mainWindow());
     if (host) host->showAccountSettings();
@@ -266,7 +266,7 @@ void RefreshAll(qint32& pastDays, bool getMissing) {
              QStringLiteral(" listings since ") + GeneralDateText(FromKivoTime(ParseKivoTime(startGmt))) + kCrLf +
              QStringLiteral("Listings Refreshed: ") + QString::number(listed),
          vbOKOnly, QString(), mainWindow());
-  if (host) host->reloadGrid();
+  if (host) host->rereadGrid();
   ReadEditorRecord();
   if (answerTime.isValid()) RefreshAllCheckoutInfo(answerTime);
   ShowFollowupStatus(LoadResString(1516));

@@ -21,7 +21,7 @@ namespace lwb {
 void RefreshSelectedListings() {
   MarketplaceCommandsHold hold;
   if (!SaveEditorRecord()) return;
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   const QList<qint64> chosen = ListingsToWorkOn(true);
   bool anyFailed = false;
   QDateTime latest;
@@ -38,12 +38,12 @@ void RefreshSelectedListings() {
     RefreshListing(itemId, failed, latest);
     anyFailed = anyFailed || failed;
   }
-  if (host) host->reloadGrid();
+  if (host) host->rereadGrid();
   ReadEditorRecord();
   if (latest.isValid()) {
     RefreshAllCheckoutInfo(latest);
     ReadEditorRecord();
-    if (host) host->reloadGrid();
+    if (host) host->rereadGrid();
   }
   ShowFollowupStatus(QString());
   if (anyFailed)

@@ -28,7 +28,7 @@ std::optional<double> amount(const QVariant& value) {
 void ResendCheckoutDetails() {
   MarketplaceCommandsHold hold;
   SharedState& s = State();
-  FollowupHost* host = FollowupWindow();
+  MainWindowHost* host = HostWindow();
   QWidget* main = host ? host->mainWindow() : nullptr;
   if (!SaveEditorRecord()) return;
   ShowFollowupStatus(QStringLiteral("Resending checkout details..."));
@@ -95,7 +95,7 @@ void ResendCheckoutDetails() {
       ReadEditorRecord();
     }
   }
-  if (host) host->reloadGrid();
+  if (host) host->rereadGrid();
   ShowFollowupStatus(QStringLiteral("Done."));
   if (main) main->setEnabled(true);
 }

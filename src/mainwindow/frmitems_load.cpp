@@ -33,9 +33,9 @@
 #include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/gridlayout.h"
+#include "mainwindow/hostwiring.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
-#include "mainwindow/followupwiring.h"
 #include "mainwindow/optionswiring.h"
 #include "mainwindow/submissionwiring.h"
 #include "mainwindow/singleinstance.h"
@@ -128,8 +128,8 @@ void frmItems::Form_Load() {
   }
   SetMainWindowCloser([this] { close(); });
   InstallOptionsHost();
-  InstallSubmissionHost(*this);
-  InstallFollowupHost(*this);
+  InstallMainWindowHost(*this);
+  InstallSubmissionWindows();
   InstallAfterSaleHost(*this);
 
   // The store-category and checkout-status combos from their tables.

@@ -1,12 +1,10 @@
 #pragma once
-// The submission's hold on the main window: its grid, tab strip, status bar and enabled
-// state, as the submit, relist and queue steps use them.
+// The windows of other parts that the submission opens from the main window: the
+// picture transfer choice, and the FTP window of the theme editor's media upload.
 
 namespace lwb {
 
-class frmItems;
-
-// Registers the main window as the submission's host (replacing an earlier one).
-void InstallSubmissionHost(frmItems& window);
+// Registers the openers of those windows.
+void InstallSubmissionWindows();
 
 }  // namespace lwb

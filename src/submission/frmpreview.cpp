@@ -332,7 +332,7 @@ void frmPreview::cmdFeeBreakdown_Click() {
 }
 
 void frmPreview::PutGridBack() {
-  SubmissionHost* host = SubmissionWindow();
+  MainWindowHost* host = HostWindow();
   if (!host) return;
   host->rereadGrid();
   host->clearSelection();
@@ -365,7 +365,7 @@ void frmPreview::cmdYes_Click() {
         // The last listing went.
         datPreview->removeId(id);
         cmdYesToAll->setEnabled(false);
-        if (SubmissionHost* host = SubmissionWindow(); host && host->mainWindow()) host->mainWindow()->setEnabled(true);
+        if (MainWindowHost* host = HostWindow(); host && host->mainWindow()) host->mainWindow()->setEnabled(true);
         done(QDialog::Accepted);
       } else {
         txtRecordCount->setText(QString::number(count - 1));

@@ -14,21 +14,12 @@ namespace lwb {
 
 namespace {
 
-std::unique_ptr<SubmissionHost>& host() {
-  static std::unique_ptr<SubmissionHost> instance;
-  return instance;
-}
-
 QStringList& recorded() {
   static QStringList names;
   return names;
 }
 
 }  // namespace
-
-void SetSubmissionHost(std::unique_ptr<SubmissionHost> h) { host() = std::move(h); }
-
-SubmissionHost* SubmissionWindow() { return host().get(); }
 
 SubmissionWindows& SubmissionOpeners() {
   static SubmissionWindows openers;
@@ -55,7 +46,7 @@ void ClearRecordedSubmissionWindows() { recorded().clear(); }
 
 QList<qint64> ChosenListings() {
   QList<qint64> chosen;
-  if (SubmissionHost* host = SubmissionWindow()) {
+  if (MainWindowHost* host = HostWindow()) {
     chosen = host->selectedListings();
     if (chosen.isEmpty()) {
       if (const std::optional<qint64> current = host->currentListing()) {

@@ -1,43 +1,14 @@
 #pragma once
-// What the submission uses of the main window: its listings grid, its tab strip, its
-// status bar and its enabled state.  The main window registers its implementation when it
-// loads; without one the submission works on the editor alone (no grid selection, no
-// status text).
+// The submission's use of the main window (MainWindowHost, registered by the main
+// window) and of the windows of other parts that it opens.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-#include <optional>
 
-class QWidget;
+#include "core/mainwindowhost.h"
 
 namespace lwb {
-
-class SubmissionHost {
- public:
-  virtual ~SubmissionHost() = default;
-  // The main window: owner of the boxes, disabled while a submission runs.
-  virtual QWidget* mainWindow() = 0;
-  // The first panel of the main window's status bar.
-  virtual void setStatusText(const QString& text) = 0;
-  // The listings grid: the IDs of the selected rows (top to bottom), the current row's
-  // ID, and changes to both; rows are re-read from the grid's recordset.
-  virtual QList<qint64> selectedListings() = 0;
-  virtual std::optional<qint64> currentListing() = 0;
-  virtual void selectListing(qint64 id) = 0;
-  virtual void clearSelection() = 0;
-  virtual void setCurrentListing(qint64 id) = 0;
-  virtual void rereadGrid() = 0;
-  virtual void setGridRedraw(bool on) = 0;
-  // The tab the main window shows: 0 the grid, 1 the page with the title box.
-  virtual int currentTab() = 0;
-  virtual void focusTitle() = 0;
-};
-
-void SetSubmissionHost(std::unique_ptr<SubmissionHost> host);
-// The registered host; null when none is.
-SubmissionHost* SubmissionWindow();
 
 // Windows of other parts that the submission opens.  Their owners register an opener;
 // until one does, the opening is only recorded.

@@ -202,7 +202,7 @@ CheckRun RunSubmissionCheck(const QList<qint64>& chosen, bool relist) {
         break;
       case CheckOutcome::Stopped:
       case CheckOutcome::BlankId: {
-        SubmissionHost* host = SubmissionWindow();
+        MainWindowHost* host = HostWindow();
         QWidget* owner = host ? host->mainWindow() : nullptr;
         if (outcome.kind == CheckOutcome::Stopped) {
           LogError(outcome.text, QString());
@@ -235,7 +235,7 @@ namespace {
 
 void SubmitSelectedListings(bool relist) {
   SharedState& s = State();
-  SubmissionHost* host = SubmissionWindow();
+  MainWindowHost* host = HostWindow();
   QWidget* main = host ? host->mainWindow() : nullptr;
   std::optional<WaitCursor> hourglass;
   hourglass.emplace();
@@ -282,7 +282,7 @@ void SubmitSelectedListings(bool relist) {
 
 void SubmitListings(bool relist) {
   State().RelistMode = relist;
-  SubmissionHost* host = SubmissionWindow();
+  MainWindowHost* host = HostWindow();
   ListingEditor* editor = ListingEditor::instance();
   if (editor) {
     try {

@@ -17,7 +17,7 @@ namespace lwb {
 
 void ManageWebPictures() {
   SharedState& s = State();
-  SubmissionHost* host = SubmissionWindow();
+  MainWindowHost* host = HostWindow();
   QWidget* owner = host ? host->mainWindow() : nullptr;
   ListingEditor* editor = ListingEditor::instance();
   try {

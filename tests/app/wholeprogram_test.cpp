@@ -38,6 +38,7 @@
 
 #include "app/startup.h"
 #include "core/forms.h"
+#include "core/mainwindowhost.h"
 #include "core/reminder.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
@@ -277,7 +278,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
     if (!lwb::HandoffWindows().openFtpWindow) names << "HandoffWindows().openFtpWindow";
     if (!lwb::HandoffWindows().openOptionsWindow) names << "HandoffWindows().openOptionsWindow";
     if (!lwb::SubmissionOpeners().showUploadChoice) names << "SubmissionOpeners().showUploadChoice";
-    if (!lwb::SubmissionWindow()) names << "SubmissionWindow()";
+    if (!lwb::HostWindow()) names << "HostWindow()";
     if (!lwb::CategoryServicesInstalled()) names << "CategoryServices";
     const lwb::MarketplaceNeighbours& market = lwb::Neighbours();
     if (!market.mainStatus) names << "Neighbours().mainStatus";

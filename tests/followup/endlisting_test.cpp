@@ -111,7 +111,7 @@ TEST_F(EndListingTest, EachChosenListingAndItsFailures) {
   EXPECT_TRUE(logText().contains("ending your listing."));
   EXPECT_TRUE(logText().contains("The following error occurred while attempting to get the listing info for item: 110000000005"));
   EXPECT_EQ(editor.txtID->text().toLongLong(), shown);
-  EXPECT_GE(mainWindow->gridReloads, 1);
+  EXPECT_GE(mainWindow->gridRereads, 1);
 }
 
 // An EndItem answer without the end time the marketplace gives, or one about another

@@ -45,14 +45,14 @@ void FollowupTest::SetUp() {
   market = std::make_unique<FakeMarketplace>();
   market->connectProgram();
   seller.serve(*market);
-  auto host = std::make_unique<FakeFollowupWindow>();
+  auto host = std::make_unique<FakeMainWindow>();
   mainWindow = host.get();
-  lwb::SetFollowupHost(std::move(host));
+  lwb::SetMainWindowHost(std::move(host));
 }
 
 void FollowupTest::TearDown() {
   EXPECT_EQ(seller.refusals(), std::vector<std::string>()) << "requests the marketplace refused";
-  lwb::SetFollowupHost(nullptr);
+  lwb::SetMainWindowHost(nullptr);
   lwb::SetFollowupClock({});
   market.reset();
   EditorFixture::TearDown();

@@ -15,37 +15,11 @@
 #include "editor/editor_fixture.h"
 #include "followup/followuphost.h"
 #include "platform/dialogs.h"
+#include "support/fake_main_window.h"
 #include "support/fake_marketplace.h"
 #include "support/fake_seller.h"
 
 namespace lwbtest {
-
-// The main window as the follow-up commands see it.
-struct FakeFollowupWindow : lwb::FollowupHost {
-  QWidget window;
-  QStringList statusTexts;
-  QList<qint64> selected;
-  std::optional<qint64> current;
-  int tab = 0;
-  int gridReloads = 0;
-  int listingReloads = 0;
-  int accountSettingsShown = 0;
-  QList<bool> commandsEnabled;   // every change of the marketplace commands
-
-  QWidget* mainWindow() override { return &window; }
-  void setStatusText(const QString& text) override { statusTexts << text; }
-  QList<qint64> selectedListings() override { return selected; }
-  std::optional<qint64> currentListing() override { return current; }
-  void selectListing(qint64 id) override {
-    if (!selected.contains(id)) selected << id;
-  }
-  void clearSelection() override { selected.clear(); }
-  void reloadGrid() override { ++gridReloads; }
-  int currentTab() override { return tab; }
-  void setMarketplaceCommandsEnabled(bool enabled) override { commandsEnabled << enabled; }
-  void reloadListings() override { ++listingReloads; }
-  void showAccountSettings() override { ++accountSettingsShown; }
-};
 
 // A bid of that user (e-mail user@example.com), a sale to that buyer modified the day
 // before, and a listing that ended an hour ago.
@@ -91,7 +65,7 @@ class FollowupTest : public EditorFixture {
 
   std::unique_ptr<FakeMarketplace> market;
   FakeSeller seller;
-  FakeFollowupWindow* mainWindow = nullptr;   // owned by the follow-up host registration
+  FakeMainWindow* mainWindow = nullptr;   // owned by the main window registration
 };
 
 }  // namespace lwbtest

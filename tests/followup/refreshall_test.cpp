@@ -235,7 +235,7 @@ TEST_F(RefreshAllTest, PagesAreAppliedAndCountedAndTheMarkMoves) {
   ASSERT_EQ(market->calls("GetSellerTransactions").size(), 1u);
   EXPECT_EQ(market->calls("GetSellerTransactions")[0].element("LastModifiedTo"), "2026-03-10 15:00:00");
   EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
-  EXPECT_GE(mainWindow->gridReloads, 1);
+  EXPECT_GE(mainWindow->gridRereads, 1);
 }
 
 TEST_F(RefreshAllTest, AFailingPageLeavesTheMarkSoTheWindowIsAskedAgain) {

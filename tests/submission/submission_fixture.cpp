@@ -63,7 +63,7 @@ void SubmissionTest::SetUp() {
   addCategory(1234, 0);
   auto host = std::make_unique<FakeMainWindow>();
   mainWindow = host.get();
-  lwb::SetSubmissionHost(std::move(host));
+  lwb::SetMainWindowHost(std::move(host));
   lwb::SubmissionOpeners().showOptions = [this](int page) { optionPages << page; };
   lwb::PreviewPanes() = [](QWidget* parent) { return new BlankPane(parent); };
   lwb::CriticalError() = false;
@@ -75,7 +75,7 @@ void SubmissionTest::TearDown() {
   lwb::Unload<lwb::frmPreview>();
   lwb::Unload<lwb::frmAdStudio>();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  lwb::SetSubmissionHost(nullptr);
+  lwb::SetMainWindowHost(nullptr);
   lwb::SubmissionOpeners() = {};
   lwb::PreviewPanes() = {};
   lwb::CatalogueProductConverter() = {};

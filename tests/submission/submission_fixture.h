@@ -13,35 +13,10 @@
 #include "editor/editor_fixture.h"
 #include "platform/dialogs.h"
 #include "submission/submissionhost.h"
+#include "support/fake_main_window.h"
 #include "support/fake_marketplace.h"
 
 namespace lwbtest {
-
-// The main window as the submission sees it.
-struct FakeMainWindow : lwb::SubmissionHost {
-  QWidget window;
-  QStringList statusTexts;
-  QList<qint64> selected;
-  std::optional<qint64> current;
-  int tab = 0;
-  int gridRereads = 0;
-  bool titleFocused = false;
-  bool enabledWhileChecking = true;
-
-  QWidget* mainWindow() override { return &window; }
-  void setStatusText(const QString& text) override { statusTexts << text; }
-  QList<qint64> selectedListings() override { return selected; }
-  std::optional<qint64> currentListing() override { return current; }
-  void selectListing(qint64 id) override {
-    if (!selected.contains(id)) selected << id;
-  }
-  void clearSelection() override { selected.clear(); }
-  void setCurrentListing(qint64 id) override { current = id; }
-  void rereadGrid() override { ++gridRereads; }
-  void setGridRedraw(bool) override {}
-  int currentTab() override { return tab; }
-  void focusTitle() override { titleFocused = true; }
-};
 
 class SubmissionTest : public EditorFixture {
  protected:
@@ -69,7 +44,7 @@ class SubmissionTest : public EditorFixture {
   static QList<lwb::ShownDialog> shownBoxes();
   // Settings pages asked for (-1: the page the dialog opens with).
   QList<int> optionPages;
-  FakeMainWindow* mainWindow = nullptr;   // owned by the submission
+  FakeMainWindow* mainWindow = nullptr;   // owned by the main window registration
 
  private:
   std::unique_ptr<FakeMarketplace> market_;
