@@ -21,6 +21,7 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/picturefile.h"
 #include "core/program.h"
 #include "core/reminder.h"
 #include "core/splash.h"
@@ -404,6 +405,15 @@ void registerBundledControls() {
   RegisterControlsIn(QStringLiteral(LWB_BUILD_CONTROLS_DIR));
 }
 
+// The picture formats that come with the program (its image-format plugins, PCX): those
+// in "plugins/imageformats" beside it (an installation), else those of the build folder
+// it was built in.  Pictures are read within the allocation limit of the largest one.
+void addBundledPictureFormats() {
+  QCoreApplication::addLibraryPath(QStringLiteral(LWB_BUILD_PLUGINS_DIR));
+  QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+  UsePictureAllocationLimit();
+}
+
 // The themes that come with the program (the theme "Default" among them) go into a new
 // program folder as the standard theme file, which the schema upgrade takes in.
 void placeStandardThemes(const QString& folder) {
@@ -450,6 +460,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   // A listing tied to a catalogue product is sent with the product.
   CatalogueProductConverter() = AddCatalogueProduct;
   registerBundledControls();
+  addBundledPictureFormats();
   RegisterBrowserEngineCheck();
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");

@@ -46,6 +46,7 @@
 #include "description/frmadstudio.h"
 #include "description/handoffs.h"
 #include "editor/listingeditor.h"
+#include "editor/picturethumbnail.h"
 #include "followup/frmafterbid.h"
 #include "followup/frmendlisting.h"
 #include "followup/frmcleanup.h"
@@ -83,6 +84,7 @@
 #include "support/fake_seller.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/pcx_files.h"
 
 namespace {
 
@@ -623,17 +625,25 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   if (lwb::IsLoaded<lwb::frmOptions>()) QTest::mouseClick(lwb::Form<lwb::frmOptions>().cmdOK, Qt::LeftButton);
   EXPECT_EQ(GetSetting(kBase, "Options", "HomePage"), "https://www.lotwise.example/");
 
-  // ---- A picture of the lamp: Browse on the details page takes it into the first slot,
-  // and Process on the Images page opens it in the Picture Studio, where it is turned a
-  // quarter and kept with OK: a JPEG copy beside the photo is the listing's picture now.
-  const QString photo = homePath() + "/photos/lamp.png";
+  // ---- A picture of the lamp, a PCX scan: Browse on the details page takes it into the
+  // first slot, whose thumbnail shows it, and Process on the Images page opens it in the
+  // Picture Studio, where it is turned a quarter and kept with OK: a JPEG copy beside the
+  // scan is the listing's picture now.
+  const QString photo = homePath() + "/photos/lamp.pcx";
   QDir().mkpath(homePath() + "/photos");
-  QImage(60, 40, QImage::Format_RGB32).save(photo);
+  {
+    QImage scan(60, 40, QImage::Format_RGB32);
+    scan.fill(QColor(180, 140, 60));
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lwbtest::PcxFile(scan, lwbtest::PcxLayout::TrueColour).file);
+  }
   lwb::DialogService::instance().clear();
   again.SSTab1->setCurrentIndex(1);
   lwb::DialogService::instance().queueFileName(photo);
   QTest::mouseClick(again.editor->cmdFind[0], Qt::LeftButton);
   EXPECT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), photo);
+  EXPECT_EQ(again.editor->ImageMan1[0]->file(), photo);
   lwb::DialogService::instance().clear();   // the file dialog
   onModal = [](QWidget* modal) {
     auto* studio = qobject_cast<lwb::frmProcessImage*>(modal);

@@ -21,6 +21,8 @@ QImage patternPicture(const QSize& size) {
 
 void PicturesFixture::SetUp() {
   EditorFixture::SetUp();
+  // The program's own picture formats (PCX), where the build leaves them.
+  QCoreApplication::addLibraryPath(QStringLiteral(LWB_BUILD_PLUGINS_DIR));
   lwb::CopyPlaceholderPictures(homePath());
   editor.clickImagePath = homePath() + QStringLiteral("/Click.jpg");
   editor.noImagePath = homePath() + QStringLiteral("/NoPic.jpg");

@@ -15,6 +15,7 @@
 #include "editor/picturethumbnail.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures_fixture.h"
+#include "support/pcx_files.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -208,6 +209,21 @@ TEST_F(SlotsTest, ProcessNeedsAPictureThatCanBeShown) {
   DialogService::instance().clear();
   pictureSlots->cmdProcess_Click(4);
   EXPECT_EQ(messages(), QStringList{noImage});
+}
+
+TEST_F(SlotsTest, PcxPicturesOfEveryLayoutShowInTheThumbnailAndThePreview) {
+  for (const PcxLayout layout : AllPcxLayouts()) {
+    SCOPED_TRACE(PcxLayoutName(layout));
+    const QString path =
+        writeFile(QStringLiteral("scan_%1.pcx").arg(PcxLayoutName(layout)), PcxFile(PcxTestPicture(), layout).file);
+    DialogService::instance().queueFileName(path);
+    pictureSlots->cmdFind_Click(1);
+    EXPECT_EQ(editor.txtPicturePath[1]->text(), path);
+    EXPECT_EQ(editor.ImageMan1[1]->file(), path);
+    EXPECT_FALSE(editor.ImageMan1[1]->pixmap().isNull());
+    EXPECT_EQ(editor.Image1->file(), path);
+  }
+  EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join('\n'));
 }
 
 TEST_F(SlotsTest, ProcessOpensTheStudioOnTheSlotAndShowsWhatItWroteBack) {

@@ -19,6 +19,7 @@
 #include "pictures/frmprocessimage.h"
 #include "pictures/pictureview.h"
 #include "pictures_fixture.h"
+#include "support/pcx_files.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -355,6 +356,24 @@ TEST_F(StudioTest, OtherFormatsAreEditedInAJpegCopy) {
     EXPECT_EQ(editor.txtPicturePath[0]->text(), copy);
   }
   EXPECT_EQ(fileBytes(home + QStringLiteral("/taken.jpg")), "the seller's other file");
+}
+
+TEST_F(StudioTest, PcxPicturesOfEveryLayoutAreEditedInAJpegCopy) {
+  for (const PcxLayout layout : AllPcxLayouts()) {
+    SCOPED_TRACE(PcxLayoutName(layout));
+    const PcxSample sample = PcxFile(PcxTestPicture(), layout);
+    const QString name = QStringLiteral("shots/scan_%1").arg(PcxLayoutName(layout));
+    const QString picture = writeFile(name + ".pcx", sample.file);
+    frmProcessImage& studio = open(picture);
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join('\n'));
+    EXPECT_EQ(studio.session().file(), homePath() + u'/' + name + ".jpg");
+    EXPECT_EQ(studio.session().working().convertToFormat(QImage::Format_RGB32), sample.shown);
+    EXPECT_EQ(studio.lblOrigWidth->text(), "37");
+    studio.cmdOK->click();
+    EXPECT_EQ(QImageReader(homePath() + u'/' + name + ".jpg").format(), "jpeg");
+    EXPECT_EQ(sizeOf(homePath() + u'/' + name + ".jpg"), QSize(37, 23));
+    EXPECT_EQ(fileBytes(picture), sample.file);
+  }
 }
 
 TEST_F(StudioTest, CancelPutsBackTheOriginalBytesAndOkKeepsTheEdits) {
