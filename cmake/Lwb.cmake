@@ -30,8 +30,11 @@ function(lwb_tests name)
   else()
     set(timeout 120)
   endif()
+  # Parameterised cases are named by their suite's name generator; the value's dump that
+  # GoogleTest lists beside the name stays out of the test's name.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${timeout})
 endfunction()
 

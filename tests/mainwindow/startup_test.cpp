@@ -114,7 +114,12 @@ TEST_P(FirstMailSettingTest, IsWrittenOnceFromTheSmtpHost) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstMailSettingTest,
                          ::testing::Values(MailCase{nullptr, "", "-1"}, MailCase{nullptr, "smtp.example", "0"},
-                                           MailCase{"1", "", "1"}));
+                                           MailCase{"1", "", "1"}),
+                         [](const ::testing::TestParamInfo<MailCase>& info) {
+                           const MailCase& c = info.param;
+                           return (c.stored ? "Stored" + std::string(c.stored) : std::string("Missing")) +
+                                  (*c.smtpHost ? "WithHost" : "WithoutHost");
+                         });
 
 // The editor tab to show: stored value -> tab shown and value kept.
 struct TabCase {
@@ -136,7 +141,10 @@ TEST_P(EditorTabTest, AboveThreeIsResetToDetails) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorTabTest,
                          ::testing::Values(TabCase{"5", 1, "1"}, TabCase{"4", 1, "1"}, TabCase{"3", 3, "3"},
-                                           TabCase{"0", 0, "0"}));
+                                           TabCase{"0", 0, "0"}),
+                         [](const ::testing::TestParamInfo<TabCase>& info) {
+                           return "Stored" + std::string(info.param.stored);
+                         });
 
 TEST_F(StartupTest, PlacementIsRestoredAndDefaultsWithoutAStoredOne) {
   addListings(1);
@@ -260,7 +268,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResendCheckoutTest,
                          ::testing::Values(ResendCase{true, "123", 2, 20, true}, ResendCase{true, "123", 2, 40, true},
                                            ResendCase{true, "123", 2, 10, false},
                                            ResendCase{true, "123", 2, 50, false},
-                                           ResendCase{false, "123", 2, 20, false}));
+                                           ResendCase{false, "123", 2, 20, false}),
+                         [](const ::testing::TestParamInfo<ResendCase>& info) {
+                           const ResendCase& c = info.param;
+                           return (c.payCondition ? "Terms" : "NoTerms") + std::string("Status") + std::to_string(c.status);
+                         });
 
 TEST_F(StartupTest, ReturningFromAnotherWindowOfTheProgramActivatesTheWindow) {
   addListings(1);
