@@ -64,17 +64,26 @@ TEST_F(RulesTest, EachRuleUnderTwoLocales) {
       {Rule("IntRangeValidationRule", Min("1") + Max("10")), "10.5", true, -1, {}, false},
       {Rule("IntRangeValidationRule", Min("1") + Max("10")), "0.5", true, -1, {between}, true},
       {Rule("IntRangeValidationRule", Min("1") + Max("10")), "10.6", true, -1, {between}, true},
-      {Rule("IntRangeValidationRule", Min("1") + Max("100000")), "40000", true, -1, {}, false},
+      // Whole numbers are 16 bits: a number outside -32768..32767 fails whatever the bounds.
+      {Rule("IntRangeValidationRule", Min("1") + Max("10")), "40000", true, -1, {between}, true},
+      {Rule("IntRangeValidationRule", Min("1") + Max("100000")), "32767.4", true, -1, {}, false},
+      {Rule("IntRangeValidationRule", Min("1") + Max("100000")), "32767.6", true, -1, {between32}, true},
+      {Rule("IntRangeValidationRule", Min("1") + Max("100000")), "40000", true, -1, {between32}, true},
       {Rule("IntRangeValidationRule", Min("1") + Max("100000")), "2147483648", true, -1, {between32}, true},
+      {Rule("IntRangeValidationRule", Min("ten") + Max("10")), "40000", true, -1,
+       {"Please enter a value between  ten and 10."}, true},
       {Rule("MaxDoubleValidationRule", Max("5")), "5", true, -1, {}, false},
       {Rule("MaxDoubleValidationRule", Max("5")), "5.01", true, -1, {"Please enter a value less than 5."}, true},
       {Rule("MaxDoubleValidationRule", Max("5")), "x", true, -1, {}, false},
       {Rule("MaxDoubleValidationRule", Max("10.50")), "11", true, -1, {"Please enter a value less than 10.50."}, true},
       {Rule("MinDoubleValidationRule", Min("0.5")), "0.4", true, -1, {"Please enter a value greater than 0.5."}, true},
-      {Rule("MaxIntValidationRule", Max("40000")), "40000.4", true, -1, {}, false},
-      {Rule("MaxIntValidationRule", Max("40000")), "40000.6", true, -1, {"Please enter a value less than 40000."}, true},
+      {Rule("MaxIntValidationRule", Max("30000")), "30000.4", true, -1, {}, false},
+      {Rule("MaxIntValidationRule", Max("30000")), "30000.6", true, -1, {"Please enter a value less than 30000."}, true},
+      {Rule("MaxIntValidationRule", Max("40000")), "40000", true, -1, {"Please enter a value less than 40000."}, true},
       {Rule("MinIntValidationRule", Min("0")), "-1", true, -1, {"Please enter a value greater than 0."}, true},
-      {Rule("MinIntValidationRule", Min("0")), "40000", true, -1, {}, false},
+      {Rule("MinIntValidationRule", Min("0")), "40000", true, -1, {"Please enter a value greater than 0."}, true},
+      {Rule("MinIntValidationRule", Min("-32768")), "-32768", true, -1, {}, false},
+      {Rule("MinIntValidationRule", Min("-32768")), "-32769", true, -1, {"Please enter a value greater than -32768."}, true},
       {Rule("MinIntValidationRule", Min("0")), "3e10", true, -1, {"Please enter a value greater than 0."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "1,000", false, -1, {"Please enter only numeric digits with no symbols."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "10.5", false, -1, {"Please enter only numeric digits with no symbols."}, true},
@@ -113,9 +122,11 @@ TEST_F(RulesTest, EachRuleUnderTwoLocales) {
       // A single value meets no count rule; a count meets no single-value rule.
       {Rule("MultiSelectMaxNumberValuesRule", Max("0")), "x", false, -1, {}, false},
       {Rule("RequiredRule"), "-", false, 0, {}, false},
-      // A bound that is missing or no number: the rule does not apply.
+      // A bound that is missing or no number (a whole number of 16 bits for the whole-number
+      // rules): the rule does not apply.
       {Rule("DoubleRangeValidationRule", Min("1")), "99", true, -1, {}, false},
       {Rule("MaxIntValidationRule", Max("ten")), "99", true, -1, {}, false},
+      {Rule("MaxIntValidationRule", Max("40000")), "99", true, -1, {}, false},
       {Rule("StringLengthRule"), "abcdef", false, -1, {}, false},
   };
   for (const char* name : {"en_US", "de_DE"}) {

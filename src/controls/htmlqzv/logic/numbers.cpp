@@ -26,12 +26,12 @@ std::optional<double> PlainNumber(const QString& text) {
   return finite(value, ok);
 }
 
-std::optional<qint32> WholeNumber(double value) {
+std::optional<qint16> WholeNumber(double value) {
   const double rounded = std::nearbyint(value);   // the default rounding: half to even
-  if (!(rounded >= std::numeric_limits<qint32>::min() &&
-        rounded <= std::numeric_limits<qint32>::max()))
+  if (!(rounded >= std::numeric_limits<qint16>::min() &&
+        rounded <= std::numeric_limits<qint16>::max()))
     return std::nullopt;
-  return static_cast<qint32>(rounded);
+  return static_cast<qint16>(rounded);
 }
 
 double LeadingNumber(const QString& text) {

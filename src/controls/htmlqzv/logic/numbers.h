@@ -13,9 +13,10 @@ namespace htmlqzv {
 std::optional<double> LocaleNumber(const QString& text, const QLocale& locale);
 // A number written by the marketplace: "." as the decimal point, no group separators.
 std::optional<double> PlainNumber(const QString& text);
-// The whole number the value rounds to, half to even (2.5 gives 2, 3.5 gives 4); nothing
-// when that does not fit 32 bits.
-std::optional<qint32> WholeNumber(double value);
+// The whole number the value rounds to, half to even (2.5 gives 2, 3.5 gives 4), as the
+// marketplace's whole-number rules read it: 16 bits, -32768 to 32767; nothing when it
+// does not fit.
+std::optional<qint16> WholeNumber(double value);
 // The number at the start of a text: a sign, digits, a fraction after ".", an exponent;
 // blanks are passed over and reading stops at any other character.  0 when there is none.
 double LeadingNumber(const QString& text);

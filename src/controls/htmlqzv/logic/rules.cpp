@@ -22,7 +22,7 @@ Verdict fail(const QString& message) { return {Verdict::Fail, message}; }
 struct Bound {
   QString text;
   std::optional<double> number;
-  std::optional<qint32> whole() const { return number ? WholeNumber(*number) : std::nullopt; }
+  std::optional<qint16> whole() const { return number ? WholeNumber(*number) : std::nullopt; }
 };
 
 Bound bound(const lwb::XmlNode& rule, const QString& name) {
@@ -74,10 +74,14 @@ Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QSt
                   QStringLiteral(" and ") + max.text + u'.');
     return {};
   }
+  // The whole-number rules check only a value that is a number; one that does not fit 16
+  // bits fails whatever the bounds.  A bound that is missing, or no whole number of 16
+  // bits where it is compared as one, leaves the rule out.
   if (name == u"IntRangeValidationRule") {
     const Bound min = bound(rule, QStringLiteral("Min")), max = bound(rule, QStringLiteral("Max"));
-    if (!min.whole() || !max.number || !number) return {};
-    const std::optional<qint32> whole = WholeNumber(*number);
+    if (!number) return {};
+    const std::optional<qint16> whole = WholeNumber(*number);
+    if (whole && (!min.whole() || !max.number)) return {};
     if (!whole || *whole < *min.whole() || *whole > *max.number)
       return fail(QStringLiteral("Please enter a value between  ") + min.text +
                   QStringLiteral(" and ") + max.text + u'.');
@@ -89,8 +93,8 @@ Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QSt
     if (!number) return {};
     if (name == u"MaxDoubleValidationRule")
       return max.number && *number > *max.number ? fail(message) : Verdict{};
-    if (!max.whole()) return {};
-    const std::optional<qint32> whole = WholeNumber(*number);
+    const std::optional<qint16> whole = WholeNumber(*number);
+    if (whole && !max.whole()) return {};
     return !whole || *whole > *max.whole() ? fail(message) : Verdict{};
   }
   if (name == u"MinDoubleValidationRule" || name == u"MinIntValidationRule") {
@@ -99,8 +103,8 @@ Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QSt
     if (!number) return {};
     if (name == u"MinDoubleValidationRule")
       return min.number && *number < *min.number ? fail(message) : Verdict{};
-    if (!min.whole()) return {};
-    const std::optional<qint32> whole = WholeNumber(*number);
+    const std::optional<qint16> whole = WholeNumber(*number);
+    if (whole && !min.whole()) return {};
     return !whole || *whole < *min.whole() ? fail(message) : Verdict{};
   }
   if (name == u"NumberSeparatorNotAllowedRule") {
