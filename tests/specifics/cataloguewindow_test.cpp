@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -31,10 +32,80 @@
 #include "support/fake_products.h"
 #include "windows_fixture.h"
 
+static void initCatalogueResources() { Q_INIT_RESOURCE(catalogue); }
+
 namespace lwbtest {
 namespace {
 
 using lwb::State;
+
+// The result page and the family page make a link of a product's details address only
+// when it is a web address: an address of another kind from the marketplace's data would
+// run or open in the page.  The titles are shown either way.
+TEST(CataloguePagesTest, OnlyWebAddressesBecomeLinks) {
+  initCatalogueResources();
+  const struct {
+    const char* address;
+    const char* link;   // the link made, or nullptr for none
+  } cases[] = {
+      {"https://products.example/1", "https://products.example/1"},
+      {"HTTP://products.example/2", "HTTP://products.example/2"},
+      {"  http://products.example/3 ", "http://products.example/3"},
+      {"javascript:alert(document.cookie)", nullptr},
+      {"  JavaScript:alert(1)", nullptr},
+      {"JAVASCRIPT://products.example/%0aalert(1)", nullptr},
+      {"data:text/html,<script>alert(1)</script>", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"http:alert(1)", nullptr},
+      {"products.example/4", nullptr},
+  };
+  QString products;
+  int n = 0;
+  for (const auto& c : cases)
+    products += QStringLiteral("<Product id=\"P%1\"><DetailsURL>%2</DetailsURL><Attributes><Attribute id=\"-1\">"
+                               "<Label>Title</Label><ValueList><Value><ValueLiteral>Title %1</ValueLiteral></Value>"
+                               "</ValueList></Attribute></Attributes></Product>")
+                    .arg(++n)
+                    .arg(QString::fromUtf8(c.address).toHtmlEscaped());
+  // One family of every product for the family page; a family of each for the result page.
+  QString families;
+  for (int i = 1; i <= n; ++i)
+    families += QStringLiteral("<ProductFamily productId=\"F%1\"><ProductChildren>").arg(i) +
+                products.section(QStringLiteral("<Product "), i, i, QString::SectionIncludeLeadingSep) +
+                QStringLiteral("</ProductChildren></ProductFamily>");
+  const auto answer = [](const QString& inner) {
+    lwb::XmlDocument doc;
+    EXPECT_TRUE(doc.loadXml(QStringLiteral("<Kivo><ProductSearchResults><SearchResponses><SearchResponse id=\"1\">"
+                                           "<AttributeSet>") + inner +
+                            QStringLiteral("</AttributeSet></SearchResponse></SearchResponses></ProductSearchResults></Kivo>")));
+    return doc;
+  };
+  const auto page = [](const lwb::XmlDocument& doc, const QString& resource, const QString& prodid) {
+    QFile file(QStringLiteral(":/specifics/catalogue/") + resource);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << resource.toStdString();
+    lwb::XmlDocument style;
+    EXPECT_TRUE(style.loadXml(QString::fromUtf8(file.readAll())));
+    if (!prodid.isEmpty()) style.selectSingleNode(QStringLiteral("/*/*[local-name()='param'][@name='prodid']")).setText(prodid);
+    QString error;
+    const QString html = lwb::XmlDocument::transform(doc, style, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return html;
+  };
+  const QString familyPage = QStringLiteral("<ProductFamily productId=\"F\"><ProductChildren>") + products +
+                             QStringLiteral("</ProductChildren></ProductFamily>");
+  for (const QString& html : {page(answer(families), QStringLiteral("results.xsl"), QString()),
+                              page(answer(familyPage), QStringLiteral("family.xsl"), QStringLiteral("F"))}) {
+    QStringList links, expected;
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+    for (auto m = href.globalMatch(html); m.hasNext();) links << m.next().captured(1);
+    for (const auto& c : cases)
+      if (c.link) expected << QString::fromUtf8(c.link);
+    EXPECT_EQ(links, expected) << html.toStdString();
+    for (int i = 1; i <= n; ++i) EXPECT_TRUE(html.contains(QStringLiteral("Title %1<").arg(i))) << i;
+    EXPECT_FALSE(html.contains(QStringLiteral("javascript:"), Qt::CaseInsensitive));
+    EXPECT_FALSE(html.contains(QStringLiteral("file:")));
+  }
+}
 
 // The entry page of the test: the hidden set id, then one text input per attribute of
 // the definitions' Characteristics (directly under the root, as an unwrapped selling

@@ -27,11 +27,29 @@
   </xsl:choose>
 </xsl:template>
 
+<!-- The title, as a link to the product's details where its address is a web address
+     (http or https, in any case, blanks around it left out); any other address
+     (javascript:, data:, file: ...) would run or open in the page: the title stays text. -->
+<xsl:template name="link">
+  <xsl:param name="url"/>
+  <xsl:param name="text"/>
+  <xsl:variable name="address" select="normalize-space($url)"/>
+  <xsl:variable name="scheme"
+                select="translate(substring-before($address, ':'), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
+  <xsl:choose>
+    <xsl:when test="($scheme = 'http' or $scheme = 'https') and starts-with(substring-after($address, ':'), '//')">
+      <a href="{$address}" target="_blank"><xsl:value-of select="$text"/></a>
+    </xsl:when>
+    <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+  </xsl:choose>
+</xsl:template>
+
 <xsl:template name="title">
   <xsl:param name="product"/>
-  <td><a href="{$product/DetailsURL}" target="_blank">
-    <xsl:value-of select="$product/Attributes/Attribute[Label='Title']/ValueList/Value/ValueLiteral"/>
-  </a></td>
+  <td><xsl:call-template name="link">
+    <xsl:with-param name="url" select="$product/DetailsURL"/>
+    <xsl:with-param name="text" select="$product/Attributes/Attribute[Label='Title']/ValueList/Value/ValueLiteral"/>
+  </xsl:call-template></td>
 </xsl:template>
 
 <xsl:template match="/">
