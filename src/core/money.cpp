@@ -21,6 +21,11 @@ std::optional<double> ReadMoney(const QString& amount) {
   return value;
 }
 
+QString CurrencyText(double amount) {
+  const QString number = QLocale().toString(std::abs(amount), 'f', decimals());
+  return (amount < 0 ? QStringLiteral("-") : QString()) + State().CurrencySymbol + number;
+}
+
 QString MoneyText(double amount) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);

@@ -15,6 +15,12 @@ QString FormatMoneyForApi(const QString& amount);
 // An amount as the user's locale writes it: its decimal separator, two decimals (none
 // with the shared WholeCurrencyUnits), no group separators.
 QString MoneyText(double amount);
+// An amount in the program's "Currency" format, as the listings grid shows money: the
+// site's currency sign (State().CurrencySymbol) right before the number, "-" before both
+// for a negative amount; the number in the locale's digits and separators, two decimals
+// (none with the shared WholeCurrencyUnits).  Whatever the locale's own currency format:
+// the C locale's has no sign at all.
+QString CurrencyText(double amount);
 // The amount a text stands for by the user's locale (blanks around it ignored);
 // std::nullopt for a text that is no finite number (an empty text included).
 std::optional<double> ReadMoney(const QString& amount);

@@ -50,8 +50,6 @@ QString FeeLabel(const QString& element) {
   return labels.value(element, element);
 }
 
-QString CurrencyText(double amount) { return QLocale().toCurrencyString(amount); }
-
 double ListingFeeOf(const XmlNode& fees) {
   double total = 0;
   for (const XmlNode& fee : fees.children())

@@ -3,6 +3,7 @@
 // listing fee, CurrencyId no fee) and the texts the program shows of it.
 #include <QString>
 
+#include "core/money.h"   // CurrencyText, the amounts' format
 #include "platform/xml.h"
 
 namespace lwb {
@@ -18,7 +19,5 @@ double ListingFeeOf(const XmlNode& fees);
 QString FeeBreakdownText(const XmlNode& fees);
 // The label of a fee element; an element the program does not know shows its name.
 QString FeeLabel(const QString& element);
-// An amount in the user's currency format.
-QString CurrencyText(double amount);
 
 }  // namespace lwb

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include "followup/frmafterbid.h"
 #include "followup_fixture.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 
 namespace lwbtest {
 namespace {
@@ -241,6 +243,30 @@ TEST_F(AfterbidTest, FeePreviewForTheCurrentBidder) {
   EXPECT_EQ(seller.offers()[1].duration, "3");
   EXPECT_EQ(window().Label1->text(), "$1.55");
   EXPECT_TRUE(addedListings(0).size() == 1);   // a preview adds nothing
+}
+
+// The bids and the fees in the program's Currency format whatever the locale: the site's
+// sign before the locale's number (the C locale's own currency format has no sign).
+TEST_F(AfterbidTest, AmountsInTheCurrencyFormatUnderEveryLocale) {
+  const struct {
+    QLocale locale;
+    const char* bid;
+    const char* fee;
+  } cases[] = {{QLocale::c(), "$42.50", "$0.30"}, {QLocale(QLocale::German, QLocale::Germany), "$42,50", "$0,30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    QLocale::setDefault(c.locale);
+    if (lwb::IsLoaded<lwb::frmAfterbid>()) lwb::Form<lwb::frmAfterbid>().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lwb::DialogService::instance().clear();
+    endedAuction({{"anna", "42.50"}});
+    lwb::OfferAfterbid();
+    EXPECT_EQ(bidderRows(), QStringList{QStringLiteral("anna|") + c.bid});
+    window().cmdFeeBreakdown->click();
+    EXPECT_EQ(boxes().value(0), QStringLiteral("Fee Breakdown: Insertion Fee : %1\n\nTotal : %1").arg(c.fee));
+    EXPECT_EQ(window().Label1->text(), c.fee);
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // Answers that prove nothing: an eligibility answer about another listing, an offer

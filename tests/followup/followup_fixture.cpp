@@ -37,6 +37,7 @@ void FollowupTest::SetUp() {
   s.ApiPassword = QStringLiteral("Pw-7d41-secret");
   s.SellerUserId = QStringLiteral("seller-one");
   s.CurrentSiteId = QStringLiteral("0");
+  s.CurrencySymbol = QStringLiteral("$");   // as the start sets it
   s.ViewSql = QStringLiteral("SELECT * FROM Items ORDER BY ID");
   setProgramSetting(QStringLiteral("Options"), QStringLiteral("SubscribedUserid"), QStringLiteral("seller-one"));
   setProgramSetting(QStringLiteral("Options"), QStringLiteral("SubscribedPassword"), QStringLiteral("Pw-7d41-secret"));
