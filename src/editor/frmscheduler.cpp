@@ -48,6 +48,8 @@ frmScheduler::frmScheduler(QWidget* parent)
   layout->addWidget(lblListings);
   layout->addLayout(form);
   layout->addLayout(ButtonRow({cmdSet, cmdClear, cmdCancel}));
+  // Wide enough for its title as well as its controls.
+  setMinimumWidth(TitleBarWidth(windowTitle()));
 
   connect(cmdSet, &QPushButton::clicked, this, &frmScheduler::cmdSet_Click);
   connect(cmdClear, &QPushButton::clicked, this, &frmScheduler::cmdClear_Click);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -150,6 +151,8 @@ frmAfterbid::frmAfterbid(QWidget* parent)
   connect(cmdSubmit, &QPushButton::clicked, this, &frmAfterbid::cmdSubmit_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmAfterbid::cmdCancel_Click);
   connect(cmdFeeBreakdown, &QPushButton::clicked, this, &frmAfterbid::cmdFeeBreakdown_Click);
+  // Escape does what Cancel does.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &frmAfterbid::cmdCancel_Click);
   Form_Load();
 }
 

@@ -15,10 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
@@ -397,6 +399,15 @@ bool frmEndingAuction::PositionOnCurrentListing() {
 
 void frmEndingAuction::ShowWindow() {
   if (!PositionOnCurrentListing()) return;
+  // The window keeps no place of its own: its first showing puts it in the middle of the
+  // screen, whole on it, rather than where a window manager puts a window that names no
+  // place (some at the top left, its title bar above the screen).
+  if (!placed_) {
+    placed_ = true;
+    centrePending_ = true;
+    if (const QScreen* screen = this->screen()) resize(size().boundedTo(screen->availableGeometry().size()));
+    move(CentreOnScreen(*this));
+  }
   show();
   raise();
   activateWindow();
@@ -483,6 +494,11 @@ void frmEndingAuction::CloseSequence() {
 
 bool frmEndingAuction::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Form_Activate();
+  // Centred again once the frame's own size is known.
+  if (event->type() == QEvent::Show && centrePending_) {
+    centrePending_ = false;
+    move(CentreOnScreen(*this));
+  }
   return QWidget::event(event);
 }
 

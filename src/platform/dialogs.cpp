@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,6 +58,42 @@ std::function<void()>& terminateCleanup() {
 
 }  // namespace
 
+int TitleBarWidth(const QString& title) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  // The window's icon and three buttons, each about a title bar's height wide, and margins.
+  constexpr int kTitleBarRoom = 4 * 28 + 16;
+  return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, int style, const QString& title, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowTitle(titleOr(title));
+  box->setText(plainLines(text));
+  switch (style & 0x70) {
+    case vbCritical: box->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box->setIcon(QMessageBox::Question); break;
+    case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+    case vbInformation: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
+  }
+  const auto buttons = buttonsOf(style);
+  QMessageBox::StandardButtons set;
+  for (const auto& b : buttons) set |= b.first;
+  box->setStandardButtons(set);
+  const int def = defaultAnswer(style);
+  for (const auto& b : buttons)
+    if (b.second == def) box->setDefaultButton(b.first);
+  // A short text makes a narrow box: it is made wide enough for its title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(TitleBarWidth(box->windowTitle()) - margins.left() - margins.right(), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  return box;
+}
+
 DialogService& DialogService::instance() {
   static DialogService service;
   return service;
@@ -87,24 +124,9 @@ int DialogService::msgBox(const QString& text, int style, const QString& title,
   if (scripted_) {
     answer = buttons_.isEmpty() ? defaultAnswer(style) : buttons_.takeFirst();
   } else {
-    QMessageBox box(parent);
-    box.setWindowTitle(record.title);
-    box.setText(record.text);
-    switch (style & 0x70) {
-      case vbCritical: box.setIcon(QMessageBox::Critical); break;
-      case vbQuestion: box.setIcon(QMessageBox::Question); break;
-      case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-      case vbInformation: box.setIcon(QMessageBox::Information); break;
-      default: box.setIcon(QMessageBox::NoIcon); break;
-    }
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, style, title, parent);
     const auto buttons = buttonsOf(style);
-    QMessageBox::StandardButtons set;
-    for (const auto& b : buttons) set |= b.first;
-    box.setStandardButtons(set);
-    const int def = defaultAnswer(style);
-    for (const auto& b : buttons)
-      if (b.second == def) box.setDefaultButton(b.first);
-    const int clicked = box.exec();
+    const int clicked = box->exec();
     // A box closed without a button (title bar, Escape) gives its last button:
     // Cancel where there is one, else OK, No or Ignore.
     answer = buttons.last().second;

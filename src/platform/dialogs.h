@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace lwb {
@@ -97,5 +99,14 @@ void SetTerminateCleanup(std::function<void()> cleanup);
 struct TerminateCalled {
   int code;
 };
+
+// The width a window needs for its title to show whole in its title bar: the title in
+// the bold application font, with room for the window's icon and three title-bar buttons.
+int TitleBarWidth(const QString& title);
+
+// A message box as MsgBox shows it (not shown yet): its text, buttons, icon and default
+// button from the style, and at least as wide as its title needs (TitleBarWidth).
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, int style, const QString& title,
+                                            QWidget* parent);
 
 }  // namespace lwb

@@ -53,6 +53,7 @@ frmAttributes::frmAttributes(qint64 listingId, QWidget* parent) : QDialog(parent
       Frame1);
   lblHeader->setObjectName(QStringLiteral("lblHeader"));
   lblHeader->setWordWrap(true);
+  lblHeader->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblHeader->setGeometry(twipsRect(60, 180, 12675, 735));
   Label1 = new QLabel(QStringLiteral("Note: Items marked with an asterisk (*) are required."), Frame1);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -115,11 +116,16 @@ void frmAttributes::resizeEvent(QResizeEvent* event) {
     return;
   }
   const int margin = toPixels(360);
-  Frame1->resize(width() - margin, Frame1->height());
-  lblHeader->resize(Frame1->width() - toPixels(120), Frame1->height() - toPixels(240));
+  // The header as tall as its text at the frame's width, the note under it, the frame
+  // around both, and the page under the frame.
+  const int inner = width() - margin - toPixels(120);
+  lblHeader->setGeometry(toPixels(60), toPixels(180), inner, lblHeader->heightForWidth(inner));
+  Label1->setGeometry(toPixels(60), lblHeader->geometry().bottom() + 1 + toPixels(30), inner, Label1->height());
+  Frame1->resize(width() - margin, Label1->geometry().bottom() + 1 + toPixels(60));
+  const int pageTop = Frame1->geometry().bottom() + 1 + toPixels(15);
   if (HTMLAttributes)
-    HTMLAttributes->resize(width() - margin, height() - Frame1->height() - toPixels(1160));
-  const QRect page = HTMLAttributes ? HTMLAttributes->geometry() : QRect(toPixels(60), toPixels(1230), width() - margin, 0);
+    HTMLAttributes->setGeometry(toPixels(60), pageTop, width() - margin, height() - pageTop - toPixels(1145));
+  const QRect page = HTMLAttributes ? HTMLAttributes->geometry() : QRect(toPixels(60), pageTop, width() - margin, 0);
   cmdCancel->move(page.left() + page.width() - cmdCancel->width(), page.top() + page.height() + toPixels(40));
   cmdOK->move(cmdCancel->x() - cmdOK->width() - toPixels(40), cmdCancel->y());
 }

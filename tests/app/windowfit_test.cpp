@@ -6,15 +6,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -24,6 +27,7 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/license.h"
+#include "core/money.h"
 #include "core/pagedownload.h"
 #include "core/reminder.h"
 #include "core/resendmsg.h"
@@ -37,6 +41,8 @@
 #include "description/frmadstudio.h"
 #include "description/themerecord.h"
 #include "editor/frmscheduler.h"
+#include "followup/frmafterbid.h"
+#include "followup/frmendingauction.h"
 #include "imports/frmbwimport.h"
 #include "imports/frmfirstrunimport.h"
 #include "imports/frmimportkivo.h"
@@ -58,6 +64,7 @@
 #include "pictures/frmuploadimages.h"
 #include "platform/settings.h"
 #include "submission/frmpreview.h"
+#include "specifics/frmattributes.h"
 #include "submission/previewexplorer.h"
 #include "support/fixture.h"
 #include "support/program_database.h"
@@ -109,6 +116,17 @@ Opening maintenancePage(const char* name, int tab) {
   return window<lwb::frmMaint>(name, {}, [tab](lwb::frmMaint& w) {
     QTest::mouseClick(w.TabStrip1, Qt::LeftButton, {}, w.TabStrip1->tabRect(tab).center());
   });
+}
+
+// A window that is made for each showing rather than kept as the program's one instance.
+template <class W>
+Opening madeWindow(const char* name, std::function<W*()> make) {
+  static std::unique_ptr<W> window;
+  return {name, [make]() -> QWidget* {
+            window.reset(make());
+            return window.get();
+          },
+          [](QWidget*) {}, [] { window.reset(); }};
 }
 
 const QList<Opening>& openings() {
@@ -175,6 +193,31 @@ const QList<Opening>& openings() {
       window<lwb::frmGetResendMsg>("ResendCheckout"),
       window<lwb::frmUploadImages>("ManageWebImages"),
       window<lwb::frmFTP>("FtpTransfer"),
+      window<lwb::frmEndingAuction>("AfterSale",
+                                    [](lwb::frmEndingAuction& w) {
+                                      lwb::State().CurrentItemID = qint32(AddListing(
+                                          {{"ShortDescription", "Brass desk lamp"}, {"BuyerName", "Anna Example"},
+                                           {"BuyerEmail", "anna@example.com"}, {"SalePrice", 42.5}}));
+                                      w.ShowWindow();
+                                    }),
+      window<lwb::frmAfterbid>("AfterbidOffer",
+                               [](lwb::frmAfterbid& w) {
+                                 for (const auto& [bidder, bid] : {std::pair{"anna", 42.5}, std::pair{"bert", 1234.5}}) {
+                                   const int row = w.SSDBBidders->rowCount();
+                                   w.SSDBBidders->insertRow(row);
+                                   w.SSDBBidders->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(bidder)));
+                                   w.SSDBBidders->setItem(row, 1, new QTableWidgetItem(lwb::CurrencyText(bid)));
+                                 }
+                                 w.Label1->setText(lwb::CurrencyText(0.3));
+                               }),
+      madeWindow<QMessageBox>("AfterbidFeeBreakdown",
+                              [] {
+                                return lwb::MakeMessageBox(QStringLiteral("Insertion Fee : %1\r\n\r\nTotal : %1")
+                                                               .arg(lwb::CurrencyText(0.3)),
+                                                           lwb::vbOKOnly, QStringLiteral("Fee Breakdown"), nullptr)
+                                    .release();
+                              }),
+      madeWindow<lwb::frmAttributes>("ItemSpecifics", [] { return new lwb::frmAttributes(AddListing(), nullptr); }),
       window<lwb::frmProcessImage>("PictureStudio",
                                    [](lwb::frmProcessImage& w) {
                                      // A camera's picture, larger than the window.
@@ -228,6 +271,8 @@ TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
   QCoreApplication::processEvents();
   EXPECT_EQ(OffScreen(*w), QString());
   EXPECT_EQ(ClippedTexts(*w), QStringList());
+  EXPECT_EQ(OverlappingTexts(*w), QStringList());
+  EXPECT_EQ(CutTitle(*w), QString());
   opening.unload();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

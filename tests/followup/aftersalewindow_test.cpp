@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "aftersale_fixture.h"
@@ -44,6 +45,15 @@ class AfterSaleWindowTest : public AfterSaleTest {
     w.txtFields[W::kName]->setFocus();
   }
 };
+
+// The window keeps no place of its own: it opens in the middle of the screen, whole on it.
+TEST_F(AfterSaleWindowTest, TheWindowOpensInTheMiddleOfTheScreen) {
+  frmEndingAuction& w = showWindow(addListing({{"BuyerName", "Anna Example"}}));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect room = w.screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(w.frameGeometry()));
+  EXPECT_LE((w.frameGeometry().center() - room.center()).manhattanLength(), 2);
+}
 
 TEST_F(AfterSaleWindowTest, ClosingWritesOnlyTheBoxesChangedAndNullsEmptiedDates) {
   const qint64 id = addListing({{"BuyerName", "Ann"},

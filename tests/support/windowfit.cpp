@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "platform/dialogs.h"
+
 namespace lwbtest {
 namespace {
 
@@ -138,6 +140,46 @@ QStringList ClippedTexts(const QWidget& window) {
     if (!problem.isEmpty()) out << QStringLiteral("%1 '%2': %3").arg(nameOf(w), text.left(40), problem);
   }
   return out;
+}
+
+QStringList OverlappingTexts(const QWidget& window) {
+  struct Text {
+    const QWidget* widget;
+    QString text;
+    QRect place;   // in the window
+  };
+  QList<Text> texts;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+    if (text.isEmpty()) continue;
+    // The part of it that shows: what the widgets holding it (a scroll area's view, say)
+    // leave of it.
+    QRect place(w->mapTo(&window, QPoint(0, 0)), w->size());
+    for (const QWidget* holder = w->parentWidget(); holder && holder != &window; holder = holder->parentWidget())
+      place &= QRect(holder->mapTo(&window, QPoint(0, 0)), holder->size());
+    if (!place.isEmpty()) texts.append({w, text, place});
+  }
+  QStringList out;
+  for (qsizetype i = 0; i < texts.size(); ++i)
+    for (qsizetype j = i + 1; j < texts.size(); ++j) {
+      const Text& a = texts[i];
+      const Text& b = texts[j];
+      if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget)) continue;
+      if (a.place.intersects(b.place))
+        out << QStringLiteral("%1 '%2' over %3 '%4'").arg(nameOf(a.widget), a.text.left(40), nameOf(b.widget),
+                                                          b.text.left(40));
+    }
+  return out;
+}
+
+QString CutTitle(const QWidget& window) {
+  const int needed = lwb::TitleBarWidth(window.windowTitle());
+  const int has = window.frameGeometry().width();
+  if (window.windowTitle().isEmpty() || needed <= has) return QString();
+  return QStringLiteral("title '%1' needs %2 wide, has %3").arg(window.windowTitle()).arg(needed).arg(has);
 }
 
 QString OffScreen(const QWidget& window) {

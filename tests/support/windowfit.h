@@ -13,6 +13,14 @@ namespace lwbtest {
 // shows whole.  Hidden controls (other tab pages, say) are not looked at.
 QStringList ClippedTexts(const QWidget& window);
 
+// The pairs of labels and buttons of a shown window whose places overlap, so that one's
+// text lies over the other's, each as "name 'text' over name 'text'".  Empty when none do.
+QStringList OverlappingTexts(const QWidget& window);
+
+// What the window's title needs beyond the window's width to show whole in its title bar
+// (lwb::TitleBarWidth), as "title 'text' needs N wide, has M"; empty when it fits.
+QString CutTitle(const QWidget& window);
+
 // Where the window lies off the screen it is on, as "window WxH+X+Y off the screen WxH";
 // empty when it lies on it.
 QString OffScreen(const QWidget& window);
