@@ -690,9 +690,15 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   EXPECT_EQ(db().scalar("SELECT Picture2Path FROM Items WHERE ID = ?", {id}).toString(), camera);
   EXPECT_EQ(QImageReader(camera).size(), QSize(400, 267));
+  // (Under AddressSanitizer, whose shadow memory and quarantine make the figure no
+  // measure of the program's own, the peak is not checked.)
+#ifndef __SANITIZE_ADDRESS__
   if (peakReset) {
     EXPECT_LT(lwbtest::PeakMemoryMb(), 1024.0);
   }
+#else
+  Q_UNUSED(peakReset);
+#endif
 
   // ---- Manage Images on the Web: the choice of upload, then the FTP window sends the
   // picture to the seller's web host and waits to be closed.
