@@ -1,6 +1,7 @@
 #include "followup/frmcleanup.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/handoffs.h"
+#include "editor/listingeditor.h"
+#include "editor/picturethumbnail.h"
 #include "followup/frmendingauction.h"
 #include "options/frmoptions.h"
 #include "platform/dialogs.h"
@@ -145,10 +148,18 @@ void frmCleanup::cmdOK_Click() {
 void frmCleanup::cmdCancel_Click() { close(); }
 
 void frmCleanup::eraseLocalPictures(const QStringList& files) {
+  bool previewCleared = false;
   for (const QString& entry : files) {
     const QString path = TrimBlanks(entry);
     // Only the listing's picture files: a path of another kind of file is left alone.
     if (path.isEmpty() || !IsPictureFileName(path) || !QFileInfo(path).isFile()) continue;
+    // The main window's preview shows none of them any more once they are gone: it is
+    // cleared before the first is deleted.
+    if (!previewCleared) {
+      previewCleared = true;
+      if (ListingEditor* editor = ListingEditor::instance()) editor->Image1->clearFile();
+      QCoreApplication::processEvents();
+    }
     QFile::remove(path);   // a file that cannot be deleted stays
   }
 }

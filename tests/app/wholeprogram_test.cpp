@@ -942,6 +942,23 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_FALSE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
   EXPECT_TRUE(QFile::exists(picture));
   EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
+
+  // Edit > Cleanup once more, erasing the picture on the disk: the editor's preview, which
+  // shows it, shows it no more.
+  EXPECT_EQ(w.editor->Image1->file(), picture);
+  QTimer::singleShot(0, [] {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(false);
+    cleanup.chkEraseHDImgs->setChecked(true);
+    cleanup.chkEraseWebImgs->setChecked(false);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  w.mnuCleanup->trigger();
+  settle();
+  EXPECT_FALSE(QFile::exists(picture));
+  EXPECT_NE(w.editor->Image1->file(), picture);
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 }
