@@ -34,24 +34,29 @@
 #include "editor/listingeditor_binding.h"
 #include "editor/picturethumbnail.h"
 #include "platform/db.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
 namespace {
 
 // What a text box lets the seller type: at most the column's size, characters of a
-// number, an amount or a date.  Whether the whole text reads as its type is checked when
+// number, an amount or a date.  A paste puts in what typing it would (the characters the
+// box takes, as many as fit).  Whether the whole text reads as its type is checked when
 // the listing is saved.
-class FieldValidator : public QValidator {
+class FieldValidator : public TypedInputValidator {
  public:
   enum Kind { Text, Number, Money, Date };
-  FieldValidator(Kind kind, QObject* parent) : QValidator(parent), kind_(kind) {}
+  FieldValidator(Kind kind, QLineEdit* box) : TypedInputValidator(box, {}), kind_(kind) {
+    setRule([this](const QString& text, int at, QChar c) { return accepts(QString(text).insert(at, c)); });
+  }
   void setLimit(int characters) { limit_ = characters; }
 
-  State validate(QString& input, int&) const override {
+ private:
+  bool accepts(const QString& input) const {
     switch (kind_) {
       case Text:
-        return limit_ > 0 && input.size() > limit_ ? Invalid : Acceptable;
+        return limit_ <= 0 || input.size() <= limit_;
       case Number:
       case Money: {
         const QLocale locale;
@@ -62,12 +67,10 @@ class FieldValidator : public QValidator {
       case Date:
         return matches(input, QStringLiteral("^[\\d\\s:/\\-APMapmT]*$"));
     }
-    return Acceptable;
+    return true;
   }
-
- private:
-  static State matches(const QString& input, const QString& pattern) {
-    return QRegularExpression(pattern).match(input).hasMatch() ? Acceptable : Invalid;
+  static bool matches(const QString& input, const QString& pattern) {
+    return QRegularExpression(pattern).match(input).hasMatch();
   }
   Kind kind_;
   int limit_ = 0;

@@ -33,6 +33,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -146,6 +147,10 @@ frmAfterbid::frmAfterbid(QWidget* parent)
   resize(480, 420);
 
   txtSnapbuyPrice->installEventFilter(this);
+  // A paste puts in what typing it would.
+  AcceptPastesAsTyped(txtSnapbuyPrice, [](const QString& text, int, QChar c) {
+    return (c.isDigit() && c.unicode() < 128) || (c == u'.' && !text.contains(u'.'));
+  });
   // Queued: the box takes its "0" once the change that emptied it is done.
   connect(txtSnapbuyPrice, &QLineEdit::textChanged, this, &frmAfterbid::txtSnapbuyPrice_Change, Qt::QueuedConnection);
   connect(cmdSubmit, &QPushButton::clicked, this, &frmAfterbid::cmdSubmit_Click);

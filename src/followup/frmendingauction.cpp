@@ -31,6 +31,7 @@
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -303,6 +304,10 @@ void frmEndingAuction::connectEvents() {
     });
   }
   txtFields[kPrice]->installEventFilter(this);
+  // A paste into the price puts in what typing it would.
+  AcceptPastesAsTyped(txtFields[kPrice], [](const QString& text, int, QChar c) {
+    return c.isDigit() || c == u',' || (c == u'.' && !text.contains(u'.'));
+  });
   for (int box : kDateBoxes) txtFields[size_t(box)]->installEventFilter(this);
   connect(dbcomboStates, &QComboBox::currentTextChanged, this, [this] { mark(kState); });
   connect(chkFeedbackComplete, &QCheckBox::toggled, this, [this] { mark(kFeedback); });

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include "core/buttonrow.h"
@@ -20,25 +19,13 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
 namespace {
 
 // Takes digits only; anything else typed or pasted is refused with a beep.
-class DigitsOnly : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    for (const QChar c : std::as_const(input))
-      if (c < u'0' || c > u'9') {
-        QApplication::beep();
-        return Invalid;
-      }
-    return Acceptable;
-  }
-};
-
 const char* const kLabels[] = {
     "You are about to import all listings that are currently running on Kivo and have closed "
     "within the number of days specified below.",
@@ -97,7 +84,9 @@ frmImportKivo::frmImportKivo(QWidget* parent)
     Label[size_t(i)]->setWordWrap(i < 5);
   }
   txtPassword->setEchoMode(QLineEdit::Password);
-  txtPastDays->setValidator(new DigitsOnly(txtPastDays));
+  // Digits only (another typed character beeps); a paste puts in its digits.
+  AcceptPastesAsTyped(txtPastDays, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
+  connect(txtPastDays, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
   txtPastDays->installEventFilter(this);
 
   auto* account = new QGridLayout;

@@ -34,6 +34,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 #include "specifics/account.h"
 #include "specifics/partsdata.h"
 #include "updater/cabinet/cabfile.h"
@@ -239,6 +240,9 @@ frmMaint::frmMaint(QWidget* parent)
   connect(cmdItemSpecifics, &QPushButton::clicked, this, &frmMaint::cmdItemSpecifics_Click);
   txtBackupDays->installEventFilter(this);
   txtPastDays->installEventFilter(this);
+  // A paste into a day box puts in what typing it would: its digits.
+  for (QLineEdit* box : {txtBackupDays, txtPastDays})
+    AcceptPastesAsTyped(box, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
 
   // Form_Load
   ApplyMaintTexts();

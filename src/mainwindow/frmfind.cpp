@@ -8,13 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "core/helpers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -87,7 +87,8 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
   txtBuyerEmail = box("txtBuyerEmail");
   txtBuyerName = box("txtBuyerName");
   txtItemNumber = box("txtItemNumber");
-  txtItemNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+  // Digits only; a paste puts in its digits, as typing it would.
+  AcceptPastesAsTyped(txtItemNumber, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
   txtLastItem = box("txtLastItem");
   txtLastItem->hide();
   optFromBeg = new QRadioButton;

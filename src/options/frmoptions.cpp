@@ -23,6 +23,7 @@
 #include "core/twocolumncombo.h"
 #include "options/frmoptions_util.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -804,7 +805,17 @@ void frmOptions::connectRules() {
   for (QRadioButton* option : {optHomeAndOthers, optHomeCountry, optInternationally, optWillNotShip})
     onChosen(option, &frmOptions::Destination_Click);
 
-  for (auto it = keyFilters_.cbegin(); it != keyFilters_.cend(); ++it) it.key()->installEventFilter(this);
+  for (auto it = keyFilters_.cbegin(); it != keyFilters_.cend(); ++it) {
+    it.key()->installEventFilter(this);
+    // A paste puts in what typing it would (the FTP user's box takes every character: its
+    // filter only warns about an "@").
+    if (auto* box = qobject_cast<QLineEdit*>(it.key()); box && box != txtFTPUserid)
+      AcceptPastesAsTyped(box, CharactersOnly(it.value()));
+  }
+  // The handling fee takes one point: the text typed so far tells.
+  AcceptPastesAsTyped(txtPackHandlingFee, [](const QString& text, int, QChar c) {
+    return c.isDigit() || (c == u'.' && !text.contains(u'.'));
+  });
   for (auto it = lostFocus_.cbegin(); it != lostFocus_.cend(); ++it) it.key()->installEventFilter(this);
   for (auto it = gotFocus_.cbegin(); it != gotFocus_.cend(); ++it) it.key()->installEventFilter(this);
 }

@@ -27,6 +27,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -99,6 +100,8 @@ frmProcessImage::frmProcessImage(QWidget* parent)
   for (QLineEdit* box : {txtNewWidth, txtNewHeight}) {
     box->setMaximumWidth(70);
     box->installEventFilter(this);
+    // A paste puts in what typing it would: its digits.
+    AcceptPastesAsTyped(box, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
   }
 
   // Cropping.

@@ -22,11 +22,17 @@
 #include "editor/listingeditor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 #include "specifics/common.h"
 
 namespace lwb {
 
 namespace {
+
+// A paste into a mileage box puts in what typing it would: its digits and points.
+TypedCharacterRule mileageRule() {
+  return CharactersOnly([](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+}
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kNarrowWidth = 8595;   // twips
@@ -121,6 +127,7 @@ void frmAdditionalAttributes::buildCars() {
   const int limits[5] = {0, 12, 17, 0, 0};
   for (int i = 0; i < 5; ++i) txtCars[size_t(i)] = textBox(fraCars, QStringLiteral("txtCars_%1").arg(i), limits[i]);
   txtCars[3]->installEventFilter(this);
+  AcceptPastesAsTyped(txtCars[3], mileageRule());
   cboYear = pickList(fraCars, "cboYear");
   cboExteriorColor = pickList(fraCars, "cboExteriorColor", kColours);
   cboInteriorColor = pickList(fraCars, "cboInteriorColor",
@@ -161,6 +168,7 @@ void frmAdditionalAttributes::buildMotorcycles() {
   for (int i = 0; i < 4; ++i)
     txtMotorcycle[size_t(i)] = textBox(fraMotorcycles, QStringLiteral("txtMotorcycle_%1").arg(i), limits[i]);
   txtMotorcycle[2]->installEventFilter(this);
+  AcceptPastesAsTyped(txtMotorcycle[2], mileageRule());
   cboMotorcycleYear = pickList(fraMotorcycles, "cboMotorcycleYear");
   cboColor = pickList(fraMotorcycles, "cboColor", kColours);
   cboEngineType = pickList(fraMotorcycles, "cboEngineType",

@@ -20,11 +20,13 @@
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 #include "wizard/frmftp.h"
 #include "wizard/frmwizard.h"
 #include "wizard/ftpprofiles.h"
 #include "wizard/wizardservices.h"
 #include "wizard/wizardstores.h"
+#include "wizard/wizardvalues.h"
 
 namespace lwb {
 
@@ -63,8 +65,14 @@ void frmWizard::wireFields() {
     box->setProperty("KeyFilter", int(KeyFilter::Money));
   // Boxes whose whole text is selected when they get the focus, so that typing replaces
   // it: every box with a key filter, the subtitle and the Fundra address.
-  for (QWidget* w : findChildren<QLineEdit*>()) {
-    if (w->property("KeyFilter").isValid()) w->setProperty("SelectOnFocus", true);
+  for (QLineEdit* box : findChildren<QLineEdit*>()) {
+    const QVariant filter = box->property("KeyFilter");
+    if (!filter.isValid()) continue;
+    box->setProperty("SelectOnFocus", true);
+    // A paste puts in what typing it would.
+    AcceptPastesAsTyped(box, [filter = static_cast<KeyFilter>(filter.toInt())](const QString& text, int, QChar c) {
+      return KeyAccepted(filter, text, c);
+    });
   }
   for (QLineEdit* box : {txtSubtitle, txtFundraEmail}) box->setProperty("SelectOnFocus", true);
 

@@ -2,7 +2,9 @@
 // rules of single columns, saving only what changed to the listing shown, refused values,
 // and the plain snapshot.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -284,10 +286,34 @@ TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndNumberBoxesOnlyNumber
   title->insert(QStringLiteral("b"));   // as the seller types: refused past the field's size
   EXPECT_EQ(title->text().size(), 100);
   editor.txtMinBid->clear();
-  editor.txtMinBid->insert(QStringLiteral("12x"));
+  editor.txtMinBid->insert(QStringLiteral("x"));
   EXPECT_EQ(editor.txtMinBid->text(), QString());
   editor.txtMinBid->insert(QStringLiteral("12.5"));
   EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.5"));
+
+  // A paste puts in what typing it would: as much as fits, the characters the box takes.
+  const auto paste = [](QLineEdit* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    box->paste();
+  };
+  title->clear();
+  paste(title, QString(150, u'p'));
+  EXPECT_EQ(title->text(), QString(100, u'p'));
+  title->setText(QString(95, u'a'));
+  title->setCursorPosition(10);
+  paste(title, QStringLiteral("0123456789"));
+  EXPECT_EQ(title->text(), QString(10, u'a') + QStringLiteral("01234") + QString(85, u'a'));
+  EXPECT_EQ(title->cursorPosition(), 15);
+  paste(title, QStringLiteral("x"));   // full: nothing more goes in
+  EXPECT_EQ(title->text().size(), 100);
+  title->selectAll();
+  paste(title, QStringLiteral("Brass lamp"));   // a paste over a selection replaces it
+  EXPECT_EQ(title->text(), QStringLiteral("Brass lamp"));
+  editor.txtMinBid->clear();
+  paste(editor.txtMinBid, QStringLiteral("$12.50"));
+  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.50"));
+  paste(editor.txtMinBid, QStringLiteral("USD"));   // nothing the box takes: nothing changes
+  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.50"));
 }
 
 TEST_F(EditorFixture, TheSnapshotCarriesTheEditorsValuesAndGoesBackThroughSave) {

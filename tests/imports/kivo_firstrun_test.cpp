@@ -55,11 +55,11 @@ TEST_F(KivoImportTest, TheDaysBoxTakesDigitsAndKeepsWithinTwentyNine) {
     w.txtUserid->setFocus();   // leaving the box applies its rules
     EXPECT_EQ(w.txtPastDays->text(), after) << keys.toStdString();
   }
-  // Pasted text passes the same filter.
+  // Pasted text passes the same filter: its digits go in, as typing it would put them.
   w.txtPastDays->clear();
-  w.txtPastDays->insert(QStringLiteral("x7"));
+  w.txtPastDays->insert(QStringLiteral("x"));
   EXPECT_EQ(w.txtPastDays->text(), u"");
-  w.txtPastDays->insert(QStringLiteral("7"));
+  w.txtPastDays->insert(QStringLiteral("x7"));
   EXPECT_EQ(w.txtPastDays->text(), u"7");
   QTest::keyClick(w.txtPastDays, Qt::Key_Backspace);
   EXPECT_EQ(w.txtPastDays->text(), u"");
