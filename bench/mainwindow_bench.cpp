@@ -10,8 +10,13 @@
 //                     painted (target under 300 ms at 1,000,000 listings);
 //   ScrollPages       the grid scrolled from top to bottom a page at a time, each page
 //                     painted: the slowest page (target under 20 ms), the mean, the
-//                     median and the 99th percentile; the slowest and the 99th percentile
-//                     in this thread's CPU time too (what the page cost without waits);
+//                     median and the 99th percentile; in this thread's CPU time too (what
+//                     the page cost without waits; target under 20 ms for every page): the
+//                     slowest, the first row of the slowest, the 99th and 99.9th
+//                     percentiles and how many pages took over 20 ms.  On a busy machine
+//                     a page's CPU time also grows by what the processor lost to others
+//                     (a shared core, a virtual machine's stolen time): a page that cost
+//                     more by its own work does so again in every run, at the same row;
 //   peak_rss_mb       the process's peak memory with the listings open (target under
 //                     200 MB), reported with ScrollPages;
 //   FindText          Find of a title text that only a listing near the end holds, from
@@ -135,6 +140,8 @@ void ScrollPages(benchmark::State& state) {
   for (auto _ : state) {
     qint64 total = 0;
     std::vector<qint64> times, cpuTimes;
+    int slowestCpuAt = 0;   // the first row of the page that took the most CPU time
+    qint64 slowestCpu = -1;
     for (int value = 0;; value += bar->pageStep()) {
       QElapsedTimer timer;
       const qint64 cpuBefore = threadCpuNs();
@@ -143,15 +150,24 @@ void ScrollPages(benchmark::State& state) {
       grid->viewport()->repaint();
       const qint64 elapsed = timer.nsecsElapsed();
       cpuTimes.push_back(threadCpuNs() - cpuBefore);
+      if (cpuTimes.back() > slowestCpu) {
+        slowestCpu = cpuTimes.back();
+        slowestCpuAt = value;
+      }
       times.push_back(elapsed);
       total += elapsed;
       if (value >= bar->maximum()) break;
     }
+    const qint64 over20 = std::count_if(cpuTimes.begin(), cpuTimes.end(), [](qint64 ns) { return ns > 20000000; });
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
     const auto share = [&](double q) { return double(times[size_t(q * double(times.size() - 1))]) / 1e6; };
+    const auto cpuShare = [&](double q) { return double(cpuTimes[size_t(q * double(cpuTimes.size() - 1))]) / 1e6; };
     state.counters["slowest_page_cpu_ms"] = double(cpuTimes.back()) / 1e6;
-    state.counters["p99_page_cpu_ms"] = double(cpuTimes[size_t(0.99 * double(cpuTimes.size() - 1))]) / 1e6;
+    state.counters["slowest_page_cpu_row"] = slowestCpuAt;
+    state.counters["p99_page_cpu_ms"] = cpuShare(0.99);
+    state.counters["p999_page_cpu_ms"] = cpuShare(0.999);
+    state.counters["pages_over_20ms_cpu"] = double(over20);
     state.SetIterationTime(double(total) / 1e9);
     state.counters["pages"] = double(times.size());
     state.counters["slowest_page_ms"] = double(times.back()) / 1e6;
