@@ -12,9 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeZone>
-#include <QWindow>
-#include <cstdio>
-#include <time.h>
 
 #include "app/marketplaceaddresses.h"
 #include "core/browsercheck.h"
@@ -44,6 +41,7 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/firstshowing.h"
 #include "specifics/catalogueproduct.h"
 #include "specifics/frmcategory.h"
 #include "submission/catalogue.h"
@@ -285,36 +283,6 @@ void openListings() {
   s.ItemsRecordset = s.AppDatabase->openRecordset(QStringLiteral("Items"));
   if (!s.ItemsRecordset->EOF()) s.ItemsRecordset->MoveFirst();
 }
-
-// With LWBASIC_REPORT_SHOWN set, the program writes "shown <ns>" to stderr once its main
-// window has been first exposed and painted (<ns>: CLOCK_MONOTONIC in nanoseconds), for
-// those who time the start.
-class FirstShowingReport : public QObject {
- public:
-  explicit FirstShowingReport(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // The widget's platform window exists once the widget shows: watch it from then on.
-    if (event->type() == QEvent::Show && watched == parent()) {
-      watched->removeEventFilter(this);
-      static_cast<QWidget*>(watched)->windowHandle()->installEventFilter(this);
-      return false;
-    }
-    if (event->type() != QEvent::Expose) return false;
-    watched->removeEventFilter(this);
-    QCoreApplication::sendEvent(watched, event);   // painted and flushed
-    if (!static_cast<QWindow*>(watched)->isExposed()) {
-      watched->installEventFilter(this);
-      return true;
-    }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stderr);
-    deleteLater();
-    return true;
-  }
-};
 
 // Shows the splash for at least the given time while the listings open and the main
 // window loads; then shows the main window.  What is done while the splash shows costs

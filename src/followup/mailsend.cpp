@@ -123,15 +123,7 @@ QByteArray addressHeader(const char* field, const QList<MailAddress>& addresses)
   return value + kCrLf;
 }
 
-NetResult failure(NetError error, int number, const QString& text) {
-  NetResult result;
-  result.error = error;
-  result.number = number;
-  result.errorText = text;
-  return result;
-}
-
-NetResult unreadable(const QString& text) { return failure(NetError::BadInput, neterr::kBadAddress, text); }
+NetResult unreadable(const QString& text) { return net::failure(NetError::BadInput, neterr::kBadAddress, text); }
 
 QString mailtoAddress(const QString& address) {
   return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@"));
@@ -167,9 +159,9 @@ NetResult ReadNoteAddresses(const MailNote& note, NoteAddresses* addresses) {
                                        "correct it.")
                             .arg(bad, LoadResString(text == &note.to ? 238 : 241)));
   if (addresses->from.isEmpty())
-    return failure(NetError::BadInput, neterr::kNoSender, QStringLiteral("No sender address given."));
+    return net::failure(NetError::BadInput, neterr::kNoSender, QStringLiteral("No sender address given."));
   if (addresses->to.isEmpty())
-    return failure(NetError::BadInput, neterr::kNoRecipient, QStringLiteral("No recipient address given."));
+    return net::failure(NetError::BadInput, neterr::kNoRecipient, QStringLiteral("No recipient address given."));
   return {};
 }
 
@@ -210,7 +202,7 @@ NetResult SendBySmtp(const SmtpSettings& server, bool authenticate, const MailNo
       if (!NeedsSmtpUtf8(address.address)) continue;
       utf8 = true;
       if (!smtp.offers(QStringLiteral("SMTPUTF8"))) {
-        result = failure(NetError::NotOffered, neterr::kBadAddress,
+        result = net::failure(NetError::NotOffered, neterr::kBadAddress,
                               QStringLiteral("The note was not sent: the address \"%1\" in \"%2\" has letters "
                                              "outside ASCII before the \"@\", and the mail server %3 does not take "
                                              "such addresses (it does not offer SMTPUTF8).")

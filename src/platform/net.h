@@ -65,6 +65,11 @@ struct NetResult {
   QString replyText() const { return replyLines.join(QLatin1Char('\n')); }
 };
 
+namespace net {
+// A failure result with its number.
+NetResult failure(NetError error, int number, const QString& text);
+}  // namespace net
+
 // Directions of the clients' trace(direction, line) signal.  Lines come without CR LF;
 // a password or authentication line sent shows as "PASS ********" or "********".
 constexpr int kTraceFromServer = 1;

@@ -20,8 +20,6 @@ namespace lwb::net {
 // system's store), host name checked by the socket.
 QSslConfiguration tlsConfiguration();
 
-// A failure result with its number.
-NetResult failure(NetError error, int number, const QString& text);
 NetResult badInput(const QString& text);   // BadInput, number 20104
 
 // Checks what a session needs before it connects; *host gets the host name trimmed.
