@@ -50,6 +50,15 @@ ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new Lis
   applyLayout(InitialGridLayout());
 }
 
+// The cells' texts are laid out without the optional features of a font (kerning,
+// ligatures) where their script does not need them; scripts that need shaping are shaped
+// as before.  Shaping was about half of what painting a page of the grid cost.
+void ListingsGrid::initViewItemOption(QStyleOptionViewItem* option) const {
+  QTableView::initViewItemOption(option);
+  option->font.setStyleStrategy(QFont::PreferNoShaping);
+  option->fontMetrics = QFontMetrics(option->font);
+}
+
 GridLayout ListingsGrid::currentLayout() const {
   GridLayout layout;
   layout.caption = caption_;

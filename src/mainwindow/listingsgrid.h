@@ -77,6 +77,7 @@ class ListingsGrid : public QTableView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void initViewItemOption(QStyleOptionViewItem* option) const override;
 
  private:
   void showColumns();
