@@ -18,6 +18,7 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/money.h"
 #include "core/picturefile.h"
 #include "core/program.h"
 #include "core/reminder.h"
@@ -448,8 +449,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
     UpgradeDatabase(services.updateDatabase, services.updateDatabase2);
     StartupTrace(QStringLiteral("after upgrade"));
     readLastTransactionsDate();
-    s.CurrencySymbol = QStringLiteral("$");
-    s.CurrentCurrencyId = setting(kSystemData, QStringLiteral("CurrencyID"), QStringLiteral("1"));
+    UseCurrency(setting(kSystemData, QStringLiteral("CurrencyID"), QStringLiteral("1")));
   } catch (const DbError& error) {
     endWithFailure(error);
   }

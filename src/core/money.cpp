@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/state.h"
+#include "platform/db.h"
 
 namespace lwb {
 
@@ -12,7 +13,34 @@ namespace {
 
 int decimals() { return State().WholeCurrencyUnits ? 0 : 2; }
 
+// Signs better known than the Currencies table's text, by CurrencyID.
+QString knownSign(int currencyId) {
+  switch (currencyId) {
+    case 1: return QStringLiteral("$");
+    case 3: return QStringLiteral("\u00A3");
+    case 6: return QStringLiteral("\u00A5");
+    case 7: return QStringLiteral("\u20AC");
+    default: return {};
+  }
+}
+
 }  // namespace
+
+void UseCurrency(const QString& currencyId) {
+  SharedState& s = State();
+  s.CurrentCurrencyId = currencyId;
+  bool ok = false;
+  const int id = currencyId.trimmed().toInt(&ok);
+  s.CurrencySymbol = ok ? knownSign(id) : QString();
+  if (!ok || !s.CurrencySymbol.isEmpty() || !s.AppDatabase) return;
+  try {
+    s.CurrencySymbol =
+        s.AppDatabase->scalar(QStringLiteral("SELECT CurrencySymbol FROM Currencies WHERE CurrencyID = ?"), {id})
+            .toString();
+  } catch (const DbError&) {
+    // No Currencies table to ask: the amounts go without a sign.
+  }
+}
 
 std::optional<double> ReadMoney(const QString& amount) {
   bool ok = false;

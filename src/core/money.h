@@ -15,8 +15,14 @@ QString FormatMoneyForApi(const QString& amount);
 // An amount as the user's locale writes it: its decimal separator, two decimals (none
 // with the shared WholeCurrencyUnits), no group separators.
 QString MoneyText(double amount);
+// Makes this currency (its CurrencyID) the current one: State().CurrentCurrencyId, and
+// State().CurrencySymbol its sign, which every amount shown is written with.  The sign is
+// the one people know the currency by ("$" for US dollars, "£" for pounds, "€" for the
+// euro, "¥" for the yen), else its text of the Currencies table ("CDN", "AUS $"); none
+// for a currency without either.
+void UseCurrency(const QString& currencyId);
 // An amount in the program's "Currency" format, as the listings grid shows money: the
-// site's currency sign (State().CurrencySymbol) right before the number, "-" before both
+// current currency's sign (State().CurrencySymbol) right before the number, "-" before both
 // for a negative amount; the number in the locale's digits and separators, two decimals
 // (none with the shared WholeCurrencyUnits).  Whatever the locale's own currency format:
 // the C locale's has no sign at all.

@@ -9,6 +9,7 @@
 
 #include "core/codetables.h"
 #include "core/helpers.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/webpages.h"
@@ -515,7 +516,7 @@ bool frmOptions::showRegion(const QString& site, const QString& region) {
 
 void frmOptions::selectCurrencyEntry() {
   SharedState& s = State();
-  if (SettingToNumber(s.CurrentCurrencyId, 0) > 2) s.CurrentCurrencyId = QStringLiteral("1");
+  if (SettingToNumber(s.CurrentCurrencyId, 0) > 2) UseCurrency(QStringLiteral("1"));
   const int entry = int(SettingToNumber(s.CurrentCurrencyId, 0)) - 1;
   if (entry < 0 || entry >= cboSelectCurrency->count()) return;
   // The stored currency always follows the entry shown, also when it is shown already.

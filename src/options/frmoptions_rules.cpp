@@ -112,7 +112,7 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     if (chooser) {
       selectCurrencyEntry();
     } else {
-      if (const std::optional<QString> currency = CurrencyForSite(site.toInt())) s.CurrentCurrencyId = *currency;
+      if (const std::optional<QString> currency = CurrencyForSite(site.toInt())) UseCurrency(*currency);
       saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), s.CurrentCurrencyId);
     }
     if (!showRegion(site, QStringLiteral("0"))) return;
@@ -125,7 +125,7 @@ void frmOptions::ssdbcomboSites_CloseUp() {
 void frmOptions::cboSelectCurrency_Click() {
   const int entry = cboSelectCurrency->currentIndex();
   if (entry < 0) return;
-  State().CurrentCurrencyId = QString::number(entry + 1);
+  UseCurrency(QString::number(entry + 1));
   saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), State().CurrentCurrencyId);
 }
 

@@ -65,7 +65,7 @@ class Details {
     if (fixedTwoDecimals) {
       QLocale locale;
       locale.setNumberOptions(QLocale::OmitGroupSeparator);
-      return QStringLiteral("$") + locale.toString(*n, 'f', 2);
+      return State().CurrencySymbol + locale.toString(*n, 'f', 2);
     }
     return State().CurrencySymbol + MoneyText(*n);
   }

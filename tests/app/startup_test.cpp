@@ -209,7 +209,7 @@ TEST_F(StartupTest, EachEditionReadsItsOwnSettingsAndTheBulkListerItsOwn) {
   EXPECT_TRUE(s.UseApiCompression);
   EXPECT_EQ(s.CurrentSiteId, "3");
   EXPECT_EQ(s.CurrentCurrencyId, "7");
-  EXPECT_EQ(s.CurrencySymbol, "$");
+  EXPECT_EQ(s.CurrencySymbol, QLocale(QLocale::German, QLocale::Germany).currencySymbol());   // the euro's
   EXPECT_TRUE(s.BatchwellSecurePay);
   EXPECT_EQ(GetSetting(kIntl, "Maint", "CurrentVersion"), lwb::ProgramVersionText());
   EXPECT_EQ(GetSetting(kBase, "Maint", "CurrentVersion", "absent"), "absent");

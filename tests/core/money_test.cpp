@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "core/state.h"
 #include "support/fixture.h"
+#include "support/program_database.h"
 
 namespace {
 
@@ -32,6 +33,30 @@ TEST_F(MoneyTest, FormatsByTheUserLocaleAndAlwaysWithPointForTheMarketplace) {
     EXPECT_EQ(lwb::FormatMoney(c.amount), c.shown) << c.locale << " " << c.amount;
     EXPECT_EQ(lwb::FormatMoneyForApi(c.amount), c.api) << c.locale << " " << c.amount;
   }
+}
+
+// Amounts are shown with the current currency's sign, the number in the locale's form.
+TEST_F(MoneyTest, AmountsShowTheCurrentCurrencysSign) {
+  lwbtest::OpenUpgradedProgramDatabase(homePath());
+  lwb::State().WholeCurrencyUnits = false;
+  const QLocale us(QLocale::English, QLocale::UnitedStates), uk(QLocale::English, QLocale::UnitedKingdom),
+      germany(QLocale::German, QLocale::Germany);
+  struct Case { const char* currency; QLocale locale; double amount; QString shown; };
+  const Case cases[] = {
+      {"1", us, 12.5, us.currencySymbol() + "12.50"},
+      {"3", uk, 12.5, uk.currencySymbol() + "12.50"},
+      {"3", germany, 1234.5, uk.currencySymbol() + "1.234,50"},
+      {"7", germany, -3, "-" + germany.currencySymbol() + "3,00"},
+      {"2", us, 5, "CDN5.00"},   // no sign better known than the Currencies table's text
+      {"99", us, 5, "5.00"},     // a currency the table does not know
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    lwb::UseCurrency(QString::fromLatin1(c.currency));
+    EXPECT_EQ(lwb::State().CurrentCurrencyId, QString::fromLatin1(c.currency));
+    EXPECT_EQ(lwb::CurrencyText(c.amount), c.shown) << c.currency << " " << c.amount;
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(MoneyTest, LocaleDateFormatTellsWhetherTheDayComesFirst) {

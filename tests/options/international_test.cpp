@@ -1,8 +1,11 @@
 // Site, currency, country and region: stored the moment they are chosen, and shown
 // from the store each time the dialog becomes active.
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
+#include <QLocale>
 
+#include "core/money.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions_util.h"
@@ -28,6 +31,11 @@ class InternationalTest : public lwbtest::OptionsTest {
 
 TEST_F(InternationalTest, ChoosingASiteStoresItsCurrencyAndResetsTheRegion) {
   lwb::State().AppDatabase->execute(QStringLiteral("INSERT INTO Sites (SiteID, SiteName) VALUES (77, 'Germany')"));
+  // Amounts are shown with the currency's sign: the one the locales of its country write,
+  // or the Currencies table's text.
+  const QHash<QString, QString> signs = {{"1", QLocale(QLocale::English, QLocale::UnitedStates).currencySymbol()},
+                                         {"3", QLocale(QLocale::English, QLocale::UnitedKingdom).currencySymbol()},
+                                         {"5", "AUS $"}};
   struct Case {
     const char* fromSite;
     const char* currency;   // stored and current before
@@ -45,13 +53,14 @@ TEST_F(InternationalTest, ChoosingASiteStoresItsCurrencyAndResetsTheRegion) {
     put(QStringLiteral("SystemData"), QStringLiteral("SiteID"), QString::fromLatin1(c.fromSite));
     put(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QString::fromLatin1(c.currency));
     put(QStringLiteral("SystemData"), QStringLiteral("Region"), QStringLiteral("10"));
-    lwb::State().CurrentCurrencyId = QString::fromLatin1(c.currency);
+    lwb::UseCurrency(QString::fromLatin1(c.currency));
     frmOptions& w = open();
     chooseSite(w, c.chosen);
     EXPECT_EQ(system("SiteID"), QString::fromLatin1(c.chosen));
     EXPECT_EQ(lwb::State().CurrentSiteId, QString::fromLatin1(c.chosen));
     EXPECT_EQ(system("CurrencyID"), QString::fromLatin1(c.storedCurrency));
     EXPECT_EQ(lwb::State().CurrentCurrencyId, QString::fromLatin1(c.storedCurrency));
+    EXPECT_EQ(lwb::State().CurrencySymbol, signs.value(QString::fromLatin1(c.storedCurrency)));
     EXPECT_EQ(chooserShown(w), c.chooser);
     EXPECT_EQ(system("Region"), QStringLiteral("0"));
     EXPECT_EQ(opt(QStringLiteral("Region")), QStringLiteral("Do not list regionally"));
