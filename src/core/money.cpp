@@ -43,8 +43,13 @@ void UseCurrency(const QString& currencyId) {
 }
 
 std::optional<double> ReadMoney(const QString& amount) {
+  const QLocale locale;
+  QString text = amount.trimmed();
+  if (const QString group = locale.groupSeparator(); group.size() == 1 && group[0].isSpace())
+    for (QChar& c : text)
+      if (c.isSpace()) c = group[0];
   bool ok = false;
-  const double value = QLocale().toDouble(amount.trimmed(), &ok);
+  const double value = locale.toDouble(text, &ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -27,8 +27,10 @@ void UseCurrency(const QString& currencyId);
 // (none with the shared WholeCurrencyUnits).  Whatever the locale's own currency format:
 // the C locale's has no sign at all.
 QString CurrencyText(double amount);
-// The amount a text stands for by the user's locale (blanks around it ignored);
-// std::nullopt for a text that is no finite number (an empty text included).
+// The amount a text stands for by the user's locale (blanks around it ignored; where the
+// locale groups digits with a blank, any blank inside, a plain space among them, counts
+// as its group separator); std::nullopt for a text that is no finite number (an empty
+// text included).
 std::optional<double> ReadMoney(const QString& amount);
 
 // The short date pattern of the user's locale; "MM/DD/YYYY" when it has none.

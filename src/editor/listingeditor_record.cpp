@@ -44,25 +44,33 @@ namespace {
 // number, an amount or a date.  A paste puts in what typing it would (the characters the
 // box takes, as many as fit).  Whether the whole text reads as its type is checked when
 // the listing is saved.
+//
+// A number or amount box takes every character that may be part of a number as people
+// write one, wherever it is typed: digits, a minus sign, blanks (a locale that groups
+// digits with a space reads a plain one as its group separator), the locale's decimal
+// point and group separator, and "." and "," of the other conventions.  So the box keeps
+// the amount typed or pasted, and one the locale cannot read is refused at saving rather
+// than read as another amount ("12.50" pasted under a locale with a decimal comma does
+// not become 1250).
 class FieldValidator : public TypedInputValidator {
  public:
   enum Kind { Text, Number, Money, Date };
   FieldValidator(Kind kind, QLineEdit* box) : TypedInputValidator(box, {}), kind_(kind) {
-    setRule([this](const QString& text, int at, QChar c) { return accepts(QString(text).insert(at, c)); });
+    setRule([this](const QString& text, int at, QChar c) { return accepts(QString(text).insert(at, c), c); });
   }
   void setLimit(int characters) { limit_ = characters; }
 
  private:
-  bool accepts(const QString& input) const {
+  bool accepts(const QString& input, QChar typed) const {
     switch (kind_) {
       case Text:
         return limit_ <= 0 || input.size() <= limit_;
       case Number:
       case Money: {
         const QLocale locale;
-        const QString sep = QRegularExpression::escape(locale.decimalPoint()) +
-                            QRegularExpression::escape(locale.groupSeparator());
-        return matches(input, QStringLiteral("^\\s*-?[\\d%1]*\\s*$").arg(sep));
+        return typed.isDigit() || typed.isSpace() || typed == u'-' || typed == u'.' || typed == u',' ||
+               locale.decimalPoint().contains(typed) || locale.groupSeparator().contains(typed) ||
+               locale.negativeSign().contains(typed);
       }
       case Date:
         return matches(input, QStringLiteral("^[\\d\\s:/\\-APMapmT]*$"));

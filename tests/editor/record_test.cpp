@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
+#include <optional>
 
 #include "core/state.h"
 #include "core/twocolumncombo.h"
@@ -314,6 +316,60 @@ TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndNumberBoxesOnlyNumber
   EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.50"));
   paste(editor.txtMinBid, QStringLiteral("USD"));   // nothing the box takes: nothing changes
   EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.50"));
+}
+
+// A price typed or pasted as sellers of the locale write one stays whole in its box: it
+// is saved as the locale reads it, or refused at saving as no amount, never cut to
+// another amount.
+TEST_F(EditorFixture, APriceTypedOrPastedIsSavedWholeOrRefused) {
+  struct Case {
+    const char* locale;
+    bool pasted;   // into Snapbuy; else typed into Minimum Bid
+    QString text;
+    std::optional<double> saved;   // nothing: refused as no amount
+  } cases[] = {
+      // A plain space where the locale groups with U+202F or U+00A0.
+      {"fr_FR", false, "1 234,56", 1234.56},
+      {"fr_FR", true, "2 500,00", 2500},
+      {"sv_SE", false, "1 234,56", 1234.56},
+      {"fr_FR", true, QStringLiteral("1\u202F234,56"), 1234.56},
+      {"de_DE", false, "1.234,56", 1234.56},
+      // The other decimal sign, and a space in a locale that does not group with one.
+      {"fr_FR", true, "12.50", std::nullopt},
+      {"fr_FR", false, "12.50", std::nullopt},
+      {"en_US", false, "1 234.56", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + (c.pasted ? " pasted " : " typed ") + c.text.toStdString());
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const qint64 id = addListing({{QStringLiteral("MinBid"), 1.0}, {QStringLiteral("SnapbuyPrice"), 3.0}});
+    show(id);
+    QLineEdit* box = c.pasted ? editor.txtSnapbuyPrice : editor.txtMinBid;
+    const QString column = c.pasted ? QStringLiteral("SnapbuyPrice") : QStringLiteral("MinBid");
+    const QVariant before = field(id, column);
+    box->selectAll();
+    if (c.pasted) {
+      QGuiApplication::clipboard()->setText(c.text);
+      box->paste();
+    } else {
+      QTest::keyClicks(box, c.text);
+    }
+    EXPECT_EQ(box->text(), c.text);
+    if (c.saved) {
+      editor.SaveRecord();
+      EXPECT_DOUBLE_EQ(field(id, column).toDouble(), *c.saved);
+      continue;
+    }
+    try {
+      editor.SaveRecord();
+      ADD_FAILURE() << "saved as " << field(id, column).toString().toStdString();
+    } catch (const lwb::DbError& e) {
+      EXPECT_EQ(e.kind(), lwb::DbErrorKind::TypeMismatch);
+      EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\" is not an amount.").arg(c.text)))
+          << e.message().toStdString();
+    }
+    EXPECT_EQ(field(id, column), before);
+  }
 }
 
 TEST_F(EditorFixture, TheSnapshotCarriesTheEditorsValuesAndGoesBackThroughSave) {
