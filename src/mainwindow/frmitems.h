@@ -66,6 +66,9 @@ class frmItems : public QMainWindow {
   // The listing shown in the editor (the editor's members, reached through the window).
   void ReadRecord();
   void SaveRecord();
+  // Saves the listing shown before a command leaves it: false, after the failure's
+  // message and with what the seller typed still in the editor, when it cannot be saved.
+  bool SaveBeforeLeaving();
   void UpdateNavButtons();
   void CheckImage(const QString& imageName, int imageIndex);
   void UpdateAdditionalAttributes();
@@ -292,7 +295,8 @@ class frmItems : public QMainWindow {
   void ApplyMainWindowTexts();
   void FillSortOrderList();
   void ApplyGridColumnCaptions();
-  void Form_Unload();
+  // False when the listing shown cannot be saved: the window then stays.
+  bool Form_Unload();
   // Hands the import windows what they use of this window (ImportHost), and takes it
   // back when the window goes.
   void ConnectImportWindows();

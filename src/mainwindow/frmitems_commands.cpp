@@ -71,7 +71,8 @@ void frmItems::mnuAdd_Click() {
   // added, that view adds none of its own.
   SharedState& s = State();
   QScopedValueRollback<bool> adding(addingListing_, true);
-  step([&] { SaveRecord(); });
+  // A listing that cannot be saved keeps the editor, with what the seller typed.
+  if (!SaveBeforeLeaving()) return;
   SSDBGridMV->setRedraw(false);
   step([&] {
     if (txtTotItem->text() == u"0") mnuAll_Click();
@@ -152,9 +153,11 @@ void frmItems::mnuDelete_Click() {
     const QString question =
         LoadResString(editorPage ? 1566 : 1563) + QStringLiteral("\r\n\r\n") + LoadResString(1564);
     if (MsgBox(question, vbOKCancel | vbExclamation, LoadResString(editorPage ? 1567 : 1565), this) != vbOK) return;
+    // What the seller typed into the listing shown is kept if it stays: when it cannot be
+    // saved, nothing is deleted.
+    if (chosen.contains(shown)) step([&] { SaveRecord(); });
+    else if (!SaveBeforeLeaving()) return;
     hourglass.emplace();
-    // What the seller typed into the listing shown is kept if it stays.
-    step([&] { SaveRecord(); });
 
     int deleted = 0;
     bool deletedInView = false;
@@ -228,7 +231,7 @@ void frmItems::mnuFind_Click() {
   frmFind& find = Form<frmFind>();
   find.txtLastItem->setText(txtTotItem->text());
   find.exec();
-  step([&] { SaveRecord(); });
+  if (!SaveBeforeLeaving()) return;
   const FindCriteria& criteria = find.Criteria;
   // A text search that finds nothing in the view looks once more among all listings.
   for (bool secondPass = false;; secondPass = true) {
@@ -269,7 +272,7 @@ void frmItems::mnuFind_Click() {
 }
 
 void frmItems::mnuFindAgain_Click() {
-  step([&] { SaveRecord(); });
+  if (!SaveBeforeLeaving()) return;
   if (IsLoaded<frmFind>()) {
     frmFind& find = Form<frmFind>();
     if (find.Criteria.kind == FindCriteria::Kind::Text) {

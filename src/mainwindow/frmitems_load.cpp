@@ -423,19 +423,24 @@ void frmItems::Form_Activate() {
 }
 
 void frmItems::closeEvent(QCloseEvent* event) {
-  // The close runs once: a window closed again has nothing left to save or close.
+  // The close runs once: a window closed again has nothing left to save or close.  A
+  // listing that cannot be saved keeps the window open, with what the seller typed.
   if (!unloaded_) {
     unloaded_ = true;
-    Form_Unload();
+    if (!Form_Unload()) {
+      unloaded_ = false;
+      event->ignore();
+      return;
+    }
   }
   event->accept();
 }
 
-void frmItems::Form_Unload() {
+bool frmItems::Form_Unload() {
   SharedState& s = State();
+  QApplication::restoreOverrideCursor();
+  if (!SaveBeforeLeaving()) return false;
   try {
-    QApplication::restoreOverrideCursor();
-    SaveRecord();
     // Other windows: every window of the program but this one.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
@@ -468,6 +473,7 @@ void frmItems::Form_Unload() {
   step([&] { s.ItemsRecordset.reset(); });
   step([&] { s.ViewRecordset.reset(); });
   step([&] { s.AppDatabase.reset(); });
+  return true;
 }
 
 }  // namespace lwb

@@ -147,7 +147,10 @@ void frmItems::ShowPictureSlotLabels(bool pictureService) {
 
 // ---- File menu ----------------------------------------------------------------------------
 
+// Each import saves the listing shown first: the editor shows another one afterwards.
+
 void frmItems::mnuFileImportKivo_Click() {
+  if (!SaveBeforeLeaving()) return;
   Form<frmImportKivo>().exec();
   try {
     Recordset& items = ItemsRs();
@@ -170,6 +173,7 @@ void frmItems::mnuFileImportKivo_Click() {
 }
 
 void frmItems::mnuFileBWImport_Click() {
+  if (!SaveBeforeLeaving()) return;
   frmBWImport& import = Form<frmBWImport>();
   import.show();
   WaitWhileShown(&import);
@@ -191,6 +195,7 @@ void frmItems::mnuFileBWImport_Click() {
 }
 
 void frmItems::mnuFileImportQL_Click() {
+  if (!SaveBeforeLeaving()) return;
   const int answer = MsgBox(
       QStringLiteral("Before importing a Fleetlot CSV file, it is recommended that you backup your existing Basic "
                      "Database.\r\nIf this a new Basic database or your existing database is recently backed up, "

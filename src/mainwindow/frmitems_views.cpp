@@ -102,6 +102,16 @@ void frmItems::SaveRecord() {
   if (id) SSDBGridMV->listings()->refreshRow(*id);
 }
 
+bool frmItems::SaveBeforeLeaving() {
+  try {
+    SaveRecord();
+    return true;
+  } catch (const std::exception& e) {
+    ShowGeneralError(e, this);
+    return false;
+  }
+}
+
 void frmItems::CheckImage(const QString& imageName, int imageIndex) { editor->CheckImage(imageName, imageIndex); }
 
 void frmItems::UpdateAdditionalAttributes() { editor->UpdateAdditionalAttributes(); }
@@ -143,12 +153,7 @@ void frmItems::ShowView(int view) {
   // What the seller typed is saved before the view changes (not while the window loads,
   // when nothing was typed yet).  A listing that cannot be saved keeps the view as it is,
   // with the typed values still in the editor.
-  try {
-    if (!mblnLoading) SaveRecord();
-  } catch (const std::exception& e) {
-    ShowGeneralError(e, this);
-    return;
-  }
+  if (!mblnLoading && !SaveBeforeLeaving()) return;
   // The all-listings view passes over failing steps; the other two stop at the first.
   auto run = [all](auto&& f) {
     if (all) step(f);

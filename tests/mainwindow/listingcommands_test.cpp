@@ -1,20 +1,25 @@
 // The editor's commands in the main window: duplicating listings, the scheduler on the
 // grid's toolbar, the "Shipping Costs" tab that follows the listing's shipping.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 
 #include "core/forms.h"
 #include "core/reminder.h"
 #include "core/state.h"
 #include "editor/frmscheduler.h"
 #include "editor/listingeditor.h"
+#include "imports/frmbwimport.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/standins.h"
@@ -56,6 +61,66 @@ TEST_F(ListingCommandsTest, DuplicatingCopiesTheSelectedListingsOrTheOneInTheEdi
   EXPECT_EQ(field(copies[2] + 1, QStringLiteral("ShortDescription")), QStringLiteral("Listing 5"));
   EXPECT_EQ(editorId(), copies[2] + 1);
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+// A listing that cannot be saved (a price its locale cannot read) keeps the editor, with
+// what the seller typed, whatever command would leave it: the command stops with the
+// message Next gives, and nothing is made, deleted or read over the typed values.
+TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStopsWithItsMessage) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QList<qint64> ids = addListings(3);
+  lwb::frmItems& w = loadWindow();
+  w.SSTab1->setCurrentIndex(0);
+  // A window that a command opens before it saves is closed again at once.
+  QTimer closer;
+  closer.callOnTimeout([] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (lwb::IsLoaded<lwb::frmBWImport>()) lwb::Form<lwb::frmBWImport>().hide();
+  });
+  closer.start(10);
+  const struct {
+    const char* command;
+    std::function<void()> run;
+  } cases[] = {
+      {"new", [&] { w.mnuAdd->trigger(); }},
+      {"duplicate", [&] { w.mnuDupAuc->trigger(); }},
+      {"delete of another row",
+       [&] {
+         w.SSDBGridMV->clearRowSelection();
+         w.SSDBGridMV->selectBookmark(ids[2]);
+         w.mnuDelete->trigger();
+       }},
+      {"view change", [&] { w.mnuClosed->trigger(); }},
+      {"find", [&] { w.mnuFind->trigger(); }},
+      {"find again", [&] { w.mnuFindAgain->trigger(); }},
+      {"Fleetlot import", [&] { w.mnuFileImportQL->trigger(); }},
+      {"marketplace import", [&] { w.mnuFileImportKivo->trigger(); }},
+      {"Batchwell import", [&] { w.mnuFileBWImport->trigger(); }},
+      {"close", [&] { w.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    lwb::DialogService::instance().clear();
+    w.editor->txtShortDescription->setText(QStringLiteral("Edited"));
+    w.editor->txtSnapbuyPrice->setText(QStringLiteral("12.50"));
+    c.run();
+    settle();
+    QStringList errors;
+    for (const lwb::ShownDialog& shown : lwb::DialogService::instance().shown())
+      if (shown.title == u"Error") errors << shown.text;
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    const QString error = errors.value(0);
+    EXPECT_TRUE(error.startsWith(u"Error #  3464 ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"\"12.50\" is not an amount.  The listing was not saved.")) << error.toStdString();
+    EXPECT_EQ(editorId(), ids[0]);
+    EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Edited"));
+    EXPECT_EQ(w.editor->txtSnapbuyPrice->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Listing 1"));
+    EXPECT_EQ(listingCount(), 3);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(lwb::State().AppDatabase);
+  }
 }
 
 TEST_F(ListingCommandsTest, TheSchedulerSetsTheStartOfTheSelectedListings) {
