@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -52,6 +53,11 @@ struct Mismatch {
   QString description;
 };
 
+// An amount that the number rule cannot read: a failed value of its row.
+struct UnreadableAmount {
+  QString description;
+};
+
 // Writes the values of one listing line into the new row of the recordset, each step
 // guarded on its own.
 class RowWriter {
@@ -82,16 +88,16 @@ class RowWriter {
       if (formatIs({"7"})) set("SFFixedPrice", true);
     });
     step({"SNPPrice"}, [&] {
-      if (formatIs({"1", "2"})) set("SnapbuyPrice", number("SNPPrice"));
+      if (formatIs({"1", "2"})) setAmount("SnapbuyPrice", "SNPPrice");
     });
     step({"StartingPrice"}, [&] {
-      if (formatIs({"1", "2"})) set("MinBid", number("StartingPrice"));
+      if (formatIs({"1", "2"})) setAmount("MinBid", "StartingPrice");
     });
     step({"StartingPrice"}, [&] {
-      if (formatIs({"7", "9"})) set("SnapbuyPrice", number("StartingPrice"));
+      if (formatIs({"7", "9"})) setAmount("SnapbuyPrice", "StartingPrice");
     });
     step({"SNPPrice"}, [&] {
-      if (formatIs({"7", "9"})) set("MinBid", number("SNPPrice"));
+      if (formatIs({"7", "9"})) setAmount("MinBid", "SNPPrice");
     });
     // A missing or empty title is one blank.
     step({}, [&] {
@@ -103,7 +109,7 @@ class RowWriter {
     step({}, [&] { setCategoryName("CategoryNumber", "Category"); });
     step({"Category2"}, [&] { set("CategoryNumber2", number("Category2")); });
     step({}, [&] { setCategoryName("CategoryNumber2", "Category2"); });
-    step({"ReservePrice"}, [&] { set("Reserve", number("ReservePrice")); });
+    amount("ReservePrice", "Reserve");
     flag("Bold", "Bold");
     flag("HomePageFeatured", "Featured");
     flag("Brightline", "FeaturedCategory");
@@ -125,7 +131,7 @@ class RowWriter {
     numeric("GiftIcon", "kmGiftIconIndex");
     flag("AcceptFundra", "FundraAccepted");
     step({"FundraEmailAddress"}, [&] { set("FundraEmail", *cell("FundraEmailAddress")); });
-    numeric("AdditionalShipping", "IPShippingXFee");
+    amount("AdditionalShipping", "IPShippingXFee");
     step({"StoreCategory"}, [&] {
       const double category = number("StoreCategory");
       set("StoreCategory", category == 0 ? 1.0 : category);
@@ -137,14 +143,14 @@ class RowWriter {
       for (int i = 0; i < 4; ++i)
         if (code == i) set("InsuranceOption", QLatin1String(kOptions[i]));
     });
-    numeric("InsuranceAmount", "InsuranceCost");
+    amount("InsuranceAmount", "InsuranceCost");
     numeric("DepositType", "DepositType");
-    numeric("DepositAmount", "DepositAmount");
-    numeric("ShippingHandling", "ShippingCost");
+    amount("DepositAmount", "DepositAmount");
+    amount("ShippingHandling", "ShippingCost");
     numeric("ShippingService", "ShippingMethod");
     numeric("WeightMajor", "WeightLbs");
     numeric("WeightMinor", "WeightOz");
-    numeric("PackagingHandlingCosts", "HandlingFee");
+    amount("PackagingHandlingCosts", "HandlingFee");
     flag("ShippingType", "FlatRate");
     flag("ShippingIrregular", "OddShaped");
     numeric("ShippingPackage", "PackageSize");
@@ -178,14 +184,27 @@ class RowWriter {
     return row_->values[*at];
   }
   // A cell as a number by the user's locale (taken once per import): 0 when it is
-  // empty, blank, missing or no number.
-  double number(const char* column) const {
+  // empty, blank or missing; nothing when it is no number.
+  std::optional<double> read(const char* column) const {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
+    if (text.isEmpty()) return 0;
     bool ok = false;
-    const double value = text.isEmpty() ? 0 : locale_.toDouble(text, &ok);
-    return ok && std::isfinite(value) ? value : 0;
+    const double value = locale_.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
   }
+  // A cell as a number, 0 when it is no number.
+  double number(const char* column) const { return read(column).value_or(0); }
   void set(const char* field, const QVariant& value) { rs_.setValue(QLatin1String(field), value); }
+  // An amount: one that is no number leaves its field empty, never 0, and is a failed
+  // value of the row, named by its column.
+  void setAmount(const char* field, const char* column) {
+    const std::optional<double> value = read(column);
+    set(field, value ? QVariant(*value) : QVariant());
+    if (!value)
+      throw UnreadableAmount{QStringLiteral("Type mismatch: \"%1\" in the column %2 is not an amount.")
+                                 .arg(*cell(column), QLatin1String(column))};
+  }
 
   // A step runs only when the file has all the columns it reads; a failure is logged and
   // the row goes on.
@@ -200,6 +219,9 @@ class RowWriter {
       log(row_->lineNumber, e.number(), e.message());
     } catch (const Mismatch& m) {
       log(row_->lineNumber, kTypeMismatch, m.description);
+    } catch (const UnreadableAmount& a) {
+      ++unstored;
+      log(row_->lineNumber, kTypeMismatch, a.description);
     }
   }
   void flag(const char* column, const char* field) {
@@ -207,6 +229,9 @@ class RowWriter {
   }
   void numeric(const char* column, const char* field) {
     step({column}, [&] { set(field, number(column)); });
+  }
+  void amount(const char* column, const char* field) {
+    step({column}, [&] { setAmount(field, column); });
   }
   // A text compared with a number, as a number; Mismatch when it is none.
   double compared(const QString& text) const {

@@ -1,6 +1,8 @@
 // The Fleetlot import window over the program's database and over another file.
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -9,6 +11,7 @@
 #include "imports/frmimportql.h"
 #include "imports/importhost.h"
 #include "imports/imports_fixture.h"
+#include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -173,6 +176,37 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
   EXPECT_TRUE(log[0].contains(u"for line 2 of the file"));
   EXPECT_TRUE(log[1].contains(u"for line 3 of the file"));
   EXPECT_TRUE(log[2].contains(u"for line 4 of the file"));
+}
+
+// Under a locale with a decimal comma, a price written with a point is no number of the
+// locale: a failed value of its row, logged with its line and column and counted in the
+// closing box; its field stays empty, never 0.
+TEST_F(FleetlotImportTest, AnAmountTheLocaleCannotReadIsAFailedValueNeverZero) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  run(csv({line({{"Title", "Points"}, {"StartingPrice", "4.50"}, {"SNPPrice", "12.00"}, {"ShippingHandling", "3.95"}}),
+           // The export writes a comma inside a field as "|".
+           line({{"Title", "Commas"}, {"StartingPrice", "4|50"}, {"SNPPrice", "12|00"}, {"ShippingHandling", "3|95"}})}));
+  const QList<QVariantMap> rows = listings({"MinBid", "SnapbuyPrice", "ShippingCost"});
+  ASSERT_EQ(rows.size(), 2);
+  for (const QString& field : QStringList{"MinBid", "SnapbuyPrice", "ShippingCost"})
+    EXPECT_TRUE(rows[0][field].isNull()) << field.toStdString() << " = " << rows[0][field].toString().toStdString();
+  EXPECT_DOUBLE_EQ(rows[1]["MinBid"].toDouble(), 4.5);
+  EXPECT_DOUBLE_EQ(rows[1]["SnapbuyPrice"].toDouble(), 12);
+  EXPECT_DOUBLE_EQ(rows[1]["ShippingCost"].toDouble(), 3.95);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
+  EXPECT_TRUE(boxes()[0].text.startsWith(u"2 Items were imported.  3 listing lines or values could not be imported"))
+      << boxes()[0].text.toStdString();
+  const QStringList entries =
+      QString::fromUtf8(fileBytes(lwb::LogFilePath()))
+          .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
+          .filter(u"Fleetlot CSV data");
+  ASSERT_EQ(entries.size(), 3);
+  const std::pair<QString, QString> cells[] = {
+      {"SNPPrice", "\"12.00\""}, {"StartingPrice", "\"4.50\""}, {"ShippingHandling", "\"3.95\""}};
+  for (const auto& [column, value] : cells)
+    EXPECT_EQ(entries.filter(u"for line 2 of the file").filter(column).filter(value).size(), 1) << column.toStdString();
 }
 
 TEST_F(FleetlotImportTest, AMissingColumnKeepsTheDefaultWithoutAWord) {
