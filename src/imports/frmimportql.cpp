@@ -482,12 +482,13 @@ void frmImportQL::cmdImport_Click() {
     readFailed();
     return;
   }
+  // Paragraphs that the box wraps to its width.
   const QString advice = QStringLiteral(
-      "\r\n\r\nMake sure you have the latest versions of Fleetlot and Lotwise Basic,\r\n"
-      "so that the QL import CSV file and the destination Basic database are up to date.\r\n\r\n"
-      "If you are running the latest versions of both programs, please report the\r\n"
-      "error number and description to Kivo customer support\r\n"
-      "Also mention that this error occurred in the Basic Import Function.");
+      "\r\n\r\nMake sure you have the latest versions of Fleetlot and Lotwise Basic, so that the QL import CSV "
+      "file and the destination Basic database are up to date.\r\n\r\n"
+      "If you are running the latest versions of both programs, please report the error number and "
+      "description to Kivo customer support.  Also mention that this error occurred in the Basic Import "
+      "Function.");
   if (result.outcome == FleetlotImportResult::DatabaseFailed) {
     setBusy(false);
     StatusBar1->showMessage(QStringLiteral("Error(s) in database import."));
@@ -496,18 +497,21 @@ void frmImportQL::cmdImport_Click() {
     return;
   }
   unsetCursor();
+  const QString imported = result.stored == 1 ? QStringLiteral("1 Item was imported.")
+                                              : QStringLiteral("%1 Items were imported.").arg(result.stored);
   if (result.failures == 0) {
     StatusBar1->showMessage(QStringLiteral("Done."));
-    MsgBox(QString::number(result.stored) + QStringLiteral(" Items were imported."), vbOKOnly,
-           QStringLiteral("Success"), this);
+    MsgBox(imported, vbOKOnly, QStringLiteral("Success"), this);
   } else {
     StatusBar1->showMessage(QStringLiteral("Error(s) in database import."));
-    MsgBox(QStringLiteral("%1 Items were imported.  %2 listing lines or values could not be imported; "
-                          "the activity log names each of them.")
-                   .arg(result.stored)
-                   .arg(result.failures) +
-               advice,
-           vbExclamation, QStringLiteral("Import Unsuccessful"), this);
+    const QString failed =
+        result.failures == 1
+            ? QStringLiteral("1 listing line or value could not be imported; the activity log names it.")
+            : QStringLiteral("%1 listing lines or values could not be imported; the activity log names each of "
+                             "them.")
+                  .arg(result.failures);
+    MsgBox(imported + QStringLiteral("  ") + failed + advice, vbExclamation, QStringLiteral("Import Unsuccessful"),
+           this);
   }
   done(Accepted);
 }

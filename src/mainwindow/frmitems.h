@@ -70,6 +70,9 @@ class frmItems : public QMainWindow {
   // message and with what the seller typed still in the editor, when it cannot be saved.
   bool SaveBeforeLeaving();
   void UpdateNavButtons();
+  // After listings were added elsewhere: the listings read again (cmdSort_Click), with
+  // the count and position boxes following the grid.
+  void ReloadListings();
   void CheckImage(const QString& imageName, int imageIndex);
   void UpdateAdditionalAttributes();
   void ClearAdditionalAttFields();

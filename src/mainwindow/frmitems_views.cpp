@@ -140,6 +140,12 @@ void frmItems::UpdateNavButtons() {
   });
 }
 
+void frmItems::ReloadListings() {
+  cmdSort_Click();
+  step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
+  UpdateNavButtons();
+}
+
 void frmItems::mnuOpen_Click() { ShowView(OpenView); }
 
 void frmItems::mnuClosed_Click() { ShowView(ClosedView); }

@@ -11,11 +11,9 @@
 #include "core/mainwindowhost.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/frmitems.h"
-#include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
 #include "mainwindow/statusbar.h"
-#include "mainwindow/steps.h"
 #include "options/frmoptions.h"
 
 namespace lwb {
@@ -74,10 +72,7 @@ class MainWindowOfItems : public MainWindowHost {
     if (commands_) commands_->setEnabled(enabled);
   }
   void reloadListings() override {
-    if (!window_) return;
-    window_->cmdSort_Click();
-    step([&] { window_->txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
-    window_->UpdateNavButtons();
+    if (window_) window_->ReloadListings();
   }
   void showAccountSettings() override {
     frmOptions& options = Form<frmOptions>();

@@ -802,6 +802,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   onModal = {};
   EXPECT_EQ(boxes().filter("3 Items were imported.").size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_EQ(again.txtTotItem->text(), QString::number(again.SSDBGridMV->Rows()));   // the counter follows the grid
   QList<qint64> made;
   for (const QVariantList& row :
        db().query("SELECT ID FROM Items WHERE KivoID = '3100000001' OR ShortDescription IN "

@@ -1,10 +1,13 @@
 // The Fleetlot import window over the program's database and over another file.
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -207,6 +210,55 @@ TEST_F(FleetlotImportTest, AnAmountTheLocaleCannotReadIsAFailedValueNeverZero) {
       {"SNPPrice", "\"12.00\""}, {"StartingPrice", "\"4.50\""}, {"ShippingHandling", "\"3.95\""}};
   for (const auto& [column, value] : cells)
     EXPECT_EQ(entries.filter(u"for line 2 of the file").filter(column).filter(value).size(), 1) << column.toStdString();
+}
+
+// The lines a word-wrapped label shows: its text laid out at its width.
+QStringList shownLines(const QLabel& label) {
+  QStringList lines;
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WordWrap);
+  for (const QString& paragraph : label.text().split(u'\n')) {
+    QTextLayout layout(paragraph, label.font());
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label.contentsRect().width());
+      lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+  }
+  return lines;
+}
+
+// The closing box says one and many right, and the box shows its advice without a word
+// alone on a line.
+TEST_F(FleetlotImportTest, TheClosingBoxCountsInWordsAndWrapsNoWordAlone) {
+  const QByteArray good = line({{"Title", "Good"}});
+  const struct {
+    QList<QByteArray> lines;
+    QString opening;
+  } cases[] = {
+      {{good}, "1 Item was imported."},
+      {{good, good}, "2 Items were imported."},
+      {{"too,few"}, "0 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {{good, "too,few", "too,few"},
+       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opening.toStdString());
+    DialogService::instance().clear();
+    run(csv(c.lines));
+    ASSERT_EQ(boxes().size(), 1);
+    const lwb::ShownDialog shown = boxes()[0];
+    EXPECT_TRUE(shown.text.startsWith(c.opening)) << shown.text.toStdString();
+    const auto box = lwb::MakeMessageBox(shown.text, shown.style, shown.title, nullptr);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    for (const QString& text : shownLines(*label))
+      EXPECT_NE(text.split(u' ', Qt::SkipEmptyParts).size(), 1) << "alone: " << text.toStdString();
+  }
 }
 
 TEST_F(FleetlotImportTest, AMissingColumnKeepsTheDefaultWithoutAWord) {

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
+#include <functional>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -16,6 +18,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/listingsgrid.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 
 namespace lwbtest {
 namespace {
@@ -61,6 +64,51 @@ TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsL
   EXPECT_EQ(gridKeys().size(), 3);
   EXPECT_EQ(lwb::State().ItemsRecordset->Bookmark(), ids[1]);
   EXPECT_EQ(w.SSDBGridMV->Rows(), 3);
+}
+
+// After every import the counter counts the listings the grid shows.
+TEST_F(ImportWindowsTest, TheCounterFollowsTheGridAfterEachImport) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  const QString collection = homePath() + QStringLiteral("/one.bwl");
+  QFile file(collection);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(oneRecordCollection(QStringLiteral("Imported")));
+  file.close();
+  const struct {
+    const char* kind;
+    std::function<void()> run;
+  } imports[] = {
+      {"Fleetlot",
+       [&] {
+         lwb::DialogService::instance().queueAnswer(lwb::vbNo);   // no backup first
+         QTimer::singleShot(0, [] {
+           lwb::frmImportQL& import = lwb::Form<lwb::frmImportQL>();
+           import.txtOldDb->setText(fixturePath(QStringLiteral("app/fleetlot.csv")));
+           QTest::mouseClick(import.cmdImport, Qt::LeftButton);
+         });
+         w.mnuFileImportQL->trigger();
+       }},
+      {"Batchwell",
+       [&] {
+         QTimer::singleShot(0, [&collection] {
+           lwb::frmBWImport& import = lwb::Form<lwb::frmBWImport>();
+           import.txtCollection->setText(collection);
+           QTest::mouseClick(import.btnImport, Qt::LeftButton);
+         });
+         w.mnuFileBWImport->trigger();
+       }},
+  };
+  int before = w.SSDBGridMV->Rows();
+  for (const auto& import : imports) {
+    SCOPED_TRACE(import.kind);
+    import.run();
+    settle();
+    EXPECT_GT(w.SSDBGridMV->Rows(), before);
+    before = w.SSDBGridMV->Rows();
+    EXPECT_EQ(w.txtTotItem->text(), QString::number(before));
+    EXPECT_EQ(w.txtCurItem->text(), QString::number(lwb::State().ItemsRecordset->AbsolutePosition() + 1));
+  }
 }
 
 TEST_F(ImportWindowsTest, TheFleetlotWindowSetsTheMainWindowsFlag) {
