@@ -2,7 +2,8 @@
 
 #include "core/strings.h"
 #include "platform/dialogs.h"
-#include "platform/net.h"
+#include "platform/mailaddress.h"
+#include "platform/smtp.h"
 
 namespace lwb {
 
@@ -30,6 +31,14 @@ const Run* runOf(int number) {
 }
 
 }  // namespace
+
+NetResult SmtpUtf8Refusal(const SmtpClient& smtp, const QString& address, int field, const QString& host) {
+  if (!NeedsSmtpUtf8(address) || smtp.offers(QStringLiteral("SMTPUTF8"))) return {};
+  return net::failure(NetError::NotOffered, neterr::kBadAddress,
+                      QStringLiteral("the address \"%1\" in \"%2\" has letters outside ASCII before the \"@\", and "
+                                     "the mail server %3 does not take such addresses (it does not offer SMTPUTF8).")
+                          .arg(address, LoadResString(field).remove(u':'), host.trimmed()));
+}
 
 bool HasMailConnectErrorText(int number) { return runOf(number) != nullptr; }
 

@@ -2,11 +2,20 @@
 // The message of a failed connection to the mail server or a refused mail command.
 #include <QString>
 
+#include "platform/net.h"
+
 class QWidget;
 
 namespace lwb {
 
-struct NetResult;
+class SmtpClient;
+
+// An address with letters outside ASCII before the "@" goes only to a mail server that
+// offers SMTPUTF8.  For a session with one that does not, the refusal (NotOffered,
+// kBadAddress) whose text, a clause that follows a lead-in ("The note was not sent: "),
+// names the address, the field it was given in (a string-table text, "To:") and the
+// server (host); success otherwise.
+NetResult SmtpUtf8Refusal(const SmtpClient& smtp, const QString& address, int field, const QString& host);
 
 // The text that explains a mail connection error number (texts 347 to 405 of the string
 // table); "Error:", a blank and the number for a number the table does not know.

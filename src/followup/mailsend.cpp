@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/mailerror.h"
 #include "core/strings.h"
 
 namespace lwb {
@@ -201,12 +202,9 @@ NetResult SendBySmtp(const SmtpSettings& server, bool authenticate, const MailNo
     for (const MailAddress& address : *list) {
       if (!NeedsSmtpUtf8(address.address)) continue;
       utf8 = true;
-      if (!smtp.offers(QStringLiteral("SMTPUTF8"))) {
-        result = net::failure(NetError::NotOffered, neterr::kBadAddress,
-                              QStringLiteral("The note was not sent: the address \"%1\" in \"%2\" has letters "
-                                             "outside ASCII before the \"@\", and the mail server %3 does not take "
-                                             "such addresses (it does not offer SMTPUTF8).")
-                                  .arg(address.address, LoadResString(field).remove(u':'), server.host.trimmed()));
+      result = SmtpUtf8Refusal(smtp, address.address, field, server.host);
+      if (!result.ok()) {
+        result.errorText.prepend(QStringLiteral("The note was not sent: "));
         return failed();
       }
     }

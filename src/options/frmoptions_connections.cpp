@@ -88,6 +88,14 @@ void frmOptions::cmdTestMail_Click() {
     fail(result);
     return;
   }
+  // A sender that sending a note would refuse with this server is refused here, in the
+  // same words.
+  result = SmtpUtf8Refusal(smtp, sender, 566, settings.host);
+  if (!result.ok()) {
+    result.errorText.prepend(QStringLiteral("Notes would not be sent: "));
+    fail(result);
+    return;
+  }
   // A command answered "501" is followed by a new greeting and the test goes on; the
   // refusal is reported at the end instead of the success.
   std::optional<NetResult> refused501;

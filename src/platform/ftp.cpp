@@ -83,15 +83,16 @@ int passivePort(const NetResult& reply) {
 // descriptor keeps the connection open while the socket sends its TLS close alert and
 // lets go; then only the sending half is shut, and whatever the server still sends is
 // read and dropped until it closes its end.  Bytes of the file leaving the system's
-// queue count as activity for the limit (limitMs without activity).  every round of
-// the waits runs round().  *broken: the server broke the connection off instead, so it
-// may not have read everything.
-Wait endUpload(net::Channel& channel, QSslSocket* data, int limitMs, const std::function<void()>& round,
+// queue count as activity for the limit (limitMs without activity).  Every round of
+// the waits runs round() with the descriptor that holds the connection (-1: none).
+// *broken: the server broke the connection off instead, so it may not have read
+// everything.
+Wait endUpload(net::Channel& channel, QSslSocket* data, int limitMs, const std::function<void(qintptr)>& round,
                bool* broken) {
   const int held = ::dup(int(data->socketDescriptor()));
   data->disconnectFromHost();
   Wait wait = channel.waitFor([&] {
-    round();
+    round(held);
     return data->state() == QAbstractSocket::UnconnectedState;
   }, limitMs, {data});
   *broken = data->error() != QAbstractSocket::UnknownSocketError;
@@ -102,7 +103,7 @@ Wait endUpload(net::Channel& channel, QSslSocket* data, int limitMs, const std::
   QSocketNotifier readable(held, QSocketNotifier::Read);
   int unsent = -1;
   return channel.waitFor([&] {
-    round();
+    round(held);
     int queued = 0;
     if (::ioctl(held, TIOCOUTQ, &queued) == 0 && queued != unsent) {
       unsent = queued;
@@ -406,15 +407,16 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     sinceReport.start();
     bool readFailed = false;
     // Progress at every change, and once a second while the bytes stand still.  Bytes
-    // still queued here (Qt's buffers, the system's send queue) are not sent yet, and
-    // the last byte counts only once the server has confirmed the file.
-    const auto report = [&] {
+    // still queued here (Qt's buffers, the system's send queue of the connection's
+    // descriptor, which endUpload holds on to once the socket has let go) are not sent
+    // yet; while the queue cannot be read the count stands.  The last byte counts only
+    // once the server has confirmed the file.
+    const auto report = [&](qintptr descriptor) {
+      qint64 sentBytes = qMax<qint64>(reported, 0);
       int queued = 0;
-      const qintptr descriptor = data->socketDescriptor();
-      if (descriptor < 0 || ::ioctl(int(descriptor), TIOCOUTQ, &queued) != 0) queued = 0;
-      const qint64 sentBytes = qBound<qint64>(
-          qMax<qint64>(reported, 0), handed - data->bytesToWrite() - data->encryptedBytesToWrite() - queued,
-          qMax<qint64>(total - 1, 0));
+      if (descriptor >= 0 && ::ioctl(int(descriptor), TIOCOUTQ, &queued) == 0)
+        sentBytes = qBound<qint64>(sentBytes, handed - data->bytesToWrite() - data->encryptedBytesToWrite() - queued,
+                                   qMax<qint64>(total - 1, 0));
       if (sentBytes != reported || sinceReport.hasExpired(kProgressEveryMs)) {
         reported = sentBytes;
         sinceReport.start();
@@ -433,7 +435,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
         handed += chunk.size();
         data->write(chunk);
       }
-      report();
+      report(data->socketDescriptor());
       return readFailed || data->state() != QAbstractSocket::ConnectedState ||
              (source->atEnd() && data->bytesToWrite() == 0 && data->encryptedBytesToWrite() == 0);
     };

@@ -6,10 +6,14 @@
 // an insertion put in what typing its characters one by one would have put in: each
 // character the box would refuse is left out, and once the box is full the rest is.  An
 // insertion of which nothing would go in changes nothing, as a refused key does.  A text
-// the program sets in the box is taken as it is.
+// the program sets in the box is taken as it is.  An insertion the box took only part of
+// undoes as one step, as any paste does (Ctrl+Z gives back the text before it); the steps
+// before it are not kept, as the box's own history is dropped whenever its validator
+// changes what was put in.
 #include <QString>
 #include <QValidator>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -29,8 +33,19 @@ class TypedInputValidator : public QValidator {
   void setRule(TypedCharacterRule rule) { rule_ = std::move(rule); }
 
  private:
+  // An insertion that validate() cut down: the text before it, the part it replaced and
+  // what went in.
+  struct Cut {
+    QString before;
+    int at = 0;
+    int replaced = 0;
+    QString inserted;
+  };
+  void makeUndoable(QLineEdit* box, const Cut& cut);
+
   TypedCharacterRule rule_;
   QString last_;   // the box's text before the change being validated
+  mutable std::optional<Cut> cut_;
 };
 
 // Installs a TypedInputValidator with this rule on the box (replacing its validator).

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "core/picturefile.h"
@@ -56,6 +58,38 @@ TEST_F(PcxTest, EveryLayoutReadsAsWritten) {
         EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), sample.shown);
       }
     }
+  }
+}
+
+// Files that other programs write (Pillow, ImageMagick, Netpbm: pcx_other_writers.py), of
+// every kind at widths around the longest run, read at their size with the pixels of the
+// picture each was made from; one that its writer's own reader finds cut short is refused.
+TEST_F(PcxTest, FilesOfOtherWritersReadAsTheirPictures) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QProcess writers;
+  writers.start(QStringLiteral("/usr/bin/python3"),
+                {sourceTreePath(QStringLiteral("tests/imageformats/pcx_other_writers.py")), folder.path()});
+  ASSERT_TRUE(writers.waitForFinished(300000));
+  ASSERT_EQ(writers.exitCode(), 0) << writers.readAllStandardError().toStdString();
+  const QList<QByteArray> lines = writers.readAllStandardOutput().trimmed().split('\n');
+  ASSERT_GT(lines.size(), 1);
+  for (const QByteArray& line : lines) {
+    const QList<QByteArray> fields = line.split(' ');
+    ASSERT_EQ(fields.size(), 4) << line.toStdString();
+    SCOPED_TRACE(fields[0].toStdString());
+    const QString name = folder.filePath(QString::fromLatin1(fields[0]));
+    const QByteArray file = fileBytes(name + QStringLiteral(".pcx"));
+    if (fields[3] == "cut") {
+      EXPECT_TRUE(refusal(file).startsWith(QStringLiteral("The PCX file is cut short"))) << qPrintable(refusal(file));
+      continue;
+    }
+    QString reason;
+    const QImage read = lwb::pcx::Decode(file, &reason);
+    EXPECT_FALSE(read.isNull()) << qPrintable(reason);
+    EXPECT_EQ(read.size(), QSize(fields[1].toInt(), fields[2].toInt()));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+              QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32));
   }
 }
 
@@ -148,8 +182,19 @@ TEST_F(PcxTest, DamagedFilesAreRefusedWithAReason) {
   EXPECT_TRUE(refusal(huge).startsWith("A picture of 21000 x 21000 pixels is too large to be read."))
       << qPrintable(refusal(huge));
 
-  // Every cut of a file and changes of its bytes, in every layout: refused or read,
-  // never read outside the file.
+  // Every cut of a file and changes of its bytes, in every layout: refused with a reason
+  // or read at the size its header gives, never read outside the file.
+  const auto refusedOrRead = [](const QByteArray& bytes) {
+    QString reason;
+    const QImage read = lwb::pcx::Decode(bytes, &reason);
+    if (read.isNull()) {
+      EXPECT_FALSE(reason.isEmpty());
+    } else {
+      const std::optional<lwb::pcx::Header> header = lwb::pcx::ReadHeader(bytes);
+      EXPECT_EQ(read.size(), header ? header->size : QSize());
+    }
+    return read;
+  };
   QRandomGenerator random(37);
   for (const PcxLayout layout : AllPcxLayouts()) {
     SCOPED_TRACE(PcxLayoutName(layout));
@@ -159,7 +204,7 @@ TEST_F(PcxTest, DamagedFilesAreRefusedWithAReason) {
     for (qsizetype n = 0; n < file.size(); ++n) {
       // A copy of its own, so that reading past its end is caught.
       const QByteArray cut(file.constData(), n);
-      const QImage read = lwb::pcx::Decode(cut);
+      const QImage read = refusedOrRead(cut);
       if (n < pictureEnd) {
         EXPECT_TRUE(read.isNull()) << n;
       }
@@ -172,8 +217,8 @@ TEST_F(PcxTest, DamagedFilesAreRefusedWithAReason) {
         const qsizetype at = random.bounded(2) ? random.bounded(128) : random.bounded(int(damaged.size()));
         damaged[at] = char(random.bounded(256));
       }
-      lwb::pcx::Decode(damaged.left(random.bounded(int(damaged.size())) + 1));
-      lwb::pcx::Decode(damaged);
+      refusedOrRead(damaged.left(random.bounded(int(damaged.size())) + 1));
+      refusedOrRead(damaged);
     }
   }
 }

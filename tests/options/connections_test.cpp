@@ -195,6 +195,37 @@ TEST_F(ConnectionsTest, MailTestJudgesRepliesByTheirCode) {
   }
 }
 
+// A sender with letters outside ASCII before the "@" goes only to a server that offers
+// SMTPUTF8: the test then asks for it, and with one that does not it says after EHLO what
+// sending a note would say, naming the address.
+TEST_F(ConnectionsTest, MailTestJudgesAnInternationalSenderAsTheSendDoes) {
+  const struct {
+    const char* name;
+    bool smtpUtf8;
+    QStringList shown;
+    QStringList commands;
+  } cases[] = {
+      {"server with SMTPUTF8", true, {mailSuccess()},
+       {"EHLO Localhost", "MAIL FROM:<müller@example.org> SMTPUTF8", "RCPT TO:<" + kRecipient + ">", "RSET", "QUIT"}},
+      {"server without SMTPUTF8", false,
+       {connectionFailed(QStringLiteral("Error: 20314\nNotes would not be sent: the address \"müller@example.org\" in "
+                                        "\"From Address\" has letters outside ASCII before the \"@\", and the mail "
+                                        "server localhost does not take such addresses (it does not offer SMTPUTF8)."))},
+       {"EHLO Localhost", "QUIT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    TestSmtpServer server({.smtpUtf8 = c.smtpUtf8});
+    frmOptions& w = mailDialog(server.port(), false);
+    w.txtFromAddress->setText(QStringLiteral("Zoë Müller <müller@example.org>"));
+    w.cmdTestMail_Click();
+    EXPECT_EQ(boxes(), c.shown);
+    EXPECT_EQ(server.commands(), c.commands);
+    unload();
+  }
+}
+
 TEST_F(ConnectionsTest, MailTestRefusesBadSettingsBeforeItConnects) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
+#include <set>
 
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
@@ -200,6 +201,33 @@ TEST_F(FtpTest, UploadToBusyServer) {
       }
     }
   }
+}
+
+// Over a slow line the progress follows what the server has taken, not what went into the
+// system's buffers: each share reported before the confirmation stays within 15 points of
+// the share of the file that the server holds at that moment.
+TEST_F(FtpTest, UploadProgressFollowsWhatTheServerHolds) {
+  constexpr int kFileBytes = 3 << 20;
+  TestFtpServer server({.dataReadLimit = 512 << 10});
+  const QString local = localFile(QStringLiteral("photo.jpg"), kFileBytes);
+  const QString remote = server.home() + QStringLiteral("/photo.jpg");
+  FtpClient ftp;
+  ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server))));
+  QList<qint64> shown;
+  QStringList apart;
+  QObject::connect(&ftp, &FtpClient::progress, [&](qint64 sent, qint64 total) {
+    ASSERT_EQ(total, kFileBytes);
+    if (sent == total) return;   // the server's confirmation
+    const qint64 share = sent * 100 / total;
+    const qint64 held = QFileInfo(remote).size() * 100 / total;
+    shown << share;
+    if (qAbs(share - held) > 15) apart << QStringLiteral("%1 % shown, %2 % held").arg(share).arg(held);
+  });
+  EXPECT_TRUE(succeeded(ftp.upload(local, QFileInfo(remote).fileName())));
+  EXPECT_TRUE(apart.isEmpty()) << apart.join(QStringLiteral("; ")).toStdString();
+  // It moved on the way.
+  EXPECT_GE(std::set<qint64>(shown.begin(), shown.end()).size(), 4u);
+  EXPECT_EQ(QFileInfo(remote).size(), kFileBytes);
 }
 
 // The server's refusals come back with its reply and number 20142; the session stays

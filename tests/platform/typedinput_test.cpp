@@ -2,7 +2,10 @@
 // one would put in goes in.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QtTest/QTest>
 
 #include "platform/typedinput.h"
 
@@ -44,6 +47,43 @@ TEST(TypedInputTest, APastePutsInWhatTypingItWould) {
   lwb::AcceptPastesAsTyped(&box, rule);
   box.setText(QStringLiteral("1234567.89 x"));
   EXPECT_EQ(box.text(), QStringLiteral("1234567.89 x"));
+}
+
+// A paste undoes as one step, also when the box took only part of it: Ctrl+Z gives back
+// the text before the paste, Ctrl+Y the paste again.
+TEST(TypedInputTest, APasteTheBoxTrimmedUndoesAsOneStep) {
+  // A title box: at most 100 characters.  An amount box: digits and one point.
+  const lwb::TypedCharacterRule title = [](const QString& text, int, QChar) { return text.size() < 100; };
+  const lwb::TypedCharacterRule amount = [](const QString& text, int, QChar c) {
+    return c.isDigit() || (c == u'.' && !text.contains(u'.'));
+  };
+  const struct {
+    const char* what;
+    const lwb::TypedCharacterRule& rule;
+    const char* typed;
+    bool selectAll;   // the paste replaces the whole text
+    QString pasted;
+    QString after;
+  } cases[] = {
+      {"trimmed to fit", title, "abc", false, QString(150, u'p'), QStringLiteral("abc") + QString(97, u'p')},
+      {"characters left out, over a selection", amount, "12.5", true, QStringLiteral("$9.75 USD"),
+       QStringLiteral("9.75")},
+      {"taken whole", title, "abc", false, QStringLiteral("def"), QStringLiteral("abcdef")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLineEdit box;
+    lwb::AcceptPastesAsTyped(&box, c.rule);
+    QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+    if (c.selectAll) box.selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), c.after);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.typed));
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), c.after);
+  }
 }
 
 }  // namespace

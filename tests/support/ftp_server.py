@@ -21,6 +21,10 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   data_stall_after, data_stall_secs
             when given, once an upload has brought that many bytes the whole server
             stands still for that many seconds (once per upload), then goes on
+  data_read_limit
+            when given, the bytes a second the server reads of an upload (pyftpdlib's
+            throttled data handler; without TLS only), over a data connection that
+            keeps little unread in the server's system, as a slow line does
 Prints the port on stdout once the server listens.  Ends when stdin closes (the test
 process went away) or on SIGTERM/SIGKILL.
 """
@@ -73,8 +77,22 @@ class Handler(Base):
         super().pre_process_command(line, cmd, arg)
 
 
-class DataHandler(Base.dtp_handler):
+if config.get("data_read_limit"):
+    from pyftpdlib.handlers import ThrottledDTPHandler as DataBase
+else:
+    DataBase = Base.dtp_handler
+
+
+class DataHandler(DataBase):
     stalled = False
+    read_limit = config.get("data_read_limit", 0)
+
+    def __init__(self, sock, cmd_channel):
+        if self.read_limit:
+            # As over a slow line, what the server has not read yet waits at the client:
+            # on loopback the system would otherwise take megabytes ahead of the server.
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 * 1024)
+        super().__init__(sock, cmd_channel)
 
     def recv(self, buffer_size):
         stall = config.get("data_stall_after")

@@ -93,6 +93,7 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
     settings[QStringLiteral("data_stall_after")] = options.dataStallAfter;
     settings[QStringLiteral("data_stall_secs")] = options.dataStallSecs;
   }
+  if (options.dataReadLimit > 0) settings[QStringLiteral("data_read_limit")] = options.dataReadLimit;
   return settings;
 }
 

@@ -60,6 +60,10 @@ struct FtpServerOptions {
   // stands still for dataStallSecs (a stalled host), then goes on.
   int dataStallAfter = -1;
   double dataStallSecs = 0;
+  // When above 0: the bytes a second the server reads of an upload (pyftpdlib's own
+  // throttle; sessions without TLS only), as over a slow line: what the server has not
+  // read waits at the client, not in the server's system.
+  int dataReadLimit = 0;
 };
 
 class TestFtpServer {

@@ -95,10 +95,11 @@ QImage Decode(const QByteArray& data, QString* error) {
   const int width = header->size.width();
   const int height = header->size.height();
   const qsizetype lineBytes = qsizetype(header->planes) * header->bytesPerLine;
-  // The fewest bytes that can hold the picture: a coded line takes at least two bytes
-  // for each longest run.  A shorter file is refused before anything is allocated.
-  const qint64 fewest = header->encoding == 1 ? qint64(height) * 2 * ((lineBytes + kLongestRun - 1) / kLongestRun)
-                                              : qint64(height) * lineBytes;
+  // The fewest bytes that can hold the picture: a coded line takes two bytes for each
+  // longest run and, for the rest, one byte that stands for itself or a run of two
+  // bytes.  A shorter file is refused before anything is allocated.
+  const qint64 fewestCoded = 2 * (lineBytes / kLongestRun) + qMin<qint64>(lineBytes % kLongestRun, 2);
+  const qint64 fewest = qint64(height) * (header->encoding == 1 ? fewestCoded : lineBytes);
   if (end - kHeaderBytes < fewest)
     return refuse<QImage>(error, QStringLiteral("The PCX file is too short for a picture of %1 x %2 pixels: it is cut "
                                                 "short or its header is wrong.")
