@@ -43,6 +43,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/firstshowing.h"
+#include "platform/keyboard.h"
 #include "specifics/catalogueproduct.h"
 #include "specifics/frmcategory.h"
 #include "submission/catalogue.h"
@@ -422,6 +423,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
   const QString commandLine = arguments.join(QLatin1Char(' '));
   SetTerminateCleanup(CloseAppDatabase);
+  InstallKeyboardRules();
   connectMaintenance();
 
   readEdition(commandLine);

@@ -26,6 +26,7 @@
 #include "maintenance/versioncheck.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
+#include "platform/contrast.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -63,6 +64,13 @@ QFont stepFont(bool bold) {
   QFont font = QApplication::font();
   font.setBold(bold);
   return font;
+}
+
+// A step line's text colour, on the window's background of the desktop's colour scheme.
+void setStepColour(QLabel* line, const QColor& colour) {
+  QPalette colours = line->palette();
+  colours.setColor(QPalette::WindowText, ReadableOn(colour, colours.color(QPalette::Window)));
+  line->setPalette(colours);
 }
 
 }  // namespace
@@ -208,7 +216,7 @@ void frmUpdates::ParseUpgradeFile(const QString& strLine, bool display) {
 void frmUpdates::setCurrentStep(int line) {
   QLabel* label = lblWelcome[size_t(line)];
   label->setFont(stepFont(true));
-  label->setStyleSheet(line == 1 ? QStringLiteral("color: rgb(0, 0, 192)") : QStringLiteral("color: rgb(0, 0, 255)"));
+  setStepColour(label, line == 1 ? QColor(0, 0, 192) : QColor(0, 0, 255));
 }
 
 void frmUpdates::setStepDone(int line, const QString& failure) {
@@ -219,7 +227,7 @@ void frmUpdates::setStepDone(int line, const QString& failure) {
   }
   mark->show();
   lblWelcome[size_t(line)]->setFont(stepFont(false));
-  lblWelcome[size_t(line)]->setStyleSheet(QStringLiteral("color: black"));
+  setStepColour(lblWelcome[size_t(line)], Qt::black);
 }
 
 void frmUpdates::closingActions() {

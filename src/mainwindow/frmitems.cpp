@@ -35,6 +35,7 @@
 #include "marketplace/neighbours.h"
 #include "pictures/pictureslots.h"
 #include "platform/db.h"
+#include "platform/keyboard.h"
 #include "specifics/categories.h"
 
 namespace lwb {
@@ -271,7 +272,7 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   editor = new ListingEditor(this);
   editor->setCommandEnabled = [this](const QString& key, bool on) { SetCommandEnabled(key, on); };
   editor->setPageShown = [this](QWidget* page, bool shown) {
-    if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setTabVisible(tab, shown);
+    if (const int tab = tabOfPage(page); tab >= 0) ShowTabPage(SSTab1, tab, shown);
   };
   editor->selectPage = [this](QWidget* page) {
     if (const int tab = tabOfPage(page); tab >= 0) SSTab1->setCurrentIndex(tab);
@@ -604,6 +605,7 @@ void frmItems::ApplyMainWindowTexts() {
   }
   editor->txtLabels[3]->setText(LoadResString(1455));
   editor->txtLabels[4]->setText(LoadResString(1456));
+  AddAccessKeys(menuBar());
 }
 
 }  // namespace lwb

@@ -44,6 +44,7 @@
 #include "pictures/placeholders.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -87,8 +88,8 @@ constexpr int kDefaultWidth = 12195 / 15;
 void frmItems::Form_Load() {
   // Tabs and captions that depend on options and on the country behaviour.
   step([&] {
-    SSTab1->setTabVisible(2, false);
-    SSTab1->setTabVisible(3, true);
+    ShowTabPage(SSTab1, 2, false);
+    ShowTabPage(SSTab1, 3, true);
   });
   step([&] {
     mstrNoImagePath = State().ProgramFolder + QStringLiteral("/NoPic.jpg");
@@ -108,8 +109,8 @@ void frmItems::Form_Load() {
     if (!State().AllowShippingTerms) editor->chkPayCondition->hide();
   });
   step([&] {
-    SSTab1->setTabVisible(5, false);
-    SSTab1->setTabVisible(4, true);
+    ShowTabPage(SSTab1, 5, false);
+    ShowTabPage(SSTab1, 4, true);
   });
   step([&] {
     bool ok = false;
@@ -179,7 +180,8 @@ void frmItems::Form_Load() {
       saveSetting("States", "AuctionTab", QStringLiteral("1"));
     bool ok = false;
     const int tab = setting("States", "AuctionTab", QStringLiteral("1")).toInt(&ok);
-    if (ok) SSTab1->setCurrentIndex(tab);
+    // A remembered page that is not shown is not opened.
+    if (ok && SSTab1->isTabVisible(tab)) SSTab1->setCurrentIndex(tab);
   });
 
   // The grid's recordset on the whole table, then the grid layout last used.
@@ -368,7 +370,7 @@ void frmItems::Form_Activate() {
     for (int i = 0; i < int(mnuLinks.size()); ++i) {
       const QString caption = GetSetting(s.SettingsAppName, QStringLiteral("Options"),
                                          QStringLiteral("LinkName %1").arg(i + 1));
-      mnuLinks[size_t(i)]->setText(caption);
+      mnuLinks[size_t(i)]->setText(QString(caption).replace(u'&', QStringLiteral("&&")));   // shown as written
       mnuLinks[size_t(i)]->setVisible(!caption.trimmed().isEmpty());
     }
   });

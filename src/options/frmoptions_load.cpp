@@ -19,6 +19,7 @@
 #include "options/optionrules.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -62,7 +63,7 @@ void frmOptions::loadStep(const std::function<void()>& step) {
 
 void frmOptions::hidePage(int index) {
   if (SSTab1->currentIndex() == index) SSTab1->setCurrentIndex(0);
-  SSTab1->setTabVisible(index, false);
+  ShowTabPage(SSTab1, index, false);
 }
 
 void frmOptions::Form_Load() {

@@ -23,6 +23,7 @@
 #include "options/optionrules.h"
 #include "options/optionshost.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -334,7 +335,7 @@ void frmOptions::chkAuthentication_Click() {
 // Image Hosting and FTP Settings.
 
 void frmOptions::optUseOwnFTP_Click() {
-  if (optUseOwnFTP->isChecked()) SSTab1->setTabVisible(1, true);
+  if (optUseOwnFTP->isChecked()) ShowTabPage(SSTab1, 1, true);
   else hidePage(1);
 }
 

@@ -101,6 +101,9 @@ void frmWizard::SetNavButtons(int step) {
   cmdNav[2]->setEnabled(step != 0);
   cmdNav[3]->setEnabled(step != kStepCount - 1);
   cmdNav[4]->setEnabled(FinishAllowed);
+  // Enter presses Next, on the last step Finish.
+  cmdNav[3]->setDefault(step != kStepCount - 1);
+  cmdNav[4]->setDefault(step == kStepCount - 1);
 }
 
 void frmWizard::SetStepFocus(int step) {
@@ -133,6 +136,27 @@ void frmWizard::SetStepFocus(int step) {
     case 20: showHelp(optScheduling[1]->isChecked() ? optScheduling[1] : optScheduling[0]); break;
     default: break;
   }
+  // A step that puts the focus on none of its fields above starts on its first field,
+  // keeping the help text shown; a step without fields on the default button.
+  if (fraStep[step]->isAncestorOf(focusWidget())) return;
+  const QString help = txtInfo->toPlainText();
+  if (QWidget* field = firstField(step)) field->setFocus();
+  else (cmdNav[4]->isDefault() ? cmdNav[4] : cmdNav[3])->setFocus();
+  txtInfo->setPlainText(help);
+}
+
+QWidget* frmWizard::firstField(int step) const {
+  QWidget* frame = fraStep[step];
+  for (QWidget* w = frame->nextInFocusChain(); w != frame; w = w->nextInFocusChain()) {
+    if (!frame->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this))
+      continue;
+    // Of a choice's buttons, the chosen one.
+    if (auto* option = qobject_cast<QRadioButton*>(w); option && !option->isChecked())
+      for (QRadioButton* partner : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (partner->isChecked() && partner->isVisibleTo(this)) return partner;
+    return w;
+  }
+  return nullptr;
 }
 
 void frmWizard::showHelp(QWidget* control) {
@@ -223,6 +247,21 @@ void frmWizard::cmdNav_Click(int index) {
 
 // Escape, like Cancel, closes the window.
 void frmWizard::reject() { close(); }
+
+// Enter presses the default button as a click does: the focus goes to the button first,
+// so the box left runs its leaving rules, and a box that refuses what it holds keeps the
+// focus and the step.
+void frmWizard::keyPressEvent(QKeyEvent* event) {
+  QPushButton* button = cmdNav[4]->isDefault() ? cmdNav[4] : cmdNav[3];
+  const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                     !(event->modifiers() & ~Qt::KeypadModifier);
+  if (!enter || !button->isDefault() || !button->isEnabled()) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  button->setFocus();
+  if (focusWidget() == button) button->click();
+}
 
 // Every way out (Cancel, Finish, Escape, the title bar) ends here.  The dialog's own close
 // handling is not called: it would reject() and so close() again inside this close.

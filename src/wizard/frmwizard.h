@@ -227,6 +227,7 @@ class frmWizard : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -322,6 +323,8 @@ class frmWizard : public QDialog {
   QString aolMailDomain() const;
   void showHelp(QWidget* control);
   void focusField(QWidget* field);
+  // The step's first field in Tab order that takes the focus; none when it has none.
+  QWidget* firstField(int step) const;
   void showWeightOutcome(const WeightOutcome& outcome);
   bool amountsPlain(std::initializer_list<QLineEdit*> boxes);
   void setDestinationNone();

@@ -140,7 +140,8 @@ void frmWizard::buildWindow() {
   txtInfo->setReadOnly(true);
   txtInfo->setFocusPolicy(Qt::NoFocus);
   txtInfo->setFixedHeight(80);
-  txtInfo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0FFFF; }"));
+  // Its own light background, so its own dark text too, whatever the desktop's colours.
+  txtInfo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #C0FFFF; color: black; }"));
   txtInfo->setVisible(false);
   QSizePolicy infoPolicy = txtInfo->sizePolicy();
   infoPolicy.setRetainSizeWhenHidden(true);   // the steps keep their place when it is hidden

@@ -1,6 +1,7 @@
 #include "wizard/startup.h"
 
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "wizard/frmwizard.h"
 #include "wizard/wizardstores.h"
 
@@ -14,6 +15,7 @@ bool StartWizard(const QString& commandLine) {
     return false;
   }
   if (!OpenWizardStores(parsed.proEdition)) return false;
+  InstallKeyboardRules();
   auto* window = new frmWizard;
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();

@@ -386,8 +386,17 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   const qint64 id = editor.txtID->text().toLongLong();
   ASSERT_GT(id, 0);
   w.SSTab1->setCurrentIndex(1);
+  // Typed as a seller types: Alt with a letter that opens no menu types nothing, and Tab
+  // goes from Title to the description and on from there.
+  QApplication::setActiveWindow(&w);
+  editor.txtShortDescription->setFocus();
   QTest::keyClicks(editor.txtShortDescription, "Brass desk lamp, 1920s");
+  QTest::keyClick(editor.txtShortDescription, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(editor.txtShortDescription, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), editor.txtDescription);
   QTest::keyClicks(editor.txtDescription, "A brass desk lamp with its green glass shade.");
+  QTest::keyClick(editor.txtDescription, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), editor.cboThemes);
   QTest::keyClicks(editor.txtCategoryNumber, "20082");
   EXPECT_EQ(editor.txtCategory->text(), "Antiques:Lamps");
 

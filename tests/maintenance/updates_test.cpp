@@ -22,6 +22,7 @@
 #include "platform/settings.h"
 #include "specifics/attributes.h"
 #include "specifics/services.h"
+#include "support/contrast.h"
 #include "support/fake_catalogue.h"
 #include "support/program_database.h"
 
@@ -318,6 +319,23 @@ TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
     for (QLabel* mark : window().picCheck) EXPECT_FALSE(mark->isHidden());
     EXPECT_FALSE(window().lblWelcome[3]->font().bold());
   }
+}
+
+// Under a dark colour scheme the step lines read: the one under way in its blue, the one
+// done in black, each made as light as it takes.
+TEST_F(StartupChecksTest, StepLinesReadUnderADarkColourScheme) {
+  serveUpgradeFile();
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(lwbtest::DarkPalette());
+  double current = 0, done = 0;
+  lwb::MaintNeighbours().showFirstRunImport = [&] {   // the second step, after the first
+    current = lwbtest::TextContrast(*window().lblWelcome[2]);
+    done = lwbtest::TextContrast(*window().lblWelcome[1]);
+  };
+  runPass();
+  EXPECT_GE(current, 4.5);
+  EXPECT_GE(done, 4.5);
+  QApplication::setPalette(before);
 }
 
 TEST_F(StartupChecksTest, TheGreetingBreaksItsLinesOnlyBetweenItsSentences) {

@@ -48,7 +48,7 @@ TEST_F(TextsTest, MenusCarryTheirCaptionsShortcutsAndCheckMarks) {
   lwb::frmItems& w = loadWindow();
   QStringList top;
   for (QAction* a : w.menuBar()->actions()) top << a->text();
-  EXPECT_EQ(top, (QStringList{"File", "&Edit", "View", "Actions", "Tools", "Links", "Help"}));
+  EXPECT_EQ(top, (QStringList{"&File", "&Edit", "&View", "&Actions", "&Tools", "&Links", "&Help"}));
   // Every item of every menu has a caption; separators and the custom links (named by the
   // seller, hidden until then) are the only items without one.
   int items = 0;
@@ -65,9 +65,9 @@ TEST_F(TextsTest, MenusCarryTheirCaptionsShortcutsAndCheckMarks) {
   EXPECT_EQ(w.mnuFindAgain->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
   EXPECT_EQ(w.mnuAll->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
   EXPECT_EQ(w.mnuNext->shortcut(), QKeySequence(QStringLiteral("F7")));
-  // Captions of the design stay.
-  EXPECT_EQ(w.mnuViewPending->text(), QStringLiteral("Pending Listings at Kivo"));
-  EXPECT_EQ(w.mnuFileImportKivo->text(), QStringLiteral("Import from Kivo Listings..."));
+  // Captions of the design stay, with an access key put in.
+  EXPECT_EQ(w.mnuViewPending->text().remove(u'&'), QStringLiteral("Pending Listings at Kivo"));
+  EXPECT_EQ(w.mnuFileImportKivo->text().remove(u'&'), QStringLiteral("Import from Kivo Listings..."));
   EXPECT_FALSE(w.mnuGMHome->isVisible());
   for (QAction* link : w.mnuLinks) EXPECT_FALSE(link->isVisible());
 }

@@ -118,6 +118,32 @@ TEST_F(KeysTest, NumberBoxesTypedOverAndLeft) {
   }
 }
 
+// Each step starts with the focus on one of its fields (a step without fields on its
+// default button), and Enter goes on: Next, on the last step Finish.
+TEST_F(KeysTest, EnterGoesOnFromEveryStepsFirstField) {
+  frmWizard& w = start();
+  QList<int> steps;
+  for (int i = 0; i < 25 && w.isVisible(); ++i) {
+    const int step = w.CurrentStep;
+    SCOPED_TRACE(step);
+    steps << step;
+    QWidget* focus = QApplication::focusWidget();
+    QPushButton* go = step == lwb::kStepCount - 1 ? w.cmdNav[4] : w.cmdNav[3];
+    EXPECT_TRUE(go->isDefault());
+    EXPECT_TRUE(focus == go || w.fraStep[step]->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "none");
+    if (step == 2) type("Springfield");   // the location the step asks for
+    // Past the boxes of several lines, where Enter begins a new line.
+    for (int tabs = 0; tabs < 3 && qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); ++tabs)
+      press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(!w.isVisible() || w.CurrentStep != step) << "Enter did not go on";
+  }
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21}));
+  EXPECT_EQ(shownTitles(), QStringList());
+}
+
 // Every step by the keyboard alone, with the choices of the golden run that sets the same
 // fields from code: the same settings come out.
 TEST_F(KeysTest, KeyboardWalkThroughEveryStep) {

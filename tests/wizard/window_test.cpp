@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
+#include "support/contrast.h"
 #include "wizard/wizard_fixture.h"
 #include "wizard/wizardstores.h"
 
@@ -90,6 +92,17 @@ TEST_F(WindowTest, FixedDialogWithListsThatShowNamesFirst) {
   const auto* states = qobject_cast<QTreeView*>(w.dbcomboStates->view());
   EXPECT_TRUE(states->isColumnHidden(0));   // each state once
   EXPECT_FALSE(states->isColumnHidden(1));
+}
+
+TEST_F(WindowTest, HelpBoxReadsUnderADarkColourScheme) {
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(DarkPalette());
+  frmWizard& w = start();
+  w.SetStep(1, lwb::Direction::None);
+  ASSERT_TRUE(w.txtInfo->isVisible());
+  ASSERT_FALSE(w.txtInfo->toPlainText().isEmpty());
+  EXPECT_GE(TextContrast(*w.txtInfo->viewport()), 4.5);
+  QApplication::setPalette(before);
 }
 
 }  // namespace

@@ -203,10 +203,10 @@ std::pair<XmlNode, XmlNode> AttributeScreen::locate(const TagRecord& record) con
   return {domain, attributes[record.AttributeIndex]};
 }
 
-// A required attribute is recognised by its caption's colour.
+// A required attribute is recognised by its caption's mark.
 bool AttributeScreen::isRequired(const TagRecord& record) const {
   const QLabel* caption = label(record.CaptionLabel);
-  return caption && caption->palette().color(QPalette::WindowText) == QColor(192, 0, 0);
+  return caption && caption->property("Required").toBool();
 }
 
 std::vector<QLineEdit*> AttributeScreen::freeTextBoxesOf(int ownerKind, int ownerIndex) const {

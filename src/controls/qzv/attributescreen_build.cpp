@@ -14,6 +14,7 @@
 
 #include "controls/qzv/attributescreen.h"
 #include "controls/qzv/dateedit.h"
+#include "platform/contrast.h"
 #include "platform/dialogs.h"
 
 namespace qzv {
@@ -179,13 +180,15 @@ void AttributeScreen::placeInput(QLabel* caption, QWidget* input, int index, int
   ++sequence;
 }
 
-// A new caption: red for a required attribute, and linked behind the last placed control.
+// A new caption: red for a required attribute (marked so, whatever red reads on the
+// screen's background), and linked behind the last placed control.
 QLabel* AttributeScreen::placeCaption(int index, bool required) {
   QLabel* caption = label(index);
   if (required) {
     QPalette colours = caption->palette();
-    colours.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    colours.setColor(QPalette::WindowText, lwb::ReadableOn(QColor(192, 0, 0), colours.color(QPalette::Window)));
     caption->setPalette(colours);
+    caption->setProperty("Required", true);
   }
   if (lastPlaced_) LinkToPreviousControl(lastPlaced_, caption, index, kCaptionLabel);
   return caption;

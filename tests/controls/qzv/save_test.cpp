@@ -1,4 +1,5 @@
 // Saving: the checks, their messages, and what is written back into the document.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "host.h"
 #include "platform/dialogs.h"
+#include "support/contrast.h"
 #include "support/fixture.h"
 
 namespace qzvtest {
@@ -297,6 +299,20 @@ TEST_F(SaveTest, ChecksAndWritesEachKindOfInput) {
     }
     if (s.check) s.check(host, saved);
   }
+}
+
+// Under a dark colour scheme a required attribute's red caption reads, and a blank box of
+// a required attribute is still refused.
+TEST_F(SaveTest, RequiredAttributesUnderADarkColourScheme) {
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(lwbtest::DarkPalette());
+  Host host;
+  host.start(Document({Domain("K0", {Attr("T", "Title", "T", "TE", kRequired)})}));
+  EXPECT_GE(lwbtest::TextContrast(*host.find("lblControl0")), 4.5);
+  host.save();
+  EXPECT_EQ(titles(), QStringList{"Missing Required Attribute"});
+  EXPECT_TRUE(host.aborted());
+  QApplication::setPalette(before);
 }
 
 TEST_F(SaveTest, DatesDoNotFollowTheLocale) {

@@ -1,0 +1,212 @@
+// The main window and its settings worked from the keyboard alone, under the keyboard
+// rules the program installs at its start: the tab pages the keys reach, Tab through the
+// listing editor, and Alt with a letter.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+#include "core/state.h"
+#include "editor/listingeditor.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "options/frmoptions.h"
+#include "platform/keyboard.h"
+
+namespace lwbtest {
+namespace {
+
+class KeyboardTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    lwb::InstallKeyboardRules();
+  }
+
+  // The main window shown and active, on the Details page, the focus in Title.
+  lwb::frmItems& editListing() {
+    addListings(2);
+    lwb::frmItems& w = loadWindow();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.SSTab1->setCurrentIndex(1);
+    w.editor->txtShortDescription->setFocus();
+    return w;
+  }
+
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    QApplication::processEvents();
+  }
+
+  // The controls that Tab (or Shift+Tab) gives the focus to from the one that has it,
+  // until it comes back there (at most 200).
+  static QList<QWidget*> round(Qt::KeyboardModifiers modifiers) {
+    QWidget* start = QApplication::focusWidget();
+    QList<QWidget*> stops;
+    for (int i = 0; i < 200; ++i) {
+      press(Qt::Key_Tab, modifiers);
+      if (QApplication::focusWidget() == start) return stops;
+      stops << QApplication::focusWidget();
+    }
+    ADD_FAILURE() << "Tab never came back to " << start->objectName().toStdString();
+    return stops;
+  }
+};
+
+TEST_F(KeyboardTest, HiddenTabPagesAreReachedByNoKey) {
+  // Left on the empty picture-options page, which Ctrl+Tab reached.
+  saveSetting(QStringLiteral("States"), QStringLiteral("AuctionTab"), QStringLiteral("2"));
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  EXPECT_TRUE(w.SSTab1->isTabVisible(w.SSTab1->currentIndex()));
+  const auto settings = [this](bool developer, const char* useIpix) {
+    lwb::State().DeveloperMode = developer;
+    saveSetting(QStringLiteral("Options"), QStringLiteral("UseIPIX"), QString::fromLatin1(useIpix));
+    lwb::Unload<lwb::frmOptions>();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    options.show();
+    return options.SSTab1;
+  };
+  const struct {
+    const char* name;
+    std::function<QTabWidget*()> open;
+    QList<int> pages;
+  } cases[] = {
+      // Not the picture options, the calculated rate of a flat-rate listing, the charities.
+      {"main window", [&w] { return w.SSTab1; }, {0, 1, 3}},
+      // Not FTP Settings (pictures on the picture service), the currency, the counters, the
+      // unused page, nor the marketplace addresses of the developers.
+      {"settings", [&] { return settings(false, "True"); }, {0, 2, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}},
+      {"settings with /developer and own FTP", [&] { return settings(true, "False"); },
+       {0, 1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 14, 15, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTabWidget* tabs = c.open();
+    tabs->setCurrentIndex(0);
+    tabs->tabBar()->setFocus();
+    QList<int> reached;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Tab, Qt::ControlModifier},
+                                                               {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+                                                               {Qt::Key_Right, Qt::NoModifier},
+                                                               {Qt::Key_Left, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys)
+      for (int i = 0; i <= tabs->count(); ++i) {
+        QTest::keyClick(tabs->tabBar(), key, modifiers);
+        if (!reached.contains(tabs->currentIndex())) reached << tabs->currentIndex();
+      }
+    std::sort(reached.begin(), reached.end());
+    EXPECT_EQ(reached, c.pages);
+  }
+}
+
+TEST_F(KeyboardTest, TabLeavesTheDescriptionAndGoesThroughTheDetailsInReadingOrder) {
+  lwb::frmItems& w = editListing();
+  lwb::ListingEditor& e = *w.editor;
+  const QList<QWidget*> forward = round(Qt::NoModifier);
+  ASSERT_EQ(forward.value(0), e.txtDescription);
+  ASSERT_EQ(forward.value(1), e.cboThemes);
+  // The categories and the prices after the template.
+  EXPECT_TRUE(forward.contains(e.txtCategoryNumber));
+  EXPECT_TRUE(forward.contains(e.txtMinBid));
+  QList<QWidget*> backward = round(Qt::ShiftModifier);
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(backward, forward);
+  EXPECT_FALSE(e.txtDescription->toPlainText().contains(u'\t'));
+
+  // On the page: the left column top to bottom (the listing, the shipping sub-tabs, the
+  // pictures), then the right one; a row left to right.
+  const QWidget* page = e.detailsPage;
+  const int rightColumn = e.Frame11->mapTo(page, QPoint()).x();
+  QRect last;
+  for (QWidget* stop : forward) {
+    if (!page->isAncestorOf(stop)) continue;
+    const QRect at(stop->mapTo(page, QPoint()), stop->size());
+    SCOPED_TRACE(stop->objectName().toStdString());
+    if (last.isValid() && (last.left() < rightColumn) == (at.left() < rightColumn)) {
+      const bool sameRow = at.top() < last.bottom() && last.top() < at.bottom();
+      EXPECT_TRUE(sameRow ? at.left() > last.left() : at.top() >= last.bottom());
+    } else if (last.isValid()) {
+      EXPECT_GE(at.left(), rightColumn);   // from the left column to the right one, not back
+    }
+    last = at;
+  }
+
+  // Ctrl+Tab types a tab where one is wanted, and the page stays.
+  e.txtDescription->setFocus();
+  QTest::keyClicks(e.txtDescription, "Size");
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyClicks(e.txtDescription, "10");
+  EXPECT_EQ(e.txtDescription->toPlainText(), QStringLiteral("Size\t10"));
+  EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), e.txtDescription);
+}
+
+TEST_F(KeyboardTest, AltWithALetterOpensAMenuOrTypesNothing) {
+  saveSetting(QStringLiteral("Options"), QStringLiteral("LinkName 1"), QStringLiteral("Q&A Board"));
+  lwb::frmItems& w = editListing();
+  QLineEdit* title = w.editor->txtShortDescription;
+  QPlainTextEdit* description = w.editor->txtDescription;
+  const QString titleText = title->text();
+  const struct {
+    QWidget* box;
+    Qt::Key key;
+    QMenu* opens;   // null: none
+  } cases[] = {
+      {title, Qt::Key_F, w.mnuFile},        {title, Qt::Key_E, w.mnuEdit},
+      {description, Qt::Key_V, w.mnuView}, {title, Qt::Key_A, w.mnuActions},
+      {title, Qt::Key_T, w.mnuTools},       {title, Qt::Key_L, w.mnuLinkList},
+      {title, Qt::Key_H, w.mnuHelp},        {title, Qt::Key_Q, nullptr},
+      {description, Qt::Key_Z, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    c.box->setFocus();
+    press(c.key, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), c.opens);
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(title->text(), titleText);
+    EXPECT_EQ(description->toPlainText(), QString());
+  }
+  // Alt alone: the menu bar, on its first menu.
+  title->setFocus();
+  QTest::keyPress(title, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(title, Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_EQ(QApplication::focusWidget(), w.menuBar());
+  EXPECT_EQ(w.menuBar()->activeAction(), w.mnuFile->menuAction());
+
+  // Every menu of the bar and every item of a menu has an access key of its own; the
+  // seller's own links show their names as written, without one.
+  const QString link = w.mnuLinks[0]->text();
+  EXPECT_EQ(QString(link).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("Q&A Board"));
+  EXPECT_TRUE(QKeySequence::mnemonic(link).isEmpty());
+  QList<QList<QAction*>> menus{w.menuBar()->actions()};
+  for (QMenu* menu : w.menuBar()->findChildren<QMenu*>()) menus << menu->actions();
+  for (const QList<QAction*>& items : menus) {
+    QSet<QKeySequence> keys;
+    for (const QAction* item : items) {
+      if (item->isSeparator() || std::find(w.mnuLinks.begin(), w.mnuLinks.end(), item) != w.mnuLinks.end())
+        continue;
+      const QKeySequence key = QKeySequence::mnemonic(item->text());
+      EXPECT_FALSE(key.isEmpty()) << item->text().toStdString();
+      EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();
+      keys << key;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lwbtest
