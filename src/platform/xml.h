@@ -2,10 +2,13 @@
 // XML documents with XPath and XSLT, over libxml2 and libxslt.
 //
 // Documents come from outside (marketplace answers, downloaded files), so they are parsed
-// with network access off and nothing outside loaded, and a document with a document type
-// declaration (DTD, internal or external) is refused where the declaration starts: none of
-// the documents the program reads has one, and entities nested in one cost parse time
-// exponential in their size.  Without one, a parse takes time in proportion to the text.
+// with network access off and nothing outside loaded.  A document type declaration (DTD)
+// is taken only with an internal subset whose entities stand for text and character
+// references (style sheets declare &nbsp; so), and the entities are replaced by their
+// text; an external subset, external or parameter entities, an entity whose text refers
+// to another entity, attribute-list declarations, and references that stand for more text
+// than the document's size are refused where they stand.  A parse thus takes time and
+// memory in proportion to the text.
 // Texts are UTF-8 inside; every text in and out of this interface is a QString.
 //
 // XmlDocument and XmlNode are handles: copies refer to the same document, and every node
@@ -120,8 +123,8 @@ class XmlDocument {
   // Parses the text and replaces the document.  Bytes are decoded as their XML
   // declaration says (UTF-8 when it says nothing); a QString is taken as it stands,
   // whatever encoding its declaration names.  On failure (a text that is no well-formed
-  // XML, or one with a document type declaration) the document is empty and parseError()
-  // tells why.
+  // XML, or one with a document type declaration that is refused) the document is empty
+  // and parseError() tells why.
   bool loadXml(const QByteArray& bytes);
   bool loadXml(const QString& text);
   QString parseError() const;   // "line L, column C: reason"; empty after a good load

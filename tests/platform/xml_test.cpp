@@ -155,43 +155,78 @@ TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {
   }
 }
 
-// No document the program reads carries a document type declaration: one that does is
-// refused where the declaration starts, before any entity in it is read.  Ten entities
-// nested seven deep (436 bytes) took libxml2 seconds, each level ten times the last.
-TEST_F(XmlTest, DocumentTypeDeclarationsAreRefusedBeforeAnyEntityIsRead) {
+// A document type declaration is taken with an internal subset whose entities stand for
+// text and character references; the entities are replaced by their text.  Whatever
+// could be read from outside, or costs more than the document's size, is refused where
+// its declaration stands: ten entities nested seven deep (436 bytes) took libxml2
+// seconds, each level ten times the last; 200 KB of attribute defaults or of references
+// in attribute values took gigabytes.
+TEST_F(XmlTest, OnlyEntitiesOfPlainTextAreTakenFromADocumentTypeDeclaration) {
+  const struct {
+    QByteArray xml;
+    QString text, attribute;
+  } taken[] = {
+      {"<!DOCTYPE r [<!ENTITY nbsp \"&#160;\"> <!ENTITY copy '&#xA9;'>]><r a=\"&copy;1\">x&nbsp;y</r>",
+       QStringLiteral("x\u00A0y"), QStringLiteral("\u00A9" "1")},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"&e;\">x&e;y</r>", "xEXPANDEDy", "EXPANDED"},
+      // An "&" written as a reference stands for itself; comments, element declarations.
+      {"<!DOCTYPE r [<!-- note --><!ELEMENT r ANY><!ENTITY amp2 \"&#38;#38;\">]><r a=\"\">&amp2;&amp;</r>", "&&", ""},
+      {"<!DOCTYPE r><r a=\"1\">x&amp;y</r>", "x&y", "1"},
+      {"<?xml version=\"1.0\"?>\n<r a=\"1\">x&amp;y</r>", "x&y", "1"},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.xml.toStdString());
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXml(c.xml)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), c.text);
+    EXPECT_EQ(doc.documentElement().attribute("a"), c.attribute);
+    EXPECT_EQ(doc.selectNodes("r/text()").length(), 1) << "one text node, no entity reference";
+    ASSERT_TRUE(doc.loadXml(QString::fromUtf8(c.xml))) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), c.text);
+  }
+
   QByteArray nested = "<!DOCTYPE Kivo [<!ENTITY e0 \"x\">";
   for (int i = 1; i <= 7; ++i) {
     const QByteArray reference = "&e" + QByteArray::number(i - 1) + ";";
     nested += "<!ENTITY e" + QByteArray::number(i) + " \"" + reference.repeated(10) + "\">";
   }
   nested += "]><Kivo>&e7;</Kivo>";
-  const QList<QByteArray> documents = {
-      nested,
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"1\">x&e;y</r>",
-      "<!DOCTYPE r SYSTEM \"answer.dtd\"><r/>",
-      "<!DOCTYPE r PUBLIC \"-//Kivo//Answer//EN\" \"answer.dtd\"><r/>",
-      "<!DOCTYPE r><r/>",
+  const QByteArray big(100'000, 'a');
+  const struct {
+    QByteArray xml;
+    const char* reason;
+  } refused[] = {
+      {nested, "the entity e1, whose text refers to another entity"},
+      {"<!DOCTYPE r [<!ENTITY a \"x\"><!ENTITY b \"&#38;a;\">]><r>&b;</r>", "the entity b, whose text refers"},
+      {"<!DOCTYPE r [<!ENTITY b \"&#60;b>bold&#60;/b>\">]><r>&b;</r>", "the entity b, whose text refers to another entity or holds markup"},
+      {"<!DOCTYPE r SYSTEM \"answer.dtd\"><r/>", "an external subset"},
+      {"<!DOCTYPE r PUBLIC \"-//Kivo//Answer//EN\" \"answer.dtd\"><r/>", "an external subset"},
+      {"<!DOCTYPE r [<!ENTITY x SYSTEM \"answer.txt\">]><r/>", "the external or parameter entity x"},
+      {"<!DOCTYPE r [<!NOTATION gif SYSTEM \"gif\"><!ENTITY x SYSTEM \"a.gif\" NDATA gif>]><r/>",
+       "the external or parameter entity x"},
+      {"<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>", "the external or parameter entity p"},
+      {"<!DOCTYPE r [<!ATTLIST x xmlns:p CDATA \"" + big + "\">]><r>" + QByteArray("<x/>").repeated(25'000) + "</r>",
+       "an attribute-list declaration of x"},
+      {"<!DOCTYPE r [<!ENTITY e \"" + big + "\">]><r>" +
+           QByteArray("<x a=\"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"/>").repeated(1000) + "</r>",
+       "entities whose references stand for more text than the document may hold"},
   };
-  for (const QByteArray& text : documents) {
-    SCOPED_TRACE(text.left(80).toStdString());
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.xml.left(100).toStdString());
     for (const bool asString : {false, true}) {
       QElapsedTimer timer;
       timer.start();
       XmlDocument doc;
-      EXPECT_FALSE(asString ? doc.loadXml(QString::fromUtf8(text)) : doc.loadXml(text));
+      EXPECT_FALSE(asString ? doc.loadXml(QString::fromUtf8(c.xml)) : doc.loadXml(c.xml));
       EXPECT_LT(timer.elapsed(), 500);
-      EXPECT_TRUE(doc.parseError().contains("document type declaration"))
-          << doc.parseError().toStdString();
+      EXPECT_TRUE(doc.parseError().contains("document type declaration")) << doc.parseError().toStdString();
+      EXPECT_TRUE(doc.parseError().contains(c.reason)) << doc.parseError().toStdString();
       EXPECT_NE(doc.parseErrorInfo().code, 0);
       EXPECT_GE(doc.parseErrorInfo().line, 1);
       EXPECT_TRUE(doc.documentElement().isNull());
       EXPECT_TRUE(doc.xml().isEmpty());
     }
   }
-  // The same document without its declaration is read as before.
-  XmlDocument plain;
-  EXPECT_TRUE(plain.loadXml(QByteArray("<?xml version=\"1.0\"?>\n<r a=\"1\">x&amp;y</r>")));
-  EXPECT_EQ(plain.documentElement().text(), "x&y");
 }
 
 TEST_F(XmlTest, OutsideFilesAreNeverRead) {

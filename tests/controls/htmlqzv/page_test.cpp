@@ -166,6 +166,21 @@ TEST_F(PageTest, AStyleSheetThatAsksForTooMuchWorkGivesAPageThatSaysSo) {
   EXPECT_EQ(pageText(), "<html><body><p>" + rendered->notice + "</p></body></html>");
 }
 
+// Style sheets commonly declare the character entities they use; such a sheet gives its
+// page, with the characters the entities stand for, in texts and in attribute values.
+TEST_F(PageTest, AStyleSheetThatDeclaresCharacterEntitiesGivesItsPage) {
+  page.AttributesXSL = R"x(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xsl:stylesheet [<!ENTITY nbsp "&#160;"> <!ENTITY copy "&#169;">]>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:template match="/"><html><body><p title="&copy; Kivo">Sets:&nbsp;<xsl:value-of select="count(Kivo/*)"/></p>
+<p>&copy;&nbsp;2026</p></body></html></xsl:template></xsl:stylesheet>)x";
+  ASSERT_EQ(render(), "");
+  const QString text = pageText();
+  EXPECT_TRUE(text.contains(QStringLiteral("<p title=\"\u00A9 Kivo\">Sets:\u00A0" "2</p>"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<p>\u00A9\u00A0" "2026</p>"))) << text.toStdString();
+}
+
 TEST_F(PageTest, ThePageFileGoesToTheEditionsProgramFolder) {
   QTemporaryDir basic, pro;
   lwb::SaveSetting("Lotwise Basic", "SystemData", "AppPath", "  " + basic.path() + "/  ");
