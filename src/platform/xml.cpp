@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlmemory.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxslt/imports.h>
@@ -22,6 +23,9 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -96,8 +100,60 @@ xsltSecurityPrefsPtr forbidAllPrefs() {
   return prefs;
 }
 
+// The memory one transform may hold.  libxml2 and libxslt take all their memory through
+// libxml2's allocation functions, which here count, on the thread of a running transform
+// and only there, the bytes it holds.  Once it holds more than its allowance the transform
+// is stopped and every further XPath operation of it fails, so it ends at its next step;
+// a step that doubles a text or a tree allocates about twice what is held, so what a
+// transform holds stays within a few times its allowance.  Elsewhere the functions are
+// malloc and free with a look at one thread-local pointer, so memory taken before or by
+// another thread may be freed by either.
+constexpr std::ptrdiff_t kTransformMemoryLimit = std::ptrdiff_t(128) << 20;
+
+struct TransformMemory {
+  xsltTransformContextPtr ctxt;
+  std::ptrdiff_t held = 0;
+  bool exceeded = false;
+};
+thread_local TransformMemory* transformMemory = nullptr;
+
+void charge(std::ptrdiff_t bytes) {
+  TransformMemory& memory = *transformMemory;
+  memory.held += bytes;
+  if (memory.exceeded || memory.held <= kTransformMemoryLimit) return;
+  memory.exceeded = true;
+  memory.ctxt->state = XSLT_STATE_STOPPED;
+  memory.ctxt->xpathCtxt->opCount = memory.ctxt->xpathCtxt->opLimit;
+}
+
+void* countedMalloc(size_t size) {
+  void* block = std::malloc(size);
+  if (block && transformMemory) charge(std::ptrdiff_t(malloc_usable_size(block)));
+  return block;
+}
+
+void* countedRealloc(void* old, size_t size) {
+  const std::ptrdiff_t before = old && transformMemory ? std::ptrdiff_t(malloc_usable_size(old)) : 0;
+  void* block = std::realloc(old, size);
+  if (block && transformMemory) charge(std::ptrdiff_t(malloc_usable_size(block)) - before);
+  return block;
+}
+
+void countedFree(void* block) {
+  if (block && transformMemory) transformMemory->held -= std::ptrdiff_t(malloc_usable_size(block));
+  std::free(block);
+}
+
+char* countedStrdup(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(countedMalloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
 void initLibraries() {
   static const bool once = [] {
+    xmlMemSetup(countedFree, countedMalloc, countedRealloc, countedStrdup);
     xmlInitParser();
     xmlSetExternalEntityLoader(refuseExternalEntity);
     xsltSetDefaultSecurityPrefs(forbidAllPrefs());
@@ -684,16 +740,16 @@ XmlNode XmlDocument::createCDATASection(const QString& text) {
 }
 
 QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& stylesheet,
-                               QString* error, bool* tooMuchWork) {
+                               QString* error, TransformStop* stop) {
   QByteArray output;
-  if (!runTransform(doc, stylesheet, true, &output, nullptr, error, tooMuchWork)) return {};
+  if (!runTransform(doc, stylesheet, true, &output, nullptr, error, stop)) return {};
   return QString::fromUtf8(output);
 }
 
 QByteArray XmlDocument::transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
-                                         QString* encoding, QString* error, bool* tooMuchWork) {
+                                         QString* encoding, QString* error, TransformStop* stop) {
   QByteArray output;
-  if (!runTransform(doc, stylesheet, false, &output, encoding, error, tooMuchWork)) return {};
+  if (!runTransform(doc, stylesheet, false, &output, encoding, error, stop)) return {};
   return output;
 }
 
@@ -701,22 +757,22 @@ namespace {
 // The work one transform may do.  A stylesheet can ask for work that grows as a power of
 // the document's size (for-each over //* nested a few deep took minutes on a small
 // document); these bound any transform to a few seconds, far more than a real page needs.
-// Steps are libxslt's instructions and literal result nodes, each of which may add to
-// the result tree (so they bound its memory too); XPath operations count every node an
-// expression walks over.  libxslt's own limits on template depth (3,000) and on local
-// variables (15,000) stay as they are.
+// Steps are libxslt's instructions and literal result nodes; XPath operations count every
+// node an expression walks over.  Memory has a bound of its own (kTransformMemoryLimit):
+// a step may double a text or a tree.  libxslt's own limits on template depth (3,000) and
+// on local variables (15,000) stay as they are.
 constexpr unsigned long kTransformStepLimit = 2'000'000;
 constexpr unsigned long kTransformXPathLimit = 100'000'000;
 }  // namespace
 
 bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& stylesheet,
                                bool asUtf8, QByteArray* output, QString* encoding,
-                               QString* error, bool* tooMuchWork) {
+                               QString* error, TransformStop* stop) {
   initLibraries();
   QString messages;
   errorSink = &messages;
   bool ok = false;
-  bool stopped = false;
+  TransformStop stoppedBy = TransformStop::None;
   // The stylesheet takes ownership of the document it is built from: give it a copy.
   xmlDocPtr styleDoc = xmlCopyDoc(stylesheet.doc_->doc, 1);
   xsltStylesheetPtr style = styleDoc ? xsltParseStylesheetDoc(styleDoc) : nullptr;
@@ -730,10 +786,16 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
       ctxt->opCount = 0;
       ctxt->xpathCtxt->opLimit = kTransformXPathLimit;
       ctxt->xpathCtxt->opCount = 0;
+      TransformMemory memory{ctxt};
+      transformMemory = &memory;
       xmlDocPtr result =
           xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
-      stopped = ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit;
-      if (result && ctxt->state == XSLT_STATE_OK && !stopped) {
+      transformMemory = nullptr;
+      if (memory.exceeded)
+        stoppedBy = TransformStop::Memory;
+      else if (ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit)
+        stoppedBy = TransformStop::Work;
+      if (result && ctxt->state == XSLT_STATE_OK && stoppedBy == TransformStop::None) {
         // For a QString the result is written as UTF-8 whatever the stylesheet's
         // xsl:output names.
         if (asUtf8) {
@@ -758,12 +820,13 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
     xsltFreeStylesheet(style);
   }
   errorSink = nullptr;
-  if (tooMuchWork) *tooMuchWork = stopped;
+  if (stop) *stop = stoppedBy;
   if (error) {
     messages = messages.trimmed();
-    if (stopped)
-      messages = QStringLiteral("The transformation was stopped: its stylesheet asks for more work than a "
-                                "transformation may take.");
+    if (stoppedBy != TransformStop::None)
+      messages = QStringLiteral("The transformation was stopped: its stylesheet asks for more %1 than a "
+                                "transformation may take.")
+                     .arg(stoppedBy == TransformStop::Work ? QStringLiteral("work") : QStringLiteral("memory"));
     if (!ok && messages.isEmpty()) messages = QStringLiteral("The transformation failed.");
     *error = ok ? QString() : messages;
   }

@@ -153,24 +153,26 @@ class XmlDocument {
   XmlNode createTextNode(const QString& text);
   XmlNode createCDATASection(const QString& text);
 
+  // Why a transform was stopped: it asked for more work, or more memory, than one may take.
+  enum class TransformStop { None, Work, Memory };
   // Applies an XSLT stylesheet to the document and returns the result as text (as the
   // stylesheet's xsl:output asks).  The stylesheet may not read or write files nor reach
-  // the network, and its work is bounded: a transform that asks for more than a few
-  // seconds' work (libxslt steps and XPath operations, counted) is stopped.  On failure
-  // returns an empty text and, when error is given, the reason; *tooMuchWork, when given,
-  // tells whether the transform was stopped for its work.
+  // the network, and its work and memory are bounded: a transform that asks for more than
+  // a few seconds' work (libxslt steps and XPath operations, counted) or holds more than
+  // 128 MiB is stopped.  On failure returns an empty text and, when error is given, the
+  // reason; *stop, when given, tells whether the transform was stopped at a bound.
   static QString transform(const XmlDocument& doc, const XmlDocument& stylesheet,
-                           QString* error, bool* tooMuchWork = nullptr);
+                           QString* error, TransformStop* stop = nullptr);
   // The same, as the bytes the stylesheet's xsl:output asks for: in the encoding it names
   // (UTF-8 when it names none), as a page file is written.  *encoding, when given, gets
   // the name of that encoding.
   static QByteArray transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
-                                     QString* encoding, QString* error, bool* tooMuchWork = nullptr);
+                                     QString* encoding, QString* error, TransformStop* stop = nullptr);
 
  private:
   bool load(const QByteArray& utf8OrDeclared, bool forceUtf8);
   static bool runTransform(const XmlDocument& doc, const XmlDocument& stylesheet, bool asUtf8,
-                           QByteArray* output, QString* encoding, QString* error, bool* tooMuchWork);
+                           QByteArray* output, QString* encoding, QString* error, TransformStop* stop);
   XmlNode root() const;
 
   std::shared_ptr<xmldetail::Document> doc_;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
 
 #include "support/fixture.h"
 
@@ -322,20 +323,87 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchWorkIsStopped) {
     QElapsedTimer timer;
     timer.start();
     QString error;
-    bool tooMuchWork = false;
-    EXPECT_TRUE(XmlDocument::transform(doc, style, &error, &tooMuchWork).isEmpty());
+    XmlDocument::TransformStop stop = XmlDocument::TransformStop::None;
+    EXPECT_TRUE(XmlDocument::transform(doc, style, &error, &stop).isEmpty());
     EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_TRUE(tooMuchWork);
+    EXPECT_EQ(stop, XmlDocument::TransformStop::Work);
     EXPECT_TRUE(error.contains("more work than a transformation may take")) << error.toStdString();
   }
   // The next transform has its whole allowance again.
   XmlDocument light;
   ASSERT_TRUE(light.loadXml(head + "<xsl:value-of select=\"count(//*)\"/>" + tail));
   QString error;
-  bool tooMuchWork = true;
-  EXPECT_EQ(XmlDocument::transform(doc, light, &error, &tooMuchWork), "<html>40</html>\n");
-  EXPECT_FALSE(tooMuchWork);
+  XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
+  EXPECT_EQ(XmlDocument::transform(doc, light, &error, &stop), "<html>40</html>\n");
+  EXPECT_EQ(stop, XmlDocument::TransformStop::None);
   EXPECT_TRUE(error.isEmpty());
+}
+
+// Style sheets that double a tree fragment or a text at each step grow as a power of
+// their steps: 22 doublings of a tree took 4.1 GB in 9 s.  Each is stopped once it holds
+// more than a transform may, and the process stays well under 1 GB; with a few doublings
+// each gives its result.
+TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray("<Kivo/>")));
+  const QByteArray head =
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+  const QByteArray tail = "</xsl:stylesheet>";
+  // A template that calls itself with its parameter t doubled, times times.
+  const auto recursion = [&](const QByteArray& first, const QByteArray& doubled, int times) {
+    return head +
+           "<xsl:template match=\"/\"><html><xsl:call-template name=\"grow\"><xsl:with-param name=\"t\"" + first +
+           "<xsl:with-param name=\"n\" select=\"" + QByteArray::number(times) +
+           "\"/></xsl:call-template></html></xsl:template>"
+           "<xsl:template name=\"grow\"><xsl:param name=\"t\"/><xsl:param name=\"n\"/><xsl:choose>"
+           "<xsl:when test=\"$n &gt; 0\"><xsl:call-template name=\"grow\"><xsl:with-param name=\"t\"" + doubled +
+           "<xsl:with-param name=\"n\" select=\"$n - 1\"/></xsl:call-template></xsl:when>"
+           "<xsl:otherwise><xsl:value-of select=\"string-length($t)\"/></xsl:otherwise></xsl:choose>"
+           "</xsl:template>" + tail;
+  };
+  const auto tree = [&](int times) {
+    return recursion("><b>x</b></xsl:with-param>",
+                     "><xsl:copy-of select=\"$t\"/><xsl:copy-of select=\"$t\"/></xsl:with-param>", times);
+  };
+  const auto text = [&](int times) { return recursion(" select=\"'x'\"/>", " select=\"concat($t, $t)\"/>", times); };
+  // Top-level variables, each twice the one before: no step between them.
+  const auto chain = [&](int times) {
+    QByteArray variables = "<xsl:variable name=\"v0\" select=\"'x'\"/>";
+    for (int i = 1; i <= times; ++i)
+      variables += "<xsl:variable name=\"v" + QByteArray::number(i) + "\" select=\"concat($v" +
+                   QByteArray::number(i - 1) + ", $v" + QByteArray::number(i - 1) + ")\"/>";
+    return head + variables + "<xsl:template match=\"/\"><html><xsl:value-of select=\"string-length($v" +
+           QByteArray::number(times) + ")\"/></html></xsl:template>" + tail;
+  };
+  const struct {
+    const char* what;
+    QByteArray few, many;
+  } cases[] = {
+      {"a tree fragment copied twice", tree(4), tree(22)},
+      {"a text joined to itself", text(4), text(30)},
+      {"a chain of variables", chain(4), chain(30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument few, many;
+    ASSERT_TRUE(few.loadXml(c.few));
+    ASSERT_TRUE(many.loadXml(c.many));
+    QString error;
+    XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
+    EXPECT_EQ(XmlDocument::transform(doc, few, &error, &stop), "<html>16</html>\n") << error.toStdString();
+    EXPECT_EQ(stop, XmlDocument::TransformStop::None);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(XmlDocument::transform(doc, many, &error, &stop).isEmpty());
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(stop, XmlDocument::TransformStop::Memory);
+    EXPECT_TRUE(error.contains("more memory than a transformation may take")) << error.toStdString();
+  }
+#ifndef __SANITIZE_ADDRESS__   // the sanitizer's own bookkeeping would be measured too
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "kilobytes at the peak";
+#endif
 }
 
 TEST_F(XmlTest, TransformToBytesKeepsTheEncodingTheStylesheetNames) {
