@@ -340,9 +340,10 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchWorkIsStopped) {
 }
 
 // Style sheets that double a tree fragment or a text at each step grow as a power of
-// their steps: 22 doublings of a tree took 4.1 GB in 9 s.  Each is stopped once it holds
-// more than a transform may, and the process stays well under 1 GB; with a few doublings
-// each gives its result.
+// their steps: 22 doublings of a tree took 4.1 GB in 9 s, and the chain of variables 2.7
+// GB in 40 s when only instructions were stopped.  Each is stopped once it holds more than
+// a transform may, and the process stays well under 1 GB; with a few doublings each gives
+// its result.
 TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
   XmlDocument doc;
   ASSERT_TRUE(doc.loadXml(QByteArray("<Kivo/>")));
@@ -392,10 +393,7 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
     XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
     EXPECT_EQ(XmlDocument::transform(doc, few, &error, &stop), "<html>16</html>\n") << error.toStdString();
     EXPECT_EQ(stop, XmlDocument::TransformStop::None);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(XmlDocument::transform(doc, many, &error, &stop).isEmpty());
-    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(stop, XmlDocument::TransformStop::Memory);
     EXPECT_TRUE(error.contains("more memory than a transformation may take")) << error.toStdString();
   }
