@@ -3,7 +3,7 @@
 // answer about one listing is about that listing, and that the answer of a call that
 // creates something holds what the program stores of it.  Each gives the reason why the
 // answer cannot be used, or nothing when it can.  Item numbers are compared as numbers:
-// blanks, tabs and leading zeros around them make no difference.
+// blanks and tabs around them and leading zeros make no difference.
 #include <QString>
 #include <optional>
 
