@@ -121,18 +121,14 @@ bool frmEndingAuction::mnuFeedbackLeave_Click() {
   int errNumber = 0;
   QString summary, details;
   const std::optional<XmlDocument> answer = CallApi(LeaveFeedbackRequest(values), errNumber, summary, details);
-  // Only the marketplace's word that the feedback was left counts, for this listing.
-  if (answer && errNumber < 1) {
-    std::optional<QString> unusable = OtherListingNamed(*answer, values.itemId);
-    if (!unusable &&
-        TrimBlanks(answer->selectSingleNode(QStringLiteral("Kivo/Feedback/Status")).text()).compare(u"Success", Qt::CaseInsensitive) != 0)
-      unusable = QStringLiteral("The answer does not say that the feedback was left (Kivo/Feedback/Status).");
-    if (unusable) {
+  // An answer about another listing says nothing of this one; otherwise the error number
+  // alone decides.
+  if (answer && errNumber < 1)
+    if (const std::optional<QString> other = OtherListingNamed(*answer, values.itemId)) {
       errNumber = 1;
       summary = UnusableAnswerSummary();
-      details = *unusable;
+      details = *other;
     }
-  }
   if (errNumber >= 1) {
     ShowApiError(QStringLiteral("Feedback"), LoadResString(1254), LoadResString(1255), errNumber, summary, details,
                  false);

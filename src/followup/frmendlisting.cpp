@@ -9,7 +9,6 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/kivotime.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -20,7 +19,6 @@
 #include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
-#include "marketplace/officialtime.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -159,17 +157,10 @@ void EndListings() {
         WaitCursor hourglass;
         ended = SendRequest(EndItemRequest(SellerAccount(), State().CurrentSiteId, storedEndCode(), itemId));
       }
-      // Only the end time the marketplace gives proves the listing ended, and an answer
-      // about another listing proves nothing of this one.
-      if (ended.answer) {
-        std::optional<QString> unusable = OtherListingNamed(*ended.answer, itemId);
-        if (!unusable && !ParseKivoTime(TrimBlanks(ElementText(*ended.answer, QStringLiteral("Kivo/EndItemResult/EndTime"))
-                                                        .value_or(QString())))
-                              .isValid())
-          unusable = QStringLiteral("The answer does not hold the listing's end time (Kivo/EndItemResult/EndTime), so the "
-                                    "listing cannot be taken as ended.");
-        if (unusable) ended = UnusableAnswer(*unusable);
-      }
+      // An answer about another listing says nothing of this one.  Otherwise the error
+      // number alone decides: the refresh that follows brings the listing's real state.
+      if (ended.answer)
+        if (const std::optional<QString> other = OtherListingNamed(*ended.answer, itemId)) ended = UnusableAnswer(*other);
       if (ended.failed()) {
         anyFailed = true;
         ended.report(QStringLiteral("Items"), QStringLiteral("ending your listing."),

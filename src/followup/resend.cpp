@@ -68,16 +68,10 @@ void ResendCheckoutDetails() {
       resend.fundraAccepted = AnswerTruth(row[6].toString()).value_or(false);
       resend.fundraEmail = row[7].toString();
       ApiResult sent = SendRequest(ReviseCheckoutRequest(SubscribedAccount(), s.CurrentSiteId, resend));
-      // Only the marketplace's word that the details were revised counts, for this listing.
-      if (sent.answer) {
-        std::optional<QString> unusable = OtherListingNamed(*sent.answer, resend.itemId);
-        if (!unusable && TrimBlanks(sent.answer->selectSingleNode(QStringLiteral("Kivo/ReviseCheckoutTransactionDetailsResult"))
-                                        .text())
-                                 .compare(u"Success", Qt::CaseInsensitive) != 0)
-          unusable = QStringLiteral("The answer does not say that the checkout details were revised "
-                                    "(Kivo/ReviseCheckoutTransactionDetailsResult).");
-        if (unusable) sent = UnusableAnswer(*unusable);
-      }
+      // An answer about another listing says nothing of this one; otherwise the error
+      // number alone decides.
+      if (sent.answer)
+        if (const std::optional<QString> other = OtherListingNamed(*sent.answer, resend.itemId)) sent = UnusableAnswer(*other);
       if (sent.failed()) {
         sent.report(QStringLiteral("Items2"),
                     QStringLiteral("The following error occured when refreshing the buyer checkout details for item: ") +

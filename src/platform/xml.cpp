@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlmemory.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxslt/imports.h>
@@ -16,9 +19,13 @@
 #include <libxslt/xsltutils.h>
 
 #include <QHash>
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -93,8 +100,60 @@ xsltSecurityPrefsPtr forbidAllPrefs() {
   return prefs;
 }
 
+// The memory one transform may hold.  libxml2 and libxslt take all their memory through
+// libxml2's allocation functions, which here count, on the thread of a running transform
+// and only there, the bytes it holds.  Once it holds more than its allowance the transform
+// is stopped and every further XPath operation of it fails, so it ends at its next step;
+// a step that doubles a text or a tree allocates about twice what is held, so what a
+// transform holds stays within a few times its allowance.  Elsewhere the functions are
+// malloc and free with a look at one thread-local pointer, so memory taken before or by
+// another thread may be freed by either.
+constexpr std::ptrdiff_t kTransformMemoryLimit = std::ptrdiff_t(128) << 20;
+
+struct TransformMemory {
+  xsltTransformContextPtr ctxt;
+  std::ptrdiff_t held = 0;
+  bool exceeded = false;
+};
+thread_local TransformMemory* transformMemory = nullptr;
+
+void charge(std::ptrdiff_t bytes) {
+  TransformMemory& memory = *transformMemory;
+  memory.held += bytes;
+  if (memory.exceeded || memory.held <= kTransformMemoryLimit) return;
+  memory.exceeded = true;
+  memory.ctxt->state = XSLT_STATE_STOPPED;
+  memory.ctxt->xpathCtxt->opCount = memory.ctxt->xpathCtxt->opLimit;
+}
+
+void* countedMalloc(size_t size) {
+  void* block = std::malloc(size);
+  if (block && transformMemory) charge(std::ptrdiff_t(malloc_usable_size(block)));
+  return block;
+}
+
+void* countedRealloc(void* old, size_t size) {
+  const std::ptrdiff_t before = old && transformMemory ? std::ptrdiff_t(malloc_usable_size(old)) : 0;
+  void* block = std::realloc(old, size);
+  if (block && transformMemory) charge(std::ptrdiff_t(malloc_usable_size(block)) - before);
+  return block;
+}
+
+void countedFree(void* block) {
+  if (block && transformMemory) transformMemory->held -= std::ptrdiff_t(malloc_usable_size(block));
+  std::free(block);
+}
+
+char* countedStrdup(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(countedMalloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
 void initLibraries() {
   static const bool once = [] {
+    xmlMemSetup(countedFree, countedMalloc, countedRealloc, countedStrdup);
     xmlInitParser();
     xmlSetExternalEntityLoader(refuseExternalEntity);
     xsltSetDefaultSecurityPrefs(forbidAllPrefs());
@@ -261,6 +320,24 @@ xmlAttrPtr findAttribute(xmlNodePtr element, const QByteArray& name) {
     if (qualified == name) return a;
   }
   return nullptr;
+}
+
+// True when the text of an entity (its character references already replaced) holds no
+// markup and refers to no entity: a "&" in it may only start a character reference, one
+// whose "&" was itself written as a reference (&#38;#160;).
+bool isPlainEntityText(const xmlChar* text) {
+  for (const xmlChar* c = text; c && *c; ++c) {
+    if (*c == '<') return false;
+    if (*c != '&') continue;
+    if (c[1] != '#') return false;
+    const bool hex = c[2] == 'x';
+    const xmlChar* const digits = c + (hex ? 3 : 2);
+    const xmlChar* end = digits;
+    while (hex ? std::isxdigit(*end) : std::isdigit(*end)) ++end;
+    if (end == digits || *end != ';') return false;
+    c = end;
+  }
+  return true;
 }
 
 QString documentXml(xmlDocPtr doc) {
@@ -462,44 +539,95 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
     parseError_ = parseErrorInfo_.reason = QStringLiteral("Out of memory.");
     return false;
   }
-  // No NOENT, DTDLOAD or HUGE: nothing outside is read, and the parser's size and depth
-  // limits stay on.
+  // No DTDLOAD or HUGE: nothing outside is read, and the parser's size and depth limits
+  // stay on.  Entities are replaced by their text (only those of the checks below exist).
   // Stop at the first error: a broken answer is refused anyway, and going on would make
   // a large damaged answer keep the program busy for seconds.
   ctxt->sax->serror = [](void* data, xmlErrorPtr error) {
     if (error && error->level >= XML_ERR_ERROR) xmlStopParser(static_cast<xmlParserCtxtPtr>(data));
   };
-  // No document the program reads carries a document type declaration, and one with
-  // entities costs time exponential in its size: libxml2 parses an entity's text again at
-  // every reference to it, so a few hundred bytes of nested entities take minutes.  The
-  // parser stops at the declaration's name, before any of its declarations is read.
-  struct DeclarationSeen {
-    bool seen = false;
+  // A document type declaration is taken only with an internal subset whose entities
+  // stand for text and character references.  libxml2 parses an entity's text again at
+  // every reference to it, so entities that refer to entities cost time exponential in
+  // their size, and an external subset, external or parameter entities would be read from
+  // outside.  Each reference then costs the length of its text, and the texts given for
+  // all references may add up to the document's own size and 1 MiB more: libxml2 bounds
+  // that sum in element content but not in attribute values.  Attribute-list declarations
+  // are refused too: a default attribute is copied into every element that takes it.
+  // The parser stops at the first declaration refused, before it is used.
+  struct DeclarationCheck {
+    QString refused;   // why the declaration is refused; empty while it is not
     int line = 0;
     int column = 0;
-  } declaration;
-  ctxt->_private = &declaration;
-  ctxt->sax->internalSubset = [](void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(data);
-    auto* seen = static_cast<DeclarationSeen*>(parser->_private);
-    seen->seen = true;
-    seen->line = parser->input ? parser->input->line : 0;
-    seen->column = parser->input ? parser->input->col : 0;
-    xmlStopParser(parser);
+    qsizetype replacementLeft = 0;
+    void refuse(xmlParserCtxtPtr parser, const QString& why) {
+      if (!refused.isEmpty()) return;
+      refused = why;
+      line = parser->input ? parser->input->line : 0;
+      column = parser->input ? parser->input->col : 0;
+      xmlStopParser(parser);
+    }
+    static DeclarationCheck& of(void* data) {
+      return *static_cast<DeclarationCheck*>(static_cast<xmlParserCtxtPtr>(data)->_private);
+    }
+  } check;
+  check.replacementLeft = bytes.size() + (qsizetype(1) << 20);
+  ctxt->_private = &check;
+  ctxt->sax->internalSubset = [](void* data, const xmlChar* name, const xmlChar* publicId,
+                                 const xmlChar* systemId) {
+    if (publicId || systemId)
+      DeclarationCheck::of(data).refuse(static_cast<xmlParserCtxtPtr>(data),
+                                        QStringLiteral("an external subset"));
+    else
+      xmlSAX2InternalSubset(data, name, publicId, systemId);
   };
   ctxt->sax->externalSubset = nullptr;
-  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  ctxt->sax->entityDecl = [](void* data, const xmlChar* name, int type, const xmlChar* publicId,
+                             const xmlChar* systemId, xmlChar* content) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(data);
+    if (type != XML_INTERNAL_GENERAL_ENTITY) {
+      DeclarationCheck::of(data).refuse(parser, QStringLiteral("the external or parameter entity %1").arg(Q(name)));
+      return;
+    }
+    if (!isPlainEntityText(content)) {
+      DeclarationCheck::of(data).refuse(
+          parser, QStringLiteral("the entity %1, whose text refers to another entity or holds markup").arg(Q(name)));
+      return;
+    }
+    xmlSAX2EntityDecl(data, name, type, publicId, systemId, content);
+  };
+  ctxt->sax->unparsedEntityDecl = [](void* data, const xmlChar* name, const xmlChar*, const xmlChar*,
+                                     const xmlChar*) {
+    DeclarationCheck::of(data).refuse(static_cast<xmlParserCtxtPtr>(data),
+                                      QStringLiteral("the external or parameter entity %1").arg(Q(name)));
+  };
+  ctxt->sax->attributeDecl = [](void* data, const xmlChar* element, const xmlChar*, int, int,
+                                const xmlChar*, xmlEnumerationPtr values) {
+    if (values) xmlFreeEnumeration(values);
+    DeclarationCheck::of(data).refuse(static_cast<xmlParserCtxtPtr>(data),
+                                      QStringLiteral("an attribute-list declaration of %1").arg(Q(element)));
+  };
+  ctxt->sax->getEntity = [](void* data, const xmlChar* name) -> xmlEntityPtr {
+    xmlEntityPtr entity = xmlSAX2GetEntity(data, name);
+    if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return entity;
+    DeclarationCheck& check = DeclarationCheck::of(data);
+    check.replacementLeft -= entity->length;
+    if (check.replacementLeft >= 0) return entity;
+    check.refuse(static_cast<xmlParserCtxtPtr>(data),
+                 QStringLiteral("entities whose references stand for more text than the document may hold"));
+    return nullptr;
+  };
+  int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (forceUtf8) options |= XML_PARSE_IGNORE_ENC;
   xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
                                        nullptr, forceUtf8 ? "UTF-8" : nullptr, options);
   // A parse stopped at an error that is not a well-formedness one (a namespace error)
   // still reports the document well-formed: it is as refused as any other.
-  if (declaration.seen) {
+  if (!check.refused.isEmpty()) {
     if (parsed) xmlFreeDoc(parsed);
-    parseErrorInfo_ = {XML_ERR_USER_STOP, std::max(declaration.line, 1),
-                       std::max(declaration.column, 1),
-                       QStringLiteral("The document carries a document type declaration (DTD), "
-                                      "which is not accepted.")};
+    parseErrorInfo_ = {XML_ERR_USER_STOP, std::max(check.line, 1), std::max(check.column, 1),
+                       QStringLiteral("The document type declaration (DTD) holds %1, which is not accepted.")
+                           .arg(check.refused)};
     parseError_ = QStringLiteral("line %1, column %2: %3")
                       .arg(parseErrorInfo_.line)
                       .arg(parseErrorInfo_.column)
@@ -612,16 +740,16 @@ XmlNode XmlDocument::createCDATASection(const QString& text) {
 }
 
 QString XmlDocument::transform(const XmlDocument& doc, const XmlDocument& stylesheet,
-                               QString* error, bool* tooMuchWork) {
+                               QString* error, TransformStop* stop) {
   QByteArray output;
-  if (!runTransform(doc, stylesheet, true, &output, nullptr, error, tooMuchWork)) return {};
+  if (!runTransform(doc, stylesheet, true, &output, nullptr, error, stop)) return {};
   return QString::fromUtf8(output);
 }
 
 QByteArray XmlDocument::transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
-                                         QString* encoding, QString* error, bool* tooMuchWork) {
+                                         QString* encoding, QString* error, TransformStop* stop) {
   QByteArray output;
-  if (!runTransform(doc, stylesheet, false, &output, encoding, error, tooMuchWork)) return {};
+  if (!runTransform(doc, stylesheet, false, &output, encoding, error, stop)) return {};
   return output;
 }
 
@@ -629,22 +757,22 @@ namespace {
 // The work one transform may do.  A stylesheet can ask for work that grows as a power of
 // the document's size (for-each over //* nested a few deep took minutes on a small
 // document); these bound any transform to a few seconds, far more than a real page needs.
-// Steps are libxslt's instructions and literal result nodes, each of which may add to
-// the result tree (so they bound its memory too); XPath operations count every node an
-// expression walks over.  libxslt's own limits on template depth (3,000) and on local
-// variables (15,000) stay as they are.
+// Steps are libxslt's instructions and literal result nodes; XPath operations count every
+// node an expression walks over.  Memory has a bound of its own (kTransformMemoryLimit):
+// a step may double a text or a tree.  libxslt's own limits on template depth (3,000) and
+// on local variables (15,000) stay as they are.
 constexpr unsigned long kTransformStepLimit = 2'000'000;
 constexpr unsigned long kTransformXPathLimit = 100'000'000;
 }  // namespace
 
 bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& stylesheet,
                                bool asUtf8, QByteArray* output, QString* encoding,
-                               QString* error, bool* tooMuchWork) {
+                               QString* error, TransformStop* stop) {
   initLibraries();
   QString messages;
   errorSink = &messages;
   bool ok = false;
-  bool stopped = false;
+  TransformStop stoppedBy = TransformStop::None;
   // The stylesheet takes ownership of the document it is built from: give it a copy.
   xmlDocPtr styleDoc = xmlCopyDoc(stylesheet.doc_->doc, 1);
   xsltStylesheetPtr style = styleDoc ? xsltParseStylesheetDoc(styleDoc) : nullptr;
@@ -658,10 +786,16 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
       ctxt->opCount = 0;
       ctxt->xpathCtxt->opLimit = kTransformXPathLimit;
       ctxt->xpathCtxt->opCount = 0;
+      TransformMemory memory{ctxt};
+      transformMemory = &memory;
       xmlDocPtr result =
           xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
-      stopped = ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit;
-      if (result && ctxt->state == XSLT_STATE_OK && !stopped) {
+      transformMemory = nullptr;
+      if (memory.exceeded)
+        stoppedBy = TransformStop::Memory;
+      else if (ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit)
+        stoppedBy = TransformStop::Work;
+      if (result && ctxt->state == XSLT_STATE_OK && stoppedBy == TransformStop::None) {
         // For a QString the result is written as UTF-8 whatever the stylesheet's
         // xsl:output names.
         if (asUtf8) {
@@ -686,12 +820,13 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
     xsltFreeStylesheet(style);
   }
   errorSink = nullptr;
-  if (tooMuchWork) *tooMuchWork = stopped;
+  if (stop) *stop = stoppedBy;
   if (error) {
     messages = messages.trimmed();
-    if (stopped)
-      messages = QStringLiteral("The transformation was stopped: its stylesheet asks for more work than a "
-                                "transformation may take.");
+    if (stoppedBy != TransformStop::None)
+      messages = QStringLiteral("The transformation was stopped: its stylesheet asks for more %1 than a "
+                                "transformation may take.")
+                     .arg(stoppedBy == TransformStop::Work ? QStringLiteral("work") : QStringLiteral("memory"));
     if (!ok && messages.isEmpty()) messages = QStringLiteral("The transformation failed.");
     *error = ok ? QString() : messages;
   }

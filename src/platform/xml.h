@@ -2,10 +2,13 @@
 // XML documents with XPath and XSLT, over libxml2 and libxslt.
 //
 // Documents come from outside (marketplace answers, downloaded files), so they are parsed
-// with network access off and nothing outside loaded, and a document with a document type
-// declaration (DTD, internal or external) is refused where the declaration starts: none of
-// the documents the program reads has one, and entities nested in one cost parse time
-// exponential in their size.  Without one, a parse takes time in proportion to the text.
+// with network access off and nothing outside loaded.  A document type declaration (DTD)
+// is taken only with an internal subset whose entities stand for text and character
+// references (style sheets declare &nbsp; so), and the entities are replaced by their
+// text; an external subset, external or parameter entities, an entity whose text refers
+// to another entity, attribute-list declarations, and references that stand for more text
+// than the document's size are refused where they stand.  A parse thus takes time and
+// memory in proportion to the text.
 // Texts are UTF-8 inside; every text in and out of this interface is a QString.
 //
 // XmlDocument and XmlNode are handles: copies refer to the same document, and every node
@@ -120,8 +123,8 @@ class XmlDocument {
   // Parses the text and replaces the document.  Bytes are decoded as their XML
   // declaration says (UTF-8 when it says nothing); a QString is taken as it stands,
   // whatever encoding its declaration names.  On failure (a text that is no well-formed
-  // XML, or one with a document type declaration) the document is empty and parseError()
-  // tells why.
+  // XML, or one with a document type declaration that is refused) the document is empty
+  // and parseError() tells why.
   bool loadXml(const QByteArray& bytes);
   bool loadXml(const QString& text);
   QString parseError() const;   // "line L, column C: reason"; empty after a good load
@@ -150,24 +153,26 @@ class XmlDocument {
   XmlNode createTextNode(const QString& text);
   XmlNode createCDATASection(const QString& text);
 
+  // Why a transform was stopped: it asked for more work, or more memory, than one may take.
+  enum class TransformStop { None, Work, Memory };
   // Applies an XSLT stylesheet to the document and returns the result as text (as the
   // stylesheet's xsl:output asks).  The stylesheet may not read or write files nor reach
-  // the network, and its work is bounded: a transform that asks for more than a few
-  // seconds' work (libxslt steps and XPath operations, counted) is stopped.  On failure
-  // returns an empty text and, when error is given, the reason; *tooMuchWork, when given,
-  // tells whether the transform was stopped for its work.
+  // the network, and its work and memory are bounded: a transform that asks for more than
+  // a few seconds' work (libxslt steps and XPath operations, counted) or holds more than
+  // 128 MiB is stopped.  On failure returns an empty text and, when error is given, the
+  // reason; *stop, when given, tells whether the transform was stopped at a bound.
   static QString transform(const XmlDocument& doc, const XmlDocument& stylesheet,
-                           QString* error, bool* tooMuchWork = nullptr);
+                           QString* error, TransformStop* stop = nullptr);
   // The same, as the bytes the stylesheet's xsl:output asks for: in the encoding it names
   // (UTF-8 when it names none), as a page file is written.  *encoding, when given, gets
   // the name of that encoding.
   static QByteArray transformToBytes(const XmlDocument& doc, const XmlDocument& stylesheet,
-                                     QString* encoding, QString* error, bool* tooMuchWork = nullptr);
+                                     QString* encoding, QString* error, TransformStop* stop = nullptr);
 
  private:
   bool load(const QByteArray& utf8OrDeclared, bool forceUtf8);
   static bool runTransform(const XmlDocument& doc, const XmlDocument& stylesheet, bool asUtf8,
-                           QByteArray* output, QString* encoding, QString* error, bool* tooMuchWork);
+                           QByteArray* output, QString* encoding, QString* error, TransformStop* stop);
   XmlNode root() const;
 
   std::shared_ptr<xmldetail::Document> doc_;

@@ -908,6 +908,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(mail.messages()[0].addresses("To"), (QStringList{"Ann Buyer <buyer@example.com>", "partner@example.com"}));
   EXPECT_FALSE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
 
+  // The marketplace's answer holds nothing but its time: error 0 is the feedback left.
+  market.failNext("LeaveFeedback", lwbtest::FakeMarketplace::Answer::xml(
+                                       "<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><KivoTime>"
+                                       "2026-03-12 15:00:00</KivoTime></Kivo>"));
   afterSale.mnuFeedbackLeave->trigger();
   ASSERT_EQ(market.calls("LeaveFeedback").size(), 1u);
   EXPECT_EQ(market.calls("LeaveFeedback")[0].element("TargetUser"), "lamp_fan");

@@ -114,27 +114,40 @@ TEST_F(EndListingTest, EachChosenListingAndItsFailures) {
   EXPECT_GE(mainWindow->gridRereads, 1);
 }
 
-// An EndItem answer without the end time the marketplace gives, or one about another
-// listing, proves nothing: the listing counts as not ended and is not refreshed again.
-TEST_F(EndListingTest, AnAnswerWithoutTheEndTimeIsNoEnd) {
+// Only the error number decides whether a listing ended, whatever else the answer holds
+// (an answer with error 0 and nothing more included): the listing is refreshed again and
+// its row takes the state the marketplace gives.  Only an answer about another listing is
+// no end of this one; an item number with blanks, a tab or leading zeros is this one's.
+TEST_F(EndListingTest, OnlyTheErrorNumberAndTheListingNamedDecideAnEnd) {
   const qint64 id = running("110000000001");
-  for (const char* answer : {"<Kivo/>", "<Kivo><EndItemResult><EndTime></EndTime></EndItemResult></Kivo>",
-                             "<Kivo><EndItemResult><EndTime>2026-03-10 15:00:00</EndTime><ItemId>999999999999</ItemId>"
-                             "</EndItemResult></Kivo>"}) {
-    SCOPED_TRACE(answer);
+  const struct {
+    const char* answer;
+    bool ended;
+  } cases[] = {
+      {"<Kivo/>", true},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kivo><KivoTime>2026-03-12 15:00:00</KivoTime></Kivo>", true},
+      {"<Kivo><EndItemResult><EndTime></EndTime><ItemId> 0110000000001\t</ItemId></EndItemResult></Kivo>", true},
+      {"<Kivo><EndItemResult><EndTime>2026-03-10 15:00:00</EndTime><ItemId>999999999999</ItemId>"
+       "</EndItemResult></Kivo>", false},
+  };
+  const QDateTime scheduled = seller.now.addDays(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
     lwb::DialogService::instance().clear();
     const size_t refreshes = market->calls("GetItem").size();
-    market->failNext("EndItem", FakeMarketplace::Answer::xml(answer));
+    seller.listing("110000000001")->end = scheduled;
+    // The marketplace ends the listing and answers in the case's shape.
+    market->on("EndItem", [&](const FakeMarketplace::Call&) {
+      seller.listing("110000000001")->end = seller.now;
+      return FakeMarketplace::Answer::xml(c.answer);
+    });
     mainWindow->selected = {id};
     answerDialog(1, Leave::OK);
     lwb::EndListings();
-    EXPECT_EQ(market->calls("GetItem").size(), refreshes + 1);   // only the refresh before the end
-    EXPECT_EQ(text(id, "DateAuctionEnds"), localText(seller.listing("110000000001")->end));   // still to come
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].contains("Not all of the listings could be ended."));
-    EXPECT_TRUE(logText().contains(QString::fromLatin1(answer).contains("999") ? "is about the listing 999999999999"
-                                                                         : "cannot be taken as ended"))
-        << logText().toStdString();
+    EXPECT_EQ(market->calls("GetItem").size(), refreshes + (c.ended ? 2 : 1));
+    EXPECT_EQ(text(id, "DateAuctionEnds"), localText(c.ended ? seller.now : scheduled));
+    EXPECT_EQ(boxes().isEmpty(), c.ended) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(logText().contains("is about the listing 999999999999"), !c.ended) << logText().toStdString();
   }
 }
 

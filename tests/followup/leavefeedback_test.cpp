@@ -107,20 +107,35 @@ TEST_F(LeaveFeedbackTest, AFailedCallIsToldAndLoggedAndLeavesTheListingAsItWas) 
   EXPECT_TRUE(log.readAll().contains("The following error occurred while attempting to leave feedback.\r\nError #: 20"));
 }
 
-// An answer that does not say the feedback was left is no success: the listing stays as
-// it was and the seller is told.
-TEST_F(LeaveFeedbackTest, AnAnswerWithoutSuccessIsNoFeedback) {
-  frmEndingAuction& w = windowFor(QStringLiteral("bob"));
-  for (const char* answer : {"<Kivo/>", "<Kivo><Feedback><Status>Failure</Status></Feedback></Kivo>"}) {
-    SCOPED_TRACE(answer);
+// Feedback is left when the call ends with error 0, whatever else the answer holds (an
+// answer with nothing more included); only an answer about another listing is refused.
+// An item number with blanks, a tab or leading zeros is this listing's.
+TEST_F(LeaveFeedbackTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
+  const struct {
+    const char* answer;
+    bool left;
+  } cases[] = {
+      {"<Kivo/>", true},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kivo><KivoTime>2026-03-12 15:00:00</KivoTime></Kivo>", true},
+      {"<Kivo><Feedback><ItemId>\t004711 </ItemId></Feedback></Kivo>", true},
+      {"<Kivo><Feedback><Status>Success</Status><ItemId>4712</ItemId></Feedback></Kivo>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
     clearBoxes();
-    market.failNext("LeaveFeedback", FakeMarketplace::Answer::xml(answer));
-    EXPECT_FALSE(w.mnuFeedbackLeave_Click());
+    frmEndingAuction& w = windowFor(QStringLiteral("bob"));
+    market.failNext("LeaveFeedback", FakeMarketplace::Answer::xml(c.answer));
+    EXPECT_EQ(w.mnuFeedbackLeave_Click(), c.left);
+    EXPECT_EQ(field(listing, "FeedbackComplete").toBool(), c.left);
+    EXPECT_EQ(w.chkFeedbackComplete->isChecked(), c.left);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Result: Feedback was not left."))) << boxes()[0].toStdString();
-    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("does not say that the feedback was left")));
-    EXPECT_FALSE(field(listing, "FeedbackComplete").toBool());
-    EXPECT_FALSE(w.chkFeedbackComplete->isChecked());
+    if (c.left) {
+      EXPECT_EQ(boxes()[0], untitled(QStringLiteral("Feedback left successfully.")));
+    } else {
+      EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Result: Feedback was not left."))) << boxes()[0].toStdString();
+      EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The answer about the listing 4711 is about the listing 4712.")));
+    }
+    w.close();
   }
 }
 

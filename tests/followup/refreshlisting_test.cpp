@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "core/state.h"
+#include "followup/refreshcommands.h"
 #include "followup/refreshlisting.h"
 #include "followup_fixture.h"
 #include "platform/db.h"
@@ -321,6 +322,23 @@ TEST_F(FollowupTest, AnswersAboutAnotherListingAreWrittenNowhere) {
   EXPECT_NE(text(id, "BuyerEmail"), "mallory@example.com");
   EXPECT_EQ(market->calls("GetItemTransactions").size(), 1u);   // no details of that sale asked for
   EXPECT_TRUE(boxes().isEmpty());
+}
+
+// An item number typed into the editor with a leading zero and a blank is the listing the
+// marketplace names without them: the refresh takes its answer.
+TEST_F(FollowupTest, AnItemNumberTypedWithALeadingZeroIsRefreshed) {
+  FakeListing& l = onMarket("0" + kItem);
+  l.item.texts["Id"] = kItem;
+  l.title = "Brass lamp, polished";
+  const qint64 id = addListing({{"ShortDescription", "Brass lamp"}});
+  show(id);
+  editor.txtKivoID->setText(QString::fromStdString(" 0" + kItem + " "));
+  mainWindow->selected = {id};
+  lwb::RefreshSelectedListings();
+  EXPECT_EQ(market->calls("GetItem").size(), 1u);
+  EXPECT_EQ(text(id, "ShortDescription"), "Brass lamp, polished");
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+  EXPECT_EQ(logText(), "");
 }
 
 // Numbers of answers are read the same way whatever the seller's locale.

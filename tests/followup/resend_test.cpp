@@ -89,18 +89,36 @@ TEST_F(ResendTest, CancelSendsNothing) {
   EXPECT_TRUE(mainWindow->window.isEnabled());
 }
 
-// An answer that does not say the details were revised is no resend: the listing stays
-// "Total Requested" and the seller is told.
-TEST_F(ResendTest, AnEmptyAnswerIsNoResend) {
-  const qint64 id = soldListing("110000000001", 30);
-  mainWindow->selected = {id};
-  market->failNext("ReviseCheckoutTransactionDetails", FakeMarketplace::Answer::xml("<Kivo/>"));
-  answerPrompt(QString());
-  lwb::ResendCheckoutDetails();
-  EXPECT_EQ(text(id, "KPStatusID"), "30");
-  EXPECT_EQ(text(id, "DateBuyerContacted"), "");
-  ASSERT_EQ(boxes().size(), 1);
-  EXPECT_TRUE(boxes()[0].contains("does not say that the checkout details were revised")) << boxes()[0].toStdString();
+// The details count as sent when the call ends with error 0, whatever else the answer
+// holds (an answer with nothing more included): the listing becomes "Total Sent".  Only
+// an answer about another listing is refused; an item number with blanks, a tab or
+// leading zeros is this listing's.
+TEST_F(ResendTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
+  const struct {
+    const char* answer;
+    bool sent;
+  } cases[] = {
+      {"<Kivo/>", true},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Kivo><KivoTime>2026-03-12 15:00:00</KivoTime></Kivo>", true},
+      {"<Kivo><ItemId> 0110000000001\t</ItemId></Kivo>", true},
+      {"<Kivo><ReviseCheckoutTransactionDetailsResult>Success</ReviseCheckoutTransactionDetailsResult>"
+       "<ItemId>110000000002</ItemId></Kivo>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    lwb::DialogService::instance().clear();
+    const qint64 id = soldListing("110000000001", 30);
+    mainWindow->selected = {id};
+    market->failNext("ReviseCheckoutTransactionDetails", FakeMarketplace::Answer::xml(c.answer));
+    answerPrompt(QString());
+    lwb::ResendCheckoutDetails();
+    EXPECT_EQ(text(id, "KPStatusID"), c.sent ? "40" : "30");
+    EXPECT_EQ(text(id, "DateBuyerContacted"), c.sent ? now().toString("yyyy-MM-dd HH:mm:ss") : "");
+    ASSERT_EQ(boxes().size(), c.sent ? 0 : 1);
+    if (!c.sent)
+      EXPECT_TRUE(boxes()[0].contains("The answer about the listing 110000000001 is about the listing 110000000002."))
+          << boxes()[0].toStdString();
+  }
 }
 
 // A call that ends in the client's own message, without an answer, sent nothing: the

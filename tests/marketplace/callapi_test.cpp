@@ -481,7 +481,8 @@ TEST_F(CallApiTest, HugeAndHostileAnswersDoNoHarm) {
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_LT(boxes()[0].text.size(), 5000);
 
-  // An answer with a document type declaration is refused before any entity in it is read.
+  // An answer whose document type declaration nests entities is refused before any entity
+  // in it is read.
   lwb::DialogService::instance().clear();
   market->failNext("GetItem", Answer::xml(
       "<?xml version=\"1.0\"?><!DOCTYPE Kivo [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
 
 #include "support/fixture.h"
 
@@ -155,43 +156,78 @@ TEST_F(XmlTest, MalformedInputGivesAParseErrorAndAnEmptyDocument) {
   }
 }
 
-// No document the program reads carries a document type declaration: one that does is
-// refused where the declaration starts, before any entity in it is read.  Ten entities
-// nested seven deep (436 bytes) took libxml2 seconds, each level ten times the last.
-TEST_F(XmlTest, DocumentTypeDeclarationsAreRefusedBeforeAnyEntityIsRead) {
+// A document type declaration is taken with an internal subset whose entities stand for
+// text and character references; the entities are replaced by their text.  Whatever
+// could be read from outside, or costs more than the document's size, is refused where
+// its declaration stands: ten entities nested seven deep (436 bytes) took libxml2
+// seconds, each level ten times the last; 200 KB of attribute defaults or of references
+// in attribute values took gigabytes.
+TEST_F(XmlTest, OnlyEntitiesOfPlainTextAreTakenFromADocumentTypeDeclaration) {
+  const struct {
+    QByteArray xml;
+    QString text, attribute;
+  } taken[] = {
+      {"<!DOCTYPE r [<!ENTITY nbsp \"&#160;\"> <!ENTITY copy '&#xA9;'>]><r a=\"&copy;1\">x&nbsp;y</r>",
+       QStringLiteral("x\u00A0y"), QStringLiteral("\u00A9" "1")},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"&e;\">x&e;y</r>", "xEXPANDEDy", "EXPANDED"},
+      // An "&" written as a reference stands for itself; comments, element declarations.
+      {"<!DOCTYPE r [<!-- note --><!ELEMENT r ANY><!ENTITY amp2 \"&#38;#38;\">]><r a=\"\">&amp2;&amp;</r>", "&&", ""},
+      {"<!DOCTYPE r><r a=\"1\">x&amp;y</r>", "x&y", "1"},
+      {"<?xml version=\"1.0\"?>\n<r a=\"1\">x&amp;y</r>", "x&y", "1"},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.xml.toStdString());
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXml(c.xml)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), c.text);
+    EXPECT_EQ(doc.documentElement().attribute("a"), c.attribute);
+    EXPECT_EQ(doc.selectNodes("r/text()").length(), 1) << "one text node, no entity reference";
+    ASSERT_TRUE(doc.loadXml(QString::fromUtf8(c.xml))) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), c.text);
+  }
+
   QByteArray nested = "<!DOCTYPE Kivo [<!ENTITY e0 \"x\">";
   for (int i = 1; i <= 7; ++i) {
     const QByteArray reference = "&e" + QByteArray::number(i - 1) + ";";
     nested += "<!ENTITY e" + QByteArray::number(i) + " \"" + reference.repeated(10) + "\">";
   }
   nested += "]><Kivo>&e7;</Kivo>";
-  const QList<QByteArray> documents = {
-      nested,
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"1\">x&e;y</r>",
-      "<!DOCTYPE r SYSTEM \"answer.dtd\"><r/>",
-      "<!DOCTYPE r PUBLIC \"-//Kivo//Answer//EN\" \"answer.dtd\"><r/>",
-      "<!DOCTYPE r><r/>",
+  const QByteArray big(100'000, 'a');
+  const struct {
+    QByteArray xml;
+    const char* reason;
+  } refused[] = {
+      {nested, "the entity e1, whose text refers to another entity"},
+      {"<!DOCTYPE r [<!ENTITY a \"x\"><!ENTITY b \"&#38;a;\">]><r>&b;</r>", "the entity b, whose text refers"},
+      {"<!DOCTYPE r [<!ENTITY b \"&#60;b>bold&#60;/b>\">]><r>&b;</r>", "the entity b, whose text refers to another entity or holds markup"},
+      {"<!DOCTYPE r SYSTEM \"answer.dtd\"><r/>", "an external subset"},
+      {"<!DOCTYPE r PUBLIC \"-//Kivo//Answer//EN\" \"answer.dtd\"><r/>", "an external subset"},
+      {"<!DOCTYPE r [<!ENTITY x SYSTEM \"answer.txt\">]><r/>", "the external or parameter entity x"},
+      {"<!DOCTYPE r [<!NOTATION gif SYSTEM \"gif\"><!ENTITY x SYSTEM \"a.gif\" NDATA gif>]><r/>",
+       "the external or parameter entity x"},
+      {"<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>", "the external or parameter entity p"},
+      {"<!DOCTYPE r [<!ATTLIST x xmlns:p CDATA \"" + big + "\">]><r>" + QByteArray("<x/>").repeated(25'000) + "</r>",
+       "an attribute-list declaration of x"},
+      {"<!DOCTYPE r [<!ENTITY e \"" + big + "\">]><r>" +
+           QByteArray("<x a=\"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"/>").repeated(1000) + "</r>",
+       "entities whose references stand for more text than the document may hold"},
   };
-  for (const QByteArray& text : documents) {
-    SCOPED_TRACE(text.left(80).toStdString());
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.xml.left(100).toStdString());
     for (const bool asString : {false, true}) {
       QElapsedTimer timer;
       timer.start();
       XmlDocument doc;
-      EXPECT_FALSE(asString ? doc.loadXml(QString::fromUtf8(text)) : doc.loadXml(text));
+      EXPECT_FALSE(asString ? doc.loadXml(QString::fromUtf8(c.xml)) : doc.loadXml(c.xml));
       EXPECT_LT(timer.elapsed(), 500);
-      EXPECT_TRUE(doc.parseError().contains("document type declaration"))
-          << doc.parseError().toStdString();
+      EXPECT_TRUE(doc.parseError().contains("document type declaration")) << doc.parseError().toStdString();
+      EXPECT_TRUE(doc.parseError().contains(c.reason)) << doc.parseError().toStdString();
       EXPECT_NE(doc.parseErrorInfo().code, 0);
       EXPECT_GE(doc.parseErrorInfo().line, 1);
       EXPECT_TRUE(doc.documentElement().isNull());
       EXPECT_TRUE(doc.xml().isEmpty());
     }
   }
-  // The same document without its declaration is read as before.
-  XmlDocument plain;
-  EXPECT_TRUE(plain.loadXml(QByteArray("<?xml version=\"1.0\"?>\n<r a=\"1\">x&amp;y</r>")));
-  EXPECT_EQ(plain.documentElement().text(), "x&y");
 }
 
 TEST_F(XmlTest, OutsideFilesAreNeverRead) {
@@ -287,20 +323,85 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchWorkIsStopped) {
     QElapsedTimer timer;
     timer.start();
     QString error;
-    bool tooMuchWork = false;
-    EXPECT_TRUE(XmlDocument::transform(doc, style, &error, &tooMuchWork).isEmpty());
+    XmlDocument::TransformStop stop = XmlDocument::TransformStop::None;
+    EXPECT_TRUE(XmlDocument::transform(doc, style, &error, &stop).isEmpty());
     EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_TRUE(tooMuchWork);
+    EXPECT_EQ(stop, XmlDocument::TransformStop::Work);
     EXPECT_TRUE(error.contains("more work than a transformation may take")) << error.toStdString();
   }
   // The next transform has its whole allowance again.
   XmlDocument light;
   ASSERT_TRUE(light.loadXml(head + "<xsl:value-of select=\"count(//*)\"/>" + tail));
   QString error;
-  bool tooMuchWork = true;
-  EXPECT_EQ(XmlDocument::transform(doc, light, &error, &tooMuchWork), "<html>40</html>\n");
-  EXPECT_FALSE(tooMuchWork);
+  XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
+  EXPECT_EQ(XmlDocument::transform(doc, light, &error, &stop), "<html>40</html>\n");
+  EXPECT_EQ(stop, XmlDocument::TransformStop::None);
   EXPECT_TRUE(error.isEmpty());
+}
+
+// Style sheets that double a tree fragment or a text at each step grow as a power of
+// their steps: 22 doublings of a tree took 4.1 GB in 9 s, and the chain of variables 2.7
+// GB in 40 s when only instructions were stopped.  Each is stopped once it holds more than
+// a transform may, and the process stays well under 1 GB; with a few doublings each gives
+// its result.
+TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXml(QByteArray("<Kivo/>")));
+  const QByteArray head =
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+  const QByteArray tail = "</xsl:stylesheet>";
+  // A template that calls itself with its parameter t doubled, times times.
+  const auto recursion = [&](const QByteArray& first, const QByteArray& doubled, int times) {
+    return head +
+           "<xsl:template match=\"/\"><html><xsl:call-template name=\"grow\"><xsl:with-param name=\"t\"" + first +
+           "<xsl:with-param name=\"n\" select=\"" + QByteArray::number(times) +
+           "\"/></xsl:call-template></html></xsl:template>"
+           "<xsl:template name=\"grow\"><xsl:param name=\"t\"/><xsl:param name=\"n\"/><xsl:choose>"
+           "<xsl:when test=\"$n &gt; 0\"><xsl:call-template name=\"grow\"><xsl:with-param name=\"t\"" + doubled +
+           "<xsl:with-param name=\"n\" select=\"$n - 1\"/></xsl:call-template></xsl:when>"
+           "<xsl:otherwise><xsl:value-of select=\"string-length($t)\"/></xsl:otherwise></xsl:choose>"
+           "</xsl:template>" + tail;
+  };
+  const auto tree = [&](int times) {
+    return recursion("><b>x</b></xsl:with-param>",
+                     "><xsl:copy-of select=\"$t\"/><xsl:copy-of select=\"$t\"/></xsl:with-param>", times);
+  };
+  const auto text = [&](int times) { return recursion(" select=\"'x'\"/>", " select=\"concat($t, $t)\"/>", times); };
+  // Top-level variables, each twice the one before: no step between them.
+  const auto chain = [&](int times) {
+    QByteArray variables = "<xsl:variable name=\"v0\" select=\"'x'\"/>";
+    for (int i = 1; i <= times; ++i)
+      variables += "<xsl:variable name=\"v" + QByteArray::number(i) + "\" select=\"concat($v" +
+                   QByteArray::number(i - 1) + ", $v" + QByteArray::number(i - 1) + ")\"/>";
+    return head + variables + "<xsl:template match=\"/\"><html><xsl:value-of select=\"string-length($v" +
+           QByteArray::number(times) + ")\"/></html></xsl:template>" + tail;
+  };
+  const struct {
+    const char* what;
+    QByteArray few, many;
+  } cases[] = {
+      {"a tree fragment copied twice", tree(4), tree(22)},
+      {"a text joined to itself", text(4), text(30)},
+      {"a chain of variables", chain(4), chain(30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument few, many;
+    ASSERT_TRUE(few.loadXml(c.few));
+    ASSERT_TRUE(many.loadXml(c.many));
+    QString error;
+    XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
+    EXPECT_EQ(XmlDocument::transform(doc, few, &error, &stop), "<html>16</html>\n") << error.toStdString();
+    EXPECT_EQ(stop, XmlDocument::TransformStop::None);
+    EXPECT_TRUE(XmlDocument::transform(doc, many, &error, &stop).isEmpty());
+    EXPECT_EQ(stop, XmlDocument::TransformStop::Memory);
+    EXPECT_TRUE(error.contains("more memory than a transformation may take")) << error.toStdString();
+  }
+#ifndef __SANITIZE_ADDRESS__   // the sanitizer's own bookkeeping would be measured too
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "kilobytes at the peak";
+#endif
 }
 
 TEST_F(XmlTest, TransformToBytesKeepsTheEncodingTheStylesheetNames) {

@@ -149,21 +149,55 @@ TEST_F(PageTest, InputThatCannotBeUsedKeepsThePageShown) {
 }
 
 // A style sheet with for-each over //* nested five deep held the window for minutes on
-// 40 elements: it is stopped within seconds, and the page says so in its place.
-TEST_F(PageTest, AStyleSheetThatAsksForTooMuchWorkGivesAPageThatSaysSo) {
+// 40 elements, and one that doubles a text thirty times takes gigabytes: each is stopped
+// within seconds, and the page says so in its place.
+TEST_F(PageTest, AStyleSheetThatAsksForTooMuchWorkOrMemoryGivesAPageThatSaysSo) {
   page.AttributesXML = "<Kivo>" + QString("<a/>").repeated(39) + "</Kivo>";
-  page.AttributesXSL = R"x(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-    <xsl:template match="/"><html>)x" + QString("<xsl:for-each select=\"//*\">").repeated(5) + "<b/>" +
-                       QString("</xsl:for-each>").repeated(5) + "</html></xsl:template></xsl:stylesheet>";
-  QElapsedTimer timer;
-  timer.start();
-  QString error;
-  const auto rendered = page.render(&error);
-  EXPECT_LT(timer.elapsed(), 10000);
-  ASSERT_TRUE(rendered) << error.toStdString();
-  EXPECT_EQ(rendered->notice,
-            "The item specifics page could not be made in time: its style sheet asks for more work than a page may take.");
-  EXPECT_EQ(pageText(), "<html><body><p>" + rendered->notice + "</p></body></html>");
+  const QString head = R"x(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+    <xsl:template match="/"><html>)x";
+  const QString doubling = R"x(<xsl:call-template name="grow"><xsl:with-param name="t" select="'x'"/>
+    <xsl:with-param name="n" select="30"/></xsl:call-template></html></xsl:template>
+    <xsl:template name="grow"><xsl:param name="t"/><xsl:param name="n"/><xsl:choose>
+    <xsl:when test="$n &gt; 0"><xsl:call-template name="grow"><xsl:with-param name="t" select="concat($t, $t)"/>
+    <xsl:with-param name="n" select="$n - 1"/></xsl:call-template></xsl:when>
+    <xsl:otherwise><xsl:value-of select="string-length($t)"/></xsl:otherwise></xsl:choose></xsl:template></xsl:stylesheet>)x";
+  const struct {
+    QString style, notice;
+  } cases[] = {
+      {head + QString("<xsl:for-each select=\"//*\">").repeated(5) + "<xsl:if test=\"false()\"/>" +
+           QString("</xsl:for-each>").repeated(5) +
+           "</html></xsl:template></xsl:stylesheet>",
+       "The item specifics page could not be made in time: its style sheet asks for more work than a page may take."},
+      {head + doubling,
+       "The item specifics page could not be made: its style sheet asks for more memory than a page may take."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice.toStdString());
+    page.AttributesXSL = c.style;
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    const auto rendered = page.render(&error);
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_TRUE(rendered) << error.toStdString();
+    EXPECT_EQ(rendered->notice, c.notice);
+    EXPECT_EQ(pageText(), "<html><body><p>" + rendered->notice + "</p></body></html>");
+  }
+}
+
+// Style sheets commonly declare the character entities they use; such a sheet gives its
+// page, with the characters the entities stand for, in texts and in attribute values.
+TEST_F(PageTest, AStyleSheetThatDeclaresCharacterEntitiesGivesItsPage) {
+  page.AttributesXSL = R"x(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xsl:stylesheet [<!ENTITY nbsp "&#160;"> <!ENTITY copy "&#169;">]>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:template match="/"><html><body><p title="&copy; Kivo">Sets:&nbsp;<xsl:value-of select="count(Kivo/*)"/></p>
+<p>&copy;&nbsp;2026</p></body></html></xsl:template></xsl:stylesheet>)x";
+  ASSERT_EQ(render(), "");
+  const QString text = pageText();
+  EXPECT_TRUE(text.contains(QStringLiteral("<p title=\"\u00A9 Kivo\">Sets:\u00A0" "2</p>"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<p>\u00A9\u00A0" "2026</p>"))) << text.toStdString();
 }
 
 TEST_F(PageTest, ThePageFileGoesToTheEditionsProgramFolder) {

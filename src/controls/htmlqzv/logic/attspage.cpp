@@ -132,13 +132,16 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
       root.appendChild(overrides.documentElement());
     }
     QString transformError;
-    bool tooMuchWork = false;
-    page = XmlDocument::transformToBytes(metadata, stylesheet, &rendered.encoding, &transformError, &tooMuchWork);
-    if (tooMuchWork) {
+    XmlDocument::TransformStop stop = XmlDocument::TransformStop::None;
+    page = XmlDocument::transformToBytes(metadata, stylesheet, &rendered.encoding, &transformError, &stop);
+    if (stop != XmlDocument::TransformStop::None) {
       // Said in the page's place, so that a page drawn anew after a post does not stay
       // as it was without a word.
-      rendered.notice = QStringLiteral("The item specifics page could not be made in time: its style sheet asks "
-                                       "for more work than a page may take.");
+      rendered.notice = stop == XmlDocument::TransformStop::Work
+                            ? QStringLiteral("The item specifics page could not be made in time: its style sheet "
+                                             "asks for more work than a page may take.")
+                            : QStringLiteral("The item specifics page could not be made: its style sheet asks for "
+                                             "more memory than a page may take.");
       rendered.encoding = QStringLiteral("UTF-8");
       page = "<html><body><p>" + rendered.notice.toUtf8() + "</p></body></html>";
     } else if (!transformError.isEmpty()) {
