@@ -16,11 +16,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -35,10 +33,8 @@
 #include "core/biginput.h"
 #include "core/calendar.h"
 #include "core/country.h"
-#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/license.h"
-#include "core/money.h"
 #include "core/pagedownload.h"
 #include "core/reminder.h"
 #include "core/resendmsg.h"
