@@ -1,5 +1,6 @@
 #include "core/fitwindow.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -46,6 +47,49 @@ QPoint CentreOnScreen(const QWidget& window) {
   const QRect room = screen->availableGeometry();
   return PlaceOnScreen(window, QPoint(room.left() + (room.width() - size.width()) / 2,
                                       room.top() + (room.height() - size.height()) / 2));
+}
+
+QPoint CentreOver(const QWidget& window, const QWidget* other) {
+  if (!other) return CentreOnScreen(window);
+  const QRect over = other->frameGeometry();
+  const QSize size = window.frameGeometry().size();
+  return PlaceOnScreen(window, QPoint(over.left() + (over.width() - size.width()) / 2,
+                                      over.top() + (over.height() - size.height()) / 2));
+}
+
+namespace {
+
+void FitNow(QWidget& window) {
+  if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QRect frame = window.frameGeometry();
+  const QScreen* screen = ScreenOf(window, frame);
+  if (!screen) return;
+  const QSize room = screen->availableGeometry().size() - (frame.size() - window.size());
+  const QSize size = window.size().boundedTo(room);
+  if (size != window.size()) window.resize(size);
+  window.move(PlaceOnScreen(window, window.pos()));
+}
+
+// Fits its window again at the window's next showing, then goes.
+class FitAtShowing : public QObject {
+ public:
+  explicit FitAtShowing(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) {
+      FitNow(*static_cast<QWidget*>(watched));
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void FitStoredPlace(QWidget& window) {
+  FitNow(window);
+  new FitAtShowing(window);
 }
 
 }  // namespace lwb

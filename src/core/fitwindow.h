@@ -21,4 +21,14 @@ QPoint PlaceOnScreen(const QWidget& window, QPoint corner);
 // available area of its screen.
 QPoint CentreOnScreen(const QWidget& window);
 
+// The place for the top left corner of the window's frame that centres it over the frame
+// of other (on the screen when other is null), kept whole on the available area.
+QPoint CentreOver(const QWidget& window, const QWidget* other);
+
+// Fits a window given a stored size and place (the top left corner of its frame) into the
+// available area of the screen that place lies on: no larger than that area leaves room
+// for with the frame, and wholly on it.  Done now and again when the window next shows,
+// once its frame is known.  A maximised or full-screen window is left as it is.
+void FitStoredPlace(QWidget& window);
+
 }  // namespace lwb

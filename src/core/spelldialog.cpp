@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/fitwindow.h"
 #include "core/program.h"
 
 namespace lwb {
@@ -93,7 +94,10 @@ frmSpellCheck::Decision frmSpellCheck::ask(SpellChecker& checker, bool repeated,
   else if (lstSuggestions->count() == 0) txtChangeTo->setText(word);
   txtChangeTo->setFocus();
   txtChangeTo->selectAll();
-  if (checker.dialogPosition) move(*checker.dialogPosition);
+  if (checker.dialogPosition) {
+    move(*checker.dialogPosition);
+    FitStoredPlace(*this);
+  }
 
   exec();
 

@@ -259,6 +259,7 @@ frmMaint::frmMaint(QWidget* parent)
          int(SettingToNumber(setting(kScreen, QStringLiteral("MaintHeight"), {}), at.height())));
   move(int(SettingToNumber(setting(kScreen, QStringLiteral("MaintLeft"), {}), at.x())),
        int(SettingToNumber(setting(kScreen, QStringLiteral("MaintTop"), {}), 0)));
+  FitStoredPlace(*this);
   txtBackupDays->setText(setting(kMaint, QStringLiteral("BackupDays"), QStringLiteral("7")));
   if (const auto always = number(setting(kMaint, QStringLiteral("UpgradeAlways"), QStringLiteral("1"))))
     chkUpgradeAlways->setChecked(*always != 0);

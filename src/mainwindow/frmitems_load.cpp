@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/license.h"
 #include "core/program.h"
@@ -271,6 +272,8 @@ void frmItems::PlaceWindow() {
     const QPoint at = pos();
     move(int(SettingToNumber(storedLeft, at.x())), int(SettingToNumber(storedTop, at.y())));
   }
+  // A place stored on a larger screen, or above its top, is brought onto this one.
+  FitStoredPlace(*this);
   outerWidth_ = storedWidth.isEmpty();
   outerHeight_ = storedHeight.isEmpty();
   fitPagesWidth_ = storedWidth.isEmpty();

@@ -6,9 +6,14 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,18 +61,75 @@ std::function<void()>& terminateCleanup() {
   return cleanup;
 }
 
+// A title bar's height; its buttons are about as wide.
+constexpr int kTitleBarHeight = 28;
+
+// A message box no larger than the available area of its screen: a box that its text
+// would make taller shows the text in a scroll area, as tall as the screen leaves room for.
+class ScreenBoundMessageBox : public QMessageBox {
+ public:
+  explicit ScreenBoundMessageBox(QWidget* parent) : QMessageBox(parent) {}
+
+ protected:
+  bool event(QEvent* event) override {
+    // Once the text scrolls, the box keeps the size given here: QMessageBox would size it
+    // by its whole text again.
+    if (scrolled_ && event->type() == QEvent::LayoutRequest) return QDialog::event(event);
+    const bool handled = QMessageBox::event(event);
+    // QMessageBox sizes the box as it shows.
+    if (event->type() == QEvent::Show) keepWithinScreen();
+    return handled;
+  }
+
+ private:
+  void keepWithinScreen() {
+    const QScreen* screen = this->screen();
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* text = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const int index = grid && text ? grid->indexOf(text) : -1;
+    if (scrolled_ || !screen || index < 0) return;
+    // The frame around the box: as the window system reports it, or at least a title bar
+    // and thin borders while it has not yet.
+    const int frame = std::max(frameGeometry().height() - height(), kTitleBarHeight + 8);
+    const int over = height() + frame - screen->availableGeometry().height();
+    if (over <= 0) return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    delete grid->takeAt(index);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("textScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(text);
+    // The text wraps as before, beside the scroll bar: it never scrolls sideways.
+    scroller->setMinimumWidth(text->minimumSizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
+    // The box's background shows behind the text, as it did.
+    scroller->viewport()->setAutoFillBackground(false);
+    text->setAutoFillBackground(false);
+    grid->addWidget(scroller, row, column, rows, columns);
+    scrolled_ = true;
+    grid->activate();
+    setFixedSize(std::max(width(), grid->totalMinimumSize().width()), height() - over);
+    adjustPosition(parentWidget());
+    setAttribute(Qt::WA_Moved, false);   // as QDialog leaves it after placing the box
+  }
+
+  bool scrolled_ = false;
+};
+
 }  // namespace
 
 int TitleBarWidth(const QString& title) {
   QFont font = QApplication::font();
   font.setBold(true);
   // The window's icon and three buttons, each about a title bar's height wide, and margins.
-  constexpr int kTitleBarRoom = 4 * 28 + 16;
+  constexpr int kTitleBarRoom = 4 * kTitleBarHeight + 16;
   return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoom;
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, int style, const QString& title, QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(parent);
+  auto box = std::make_unique<ScreenBoundMessageBox>(parent);
   box->setWindowTitle(titleOr(title));
   box->setText(plainLines(text));
   switch (style & 0x70) {

@@ -105,7 +105,9 @@ struct TerminateCalled {
 int TitleBarWidth(const QString& title);
 
 // A message box as MsgBox shows it (not shown yet): its text, buttons, icon and default
-// button from the style, and at least as wide as its title needs (TitleBarWidth).
+// button from the style, and at least as wide as its title needs (TitleBarWidth).  It
+// shows no larger than the available area of its screen: a text that would make it
+// taller scrolls inside it.
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, int style, const QString& title,
                                             QWidget* parent);
 

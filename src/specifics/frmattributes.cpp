@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "core/fitwindow.h"
 #include "core/helpers.h"
 #include "core/program.h"
 #include "core/state.h"
@@ -104,6 +105,7 @@ void frmAttributes::Form_Load() {
   const int top = int(SettingToNumber(screenSetting("ItemSpecificsTop", QString()),
                                       (area.height() * kTwipsPerPixel) / 2.0 - height / 2.0));
   move(toPixels(left), toPixels(top));
+  FitStoredPlace(*this);
 }
 
 void frmAttributes::resizeEvent(QResizeEvent* event) {

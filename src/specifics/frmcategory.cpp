@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/category/members.h"
@@ -88,6 +89,8 @@ frmCategory::frmCategory(QWidget* parent) : QDialog(parent) {
     auto* l = new ListBox(this);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
+    // A long entry wraps onto a second line rather than hiding behind a scroll bar.
+    l->setWordWrap(true);
     l->viewport()->installEventFilter(this);
     return l;
   };
@@ -172,7 +175,7 @@ void frmCategory::Form_Load() {
   miBaseWidth = width;
   if (SettingToNumber(setting("Options", "CategorySimple", QStringLiteral("1")), 1) == 1) resize(this->width(), toPixels(kSimpleHeight));
   else cmdAdvanced_Click();
-  // Where the window was last closed (the top left corner of its frame), kept on the
+  // Where the window was last closed (the top left corner of its frame), fitted on the
   // screen; centred on the screen the first time.
   // The frame's own size is known once the window shows: the place is made good then.
   const QString top = setting("Screen", "CategoryTop", QString());
@@ -181,6 +184,7 @@ void frmCategory::Form_Load() {
   if (!centre_)
     move(QPoint(toPixels(SettingToNumber(left, x() * kTwipsPerPixel)),
                 toPixels(SettingToNumber(top, y() * kTwipsPerPixel))));
+  FitStoredPlace(*this);
   placePending_ = true;
   placeOnScreen();
   chkSave->setChecked(SettingToNumber(setting("Options", "CategorySave", QStringLiteral("1")), 1) != 0);
@@ -209,6 +213,7 @@ void frmCategory::setAdvancedShown(bool shown) {
     w->setVisible(shown);
   cmdCancel->setVisible(!shown);
   cmdAdvanced->setVisible(!shown);
+  layOut();
 }
 
 void frmCategory::cmdAdvanced_Click() {
@@ -349,7 +354,9 @@ void frmCategory::UpdateImmediatePayOption(const QString& number, int target) {
   }
 }
 
-void frmCategory::placeOnScreen() { move(centre_ ? CentreOnScreen(*this) : PlaceOnScreen(*this, pos())); }
+void frmCategory::placeOnScreen() {
+  if (centre_) move(CentreOnScreen(*this));
+}
 
 void frmCategory::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -366,19 +373,63 @@ void frmCategory::resizeEvent(QResizeEvent* event) {
 
 void frmCategory::layOut() {
   const int w = width();
+  const int h = height();
+  // Buttons and boxes as large as their texts need, at least as large as designed.
+  const QSize button = QSize(81, 25)
+                           .expandedTo(cmdAdvanced->sizeHint())
+                           .expandedTo(cmdCancel->sizeHint())
+                           .expandedTo(cmdSimple->sizeHint())
+                           .expandedTo(cmdCancel2->sizeHint());
+  for (QPushButton* b : {cmdAdvanced, cmdCancel, cmdSimple, cmdCancel2}) b->resize(button);
+  const int searchHeight = std::max({21, txtSearch->sizeHint().height(), cmdGo->sizeHint().height()});
+  cmdGo->resize(std::max(77, cmdGo->sizeHint().width()), searchHeight);
+  txtSearch->resize(txtSearch->width(), searchHeight);
+  const int checkHeight = std::max(17, chkSave->sizeHint().height());
+  chkSave->resize(chkSave->sizeHint().width(), checkHeight);
+  const int labelHeight = std::max(17, lblSearch->sizeHint().height());
+
+  // Across: the lists fill the width, the buttons stand at the right.
   if (w > 45) {
     mblnResizing = true;
-    for (QWidget* wide : std::initializer_list<QWidget*>{ctgMain, lstMRU, lstSearch})
+    for (QWidget* wide : std::initializer_list<QWidget*>{ctgMain, lstMRU, lstSearch, lblMRUMessage, lblSearch})
       if (wide) wide->resize(w - 20, wide->height());
     mblnResizing = false;
   }
-  cmdCancel->move(w - cmdCancel->width() - 20, cmdCancel->y());
-  cmdAdvanced->move(cmdCancel->x() - cmdAdvanced->width() - 5, cmdAdvanced->y());
-  cmdCancel2->move(cmdCancel->x(), cmdCancel2->y());
-  cmdSimple->move(cmdAdvanced->x(), cmdSimple->y());
-  cmdGo->move(w - cmdCancel->width() - 14, cmdGo->y());
+  const int row = h - button.height() - 8;   // the buttons' row, at the bottom
+  cmdCancel->move(w - cmdCancel->width() - 20, row);
+  cmdAdvanced->move(cmdCancel->x() - cmdAdvanced->width() - 5, row);
+  cmdCancel2->move(cmdCancel->x(), row);
+  cmdSimple->move(cmdAdvanced->x(), row);
+  cmdGo->move(w - cmdGo->width() - 18, cmdGo->y());
   if (w - cmdGo->width() - 40 > 10) txtSearch->resize(w - cmdGo->width() - 40, txtSearch->height());
   if (picker(kAddedWidth).toInt() == 0) miBaseWidth = w * kTwipsPerPixel;
+
+  // Down: the picker, and in the advanced view the check box, the recent list and the
+  // search under it, above the buttons.  The lists share the height left, as designed
+  // (181, 121 and 95).
+  constexpr int kGap = 4;
+  const bool advanced = !lstMRU->isHidden();
+  const int fixed = advanced ? checkHeight + 2 * labelHeight + searchHeight + 4 * kGap : 0;
+  const int lists = std::max(0, row - kGap - 4 - fixed);
+  const int pickerHeight = advanced ? lists * 181 / 397 : lists;
+  const int recentHeight = lists * 121 / 397;
+  mblnResizing = true;
+  if (ctgMain) ctgMain->setGeometry(ctgMain->x(), 4, ctgMain->width(), pickerHeight);
+  mblnResizing = false;
+  if (!advanced) return;
+  int y = 4 + pickerHeight + kGap;
+  chkSave->move(chkSave->x(), y);
+  y += checkHeight + kGap;
+  lblMRUMessage->setGeometry(lblMRUMessage->x(), y, lblMRUMessage->width(), labelHeight);
+  y += labelHeight;
+  lstMRU->setGeometry(lstMRU->x(), y, lstMRU->width(), recentHeight);
+  y += recentHeight + kGap;
+  lblSearch->setGeometry(lblSearch->x(), y, lblSearch->width(), labelHeight);
+  y += labelHeight;
+  txtSearch->move(txtSearch->x(), y);
+  cmdGo->move(cmdGo->x(), y);
+  y += searchHeight + kGap;
+  lstSearch->setGeometry(lstSearch->x(), y, lstSearch->width(), std::max(0, row - kGap - y));
 }
 
 void frmCategory::ctgMain_Expanding() {

@@ -82,10 +82,10 @@ class frmCategory : public QDialog {
 
  private:
   void Form_Load();
-  // Fits the controls to the window's width.
+  // Fits the controls to the window's size: nothing overlaps, the lists take the height left.
   void layOut();
   void Form_Unload();
-  // Centres the window on the screen, or keeps it whole there where it stands.
+  // Centres the window on the screen when no place is stored.
   void placeOnScreen();
   void fillRecentList();
   void setAdvancedShown(bool shown);

@@ -14,8 +14,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/mainwindowhost.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -144,11 +146,13 @@ void frmPreview::Form_Load() {
   for (int c = 1; c <= 4; ++c)
     ziRizeruzo1->setColumnWidth(c, optionNumber(QStringLiteral("Column%1Width").arg(c), widths[c - 1]));
   ziRizeruzo1->setSplitterPos(optionNumber(QStringLiteral("SplitterBarPos"), 200));
-  const QRect place(optionNumber(QStringLiteral("ExplorerLeft"), x()), optionNumber(QStringLiteral("ExplorerTop"), y()),
-                    optionNumber(QStringLiteral("ExplorerWidth"), width()),
-                    optionNumber(QStringLiteral("ExplorerHeight"), height()));
-  move(place.topLeft());
-  resize(place.size());
+  // Where it was left, on the screen; centred over the main window the first time.
+  centreOverMainWindow_ =
+      option(QStringLiteral("ExplorerLeft"), {}).isEmpty() && option(QStringLiteral("ExplorerTop"), {}).isEmpty();
+  if (!centreOverMainWindow_)
+    move(optionNumber(QStringLiteral("ExplorerLeft"), x()), optionNumber(QStringLiteral("ExplorerTop"), y()));
+  resize(optionNumber(QStringLiteral("ExplorerWidth"), width()), optionNumber(QStringLiteral("ExplorerHeight"), height()));
+  FitStoredPlace(*this);
   chkRunSilent->setChecked(
       SettingToNumber(GetSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("SubmitRunSilent"),
                                  QStringLiteral("0")),
@@ -208,6 +212,8 @@ void frmPreview::showEvent(QShowEvent* event) {
   // The first showing displays the last and then the first listing once.
   if (activated_) return;
   activated_ = true;
+  // Its frame is known now.
+  if (centreOverMainWindow_) move(CentreOver(*this, HostWindow() ? HostWindow()->mainWindow() : nullptr));
   firstPassDue_ = true;
   QMetaObject::invokeMethod(this, &frmPreview::FirstShowPass, Qt::QueuedConnection);
 }

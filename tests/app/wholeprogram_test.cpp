@@ -453,18 +453,23 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   editor.txtMinBid->clear();
   QTest::keyClicks(editor.txtMinBid, "25");
 
-  // ---- Submitted: the check, the queue with its fee estimate, Submit Current.
+  // ---- Submitted: the check, the queue with its fee estimate, Submit Current.  The queue
+  // opens centred over the main window the first time.
   QString feesShown;
-  onModal = [&feesShown](QWidget* modal) {
+  QRect queuePlace;
+  onModal = [&feesShown, &queuePlace](QWidget* modal) {
     auto* queue = qobject_cast<lwb::frmPreview*>(modal);
     if (!queue || queue->busy() || !queue->cmdYes->isEnabled() || !feesShown.isEmpty()) return;
     feesShown = queue->lblFees->text();
+    queuePlace = queue->frameGeometry();
     QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
   };
   w.mnuStart->trigger();
   settle();
   onModal = {};
   EXPECT_TRUE(feesShown.contains("0.35")) << feesShown.toStdString();
+  EXPECT_LE((queuePlace.center() - w.frameGeometry().center()).manhattanLength(), 2)
+      << queuePlace.x() << ',' << queuePlace.y();
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   EXPECT_EQ(db().scalar("SELECT KivoID FROM Items WHERE ID = ?", {id}).toString(), "110023456789");
   ASSERT_EQ(market.calls("AddItem").size(), 1u);
@@ -779,14 +784,18 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(catalogue.isNull());
   EXPECT_TRUE(db().scalar("SELECT XMLData FROM Items WHERE ID = ?", {bookId}).toString().contains("<ProdID>P77</ProdID>"));
   lwb::DialogService::instance().clear();
-  onModal = [](QWidget* modal) {
+  // The queue opens where it was left at the first start.
+  QPoint queueCorner;
+  onModal = [&queueCorner](QWidget* modal) {
     auto* queue = qobject_cast<lwb::frmPreview*>(modal);
     if (!queue || queue->busy() || !queue->cmdYes->isEnabled()) return;
+    queueCorner = queue->frameGeometry().topLeft();
     QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
   };
   again.mnuStart->trigger();
   settle();
   onModal = {};
+  EXPECT_EQ(queueCorner, queuePlace.topLeft());
   ASSERT_EQ(market.calls("AddItem").size(), 2u);
   const FakeMarketplace::Call listed = market.calls("AddItem")[1];
   EXPECT_EQ(listed.element("Title"), "Atlas of birds");

@@ -1,25 +1,33 @@
 // Every top-level window of the program, opened and loaded as its opener does, at its
 // first size: it lies on the tests' screen of 1280 by 800 and shows every label's and
-// button's text whole; Escape closes it as its Cancel button does.
+// button's text whole; Escape closes it as its Cancel button does.  The same again on a
+// screen of 1024 by 768 and on high-density screens (scale 2 and 1.5; see CMakeLists.txt).
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include "core/about.h"
 #include "core/biginput.h"
@@ -27,7 +35,6 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/license.h"
-#include "core/money.h"
 #include "core/pagedownload.h"
 #include "core/reminder.h"
 #include "core/resendmsg.h"
@@ -41,6 +48,7 @@
 #include "description/frmadstudio.h"
 #include "description/themerecord.h"
 #include "editor/frmscheduler.h"
+#include "editor/picturethumbnail.h"
 #include "followup/frmafterbid.h"
 #include "followup/frmendingauction.h"
 #include "imports/frmbwimport.h"
@@ -49,6 +57,7 @@
 #include "imports/frmimportql.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/updates.h"
+#include "marketplace/apierror.h"
 #include "mainwindow/explorer.h"
 #include "mainwindow/frmexportmultiview.h"
 #include "mainwindow/frmfind.h"
@@ -62,10 +71,17 @@
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/frmuploadimages.h"
+#include "pictures/placeholders.h"
+#include "platform/controls.h"
 #include "platform/settings.h"
 #include "submission/frmpreview.h"
+#include "specifics/categories.h"
+#include "specifics/categorychoice.h"
 #include "specifics/frmattributes.h"
+#include "specifics/frmcategory.h"
 #include "submission/previewexplorer.h"
+#include "support/fake_marketplace.h"
+#include "support/fake_seller.h"
 #include "support/fixture.h"
 #include "support/program_database.h"
 #include "support/windowfit.h"
@@ -127,6 +143,86 @@ Opening madeWindow(const char* name, std::function<W*()> make) {
             return window.get();
           },
           [](QWidget*) {}, [] { window.reset(); }};
+}
+
+// The seller's auction that ended an hour ago with two bidders, on the fake marketplace.
+struct EndedAuction {
+  FakeMarketplace market;
+  FakeSeller seller;
+};
+std::unique_ptr<EndedAuction>& endedAuction() {
+  static std::unique_ptr<EndedAuction> auction;
+  return auction;
+}
+
+// The Afterbid window as Create Afterbid Offer opens it on that auction, its fees asked
+// for with Fee Preview.
+lwb::frmAfterbid& openAfterbid() {
+  lwb::SharedState& s = lwb::State();
+  s.ApiUserId = s.SellerUserId = QStringLiteral("seller-one");
+  s.ApiPassword = QStringLiteral("Pw-7d41-secret");
+  auto& auction = endedAuction();
+  auction = std::make_unique<EndedAuction>();
+  auction->seller.now = QDateTime::currentDateTimeUtc();
+  FakeListing lamp;
+  lamp.id = "110000000001";
+  lamp.start = auction->seller.now.addDays(-7);
+  lamp.end = auction->seller.now.addSecs(-3600);
+  lamp.bids = {{"anna", "anna@example.com", "42.50"}, {"bert", "bert@example.com", "1234.50"}};
+  auction->seller.listings.push_back(lamp);
+  auction->market.connectProgram();
+  auction->seller.serve(auction->market);
+  AddListing({{"KivoID", "110000000001"}, {"ShortDescription", "Brass desk lamp"}});
+  lwb::frmAfterbid& w = lwb::Form<lwb::frmAfterbid>();
+  w.OfferKivoID = QStringLiteral("110000000001");
+  EXPECT_TRUE(w.CheckAfterbidOffer());
+  w.cmdFeeBreakdown->click();
+  return w;
+}
+
+// The category dialog in its simple or advanced view, as the editor's List button opens
+// it on a category four levels down a tree of long names; the recent list and the search
+// hold long paths.
+Opening categoryDialog(const char* name, bool advanced) {
+  return {name,
+          [advanced]() -> QWidget* {
+            lwb::Database& db = *lwb::State().AppDatabase;
+            if (!db.tableExists(QStringLiteral("Categories"))) lwb::CreateCategoriesTable(db);
+            EXPECT_TRUE(lwb::RegisterControl(QStringLiteral(LWB_CATEGORY_CONTROL)));
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Categories")).toInt() == 0)
+              for (const auto& [number, parent, text] :
+                   {std::tuple{1, 0, "Collectibles"}, {11, 1, "Pens & Writing Instruments"}, {111, 11, "Fountain Pens"},
+                    {1111, 111, "Vintage & Antique Fountain Pens"}, {1112, 111, "Modern Fountain Pens"},
+                    {12, 1, "Advertising"}, {2, 0, "Home & Garden"}, {3, 0, "Toys & Hobbies"}})
+                db.execute(QStringLiteral("INSERT INTO Categories (CatName, CatNumber, Parent) VALUES (?, ?, ?)"),
+                           {QString::fromUtf8(text), double(number), double(parent)});
+            lwb::RecordRecentCategory(
+                db, {QStringLiteral("Collectibles:Pens & Writing Instruments:Fountain Pens:Vintage & Antique Fountain Pens"),
+                     1111});
+            saveSetting("Options", "CategorySimple", QString::fromLatin1(advanced ? "0" : "1"));
+            lwb::frmCategory& w = lwb::Form<lwb::frmCategory>();
+            lwb::State().SelectedCategoryNumber = 1111;
+            w.PopulateListbox();
+            w.txtSearch->setText(QStringLiteral("Pens"));
+            w.cmdGo_Click();
+            return &w;
+          },
+          [](QWidget*) {}, [] { lwb::Unload<lwb::frmCategory>(); }};
+}
+
+// A failure box after an answer to the seller list that was cut short: its details hold
+// the line of the answer where it ends, a long one.
+QString cutAnswerReport() {
+  QString line;
+  for (int i = 0; line.size() < 12000; ++i)
+    line += QStringLiteral("<Item><ItemID>1100000%1</ItemID> <Title>Brass desk lamp, 1920s</Title> "
+                           "<CurrentPrice currencyID=\"USD\">42.50</CurrentPrice></Item> ")
+                .arg(i, 5, 10, QLatin1Char('0'));
+  return lwb::ApiErrorReport(QStringLiteral("attempting to get the seller's listings"),
+                             QStringLiteral("The listings were not refreshed."), 1,
+                             QStringLiteral("Kivo returned no data."),
+                             QStringLiteral("Error: Premature end of data\r\nFile Position: line 1, column 12001\r\n"
+                                            "Source Text: \"") + line + u'"');
 }
 
 const QList<Opening>& openings() {
@@ -200,23 +296,29 @@ const QList<Opening>& openings() {
                                            {"BuyerEmail", "anna@example.com"}, {"SalePrice", 42.5}}));
                                       w.ShowWindow();
                                     }),
-      window<lwb::frmAfterbid>("AfterbidOffer",
-                               [](lwb::frmAfterbid& w) {
-                                 for (const auto& [bidder, bid] : {std::pair{"anna", 42.5}, std::pair{"bert", 1234.5}}) {
-                                   const int row = w.SSDBBidders->rowCount();
-                                   w.SSDBBidders->insertRow(row);
-                                   w.SSDBBidders->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(bidder)));
-                                   w.SSDBBidders->setItem(row, 1, new QTableWidgetItem(lwb::CurrencyText(bid)));
-                                 }
-                                 w.Label1->setText(lwb::CurrencyText(0.3));
-                               }),
+      {"AfterbidOffer", [] { return static_cast<QWidget*>(&openAfterbid()); }, [](QWidget*) {},
+       [] {
+         lwb::Unload<lwb::frmAfterbid>();
+         endedAuction().reset();
+       }},
       madeWindow<QMessageBox>("AfterbidFeeBreakdown",
                               [] {
-                                return lwb::MakeMessageBox(QStringLiteral("Insertion Fee : %1\r\n\r\nTotal : %1")
-                                                               .arg(lwb::CurrencyText(0.3)),
-                                                           lwb::vbOKOnly, QStringLiteral("Fee Breakdown"), nullptr)
+                                openAfterbid();
+                                lwb::Unload<lwb::frmAfterbid>();
+                                endedAuction().reset();
+                                // The box the Fee Preview showed.
+                                const lwb::ShownDialog fees = lwb::DialogService::instance().shown().value(
+                                    lwb::DialogService::instance().shown().size() - 1);
+                                EXPECT_EQ(fees.title, "Fee Breakdown");
+                                return lwb::MakeMessageBox(fees.text, fees.style, fees.title, nullptr).release();
+                              }),
+      madeWindow<QMessageBox>("SellerListFailure",
+                              [] {
+                                return lwb::MakeMessageBox(cutAnswerReport(), lwb::vbExclamation, QString(), nullptr)
                                     .release();
                               }),
+      categoryDialog("CategorySimple", false),
+      categoryDialog("CategoryAdvanced", true),
       madeWindow<lwb::frmAttributes>("ItemSpecifics", [] { return new lwb::frmAttributes(AddListing(), nullptr); }),
       window<lwb::frmProcessImage>("PictureStudio",
                                    [](lwb::frmProcessImage& w) {
@@ -231,7 +333,28 @@ const QList<Opening>& openings() {
   return all;
 }
 
-class WindowFitTest : public LwbTest, public ::testing::WithParamInterface<int> {
+const Opening& opening(const char* name) {
+  for (const Opening& o : openings())
+    if (QByteArray(o.name) == name) return o;
+  throw std::invalid_argument(name);
+}
+
+// Opens the window and shows it; its instance.
+QWidget* show(const Opening& opening) {
+  QWidget* w = opening.open();
+  w->show();
+  opening.shown(w);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+  QCoreApplication::processEvents();
+  return w;
+}
+
+void unload(const Opening& opening) {
+  opening.unload();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class WindowsOnScreen : public LwbTest {
  protected:
   void SetUp() override {
     LwbTest::SetUp();
@@ -245,15 +368,8 @@ class WindowFitTest : public LwbTest, public ::testing::WithParamInterface<int> 
     s.AppDatabase->execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"),
                            {QStringLiteral("Default"), lwb::EncodeThemeRecord(lwb::NewThemeRecord("Default"),
                                                                               lwb::ThemeFlagStyle::Fresh)});
-#ifdef LWB_SANITIZE
-    if (QByteArray(openings()[GetParam()].name) == "Explorer")
-      GTEST_SKIP() << "the browser engine is not built for the sanitizers";
-#endif
     lwb::InstallOptionsHost();
     lwb::PreviewPanes() = [](QWidget* parent) { return new BlankPane(parent); };
-    // The start-up checks after the first start show the news in place of the greeting.
-    if (QByteArray(openings()[GetParam()].name) == "StartupChecks")
-      saveSetting("Maint", "FirstRun", QStringLiteral("False"));
     lwb::DialogService::instance().clear();
   }
   void TearDown() override {
@@ -262,19 +378,28 @@ class WindowFitTest : public LwbTest, public ::testing::WithParamInterface<int> 
   }
 };
 
+class WindowFitTest : public WindowsOnScreen, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WindowsOnScreen::SetUp();
+#ifdef LWB_SANITIZE
+    if (QByteArray(openings()[GetParam()].name) == "Explorer")
+      GTEST_SKIP() << "the browser engine is not built for the sanitizers";
+#endif
+    // The start-up checks after the first start show the news in place of the greeting.
+    if (QByteArray(openings()[GetParam()].name) == "StartupChecks")
+      saveSetting("Maint", "FirstRun", QStringLiteral("False"));
+  }
+};
+
 TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
   const Opening& opening = openings()[GetParam()];
-  QWidget* w = opening.open();
-  w->show();
-  opening.shown(w);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  QCoreApplication::processEvents();
+  QWidget* w = show(opening);
   EXPECT_EQ(OffScreen(*w), QString());
   EXPECT_EQ(ClippedTexts(*w), QStringList());
   EXPECT_EQ(OverlappingTexts(*w), QStringList());
   EXPECT_EQ(CutTitle(*w), QString());
-  opening.unload();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  unload(opening);
 }
 
 // Escape leaves a window as its Cancel (or Close) button does: closed or still open,
@@ -321,6 +446,163 @@ TEST_P(WindowFitTest, EscapeDoesWhatItsCancelButtonDoes) {
     return true;
   });
   EXPECT_EQ(byEscape, byButton);
+}
+
+// Windows that open where they were left, given a place and size stored on a larger
+// screen (or with the frame above the top, as a desktop with its panel at the top stores
+// it): each opens wholly on the available area of the screen, and what it stores when
+// closed is where and how large it opened.
+struct StoredPlace {
+  const char* window;
+  const char* section;
+  std::array<const char*, 4> keys;   // left, top, width, height (null: not stored)
+  int unitsPerPixel;                 // 15 for twips
+  QRect stored;                      // in pixels
+};
+
+void PrintTo(const StoredPlace& c, std::ostream* out) {
+  *out << c.window << " stored at " << c.stored.x() << ',' << c.stored.y() << ' ' << c.stored.width() << 'x'
+       << c.stored.height();
+}
+
+class StoredPlaceTest : public WindowsOnScreen, public ::testing::WithParamInterface<StoredPlace> {};
+
+TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
+  const StoredPlace& c = GetParam();
+  for (size_t i = 0; i < c.keys.size(); ++i)
+    if (c.keys[i])
+      saveSetting(c.section, c.keys[i],
+                  QString::number(std::array{c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height()}[i] *
+                                  c.unitsPerPixel));
+  const Opening& opening = lwbtest::opening(c.window);
+  QWidget* w = show(opening);
+  const QRect room = w->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(w->frameGeometry())) << w->frameGeometry().x() << ',' << w->frameGeometry().y() << ' '
+                                                 << w->frameGeometry().width() << 'x' << w->frameGeometry().height();
+  const std::array opened{w->pos().x(), w->pos().y(), w->width(), w->height()};
+  w->close();
+  QCoreApplication::processEvents();
+  for (size_t i = 0; i < c.keys.size(); ++i) {
+    if (!c.keys[i]) continue;
+    EXPECT_EQ(lwb::GetSetting(lwb::State().SettingsAppName, QLatin1String(c.section), QLatin1String(c.keys[i])),
+              QString::number(opened[i] * c.unitsPerPixel))
+        << c.keys[i];
+  }
+  unload(opening);
+}
+
+std::vector<StoredPlace> storedPlaces() {
+  const std::array<const char*, 4> main{"MainFormLeft", "MainFormTop", "MainFormWidth", "MainFormHeight"};
+  const std::array<const char*, 4> maintenance{"MaintLeft", "MaintTop", "MaintWidth", "MaintHeight"};
+  const std::array<const char*, 4> queue{"ExplorerLeft", "ExplorerTop", "ExplorerWidth", "ExplorerHeight"};
+  const std::array<const char*, 4> specifics{"ItemSpecificsLeft", "ItemSpecificsTop", "ItemSpecificsWidth",
+                                             "ItemSpecificsHeight"};
+  const std::array<const char*, 4> category{"CategoryLeft", "CategoryTop", "CategoryWidth", nullptr};
+  const QRect larger(0, -20, 1270, 990);   // a window as large as a larger screen, its frame above the top
+  const QRect beyond(900, 700, 600, 400);  // a window lower right, partly beyond the screen
+  std::vector<StoredPlace> all;
+  for (const QRect& stored : {larger, beyond}) {
+    all.push_back({"MainWindow", "Options", main, 1, stored});
+    all.push_back({"MaintenanceBackup", "Screen", maintenance, 1, stored});
+    all.push_back({"SubmissionQueue", "Options", queue, 1, stored});
+    all.push_back({"ItemSpecifics", "Screen", specifics, 15, stored});
+    all.push_back({"CategorySimple", "Screen", category, 15, stored});
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredPlaceTest, ::testing::ValuesIn(storedPlaces()),
+                         [](const ::testing::TestParamInfo<StoredPlace>& info) {
+                           return std::string(info.param.window) + (info.param.stored.y() < 0 ? "Larger" : "Beyond");
+                         });
+
+// The visible controls of the window (not within one another) whose places overlap, as
+// "name over name".
+QStringList overlappingControls(const QWidget& window) {
+  QList<const QWidget*> controls;
+  for (const QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && w->isVisibleTo(&window)) controls << w;
+  QStringList out;
+  for (qsizetype i = 0; i < controls.size(); ++i)
+    for (qsizetype j = i + 1; j < controls.size(); ++j)
+      if (controls[i]->geometry().intersects(controls[j]->geometry()))
+        out << controls[i]->objectName() + QStringLiteral(" over ") + controls[j]->objectName();
+  return out;
+}
+
+// The entries of the window's visible lists that do not show whole, as "list 'text'": a
+// word wider than the entry, or a text that needs more lines at the entry's width than
+// the entry is high; and lists that scroll sideways.
+QStringList cutListEntries(const QWidget& window) {
+  QStringList out;
+  for (const QListWidget* list : window.findChildren<QListWidget*>()) {
+    if (!list->isVisibleTo(&window)) continue;
+    if (list->horizontalScrollBar()->isVisible()) out << list->objectName() + QStringLiteral(": scrolls sideways");
+    const QFontMetrics metrics(list->font());
+    // The style's margin on either side of an entry's text.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int row = 0; row < list->count(); ++row) {
+      const QRect place = list->visualItemRect(list->item(row));
+      const QString text = list->item(row)->text();
+      const QRect needs = metrics.boundingRect(QRect(0, 0, place.width() - margin, 1 << 20), Qt::TextWordWrap, text);
+      if (needs.width() > place.width() - margin || needs.height() > place.height() ||
+          place.right() >= list->viewport()->width())
+        out << QStringLiteral("%1 '%2': needs %3x%4, has %5x%6")
+                   .arg(list->objectName(), text)
+                   .arg(needs.width() + margin)
+                   .arg(needs.height())
+                   .arg(place.width())
+                   .arg(place.height());
+    }
+  }
+  return out;
+}
+
+// The category dialog in both views: the picker, the lists and the buttons each have a
+// place of their own, and the categories' names show whole (wrapped where a list is
+// narrower than a name).
+TEST_F(WindowsOnScreen, TheCategoryDialogsControlsLieApartAndItsListsShowNamesWhole) {
+  for (const char* view : {"CategorySimple", "CategoryAdvanced"}) {
+    SCOPED_TRACE(view);
+    const Opening& dialog = opening(view);
+    QWidget* w = show(dialog);
+    EXPECT_EQ(overlappingControls(*w), QStringList());
+    EXPECT_EQ(cutListEntries(*w), QStringList());
+    unload(dialog);
+  }
+}
+
+// The placeholder of an empty picture slot is read for the screen's density: as many
+// pixels as the slot has on the screen, not a smaller picture blown up.
+TEST_F(WindowsOnScreen, PicturePlaceholdersAreAsSharpAsTheScreen) {
+  lwb::CopyPlaceholderPictures(homePath());
+  const QString empty = homePath() + QStringLiteral("/Click.jpg");
+  lwb::PictureThumbnail slot;
+  slot.setFixedSize(120, 120);   // as the editor's slots
+  slot.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&slot));
+  slot.showFile(QString(), empty, homePath() + QStringLiteral("/NoPic.jpg"));
+  const qreal density = slot.screen()->devicePixelRatio();
+  const QPixmap shown = slot.pixmap();
+  EXPECT_EQ(shown.devicePixelRatio(), density);
+  const QSize expected = QImageReader(empty).size().scaled(slot.contentsRect().size() * density, Qt::KeepAspectRatio);
+  EXPECT_LE((QPoint(shown.width(), shown.height()) - QPoint(expected.width(), expected.height())).manhattanLength(), 1)
+      << shown.width() << 'x' << shown.height();
+}
+
+// The screen is the one the test's registration names (LWBTEST_SCREEN, see the test
+// main), in pixels of the screen: 1280 by 800 at scale 1 unless named.
+TEST_F(WindowsOnScreen, TheScreenIsTheOneNamed) {
+  QString named = qEnvironmentVariable("LWBTEST_SCREEN");
+  if (named.isEmpty()) named = QStringLiteral("1280x800");
+  const QStringList parts = named.split(QRegularExpression(QStringLiteral("[x@]")));
+  ASSERT_GE(parts.size(), 2) << named.toStdString();
+  const qreal scale = parts.value(2, QStringLiteral("1")).toDouble();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  EXPECT_EQ(screen->devicePixelRatio(), scale);
+  // Scaled by 1.5, a screen's pixels are a whole number of points only to one pixel.
+  EXPECT_NEAR(screen->geometry().width() * scale, parts[0].toInt(), scale);
+  EXPECT_NEAR(screen->geometry().height() * scale, parts[1].toInt(), scale);
 }
 
 // The screen every window is measured against is the test main's, whatever platform or

@@ -2,6 +2,9 @@
 // screen of 1280 by 800, scripted dialogs, and program and configuration folders that are
 // never the user's.  The tests are offscreen by design: whatever platform, scaling or
 // system settings folders the caller's environment names, every test runs on this screen.
+// Tests registered for another screen name it in LWBTEST_SCREEN, as "<width>x<height>"
+// in pixels of the screen, with "@<scale>" for a high-density screen scaled as
+// QT_SCALE_FACTOR does ("2560x1600@2" gives windows 1280 by 800 of its pixels).
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,16 +12,29 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/browserengine.h"
 #include "platform/dialogs.h"
 
 int main(int argc, char** argv) {
   QTemporaryDir scratch;
   // One screen of 1280 by 800 at 96 dpi, as a small laptop's: every window must fit it.
+  int width = 1280, height = 800;
+  double scale = 1;
+  if (const QByteArray named = qgetenv("LWBTEST_SCREEN"); !named.isEmpty() &&
+      std::sscanf(named.constData(), "%dx%d@%lf", &width, &height, &scale) < 2) {
+    std::fprintf(stderr, "LWBTEST_SCREEN is not <width>x<height>[@<scale>]: %s\n", named.constData());
+    return 2;
+  }
   QFile screens(scratch.filePath(QStringLiteral("screens.json")));
   if (screens.open(QIODevice::WriteOnly))
-    screens.write(R"({"screens": [{"name": "screen-1", "x": 0, "y": 0, "width": 1280, "height": 800,
-                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.write(QStringLiteral(R"({"screens": [{"name": "screen-1", "x": 0, "y": 0, "width": %1, "height": %2,
+                                     "logicalDpi": %3, "logicalBaseDpi": 96, "dpr": 1}]})")
+                      .arg(width)
+                      .arg(height)
+                      .arg(96 * scale)
+                      .toUtf8());
   screens.close();
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
   for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",

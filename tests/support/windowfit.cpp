@@ -1,6 +1,7 @@
 #include "support/windowfit.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +15,6 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "platform/dialogs.h"
 
 namespace lwbtest {
 namespace {
@@ -176,7 +176,13 @@ QStringList OverlappingTexts(const QWidget& window) {
 }
 
 QString CutTitle(const QWidget& window) {
-  const int needed = lwb::TitleBarWidth(window.windowTitle());
+  // The title in the bold title-bar font (Qt's font for title bars it draws), beside the
+  // window's icon and its three buttons, each about as wide as the bar is high: twice the
+  // font's height.
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int needed = metrics.horizontalAdvance(window.windowTitle()) + 4 * 2 * metrics.height();
   const int has = window.frameGeometry().width();
   if (window.windowTitle().isEmpty() || needed <= has) return QString();
   return QStringLiteral("title '%1' needs %2 wide, has %3").arg(window.windowTitle()).arg(needed).arg(has);

@@ -18,7 +18,8 @@ QStringList ClippedTexts(const QWidget& window);
 QStringList OverlappingTexts(const QWidget& window);
 
 // What the window's title needs beyond the window's width to show whole in its title bar
-// (lwb::TitleBarWidth), as "title 'text' needs N wide, has M"; empty when it fits.
+// (the title in the bold title-bar font, and room for the window's icon and three
+// buttons), as "title 'text' needs N wide, has M"; empty when it fits.
 QString CutTitle(const QWidget& window);
 
 // Where the window lies off the screen it is on, as "window WxH+X+Y off the screen WxH";

@@ -84,6 +84,8 @@ class Categories : public QWidget, public HostedControl {
       places_[size_t(i)] = {240 + 300 * i, 120, 2115, 2010};
       list->setGeometry(toPixels(places_[size_t(i)].left), toPixels(120), toPixels(2115), toPixels(2010));
       list->setVisible(i < 4);
+      // A long name wraps onto a second line rather than hiding behind a scroll bar.
+      list->setWordWrap(true);
       // A choice runs the click handling, whether the seller or the code made it; so does
       // a click on the entry that was chosen already.  The focus alone chooses nothing.
       connect(list, &QListWidget::currentRowChanged, this, [this, i, list](int row) {
