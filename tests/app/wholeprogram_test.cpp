@@ -979,9 +979,15 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_TRUE(QFile::exists(picture));
   EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
 
-  // Edit > Cleanup once more, erasing the picture on the disk: the editor's preview, which
-  // shows it, shows it no more.
+  // Edit > Cleanup once more, erasing the pictures on the disk: the one stored and the one
+  // the seller has just typed into the editor; the editor's preview, which shows the
+  // first, shows it no more.
   EXPECT_EQ(w.editor->Image1->file(), picture);
+  const QString typed = homePath() + "/photos/lamp-side.jpg";
+  QImage(60, 40, QImage::Format_RGB32).save(typed);
+  w.SSTab1->setCurrentIndex(3);
+  w.editor->txtPicturePath[1]->setFocus();
+  QTest::keyClicks(w.editor->txtPicturePath[1], typed);
   QTimer::singleShot(0, [] {
     if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
     lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
@@ -994,6 +1000,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   w.mnuCleanup->trigger();
   settle();
   EXPECT_FALSE(QFile::exists(picture));
+  EXPECT_FALSE(QFile::exists(typed));
   EXPECT_NE(w.editor->Image1->file(), picture);
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
