@@ -367,20 +367,31 @@ void connectMaintenance() {
   SetDatabaseWindowCloser(QStringLiteral("frmCategory"), [] { Unload<frmCategory>(); });
 }
 
+// True when the program runs from the build folder it was built in (the program or a test
+// of that build): only then are the libraries of the build its own.  An installed program
+// loads none of them: the build folder may be gone, or another user's by now.
+bool insideBuildFolder(const QString& programFolder) {
+  const QString build = QFileInfo(QStringLiteral(LWB_BUILD_DIR)).canonicalFilePath();
+  const QString program = QFileInfo(programFolder).canonicalFilePath();
+  return !build.isEmpty() && !program.isEmpty() &&
+         (program == build || program.startsWith(build + QLatin1Char('/')));
+}
+
 // Registers the control libraries that come with the program: those in the folder
-// "controls" beside it (an installation), then those of the build folder it was built in.
-// A control registered already, from a file that still exists, keeps its registration.
-void registerBundledControls() {
-  RegisterControlsIn(QCoreApplication::applicationDirPath() + QStringLiteral("/controls"));
-  RegisterControlsIn(QStringLiteral(LWB_BUILD_CONTROLS_DIR));
+// "controls" beside it (an installation), then, run from its build folder, those of the
+// build.  A control registered already, from a file that still exists, keeps its
+// registration.
+void registerBundledControls(const QString& programFolder) {
+  RegisterControlsIn(programFolder + QStringLiteral("/controls"));
+  if (insideBuildFolder(programFolder)) RegisterControlsIn(QStringLiteral(LWB_BUILD_DIR "/controls"));
 }
 
 // The picture formats that come with the program (its image-format plugins, PCX): those
-// in "plugins/imageformats" beside it (an installation), else those of the build folder
-// it was built in.  Pictures are read within the allocation limit of the largest one.
-void addBundledPictureFormats() {
-  QCoreApplication::addLibraryPath(QStringLiteral(LWB_BUILD_PLUGINS_DIR));
-  QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+// in "plugins/imageformats" beside it (an installation), or, run from its build folder,
+// those of the build.  Pictures are read within the allocation limit of the largest one.
+void addBundledPictureFormats(const QString& programFolder) {
+  if (insideBuildFolder(programFolder)) QCoreApplication::addLibraryPath(QStringLiteral(LWB_BUILD_DIR "/plugins"));
+  QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
   UsePictureAllocationLimit();
 }
 
@@ -417,7 +428,8 @@ StartupServices::StartupServices()
         frmUpdates& updates = Form<frmUpdates>();
         updates.txtForce->setText(force);
         updates.exec();
-      }) {}
+      }),
+      programFolder([] { return QCoreApplication::applicationDirPath(); }) {}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
@@ -430,8 +442,9 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   InstallSpecificsServices();
   // A listing tied to a catalogue product is sent with the product.
   CatalogueProductConverter() = AddCatalogueProduct;
-  registerBundledControls();
-  addBundledPictureFormats();
+  const QString programFolder = services.programFolder();
+  registerBundledControls(programFolder);
+  addBundledPictureFormats(programFolder);
   RegisterBrowserEngineCheck();
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");

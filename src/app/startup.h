@@ -25,6 +25,9 @@ struct StartupServices {
   // The start-up checks window, modal, with that order in txtForce.
   std::function<void(const QString& force)> showStartupChecks;
   double splashSeconds = 1.0;                 // shortest showing of the splash window
+  // The folder of the running program, where an installation puts the controls and the
+  // picture formats that come with it.
+  std::function<QString()> programFolder;
 };
 
 // Starts the program.  arguments: the command line after the program's name; the

@@ -1,9 +1,9 @@
 #pragma once
 // What the parts beside the main window use of it: its listings grid, its tab strip, its
-// status bar, the editor's title box and its marketplace commands.  The follow-up work
-// and the submission both use this one picture of it.  The main window registers its
-// implementation when it loads; without one those parts work on the listing in the
-// editor alone (no grid, no status text).
+// status bar, the editor's title box and picture preview, and its marketplace commands.
+// The follow-up work and the submission both use this one picture of it.  The main window
+// registers its implementation when it loads; without one those parts work on the listing
+// in the editor alone (no grid, no status text).
 #include <QList>
 #include <QString>
 #include <memory>
@@ -47,6 +47,8 @@ class MainWindowHost {
   virtual void reloadListings() = 0;
   // The settings dialog, modal, on the page of the marketplace account.
   virtual void showAccountSettings() = 0;
+  // The picture preview shows no picture (the files it showed may be deleted).
+  virtual void clearPicturePreview() = 0;
 };
 
 // Registers the main window (replacing an earlier one; null for none).

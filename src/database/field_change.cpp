@@ -47,8 +47,6 @@ void convertValues(Database& db, const QString& table, const FieldInfo& old, con
   if (def.type == JetType::Boolean && old.type != JetType::Boolean) {
     run(QStringLiteral("-(%1 <> 0)").arg(c),
         QStringLiteral("typeof(%1) IN ('integer', 'real') AND %1 NOT IN (0, -1)").arg(c));
-    // A Yes/No field cannot hold Null.
-    run(QStringLiteral("0"), QStringLiteral("%1 IS NULL").arg(c));
   }
 
   if (isNumber(def.type) && !isNumber(old.type) && any(QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(c)))
@@ -92,6 +90,10 @@ std::optional<DbError> ChangeColumn(const QString& column, const QString& table,
     FieldDef def = makeDef(*old);
     def.name = old->name;
     def.required = false;
+    // A Yes/No field cannot hold Null: its Nulls read No before its definition refuses
+    // Null (the engine then takes it to hold none).
+    if (def.type == JetType::Boolean && old->type != JetType::Boolean)
+      db.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(quoted(table), quoted(old->name)));
     ReplaceColumnDefinition(db, table, def);
     convertValues(db, table, *old, def);
   });

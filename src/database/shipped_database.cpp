@@ -29,6 +29,13 @@ FieldDef Memo(const QString& name) {
   def.allowZeroLength = true;
   return def;
 }
+// A listing is open unless the seller or the program archived it: the rows that imports
+// and the Afterbid copy write without it are open listings.
+FieldDef Active() {
+  FieldDef def = Of(QStringLiteral("Active"), JetType::Boolean);
+  def.defaultValue = QStringLiteral("Yes");
+  return def;
+}
 FieldDef Key(const QString& name) {
   FieldDef def = Of(name, JetType::Long);
   def.counter = true;
@@ -56,7 +63,7 @@ QList<FieldDef> BaseItemsFields() {
       Of(QStringLiteral("LastPrice"), JetType::Double),
       Of(QStringLiteral("ShippingCost"), JetType::Double),
       Of(QStringLiteral("InsuranceCost"), JetType::Double),
-      Of(QStringLiteral("Active"), JetType::Boolean),
+      Active(),
       Of(QStringLiteral("DateAuctionStarted"), JetType::DateTime),
       Of(QStringLiteral("DateAuctionEnds"), JetType::DateTime),
       Text(QStringLiteral("CurrentBidder"), 255),

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QMap>
 
 #include "core/state.h"
 #include "core/statusmessage.h"
@@ -191,45 +192,42 @@ void MakeDeferredFills() {
   Deferred().fills.clear();
 }
 
-void GiveYesNoFieldsDefaults() {
+void MakeYesNoFieldsRefuseNull() {
   Database& db = Db();
-  // One look at the definitions of every table first: a field without a default whose
-  // declared type starts with B (BOOLEAN, or a type the survey below tells apart).
-  if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
-                                "WHERE t.type = 'table' AND c.dflt_value IS NULL AND upper(c.type) LIKE 'B%')"))
-           .toBool())
-    return;
-  struct Table {
-    QString name;
-    QList<FieldDef> withoutDefault;
-    QStringList flags;
-  };
-  QList<Table> tables;
-  bool needed = false;
-  for (const QString& name : db.tableNames()) {
-    Table table{name, {}, {}};
-    for (const FieldInfo& f : db.fields(name)) {
-      if (f.type != JetType::Boolean) continue;
-      table.flags << Quoted(f.name);
-      if (f.defaultValue.isNull()) table.withoutDefault << f.def();
-    }
-    needed = needed || !table.withoutDefault.isEmpty();
-    if (!table.flags.isEmpty()) tables << table;
-  }
-  // Every Yes/No field has its default once this has run: then there is nothing to do.
-  if (!needed) return;
+  // One look at the definitions of every table: the fields declared as flags (BOOLEAN,
+  // BOOL, BIT) that may hold Null or have no default, and a listing's Active that does
+  // not default to Yes.
+  const QList<QVariantList> found = db.query(QStringLiteral(
+      "SELECT t.name, c.name FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
+      "WHERE t.type = 'table' AND (upper(c.type) LIKE 'BOOL%' OR upper(c.type) LIKE 'BIT%') "
+      "AND (c.\"notnull\" = 0 OR c.dflt_value IS NULL OR (t.name = 'Items' COLLATE NOCASE "
+      "AND c.name = 'Active' COLLATE NOCASE AND c.dflt_value IS NOT '-1')) ORDER BY t.name"));
+  if (found.isEmpty()) return;
+  QMap<QString, QStringList> columns;   // table -> its fields to change
+  for (const QVariantList& row : found) columns[row[0].toString()] << row[1].toString();
   AllOrNothing([&] {
-    for (const Table& table : tables) {
-      // The layer gives a Yes/No field without a default of its own the default No.
-      ReplaceColumnDefinitions(db, table.name, table.withoutDefault);
+    for (auto table = columns.cbegin(); table != columns.cend(); ++table) {
+      const bool items = table.key().compare(QStringLiteral("Items"), Qt::CaseInsensitive) == 0;
+      QList<FieldDef> defs;
       QStringList sets, nulls;
-      for (const QString& flag : table.flags) {
-        sets << QStringLiteral("%1 = coalesce(%1, 0)").arg(flag);
-        nulls << flag + QStringLiteral(" IS NULL");
+      for (const QString& name : table.value()) {
+        const std::optional<FieldInfo> f = db.field(table.key(), name);
+        if (!f || f->type != JetType::Boolean) continue;
+        FieldDef def = f->def();
+        // A listing is open unless the seller or the program archived it.
+        if (items && name.compare(QStringLiteral("Active"), Qt::CaseInsensitive) == 0)
+          def.defaultValue = QStringLiteral("Yes");
+        const QString given = def.defaultValue == u"Yes" ? QStringLiteral("-1") : QStringLiteral("0");
+        defs << def;
+        sets << QStringLiteral("%1 = coalesce(%1, %2)").arg(Quoted(f->name), given);
+        nulls << Quoted(f->name) + QStringLiteral(" IS NULL");
       }
-      // One pass over the table, writing only the rows that hold a Null.
+      if (defs.isEmpty()) continue;
+      // The Nulls first, in one pass over the table that writes only the rows holding one:
+      // a field that refuses Null holds none.
       db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                     .arg(Quoted(table.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))));
+                     .arg(Quoted(table.key()), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))));
+      ReplaceColumnDefinitions(db, table.key(), defs);
     }
   });
 }

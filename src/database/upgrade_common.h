@@ -150,13 +150,14 @@ void InOneTransaction(Work&& work) {
     for (const auto& waiting : afterRun) waiting();
 }
 
-// Yes/No fields never hold Null and read No when a row is written without them.  A
-// database written while some of them had no default holds Nulls where a row was written
-// without them (and where an older step added one to the rows already there): such fields
-// get the default No, and every Null of every Yes/No field of the database becomes No, in
-// one transaction.  Nothing is done (nor read beyond the tables' definitions) when every
-// Yes/No field has a default.  Throws DbError.
-void GiveYesNoFieldsDefaults();
+// Yes/No fields never hold Null: whoever writes the file, a Null written to one stores
+// its default, which is No unless the field has its own (a listing's Active defaults to
+// Yes: a listing is open unless it was archived).  A file written before its Yes/No fields
+// refused Null holds Nulls where a row was written without them: every Null of such a
+// field becomes its default (Active's Yes), and the field refuses Null from then on, in
+// one transaction.  Nothing but the tables' definitions is read when every Yes/No field
+// refuses Null and Active defaults to Yes.  Throws DbError.
+void MakeYesNoFieldsRefuseNull();
 
 // Field definitions as the steps write them.
 FieldDef TextField(const QString& name, int size, bool allowZeroLength,

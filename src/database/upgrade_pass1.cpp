@@ -480,8 +480,8 @@ void UpdateDatabase() {
   auto field = [&](const char* name) { return m.field(kItems, QString::fromLatin1(name)); };
 
   InOneTransaction([&] {
-    StartupTrace(QStringLiteral("Yes/No defaults"));
-    Try(GiveYesNoFieldsDefaults);
+    StartupTrace(QStringLiteral("Yes/No fields"));
+    Try(MakeYesNoFieldsRefuseNull);
     StartupTrace(QStringLiteral("FeedbackReceived"));
     if (!field("FeedbackReceived")) AddBuyerFields();
     StartupTrace(QStringLiteral("Regions check"));

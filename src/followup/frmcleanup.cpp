@@ -1,7 +1,6 @@
 #include "followup/frmcleanup.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +11,11 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/mainwindowhost.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/handoffs.h"
-#include "editor/listingeditor.h"
-#include "editor/picturethumbnail.h"
 #include "followup/frmendingauction.h"
 #include "options/frmoptions.h"
 #include "platform/dialogs.h"
@@ -57,11 +55,11 @@ bool IsPictureFileName(const QString& path) {
   return kTypes.contains(QFileInfo(path).suffix().toLower());
 }
 
-bool RunCleanup() {
+bool RunCleanup(const QStringList& pictureFiles) {
   SharedState& s = State();
   frmEndingAuction& afterSale = Form<frmEndingAuction>();
   if (!afterSale.PositionOnCurrentListing()) return false;
-  s.PictureFiles = afterSale.PicturePaths();
+  s.PictureFiles = pictureFiles;
   s.PictureFileCount = qint16(s.PictureFiles.size());
   s.ArchiveListing = false;
   frmCleanup& dialog = Form<frmCleanup>();
@@ -157,8 +155,7 @@ void frmCleanup::eraseLocalPictures(const QStringList& files) {
     // cleared before the first is deleted.
     if (!previewCleared) {
       previewCleared = true;
-      if (ListingEditor* editor = ListingEditor::instance()) editor->Image1->clearFile();
-      QCoreApplication::processEvents();
+      if (MainWindowHost* host = HostWindow()) host->clearPicturePreview();
     }
     QFile::remove(path);   // a file that cannot be deleted stays
   }

@@ -18,10 +18,11 @@ class QPushButton;
 namespace lwb {
 
 // The cleanup of the listing in State().CurrentItemID: the after-sale window (made, not
-// shown, when needed) is placed on it, State().PictureFiles gets its six picture paths
-// and State().ArchiveListing is cleared; the dialog is shown and waited for.  False when
-// the listing was not found (after the after-sale window has said so).
-bool RunCleanup();
+// shown, when needed) is placed on it, State().PictureFiles gets the listing's picture
+// paths as the caller has them (the main window's command: the six of the editor) and
+// State().ArchiveListing is cleared; the dialog is shown and waited for.  False when the
+// listing was not found (after the after-sale window has said so).
+bool RunCleanup(const QStringList& pictureFiles);
 
 // True for a path whose name ends in one of the picture types the program uses.
 bool IsPictureFileName(const QString& path);

@@ -233,7 +233,7 @@ void frmEndingAuction::mnuItemShipped_Click() {
   const qint32 id = listingId_;
   showNote(444, ShippedNoteSubject(s.CurrentKivoID), ShippedNoteBody(noteListing(), address));
   // The cleanup; the listing leaves the open listings when the seller asked for that.
-  if (RunCleanup() && s.ArchiveListing) {
+  if (RunCleanup(PicturePaths()) && s.ArchiveListing) {
     try {
       SetListingColumn(id, QStringLiteral("Active"), false);
     } catch (const DbError&) {

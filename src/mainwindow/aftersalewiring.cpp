@@ -37,7 +37,12 @@ void frmItems::mnuEnding_Click() {
 void frmItems::mnuCleanup_Click() {
   SharedState& s = State();
   const qint32 id = s.CurrentItemID;
-  if (!RunCleanup() || !s.ArchiveListing) return;
+  // What the seller typed is saved first, as before every change of view; the cleanup
+  // works on the picture paths the editor shows.
+  step([&] { SaveRecord(); });
+  QStringList pictures;
+  for (const QLineEdit* path : editor->txtPicturePath) pictures << path->text();
+  if (!RunCleanup(pictures) || !s.ArchiveListing) return;
   if (editor->txtID->text().toLongLong() == id) {
     editor->cboStatus->setCurrentIndex(editor->cboStatus->findText(LoadResString(1442)));
     step([&] { SaveRecord(); });

@@ -10,6 +10,7 @@
 #include "core/forms.h"
 #include "core/mainwindowhost.h"
 #include "editor/listingeditor.h"
+#include "editor/picturethumbnail.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
@@ -78,6 +79,9 @@ class MainWindowOfItems : public MainWindowHost {
     frmOptions& options = Form<frmOptions>();
     options.SSTab1->setCurrentIndex(4);
     options.exec();
+  }
+  void clearPicturePreview() override {
+    if (window_) window_->editor->Image1->clearFile();
   }
 
  private:

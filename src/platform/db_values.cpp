@@ -374,8 +374,10 @@ std::optional<QDateTime> parseDateText(QStringView s) {
 }
 
 QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
-  // A Yes/No field cannot hold Null: Null stores No.
-  if (value.isNull()) return field.type == JetType::Boolean ? QVariant(false) : QVariant();
+  // A Yes/No field cannot hold Null: Null stores the field's default (No without one).
+  if (value.isNull())
+    return field.type == JetType::Boolean ? QVariant(!field.defaultValue.isNull() && field.defaultValue.toBool())
+                                          : QVariant();
   switch (field.type) {
     case JetType::Boolean: {
       if (value.typeId() == QMetaType::Bool) return value;
@@ -467,6 +469,9 @@ QString columnSql(const FieldDef& def, bool inlineKey) {
   if (def.primaryKey) sql += inlineKey ? QStringLiteral(" NOT NULL PRIMARY KEY")
                                        : QStringLiteral(" NOT NULL");
   if (text) sql += QStringLiteral(" COLLATE NOCASE");
+  // Whoever writes the file, a Null written to a Yes/No field (inserted or updated)
+  // stores the field's default.
+  if (def.type == JetType::Boolean && !def.primaryKey) sql += QStringLiteral(" NOT NULL ON CONFLICT REPLACE");
   const QString literal = defaultLiteral(def);
   if (!literal.isEmpty()) sql += QStringLiteral(" DEFAULT ") + literal;
   switch (def.type) {
@@ -528,7 +533,8 @@ FieldInfo fieldInfo(int ordinal, const QString& name, const QString& declaredTyp
     case JetType::Text: f.size = size > 0 ? size : 255; break;
     case JetType::Memo: f.size = 0; break;
   }
-  f.required = words.contains(kRequiredWord) || (notNull && !primaryKey);
+  // Every Yes/No field refuses Null (it stores its default instead): that is no Required rule.
+  f.required = words.contains(kRequiredWord) || (notNull && !primaryKey && f.type != JetType::Boolean);
   f.allowZeroLength = words.contains(kZeroLengthWord);
   f.defaultValue = defaultValueOf(f.type, defaultSql);
   return f;

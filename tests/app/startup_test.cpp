@@ -739,6 +739,24 @@ TEST_F(StartupTest, MainWindowThatFailsToLoadLeavesNothingRunning) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmSplash>());
 }
 
+// An installed program loads the controls and picture formats installed beside it, and
+// nothing of the build folder it was built in (which may be gone, or another user's).
+TEST_F(StartupTest, AnInstalledProgramLoadsOnlyWhatIsInstalledBesideIt) {
+  usedProgramFolder();
+  const QString installed = homePath() + "/opt/bin";
+  QDir().mkpath(installed + "/controls");
+  QDir().mkpath(installed + "/plugins/imageformats");
+  ASSERT_TRUE(QFile::copy(LWB_BUILD_DIR "/controls/libcategory.so", installed + "/controls/libcategory.so"));
+  const QString buildPlugins = QStringLiteral(LWB_BUILD_DIR "/plugins");
+  QCoreApplication::removeLibraryPath(buildPlugins);
+  services.programFolder = [installed] { return installed; };
+  EXPECT_FALSE(startEnds());
+  EXPECT_EQ(lwb::GetAllSettings(lwb::MachineSettingsName(), "Controls"),
+            (QList<QPair<QString, QString>>{{"Category.Categories", installed + "/controls/libcategory.so"}}));
+  EXPECT_TRUE(QCoreApplication::libraryPaths().contains(installed + "/plugins"));
+  EXPECT_FALSE(QCoreApplication::libraryPaths().contains(buildPlugins));
+}
+
 TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChangeNothing) {
   lwb::StartupServices own;
   own.splashSeconds = 0;

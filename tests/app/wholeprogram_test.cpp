@@ -12,6 +12,7 @@
 // finds it all.  Whoever builds a window listed in kNotBuiltYet below deletes its line
 // there and adds its steps to the walk.
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMultiMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 #include <functional>
 #include <map>
 
@@ -52,7 +55,9 @@
 #include "followup/frmcleanup.h"
 #include "followup/frmendingauction.h"
 #include "followup/frmnote.h"
+#include "imports/cauction.h"
 #include "imports/categorynames.h"
+#include "imports/frmbwimport.h"
 #include "imports/frmfirstrunimport.h"
 #include "imports/frmimportkivo.h"
 #include "imports/frmimportql.h"
@@ -62,6 +67,7 @@
 #include "maintenance/updates.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/listingsgrid.h"
+#include "mainwindow/listingsmodel.h"
 #include "mainwindow/standins.h"
 #include "marketplace/neighbours.h"
 #include "options/frmoptions.h"
@@ -109,6 +115,26 @@ QStringList notBuiltYet() {
 
 // A recorded request by its name: the part before the bracket of its arguments.
 QString requestName(const QString& request) { return request.section(u'(', 0, 0); }
+
+// A Batchwell collection file (version 4) of one record.
+QByteArray batchwellCollection(const QString& title) {
+  QByteArray bytes(16, '\0');   // four empty header texts
+  char number[8];
+  for (double date : {38000.0, 38000.0}) {
+    qToLittleEndian<double>(date, number);
+    bytes.append(number, 8);
+  }
+  qToLittleEndian<qint32>(1, number);
+  bytes.append(number, 4);
+  qToLittleEndian<qint16>(4, number);
+  bytes.append(number, 2);
+  lwb::CAuction record;
+  record.strOneLineDesc(title);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::Append);
+  record.FileWrite(buffer);
+  return bytes;
+}
 
 const QString kBase = QStringLiteral("Lotwise Basic");
 const QString kSeller = QStringLiteral("seller@example.com");
@@ -805,8 +831,6 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_EQ(sent.selectSingleNode("//AttributeSet").attribute("id"), "1785");
 
   // ---- File > Import from Fleetlot CSV file, without a backup first: three listings.
-  // Each listing made by an import or an offer is in the view that its Active value
-  // names (Open for a running listing, Closed for the others).
   const QString exported = fixturePath("app/fleetlot.csv");
   lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueAnswer(lwb::vbNo);
@@ -821,24 +845,36 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   onModal = {};
   EXPECT_EQ(boxes().filter("3 Items were imported.").size(), 1) << boxes().join('\n').toStdString();
   EXPECT_EQ(again.txtTotItem->text(), QString::number(again.SSDBGridMV->Rows()));   // the counter follows the grid
-  QList<qint64> made;
-  for (const QVariantList& row :
-       db().query("SELECT ID FROM Items WHERE KivoID = '3100000001' OR ShortDescription IN "
-                  "('Pewter candlestick', 'Oak letter rack', 'Glass paperweight') ORDER BY ID"))
-    made << row[0].toLongLong();
-  ASSERT_EQ(made.size(), 4);
-  for (const qint64 listing : made) {
-    SCOPED_TRACE(listing);
-    const QVariant active = db().scalar("SELECT Active FROM Items WHERE ID = ?", {listing});
-    ASSERT_FALSE(active.isNull());
-    QAction* view = active.toBool() ? again.mnuOpen : again.mnuClosed;
-    view->trigger();
-    settle();
-    EXPECT_TRUE(view->isChecked());
-    QList<qint64> shownKeys;
-    for (int row = 0; row < again.SSDBGridMV->Rows(); ++row) shownKeys << again.SSDBGridMV->bookmarkAt(row);
-    EXPECT_TRUE(shownKeys.contains(listing));
+  // ---- File > Import a Batchwell collection: one listing.
+  const QString collection = homePath() + "/robot.bwl";
+  {
+    QFile file(collection);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(batchwellCollection("Tin wind-up robot"));
   }
+  QTimer::singleShot(0, [&collection] {
+    lwb::frmBWImport& import = lwb::Form<lwb::frmBWImport>();
+    import.txtCollection->setText(collection);
+    QTest::mouseClick(import.btnImport, Qt::LeftButton);
+  });
+  again.mnuFileBWImport->trigger();
+  settle();
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Items WHERE ShortDescription = 'Tin wind-up robot'").toInt(), 1);
+  // View > Current Listings: the imported listings and the Afterbid listing are open
+  // listings, there by their titles.
+  again.mnuOpen->trigger();
+  settle();
+  ASSERT_TRUE(again.mnuOpen->isChecked());
+  QMultiMap<QString, qint64> current;   // title -> listing, as the grid shows them
+  const int titleColumn = again.SSDBGridMV->columnIndex("Title");
+  ASSERT_GE(titleColumn, 0);
+  for (int row = 0; row < again.SSDBGridMV->Rows(); ++row)
+    current.insert(again.SSDBGridMV->listings()->index(row, titleColumn).data().toString(),
+                   again.SSDBGridMV->bookmarkAt(row));
+  for (const char* title : {"Pewter candlestick", "Oak letter rack", "Glass paperweight", "Tin wind-up robot"})
+    EXPECT_TRUE(current.contains(title)) << title;
+  const qint64 afterbid = db().scalar("SELECT ID FROM Items WHERE KivoID = '3100000001'").toLongLong();
+  EXPECT_TRUE(current.values("Brass desk lamp, 1920s").contains(afterbid));
   again.mnuAll->trigger();
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
@@ -966,9 +1002,15 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_TRUE(QFile::exists(picture));
   EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
 
-  // Edit > Cleanup once more, erasing the picture on the disk: the editor's preview, which
-  // shows it, shows it no more.
+  // Edit > Cleanup once more, erasing the pictures on the disk: the one stored and the one
+  // the seller has just typed into the editor; the editor's preview, which shows the
+  // first, shows it no more.
   EXPECT_EQ(w.editor->Image1->file(), picture);
+  const QString typed = homePath() + "/photos/lamp-side.jpg";
+  QImage(60, 40, QImage::Format_RGB32).save(typed);
+  w.SSTab1->setCurrentIndex(3);
+  w.editor->txtPicturePath[1]->setFocus();
+  QTest::keyClicks(w.editor->txtPicturePath[1], typed);
   QTimer::singleShot(0, [] {
     if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
     lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
@@ -981,6 +1023,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   w.mnuCleanup->trigger();
   settle();
   EXPECT_FALSE(QFile::exists(picture));
+  EXPECT_FALSE(QFile::exists(typed));
   EXPECT_NE(w.editor->Image1->file(), picture);
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();

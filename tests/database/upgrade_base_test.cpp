@@ -44,9 +44,10 @@ TEST_F(UpgradeBaseTest, OldRowsGetTheFillsAndKeepTheirValues) {
   EXPECT_EQ(messages(), QStringList());
 
   // Field -> value of the old rows: the fill where the step has one, else Null; a Yes/No
-  // field holds No where nothing else was written into it.
+  // field holds No where nothing else was written into it, but for Active: a listing
+  // written without it is open.
   const QList<std::pair<const char*, QVariant>> fills = {
-      {"Active", false}, {"FeedbackComplete", false}, {"PayCondition", false}, {"GiftWrap", false},
+      {"Active", true}, {"FeedbackComplete", false}, {"PayCondition", false}, {"GiftWrap", false},
       {"BuyerKivoID", ""}, {"FeedbackReceived", 0}, {"FlatRate", true}, {"PackageSize", 1},
       {"FundraAccepted", false}, {"FundraEmail", ""}, {"ScheduleDate", {}}, {"ListingType", 1},
       {"XMLBlob", " "}, {"Charity", 0}, {"UseTBarImage", false}, {"IpixOptions", 0},

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <sqlite3.h>
 
 #include "core/state.h"
 #include "database/listing_indexes.h"
+#include "database/table_definition.h"
 #include "platform/settings.h"
 #include "upgrade_fixture.h"
 
@@ -176,7 +178,7 @@ TEST_F(CountersTest, AnOldCountersTableIsRefilledAndTheStylesBroughtToToday) {
   const qint64 off = addListing({{"UseCounter", false}, {"CounterStyle", "Tallyhit Style"}});
   const qint64 tally = addListing({{"UseCounter", true}, {"CounterStyle", "Tallyhit Style"}});
   const qint64 hidden = addListing({{"UseCounter", true}, {"CounterStyle", "HIDDEN"}});
-  const qint64 none = addListing({{"UseCounter", QVariant()}, {"CounterStyle", QVariant()}});
+  const qint64 none = addListing({{"UseCounter", QVariant()}, {"CounterStyle", QVariant()}});   // stores No
   const qint64 empty = addListing({{"UseCounter", true}, {"CounterStyle", ""}});
   fillCounters(11);
   start();
@@ -184,7 +186,7 @@ TEST_F(CountersTest, AnOldCountersTableIsRefilledAndTheStylesBroughtToToday) {
   EXPECT_EQ(value(off, "CounterStyle"), "No hit counter");
   EXPECT_EQ(value(tally, "CounterStyle"), "Green LED on Black");
   EXPECT_EQ(value(hidden, "CounterStyle"), "HIDDEN");
-  EXPECT_EQ(value(none, "CounterStyle"), QVariant());
+  EXPECT_EQ(value(none, "CounterStyle"), "No hit counter");
   EXPECT_EQ(value(empty, "CounterStyle"), "Green LED on Black");
 }
 
@@ -249,59 +251,126 @@ TEST_F(UpgradeStepsTest, UnsentStoreItemsBelowThirtyDaysGetThirty) {
   EXPECT_EQ(messages(), QStringList{message});
 }
 
-// A file written while Yes/No fields had no default holds Nulls where a row was written
-// without them (and, in fields with a default, where an older step added them to the
-// rows already there): the next start gives those fields the default No and turns every
-// Null of a Yes/No field into No, in the start's one transaction.
-TEST_F(UpgradeStepsTest, YesNoNullsOfAnOlderFileBecomeNoAtTheNextStart) {
+// A file written while Yes/No fields had no default, or could hold Null, holds Nulls
+// where a row was written without them (the listings of imports and Afterbid copies,
+// which no view showed): the next start turns a Null Active into Yes and every other
+// Null into its field's default, and every Yes/No field refuses Null from then on, in
+// the start's one transaction.
+TEST_F(UpgradeStepsTest, YesNoNullsOfAnOlderFileBecomeTheirDefaultsAtTheNextStart) {
   openWhole();
-  // The definitions as the older program wrote them: some Yes/No fields without a default.
+  // The definitions as older programs wrote them: Yes/No fields that take Null, some of
+  // them without a default.
   const int version = db().scalar("PRAGMA schema_version").toInt();
   db().execute("PRAGMA writable_schema = ON");
+  db().execute("UPDATE sqlite_schema SET sql = replace(sql, ' NOT NULL ON CONFLICT REPLACE', '') WHERE type = 'table'");
   for (const char* field : {"Active", "FeedbackComplete", "Aux1Boolean", "Children"})
-    db().execute(QStringLiteral("UPDATE sqlite_schema SET sql = replace(sql, '\"%1\" BOOLEAN DEFAULT 0', "
-                                "'\"%1\" BOOLEAN') WHERE type = 'table'").arg(field));
+    for (const char* given : {"-1", "0"})
+      db().execute(QStringLiteral("UPDATE sqlite_schema SET sql = replace(sql, '\"%1\" BOOLEAN DEFAULT %2', "
+                                  "'\"%1\" BOOLEAN') WHERE type = 'table'").arg(field, given));
   db().execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
   db().execute("PRAGMA writable_schema = OFF");
   State().AppDatabase = Database::open(databasePath());
   ASSERT_TRUE(db().field("Items", "Active")->defaultValue.isNull());
-  const qint64 imported = addListing({{"ShortDescription", "imported"}});
-  const qint64 running = addListing({{"Active", true}, {"CheckLimitedWarranty", QVariant()}, {"Bold", QVariant()}});
+  db().execute("INSERT INTO Items (ShortDescription) VALUES ('imported')");
+  const qint64 imported = db().lastInsertId();
+  db().execute("INSERT INTO Items (Active, CheckLimitedWarranty, Bold) VALUES (-1, NULL, NULL)");
+  const qint64 running = db().lastInsertId();
+  const qint64 archived = addListing({{"Active", false}});
   db().execute("INSERT INTO Categories (CatName, CatNumber, Parent) VALUES ('Fiction', 377, 267)");
   ASSERT_TRUE(value(imported, "Active").isNull());
 
-  auto flagsAndNulls = [] {
-    QStringList defaultless;
+  // The Yes/No fields that take Null, and the Nulls they hold.
+  auto openFlagsAndNulls = [] {
+    QStringList open;
     int nulls = 0;
-    for (const QString& table : db().tableNames())
-      for (const FieldInfo& f : db().fields(table))
-        if (f.type == JetType::Boolean) {
-          if (f.defaultValue.isNull()) defaultless << table + "." + f.name;
-          nulls += db().scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" IS NULL").arg(table, f.name))
-                       .toInt();
-        }
-    return std::make_pair(defaultless, nulls);
+    for (const QVariantList& row :
+         db().query("SELECT t.name, c.name FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
+                    "WHERE t.type = 'table' AND c.type = 'BOOLEAN' AND c.\"notnull\" = 0")) {
+      open << row[0].toString() + "." + row[1].toString();
+      nulls += db().scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" IS NULL")
+                               .arg(row[0].toString(), row[1].toString()))
+                   .toInt();
+    }
+    return std::make_pair(int(open.size()), nulls);
   };
+  const auto before = openFlagsAndNulls();
+  ASSERT_GT(before.first, 20);
   // A start that is not kept keeps nothing of it either; the next start does it.
   failStatements("COMMIT");
   start();
   Database::setFaultHook({});
   EXPECT_TRUE(value(imported, "Active").isNull());
-  EXPECT_EQ(flagsAndNulls().first.size(), 4);
+  EXPECT_EQ(openFlagsAndNulls(), before);
 
   start();
-  EXPECT_EQ(flagsAndNulls(), std::make_pair(QStringList(), 0));
-  EXPECT_EQ(value(imported, "Active"), false);
-  EXPECT_EQ(value(running, "Active"), true);
-  EXPECT_EQ(value(running, "CheckLimitedWarranty"), false);
-  EXPECT_EQ(value(running, "Bold"), false);
-  EXPECT_EQ(db().query("SELECT ID FROM Items WHERE Active = 0"), (QList<QVariantList>{{imported}}));
-  EXPECT_EQ(db().query("SELECT ID FROM Items WHERE Active <> 0"), (QList<QVariantList>{{running}}));
-  // Rows written without them read the default.
-  EXPECT_EQ(value(addListing({}), "Active"), false);
-  EXPECT_EQ(db().field("Items", "CheckLimitedWarranty")->defaultValue, true);
+  EXPECT_EQ(openFlagsAndNulls(), std::make_pair(0, 0));
+  // Field -> its value in the imported, running and archived listings.
+  const QList<std::pair<const char*, QVariantList>> values = {
+      {"Active", {true, true, false}},
+      {"FeedbackComplete", {false, false, false}},
+      {"CheckLimitedWarranty", {true, true, true}},   // defaults to Yes
+      {"Bold", {false, false, false}},
+  };
+  for (const auto& [field, expected] : values) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(value(imported, field), expected[0]);
+    EXPECT_EQ(value(running, field), expected[1]);
+    EXPECT_EQ(value(archived, field), expected[2]);
+  }
+  EXPECT_EQ(db().scalar("SELECT Children FROM Categories WHERE CatNumber = 377"), false);
+  // Rows written without them read their default: a new listing is open.
+  EXPECT_EQ(value(addListing({}), "Active"), true);
+  EXPECT_EQ(db().field("Items", "Active")->defaultValue, true);
+  EXPECT_EQ(db().field("Items", "Aux1Boolean")->defaultValue, false);
+  EXPECT_FALSE(db().field("Items", "Active")->required);
   EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+
+  // A converted file of the older format gives Active the default of its old file: the
+  // next start gives it Yes, and the listings keep their values.
+  lwb::ReplaceColumnDefinition(db(), "Items", Field("Active", JetType::Boolean, 0, "No"));
+  ASSERT_EQ(value(addListing({}), "Active"), false);
+  start();
+  EXPECT_EQ(value(addListing({}), "Active"), true);
+  EXPECT_EQ(value(archived, "Active"), false);
+  EXPECT_EQ(value(imported, "Active"), true);
   EXPECT_EQ(messages(), QStringList());
+}
+
+// Another program that writes Null into a Yes/No field (a row written without it, or a
+// Null set later) stores the field's default: the listing stays in one of the views.  A
+// start after that rewrites no definitions and reads no rows for it.
+TEST_F(UpgradeStepsTest, ANullWrittenByAnotherProgramStoresTheFieldsDefault) {
+  openWhole();
+  const qint64 archived = addListing({{"ShortDescription", "archived"}, {"Active", false}, {"Bold", true}});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(databasePath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const QByteArray statements =
+      "INSERT INTO Items (ShortDescription, Active, Bold, FlatRate) VALUES ('other', NULL, NULL, NULL);"
+      "UPDATE Items SET Active = NULL, Bold = NULL WHERE ShortDescription = 'archived';"
+      "INSERT INTO Categories (CatName, CatNumber, Parent, Children) VALUES ('Fiction', 377, 267, NULL);";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(other, statements.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(other);
+
+  const qint64 written = db().scalar("SELECT ID FROM Items WHERE ShortDescription = 'other'").toLongLong();
+  // Listing, field, the value it reads.
+  const QList<std::tuple<qint64, const char*, bool>> values = {
+      {written, "Active", true}, {written, "Bold", false}, {written, "FlatRate", true},   // defaults to Yes
+      {archived, "Active", true}, {archived, "Bold", false},
+  };
+  for (const auto& [listing, field, expected] : values) EXPECT_EQ(value(listing, field), expected) << field;
+  EXPECT_EQ(db().scalar("SELECT Children FROM Categories WHERE CatNumber = 377"), false);
+  EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+
+  QStringList mending;
+  Database::setFaultHook([&mending](const QString& sql) -> std::optional<DbError> {
+    if (sql.contains("writable_schema") || sql.contains("coalesce(")) mending << sql;
+    return std::nullopt;
+  });
+  start();
+  Database::setFaultHook({});
+  EXPECT_EQ(mending, QStringList());
 }
 
 TEST_F(UpgradeStepsTest, ARowOfNullsAndOddValuesUpgradesWithoutAMessage) {

@@ -184,8 +184,11 @@ TEST_F(EditorFixture, ARowOfNullsShowsEmptyControlsAndSavesNothing) {
   EXPECT_EQ(editor.SSDBListingType->currentText(), QStringLiteral("Auction"));
   EXPECT_TRUE(editor.optFlatRate->isChecked());
   editor.SaveRecord();
-  for (const char* column : {"ShortDescription", "MinBid", "Quantity", "Active", "FlatRate", "Picture4Path"})
+  for (const char* column : {"ShortDescription", "MinBid", "Quantity", "Picture4Path"})
     EXPECT_TRUE(field(id, QString::fromLatin1(column)).isNull()) << column;
+  // A Null written to a Yes/No field stored its default, which the save leaves.
+  EXPECT_EQ(field(id, QStringLiteral("Active")), true);
+  EXPECT_EQ(field(id, QStringLiteral("FlatRate")), true);
 }
 
 TEST_F(EditorFixture, SavingWritesOnlyChangedColumnsOfTheListingShown) {

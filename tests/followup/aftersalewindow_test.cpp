@@ -245,10 +245,11 @@ TEST_F(AfterSaleWindowTest, NullsInEveryColumnShowAsEmptyBoxes) {
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\r\n,  \r\n"));
   w.close();
   for (const QString& column : columns)
-    if (column != u"SalePrice") {
+    if (column != u"SalePrice" && column != u"FeedbackComplete") {
       EXPECT_TRUE(field(id, column).isNull()) << column.toStdString();
     }
   EXPECT_EQ(field(id, "SalePrice").toDouble(), 0.0);
+  EXPECT_EQ(field(id, "FeedbackComplete"), false);   // a Yes/No field stores its default for a Null
 }
 
 }  // namespace

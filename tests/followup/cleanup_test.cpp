@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <memory>
 
 #include "aftersale_fixture.h"
 #include "core/state.h"
 #include "description/handoffs.h"
+#include "followup/aftersalerow.h"
 #include "followup/frmcleanup.h"
 #include "options/frmoptions.h"
+#include "support/fake_main_window.h"
 
 namespace lwbtest {
 namespace {
@@ -25,8 +28,12 @@ class CleanupTest : public AfterSaleTest {
     lwb::SharedState& s = lwb::State();
     s.FtpHost = QStringLiteral("ftp.example.com");
     s.FtpPort = QStringLiteral("21");
+    auto host = std::make_unique<FakeMainWindow>();
+    mainWindow = host.get();
+    lwb::SetMainWindowHost(std::move(host));
   }
   void TearDown() override {
+    lwb::SetMainWindowHost(nullptr);
     if (lwb::IsLoaded<lwb::frmOptions>()) delete &lwb::Form<lwb::frmOptions>();
     AfterSaleTest::TearDown();
   }
@@ -39,8 +46,8 @@ class CleanupTest : public AfterSaleTest {
     f.write("picture");
     return path;
   }
-  // The cleanup of the listing, with the boxes as given (archive, disk, web, feedback),
-  // then work on the dialog before it closes.
+  // The cleanup of the listing and its stored picture paths, with the boxes as given
+  // (archive, disk, web, feedback), then work on the dialog before it closes.
   void cleanup(qint64 id, std::array<bool, 4> ticked, std::function<void(frmCleanup&)> work) {
     lwb::State().CurrentItemID = qint32(id);
     whenShown<frmCleanup>([ticked, work](frmCleanup& dialog) {
@@ -49,10 +56,11 @@ class CleanupTest : public AfterSaleTest {
         if (boxes[i]->isEnabled() && boxes[i]->isChecked() != ticked[i]) boxes[i]->click();
       work(dialog);
     });
-    ran = lwb::RunCleanup();
+    ran = lwb::RunCleanup(lwb::ListingPicturePaths(qint32(id)));
   }
 
   bool ran = false;
+  FakeMainWindow* mainWindow = nullptr;   // owned by the main window registration
 };
 
 TEST_F(CleanupTest, TheDiskEraseTakesOnlyTheListingsOwnPictureFiles) {
@@ -72,6 +80,7 @@ TEST_F(CleanupTest, TheDiskEraseTakesOnlyTheListingsOwnPictureFiles) {
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(lwb::State().PictureFileCount, 6);
+  EXPECT_EQ(mainWindow->previewClears, 1);   // the main window's preview, before the first is erased
   EXPECT_FALSE(QFile::exists(a));
   EXPECT_FALSE(QFile::exists(b));
   EXPECT_TRUE(QFile::exists(notes));
@@ -140,7 +149,7 @@ TEST_F(CleanupTest, ArchivingIsReportedOnlyWhenOkCompletesAndFeedbackOnlyWhenLef
   // A listing that is not there: told, no dialog.
   clearBoxes();
   lwb::State().CurrentItemID = qint32(id + 1);
-  EXPECT_FALSE(lwb::RunCleanup());
+  EXPECT_FALSE(lwb::RunCleanup({}));
   EXPECT_FALSE(lwb::IsLoaded<frmCleanup>());
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_TRUE(boxes()[0].contains(QStringLiteral("no listing with the ID")));

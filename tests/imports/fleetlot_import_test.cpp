@@ -107,7 +107,7 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
       {"vehicle year and codes", {{"Year", "1998"}, {"MakeCode", "0123"}, {"ModelCode", "7"}, {"EngineCode", "x"}},
        {{"Aux1Boolean", true}, {"Aux1Num", 1998.0}, {"Aux1Text100", "123"}, {"Aux2Text100", "7"}, {"Aux3Text100", "0"}}},
       {"no year", {{"MakeCode", "0123"}},
-       {{"Aux1Boolean", false}, {"Aux1Num", 0.0}, {"Aux1Text100", QVariant()}, {"Active", false},
+       {{"Aux1Boolean", false}, {"Aux1Num", 0.0}, {"Aux1Text100", QVariant()}, {"Active", true},
         {"FeedbackComplete", false}, {"UseTBarImage", false}}},
       {"flags", {{"Bold", "1"}, {"HomePageFeatured", "0"}, {"Brightline", "2"}, {"PrivateAuction", "-1"},
                  {"Gallery", "1"}, {"GalleryFeatured", "1"}, {"Highlight", "1"}, {"AcceptFundra", "1"},

@@ -145,7 +145,10 @@ TEST_F(GridTest, ARowOfNullsInEveryColumnShowsEmptyCells) {
                                                                      : QString();
       EXPECT_EQ(text, expected) << column.dataField.toStdString();
       if (column.checkBox) {
-        EXPECT_EQ(model->data(cell, Qt::CheckStateRole), Qt::Unchecked);
+        // A Null written to a Yes/No field stores its default.
+        const bool yes = db.field(QStringLiteral("Items"), column.dataField)->defaultValue.toBool();
+        EXPECT_EQ(model->data(cell, Qt::CheckStateRole), yes ? Qt::Checked : Qt::Unchecked)
+            << column.dataField.toStdString();
       }
     }
   }

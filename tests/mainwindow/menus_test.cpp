@@ -127,7 +127,7 @@ TEST_F(MenusTest, TheCleanupArchivesTheListingOnlyWhenTheSellerChoseTo) {
   EXPECT_EQ(lwb::Form<lwb::frmEndingAuction>().listingId(), id);
   EXPECT_EQ(State().PictureFileCount, 6);
   EXPECT_EQ(State().PictureFiles.value(0), QStringLiteral("/pictures/a.jpg"));
-  EXPECT_EQ(field(id, QStringLiteral("ShortDescription")).toString(), QStringLiteral("Sold"));   // not saved
+  EXPECT_EQ(field(id, QStringLiteral("ShortDescription")).toString(), QStringLiteral("Typed"));   // saved first
   EXPECT_TRUE(field(id, QStringLiteral("Active")).toBool());
 
   answer(true);

@@ -20,6 +20,7 @@ struct FakeMainWindow : lwb::MainWindowHost {
   int gridRereads = 0;
   int listingReloads = 0;
   int accountSettingsShown = 0;
+  int previewClears = 0;
   bool titleFocused = false;
   QList<bool> commandsEnabled;   // every change of the marketplace commands
 
@@ -39,6 +40,7 @@ struct FakeMainWindow : lwb::MainWindowHost {
   void setMarketplaceCommandsEnabled(bool enabled) override { commandsEnabled << enabled; }
   void reloadListings() override { ++listingReloads; }
   void showAccountSettings() override { ++accountSettingsShown; }
+  void clearPicturePreview() override { ++previewClears; }
 };
 
 }  // namespace lwbtest
