@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "core/state.h"
@@ -17,10 +18,41 @@ namespace {
 // Layout widths are in twips; a logical pixel is 1/96 inch, 15 twips.
 constexpr int kTwipsPerPixel = 15;
 
+// True when a text looks the same laid out without shaping but for the font's optional
+// kerning and ligatures: every character is of the Latin, Greek or Cyrillic blocks or of
+// the punctuation, super- and subscript and currency blocks, and none is a combining mark
+// or an invisible formatting character.  Joining scripts (Arabic), marks placed over
+// their letters and scripts whose letters change with their neighbours all need shaping.
+bool LaidOutAlikeUnshaped(QStringView text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool plainBlock = u < 0x0530                       // Basic Latin .. Cyrillic Supplement
+                            || (u >= 0x1E00 && u < 0x20D0);  // Latin Extended Additional .. Currency Symbols
+    if (!plainBlock || c.isMark() || c.category() == QChar::Other_Format) return false;
+  }
+  return true;
+}
+
+// Draws the grid's cells.  The grid lays its cells out without shaping; a text that needs
+// it is shaped.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (LaidOutAlikeUnshaped(option->text)) return;
+    option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() & ~QFont::PreferNoShaping));
+    option->fontMetrics = QFontMetrics(option->font);
+  }
+};
+
 }  // namespace
 
 ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new ListingsModel(this)) {
   setModel(model_);
+  setItemDelegate(new CellDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -51,8 +83,8 @@ ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new Lis
 }
 
 // The cells' texts are laid out without the optional features of a font (kerning,
-// ligatures) where their script does not need them; scripts that need shaping are shaped
-// as before.  Shaping was about half of what painting a page of the grid cost.
+// ligatures); the cell delegate shapes the texts that need it.  Shaping was about half of
+// what painting a page of the grid cost.
 void ListingsGrid::initViewItemOption(QStyleOptionViewItem* option) const {
   QTableView::initViewItemOption(option);
   option->font.setStyleStrategy(QFont::PreferNoShaping);

@@ -1,12 +1,17 @@
-// The listings grid: cell texts, the editor following the selection, the header sort and
-// the right click on the item number.
+// The listings grid: cell texts, the editor following the selection, the header sort,
+// the right click on the item number and texts of every script.
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QLocale>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -233,6 +238,70 @@ TEST_F(GridTest, RightClickOnTheItemNumberOpensTheListingsPage) {
   EXPECT_EQ(opened.urls[0], QUrl(QStringLiteral("https://pages.example/item=4711")));
   EXPECT_EQ(grid()->currentBookmark(), listed);
   EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("Done."));
+}
+
+// Records what the style is asked to draw in a grid's cells: each cell's text and the font
+// it is laid out with.
+class CellRecorder : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option); cell && element == CE_ItemViewItem)
+      fonts[cell->text] = cell->font;
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable QHash<QString, QFont> fonts;
+};
+
+// A text laid out on one line: each glyph's font, index and position.
+QStringList glyphs(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList glyphs;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+      glyphs << QStringLiteral("%1 %2 at %3,%4")
+                    .arg(run.rawFont().familyName())
+                    .arg(run.glyphIndexes()[i])
+                    .arg(run.positions()[i].x())
+                    .arg(run.positions()[i].y());
+  return glyphs;
+}
+
+// Texts that need shaping come out as a shaped layout makes them: Arabic letters joined,
+// marks placed over their letters (a pointed Hebrew word, Latin accents that came as
+// separate marks), Devanagari clusters formed.  Plain Latin, Greek and Cyrillic keep the
+// quicker layout without the font's optional kerning and ligatures.
+TEST_F(GridTest, CellsOfEveryScriptAreDrawnAsShaped) {
+  struct Case {
+    QString title;
+    bool plain;
+  } cases[] = {
+      {QStringLiteral("سلام عليكم"), false},
+      {QStringLiteral("שָׁלוֹם עולם"), false},
+      {QStringLiteral("नमस्ते दुनिया"), false},
+      {QStringLiteral("Vie\u0302\u0323t Nam"), false},
+      {QStringLiteral("Crème brûlée – 12,50 € (Ærø)"), true},
+      {QStringLiteral("Ωμέγα Привет"), true},
+  };
+  for (const Case& c : cases) addListing({{"ShortDescription", c.title}});
+  shownWindow();
+  CellRecorder recorder;
+  grid()->setStyle(&recorder);
+  const auto restore = qScopeGuard([this] { grid()->setStyle(nullptr); });
+  grid()->viewport()->repaint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    ASSERT_TRUE(recorder.fonts.contains(c.title));
+    const QFont drawn = recorder.fonts.value(c.title);
+    if (c.plain) {
+      EXPECT_TRUE(drawn.styleStrategy() & QFont::PreferNoShaping);
+    } else {
+      EXPECT_EQ(glyphs(c.title, drawn), glyphs(c.title, grid()->font()));
+    }
+  }
 }
 
 }  // namespace
