@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -34,10 +35,24 @@ bool LaidOutAlikeUnshaped(QStringView text) {
 }
 
 // Draws the grid's cells.  The grid lays its cells out without shaping; a text that needs
-// it is shaped.
+// it is shaped.  The current cell of a grid that has the focus is framed by a dotted line
+// in the colour of its text: the style's own mark hardly shows on a selected row.
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, cell, index);
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    const QPalette::ColorRole text = option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setPen(QPen(option.palette.color(text), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -53,6 +68,9 @@ class CellDelegate : public QStyledItemDelegate {
 ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new ListingsModel(this)) {
   setModel(model_);
   setItemDelegate(new CellDelegate(this));
+  // Tab and Shift+Tab go on to the window's next and previous controls; the arrow keys
+  // move in the grid.
+  setTabKeyNavigation(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,5 @@
 // The listings grid: cell texts, the editor following the selection, the header sort,
-// the right click on the item number and texts of every script.
+// the right click on the item number, texts of every script and the keyboard.
 #include <QComboBox>
 #include <QGlyphRun>
 #include <QHeaderView>
@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <QtTest/QTest>
+#include <cmath>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -302,6 +303,52 @@ TEST_F(GridTest, CellsOfEveryScriptAreDrawnAsShaped) {
       EXPECT_EQ(glyphs(c.title, drawn), glyphs(c.title, grid()->font()));
     }
   }
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Tab and Shift+Tab leave the grid for the window's next and previous controls; the arrow
+// keys move in it, and the current cell's mark stands out from its selected row as a
+// focus mark must (a contrast of 3:1 at least).
+TEST_F(GridTest, TabLeavesTheGridTheArrowsMoveInItAndTheCurrentCellIsMarked) {
+  addListings(3);
+  lwb::frmItems& w = shownWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const QPoint secondRow = cellRect(1, QStringLiteral("Title")).center();
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, secondRow);
+    ASSERT_TRUE(grid()->hasFocus());
+    const QModelIndex current = grid()->currentIndex();
+    QTest::keyClick(grid(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_FALSE(grid()->hasFocus()) << key;
+    EXPECT_EQ(grid()->currentIndex(), current) << key;
+  }
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, secondRow);
+  QTest::keyClick(grid(), Qt::Key_Down);
+  EXPECT_EQ(grid()->currentIndex().row(), 2);
+  const QHeaderView* header = grid()->horizontalHeader();
+  const int column = header->visualIndex(grid()->currentIndex().column());
+  QTest::keyClick(grid(), Qt::Key_Right);
+  EXPECT_GT(header->visualIndex(grid()->currentIndex().column()), column);
+  ASSERT_TRUE(grid()->hasFocus());
+
+  const QImage shown = grid()->viewport()->grab().toImage();
+  const QRect cell = grid()->visualRect(grid()->currentIndex());
+  const QColor row = grid()->palette().color(QPalette::Active, QPalette::Highlight);
+  double strongest = 1;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    for (const int y : {cell.top(), cell.bottom()}) strongest = std::max(strongest, contrast(shown.pixelColor(x, y), row));
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (const int x : {cell.left(), cell.right()}) strongest = std::max(strongest, contrast(shown.pixelColor(x, y), row));
+  EXPECT_GE(strongest, 3.0);
 }
 
 }  // namespace
