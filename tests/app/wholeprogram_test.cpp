@@ -824,6 +824,12 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
   expectSystemSettingsUntouched();
+#ifndef __SANITIZE_ADDRESS__
+  // Where the process may not reset its peak memory, the photograph's peak above was not
+  // checked: the walk ends skipped, saying so, rather than passed.
+  if (!peakReset) GTEST_SKIP() << "the peak memory of the photograph's processing was not checked: "
+                                  "/proc/self/clear_refs cannot be written";
+#endif
 }
 
 // A sold listing's after-sale work, each window reached by its menu or button: the
