@@ -308,8 +308,9 @@ class WholeProgramTest : public lwbtest::LwbTest {
     for (const QString& file : userFiles) {
       const QByteArray text = "\n" + lwbtest::fileBytes(configPath() + "/" + file);
       for (const QByteArray& line : systemSettings.split('\n'))
-        if (const qsizetype eq = line.indexOf('='); eq > 0)
+        if (const qsizetype eq = line.indexOf('='); eq > 0) {
           EXPECT_FALSE(text.contains("\n" + line.left(eq + 1))) << file.toStdString() << ": " << line.toStdString();
+        }
     }
   }
 
