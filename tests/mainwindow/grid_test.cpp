@@ -339,6 +339,7 @@ TEST_F(GridTest, TabLeavesTheGridTheArrowsMoveInItAndTheCurrentCellIsMarked) {
   QTest::keyClick(grid(), Qt::Key_Right);
   EXPECT_GT(header->visualIndex(grid()->currentIndex().column()), column);
   ASSERT_TRUE(grid()->hasFocus());
+  ASSERT_TRUE(grid()->selectionModel()->isSelected(grid()->currentIndex()));
 
   const QImage shown = grid()->viewport()->grab().toImage();
   const QRect cell = grid()->visualRect(grid()->currentIndex());
