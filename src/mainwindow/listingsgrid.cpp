@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "core/state.h"
@@ -17,10 +19,58 @@ namespace {
 // Layout widths are in twips; a logical pixel is 1/96 inch, 15 twips.
 constexpr int kTwipsPerPixel = 15;
 
+// True when a text looks the same laid out without shaping but for the font's optional
+// kerning and ligatures: every character is of the Latin, Greek or Cyrillic blocks or of
+// the punctuation, super- and subscript and currency blocks, and none is a combining mark
+// or an invisible formatting character.  Joining scripts (Arabic), marks placed over
+// their letters and scripts whose letters change with their neighbours all need shaping.
+bool LaidOutAlikeUnshaped(QStringView text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool plainBlock = u < 0x0530                       // Basic Latin .. Cyrillic Supplement
+                            || (u >= 0x1E00 && u < 0x20D0);  // Latin Extended Additional .. Currency Symbols
+    if (!plainBlock || c.isMark() || c.category() == QChar::Other_Format) return false;
+  }
+  return true;
+}
+
+// Draws the grid's cells.  The grid lays its cells out without shaping; a text that needs
+// it is shaped.  The current cell of a grid that has the focus is framed by a dotted line
+// in the colour of its text: the style's own mark hardly shows on a selected row.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, cell, index);
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    const QPalette::ColorRole text = option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setPen(QPen(option.palette.color(text), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (LaidOutAlikeUnshaped(option->text)) return;
+    option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() & ~QFont::PreferNoShaping));
+    option->fontMetrics = QFontMetrics(option->font);
+  }
+};
+
 }  // namespace
 
 ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new ListingsModel(this)) {
   setModel(model_);
+  setItemDelegate(new CellDelegate(this));
+  // Tab and Shift+Tab go on to the window's next and previous controls; the arrow keys
+  // move in the grid.
+  setTabKeyNavigation(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -51,8 +101,8 @@ ListingsGrid::ListingsGrid(QWidget* parent) : QTableView(parent), model_(new Lis
 }
 
 // The cells' texts are laid out without the optional features of a font (kerning,
-// ligatures) where their script does not need them; scripts that need shaping are shaped
-// as before.  Shaping was about half of what painting a page of the grid cost.
+// ligatures); the cell delegate shapes the texts that need it.  Shaping was about half of
+// what painting a page of the grid cost.
 void ListingsGrid::initViewItemOption(QStyleOptionViewItem* option) const {
   QTableView::initViewItemOption(option);
   option->font.setStyleStrategy(QFont::PreferNoShaping);

@@ -82,7 +82,7 @@ struct FieldDef {
   // Default value as the schema writes it: "No"/"Yes"/"False"/"True" for flags, a number
   // ("0", "7"), a quoted text ("' '", "'<HVSW></HVSW>'") or a bare word ("Not Offered",
   // stored as that text).  Empty: no default.
-  QString defaultValue;
+  QString defaultValue{};
 };
 
 // A field as the database reports it; def() can recreate it (retyping, copying).

@@ -1,10 +1,10 @@
 #pragma once
 // A list box whose entries are chosen by the seller's click or key, or by the code.
 //
-// A QListWidget that takes the focus with no entry current (as when its window shows
-// again after the list was refilled) makes its first entry current, without selecting
-// it.  A list box of the original platform only draws its focus mark there: nothing is
-// chosen.  Handlers of currentRowChanged that treat a new current entry as a choice ask
+// Taking the focus chooses nothing.  A QListWidget that takes the focus with no entry
+// current (as when its window shows again after the list was refilled) makes its first
+// entry current, without selecting it; this list box tells that change from a choice:
+// handlers of currentRowChanged that treat a new current entry as a choice ask
 // takingFocus() and pass over the change the focus alone made.
 #include <QFocusEvent>
 #include <QListWidget>

@@ -29,7 +29,7 @@ bool HaveAccount(const QString& verb);
 struct SpecificsCall {
   QString verb;
   int detailLevel = 0;              // 0: version check, 1: download
-  std::optional<QString> version;   // an update: the changes since this version
+  std::optional<QString> version{}; // an update: the changes since this version
   bool errorLanguage = false;       // the style sheet call carries ErrorLanguage 1
 };
 // Sends the call; nothing after a failure, which has been reported.

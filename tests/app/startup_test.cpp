@@ -801,9 +801,13 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     const QString opened = QStringList{QString::number(window.pos().x()), QString::number(window.pos().y()),
                                       QString::number(window.width()), QString::number(window.height())}
                               .join(' ');
-    if (!placed.isEmpty()) EXPECT_EQ(opened, placed);
+    if (!placed.isEmpty()) {
+      EXPECT_EQ(opened, placed);
+    }
     window.close();
-    if (!placed.isEmpty()) EXPECT_EQ(placement(), placed);
+    if (!placed.isEmpty()) {
+      EXPECT_EQ(placement(), placed);
+    }
     placed = placement();
     nextStart();
     QFile file(databasePath());

@@ -334,8 +334,9 @@ class WholeProgramTest : public lwbtest::LwbTest {
     for (const QString& file : userFiles) {
       const QByteArray text = "\n" + lwbtest::fileBytes(configPath() + "/" + file);
       for (const QByteArray& line : systemSettings.split('\n'))
-        if (const qsizetype eq = line.indexOf('='); eq > 0)
+        if (const qsizetype eq = line.indexOf('='); eq > 0) {
           EXPECT_FALSE(text.contains("\n" + line.left(eq + 1))) << file.toStdString() << ": " << line.toStdString();
+        }
     }
   }
 
@@ -879,6 +880,12 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
   expectSystemSettingsUntouched();
+#ifndef __SANITIZE_ADDRESS__
+  // Where the process may not reset its peak memory, the photograph's peak above was not
+  // checked: the walk ends skipped, saying so, rather than passed.
+  if (!peakReset) GTEST_SKIP() << "the peak memory of the photograph's processing was not checked: "
+                                  "/proc/self/clear_refs cannot be written";
+#endif
 }
 
 // A sold listing's after-sale work, each window reached by its menu or button: the

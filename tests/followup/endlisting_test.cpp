@@ -19,7 +19,7 @@ class EndListingTest : public FollowupTest {
   // and leaves by OK, Cancel or Escape.
   enum class Leave { OK, Cancel, Escape };
   void answerDialog(int reason, Leave leave) {
-    whenModalShows([=](QWidget* modal) {
+    whenModalShows([=, this](QWidget* modal) {
       auto* dialog = qobject_cast<lwb::frmEndListing*>(modal);
       ASSERT_NE(dialog, nullptr);
       for (int i = 1; i <= 4; ++i)

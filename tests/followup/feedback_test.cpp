@@ -18,9 +18,11 @@ FakeFeedback entry(const std::string& transaction, const std::string& item, cons
 // n entries, newest first: "F<n-1>" ... "F0", each for listing "13<i>" bought by "u<i>".
 std::vector<FakeFeedback> entries(int n) {
   std::vector<FakeFeedback> out;
-  for (int i = n - 1; i >= 0; --i)
-    out.push_back(entry("F" + std::to_string(i), std::to_string(130000000000LL + i), "u" + std::to_string(i),
+  for (int i = n - 1; i >= 0; --i) {
+    const std::string number = std::to_string(i);
+    out.push_back(entry("F" + number, std::to_string(130000000000LL + i), "u" + number,
                         i % 3 == 0 ? "Praise" : i % 3 == 1 ? "Neutral" : "Complaint"));
+  }
   return out;
 }
 

@@ -177,11 +177,12 @@ TEST_P(RefreshListingTable, RowAfterwards) {
   EXPECT_EQ(editor.txtID->text().toLongLong(), id);
   const QStringList shown = boxes();
   EXPECT_EQ(shown.size(), c.warnings) << shown.join(u'\n').toStdString();
-  if (c.warnings)
+  if (c.warnings) {
     EXPECT_TRUE(shown.first().endsWith(": Your Store Item listing: " + QString::fromStdString(kItem) +
                                        " had more than 1 item sold.  Lotwise Basic can only record the first buyer.  "
                                        "You must contact the additional buyers yourself.\n\n"))
         << shown.first().toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Followup, RefreshListingTable, ::testing::ValuesIn(RefreshCases()),

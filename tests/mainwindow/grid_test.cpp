@@ -1,14 +1,20 @@
-// The listings grid: cell texts, the editor following the selection, the header sort and
-// the right click on the item number.
+// The listings grid: cell texts, the editor following the selection, the header sort,
+// the right click on the item number, texts of every script and the keyboard.
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QLocale>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QUrl>
 #include <QtTest/QTest>
+#include <cmath>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -236,6 +242,117 @@ TEST_F(GridTest, RightClickOnTheItemNumberOpensTheListingsPage) {
   EXPECT_EQ(opened.urls[0], QUrl(QStringLiteral("https://pages.example/item=4711")));
   EXPECT_EQ(grid()->currentBookmark(), listed);
   EXPECT_EQ(w.sbStatus->Panels(1)->text(), QStringLiteral("Done."));
+}
+
+// Records what the style is asked to draw in a grid's cells: each cell's text and the font
+// it is laid out with.
+class CellRecorder : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option); cell && element == CE_ItemViewItem)
+      fonts[cell->text] = cell->font;
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable QHash<QString, QFont> fonts;
+};
+
+// A text laid out on one line: each glyph's font, index and position.
+QStringList glyphs(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList glyphs;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+      glyphs << QStringLiteral("%1 %2 at %3,%4")
+                    .arg(run.rawFont().familyName())
+                    .arg(run.glyphIndexes()[i])
+                    .arg(run.positions()[i].x())
+                    .arg(run.positions()[i].y());
+  return glyphs;
+}
+
+// Texts that need shaping come out as a shaped layout makes them: Arabic letters joined,
+// marks placed over their letters (a pointed Hebrew word, Latin accents that came as
+// separate marks), Devanagari clusters formed.  Plain Latin, Greek and Cyrillic keep the
+// quicker layout without the font's optional kerning and ligatures.
+TEST_F(GridTest, CellsOfEveryScriptAreDrawnAsShaped) {
+  struct Case {
+    QString title;
+    bool plain;
+  } cases[] = {
+      {QStringLiteral("سلام عليكم"), false},
+      {QStringLiteral("שָׁלוֹם עולם"), false},
+      {QStringLiteral("नमस्ते दुनिया"), false},
+      {QStringLiteral("Vie\u0302\u0323t Nam"), false},
+      {QStringLiteral("Crème brûlée – 12,50 € (Ærø)"), true},
+      {QStringLiteral("Ωμέγα Привет"), true},
+  };
+  for (const Case& c : cases) addListing({{"ShortDescription", c.title}});
+  shownWindow();
+  CellRecorder recorder;
+  grid()->setStyle(&recorder);
+  const auto restore = qScopeGuard([this] { grid()->setStyle(nullptr); });
+  grid()->viewport()->repaint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    ASSERT_TRUE(recorder.fonts.contains(c.title));
+    const QFont drawn = recorder.fonts.value(c.title);
+    if (c.plain) {
+      EXPECT_TRUE(drawn.styleStrategy() & QFont::PreferNoShaping);
+    } else {
+      EXPECT_EQ(glyphs(c.title, drawn), glyphs(c.title, grid()->font()));
+    }
+  }
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Tab and Shift+Tab leave the grid for the window's next and previous controls; the arrow
+// keys move in it, and the current cell's mark stands out from its selected row as a
+// focus mark must (a contrast of 3:1 at least).
+TEST_F(GridTest, TabLeavesTheGridTheArrowsMoveInItAndTheCurrentCellIsMarked) {
+  addListings(3);
+  lwb::frmItems& w = shownWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const QPoint secondRow = cellRect(1, QStringLiteral("Title")).center();
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, secondRow);
+    ASSERT_TRUE(grid()->hasFocus());
+    const QModelIndex current = grid()->currentIndex();
+    QTest::keyClick(grid(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_FALSE(grid()->hasFocus()) << key;
+    EXPECT_EQ(grid()->currentIndex(), current) << key;
+  }
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, secondRow);
+  QTest::keyClick(grid(), Qt::Key_Down);
+  EXPECT_EQ(grid()->currentIndex().row(), 2);
+  const QHeaderView* header = grid()->horizontalHeader();
+  const int column = header->visualIndex(grid()->currentIndex().column());
+  QTest::keyClick(grid(), Qt::Key_Right);
+  EXPECT_GT(header->visualIndex(grid()->currentIndex().column()), column);
+  ASSERT_TRUE(grid()->hasFocus());
+  ASSERT_TRUE(grid()->selectionModel()->isSelected(grid()->currentIndex()));
+
+  const QImage shown = grid()->viewport()->grab().toImage();
+  const QRect cell = grid()->visualRect(grid()->currentIndex());
+  const QColor row = grid()->palette().color(QPalette::Active, QPalette::Highlight);
+  double strongest = 1;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    for (const int y : {cell.top(), cell.bottom()}) strongest = std::max(strongest, contrast(shown.pixelColor(x, y), row));
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (const int x : {cell.left(), cell.right()}) strongest = std::max(strongest, contrast(shown.pixelColor(x, y), row));
+  EXPECT_GE(strongest, 3.0);
 }
 
 }  // namespace

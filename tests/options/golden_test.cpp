@@ -64,7 +64,9 @@ class GoldenTest : public lwbtest::OptionsTest {
       EXPECT_EQ(lwb::SecretStore::instance().read(row.tree, row.section, row.key), std::optional<QString>(row.after))
           << row.key.toStdString();
       EXPECT_FALSE(plain.contains(row.key, Qt::CaseInsensitive)) << row.key.toStdString();
-      if (!row.after.isEmpty()) EXPECT_FALSE(plain.contains(row.after)) << row.key.toStdString();
+      if (!row.after.isEmpty()) {
+        EXPECT_FALSE(plain.contains(row.after)) << row.key.toStdString();
+      }
     }
   }
 };

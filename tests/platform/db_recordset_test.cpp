@@ -637,7 +637,9 @@ TEST(KeyPositions, FindsEveryKeyAndNothingElse) {
     EXPECT_EQ(positions.find(1LL << 45), n + 1) << c.name;
     EXPECT_EQ(positions.find(-(1LL << 45)), n + 2) << c.name;
     for (size_t i = 0; i < c.keys.size(); ++i)
-      if (c.keys[i] != 1001) EXPECT_EQ(positions.find(c.keys[i]), int(i)) << c.name << " after adding";
+      if (c.keys[i] != 1001) {
+        EXPECT_EQ(positions.find(c.keys[i]), int(i)) << c.name << " after adding";
+      }
   }
 }
 

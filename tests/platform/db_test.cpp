@@ -353,13 +353,21 @@ TEST_F(DbTest, RowsReadInPlaceAgreeWithTheirValues) {
       EXPECT_EQ(r.value(c), v);
       EXPECT_EQ(r.isNull(c), v.isNull());
       // Each gives something only when the value is of its kind, and then the value.
-      if (const auto t = r.text(c)) EXPECT_EQ(QString::fromUtf8(*t), v.toString());
+      if (const auto t = r.text(c)) {
+        EXPECT_EQ(QString::fromUtf8(*t), v.toString());
+      }
       EXPECT_EQ(r.text(c).has_value(), v.typeId() == QMetaType::QString && c != 2);   // not of a date field
-      if (const auto n = r.integer(c)) EXPECT_EQ(*n, v.toLongLong());
+      if (const auto n = r.integer(c)) {
+        EXPECT_EQ(*n, v.toLongLong());
+      }
       EXPECT_EQ(r.integer(c).has_value(), v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong);
-      if (const auto f = r.flag(c)) EXPECT_EQ(*f, v.toBool());
+      if (const auto f = r.flag(c)) {
+        EXPECT_EQ(*f, v.toBool());
+      }
       EXPECT_EQ(r.flag(c).has_value(), v.typeId() == QMetaType::Bool);
-      if (const auto d = r.number(c)) EXPECT_EQ(*d, v.toDouble());
+      if (const auto d = r.number(c)) {
+        EXPECT_EQ(*d, v.toDouble());
+      }
       EXPECT_EQ(r.number(c).has_value(), v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
                                              v.typeId() == QMetaType::Double);
     }

@@ -22,8 +22,9 @@ TEST(LocalTimeTest, PinningTheZoneKeepsLocalTimesAndLeavesASetZoneAlone) {
   tzset();
   const QList<int> system = localOffsets();
   lwb::PinLocalTimeZone();
-  if (QTimeZone(QTimeZone::systemTimeZoneId()).isValid())
+  if (QTimeZone(QTimeZone::systemTimeZoneId()).isValid()) {
     EXPECT_EQ(qgetenv("TZ"), QTimeZone::systemTimeZoneId());
+  }
   EXPECT_EQ(localOffsets(), system);
 
   qputenv("TZ", "Asia/Tokyo");

@@ -97,7 +97,9 @@ TEST_F(AttributesWindowTest, TheCategoryKindChoosesThePanel) {
         EXPECT_EQ(w.cboYear->itemText(0), "2004");
         EXPECT_EQ(w.cboYear->itemText(101), "1903");
       }
-      if (c.category == 6038) EXPECT_EQ(w.lblNoAttribs->text(), kNoAttributes);
+      if (c.category == 6038) {
+        EXPECT_EQ(w.lblNoAttribs->text(), kNoAttributes);
+      }
     });
   }
   // Without the parts data, the other-vehicles panel says how to get it.

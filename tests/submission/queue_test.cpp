@@ -179,7 +179,9 @@ TEST_P(SubmitAllTable, Outcome) {
     caption = q.datPreview->caption();
   }));
   EXPECT_EQ(!open, c.closes);
-  if (open) EXPECT_EQ(caption, c.caption);
+  if (open) {
+    EXPECT_EQ(caption, c.caption);
+  }
   EXPECT_EQ(shownStartingWith(kFailureOffer), c.failureOffer) << texts().join('|').toStdString();
   EXPECT_FALSE(shownStartingWith("The following error occurred"));
   // Every listing was sent once, in the grid's order; those that went hold their numbers.
@@ -324,7 +326,9 @@ TEST_P(FeeTable, Outcome) {
   int fetches = 0;
   for (const Call& call : market().calls("VerifyAddItem")) fetches += call.element("Title") == u"two";
   EXPECT_EQ(fetches, c.fetches);
-  if (c.box || c.specificsCleared) EXPECT_TRUE(logText().contains("while getting the current fees")) << logText().toStdString();
+  if (c.box || c.specificsCleared) {
+    EXPECT_TRUE(logText().contains("while getting the current fees")) << logText().toStdString();
+  }
 }
 
 const std::string kWarningWithFees = FakeMarketplace::withItemXml(319, 2, "<Fees><InsertionFee>0.60</InsertionFee></Fees>");

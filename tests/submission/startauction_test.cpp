@@ -26,7 +26,7 @@ struct AnswerCase {
   bool box;                 // a report box was shown
   QString logged;           // part of the activity log ("" : nothing logged)
   bool specificsCleared = false;
-  QString otherHolds;       // another listing already holds this item number
+  QString otherHolds{};     // another listing already holds this item number
 };
 
 std::vector<AnswerCase> AnswerCases() {

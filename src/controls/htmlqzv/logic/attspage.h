@@ -75,7 +75,7 @@ class AttsPage {
   struct Rendered {
     QString path;
     QString encoding;
-    QString notice;   // empty for the page itself
+    QString notice{}; // empty for the page itself
   };
   std::optional<Rendered> render(QString* error);
 
