@@ -89,6 +89,7 @@ class frmItems : public QMainWindow {
 
   // Form-level state.
   bool mblnLoading = false;
+  int shownPage_ = 0;   // the page of SSTab1 in front before the current change
   QString mstrNoImagePath;
   QString mstrClickImagePath;
   qint16 lastHeadClicked = 0;   // the column whose header was clicked last; 99: none

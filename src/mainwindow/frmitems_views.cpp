@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -406,14 +407,17 @@ void frmItems::mnuDupAuc_Click() {
 
 void frmItems::SSTab1_Click() {
   // Leaving a page saves the listing, so what the seller typed is kept when the grid
-  // moves the editor on; the page is remembered for the next start.
-  if (mblnLoading) return;
-  try {
-    SaveRecord();
-  } catch (const std::exception& e) {
-    ShowGeneralError(e, this);
+  // moves the editor on; the page is remembered for the next start.  A listing that
+  // cannot be saved keeps its page in front: on the grid's page a click on another row
+  // would read that row over what the seller typed.
+  const int page = SSTab1->currentIndex();
+  if (!mblnLoading && !SaveBeforeLeaving() && page == 0 && shownPage_ != 0) {
+    const QSignalBlocker quiet(SSTab1);
+    SSTab1->setCurrentIndex(shownPage_);
+    return;
   }
-  saveSetting("States", "AuctionTab", QString::number(SSTab1->currentIndex()));
+  shownPage_ = page;
+  if (!mblnLoading) saveSetting("States", "AuctionTab", QString::number(page));
 }
 
 void frmItems::mnuExit_Click() { close(); }

@@ -115,9 +115,10 @@ TEST_F(ResendTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
     EXPECT_EQ(text(id, "KPStatusID"), c.sent ? "40" : "30");
     EXPECT_EQ(text(id, "DateBuyerContacted"), c.sent ? now().toString("yyyy-MM-dd HH:mm:ss") : "");
     ASSERT_EQ(boxes().size(), c.sent ? 0 : 1);
-    if (!c.sent)
+    if (!c.sent) {
       EXPECT_TRUE(boxes()[0].contains("The answer about the listing 110000000001 is about the listing 110000000002."))
           << boxes()[0].toStdString();
+    }
   }
 }
 

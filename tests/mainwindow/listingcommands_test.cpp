@@ -123,6 +123,34 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
   }
 }
 
+// The grid's page is not shown over a listing that cannot be saved: a click on another
+// row there would read that row over what the seller typed.  Once the listing can be
+// saved, the grid's page opens with it stored.
+TEST_F(ListingCommandsTest, TheGridsPageWaitsForAListingThatCanBeSaved) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QList<qint64> ids = addListings(2);
+  lwb::frmItems& w = loadWindow();
+  w.SSTab1->setCurrentIndex(1);
+  settle();
+  lwb::DialogService::instance().clear();
+  w.editor->txtShortDescription->setText(QStringLiteral("Edited"));
+  w.editor->txtSnapbuyPrice->setText(QStringLiteral("12.50"));
+  w.SSTab1->setCurrentIndex(0);
+  settle();
+  ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+  EXPECT_TRUE(lwb::DialogService::instance().shown()[0].text.contains(u"\"12.50\" is not an amount."));
+  EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+  EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Edited"));
+
+  w.editor->txtSnapbuyPrice->setText(QStringLiteral("12,50"));
+  w.SSTab1->setCurrentIndex(0);
+  settle();
+  EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+  EXPECT_EQ(field(ids[0], QStringLiteral("ShortDescription")), QStringLiteral("Edited"));
+  EXPECT_EQ(lwb::DialogService::instance().shown().size(), 1);
+}
+
 TEST_F(ListingCommandsTest, TheSchedulerSetsTheStartOfTheSelectedListings) {
   const QList<qint64> ids = addListings(3);
   lwb::frmItems& w = loadWindow();
