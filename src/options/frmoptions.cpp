@@ -127,7 +127,7 @@ void frmOptions::buildImageHostingPages() {
   Label26 = label(QStringLiteral("Label26"));
   Label27 = label(QStringLiteral("Label27"));
   Frame1 = named(new QGroupBox, QStringLiteral("Frame1"));
-  optUseIPIX = radio(QStringLiteral("optUseIPIX"));
+  optUseIPIX = named<QRadioButton>(new WrappingRadioButton, QStringLiteral("optUseIPIX"));
   auto* ownFtp = new MouseUpRadioButton;
   ownFtp->onMouseUp = [this] { optUseOwnFTP_MouseUp(); };
   optUseOwnFTP = named<QRadioButton>(ownFtp, QStringLiteral("optUseOwnFTP"));

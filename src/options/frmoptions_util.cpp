@@ -2,6 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <algorithm>
 
 #include "core/state.h"
 #include "core/twocolumncombo.h"
@@ -103,8 +107,70 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
   if (free > 0) insertPlainText(source->text().left(free));
 }
 
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+}  // namespace
+
+QRect WrappingRadioButton::textRect(int width) const {
+  // The text's place in a one-line button, its first line where a one-line button has it,
+  // the further lines below.
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.rect = QRect(0, 0, width, QRadioButton::sizeHint().height());
+  const QRect contents = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+  const int top = contents.top() + std::max(0, (contents.height() - fontMetrics().height()) / 2);
+  const QRect text = fontMetrics().boundingRect(QRect(contents.left(), top, contents.width(), QWIDGETSIZE_MAX),
+                                                kTextFlags, this->text());
+  return QRect(contents.left(), top, contents.width(), text.height());
+}
+
+int WrappingRadioButton::heightForWidth(int width) const {
+  // The one-line button's height, grown by what the further lines take.
+  return QRadioButton::sizeHint().height() + std::max(0, textRect(width).height() - fontMetrics().height());
+}
+
+QSize WrappingRadioButton::sizeHint() const {
+  // As wide as the text in one line, up to about sixty characters.
+  const int oneLine = QRadioButton::sizeHint().width();
+  const int width = std::min(oneLine, oneLine - fontMetrics().horizontalAdvance(text()) +
+                                          60 * fontMetrics().averageCharWidth());
+  return QSize(width, heightForWidth(width));
+}
+
+QSize WrappingRadioButton::minimumSizeHint() const {
+  // As narrow as its longest word.
+  int word = 0;
+  for (const QString& part : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    word = std::max(word, fontMetrics().horizontalAdvance(part));
+  const int oneLine = QRadioButton::sizeHint().width();
+  const int width = std::min(oneLine, oneLine - fontMetrics().horizontalAdvance(text()) + word);
+  return QSize(width, heightForWidth(width));
+}
+
+void WrappingRadioButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QString shown = option.text;
+  // The round mark beside the first line; the text below it wraps.
+  option.text.clear();
+  option.rect.setHeight(QRadioButton::sizeHint().height());
+  option.state &= ~QStyle::State_HasFocus;
+  painter.drawControl(QStyle::CE_RadioButton, option);
+  const QRect text = textRect(width());
+  painter.drawItemText(text, kTextFlags, palette(), isEnabled(), shown, QPalette::WindowText);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = fontMetrics().boundingRect(text, kTextFlags, shown).adjusted(-1, 0, 1, 0);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+}
+
 void MouseUpRadioButton::mouseReleaseEvent(QMouseEvent* event) {
-  QRadioButton::mouseReleaseEvent(event);
+  WrappingRadioButton::mouseReleaseEvent(event);
   if (onMouseUp) onMouseUp();
 }
 

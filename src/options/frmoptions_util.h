@@ -67,11 +67,30 @@ class TextArea : public QPlainTextEdit {
   int maxLength_;
 };
 
-// Buttons that tell when the mouse button is released over them (after the click that
-// the release makes); a choice by keyboard does not.
-class MouseUpRadioButton : public QRadioButton {
+// A radio button whose text wraps at the button's width, as a label's does: a choice
+// written as a long sentence makes the window taller, not wider than the screen.
+class WrappingRadioButton : public QRadioButton {
  public:
   using QRadioButton::QRadioButton;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+ private:
+  // Where the text goes in a button of this width, and the height it takes there.
+  QRect textRect(int width) const;
+};
+
+// Buttons that tell when the mouse button is released over them (after the click that
+// the release makes); a choice by keyboard does not.
+class MouseUpRadioButton : public WrappingRadioButton {
+ public:
+  using WrappingRadioButton::WrappingRadioButton;
   std::function<void()> onMouseUp;
 
  protected:

@@ -82,6 +82,12 @@ QString buttonProblem(const QAbstractButton& button) {
     }
     has = button.style()->subElementRect(contents, &option, &button).size();
     needed = textSize(button.font(), button.text(), false, true);
+    // A button whose height follows its width wraps its text at its width.
+    if (button.hasHeightForWidth())
+      needed = QFontMetrics(button.font())
+                   .boundingRect(QRect(0, 0, has.width(), QWIDGETSIZE_MAX), Qt::TextWordWrap | Qt::TextShowMnemonic,
+                                 button.text())
+                   .size();
     if (!button.icon().isNull()) {
       needed.rwidth() += button.iconSize().width() + 4;
       needed.setHeight(std::max(needed.height(), button.iconSize().height()));
