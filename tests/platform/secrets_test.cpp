@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
@@ -59,6 +60,34 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   }
   EXPECT_TRUE(fileBytes(settingsFile()).contains("seller1"));
   EXPECT_TRUE(fileBytes(secretsFile()).contains("s3cret-pw2"));
+}
+
+// The settings folder, which holds the secrets file, is its owner's only when the program
+// makes it; one that is there keeps the mode it has.
+TEST_F(SecretsTest, TheSettingsFolderTheProgramMakesIsItsOwnersOnly) {
+  const struct {
+    const char* name;
+    const char* folder;
+    int before;   // the mode of a folder already there, 0 for none
+    int after;
+  } cases[] = {
+      {"made, with its parent", "/made/lotwise-basic", 0, 0700},
+      {"already there", "/there/lotwise-basic", 0755, 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = configPath() + QString::fromLatin1(c.folder);
+    if (c.before) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.before)), 0);
+    }
+    qputenv("LWBASIC_CONFIG", folder.toLocal8Bit());
+    lwb::ReloadSettings();
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "s3cret-pw"));
+    EXPECT_EQ(lwb::ConfigFolder(), folder);
+    EXPECT_EQ(mode(folder), c.after);
+    EXPECT_EQ(mode(folder + "/secrets.conf"), 0600);
+  }
 }
 
 TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
