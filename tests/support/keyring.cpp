@@ -131,9 +131,17 @@ bool LockKeyring() {
               .isEmpty();
 }
 
+void GoIdle() {
+  QEventLoop loop;
+  QTimer::singleShot(20, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 void StandInKeyring::stop() {
+  // The stand-in that runs now, by the number it wrote, and only while that process is
+  // still the stand-in of this folder.
   const qint64 pid = fileBytes(dir_.filePath(QStringLiteral("pid"))).trimmed().toLongLong();
-  if (pid <= 0 || ::kill(pid_t(pid), 0) != 0) return;
+  if (pid <= 0 || !fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(folder().toUtf8())) return;
   ::kill(pid_t(pid), SIGKILL);
   if (pid == process_.processId()) process_.waitForFinished();
   QElapsedTimer timer;
@@ -147,12 +155,6 @@ void StandInKeyring::stop() {
          timer.elapsed() < kStartLimitMs)
     QThread::msleep(10);
   writeState(true);
-}
-
-void GoIdle() {
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 void StandInKeyring::vanish() {

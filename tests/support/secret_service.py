@@ -159,10 +159,13 @@ class Prompt(dbus.service.Object):
 
 class Collection(WithProperties):
     interface = PREFIX + "Collection"
+    SUPPORTS_MULTIPLE_OBJECT_PATHS = True
 
     def __init__(self, keyring):
         self.keyring = keyring
         super().__init__(keyring.bus, COLLECTION)
+        # Also where the default alias names it, as the desktop keyring daemon has it.
+        self.add_to_connection(keyring.bus, ROOT + "/aliases/default")
 
     def properties(self):
         return {"Items": dbus.Array([i.path for i in self.keyring.items], signature="o"),
