@@ -31,7 +31,8 @@ SecretStatus RereadSharedSecret(const QString& key) {
 bool SharedSecretAtHand(const QString& key, const QString& name, QWidget* parent) {
   const SecretStatus status = RereadSharedSecret(key);
   if (status == SecretStatus::Ok) return true;
-  MsgBox(QStringLiteral("The %1 could not be read: %2.  Nothing was sent: unlock the keyring, then try again.")
+  MsgBox(QStringLiteral("The %1 could not be read: %2.  Nothing was sent: try again, and unlock the keyring when it "
+                        "asks.")
              .arg(name, SecretStatusText(status)),
          vbExclamation, QStringLiteral("Password not read"), parent);
   return false;

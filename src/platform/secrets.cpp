@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/settings_file.h"
@@ -429,10 +430,9 @@ class SecretStore::Keyring : public SecretStore::Backend {
           const SecretStatus status = unlock(call, service, const_cast<const gchar**>(found.locked));
           if (status != SecretStatus::Ok) return status;
         }
-        for (gchar** paths : {found.unlocked, found.locked})
-          for (gchar** path = paths; path && *path; ++path)
-            if (!secret_service_delete_item_dbus_path_sync(service, *path, call.cancellable, &error))
-              return failed(call, error);
+        for (const gchar* path : found.all())
+          if (!secret_service_delete_item_dbus_path_sync(service, path, call.cancellable, &error))
+            return failed(call, error);
         return SecretStatus::Ok;
       });
     });
@@ -501,10 +501,10 @@ class SecretStore::Keyring : public SecretStore::Backend {
     return store().await(call) ? *result : QList<Found>();
   }
 
-  // What a call that was given up comes to: a prompt not answered in time leaves the
-  // keyring locked.
   static SecretStore& store() { return SecretStore::instance(); }
 
+  // What a call that was given up comes to: a prompt not answered in time leaves the
+  // keyring locked.
   static SecretStatus givenUp(const Call& call) {
     if (call.promptSince < 0) return SecretStatus::Unreachable;
     store().quiet_ = true;
@@ -559,7 +559,6 @@ class SecretStore::Keyring : public SecretStore::Backend {
     store().quiet_ = true;
     return failed(call, error);
   }
-
 };
 
 namespace {
@@ -628,13 +627,14 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
   QCoreApplication* app = QCoreApplication::instance();
   const bool windowThread = app && QThread::currentThread() == app->thread();
   // The window thread's windows go on painting, and its timers run; input waits.
-  QEventLoop loop;
+  std::optional<QEventLoop> loop;
   QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
   if (windowThread) {
+    loop.emplace();
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &*loop, &QEventLoop::quit);
     std::lock_guard lock(call->mutex);
-    call->waiter = &loop;
+    call->waiter = &*loop;
     windowCalls_.push_back(call.get());
   }
   for (;;) {
@@ -655,7 +655,7 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
     const auto wait = std::chrono::milliseconds(std::clamp<qint64>(next - now, 1, INT_MAX));
     if (windowThread) {
       limit.start(wait);
-      loop.exec(QEventLoop::ExcludeUserInputEvents);
+      loop->exec(QEventLoop::ExcludeUserInputEvents);
     } else {
       std::unique_lock lock(call->mutex);
       if (!call->done) call->ended.wait_for(lock, wait);

@@ -202,7 +202,7 @@ TEST_F(ConnectionsTest, MailTestJudgesRepliesByTheirCode) {
     EXPECT_EQ(commands.mid(rcpt + 1), (QStringList{QString::fromLatin1(greeting), "RSET", "QUIT"}));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].startsWith(connectionFailed(QStringLiteral("SMTP Protocol Error."))));
-    EXPECT_TRUE(boxes()[0].endsWith(QStringLiteral("501 5.1.3 Bad recipient syntax")));
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Server's reply is: 501 5.1.3 Bad recipient syntax. ")));
     unload();
   }
 }
