@@ -1,7 +1,5 @@
 // The settings dialog's password boxes over a desktop keyring that is locked or gone (the
 // stand-in Secret Service): what the boxes show, what OK stores, what the seller is told.
-#include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 
 #include "core/forms.h"
@@ -45,7 +43,6 @@ TEST_F(KeyringOptionsTest, PasswordsALockedKeyringKeepsAreShownUnreadAndLeftAsTh
   putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
   putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
   lwbtest::TestFtpServer server;
-  ASSERT_TRUE(QDir(server.home()).mkdir(QStringLiteral("pictures")));
   putOpt(QStringLiteral("RemoteHost"), server.host());
   putOpt(QStringLiteral("RemotePort"), QString::number(server.port()));
   putOpt(QStringLiteral("FTPUserid"), server.options().user);
