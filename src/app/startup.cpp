@@ -22,6 +22,7 @@
 #include "core/picturefile.h"
 #include "core/program.h"
 #include "core/reminder.h"
+#include "core/sharedsecrets.h"
 #include "core/splash.h"
 #include "core/state.h"
 #include "core/storeddate.h"
@@ -49,6 +50,7 @@
 #include "submission/catalogue.h"
 #include "platform/controls.h"
 #include "platform/paths.h"
+#include "platform/secrets.h"
 #include "platform/settings.h"
 #include "specifics/services.h"
 
@@ -203,7 +205,7 @@ void readAccountAndSite() {
   s.UseApiCompression = SettingToBool(setting(kOptions, QStringLiteral("UseAPICompression"),
                                               QStringLiteral("0")), false);
   s.ApiUserId = setting(kOptions, QStringLiteral("UserEmail"));
-  s.ApiPassword = setting(kOptions, QStringLiteral("KivoPassword"));
+  s.ApiPassword = CopySharedSecret(QStringLiteral("KivoPassword"));
   s.BatchwellSecurePay = SettingToBool(
       GetSetting(QStringLiteral("Batchwell"), QStringLiteral("Settings"),
                  QStringLiteral("bUsingSecurePay"), QStringLiteral("FALSE")), false);
@@ -434,6 +436,9 @@ StartupServices::StartupServices()
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
   const QString commandLine = arguments.join(QLatin1Char(' '));
+  // A locked keyring does not hold the start behind its prompt: what needs a password
+  // asks for it when it is needed.
+  SecretStore::instance().quietUntilIdle();
   SetTerminateCleanup(CloseAppDatabase);
   InstallKeyboardRules();
   connectMaintenance();

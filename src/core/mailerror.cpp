@@ -47,16 +47,27 @@ QString MailConnectErrorText(int number) {
   return LoadResString(23) + u' ' + QString::number(number);
 }
 
-void ShowMailConnectError(int number, const QString& detail, QWidget* parent) {
-  QString text = LoadResString(406) + QStringLiteral("\r\n\r\n") + MailConnectErrorText(number);
+namespace {
+
+void showMailConnectText(const QString& message, const QString& detail, QWidget* parent) {
+  QString text = LoadResString(406) + QStringLiteral("\r\n\r\n") + message;
   if (!detail.isEmpty()) text += QStringLiteral("\r\n") + detail;
   MsgBox(text, vbExclamation, LoadResString(407), parent);
 }
 
+}  // namespace
+
+void ShowMailConnectError(int number, const QString& detail, QWidget* parent) {
+  showMailConnectText(MailConnectErrorText(number), detail, parent);
+}
+
 void ShowSmtpFailure(const NetResult& result, QWidget* parent) {
-  QString detail = result.number == neterr::kSmtpRefused ? result.replyText()
-                   : HasMailConnectErrorText(result.number) ? QString()
-                                                            : result.errorText;
+  // A refusal's text has a "#" where the server's reply goes.
+  if (result.number == neterr::kSmtpRefused) {
+    showMailConnectText(MailConnectErrorText(result.number).replace(u'#', result.replyText()), QString(), parent);
+    return;
+  }
+  QString detail = HasMailConnectErrorText(result.number) ? QString() : result.errorText;
   if (result.number == neterr::kTlsRequired)
     detail += QStringLiteral("\r\nTo send through this server without authentication, clear the box \"%1\" on the "
                              "\"%2\" tab of the Options window (File/Options); to send with it, choose a mail server or "

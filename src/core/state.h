@@ -4,10 +4,13 @@
 // never saved; what must outlive the run goes to the settings store or the database.
 // Every variable starts empty: texts empty, numbers 0, flags false, objects unset.
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
 #include <memory>
+
+#include "platform/secrets.h"
 
 namespace lwb {
 
@@ -68,6 +71,9 @@ struct SharedState {
   QTimeZone TimeZoneInfo;          // the system's time zone; invalid until read
 
   // Copies of options (loaded by the main window and refreshed by the settings dialog).
+  // The keys of the passwords among them that the keyring could not give, and why (see
+  // core/sharedsecrets.h).
+  QHash<QString, SecretStatus> UnreadSecrets;
   QString FtpUserId;
   QString FtpPassword;
   QString FtpHost;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/helpers.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
@@ -26,6 +27,7 @@ bool CollectMediaFiles(const std::array<QString, 5>& paths, QStringList& files, 
 }
 
 bool FtpSettingsComplete(QWidget* parent) {
+  if (!SharedSecretAtHand(QStringLiteral("FTPPassword"), QStringLiteral("FTP password"), parent)) return false;
   const SharedState& s = State();
   const std::pair<const QString*, int> settings[] = {
       {&s.FtpHost, 312}, {&s.FtpPort, 313}, {&s.FtpUserId, 314}, {&s.FtpPassword, 315}, {&s.ImageBaseUrl, 316},

@@ -23,6 +23,7 @@
 #include "core/forms.h"
 #include "core/license.h"
 #include "core/program.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -328,7 +329,7 @@ bool frmItems::eventFilter(QObject* watched, QEvent* event) {
 void frmItems::LoadGlobalSettings() {
   SharedState& s = State();
   s.FtpUserId = setting("Options", "FTPUserid");
-  s.FtpPassword = setting("Options", "FTPPassword");
+  s.FtpPassword = CopySharedSecret(QStringLiteral("FTPPassword"));
   s.ImageBaseUrl = setting("Options", "ImageLoc");
   s.FtpHost = setting("Options", "RemoteHost");
   s.FtpPort = setting("Options", "RemotePort", QStringLiteral("21"));
@@ -354,7 +355,7 @@ void frmItems::LoadGlobalSettings() {
   s.KivoViewFeedbackUrl = setting("Options", "KivoViewFeedback", DefaultKivoViewFeedback());
   s.KivoSellerReportUrl = setting("Options", "KivoSellerReport", DefaultKivoSellerReport());
   s.KivoListingUrl = setting("Options", "KivoListing", DefaultKivoListing());
-  s.SellerPassword = setting("Options", "KivoPassword");
+  s.SellerPassword = CopySharedSecret(QStringLiteral("KivoPassword"));
   // The account of the listing requests is the seller's: one the wizard or the settings
   // dialog has just stored is used from now on.
   s.ApiUserId = s.SellerUserId;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/forms.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "marketplace/apitexts.h"
@@ -531,6 +532,19 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
 
   for (int retries = 0;; ++retries) {
     if (State().ApiToken.isEmpty() || State().ApiTokenUserId != user) {
+      // The seller's password that the keyring could not give when it was copied is read
+      // again now that it is needed, and never sent blank.
+      const QString copied = QStringLiteral("KivoPassword");
+      if (password.value.isEmpty() && userId.value == State().ApiUserId && State().UnreadSecrets.contains(copied)) {
+        if (const SecretStatus status = RereadSharedSecret(copied); status != SecretStatus::Ok) {
+          errNumber = 1;
+          errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
+          showTokenFailure(errNumber, errSummary, errDetails);
+          return std::nullopt;
+        }
+        password = password.cdata ? CDataElement(password.name, State().ApiPassword)
+                                  : TextElement(password.name, State().ApiPassword);
+      }
       State().ApiToken = FetchApiToken(userId, password, siteId, errNumber, errSummary, errDetails);
       State().ApiTokenUserId = user;
       if (State().ApiToken.isEmpty()) {

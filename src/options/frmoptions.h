@@ -15,8 +15,12 @@
 // change, so Cancel keeps them.
 #include <QDialog>
 #include <QHash>
+#include <QList>
+#include <QStringList>
 #include <array>
 #include <functional>
+
+#include "platform/secrets.h"
 
 class QCheckBox;
 class QComboBox;
@@ -304,7 +308,8 @@ class frmOptions : public QDialog {
 
  public slots:
   void SSTab1_Click();
-  void cmdApply_Click();
+  // False when a password could not be stored (the seller is told which, and why).
+  bool cmdApply_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
 
@@ -413,6 +418,26 @@ class frmOptions : public QDialog {
   void applyWebPages();
   void applyLastSettings();
 
+  // The password boxes, the Options key each holds and its name for the seller.
+  struct SecretBox {
+    QLineEdit* box = nullptr;
+    QString key;
+    QString name;
+  };
+  QList<SecretBox> secretBoxes() const;
+  SecretBox secretBox(const QLineEdit* box) const;
+  // Fills a password box from the settings; a password that cannot be read leaves the box
+  // empty with the reason shown in it.
+  void loadSecret(QLineEdit* box);
+  // Stores a password box's value, unless its password could not be read and nothing was
+  // typed; the failure to store a typed value is noted for reportUnsavedSecrets.
+  void saveSecret(QLineEdit* box, const QString& value);
+  // A box whose password could not be read and that holds nothing is read again (the
+  // keyring may ask to be unlocked); false, with the seller told, when it still cannot be.
+  bool secretAtHand(QLineEdit* box, const QString& title);
+  // Tells the seller which passwords Apply could not store and why; true when none.
+  bool reportUnsavedSecrets();
+
   // Hides a page; when it is the current page, page 0 is selected first.
   void hidePage(int index);
   // Fills the service list from the shown package size.
@@ -426,6 +451,9 @@ class frmOptions : public QDialog {
   QHash<QObject*, std::function<void()>> lostFocus_;
   QHash<QObject*, std::function<void()>> gotFocus_;
   bool activating_ = false;
+  QHash<const QLineEdit*, SecretStatus> unreadSecrets_;   // password boxes that could not be filled
+  QHash<const QLineEdit*, QString> loadedSecrets_;        // what each password box was filled with
+  QStringList unsavedSecrets_;                            // of the Apply under way
 };
 
 }  // namespace lwb

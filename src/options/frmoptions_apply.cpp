@@ -32,8 +32,9 @@ void frmOptions::applyStep(const std::function<void()>& step) {
   }
 }
 
-void frmOptions::cmdApply_Click() {
+bool frmOptions::cmdApply_Click() {
   const SettingsBatch batch;   // one write of the settings file for all the keys
+  unsavedSecrets_.clear();
   applyPayments();
   applyMailPages();
   applyImageHostingPages();
@@ -44,6 +45,7 @@ void frmOptions::cmdApply_Click() {
   applyListingFormat();
   applyWebPages();
   applyLastSettings();
+  return reportUnsavedSecrets();
 }
 
 void frmOptions::applyPayments() {
@@ -53,7 +55,7 @@ void frmOptions::applyPayments() {
     saveOpt(QStringLiteral("TallyhitDays"), QString::number(ToInt16(days, QStringLiteral("Options/TallyhitDays"))));
   });
   applyStep([&] { saveOpt(QStringLiteral("TallyhitEmail"), trimmed(txtTallyhitEmail)); });
-  applyStep([&] { saveOpt(QStringLiteral("TallyhitPass"), trimmed(txtTallyhitPass)); });
+  applyStep([&] { saveSecret(txtTallyhitPass, trimmed(txtTallyhitPass)); });
   for (int n = 1; n <= 13; ++n)
     if (n != 4) applyStep([&] { saveOpt(QStringLiteral("PaymentOpt %1").arg(n), CheckText(chkPayment[size_t(n - 1)])); });
   applyStep([&] { putCheck("FundraAccepted", chkFundraAccepted); });
@@ -70,7 +72,7 @@ void frmOptions::applyMailPages() {
   applyStep([&] {
     if (chkAuthentication->checkState() != Qt::Checked) return;
     saveOpt(QStringLiteral("AuthUserName"), txtAuthUserName->text());
-    saveOpt(QStringLiteral("AuthPassword"), txtAuthPassword->text());
+    saveSecret(txtAuthPassword, txtAuthPassword->text());
   });
   applyStep([&] { putCheck("UseAuthentication", chkAuthentication); });
   applyStep([&] {
@@ -114,7 +116,6 @@ void frmOptions::applyImageHostingPages() {
   SharedState& s = State();
   const std::tuple<QLineEdit*, const char*, QString*> texts[] = {
       {txtFTPUserid, "FTPUserid", &s.FtpUserId},
-      {txtFTPPassword, "FTPPassword", &s.FtpPassword},
       {txtImageLoc, "ImageLoc", &s.ImageBaseUrl},
       {txtRemoteHost, "RemoteHost", &s.FtpHost},
   };
@@ -123,6 +124,10 @@ void frmOptions::applyImageHostingPages() {
       saveOpt(QString::fromLatin1(key), trimmed(box));
       *shared = trimmed(box);
     });
+  applyStep([&] {
+    saveSecret(txtFTPPassword, trimmed(txtFTPPassword));
+    if (!unreadSecrets_.contains(txtFTPPassword)) s.FtpPassword = trimmed(txtFTPPassword);
+  });
   applyStep([&] {
     saveOpt(QStringLiteral("RemotePort"), txtRemotePort->text());
     s.FtpPort = txtRemotePort->text();
@@ -151,8 +156,8 @@ void frmOptions::applyGeneralPages() {
     s.ApiUserId = trimmed(txtUserEmail);
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("KivoPassword"), trimmed(txtKivoPassword));
-    s.ApiPassword = trimmed(txtKivoPassword);
+    saveSecret(txtKivoPassword, trimmed(txtKivoPassword));
+    if (!unreadSecrets_.contains(txtKivoPassword)) s.ApiPassword = trimmed(txtKivoPassword);
   });
   applyStep([&] { saveOpt(QStringLiteral("Location"), txtLocation->text()); });
   applyStep([&] { saveOpt(QStringLiteral("Feedback"), txtFeedback->toPlainText().trimmed()); });
@@ -297,8 +302,11 @@ void frmOptions::applyLastSettings() {
 void frmOptions::cmdOK_Click() {
   NormalizeImageUrl();
   NormalizeHostImageDir();
+  // A password box that is empty because the keyring could not give its password is not
+  // a missing password.
   if (chkAuthentication->checkState() == Qt::Checked &&
-      (txtAuthUserName->text().trimmed().isEmpty() || txtAuthPassword->text().trimmed().isEmpty()))
+      (txtAuthUserName->text().trimmed().isEmpty() ||
+       (txtAuthPassword->text().trimmed().isEmpty() && !unreadSecrets_.contains(txtAuthPassword))))
     chkAuthentication->setChecked(false);
   if (chkFundraAccepted->checkState() != Qt::Unchecked && !IsValidEmailAddress(txtFundraEmail->text())) {
     MsgBox(QStringLiteral("You must enter a valid email address to accept Fundra payments."), vbExclamation,
@@ -306,7 +314,7 @@ void frmOptions::cmdOK_Click() {
     txtFundraEmail->setFocus();
     return;
   }
-  cmdApply_Click();
+  if (!cmdApply_Click()) return;   // the dialog stays open with what was typed
   Unload<frmOptions>();
 }
 

@@ -33,6 +33,7 @@ QString connectedText(const QString& host) {
 }  // namespace
 
 void frmOptions::cmdTestMail_Click() {
+  if (chkAuthentication->checkState() == Qt::Checked && !secretAtHand(txtAuthPassword, LoadResString(407))) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   cmdApply_Click();
@@ -130,11 +131,12 @@ void frmOptions::cmdTestMail_Click() {
 }
 
 void frmOptions::cmdTestFTP_Click() {
+  const QString errorTitle = QStringLiteral("Error with FTP test");
+  if (!secretAtHand(txtFTPPassword, errorTitle)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   cmdApply_Click();
   const SharedState& s = State();
-  const QString errorTitle = QStringLiteral("Error with FTP test");
   const std::optional<int> port = PortNumber(s.FtpPort);
   if (!port) {
     MsgBox(QStringLiteral("The FTP port must be a number from 1 to 65535."), vbCritical, errorTitle, this);
@@ -150,7 +152,8 @@ void frmOptions::cmdTestFTP_Click() {
   settings.host = s.FtpHost;
   settings.port = *port;
   settings.user = s.FtpUserId;
-  settings.password = s.FtpPassword;
+  // The password as typed: one the keyring would not store is tested all the same.
+  settings.password = txtFTPPassword->text().trimmed();
   settings.passive = chkPassive->checkState() != Qt::Unchecked;
 
   // Step 1 is the logon and the listing, step 2 the change into the picture folder.

@@ -187,7 +187,7 @@ void frmOptions::SetOptionsCaptions() {
 
 void frmOptions::loadMailPages() {
   loadStep([&] { SetBoxText(txtAuthUserName, opt(QStringLiteral("AuthUserName"))); });
-  loadStep([&] { SetBoxText(txtAuthPassword, opt(QStringLiteral("AuthPassword"))); });
+  loadStep([&] { loadSecret(txtAuthPassword); });
   loadStep([&] { loadCheck(chkAuthentication, QStringLiteral("UseAuthentication"), QStringLiteral("0")); });
   loadStep([&] { chkAuthentication_Click(); });
   loadStep([&] { SetBoxText(txtRemoteSMTPHost, opt(QStringLiteral("RemoteSMTPHost"))); });
@@ -212,9 +212,9 @@ void frmOptions::loadMailPages() {
 
 void frmOptions::loadImageHostingPages() {
   const std::pair<QLineEdit*, const char*> texts[] = {
-      {txtFTPUserid, "FTPUserid"}, {txtFTPPassword, "FTPPassword"}, {txtImageLoc, "ImageLoc"},
-      {txtRemoteHost, "RemoteHost"}};
+      {txtFTPUserid, "FTPUserid"}, {txtImageLoc, "ImageLoc"}, {txtRemoteHost, "RemoteHost"}};
   for (const auto& [box, key] : texts) loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key))); });
+  loadStep([&] { loadSecret(txtFTPPassword); });
   loadStep([&] { SetBoxText(txtRemotePort, opt(QStringLiteral("RemotePort"), QStringLiteral("21"))); });
   loadStep([&] {
     chooseOne(optTBPicture[0], optTBPicture[1], loadBool(QStringLiteral("TBarImageIndex"), QStringLiteral("1")));
@@ -230,9 +230,9 @@ void frmOptions::loadImageHostingPages() {
 }
 
 void frmOptions::loadGeneralPages() {
-  const std::pair<QLineEdit*, const char*> account[] = {
-      {txtUserEmail, "UserEmail"}, {txtKivoPassword, "KivoPassword"}, {txtLocation, "Location"}};
-  for (const auto& [box, key] : account) loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key))); });
+  loadStep([&] { SetBoxText(txtUserEmail, opt(QStringLiteral("UserEmail"))); });
+  loadStep([&] { loadSecret(txtKivoPassword); });
+  loadStep([&] { SetBoxText(txtLocation, opt(QStringLiteral("Location"))); });
   loadStep([&] { SetBoxText(txtFeedback, opt(QStringLiteral("Feedback"))); });
   loadStep([&] { chkPreviewFeedback->setChecked(loadBool(QStringLiteral("PreviewFeedback"), QStringLiteral("True"))); });
 
@@ -385,7 +385,7 @@ void frmOptions::loadPayments() {
   loadStep([&] { loadCheck(chkIncludeShipHand, QStringLiteral("IncludeShipHand"), QStringLiteral("0")); });
   loadStep([&] { SetBoxText(txtPaymentAddress, opt(QStringLiteral("PaymentAddress"))); });
   loadStep([&] { SetBoxText(txtTallyhitDays, opt(QStringLiteral("TallyhitDays"), QStringLiteral("0"))); });
-  loadStep([&] { SetBoxText(txtTallyhitPass, opt(QStringLiteral("TallyhitPass"))); });
+  loadStep([&] { loadSecret(txtTallyhitPass); });
   loadStep([&] { SetBoxText(txtTallyhitEmail, opt(QStringLiteral("TallyhitEmail"))); });
   loadStep([&] {
     cboCharity->clear();

@@ -13,6 +13,7 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/program.h"
+#include "core/sharedsecrets.h"
 #include "core/strings.h"
 
 namespace lwb {
@@ -94,6 +95,7 @@ void frmFTP::startNext() {
   setWindowTitle(LoadResString(208));
   cmdAbort->setText(LoadResString(17));
   cmdClose->setText(LoadResString(18));
+  if (!SharedSecretAtHand(QStringLiteral("FTPPassword"), QStringLiteral("FTP password"), this)) return;
   cmdClose->setEnabled(false);
   FTP1->run(request, FtpAccountFromState());
   cmdClose->setEnabled(true);

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -230,13 +232,37 @@ QString DialogService::openFileName(const QString& title, const QString& folder,
   return path;
 }
 
+namespace {
+
+// The extension of a file filter's first pattern: "reg" for "Backups (*.reg)", empty for
+// "(*)".
+QString filterExtension(const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)"));
+  return pattern.match(filter).captured(1);
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+  if (path.isEmpty() || extension.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + u'.' + extension;
+}
+
+}  // namespace
+
 QString DialogService::saveFileName(const QString& title, const QString& suggested,
                                     const QString& filter, QWidget* parent) {
   QString path;
-  if (scripted_)
-    path = files_.isEmpty() ? QString() : files_.takeFirst();
-  else
-    path = QFileDialog::getSaveFileName(parent, title, suggested, filter);
+  if (scripted_) {
+    path = withExtension(files_.isEmpty() ? QString() : files_.takeFirst(), filterExtension(filter));
+  } else {
+    // The dialog adds the extension itself, before it asks whether to replace a file.
+    QFileDialog dialog(parent, title, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(filterExtension(filter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterExtension(chosen)); });
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      path = withExtension(dialog.selectedFiles().constFirst(), filterExtension(dialog.selectedNameFilter()));
+  }
   shown_.append({ShownDialog::SaveFile, title, suggested, 0, path});
   return path;
 }

@@ -62,6 +62,7 @@ class DialogService {
                    QWidget* parent, bool* ok);
   QString openFileName(const QString& title, const QString& folder, const QString& filter,
                        QWidget* parent);
+  // A name chosen without an extension gets the extension of the chosen filter ("(*.reg)").
   QString saveFileName(const QString& title, const QString& suggested, const QString& filter,
                        QWidget* parent);
   QString folderName(const QString& title, const QString& folder, QWidget* parent);

@@ -2,17 +2,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 namespace lwb {
 namespace {
 
-QString folderFrom(const char* envName, QStandardPaths::StandardLocation location) {
+// permissions: those of the folder when it is made here; an existing folder keeps its own.
+QString folderFrom(const char* envName, QStandardPaths::StandardLocation location,
+                   std::optional<QFile::Permissions> permissions = std::nullopt) {
   QString path = qEnvironmentVariable(envName);
   if (path.isEmpty())
     path = QStandardPaths::writableLocation(location) + QStringLiteral("/lotwise-basic");
   path = QDir::cleanPath(QDir(path).absolutePath());
-  QDir().mkpath(path);
+  if (!permissions) {
+    QDir().mkpath(path);
+  } else if (!QFileInfo::exists(path)) {
+    QDir().mkpath(QFileInfo(path).path());
+    QDir().mkdir(path, *permissions);
+  }
   return path;
 }
 
@@ -23,7 +32,9 @@ QString ProgramDataFolder() {
 }
 
 QString ConfigFolder() {
-  return folderFrom("LWBASIC_CONFIG", QStandardPaths::GenericConfigLocation);
+  // The settings folder holds the secrets file: readable by its owner only.
+  return folderFrom("LWBASIC_CONFIG", QStandardPaths::GenericConfigLocation,
+                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString ResourceFolder() {

@@ -10,7 +10,8 @@ namespace lwb {
 QString ProgramDataFolder();
 
 // The folder of the settings files and the secrets file.  $LWBASIC_CONFIG when set,
-// else the per-user configuration location + "/lotwise-basic".  Created when missing.
+// else the per-user configuration location + "/lotwise-basic".  Created when missing,
+// readable by its owner only (0700); an existing folder keeps its permissions.
 QString ConfigFolder();
 
 // Read-only files installed with the program (licence text, built-in grid layouts).

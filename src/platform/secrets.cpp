@@ -1,26 +1,49 @@
-// GLib's headers come first: Qt's keyword macros ("signals") clash with them.
+// GLib's headers come first: Qt's keyword macros ("signals") clash with them.  The calls by
+// D-Bus path leave the unlocking to us, so that a locked keyring prompts only when we ask.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include "platform/secrets.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/settings_file.h"
 
 namespace lwb {
 
+QString SecretStatusText(SecretStatus status) {
+  switch (status) {
+    case SecretStatus::Ok: return {};
+    case SecretStatus::Locked: return QStringLiteral("the keyring is locked");
+    case SecretStatus::Unreachable: return QStringLiteral("the keyring does not answer");
+    case SecretStatus::NotWritten: return QStringLiteral("the passwords file could not be written");
+  }
+  return {};
+}
+
 class SecretStore::Backend {
  public:
   virtual ~Backend() = default;
   virtual QString name() const = 0;
-  virtual std::optional<QString> read(const QString& app, const QString& section,
-                                      const QString& key) = 0;
-  virtual bool write(const QString& app, const QString& section, const QString& key,
-                     const QString& value) = 0;
-  virtual bool remove(const QString& app, const QString& section, const QString& key) = 0;
+  virtual SecretRead read(const QString& app, const QString& section, const QString& key) = 0;
+  virtual SecretStatus write(const QString& app, const QString& section, const QString& key,
+                             const QString& value) = 0;
+  virtual SecretStatus remove(const QString& app, const QString& section, const QString& key) = 0;
   virtual QList<QPair<QString, QString>> entries(const QString& app, const QString& section) = 0;
   virtual QStringList sections(const QString& app) = 0;
 };
@@ -28,6 +51,18 @@ class SecretStore::Backend {
 namespace {
 
 QString fold(const QString& text) { return text.toCaseFolded(); }
+
+qint64 nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long a call given up is still waited for: its cancellation dismisses a standing
+// prompt, which is quick.
+constexpr int kGraceMs = 3000;
+
+SecretStatus written(bool ok) { return ok ? SecretStatus::Ok : SecretStatus::NotWritten; }
 
 // secrets.conf: one section per settings name and section, "<name>\n<section>" (settings
 // names hold no line break).
@@ -39,17 +74,16 @@ class FileBackend : public SecretStore::Backend {
 
   QString name() const override { return QStringLiteral("file"); }
 
-  std::optional<QString> read(const QString& app, const QString& section,
-                              const QString& key) override {
-    return file_.value(compound(app, section), key);
+  SecretRead read(const QString& app, const QString& section, const QString& key) override {
+    return {SecretStatus::Ok, file_.value(compound(app, section), key)};
   }
-  bool write(const QString& app, const QString& section, const QString& key,
-             const QString& value) override {
-    return file_.setValue(compound(app, section), key, value);
+  SecretStatus write(const QString& app, const QString& section, const QString& key,
+                     const QString& value) override {
+    return written(file_.setValue(compound(app, section), key, value));
   }
-  bool remove(const QString& app, const QString& section, const QString& key) override {
-    return key.isEmpty() ? file_.removeSection(compound(app, section))
-                         : file_.remove(compound(app, section), key);
+  SecretStatus remove(const QString& app, const QString& section, const QString& key) override {
+    return written(key.isEmpty() ? file_.removeSection(compound(app, section))
+                                 : file_.remove(compound(app, section), key));
   }
   QList<QPair<QString, QString>> entries(const QString& app, const QString& section) override {
     return file_.entries(compound(app, section));
@@ -129,62 +163,284 @@ class Attributes {
   std::deque<QByteArray> texts_;
 };
 
-QString attribute(GHashTable* attributes, const char* name) {
-  return QString::fromUtf8(static_cast<const char*>(g_hash_table_lookup(attributes, name)));
+// The properties of a new keyring item: its attributes with the schema's name, and its label.
+GHashTable* itemProperties(const Attributes& attributes, const QByteArray& label) {
+  GHashTable* properties = g_hash_table_new_full(g_str_hash, g_str_equal, nullptr,
+                                                 reinterpret_cast<GDestroyNotify>(g_variant_unref));
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
+  GHashTableIter iter;
+  gpointer name, value;
+  g_hash_table_iter_init(&iter, attributes.table());
+  while (g_hash_table_iter_next(&iter, &name, &value))
+    g_variant_builder_add(&builder, "{ss}", name, value);
+  g_variant_builder_add(&builder, "{ss}", "xdg:schema", schema()->name);
+  g_hash_table_insert(properties, const_cast<char*>("org.freedesktop.Secret.Item.Attributes"),
+                      g_variant_ref_sink(g_variant_builder_end(&builder)));
+  g_hash_table_insert(properties, const_cast<char*>("org.freedesktop.Secret.Item.Label"),
+                      g_variant_ref_sink(g_variant_new_string(label.constData())));
+  return properties;
 }
 
-// Runs a libsecret call's error through: true when there was none.
-bool succeeded(GError* error) {
-  if (!error) return true;
-  g_error_free(error);
-  return false;
+// The paths a search found, freed with it.
+struct FoundPaths {
+  gchar** unlocked = nullptr;
+  gchar** locked = nullptr;
+  ~FoundPaths() {
+    g_strfreev(unlocked);
+    g_strfreev(locked);
+  }
+  const gchar* first() const {
+    if (unlocked && unlocked[0]) return unlocked[0];
+    return locked && locked[0] ? locked[0] : nullptr;
+  }
+  bool anyLocked() const { return locked && locked[0]; }
+  QList<const gchar*> all() const {
+    QList<const gchar*> paths;
+    for (gchar** list : {unlocked, locked})
+      for (gchar** path = list; path && *path; ++path) paths.append(*path);
+    return paths;
+  }
+};
+
+// The spelled section and key of a keyring item, from its attributes.  Read by its D-Bus
+// path: an item proxy of libsecret would keep the bus connection after its end.
+bool itemNames(SecretService* service, const gchar* path, GCancellable* cancellable,
+               QString* sectionName, QString* keyName, GError** error) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), g_dbus_proxy_get_name(G_DBUS_PROXY(service)), path,
+      "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, error);
+  if (!reply) return false;
+  GVariant* attributes = nullptr;
+  g_variant_get(reply, "(v)", &attributes);
+  const auto text = [attributes](const char* name) {
+    const gchar* value = nullptr;
+    return g_variant_lookup(attributes, name, "&s", &value) ? QString::fromUtf8(value) : QString();
+  };
+  *sectionName = text("section-name");
+  *keyName = text("key-name");
+  g_variant_unref(attributes);
+  g_variant_unref(reply);
+  return true;
 }
 
-class KeyringBackend : public SecretStore::Backend {
+}  // namespace
+
+struct SecretStore::Call {
+  explicit Call(std::function<void(Call&)> run) : work(std::move(run)), cancellable(g_cancellable_new()) {}
+  ~Call() { g_object_unref(cancellable); }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  std::function<void(Call&)> work;   // run on the keyring's thread
+  GCancellable* cancellable;
+  std::atomic<qint64> promptSince{-1};   // when the keyring was asked to unlock (nowMs)
+  // For the waiting thread only: when the call was handed over, and when it was given up
+  // (-1: not).
+  qint64 start = 0;
+  qint64 cancelledAt = -1;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;                 // mutex held
+  QEventLoop* waiter = nullptr;      // mutex held: the window thread's wait for it
+};
+
+// Lives as long as the process: a call that the keyring never ends must not hold the
+// program's exit.
+class SecretStore::Thread {
+ public:
+  Thread() { std::thread([this] { run(); }).detach(); }
+
+  void submit(std::shared_ptr<Call> call) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(call));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  [[noreturn]] void run() {
+    for (;;) {
+      std::shared_ptr<Call> call;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !queue_.empty(); });
+        call = queue_.front();
+        queue_.pop_front();
+      }
+      if (!g_cancellable_is_cancelled(call->cancellable)) call->work(*call);
+      {
+        std::lock_guard lock(call->mutex);
+        call->done = true;
+        if (call->waiter) QMetaObject::invokeMethod(call->waiter, &QEventLoop::quit, Qt::QueuedConnection);
+      }
+      call->ended.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Call>> queue_;
+};
+
+// Its calls run on the keyring's thread and may outlive it (a call given up still ends
+// there): they keep nothing of it.
+class SecretStore::Keyring : public SecretStore::Backend {
  public:
   QString name() const override { return QStringLiteral("keyring"); }
 
-  std::optional<QString> read(const QString& app, const QString& section,
-                              const QString& key) override {
-    GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookupv_sync(schema(), Attributes(app, section, key).table(), nullptr,
-                                     &error);
-    if (!succeeded(error) || !secret) return std::nullopt;
-    const QString value = QString::fromUtf8(secret);
-    secret_password_free(secret);
-    return value;
-  }
-
-  bool write(const QString& app, const QString& section, const QString& key,
-             const QString& value) override {
-    // An existing item keeps its spelling, so that the store replaces it.
-    QString sectionName = section, keyName = key;
-    for (const Found& found : search(Attributes(app, section, key), false)) {
-      sectionName = found.sectionName;
-      keyName = found.keyName;
+  // True when a Secret Service answers on the session bus.  Never starts a keyring
+  // daemon: no bus address means no keyring at once, and the probe asks the bus not to
+  // start the service.
+  bool running() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+      const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+      if (runtime.isEmpty() || !QFileInfo::exists(runtime + QLatin1String("/bus"))) return false;
     }
-    Attributes attributes(app, section, key);
-    attributes.add("section-name", sectionName);
-    attributes.add("key-name", keyName);
-    const QByteArray label =
-        QStringLiteral("Lotwise Basic: %1 / %2 / %3").arg(app, sectionName, keyName).toUtf8();
-    GError* error = nullptr;
-    const gboolean stored = secret_password_storev_sync(
-        schema(), attributes.table(), SECRET_COLLECTION_DEFAULT, label.constData(),
-        value.toUtf8().constData(), nullptr, &error);
-    return succeeded(error) && stored;
+    auto answered = std::make_shared<bool>(false);
+    const auto call = std::make_shared<Call>([answered](Call& call) {
+      // A choice starts from a new connection, to the bus that runs now.
+      secret_service_disconnect();
+      GError* error = nullptr;
+      GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, call.cancellable, &error);
+      if (!bus) return g_clear_error(&error);
+      // The shared connection would otherwise end the program when the bus goes away.
+      g_dbus_connection_set_exit_on_close(bus, FALSE);
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+          "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
+          G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, call.cancellable, &error);
+      g_object_unref(bus);
+      if (!reply) return g_clear_error(&error);
+      g_variant_unref(reply);
+      *answered = withService(call, [](SecretService*) { return SecretStatus::Ok; }) ==
+                  SecretStatus::Ok;
+    });
+    return store().await(call) && *answered;
   }
 
-  bool remove(const QString& app, const QString& section, const QString& key) override {
-    GError* error = nullptr;
-    secret_password_clearv_sync(schema(), Attributes(app, section, key).table(), nullptr,
-                                &error);
-    return succeeded(error);
+  SecretRead read(const QString& app, const QString& section, const QString& key) override {
+    auto result = std::make_shared<SecretRead>();
+    const auto call = std::make_shared<Call>([result, app, section, key](Call& call) {
+      const Attributes attributes(app, section, key);
+      result->status = withService(call, [&](SecretService* service) {
+        result->value.reset();
+        FoundPaths found;
+        GError* error = nullptr;
+        if (!secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(),
+                                                       call.cancellable, &found.unlocked,
+                                                       &found.locked, &error))
+          return failed(call, error);
+        const gchar* path = found.first();
+        if (!path) return SecretStatus::Ok;
+        if (!(found.unlocked && found.unlocked[0])) {
+          const gchar* paths[] = {path, nullptr};
+          if (const SecretStatus status = unlock(call, service, paths); status != SecretStatus::Ok)
+            return status;
+        }
+        SecretValue* secret =
+            secret_service_get_secret_for_dbus_path_sync(service, path, call.cancellable, &error);
+        if (!secret) return failed(call, error);
+        result->value = QString::fromUtf8(secret_value_get_text(secret));
+        secret_value_unref(secret);
+        return SecretStatus::Ok;
+      });
+    });
+    if (!store().await(call)) return {givenUp(*call), std::nullopt};
+    return *result;
+  }
+
+  SecretStatus write(const QString& app, const QString& section, const QString& key,
+                     const QString& value) override {
+    auto result = std::make_shared<SecretStatus>(SecretStatus::Unreachable);
+    const auto call = std::make_shared<Call>([result, app, section, key, value](Call& call) {
+      *result = withService(call, [&](SecretService* service) {
+        GError* error = nullptr;
+        // An existing item keeps its spelling, so that the new one replaces it.
+        QString sectionName = section, keyName = key;
+        FoundPaths found;
+        if (!secret_service_search_for_dbus_paths_sync(service, schema(), Attributes(app, section, key).table(),
+                                                       call.cancellable, &found.unlocked, &found.locked, &error) ||
+            (found.first() &&
+             !itemNames(service, found.first(), call.cancellable, &sectionName, &keyName, &error)))
+          return failed(call, error);
+        Attributes attributes(app, section, key);
+        attributes.add("section-name", sectionName);
+        attributes.add("key-name", keyName);
+        const QByteArray label =
+            QStringLiteral("Lotwise Basic: %1 / %2 / %3").arg(app, sectionName, keyName).toUtf8();
+        const QByteArray text = value.toUtf8();
+
+        gchar* collection = secret_service_read_alias_dbus_path_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                     call.cancellable, &error);
+        if (error) return failed(call, error);
+        if (!collection) {
+          // No keyring yet: making one asks the seller for its password, as an unlock does.
+          if (store().quiet_) return SecretStatus::Locked;
+          call.promptSince = nowMs();
+          if (!secret_password_storev_sync(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
+                                           label.constData(), text.constData(), call.cancellable,
+                                           &error))
+            return failed(call, error);
+          return SecretStatus::Ok;
+        }
+        GHashTable* properties = itemProperties(attributes, label);
+        SecretValue* secret = secret_value_new(text.constData(), -1, "text/plain");
+        SecretStatus status = SecretStatus::Ok;
+        for (bool unlocked = false;;) {
+          gchar* item = secret_service_create_item_dbus_path_sync(
+              service, collection, properties, secret, SECRET_ITEM_CREATE_REPLACE, call.cancellable, &error);
+          if (item) {
+            g_free(item);
+            break;
+          }
+          if (unlocked || !g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
+            status = failed(call, error);
+            break;
+          }
+          g_clear_error(&error);
+          const gchar* paths[] = {collection, nullptr};
+          status = unlock(call, service, paths);
+          if (status != SecretStatus::Ok) break;
+          unlocked = true;
+        }
+        secret_value_unref(secret);
+        g_hash_table_unref(properties);
+        g_free(collection);
+        return status;
+      });
+    });
+    return store().await(call) ? *result : givenUp(*call);
+  }
+
+  SecretStatus remove(const QString& app, const QString& section, const QString& key) override {
+    auto result = std::make_shared<SecretStatus>(SecretStatus::Unreachable);
+    const auto call = std::make_shared<Call>([result, app, section, key](Call& call) {
+      const Attributes attributes(app, section, key);
+      *result = withService(call, [&](SecretService* service) {
+        FoundPaths found;
+        GError* error = nullptr;
+        if (!secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(),
+                                                       call.cancellable, &found.unlocked,
+                                                       &found.locked, &error))
+          return failed(call, error);
+        if (found.anyLocked()) {
+          const SecretStatus status = unlock(call, service, const_cast<const gchar**>(found.locked));
+          if (status != SecretStatus::Ok) return status;
+        }
+        for (const gchar* path : found.all())
+          if (!secret_service_delete_item_dbus_path_sync(service, path, call.cancellable, &error))
+            return failed(call, error);
+        return SecretStatus::Ok;
+      });
+    });
+    return store().await(call) ? *result : givenUp(*call);
   }
 
   QList<QPair<QString, QString>> entries(const QString& app, const QString& section) override {
-    QList<Found> found = search(Attributes(app, section), true);
+    QList<Found> found = search(app, section, true);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
       return fold(a.keyName) < fold(b.keyName);
     });
@@ -196,7 +452,7 @@ class KeyringBackend : public SecretStore::Backend {
   QStringList sections(const QString& app) override {
     QStringList names;
     QSet<QString> seen;
-    for (const Found& f : search(Attributes(app), false)) {
+    for (const Found& f : search(app, QString(), false)) {
       if (!seen.contains(fold(f.sectionName))) {
         seen.insert(fold(f.sectionName));
         names.append(f.sectionName);
@@ -210,70 +466,113 @@ class KeyringBackend : public SecretStore::Backend {
     QString sectionName, keyName, value;
   };
 
-  static QList<Found> search(const Attributes& attributes, bool withSecrets) {
-    const int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                      (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
-    GError* error = nullptr;
-    GList* items = secret_password_searchv_sync(schema(), attributes.table(),
-                                                SecretSearchFlags(flags), nullptr, &error);
-    QList<Found> found;
-    if (!succeeded(error)) return found;
-    for (GList* it = items; it; it = it->next) {
-      auto* item = static_cast<SecretRetrievable*>(it->data);
-      GHashTable* itemAttributes = secret_retrievable_get_attributes(item);
-      Found f{attribute(itemAttributes, "section-name"), attribute(itemAttributes, "key-name"),
-              QString()};
-      g_hash_table_unref(itemAttributes);
-      if (withSecrets) {
-        SecretValue* secret = secret_retrievable_retrieve_secret_sync(item, nullptr, &error);
-        if (!succeeded(error) || !secret) continue;
-        f.value = QString::fromUtf8(secret_value_get_text(secret));
-        secret_value_unref(secret);
+  // The items of a settings name (and section), with their secrets when asked; an item
+  // whose secret cannot be read is left out then.
+  QList<Found> search(const QString& app, const QString& section, bool withSecrets) {
+    auto result = std::make_shared<QList<Found>>();
+    const auto call = std::make_shared<Call>([result, app, section, withSecrets](Call& call) {
+      const Attributes attributes(app, section);
+      withService(call, [&](SecretService* service) {
+        result->clear();
+        FoundPaths found;
+        GError* error = nullptr;
+        if (!secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(), call.cancellable,
+                                                       &found.unlocked, &found.locked, &error))
+          return failed(call, error);
+        if (withSecrets && found.anyLocked()) unlock(call, service, const_cast<const gchar**>(found.locked));
+        for (const gchar* path : found.all()) {
+          Found f;
+          if (!itemNames(service, path, call.cancellable, &f.sectionName, &f.keyName, &error))
+            return failed(call, error);
+          if (withSecrets) {
+            SecretValue* secret = secret_service_get_secret_for_dbus_path_sync(service, path, call.cancellable, &error);
+            if (!secret) {
+              g_clear_error(&error);
+              continue;
+            }
+            f.value = QString::fromUtf8(secret_value_get_text(secret));
+            secret_value_unref(secret);
+          }
+          result->append(f);
+        }
+        return SecretStatus::Ok;
+      });
+    });
+    return store().await(call) ? *result : QList<Found>();
+  }
+
+  static SecretStore& store() { return SecretStore::instance(); }
+
+  // What a call that was given up comes to: a prompt not answered in time leaves the
+  // keyring locked.
+  static SecretStatus givenUp(const Call& call) {
+    if (call.promptSince < 0) return SecretStatus::Unreachable;
+    store().quiet_ = true;
+    return SecretStatus::Locked;
+  }
+
+  // The status of a failed libsecret call; frees the error.
+  static SecretStatus failed(const Call& call, GError* error) {
+    SecretStatus status = SecretStatus::Unreachable;
+    if (!error || g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
+        (call.promptSince >= 0 && g_cancellable_is_cancelled(call.cancellable)))
+      status = SecretStatus::Locked;
+    if (error) g_error_free(error);
+    return status;
+  }
+
+  // Runs op with the Secret Service.  A failure other than a locked keyring drops the
+  // connection (and its session) and tries once more on a new one: the daemon may have
+  // gone away and been started anew.
+  template <class Op>
+  static SecretStatus withService(Call& call, Op op) {
+    for (int attempt = 0;; ++attempt) {
+      GError* error = nullptr;
+      SecretService* service =
+          secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, call.cancellable, &error);
+      SecretStatus status;
+      if (service) {
+        // The service's connection must not end the program when the bus goes away.
+        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), FALSE);
+        status = op(service);
+        g_object_unref(service);
+      } else {
+        status = failed(call, error);
       }
-      found.append(f);
+      if (status != SecretStatus::Unreachable) return status;
+      secret_service_disconnect();
+      if (attempt > 0 || g_cancellable_is_cancelled(call.cancellable)) return status;
     }
-    g_list_free_full(items, g_object_unref);
-    return found;
+  }
+
+  // Asks the keyring to unlock these objects, which shows its prompt, unless a prompt has
+  // just been turned down.  Ok once they are unlocked.
+  static SecretStatus unlock(Call& call, SecretService* service, const gchar** paths) {
+    if (store().quiet_) return SecretStatus::Locked;
+    call.promptSince = nowMs();
+    GError* error = nullptr;
+    gchar** unlocked = nullptr;
+    const gint count =
+        secret_service_unlock_dbus_paths_sync(service, paths, call.cancellable, &unlocked, &error);
+    g_strfreev(unlocked);
+    if (count > 0 && !error) return SecretStatus::Ok;
+    store().quiet_ = true;
+    return failed(call, error);
   }
 };
 
-// True when a Secret Service answers on the session bus.  Bounded in time, and never
-// starts a keyring daemon: no bus address means no keyring at once, and the probe asks
-// the bus not to start the service.
-bool keyringRunning() {
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo::exists(runtime + QLatin1String("/bus"))) return false;
-  }
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!succeeded(error) || !bus) return false;
-  // The shared connection would otherwise end the program when the bus goes away.
-  g_dbus_connection_set_exit_on_close(bus, FALSE);
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Peer",
-      "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &error);
-  g_object_unref(bus);
-  if (!succeeded(error) || !reply) return false;
-  g_variant_unref(reply);
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-  if (!succeeded(error) || !service) return false;
-  // The service keeps a connection of its own, which must not end the program either.
-  g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), FALSE);
-  g_object_unref(service);
-  return true;
-}
+namespace {
 
-std::unique_ptr<SecretStore::Backend> chooseBackend() {
+std::shared_ptr<SecretStore::Backend> chooseBackend() {
   const QString forced = qEnvironmentVariable("LWBASIC_SECRETS");
-  if (forced == QLatin1String("file")) return std::make_unique<FileBackend>();
-  if (forced != QLatin1String("keyring") && !keyringRunning())
-    return std::make_unique<FileBackend>();
-  auto keyring = std::make_unique<KeyringBackend>();
+  if (forced == QLatin1String("file")) return std::make_shared<FileBackend>();
+  auto keyring = std::make_shared<SecretStore::Keyring>();
+  if (forced != QLatin1String("keyring") && !keyring->running())
+    return std::make_shared<FileBackend>();
   if (QFileInfo::exists(SettingsFolder() + QLatin1String("/secrets.conf"))) {
     FileBackend file;
     for (const FileBackend::Item& item : file.all()) {
-      if (keyring->write(item.app, item.section, item.key, item.value))
+      if (keyring->write(item.app, item.section, item.key, item.value) == SecretStatus::Ok)
         file.remove(item.app, item.section, item.key);
     }
   }
@@ -283,54 +582,129 @@ std::unique_ptr<SecretStore::Backend> chooseBackend() {
 }  // namespace
 
 SecretStore& SecretStore::instance() {
-  static SecretStore store;
+  // Never destroyed: the keyring's thread may still be in a call at the program's exit.
+  static SecretStore& store = *new SecretStore;
   return store;
 }
 
 SecretStore::SecretStore() = default;
-SecretStore::~SecretStore() = default;
 
-SecretStore::Backend& SecretStore::backend() {
-  if (!backend_) backend_ = chooseBackend();
-  return *backend_;
+std::shared_ptr<SecretStore::Backend> SecretStore::backend() {
+  {
+    QMutexLocker lock(&mutex_);
+    if (backend_) return backend_;
+  }
+  std::shared_ptr<Backend> chosen = chooseBackend();
+  QMutexLocker lock(&mutex_);
+  if (!backend_) backend_ = std::move(chosen);
+  return backend_;
 }
 
-QString SecretStore::backendName() {
+void SecretStore::watchIdle() {
+  QCoreApplication* app = QCoreApplication::instance();
+  QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
   QMutexLocker lock(&mutex_);
-  return backend().name();
+  if (!dispatcher || dispatcher == idleSource_) return;
+  idleSource_ = dispatcher;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] {
+    if (windowCalls_.empty()) quiet_ = false;
+  });
 }
 
-std::optional<QString> SecretStore::read(const QString& appName, const QString& section,
-                                         const QString& key) {
-  QMutexLocker lock(&mutex_);
-  return backend().read(appName, section, key);
+bool SecretStore::await(const std::shared_ptr<Call>& call) {
+  watchIdle();
+  call->start = nowMs();
+  {
+    QMutexLocker lock(&mutex_);
+    if (!thread_) thread_ = new Thread;
+    thread_->submit(call);
+  }
+  const auto deadline = [this](const Call& c) {
+    if (c.cancelledAt >= 0) return c.cancelledAt + kGraceMs;
+    const qint64 prompt = c.promptSince;
+    return prompt >= 0 ? prompt + promptMs_ : c.start + callMs_;
+  };
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool windowThread = app && QThread::currentThread() == app->thread();
+  // The window thread's windows go on painting, and its timers run; input waits.
+  std::optional<QEventLoop> loop;
+  QTimer limit;
+  if (windowThread) {
+    loop.emplace();
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &*loop, &QEventLoop::quit);
+    std::lock_guard lock(call->mutex);
+    call->waiter = &*loop;
+    windowCalls_.push_back(call.get());
+  }
+  for (;;) {
+    {
+      std::lock_guard lock(call->mutex);
+      if (call->done) break;
+    }
+    const qint64 now = nowMs();
+    if (call->cancelledAt >= 0 && now >= deadline(*call)) break;
+    qint64 next = deadline(*call);
+    for (Call* c : windowThread ? windowCalls_ : std::vector<Call*>{call.get()}) {
+      if (c->cancelledAt < 0 && now >= deadline(*c)) {
+        g_cancellable_cancel(c->cancellable);   // a standing prompt is dismissed
+        c->cancelledAt = now;
+      }
+      next = std::min(next, deadline(*c));
+    }
+    const auto wait = std::chrono::milliseconds(std::clamp<qint64>(next - now, 1, INT_MAX));
+    if (windowThread) {
+      limit.start(wait);
+      loop->exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+      std::unique_lock lock(call->mutex);
+      if (!call->done) call->ended.wait_for(lock, wait);
+    }
+  }
+  std::lock_guard lock(call->mutex);
+  if (windowThread) {
+    call->waiter = nullptr;
+    windowCalls_.erase(std::find(windowCalls_.begin(), windowCalls_.end(), call.get()));
+  }
+  return call->done;
 }
 
-bool SecretStore::write(const QString& appName, const QString& section, const QString& key,
-                        const QString& value) {
-  QMutexLocker lock(&mutex_);
-  return backend().write(appName, section, key, value);
+QString SecretStore::backendName() { return backend()->name(); }
+
+SecretRead SecretStore::read(const QString& appName, const QString& section, const QString& key) {
+  return backend()->read(appName, section, key);
 }
 
-bool SecretStore::remove(const QString& appName, const QString& section, const QString& key) {
-  QMutexLocker lock(&mutex_);
-  return backend().remove(appName, section, key);
+SecretStatus SecretStore::write(const QString& appName, const QString& section, const QString& key,
+                                const QString& value) {
+  return backend()->write(appName, section, key, value);
+}
+
+SecretStatus SecretStore::remove(const QString& appName, const QString& section, const QString& key) {
+  return backend()->remove(appName, section, key);
 }
 
 QList<QPair<QString, QString>> SecretStore::entries(const QString& appName,
                                                     const QString& section) {
-  QMutexLocker lock(&mutex_);
-  return backend().entries(appName, section);
+  return backend()->entries(appName, section);
 }
 
-QStringList SecretStore::sections(const QString& appName) {
-  QMutexLocker lock(&mutex_);
-  return backend().sections(appName);
-}
+QStringList SecretStore::sections(const QString& appName) { return backend()->sections(appName); }
 
 void SecretStore::reset() {
   QMutexLocker lock(&mutex_);
   backend_.reset();
+  quiet_ = false;
+}
+
+void SecretStore::quietUntilIdle() {
+  watchIdle();
+  quiet_ = true;
+}
+
+void SecretStore::setTimeLimits(int callMs, int promptMs) {
+  callMs_ = callMs;
+  promptMs_ = promptMs;
 }
 
 }  // namespace lwb

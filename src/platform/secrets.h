@@ -2,12 +2,33 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lwb {
+
+// What became of a read, write or removal of a secret.
+enum class SecretStatus {
+  Ok,
+  Locked,        // the keyring is locked and was not unlocked (no prompt, or it was dismissed,
+                 // could not be shown or was not answered in time)
+  Unreachable,   // the keyring service did not answer
+  NotWritten,    // the secrets file could not be written
+};
+
+// Why a secret could not be read or stored, as the seller is told it: "the keyring is
+// locked".  Empty for Ok.
+QString SecretStatusText(SecretStatus status);
+
+struct SecretRead {
+  SecretStatus status = SecretStatus::Ok;
+  std::optional<QString> value;   // with Ok: the value, or nothing when none is stored
+};
 
 // Keeps passwords and keys, addressed like settings by settings name, section and key
 // (sections and keys match without regard to case).  The settings store routes every key
@@ -19,8 +40,16 @@ namespace lwb {
 // - "file": ConfigFolder()/secrets.conf, readable and writable by the user only (0600),
 //   otherwise.
 // $LWBASIC_SECRETS = "file" or "keyring" forces one; a forced keyring that cannot be
-// reached makes reads find nothing and writes fail.  When the keyring is in use, secrets
+// reached makes reads and writes fail (Unreachable).  When the keyring is in use, secrets
 // left in secrets.conf from a session without one are moved into it.
+//
+// The keyring is called on a thread of its own, one call after another, and the caller
+// waits a bounded time: the window thread goes on painting meanwhile (input waits until
+// the call ends).  A locked keyring is asked to unlock (the keyring shows its prompt) only
+// when a secret must be read or stored, once at a time; after a prompt that did not
+// unlock it, no other prompt comes until the window thread has gone idle, i.e. until the
+// seller does something new.  A call that fails for another reason drops the connection,
+// so the next call reaches a keyring daemon started anew.
 // Secret values are never logged.
 class SecretStore {
  public:
@@ -29,30 +58,55 @@ class SecretStore {
   // "keyring" or "file".
   QString backendName();
 
-  std::optional<QString> read(const QString& appName, const QString& section,
-                              const QString& key);
-  bool write(const QString& appName, const QString& section, const QString& key,
-             const QString& value);
-  // Removes one key, or every key of the section when key is empty.  True when nothing of
-  // it is left.
-  bool remove(const QString& appName, const QString& section, const QString& key = QString());
-  // The keys (first spelling) and values of a section.
+  SecretRead read(const QString& appName, const QString& section, const QString& key);
+  SecretStatus write(const QString& appName, const QString& section, const QString& key,
+                     const QString& value);
+  // Removes one key, or every key of the section when key is empty.
+  SecretStatus remove(const QString& appName, const QString& section,
+                      const QString& key = QString());
+  // The keys (first spelling) and values of a section; a secret that cannot be read is
+  // left out.
   QList<QPair<QString, QString>> entries(const QString& appName, const QString& section);
   // The sections of a settings name that hold secrets.
   QStringList sections(const QString& appName);
 
-  // Forgets the backend in use; the next call chooses again (ReloadSettings calls it).
+  // Forgets the backend in use (the next call chooses again) and a prompt turned down
+  // (ReloadSettings calls it).
   void reset();
 
+  // No unlock prompt until the window thread next goes idle: the program's start calls it,
+  // so that a locked keyring does not hold the start behind a prompt; what needs a secret
+  // later asks then.
+  void quietUntilIdle();
+
+  // The longest a caller waits on the keyring: for a call, and for a call whose unlock
+  // prompt stands (the tests shorten them).
+  void setTimeLimits(int callMs, int promptMs);
+
   class Backend;   // the keyring or the file; defined with them
+  class Keyring;
+  struct Call;     // one call to the keyring, run on its thread
+  class Thread;    // the keyring's thread
 
  private:
   SecretStore();
-  ~SecretStore();
-  Backend& backend();   // mutex_ held
+  ~SecretStore() = delete;
+  std::shared_ptr<Backend> backend();
+  // Runs the call on the keyring's thread and waits for it; false when it was given up
+  // after the time limit (its cancellation is then under way).  A wait of the window
+  // thread runs its events, and keeps the time limits of the waits it runs inside: a
+  // call that a timer makes meanwhile waits behind the one under way.
+  bool await(const std::shared_ptr<Call>& call);
+  void watchIdle();
 
   QMutex mutex_;
-  std::unique_ptr<Backend> backend_;
+  std::shared_ptr<Backend> backend_;
+  Thread* thread_ = nullptr;   // made at the first call to the keyring, never ended
+  std::atomic<bool> quiet_{false};
+  std::atomic<int> callMs_{5000};
+  std::atomic<int> promptMs_{60000};
+  std::vector<Call*> windowCalls_;   // the calls the window thread waits for, innermost last
+  QPointer<QObject> idleSource_;   // the window thread's event dispatcher, once watched
 };
 
 }  // namespace lwb

@@ -50,7 +50,7 @@ bool validAddress(const QString& appName, const QString& section, const QString&
 // the file.  Returns false when it could not be moved (it then stays where it is).
 bool moveToSecretStore(SettingsFile& file, const QString& appName, const QString& section,
                        const QString& key, const QString& value) {
-  return SecretStore::instance().write(appName, section, key, value) &&
+  return SecretStore::instance().write(appName, section, key, value) == SecretStatus::Ok &&
          file.remove(section, key);
 }
 
@@ -65,7 +65,7 @@ bool wasSecretBefore(const QString& section) {
 std::optional<QString> takeBackFromSecretStore(SettingsFile& file, const QString& appName,
                                                const QString& section, const QString& key) {
   if (!wasSecretBefore(section)) return std::nullopt;
-  const std::optional<QString> kept = SecretStore::instance().read(appName, section, key);
+  const std::optional<QString> kept = SecretStore::instance().read(appName, section, key).value;
   if (kept && file.setValue(section, key, *kept)) SecretStore::instance().remove(appName, section, key);
   return kept;
 }
@@ -151,30 +151,46 @@ bool SettingsBatch::finish() {
   return written_;
 }
 
-QString GetSetting(const QString& appName, const QString& section, const QString& key,
-                   const QString& def) {
-  if (!validAddress(appName, section, key)) return def;
+SettingRead ReadSetting(const QString& appName, const QString& section, const QString& key,
+                        const QString& def) {
+  if (!validAddress(appName, section, key)) return {def};
   const auto file = SettingsFileFor(appName);
   const std::optional<QString> plain = file->value(section, key);
-  if (plain && !IsSecretSetting(section, key)) return *plain;
+  if (plain && !IsSecretSetting(section, key)) return {*plain};
   if (plain) {
     moveToSecretStore(*file, appName, section, key, *plain);
-    return *plain;
+    return {*plain};
   }
-  const std::optional<QString> kept = IsSecretSetting(section, key)
-                                          ? SecretStore::instance().read(appName, section, key)
-                                          : takeBackFromSecretStore(*file, appName, section, key);
-  if (kept) return *kept;
-  return systemValue(appName, section, key).value_or(def);
+  if (IsSecretSetting(section, key)) {
+    const SecretRead kept = SecretStore::instance().read(appName, section, key);
+    // A secret the keyring holds but cannot give is not replaced by the system's value.
+    if (kept.status != SecretStatus::Ok) return {def, kept.status};
+    if (kept.value) return {*kept.value};
+  } else if (const std::optional<QString> kept = takeBackFromSecretStore(*file, appName, section, key)) {
+    return {*kept};
+  }
+  return {systemValue(appName, section, key).value_or(def)};
+}
+
+QString GetSetting(const QString& appName, const QString& section, const QString& key,
+                   const QString& def) {
+  return ReadSetting(appName, section, key, def).value;
+}
+
+SecretStatus WriteSetting(const QString& appName, const QString& section, const QString& key,
+                          const QString& value) {
+  if (!validAddress(appName, section, key)) return SecretStatus::NotWritten;
+  const auto file = SettingsFileFor(appName);
+  if (!IsSecretSetting(section, key))
+    return file->setValue(section, key, value) ? SecretStatus::Ok : SecretStatus::NotWritten;
+  const SecretStatus status = SecretStore::instance().write(appName, section, key, value);
+  if (status != SecretStatus::Ok) return status;
+  return file->remove(section, key) ? SecretStatus::Ok : SecretStatus::NotWritten;
 }
 
 bool SaveSetting(const QString& appName, const QString& section, const QString& key,
                  const QString& value) {
-  if (!validAddress(appName, section, key)) return false;
-  const auto file = SettingsFileFor(appName);
-  if (!IsSecretSetting(section, key)) return file->setValue(section, key, value);
-  return SecretStore::instance().write(appName, section, key, value) &&
-         file->remove(section, key);
+  return WriteSetting(appName, section, key, value) == SecretStatus::Ok;
 }
 
 void DeleteSetting(const QString& appName, const QString& section, const QString& key) {

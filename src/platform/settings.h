@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/secrets.h"
+
 namespace lwb {
 
 // The per-user settings store: values are texts addressed by settings name (one file per
@@ -31,6 +33,20 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 // Returns false when the value could not be stored (the caller may report it).
 bool SaveSetting(const QString& appName, const QString& section, const QString& key,
                  const QString& value);
+
+// GetSetting and SaveSetting with what became of a secret: a password the keyring holds
+// but cannot give reads as def (not as the system's value) with the reason (the keyring
+// is locked), so that it is not taken for an empty one.
+struct SettingRead {
+  QString value;
+  SecretStatus status = SecretStatus::Ok;
+};
+SettingRead ReadSetting(const QString& appName, const QString& section, const QString& key,
+                        const QString& def = QString());
+// NotWritten for a settings file that could not be written.
+SecretStatus WriteSetting(const QString& appName, const QString& section, const QString& key,
+                          const QString& value);
+
 // Deletes one key, or the whole section when key is empty.
 void DeleteSetting(const QString& appName, const QString& section,
                    const QString& key = QString());

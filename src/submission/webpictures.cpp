@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/helpers.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/handoffs.h"
@@ -44,6 +45,7 @@ void ManageWebPictures() {
     MsgBox(LoadResString(1577), vbInformation, QString(), owner);
     return;
   }
+  if (!SharedSecretAtHand(QStringLiteral("FTPPassword"), QStringLiteral("FTP password"), owner)) return;
   const std::pair<const QString*, int> required[] = {{&s.FtpUserId, 314}, {&s.FtpPassword, 315}, {&s.ImageBaseUrl, 1578}};
   for (const auto& [value, text] : required) {
     if (TrimBlanks(*value).isEmpty()) {

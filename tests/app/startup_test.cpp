@@ -32,9 +32,11 @@
 #include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/secrets.h"
 #include "platform/settings.h"
 #include "specifics/frmcategory.h"
 #include "support/fixture.h"
+#include "support/keyring.h"
 
 namespace {
 
@@ -454,6 +456,27 @@ TEST_F(StartupTest, ScreenLowerThan600PixelsEndsTheProgram) {
   EXPECT_FALSE(startEnds());
   EXPECT_TRUE(shown().isEmpty());
   EXPECT_TRUE(goesOn);
+}
+
+// A locked keyring holds no step of the start behind its prompt, which nobody answers here:
+// the start goes on to the main window without asking, and notes the marketplace password
+// it could not copy, to ask for it when it is needed.
+TEST_F(StartupTest, ALockedKeyringHoldsNoStepOfTheStart) {
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+  qunsetenv("LWBASIC_SECRETS");
+  lwb::SecretStore::instance().reset();
+  ASSERT_EQ(lwb::SecretStore::instance().backendName(), "keyring");
+  usedProgramFolder();
+  ASSERT_TRUE(SaveSetting(kBase, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("wait");
+
+  EXPECT_FALSE(startEnds());
+  EXPECT_TRUE(goesOn);
+  EXPECT_EQ(keyring.prompts(), 0);
+  EXPECT_EQ(State().ApiPassword, "");
+  EXPECT_EQ(State().UnreadSecrets.value("KivoPassword"), lwb::SecretStatus::Locked);
 }
 
 TEST_F(StartupTest, CountryCodeGbBecomesUk) {

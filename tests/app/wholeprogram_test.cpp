@@ -76,6 +76,7 @@
 #include "pictures/frmuploadimages.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/secrets.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
 #include "specifics/frmadditionalattributes.h"
@@ -90,6 +91,7 @@
 #include "support/fake_seller.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/keyring.h"
 #include "support/pcx_files.h"
 
 namespace {
@@ -623,9 +625,20 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   expectSystemSettingsUntouched();
 
   // ---- The next day: the checks are due again, and the marketplace has new categories.
-  // The seller has set up the web host for pictures meanwhile.
+  // The seller has set up the web host for pictures meanwhile, and a desktop keyring,
+  // which took the passwords over and which the night's screen lock has locked: the start
+  // asks nothing, the first call of the checks to the marketplace asks once to unlock it,
+  // and the seller does.
   lwbtest::TestFtpServer webHost;
   useWebHost(webHost);
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+  qunsetenv("LWBASIC_SECRETS");
+  lwb::ReloadSettings();
+  ASSERT_EQ(lwb::SecretStore::instance().backendName(), "keyring");
+  EXPECT_EQ(keyring.secret("ftppassword"), webHost.options().password);
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("unlock");
   SaveSetting(kBase, "Options", "ImageLoc", "https://pictures.example/seller/");
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
   setCategoryStamp("2024-06-01 10:00:00");
@@ -637,6 +650,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(shown.filter("Error").isEmpty()) << shown.join('\n').toStdString();
   EXPECT_EQ(checksLines.value(2), "Done getting categories...") << checksLines.join('\n').toStdString();
   EXPECT_GT(market.calls("GetCategories").size(), categoryRequests + 1);
+  EXPECT_EQ(keyring.prompts(), 1);
   EXPECT_EQ(db().scalar("SELECT CategoryDate FROM Sites WHERE SiteID = 0").toString(), "2024-06-01 10:00:00");
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM AttributeTypes").toInt(), 5);
   // The listing is there with its marketplace ID, then its Afterbid listing, and the
@@ -761,6 +775,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUploadImages>());
   EXPECT_EQ(transfer.value(transfer.size() - 1), "Logging off.  Bye!") << transfer.join('\n').toStdString();
   EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
+  // The FTP password, which the start could not read, came from the keyring unlocked since.
+  EXPECT_EQ(keyring.prompts(), 1);
 
   // ---- The theme editor's media upload sends the theme's background picture the same
   // way, in an FTP window it does not wait for.

@@ -261,9 +261,12 @@ TEST_F(MailSendTest, SenderAndReplyAddressFillEachOtherAndBothMissingStopTheSend
 }
 
 TEST_F(MailSendTest, FailuresAreToldAndLeaveTheListingUnstamped) {
-  const QString refusal = QStringLiteral(
-      "SMTP Protocol Error.  Server's reply is: #. Please make sure the Reply to address is valid for the server you are "
-      "emailing through.\n");
+  // The server's reply stands in the text where its "#" is.
+  const auto refusal = [](const QString& reply) {
+    return QStringLiteral("SMTP Protocol Error.  Server's reply is: %1. Please make sure the Reply to address is valid "
+                          "for the server you are emailing through.")
+        .arg(reply);
+  };
   struct Case {
     const char* name;
     std::function<int()> server;   // starts the peer; its port
@@ -288,9 +291,9 @@ TEST_F(MailSendTest, FailuresAreToldAndLeaveTheListingUnstamped) {
       {"connection refused", [] { return freePort(); }, kBuyer,
        connectionFailed(QStringLiteral("Connection refused.  Check to make sure you have the correct mail port specified."))},
       {"550 on RCPT", smtpServer({.refuse = {{kBuyer, QStringLiteral("550 5.1.1 No such user here")}}}), kBuyer,
-       connectionFailed(refusal + QStringLiteral("550 5.1.1 No such user here"))},
+       connectionFailed(refusal(QStringLiteral("550 5.1.1 No such user here")))},
       {"501 on RCPT", smtpServer({.refuse = {{kBuyer, QStringLiteral("501 5.1.3 Bad recipient syntax")}}}), kBuyer,
-       connectionFailed(refusal + QStringLiteral("501 5.1.3 Bad recipient syntax"))},
+       connectionFailed(refusal(QStringLiteral("501 5.1.3 Bad recipient syntax")))},
       {"a server that never answers", rawServer(RawTcpServer::Behaviour::NeverAnswer), kBuyer,
        connectionFailed(QStringLiteral("Connection timed out."))},
       {"a server that hangs up after its greeting",

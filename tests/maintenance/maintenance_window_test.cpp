@@ -263,6 +263,20 @@ TEST_F(MaintWindowTest, CategoryButtonsAndThePartsFinderData) {
   }
 }
 
+// A backup named without an extension gets the one the dialog offers, so that the
+// restore's "(*.reg)" finds it; a name with an extension keeps it.
+TEST_F(MaintWindowTest, ASettingsBackupNamedWithoutItsExtensionGetsIt) {
+  const QString folder = homePath() + "/backups";
+  QDir().mkpath(folder);
+  for (const char* name : {"regbackup", "named.reg", "settings.txt"}) {
+    lwb::DialogService::instance().queueFileName(folder + '/' + name);
+    window().cmdRegBack->click();
+  }
+  EXPECT_EQ(QDir(folder).entryList({"*.reg"}, QDir::Files, QDir::Name), (QStringList{"named.reg", "regbackup.reg"}));
+  EXPECT_FALSE(QFile::exists(folder + "/regbackup"));
+  EXPECT_TRUE(QFile::exists(folder + "/settings.txt"));
+}
+
 // The settings backup holds both trees without any secret; a restore brings the values
 // back, merged into what is there.  A damaged file is refused whole.
 TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {

@@ -7,13 +7,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
 #include "marketplace/marketplace_fixture.h"
 #include "platform/http.h"
+#include "platform/secrets.h"
 #include "platform/settings.h"
+#include "support/keyring.h"
 #include "support/raw_tls_server.h"
 #include "support/test_server.h"
 
@@ -569,3 +572,56 @@ TEST_F(CallApiTest, ProgressDotsWhileACallWaits) {
 }
 
 }  // namespace
+
+// The seller's password that a locked keyring kept from the start is asked for when a token
+// needs it, once per need; while the keyring stays locked it is not sent blank.
+TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenNeedsIt) {
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+  qunsetenv("LWBASIC_SECRETS");
+  lwb::SecretStore& store = lwb::SecretStore::instance();
+  store.setTimeLimits(3000, 1500);
+  store.reset();
+  ASSERT_EQ(store.backendName(), QStringLiteral("keyring"));
+  market->acceptOnlyAccount(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
+  market->answerFile("GetItem", QStringLiteral("marketplace/getitem-auction.xml"));
+  ASSERT_TRUE(lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("KivoPassword"),
+                               QString::fromLatin1(kPassword)));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+
+  // The start copies the account while the keyring is locked.
+  store.quietUntilIdle();
+  lwb::SharedState& s = State();
+  s.ApiUserId = s.SellerUserId = QString::fromLatin1(kUser);
+  s.ApiPassword = lwb::CopySharedSecret(QStringLiteral("KivoPassword"));
+  EXPECT_EQ(s.ApiPassword, QString());
+  EXPECT_EQ(keyring.prompts(), 0);
+  const auto request = [&s] {
+    ApiRequest r(ApiRequest::Layout::LinePerItem);
+    r.addCData(QStringLiteral("RequestUserId"), s.ApiUserId)
+        .addCData(QStringLiteral("RequestPassword"), s.ApiPassword)
+        .add(QStringLiteral("DetailLevel"), QStringLiteral("0"))
+        .add(QStringLiteral("SiteId"), QStringLiteral("0"))
+        .add(QStringLiteral("Verb"), QStringLiteral("GetItem"));
+    return r;
+  };
+
+  keyring.answerPrompts(QStringLiteral("dismiss"));
+  lwbtest::GoIdle();
+  Result r = call(request());
+  EXPECT_FALSE(r.document);
+  EXPECT_EQ(r.summary, QStringLiteral("The Kivo password could not be read: the keyring is locked."));
+  EXPECT_TRUE(market->calls("GetToken").empty());
+  EXPECT_EQ(keyring.prompts(), 1);
+
+  keyring.answerPrompts(QStringLiteral("unlock"));
+  lwbtest::GoIdle();
+  r = call(request());
+  EXPECT_TRUE(r.document);
+  const auto tokens = market->calls("GetToken");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestPassword")), QString::fromLatin1(kPassword));
+  EXPECT_EQ(keyring.prompts(), 2);
+  EXPECT_EQ(s.ApiPassword, QString::fromLatin1(kPassword));
+  store.setTimeLimits(5000, 60000);
+}

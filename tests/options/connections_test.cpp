@@ -134,9 +134,12 @@ TEST_F(ConnectionsTest, MailTestFailuresAreReportedAndNoCredentialsLeaveWithoutT
     QString message;   // the message after "...with the following message:" and two line breaks
     QStringList verbsAfterGreeting;
   };
-  const QString refusedText = QStringLiteral(
-      "SMTP Protocol Error.  Server's reply is: #. Please make sure the Reply to address is valid for the server you "
-      "are emailing through.\n");
+  // The server's reply stands in the text where its "#" is.
+  const auto refused = [](const QString& reply) {
+    return QStringLiteral("SMTP Protocol Error.  Server's reply is: %1. Please make sure the Reply to address is valid "
+                          "for the server you are emailing through.")
+        .arg(reply);
+  };
   const Case cases[] = {
       {"a certificate that does not verify",
        {.tls = ServerTls::Untrusted, .auth = {"LOGIN"}},
@@ -152,7 +155,7 @@ TEST_F(ConnectionsTest, MailTestFailuresAreReportedAndNoCredentialsLeaveWithoutT
       {"a refused recipient",
        {.refuse = {{kRecipient, QStringLiteral("550 5.1.1 No such user here")}}},
        false,
-       refusedText + QStringLiteral("550 5.1.1 No such user here"),
+       refused(QStringLiteral("550 5.1.1 No such user here")),
        {"EHLO", "MAIL", "RCPT", "QUIT"}},
   };
   for (const Case& c : cases) {
@@ -167,6 +170,15 @@ TEST_F(ConnectionsTest, MailTestFailuresAreReportedAndNoCredentialsLeaveWithoutT
     EXPECT_TRUE(server.logins().isEmpty());
     unload();
   }
+}
+
+// A refused login: the server's own reply (aiosmtpd's words) stands where the text has its "#".
+TEST_F(ConnectionsTest, TheServersRefusalStandsInTheText) {
+  TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}, .password = QStringLiteral("another pass")});
+  mailDialog(server.port(), true).cmdTestMail_Click();
+  EXPECT_EQ(boxes(), QStringList{connectionFailed(QStringLiteral(
+                         "SMTP Protocol Error.  Server's reply is: 535 5.7.8 Authentication credentials invalid. Please "
+                         "make sure the Reply to address is valid for the server you are emailing through."))});
 }
 
 TEST_F(ConnectionsTest, MailTestJudgesRepliesByTheirCode) {
@@ -190,7 +202,7 @@ TEST_F(ConnectionsTest, MailTestJudgesRepliesByTheirCode) {
     EXPECT_EQ(commands.mid(rcpt + 1), (QStringList{QString::fromLatin1(greeting), "RSET", "QUIT"}));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].startsWith(connectionFailed(QStringLiteral("SMTP Protocol Error."))));
-    EXPECT_TRUE(boxes()[0].endsWith(QStringLiteral("501 5.1.3 Bad recipient syntax")));
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Server's reply is: 501 5.1.3 Bad recipient syntax. ")));
     unload();
   }
 }

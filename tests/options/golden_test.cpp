@@ -61,7 +61,7 @@ class GoldenTest : public lwbtest::OptionsTest {
     const QString plain = plainSettingsFiles();
     for (const StoreRow& row : rows) {
       if (!row.secret) continue;
-      EXPECT_EQ(lwb::SecretStore::instance().read(row.tree, row.section, row.key), std::optional<QString>(row.after))
+      EXPECT_EQ(lwb::SecretStore::instance().read(row.tree, row.section, row.key).value, std::optional<QString>(row.after))
           << row.key.toStdString();
       EXPECT_FALSE(plain.contains(row.key, Qt::CaseInsensitive)) << row.key.toStdString();
       if (!row.after.isEmpty()) {

@@ -6,12 +6,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 
 #include <sys/stat.h>
 
+#include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
+#include "support/keyring.h"
 
 namespace {
 
@@ -19,6 +23,7 @@ using lwb::GetAllSettings;
 using lwb::GetSetting;
 using lwb::SaveSetting;
 using lwb::SecretStore;
+using lwbtest::SessionBus;
 using lwbtest::fileBytes;
 
 const QString kApp = QStringLiteral("Lotwise Basic");
@@ -57,6 +62,34 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   EXPECT_TRUE(fileBytes(secretsFile()).contains("s3cret-pw2"));
 }
 
+// The settings folder, which holds the secrets file, is its owner's only when the program
+// makes it; one that is there keeps the mode it has.
+TEST_F(SecretsTest, TheSettingsFolderTheProgramMakesIsItsOwnersOnly) {
+  const struct {
+    const char* name;
+    const char* folder;
+    int before;   // the mode of a folder already there, 0 for none
+    int after;
+  } cases[] = {
+      {"made, with its parent", "/made/lotwise-basic", 0, 0700},
+      {"already there", "/there/lotwise-basic", 0755, 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = configPath() + QString::fromLatin1(c.folder);
+    if (c.before) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.before)), 0);
+    }
+    qputenv("LWBASIC_CONFIG", folder.toLocal8Bit());
+    lwb::ReloadSettings();
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "s3cret-pw"));
+    EXPECT_EQ(lwb::ConfigFolder(), folder);
+    EXPECT_EQ(mode(folder), c.after);
+    EXPECT_EQ(mode(folder + "/secrets.conf"), 0600);
+  }
+}
+
 TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
   QFile file(settingsFile());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -80,7 +113,7 @@ TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
 // IDs that are not secret stay; one that an earlier version put in the store comes back.
 TEST_F(SecretsTest, OnlyTheSecretDeveloperKeysOfTheUsersFileMoveToTheStore) {
   const QString machine = lwb::MachineSettingsName();
-  ASSERT_TRUE(SecretStore::instance().write(machine, "DeveloperKeys", "TestDeveloperId", "test-dev"));
+  ASSERT_EQ(SecretStore::instance().write(machine, "DeveloperKeys", "TestDeveloperId", "test-dev"), lwb::SecretStatus::Ok);
   QFile file(configPath() + "/machine.ini");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("[DeveloperKeys]\nProductionDeveloperId=prod-dev\nProductionApplicationId=prod-app\n"
@@ -125,28 +158,6 @@ TEST_F(SecretsTest, SectionsWithSecretsCopyAndDeleteAsAWhole) {
   EXPECT_TRUE(fileBytes(secretsFile()).contains("pw2"));
 }
 
-// A private session bus for the test: the keyring choice must not wait on it.
-class SessionBus {
- public:
-  bool start() {
-    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty()) return false;
-    process_.start(daemon, {"--session", "--nofork", "--print-address=1"});
-    if (!process_.waitForReadyRead(10000)) return false;
-    address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
-    return !address_.isEmpty();
-  }
-  ~SessionBus() {
-    process_.kill();
-    process_.waitForFinished();
-  }
-
- private:
-  QProcess process_;
-  QString address_;
-};
-
 TEST_F(SecretsTest, WithoutARunningKeyringTheFileIsChosenAtOnce) {
   qunsetenv("LWBASIC_SECRETS");
   QTemporaryDir runtime;
@@ -164,27 +175,37 @@ TEST_F(SecretsTest, WithoutARunningKeyringTheFileIsChosenAtOnce) {
   EXPECT_LT(timer.elapsed(), 5000);
 }
 
-// The desktop keyring, end to end, when a Secret Service daemon is installed.
-TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
-  const QString keyringDaemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
-  if (keyringDaemon.isEmpty()) GTEST_SKIP() << "no gnome-keyring-daemon";
-  // Secrets written while no keyring ran.
-  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "from-file"));
-  ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));
+// The desktop keyring daemon on a bus of the test's own, its keyring unlocked at the start.
+class DesktopKeyring {
+ public:
+  // False when it could not be started.
+  bool start() {
+    const QString daemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
+    if (daemon.isEmpty() || !home_.isValid()) return false;
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home_.path().toUtf8());
+    if (!bus_.start()) return false;
+    process_.start(daemon, {"--foreground", "--unlock", "--components=secrets"});
+    if (!process_.waitForStarted()) return false;
+    process_.write("test-keyring-password\n");
+    process_.waitForBytesWritten();
+    process_.closeWriteChannel();
+    return true;
+  }
+  ~DesktopKeyring() {
+    process_.kill();
+    process_.waitForFinished();
+  }
 
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-  qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-  SessionBus bus;
-  ASSERT_TRUE(bus.start());
-  QProcess keyring;
-  keyring.start(keyringDaemon, {"--foreground", "--unlock", "--components=secrets"});
-  ASSERT_TRUE(keyring.waitForStarted());
-  keyring.write("test-keyring-password\n");
-  keyring.waitForBytesWritten();
-  keyring.closeWriteChannel();
+ private:
+  QTemporaryDir home_;
+  SessionBus bus_;
+  QProcess process_;
+};
 
+// The store's choice once the keyring daemon has claimed its bus name.
+QString keyringChosen() {
   qunsetenv("LWBASIC_SECRETS");
   QElapsedTimer timer;
   timer.start();
@@ -192,10 +213,21 @@ TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
   while (true) {   // the daemon needs a moment to claim its bus name
     SecretStore::instance().reset();
     backend = SecretStore::instance().backendName();
-    if (backend == "keyring" || timer.elapsed() > 10000) break;
+    if (backend == "keyring" || timer.elapsed() > 10000) return backend;
     QThread::msleep(50);
   }
-  ASSERT_EQ(backend, "keyring");
+}
+
+// The desktop keyring, end to end, when a Secret Service daemon is installed.
+TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
+  if (QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty()) GTEST_SKIP() << "no gnome-keyring-daemon";
+  // Secrets written while no keyring ran.
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "from-file"));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));
+
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.start());
+  ASSERT_EQ(keyringChosen(), "keyring");
 
   EXPECT_FALSE(fileBytes(secretsFile()).contains("from-file"));   // moved into the keyring
   EXPECT_EQ(GetSetting(kApp, "options", "KIVOPASSWORD"), "from-file");
@@ -209,9 +241,117 @@ TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
   lwb::DeleteSetting(kApp, "Options");
   EXPECT_TRUE(GetAllSettings(kApp, "Options").isEmpty());
   EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass", "gone"), "gone");
+}
 
-  keyring.kill();
-  keyring.waitForFinished();
+// The desktop keyring daemon locked, where its unlock prompt cannot be shown (no display):
+// a stored password reads as locked, not as missing, and a new one is refused as locked.
+TEST_F(SecretsTest, ALockedDesktopKeyringSaysSo) {
+  if (QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty()) GTEST_SKIP() << "no gnome-keyring-daemon";
+  qunsetenv("DISPLAY");
+  qunsetenv("WAYLAND_DISPLAY");
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.start());
+  ASSERT_EQ(keyringChosen(), "keyring");
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+
+  SecretStore::instance().setTimeLimits(5000, 5000);
+  const lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", "KivoPassword");
+  EXPECT_EQ(read.status, lwb::SecretStatus::Locked);
+  EXPECT_EQ(read.value, "");
+  EXPECT_EQ(lwb::WriteSetting(kApp, "Options", "KivoPassword", "new-pw"), lwb::SecretStatus::Locked);
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "SubscribedPassword", "none").value, "none");   // none stored
+  SecretStore::instance().setTimeLimits(5000, 60000);
+}
+
+// The store on a stand-in keyring whose locks and prompts the test sets: a call is given up
+// after 3 s, a standing prompt after 1.5 s.
+class KeyringTest : public SecretsTest {
+ protected:
+  void SetUp() override {
+    SecretsTest::SetUp();
+    ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+    qunsetenv("LWBASIC_SECRETS");
+    SecretStore::instance().setTimeLimits(3000, 1500);
+    SecretStore::instance().reset();
+    ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
+  }
+  void TearDown() override {
+    SecretStore::instance().setTimeLimits(5000, 60000);
+    SecretsTest::TearDown();
+  }
+  lwbtest::StandInKeyring keyring;
+};
+
+// Counts the paintings of a window.
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// An unlock prompt that nobody answers: the window thread goes on painting and running its
+// timers, gives up after the limit (dismissing the prompt), and a second need within the
+// same action, even one a timer has while the prompt stands, asks no more.  Once the
+// window thread has been idle, the next need asks again.
+TEST_F(KeyringTest, AStandingPromptNeitherHoldsTheWindowThreadNorComesTwice) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw"));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("wait");
+
+  PaintCounter window;
+  window.resize(200, 100);
+  window.show();
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    window.update();
+  });
+  ticker.start(50);
+  std::optional<lwb::SettingRead> duringPrompt;
+  QTimer::singleShot(200, [&] { duringPrompt = lwb::ReadSetting(kApp, "Options", "FTPPassword"); });
+  QElapsedTimer clock;
+  clock.start();
+  const lwb::SettingRead first = lwb::ReadSetting(kApp, "Options", "KivoPassword", "none");
+  const qint64 elapsed = clock.elapsed();
+  ticker.stop();
+
+  EXPECT_EQ(first.status, lwb::SecretStatus::Locked);
+  EXPECT_EQ(first.value, "none");
+  EXPECT_GE(elapsed, 1400);
+  EXPECT_LT(elapsed, 6000);
+  EXPECT_GT(ticks, 10);
+  EXPECT_GT(window.paints, 5);
+  ASSERT_TRUE(duringPrompt);
+  EXPECT_EQ(duringPrompt->status, lwb::SecretStatus::Locked);
+  EXPECT_TRUE(keyring.events().contains("Dismiss"));
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").status, lwb::SecretStatus::Locked);
+  EXPECT_EQ(keyring.prompts(), 1);
+
+  keyring.answerPrompts("unlock");
+  lwbtest::GoIdle();
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-pw");
+  EXPECT_EQ(GetSetting(kApp, "Options", "KivoPassword"), "kivo-pw");
+  EXPECT_EQ(keyring.prompts(), 2);
+}
+
+// The keyring daemon goes away and the bus starts it anew, locked: the next read makes a new
+// connection (the old session is gone with the daemon) and asks once to unlock.
+TEST_F(KeyringTest, ADaemonStartedAnewIsAskedAgain) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw"));
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-pw");
+  keyring.stop();
+  keyring.answerPrompts("unlock");
+
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-pw");
+  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_FALSE(keyring.locked());
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw2"));
+  EXPECT_EQ(keyring.secret("ftppassword"), "ftp-pw2");
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "support/keyring.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+
+#include "support/fixture.h"
+
+namespace lwbtest {
+
+namespace {
+
+// Debian's interpreter, which has the D-Bus bindings.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+constexpr int kStartLimitMs = 30000;
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+SessionBus::SessionBus(const QString& servicesFolder) : servicesFolder_(servicesFolder) {}
+
+bool SessionBus::start() {
+  const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+  if (daemon.isEmpty() || !dir_.isValid()) return false;
+  QStringList arguments{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+  if (servicesFolder_.isEmpty()) {
+    arguments.prepend(QStringLiteral("--session"));
+  } else {
+    const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+    const QByteArray text =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:tmpdir=/tmp</listen>\n"
+        "  <auth>EXTERNAL</auth>\n"
+        "  <servicedir>" + servicesFolder_.toUtf8() + "</servicedir>\n"
+        "  <policy context=\"default\">\n"
+        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "    <allow eavesdrop=\"true\"/>\n"
+        "    <allow own=\"*\"/>\n"
+        "  </policy>\n"
+        "</busconfig>\n";
+    if (!writeFile(config, text)) return false;
+    arguments.prepend(QStringLiteral("--config-file=") + config);
+  }
+  process_.start(daemon, arguments);
+  if (!process_.waitForReadyRead(10000)) return false;
+  const QByteArray address = process_.readLine().trimmed();
+  if (address.isEmpty()) return false;
+  previousAddress_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  return true;
+}
+
+SessionBus::~SessionBus() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished();
+  if (previousAddress_.isEmpty()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else qputenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_);
+}
+
+StandInKeyring::StandInKeyring() : bus_(dir_.path()) {
+  const QString service = QStringLiteral("[D-BUS Service]\nName=org.freedesktop.secrets\nExec=%1 %2 %3\n")
+                              .arg(kPython, sourceTreePath(QStringLiteral("tests/support/secret_service.py")), folder());
+  writeFile(dir_.filePath(QStringLiteral("org.freedesktop.secrets.service")), service.toUtf8());
+}
+
+StandInKeyring::~StandInKeyring() { stop(); }
+
+void StandInKeyring::writeState(bool locked) {
+  const QString path = dir_.filePath(QStringLiteral("state.json"));
+  QJsonObject state = QJsonDocument::fromJson(fileBytes(path)).object();
+  state[QStringLiteral("locked")] = locked;
+  if (!state.contains(QStringLiteral("items"))) state[QStringLiteral("items")] = QJsonArray();
+  writeFile(path, QJsonDocument(state).toJson());
+}
+
+bool StandInKeyring::start(bool locked) {
+  if (!dir_.isValid() || !bus_.start()) return false;
+  writeState(locked);
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start(kPython, {sourceTreePath(QStringLiteral("tests/support/secret_service.py")), folder()});
+  QElapsedTimer timer;
+  timer.start();
+  QByteArray output;
+  while (!output.contains("ready\n")) {
+    if (process_.state() == QProcess::NotRunning || timer.elapsed() > kStartLimitMs) return false;
+    process_.waitForReadyRead(100);
+    output += process_.readAllStandardOutput();
+  }
+  return true;
+}
+
+void StandInKeyring::answerPrompts(const QString& answer) {
+  writeFile(dir_.filePath(QStringLiteral("answer")), answer.toUtf8());
+}
+
+namespace {
+
+// A call on the session bus through dbus-send; its printed reply.
+QByteArray busCall(const QStringList& arguments) {
+  QProcess send;
+  send.start(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply")} + arguments);
+  send.waitForFinished();
+  return send.exitCode() == 0 ? send.readAllStandardOutput() : QByteArray();
+}
+
+}  // namespace
+
+bool LockKeyring() {
+  return !busCall({QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                   QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                   QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")})
+              .isEmpty();
+}
+
+void GoIdle() {
+  QEventLoop loop;
+  QTimer::singleShot(20, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void StandInKeyring::stop() {
+  // The stand-in that runs now, by the number it wrote, and only while that process is
+  // still the stand-in of this folder.
+  const qint64 pid = fileBytes(dir_.filePath(QStringLiteral("pid"))).trimmed().toLongLong();
+  if (pid <= 0 || !fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(folder().toUtf8())) return;
+  ::kill(pid_t(pid), SIGKILL);
+  if (pid == process_.processId()) process_.waitForFinished();
+  QElapsedTimer timer;
+  timer.start();
+  // The bus starts it anew once its name is free; a process the bus started is reaped by it.
+  while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) && timer.elapsed() < kStartLimitMs)
+    QThread::msleep(10);
+  while (busCall({QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                  QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.freedesktop.secrets")})
+             .contains("true") &&
+         timer.elapsed() < kStartLimitMs)
+    QThread::msleep(10);
+  writeState(true);
+}
+
+void StandInKeyring::vanish() {
+  QFile::remove(dir_.filePath(QStringLiteral("org.freedesktop.secrets.service")));
+  stop();
+}
+
+bool StandInKeyring::locked() const {
+  return QJsonDocument::fromJson(fileBytes(dir_.filePath(QStringLiteral("state.json"))))
+      .object()[QStringLiteral("locked")]
+      .toBool();
+}
+
+QStringList StandInKeyring::events() const {
+  return QString::fromUtf8(fileBytes(dir_.filePath(QStringLiteral("events")))).split(u'\n', Qt::SkipEmptyParts);
+}
+
+int StandInKeyring::prompts() const {
+  const QStringList all = events();
+  return int(std::count_if(all.begin(), all.end(), [](const QString& e) { return e.startsWith(QLatin1String("Prompt ")); }));
+}
+
+QString StandInKeyring::secret(const QString& key) const {
+  const QJsonObject state = QJsonDocument::fromJson(fileBytes(dir_.filePath(QStringLiteral("state.json")))).object();
+  for (const QJsonValue& item : state[QStringLiteral("items")].toArray())
+    if (item[QStringLiteral("attributes")][QStringLiteral("key")].toString() == key)
+      return item[QStringLiteral("secret")].toString();
+  return {};
+}
+
+}  // namespace lwbtest
