@@ -160,18 +160,25 @@ void frmItems::ShowView(int view) {
   // What the seller typed is saved before the view changes (not while the window loads,
   // when nothing was typed yet).  A listing that cannot be saved keeps the view as it is,
   // with the typed values still in the editor.
-  if (!mblnLoading && !SaveBeforeLeaving()) return;
+  auto tick = [this](int shown) {
+    mnuOpen->setChecked(shown == OpenView);
+    mnuClosed->setChecked(shown == ClosedView);
+    mnuAll->setChecked(shown == AllView);
+  };
+  if (!mblnLoading && !SaveBeforeLeaving()) {
+    // The menu's tick goes back to the view still shown.
+    const QString shown = setting("States", "ItemsViewed", QStringLiteral("All"));
+    for (const int each : {OpenView, ClosedView, AllView})
+      if (shown == QLatin1String(kViews[each].setting)) tick(each);
+    return;
+  }
   // The all-listings view passes over failing steps; the other two stop at the first.
   auto run = [all](auto&& f) {
     if (all) step(f);
     else f();
   };
   try {
-    run([&] {
-      mnuOpen->setChecked(view == OpenView);
-      mnuClosed->setChecked(view == ClosedView);
-      mnuAll->setChecked(all);
-    });
+    run([&] { tick(view); });
     run([&] { setWindowTitle(LoadResString(1) + QStringLiteral(" - ") + LoadResString(v.caption)); });
     s.ViewSql = QString::fromLatin1(v.sql);
     run([&] { ReopenListings(); });

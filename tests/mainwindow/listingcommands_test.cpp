@@ -99,6 +99,10 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
       {"Batchwell import", [&] { w.mnuFileBWImport->trigger(); }},
       {"close", [&] { w.close(); }},
   };
+  auto viewTicks = [&w] {
+    return QList<bool>{w.mnuOpen->isChecked(), w.mnuClosed->isChecked(), w.mnuAll->isChecked()};
+  };
+  const QList<bool> ticksBefore = viewTicks();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     lwb::DialogService::instance().clear();
@@ -120,6 +124,8 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
     EXPECT_EQ(listingCount(), 3);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(lwb::State().AppDatabase);
+    // The view menu's ticks stay on the view shown.
+    EXPECT_EQ(viewTicks(), ticksBefore);
   }
 }
 
