@@ -12,7 +12,6 @@
 // finds it all.  Whoever builds a window listed in kNotBuiltYet below deletes its line
 // there and adds its steps to the walk.
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -35,7 +34,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QtEndian>
 #include <functional>
 #include <map>
 
@@ -55,7 +53,6 @@
 #include "followup/frmcleanup.h"
 #include "followup/frmendingauction.h"
 #include "followup/frmnote.h"
-#include "imports/cauction.h"
 #include "imports/categorynames.h"
 #include "imports/frmbwimport.h"
 #include "imports/frmfirstrunimport.h"
@@ -85,6 +82,7 @@
 #include "specifics/frmcategory.h"
 #include "submission/frmpreview.h"
 #include "submission/submissionhost.h"
+#include "support/collection_file.h"
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
 #include "support/fake_products.h"
@@ -117,26 +115,6 @@ QStringList notBuiltYet() {
 
 // A recorded request by its name: the part before the bracket of its arguments.
 QString requestName(const QString& request) { return request.section(u'(', 0, 0); }
-
-// A Batchwell collection file (version 4) of one record.
-QByteArray batchwellCollection(const QString& title) {
-  QByteArray bytes(16, '\0');   // four empty header texts
-  char number[8];
-  for (double date : {38000.0, 38000.0}) {
-    qToLittleEndian<double>(date, number);
-    bytes.append(number, 8);
-  }
-  qToLittleEndian<qint32>(1, number);
-  bytes.append(number, 4);
-  qToLittleEndian<qint16>(4, number);
-  bytes.append(number, 2);
-  lwb::CAuction record;
-  record.strOneLineDesc(title);
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::Append);
-  record.FileWrite(buffer);
-  return bytes;
-}
 
 const QString kBase = QStringLiteral("Lotwise Basic");
 const QString kSeller = QStringLiteral("seller@example.com");
@@ -867,7 +845,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   {
     QFile file(collection);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(batchwellCollection("Tin wind-up robot"));
+    file.write(lwbtest::OneRecordCollection("Tin wind-up robot"));
   }
   QTimer::singleShot(0, [&collection] {
     lwb::frmBWImport& import = lwb::Form<lwb::frmBWImport>();

@@ -1,49 +1,27 @@
 // The import windows over the loaded main window: the grid reloads, the listings are
 // re-sorted, the Fleetlot flag is kept.
-#include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 #include <functional>
 
 #include "core/forms.h"
 #include "core/state.h"
-#include "imports/cauction.h"
 #include "imports/frmbwimport.h"
 #include "imports/frmimportql.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/listingsgrid.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "support/collection_file.h"
 
 namespace lwbtest {
 namespace {
 
 class ImportWindowsTest : public MainWindowTest {};
-
-// A version-4 collection file of one record.
-QByteArray oneRecordCollection(const QString& title) {
-  QByteArray bytes(16, '\0');   // four empty header texts
-  char number[8];
-  for (double date : {38000.0, 38000.0}) {
-    qToLittleEndian<double>(date, number);
-    bytes.append(number, 8);
-  }
-  qToLittleEndian<qint32>(1, number);
-  bytes.append(number, 4);
-  qToLittleEndian<qint16>(4, number);
-  bytes.append(number, 2);
-  lwb::CAuction record;
-  record.strOneLineDesc(title);
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::Append);
-  EXPECT_TRUE(record.FileWrite(buffer));
-  return bytes;
-}
 
 TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsListing) {
   const QList<qint64> ids = addListings(2);
@@ -52,7 +30,7 @@ TEST_F(ImportWindowsTest, ABatchwellImportShowsTheNewListingsAndKeepsTheEditorsL
   const QString path = homePath() + QStringLiteral("/one.bwl");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(oneRecordCollection(QStringLiteral("Imported")));
+  file.write(OneRecordCollection(QStringLiteral("Imported")));
   file.close();
 
   QPointer<lwb::frmBWImport> import(&lwb::Form<lwb::frmBWImport>());
@@ -73,7 +51,7 @@ TEST_F(ImportWindowsTest, TheCounterFollowsTheGridAfterEachImport) {
   const QString collection = homePath() + QStringLiteral("/one.bwl");
   QFile file(collection);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(oneRecordCollection(QStringLiteral("Imported")));
+  file.write(OneRecordCollection(QStringLiteral("Imported")));
   file.close();
   const struct {
     const char* kind;
