@@ -12,6 +12,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
 #include "imports/importhost.h"
@@ -38,6 +39,8 @@ const char* const kLabels[] = {
     "Kivo Userid:",
     "Kivo Password:",
 };
+
+const QString kPasswordKey = QStringLiteral("KivoPassword");
 
 QString optionsSetting(const QString& key, const QString& def = QString()) {
   return GetSetting(State().SettingsAppName, QStringLiteral("Options"), key, def);
@@ -110,9 +113,11 @@ frmImportKivo::frmImportKivo(QWidget* parent)
   Form_Load();
 }
 
+// The password the start could not copy from the keyring shows why its box is empty.
 void frmImportKivo::Form_Load() {
-  txtUserid->setText(State().SellerUserId);
-  txtPassword->setText(State().SellerPassword);
+  const SharedState& s = State();
+  txtUserid->setText(s.SellerUserId);
+  secrets_.fill(txtPassword, {s.SellerPassword, s.UnreadSecrets.value(kPasswordKey, SecretStatus::Ok)});
 }
 
 bool frmImportKivo::eventFilter(QObject* watched, QEvent* event) {
@@ -125,12 +130,17 @@ void frmImportKivo::txtPastDays_LostFocus() { txtPastDays->setText(NormalizedPas
 void frmImportKivo::cmdImport_Click() {
   SharedState& s = State();
   const QString app = s.SettingsAppName;
+  // A password that could not be read, with nothing typed in its place, is asked for again
+  // (the keyring may ask to be unlocked); the import never runs without it.
+  if (secrets_.unread(txtPassword) && txtPassword->text().isEmpty()) {
+    if (!SharedSecretAtHand(kPasswordKey, QStringLiteral("Kivo password"), this)) return;
+    secrets_.fill(txtPassword, {s.SellerPassword});
+  }
   {
     WaitCursor hourglass;
     cmdImport->setEnabled(false);
     if (!SaveSetting(app, QStringLiteral("Options"), QStringLiteral("UserEmail"), TrimBlanks(txtUserid->text())) ||
-        !SaveSetting(app, QStringLiteral("Options"), QStringLiteral("KivoPassword"),
-                     TrimBlanks(txtPassword->text()))) {
+        !SaveSetting(app, QStringLiteral("Options"), kPasswordKey, TrimBlanks(txtPassword->text()))) {
       MsgBox(QStringLiteral("The Kivo user ID and password could not be saved in the settings, so "
                             "nothing was imported."),
              vbExclamation, QStringLiteral("Import from Kivo"), this);
@@ -149,7 +159,7 @@ void frmImportKivo::cmdImport_Click() {
       return;
     }
     s.ApiUserId = optionsSetting(QStringLiteral("UserEmail"));
-    s.ApiPassword = optionsSetting(QStringLiteral("KivoPassword"));
+    s.ApiPassword = CopySharedSecret(kPasswordKey);
     qint32 pastDays = qint32(SettingToNumber(optionsSetting(QStringLiteral("PastDays"), QStringLiteral("7")), 7));
     bool getMissing = true;
     const ImportHooks& host = ImportHost();

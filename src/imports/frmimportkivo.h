@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "core/secretboxes.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +40,8 @@ class frmImportKivo : public QDialog {
 
  private:
   void Form_Load();
+
+  SecretBoxes secrets_;   // the password box
 };
 
 }  // namespace lwb

@@ -16,11 +16,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
-#include <QStringList>
 #include <array>
 #include <functional>
 
-#include "platform/secrets.h"
+#include "core/secretboxes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -426,17 +425,11 @@ class frmOptions : public QDialog {
   };
   QList<SecretBox> secretBoxes() const;
   SecretBox secretBox(const QLineEdit* box) const;
-  // Fills a password box from the settings; a password that cannot be read leaves the box
-  // empty with the reason shown in it.
+  // A password box filled from the settings, stored back and read again where a test
+  // needs it, as SecretBoxes does; the failures to store are told at the end of Apply.
   void loadSecret(QLineEdit* box);
-  // Stores a password box's value, unless its password could not be read and nothing was
-  // typed; the failure to store a typed value is noted for reportUnsavedSecrets.
   void saveSecret(QLineEdit* box, const QString& value);
-  // A box whose password could not be read and that holds nothing is read again (the
-  // keyring may ask to be unlocked); false, with the seller told, when it still cannot be.
   bool secretAtHand(QLineEdit* box, const QString& title);
-  // Tells the seller which passwords Apply could not store and why; true when none.
-  bool reportUnsavedSecrets();
 
   // Hides a page; when it is the current page, page 0 is selected first.
   void hidePage(int index);
@@ -451,9 +444,7 @@ class frmOptions : public QDialog {
   QHash<QObject*, std::function<void()>> lostFocus_;
   QHash<QObject*, std::function<void()>> gotFocus_;
   bool activating_ = false;
-  QHash<const QLineEdit*, SecretStatus> unreadSecrets_;   // password boxes that could not be filled
-  QHash<const QLineEdit*, QString> loadedSecrets_;        // what each password box was filled with
-  QStringList unsavedSecrets_;                            // of the Apply under way
+  SecretBoxes secrets_;
 };
 
 }  // namespace lwb

@@ -34,7 +34,6 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 
 bool frmOptions::cmdApply_Click() {
   const SettingsBatch batch;   // one write of the settings file for all the keys
-  unsavedSecrets_.clear();
   applyPayments();
   applyMailPages();
   applyImageHostingPages();
@@ -45,7 +44,8 @@ bool frmOptions::cmdApply_Click() {
   applyListingFormat();
   applyWebPages();
   applyLastSettings();
-  return reportUnsavedSecrets();
+  return secrets_.reportUnstored(
+      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them."), this);
 }
 
 void frmOptions::applyPayments() {
@@ -126,7 +126,7 @@ void frmOptions::applyImageHostingPages() {
     });
   applyStep([&] {
     saveSecret(txtFTPPassword, trimmed(txtFTPPassword));
-    if (!unreadSecrets_.contains(txtFTPPassword)) s.FtpPassword = trimmed(txtFTPPassword);
+    if (!secrets_.unread(txtFTPPassword)) s.FtpPassword = trimmed(txtFTPPassword);
   });
   applyStep([&] {
     saveOpt(QStringLiteral("RemotePort"), txtRemotePort->text());
@@ -157,7 +157,7 @@ void frmOptions::applyGeneralPages() {
   });
   applyStep([&] {
     saveSecret(txtKivoPassword, trimmed(txtKivoPassword));
-    if (!unreadSecrets_.contains(txtKivoPassword)) s.ApiPassword = trimmed(txtKivoPassword);
+    if (!secrets_.unread(txtKivoPassword)) s.ApiPassword = trimmed(txtKivoPassword);
   });
   applyStep([&] { saveOpt(QStringLiteral("Location"), txtLocation->text()); });
   applyStep([&] { saveOpt(QStringLiteral("Feedback"), txtFeedback->toPlainText().trimmed()); });
@@ -306,7 +306,7 @@ void frmOptions::cmdOK_Click() {
   // a missing password.
   if (chkAuthentication->checkState() == Qt::Checked &&
       (txtAuthUserName->text().trimmed().isEmpty() ||
-       (txtAuthPassword->text().trimmed().isEmpty() && !unreadSecrets_.contains(txtAuthPassword))))
+       (txtAuthPassword->text().trimmed().isEmpty() && !secrets_.unread(txtAuthPassword))))
     chkAuthentication->setChecked(false);
   if (chkFundraAccepted->checkState() != Qt::Unchecked && !IsValidEmailAddress(txtFundraEmail->text())) {
     MsgBox(QStringLiteral("You must enter a valid email address to accept Fundra payments."), vbExclamation,

@@ -1,13 +1,8 @@
-// The settings dialog's password boxes.  A password the keyring cannot give (locked, or
-// its service gone) leaves its box empty with the reason shown in it, and Apply leaves the
-// stored password alone until something is typed there.  A typed password Apply cannot
-// store is named to the seller with the reason, and stays in its box for another try.
-#include <QLineEdit>
-
+// The settings dialog's password boxes, kept by SecretBoxes: a password the keyring cannot
+// give shows its reason and is left as it is stored until something is typed there; a typed
+// password Apply cannot store is told to the seller and stays in its box.
 #include "core/state.h"
 #include "options/frmoptions.h"
-#include "options/frmoptions_util.h"
-#include "platform/dialogs.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -26,51 +21,21 @@ frmOptions::SecretBox frmOptions::secretBox(const QLineEdit* box) const {
 }
 
 void frmOptions::loadSecret(QLineEdit* box) {
-  const SettingRead read = ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secretBox(box).key);
-  SetBoxText(box, read.value);
-  loadedSecrets_.insert(box, read.value);
-  if (read.status == SecretStatus::Ok) {
-    unreadSecrets_.remove(box);
-    box->setPlaceholderText(QString());
-  } else {
-    unreadSecrets_.insert(box, read.status);
-    box->setPlaceholderText(QStringLiteral("Not read: ") + SecretStatusText(read.status));
-  }
+  secrets_.fill(box, ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secretBox(box).key));
 }
 
 void frmOptions::saveSecret(QLineEdit* box, const QString& value) {
-  const bool typed = value != loadedSecrets_.value(box);
-  if (!typed && unreadSecrets_.contains(box)) return;
   const SecretBox secret = secretBox(box);
-  const SecretStatus status = WriteSetting(State().SettingsAppName, QStringLiteral("Options"), secret.key, value);
-  if (status == SecretStatus::Ok) {
-    loadedSecrets_.insert(box, value);
-    unreadSecrets_.remove(box);
-    box->setPlaceholderText(QString());
-  } else if (typed) {
-    unsavedSecrets_.append(QStringLiteral("The %1: %2.").arg(secret.name, SecretStatusText(status)));
-  }
+  secrets_.store(box, value, secret.name, [&] {
+    return WriteSetting(State().SettingsAppName, QStringLiteral("Options"), secret.key, value);
+  });
 }
 
 bool frmOptions::secretAtHand(QLineEdit* box, const QString& title) {
-  if (!unreadSecrets_.contains(box) || !box->text().isEmpty()) return true;
-  loadSecret(box);
-  if (!unreadSecrets_.contains(box)) return true;
-  MsgBox(QStringLiteral("The %1 could not be read: %2.  The test was not run: unlock the keyring or type the "
-                        "password, then test again.")
-             .arg(secretBox(box).name, SecretStatusText(unreadSecrets_.value(box))),
-         vbExclamation, title, this);
-  return false;
-}
-
-bool frmOptions::reportUnsavedSecrets() {
-  if (unsavedSecrets_.isEmpty()) return true;
-  MsgBox(QStringLiteral("These passwords were not stored:\r\n\r\n") + unsavedSecrets_.join(QStringLiteral("\r\n")) +
-             QStringLiteral("\r\n\r\nThey are still in their boxes: press OK or Apply to try again, or Cancel to "
-                            "leave them."),
-         vbExclamation, QStringLiteral("Passwords not stored"), this);
-  unsavedSecrets_.clear();
-  return false;
+  return secrets_.atHand(
+      box, secretBox(box).name,
+      [&] { return ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secretBox(box).key); }, title,
+      this);
 }
 
 }  // namespace lwb

@@ -322,6 +322,8 @@ class SecretStore::Keyring : public SecretStore::Backend {
   }
 
   SecretRead read(const QString& app, const QString& section, const QString& key) override {
+    if (leftovers_)
+      if (std::optional<QString> left = leftovers_->read(app, section, key).value) return {SecretStatus::Ok, left};
     auto result = std::make_shared<SecretRead>();
     const auto call = std::make_shared<Call>([result, app, section, key](Call& call) {
       const Attributes attributes(app, section, key);
@@ -412,7 +414,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
         return status;
       });
     });
-    return store().await(call) ? *result : givenUp(*call);
+    return dropLeftover(store().await(call) ? *result : givenUp(*call), app, section, key);
   }
 
   SecretStatus remove(const QString& app, const QString& section, const QString& key) override {
@@ -436,7 +438,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
         return SecretStatus::Ok;
       });
     });
-    return store().await(call) ? *result : givenUp(*call);
+    return dropLeftover(store().await(call) ? *result : givenUp(*call), app, section, key);
   }
 
   QList<QPair<QString, QString>> entries(const QString& app, const QString& section) override {
@@ -446,25 +448,49 @@ class SecretStore::Keyring : public SecretStore::Backend {
     });
     QList<QPair<QString, QString>> result;
     for (const Found& f : found) result.append({f.keyName, f.value});
+    if (leftovers_) {
+      for (const QPair<QString, QString>& left : leftovers_->entries(app, section)) {
+        const auto same = std::find_if(result.begin(), result.end(),
+                                       [&left](const auto& entry) { return fold(entry.first) == fold(left.first); });
+        if (same != result.end()) same->second = left.second;
+        else result.append(left);
+      }
+    }
     return result;
   }
 
   QStringList sections(const QString& app) override {
     QStringList names;
     QSet<QString> seen;
-    for (const Found& f : search(app, QString(), false)) {
-      if (!seen.contains(fold(f.sectionName))) {
-        seen.insert(fold(f.sectionName));
-        names.append(f.sectionName);
+    QStringList found;
+    for (const Found& f : search(app, QString(), false)) found.append(f.sectionName);
+    if (leftovers_) found += leftovers_->sections(app);
+    for (const QString& name : found) {
+      if (!seen.contains(fold(name))) {
+        seen.insert(fold(name));
+        names.append(name);
       }
     }
     return names;
   }
 
+  // Secrets left in the secrets file by a session without a keyring that could not be
+  // moved into it (it was locked): they stay there, are read there before the keyring (a
+  // leftover is newer than what the keyring holds), and leave it when the keyring takes
+  // their key.  The next choice of a backend tries to move them again.
+  void keepLeftovers(std::unique_ptr<FileBackend> file) { leftovers_ = std::move(file); }
+
  private:
   struct Found {
     QString sectionName, keyName, value;
   };
+
+  // What a write or removal in the keyring comes to: once it has taken the key, its
+  // leftover is gone too (or the key is removed from the leftovers when key is empty).
+  SecretStatus dropLeftover(SecretStatus status, const QString& app, const QString& section, const QString& key) {
+    if (status != SecretStatus::Ok || !leftovers_) return status;
+    return leftovers_->remove(app, section, key);
+  }
 
   // The items of a settings name (and section), with their secrets when asked; an item
   // whose secret cannot be read is left out then.
@@ -502,6 +528,8 @@ class SecretStore::Keyring : public SecretStore::Backend {
   }
 
   static SecretStore& store() { return SecretStore::instance(); }
+
+  std::unique_ptr<FileBackend> leftovers_;   // set before the backend is in use
 
   // What a call that was given up comes to: a prompt not answered in time leaves the
   // keyring locked.
@@ -570,11 +598,12 @@ std::shared_ptr<SecretStore::Backend> chooseBackend() {
   if (forced != QLatin1String("keyring") && !keyring->running())
     return std::make_shared<FileBackend>();
   if (QFileInfo::exists(SettingsFolder() + QLatin1String("/secrets.conf"))) {
-    FileBackend file;
-    for (const FileBackend::Item& item : file.all()) {
+    auto file = std::make_unique<FileBackend>();
+    for (const FileBackend::Item& item : file->all()) {
       if (keyring->write(item.app, item.section, item.key, item.value) == SecretStatus::Ok)
-        file.remove(item.app, item.section, item.key);
+        file->remove(item.app, item.section, item.key);
     }
+    if (!file->all().isEmpty()) keyring->keepLeftovers(std::move(file));
   }
   return keyring;
 }

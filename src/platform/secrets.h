@@ -41,7 +41,9 @@ struct SecretRead {
 //   otherwise.
 // $LWBASIC_SECRETS = "file" or "keyring" forces one; a forced keyring that cannot be
 // reached makes reads and writes fail (Unreachable).  When the keyring is in use, secrets
-// left in secrets.conf from a session without one are moved into it.
+// left in secrets.conf from a session without one are moved into it; those it does not
+// take (it is locked) stay in the file, where they are read, until a later choice of the
+// backend moves them or the keyring takes their key.
 //
 // The keyring is called on a thread of its own, one call after another, and the caller
 // waits a bounded time: the window thread goes on painting meanwhile (input waits until

@@ -177,7 +177,10 @@ void frmWizard::focusField(QWidget* field) {
 void frmWizard::keepTyped(int step) {
   QList<QPair<QWidget*, QVariant>> values;
   for (QWidget* w : fraStep[step]->findChildren<QWidget*>()) {
-    if (auto* box = qobject_cast<QLineEdit*>(w); box && !qobject_cast<QComboBox*>(w->parentWidget()))
+    // A password box left empty because its password could not be read holds nothing typed:
+    // shown again, it shows the password the keyring may give by then.
+    if (auto* box = qobject_cast<QLineEdit*>(w);
+        box && !qobject_cast<QComboBox*>(w->parentWidget()) && !(secrets_.unread(box) && box->text().isEmpty()))
       values.append({w, box->text()});
     else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) values.append({w, area->toPlainText()});
     else if (auto* combo = qobject_cast<TwoColumnCombo*>(w)) values.append({w, combo->text()});

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/secretboxes.h"
 #include "wizard/referencelist.h"
 #include "wizard/shipping.h"
 #include "wizard/wizardsteps.h"
@@ -307,6 +308,12 @@ class frmWizard : public QDialog {
   void setCheckFromStore(QCheckBox* box, const QString& key, const QString& def,
                          const QString& field);
   QString textFromStore(const QString& key, const QString& def, const QString& field) const;
+  // The edition's passwords (key: as ReadWizardSecret takes it), kept by secrets_: a box
+  // filled from the stores, a value stored (box null: a value of no box of its own), and a
+  // box read again for a test.
+  void fillSecret(QLineEdit* box, const QString& key);
+  void saveSecret(QLineEdit* box, const QString& key, const QString& value);
+  bool secretAtHand(QLineEdit* box, const QString& key, const QString& title);
   bool boolFromStore(const QString& key, const QString& def, const QString& field) const;
   static void setListText(QComboBox* combo, const QString& text);
 
@@ -340,6 +347,7 @@ class frmWizard : public QDialog {
   QHash<QObject*, std::function<void()>> lostFocus_;   // the boxes' LostFocus procedures
   QString enteredText_;     // what the box with the focus showed when it got it
   QHash<int, QList<QPair<QWidget*, QVariant>>> typed_;   // by step: field and value
+  SecretBoxes secrets_;     // the password boxes
 };
 
 }  // namespace lwb

@@ -37,7 +37,8 @@ class TestUnderWay {
 }  // namespace
 
 void frmWizard::cmdTestFTP_Click() {
-  if (testingFtp_) return;
+  if (testingFtp_ || !secretAtHand(txtFTPPassword, QStringLiteral("FTPPassword"), QStringLiteral("Error with FTP test")))
+    return;
   const QString host = TrimBlanks(txtRemoteHost->text());
   const QString user = TrimBlanks(txtFTPUserid->text());
   const QString password = TrimBlanks(txtFTPPassword->text());

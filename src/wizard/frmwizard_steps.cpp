@@ -78,6 +78,29 @@ QString frmWizard::textFromStore(const QString& key, const QString& def, const Q
   return option(key, def);
 }
 
+namespace {
+
+// A password's name for the seller.
+QString secretName(const QString& key) {
+  if (key == u"KivoPassword") return QStringLiteral("Kivo password");
+  if (key == u"FTPPassword") return QStringLiteral("FTP password");
+  return QStringLiteral("mail server password");
+}
+
+}  // namespace
+
+void frmWizard::fillSecret(QLineEdit* box, const QString& key) {
+  fillField([&] { secrets_.fill(box, ReadWizardSecret(key)); });
+}
+
+void frmWizard::saveSecret(QLineEdit* box, const QString& key, const QString& value) {
+  secrets_.store(box, value, secretName(key), [&] { return WriteWizardSecret(key, value); });
+}
+
+bool frmWizard::secretAtHand(QLineEdit* box, const QString& key, const QString& title) {
+  return secrets_.atHand(box, secretName(key), [&] { return ReadWizardSecret(key); }, title, this);
+}
+
 bool frmWizard::boolFromStore(const QString& key, const QString& def, const QString& field) const {
   return ReadBoolean(textFromStore(key, def, field));
 }
@@ -163,7 +186,7 @@ void frmWizard::fillStep1() {
   txtUserid[0]->setVisible(pro);
   if (pro) fillField([&] { txtUserid[0]->setText(users(QStringLiteral("Name")).toString()); });
   fillField([&] { txtUserid[1]->setText(textFromStore(QStringLiteral("UserEmail"), QString(), QStringLiteral("KivoEmailAddress"))); });
-  fillField([&] { txtUserid[2]->setText(textFromStore(QStringLiteral("KivoPassword"), QString(), QStringLiteral("KivoPassword"))); });
+  fillSecret(txtUserid[2], QStringLiteral("KivoPassword"));
   const bool offered = aolOffered();
   chkAOLUser->setVisible(offered);
   if (offered) {
@@ -214,7 +237,7 @@ void frmWizard::fillStep3() {
 
 void frmWizard::fillStep4() {
   fillField([&] { txtFTPUserid->setText(textFromStore(QStringLiteral("FTPUserid"), QString(), QStringLiteral("FTPUserID"))); });
-  fillField([&] { txtFTPPassword->setText(textFromStore(QStringLiteral("FTPPassword"), QString(), QStringLiteral("FTPPassword"))); });
+  fillSecret(txtFTPPassword, QStringLiteral("FTPPassword"));
   fillField([&] { txtRemoteHost->setText(textFromStore(QStringLiteral("RemoteHost"), QString(), QStringLiteral("RemoteFTPHost"))); });
   fillField([&] { txtRemotePort->setText(textFromStore(QStringLiteral("RemotePort"), QStringLiteral("21"), QStringLiteral("RemoteFTPPort"))); });
   fillField([&] { txtImageLoc->setText(textFromStore(QStringLiteral("ImageLoc"), QString(), QStringLiteral("AdImagesURL"))); });
@@ -350,7 +373,7 @@ void frmWizard::fillStep15() {
   }
   setCheckFromStore(chkAuthentication, QStringLiteral("UseAuthentication"), QStringLiteral("0"), QStringLiteral("UseAuthentication"));
   fillField([&] { txtAuthUserName->setText(textFromStore(QStringLiteral("AuthUserName"), QString(), QStringLiteral("AuthUserName"))); });
-  fillField([&] { txtAuthPassword->setText(textFromStore(QStringLiteral("AuthPassword"), QString(), QStringLiteral("AuthPassword"))); });
+  fillSecret(txtAuthPassword, QStringLiteral("AuthPassword"));
   fraSMTP->setVisible(optSMTP->isChecked());
 }
 
@@ -461,25 +484,26 @@ void frmWizard::fillStep20() {
 // ---- checking and saving on Next ------------------------------------------------------
 
 bool frmWizard::saveStep(int step) {
+  bool saved = true;
   try {
     switch (step) {
-      case 1: return saveStep1();
-      case 2: return saveStep2();
+      case 1: saved = saveStep1(); break;
+      case 2: saved = saveStep2(); break;
       case 3: saveStep3(); break;
       case 4: saveStep4(); break;
       case 5: saveStep5(); break;
-      case 6: return saveStep6();
+      case 6: saved = saveStep6(); break;
       case 8: saveStep8(); break;
       case 9: saveStep9(); break;
-      case 10: return saveStep10();
+      case 10: saved = saveStep10(); break;
       case 11: saveStep11(); break;
       case 12: saveStep12(); break;
       case 13: saveStep13(); break;
-      case 14: return saveStep14();
+      case 14: saved = saveStep14(); break;
       case 15: saveStep15(); break;
       case 16: saveStep16(); break;
       case 17: saveStep17(); break;
-      case 18: return saveStep18();
+      case 18: saved = saveStep18(); break;
       case 19: saveStep19(); break;
       case 20: saveStep20(); break;
       default: break;
@@ -488,9 +512,12 @@ bool frmWizard::saveStep(int step) {
     // The larger edition's row could not be saved: the step stays, nothing is lost.
     MsgBox(QStringLiteral("Error #%1 - %2").arg(error.number()).arg(error.message()), vbCritical,
            QStringLiteral("Wizard Error"), this);
-    return false;
+    saved = false;
   }
-  return true;
+  // A password the keyring did not take keeps the step, with what was typed, for another try.
+  const bool secretsStored = secrets_.reportUnstored(
+      QStringLiteral("What you typed is still there: press Next to try again, or Cancel to leave the wizard."), this);
+  return saved && secretsStored;
 }
 
 bool frmWizard::saveStep1() {
@@ -508,12 +535,11 @@ bool frmWizard::saveStep1() {
   }
   if (pro) {
     WriteUsersRow({{QStringLiteral("Name"), trimmed(txtUserid[0])},
-                   {QStringLiteral("KivoEmailAddress"), trimmed(txtUserid[1])},
-                   {QStringLiteral("KivoPassword"), trimmed(txtUserid[2])}});
+                   {QStringLiteral("KivoEmailAddress"), trimmed(txtUserid[1])}});
   } else {
     saveOption(QStringLiteral("UserEmail"), trimmed(txtUserid[1]));
-    saveOption(QStringLiteral("KivoPassword"), trimmed(txtUserid[2]));
   }
+  saveSecret(txtUserid[2], QStringLiteral("KivoPassword"), trimmed(txtUserid[2]));
   if (offered) {
     saveOption(QStringLiteral("AOLUser"), checkState(chkAOLUser));
     saveOption(QStringLiteral("AOLScreenName"), txtScreenName->text());
@@ -569,7 +595,6 @@ void frmWizard::saveStep3() {
       const QString address = QStringLiteral("http://") + host + u'/' + member + u'/' + folder;
       if (pro) {
         fields += RowFields{{QStringLiteral("FTPUserID"), QStringLiteral("ftp")},
-                            {QStringLiteral("FTPPassword"), screenName},
                             {QStringLiteral("RemoteFTPHost"), host},
                             {QStringLiteral("RemoteFTPPort"), QStringLiteral("21")},
                             {QStringLiteral("AdImagesURL"), address},
@@ -578,7 +603,6 @@ void frmWizard::saveStep3() {
                             {QStringLiteral("PassiveLi"), 0}};
       } else {
         saveOption(QStringLiteral("FTPUserid"), QStringLiteral("ftp"));
-        saveOption(QStringLiteral("FTPPassword"), screenName);
         saveOption(QStringLiteral("RemoteHost"), host);
         saveOption(QStringLiteral("RemotePort"), QStringLiteral("21"));
         saveOption(QStringLiteral("ImageLoc"), address);
@@ -587,6 +611,7 @@ void frmWizard::saveStep3() {
         saveOption(QStringLiteral("UploadRelative"), QStringLiteral("True"));
         saveOption(QStringLiteral("Passive"), QStringLiteral("0"));
       }
+      saveSecret(nullptr, QStringLiteral("FTPPassword"), screenName);
     } else {
       saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"));
     }
@@ -598,17 +623,17 @@ void frmWizard::saveStep4() {
   const bool relative = optUploadRelative[0]->isChecked();
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
-                   {QStringLiteral("FTPPassword"), txtFTPPassword->text()},
                    {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
                    {QStringLiteral("RemoteFTPPort"), txtRemotePort->text()},
                    {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
                    {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
                    {QStringLiteral("AdImageRelative"), relative},
                    {QStringLiteral("PassiveLi"), checkNumber(chkPassive)}});
+    saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), txtFTPPassword->text());
     return;
   }
   saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
-  saveOption(QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
+  saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
   saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
   saveOption(QStringLiteral("RemotePort"), txtRemotePort->text());
   saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
@@ -763,16 +788,19 @@ void frmWizard::saveStep15() {
     if (trimmed(txtRemoteSMTPPort).isEmpty()) txtRemoteSMTPPort->setText(QStringLiteral("25"));
     if (trimmed(txtRemoteSMTPHost).isEmpty()) optMAPI->setChecked(true);
   }
-  const bool incomplete = chkAuthentication->isChecked() &&
-                          (trimmed(txtAuthUserName).isEmpty() || trimmed(txtAuthPassword).isEmpty());
+  // A box that is empty because the keyring could not give its password is not a missing
+  // password.
+  const bool incomplete =
+      chkAuthentication->isChecked() &&
+      (trimmed(txtAuthUserName).isEmpty() || (trimmed(txtAuthPassword).isEmpty() && !secrets_.unread(txtAuthPassword)));
   if (Wizard().ProEdition) {
     if (incomplete) chkAuthentication->setChecked(false);
     WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
                    {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
                    {QStringLiteral("RemoteMailPort"), txtRemoteSMTPPort->text()},
                    {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
-                   {QStringLiteral("AuthUserName"), txtAuthUserName->text()},
-                   {QStringLiteral("AuthPassword"), txtAuthPassword->text()}});
+                   {QStringLiteral("AuthUserName"), txtAuthUserName->text()}});
+    saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
     return;
   }
   saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -784,7 +812,7 @@ void frmWizard::saveStep15() {
     saveOption(QStringLiteral("UseAuthentication"), QStringLiteral("0"));
   }
   saveOption(QStringLiteral("AuthUserName"), txtAuthUserName->text());
-  saveOption(QStringLiteral("AuthPassword"), txtAuthPassword->text());
+  saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
 }
 
 void frmWizard::saveStep16() {

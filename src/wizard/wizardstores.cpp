@@ -145,29 +145,27 @@ bool WizardSettingExists(const QString& section, const QString& key) {
   return ReadWizardSetting(section, key, kMissing) != kMissing;
 }
 
-QVariant UsersField(const QString& field) {
-  Recordset& users = *Wizard().UsersRecordset;
-  if (IsSecretSetting(kUsers, field)) {
-    // A password still in the row (from before it moved) is read from there.
-    return GetSetting(Wizard().SettingsAppName, usersSecretSection(), field,
-                      users.value(field).toString());
-  }
-  return users.value(field);
-}
+QVariant UsersField(const QString& field) { return Wizard().UsersRecordset->value(field); }
 
 void WriteUsersRow(const QList<QPair<QString, QVariant>>& fields) {
   Recordset& users = *Wizard().UsersRecordset;
-  const QString secrets = usersSecretSection();
   users.Edit();
-  for (const auto& [field, value] : fields) {
-    if (IsSecretSetting(kUsers, field)) {
-      SaveSetting(Wizard().SettingsAppName, secrets, field, value.toString());
-      users.setValue(field, QStringLiteral(""));
-    } else {
-      users.setValue(field, value);
-    }
-  }
+  for (const auto& [field, value] : fields) users.setValue(field, value);
   users.Update();
+}
+
+SettingRead ReadWizardSecret(const QString& key) {
+  const WizardGlobals& w = Wizard();
+  if (!w.ProEdition) return ReadSetting(w.SettingsAppName, QStringLiteral("Options"), key);
+  return ReadSetting(w.SettingsAppName, usersSecretSection(), key, UsersField(key).toString());
+}
+
+SecretStatus WriteWizardSecret(const QString& key, const QString& value) {
+  const WizardGlobals& w = Wizard();
+  if (!w.ProEdition) return WriteSetting(w.SettingsAppName, QStringLiteral("Options"), key, value);
+  const SecretStatus status = WriteSetting(w.SettingsAppName, usersSecretSection(), key, value);
+  if (status == SecretStatus::Ok) WriteUsersRow({{key, QStringLiteral("")}});
+  return status;
 }
 
 QString WizardMachineSetting(const QString& key) {

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <memory>
 
+#include "platform/settings.h"
+
 namespace lwb {
 
 class Database;
@@ -49,13 +51,21 @@ void SaveWizardSetting(const QString& section, const QString& key, const QString
 // True when the key is stored (with any value, an empty one too).
 bool WizardSettingExists(const QString& section, const QString& key);
 
-// Larger edition: a field of the Users row.  Password fields are kept in the SecretStore
-// (settings name "Lotwise Pro"), never in the row.  Throws DbError for a field the table
-// does not have.
+// Larger edition: a field of the Users row (not a password field: see ReadWizardSecret).
+// Throws DbError for a field the table does not have.
 QVariant UsersField(const QString& field);
-// One edit-and-save of the Users row with these fields.  Password fields go to the
-// SecretStore and are written empty in the row.
+// One edit-and-save of the Users row with these fields (no password field: see
+// WriteWizardSecret).
 void WriteUsersRow(const QList<QPair<QString, QVariant>>& fields);
+
+// A password of the edition (KivoPassword, FTPPassword, AuthPassword): the Options key of
+// the base edition's tree, or in the larger edition the Users field of that name, kept in
+// the SecretStore (settings name "Lotwise Pro", section "User <UserID>") and never in the
+// row.  One the keyring cannot give reads with the reason (a password still in the row,
+// from before it moved, is read from there).
+SettingRead ReadWizardSecret(const QString& key);
+// Stores it; what became of it.  Once it is stored, the larger edition's row field is empty.
+SecretStatus WriteWizardSecret(const QString& key, const QString& value);
 
 // Machine-wide settings of the wizard (the AOL mail domain and member web-space host, the
 // AOL default screen name, the FTP client's profile file).

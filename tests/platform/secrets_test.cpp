@@ -339,6 +339,34 @@ TEST_F(KeyringTest, AStandingPromptNeitherHoldsTheWindowThreadNorComesTwice) {
   EXPECT_EQ(keyring.prompts(), 2);
 }
 
+// A password a session without a keyring left in the secrets file, which the keyring,
+// locked with its prompt dismissed, does not take: it stays in the file and is read there,
+// before the older one the keyring holds, until the keyring takes a new one for its key.
+TEST_F(KeyringTest, APasswordLeftInTheFileIsReadThereWhileTheKeyringIsLocked) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-keyring"));
+  qputenv("LWBASIC_SECRETS", "file");
+  SecretStore::instance().reset();
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-file"));
+  qunsetenv("LWBASIC_SECRETS");
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("dismiss");
+  SecretStore::instance().reset();
+  ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
+  EXPECT_EQ(keyring.prompts(), 1);
+
+  EXPECT_TRUE(fileBytes(secretsFile()).contains("ftp-file"));
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
+  EXPECT_EQ(GetAllSettings(kApp, "Options"), (QList<QPair<QString, QString>>{{"FTPPassword", "ftp-file"}}));
+
+  keyring.answerPrompts("unlock");
+  lwbtest::GoIdle();
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-new"));
+  EXPECT_EQ(keyring.secret("ftppassword"), "ftp-new");
+  EXPECT_FALSE(fileBytes(secretsFile()).contains("ftp-file"));
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-new");
+}
+
 // The keyring daemon goes away and the bus starts it anew, locked: the next read makes a new
 // connection (the old session is gone with the daemon) and asks once to unlock.
 TEST_F(KeyringTest, ADaemonStartedAnewIsAskedAgain) {

@@ -1,0 +1,46 @@
+#pragma once
+// The password boxes of a settings window.  A password the keyring cannot give (locked, or
+// its service gone) leaves its box empty with the reason shown in it, and is not stored
+// back until something is typed there.  A typed password that cannot be stored is noted
+// with the reason, to be told to the seller; it stays in its box for another try.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/settings.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace lwb {
+
+class SecretBoxes {
+ public:
+  // Shows what was read in the box (its length limit widened for a longer value); a
+  // password that could not be read leaves it empty with the reason shown in it.
+  void fill(QLineEdit* box, const SettingRead& read);
+  // True while the box's password is one that could not be read.
+  bool unread(const QLineEdit* box) const { return unread_.contains(box); }
+  // Stores value through write, unless the box's password could not be read and nothing
+  // was typed there.  A value other than the one the box was filled with that cannot be
+  // stored is noted under name ("FTP password").  A value without a box of its own (null)
+  // is noted whenever it cannot be stored.
+  void store(QLineEdit* box, const QString& value, const QString& name,
+             const std::function<SecretStatus()>& write);
+  // A box whose password could not be read and that holds nothing is filled again through
+  // read (the keyring may ask to be unlocked).  False, with the seller told under title
+  // that the test was not run, when it still cannot be read.
+  bool atHand(QLineEdit* box, const QString& name, const std::function<SettingRead()>& read,
+              const QString& title, QWidget* parent);
+  // Tells the seller which passwords were not stored and why, then what to do (then), and
+  // forgets them; true when there were none.
+  bool reportUnstored(const QString& then, QWidget* parent);
+
+ private:
+  QHash<const QLineEdit*, SecretStatus> unread_;
+  QHash<const QLineEdit*, QString> filled_;   // what each box was filled with
+  QStringList unstored_;
+};
+
+}  // namespace lwb
