@@ -24,17 +24,10 @@ class KivoImportKeyringTest : public ImportsTest {
  protected:
   void SetUp() override {
     ImportsTest::SetUp();
-    ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-    qunsetenv("LWBASIC_SECRETS");
-    SecretStore::instance().setTimeLimits(3000, 1500);
-    SecretStore::instance().reset();
-    ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
+    ASSERT_TRUE(keyring.startAsTheProgramsStore())
+        << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
     lwb::ImportHost().RefreshAll = [this](qint32&, bool&) { calls << lwb::State().ApiPassword; };
     lwb::ImportHost().cmdSort_Click = [] {};
-  }
-  void TearDown() override {
-    SecretStore::instance().setTimeLimits(5000, 60000);
-    ImportsTest::TearDown();
   }
   StandInKeyring keyring;
   QStringList calls;   // the password of each refresh

@@ -577,12 +577,9 @@ TEST_F(CallApiTest, ProgressDotsWhileACallWaits) {
 // needs it, once per need; while the keyring stays locked it is not sent blank.
 TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenNeedsIt) {
   lwbtest::StandInKeyring keyring;
-  ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-  qunsetenv("LWBASIC_SECRETS");
+  ASSERT_TRUE(keyring.startAsTheProgramsStore())
+      << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
   lwb::SecretStore& store = lwb::SecretStore::instance();
-  store.setTimeLimits(3000, 1500);
-  store.reset();
-  ASSERT_EQ(store.backendName(), QStringLiteral("keyring"));
   market->acceptOnlyAccount(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
   market->answerFile("GetItem", QStringLiteral("marketplace/getitem-auction.xml"));
   ASSERT_TRUE(lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("KivoPassword"),
@@ -623,5 +620,4 @@ TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenN
   EXPECT_EQ(tokens[0].element(QStringLiteral("RequestPassword")), QString::fromLatin1(kPassword));
   EXPECT_EQ(keyring.prompts(), 2);
   EXPECT_EQ(s.ApiPassword, QString::fromLatin1(kPassword));
-  store.setTimeLimits(5000, 60000);
 }

@@ -4,7 +4,6 @@
 
 #include "core/forms.h"
 #include "options/options_fixture.h"
-#include "platform/secrets.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 #include "support/test_server.h"
@@ -12,22 +11,14 @@
 namespace {
 
 using lwb::frmOptions;
-using lwb::SecretStore;
 
 class KeyringOptionsTest : public lwbtest::OptionsTest {
  protected:
   void SetUp() override {
     OptionsTest::SetUp();
     qputenv("LWBASIC_CA_FILE", lwbtest::caFile().toLocal8Bit());
-    ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-    qunsetenv("LWBASIC_SECRETS");
-    SecretStore::instance().setTimeLimits(3000, 1500);
-    SecretStore::instance().reset();
-    ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
-  }
-  void TearDown() override {
-    SecretStore::instance().setTimeLimits(5000, 60000);
-    OptionsTest::TearDown();
+    ASSERT_TRUE(keyring.startAsTheProgramsStore())
+        << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
   }
   lwbtest::StandInKeyring keyring;
 };

@@ -270,15 +270,8 @@ class KeyringTest : public SecretsTest {
  protected:
   void SetUp() override {
     SecretsTest::SetUp();
-    ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-    qunsetenv("LWBASIC_SECRETS");
-    SecretStore::instance().setTimeLimits(3000, 1500);
-    SecretStore::instance().reset();
-    ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
-  }
-  void TearDown() override {
-    SecretStore::instance().setTimeLimits(5000, 60000);
-    SecretsTest::TearDown();
+    ASSERT_TRUE(keyring.startAsTheProgramsStore())
+        << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
   }
   lwbtest::StandInKeyring keyring;
 };

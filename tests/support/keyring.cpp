@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "platform/secrets.h"
 #include "support/fixture.h"
 
 namespace lwbtest {
@@ -82,7 +83,10 @@ StandInKeyring::StandInKeyring() : bus_(dir_.path()) {
   writeFile(dir_.filePath(QStringLiteral("org.freedesktop.secrets.service")), service.toUtf8());
 }
 
-StandInKeyring::~StandInKeyring() { stop(); }
+StandInKeyring::~StandInKeyring() {
+  stop();
+  if (shortLimits_) lwb::SecretStore::instance().setTimeLimits(5000, 60000);
+}
 
 void StandInKeyring::writeState(bool locked) {
   const QString path = dir_.filePath(QStringLiteral("state.json"));
@@ -160,6 +164,16 @@ void StandInKeyring::stop() {
 void StandInKeyring::vanish() {
   QFile::remove(dir_.filePath(QStringLiteral("org.freedesktop.secrets.service")));
   stop();
+}
+
+bool StandInKeyring::startAsTheProgramsStore() {
+  if (!start(false)) return false;
+  qunsetenv("LWBASIC_SECRETS");
+  lwb::SecretStore& store = lwb::SecretStore::instance();
+  store.setTimeLimits(3000, 1500);
+  shortLimits_ = true;
+  store.reset();
+  return store.backendName() == QStringLiteral("keyring");
 }
 
 bool StandInKeyring::locked() const {

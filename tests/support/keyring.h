@@ -46,6 +46,10 @@ class StandInKeyring {
 
   // Starts the keyring, locked or not; false when it could not be started.
   bool start(bool locked);
+  // Starts the keyring unlocked and makes it the program's secret store, which gives up a
+  // call after 3 s and a standing prompt after 1.5 s while this keyring lives; false when
+  // the keyring could not be started or the store does not use it.
+  bool startAsTheProgramsStore();
   // How the next unlock prompts end: "unlock", "dismiss" or "wait".
   void answerPrompts(const QString& answer);
   // The keyring daemon goes away (killed), locked; the bus starts it again when it is
@@ -67,6 +71,7 @@ class StandInKeyring {
   QTemporaryDir dir_;
   SessionBus bus_;
   QProcess process_;
+  bool shortLimits_ = false;
 };
 
 }  // namespace lwbtest

@@ -2,7 +2,6 @@
 // Secret Service): what a box shows, what Next stores, what the seller is told.
 #include <QLineEdit>
 
-#include "platform/secrets.h"
 #include "platform/settings.h"
 #include "support/keyring.h"
 #include "wizard/wizard_fixture.h"
@@ -10,25 +9,16 @@
 namespace lwbtest {
 namespace {
 
-using lwb::SecretStore;
-
 class WizardKeyringTest : public WizardTest {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
     makeListDatabase(listDatabasePath());
-    ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-    qunsetenv("LWBASIC_SECRETS");
-    SecretStore::instance().setTimeLimits(3000, 1500);
-    SecretStore::instance().reset();
-    ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
+    ASSERT_TRUE(keyring.startAsTheProgramsStore())
+        << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
     for (const auto& [key, value] : {std::pair{"Location", "Springfield"}, {"UseIPIX", "False"},
                                      {"RemoteHost", "127.0.0.1"}, {"RemotePort", "1"}})
       lwb::SaveSetting("Lotwise Basic", "Options", key, value);
-  }
-  void TearDown() override {
-    SecretStore::instance().setTimeLimits(5000, 60000);
-    WizardTest::TearDown();
   }
   StandInKeyring keyring;
 };
