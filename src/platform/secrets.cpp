@@ -195,6 +195,11 @@ struct FoundPaths {
     return locked && locked[0] ? locked[0] : nullptr;
   }
   bool anyLocked() const { return locked && locked[0]; }
+  // Looks up the items that have these attributes.
+  bool search(SecretService* service, const Attributes& attributes, GCancellable* cancellable, GError** error) {
+    return secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(), cancellable, &unlocked,
+                                                     &locked, error);
+  }
   QList<const gchar*> all() const {
     QList<const gchar*> paths;
     for (gchar** list : {unlocked, locked})
@@ -331,9 +336,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
         result->value.reset();
         FoundPaths found;
         GError* error = nullptr;
-        if (!secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(),
-                                                       call.cancellable, &found.unlocked,
-                                                       &found.locked, &error))
+        if (!found.search(service, attributes, call.cancellable, &error))
           return failed(call, error);
         const gchar* path = found.first();
         if (!path) return SecretStatus::Ok;
@@ -363,8 +366,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
         // An existing item keeps its spelling, so that the new one replaces it.
         QString sectionName = section, keyName = key;
         FoundPaths found;
-        if (!secret_service_search_for_dbus_paths_sync(service, schema(), Attributes(app, section, key).table(),
-                                                       call.cancellable, &found.unlocked, &found.locked, &error) ||
+        if (!found.search(service, Attributes(app, section, key), call.cancellable, &error) ||
             (found.first() &&
              !itemNames(service, found.first(), call.cancellable, &sectionName, &keyName, &error)))
           return failed(call, error);
@@ -424,9 +426,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
       *result = withService(call, [&](SecretService* service) {
         FoundPaths found;
         GError* error = nullptr;
-        if (!secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(),
-                                                       call.cancellable, &found.unlocked,
-                                                       &found.locked, &error))
+        if (!found.search(service, attributes, call.cancellable, &error))
           return failed(call, error);
         if (found.anyLocked()) {
           const SecretStatus status = unlock(call, service, const_cast<const gchar**>(found.locked));
@@ -502,8 +502,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
         result->clear();
         FoundPaths found;
         GError* error = nullptr;
-        if (!secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(), call.cancellable,
-                                                       &found.unlocked, &found.locked, &error))
+        if (!found.search(service, attributes, call.cancellable, &error))
           return failed(call, error);
         if (withSecrets && found.anyLocked()) unlock(call, service, const_cast<const gchar**>(found.locked));
         for (const gchar* path : found.all()) {
