@@ -304,7 +304,10 @@ class SecretStore::Keyring : public SecretStore::Backend {
       const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
       if (runtime.isEmpty() || !QFileInfo::exists(runtime + QLatin1String("/bus"))) return false;
     }
-    auto answered = std::make_shared<bool>(false);
+    // (The answer is a status rather than a shared bool: the control block of a shared
+    // bool is also exported by the browser engine's library, which is built without type
+    // information, and the sanitizer build's type check could not read it.)
+    auto answered = std::make_shared<SecretStatus>(SecretStatus::Unreachable);
     const auto call = std::make_shared<Call>([answered](Call& call) {
       // A choice starts from a new connection, to the bus that runs now.
       secret_service_disconnect();
@@ -320,10 +323,9 @@ class SecretStore::Keyring : public SecretStore::Backend {
       g_object_unref(bus);
       if (!reply) return g_clear_error(&error);
       g_variant_unref(reply);
-      *answered = withService(call, [](SecretService*) { return SecretStatus::Ok; }) ==
-                  SecretStatus::Ok;
+      *answered = withService(call, [](SecretService*) { return SecretStatus::Ok; });
     });
-    return store().await(call) && *answered;
+    return store().await(call) && *answered == SecretStatus::Ok;
   }
 
   SecretRead read(const QString& app, const QString& section, const QString& key) override {

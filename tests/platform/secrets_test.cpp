@@ -186,6 +186,7 @@ class DesktopKeyring {
     qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home_.path().toUtf8());
     if (!bus_.start()) return false;
+    lwbtest::EndWithTheTest(process_);
     process_.start(daemon, {"--foreground", "--unlock", "--components=secrets"});
     if (!process_.waitForStarted()) return false;
     process_.write("test-keyring-password\n");

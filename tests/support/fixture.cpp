@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include "core/state.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -97,6 +101,10 @@ void DamageTables(const QString& path, const QStringList& tables) {
 QString sourceTreePath(const QString& relative) {
   const QString root = qEnvironmentVariable("LWB_SOURCE_DIR", QStringLiteral(LWB_DEFAULT_SOURCE_DIR));
   return root + QLatin1Char('/') + relative;
+}
+
+void EndWithTheTest(QProcess& process) {
+  process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 bool ResetPeakMemory() {

@@ -2,6 +2,7 @@
 // Base fixture: every test gets a fresh program folder and configuration folder,
 // and a dialog service with no queued answers and no records.
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,6 +31,11 @@ bool ResetPeakMemory();
 // The process's peak resident memory (VmHWM of /proc/self/status) in megabytes; 0 when
 // it cannot be read.
 double PeakMemoryMb();
+
+// The process, once started, is killed when the test process ends however it ends (a
+// crash, a sanitizer's abort): a server left behind would keep the test's output open
+// and the test run waiting for it.
+void EndWithTheTest(QProcess& process);
 
 class LwbTest : public ::testing::Test {
  protected:

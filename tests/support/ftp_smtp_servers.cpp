@@ -39,6 +39,7 @@ QJsonObject toJson(const QMap<QString, QString>& map) {
 PythonServer::PythonServer(const QString& script, QJsonObject settings) {
   if (!dir_.isValid()) throw std::runtime_error("no temporary folder for a test server");
   settings[QStringLiteral("records")] = dir_.filePath(QStringLiteral("records.jsonl"));
+  EndWithTheTest(process_);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(kPython, {sourceTreePath(QStringLiteral("tests/support/") + script),
                            QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact))});

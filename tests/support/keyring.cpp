@@ -60,6 +60,7 @@ bool SessionBus::start() {
     if (!writeFile(config, text)) return false;
     arguments.prepend(QStringLiteral("--config-file=") + config);
   }
+  EndWithTheTest(process_);
   process_.start(daemon, arguments);
   if (!process_.waitForReadyRead(10000)) return false;
   const QByteArray address = process_.readLine().trimmed();
@@ -99,6 +100,7 @@ void StandInKeyring::writeState(bool locked) {
 bool StandInKeyring::start(bool locked) {
   if (!dir_.isValid() || !bus_.start()) return false;
   writeState(locked);
+  EndWithTheTest(process_);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(kPython, {sourceTreePath(QStringLiteral("tests/support/secret_service.py")), folder()});
   QElapsedTimer timer;
