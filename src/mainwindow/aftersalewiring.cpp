@@ -37,9 +37,10 @@ void frmItems::mnuEnding_Click() {
 void frmItems::mnuCleanup_Click() {
   SharedState& s = State();
   const qint32 id = s.CurrentItemID;
-  // What the seller typed is saved first, as before every change of view; the cleanup
-  // works on the picture paths the editor shows.
-  step([&] { SaveRecord(); });
+  // What the seller typed is saved first, as before every command that leaves the listing
+  // (a listing that cannot be saved stops it there); the cleanup works on the picture
+  // paths the editor shows.
+  if (!SaveBeforeLeaving()) return;
   QStringList pictures;
   for (const QLineEdit* path : editor->txtPicturePath) pictures << path->text();
   if (!RunCleanup(pictures) || !s.ArchiveListing) return;

@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "editor/frmscheduler.h"
 #include "editor/listingeditor.h"
+#include "followup/frmcleanup.h"
 #include "imports/frmbwimport.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
@@ -77,6 +78,7 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
   closer.callOnTimeout([] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     if (lwb::IsLoaded<lwb::frmBWImport>()) lwb::Form<lwb::frmBWImport>().hide();
+    if (lwb::IsLoaded<lwb::frmCleanup>()) lwb::Form<lwb::frmCleanup>().hide();
   });
   closer.start(10);
   const struct {
@@ -97,6 +99,7 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
       {"Fleetlot import", [&] { w.mnuFileImportQL->trigger(); }},
       {"marketplace import", [&] { w.mnuFileImportKivo->trigger(); }},
       {"Batchwell import", [&] { w.mnuFileBWImport->trigger(); }},
+      {"cleanup", [&] { w.mnuCleanup->trigger(); }},
       {"close", [&] { w.close(); }},
   };
   auto viewTicks = [&w] {
