@@ -32,10 +32,10 @@ void frmOptions::saveSecret(QLineEdit* box, const QString& value) {
 }
 
 bool frmOptions::secretAtHand(QLineEdit* box, const QString& title) {
+  const SecretBox secret = secretBox(box);
   return secrets_.atHand(
-      box, secretBox(box).name,
-      [&] { return ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secretBox(box).key); }, title,
-      this);
+      box, secret.name, [&] { return ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secret.key); },
+      title, this);
 }
 
 }  // namespace lwb
