@@ -6,6 +6,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlmemory.h>
@@ -322,21 +323,34 @@ xmlAttrPtr findAttribute(xmlNodePtr element, const QByteArray& name) {
   return nullptr;
 }
 
-// True when the text of an entity (its character references already replaced) holds no
-// markup and refers to no entity: a "&" in it may only start a character reference, one
-// whose "&" was itself written as a reference (&#38;#160;).
-bool isPlainEntityText(const xmlChar* text) {
+// The replacement text of an entity whose text (as the parser keeps it, its character
+// references already replaced) holds no markup and refers to no entity: a "&" in it may
+// only start a character reference, one whose "&" was itself written as a reference
+// (&#38;#160;), and stands for its character.  False when the text is not so, or a
+// reference stands for a character XML does not allow.
+bool plainEntityText(const xmlChar* text, QByteArray* replacement) {
+  replacement->clear();
+  const xmlChar* run = text;
   for (const xmlChar* c = text; c && *c; ++c) {
     if (*c == '<') return false;
     if (*c != '&') continue;
     if (c[1] != '#') return false;
+    replacement->append(reinterpret_cast<const char*>(run), c - run);
     const bool hex = c[2] == 'x';
     const xmlChar* const digits = c + (hex ? 3 : 2);
     const xmlChar* end = digits;
-    while (hex ? std::isxdigit(*end) : std::isdigit(*end)) ++end;
-    if (end == digits || *end != ';') return false;
+    int value = 0;
+    for (; hex ? std::isxdigit(*end) : std::isdigit(*end); ++end) {
+      value = value * (hex ? 16 : 10) + (std::isdigit(*end) ? *end - '0' : std::tolower(*end) - 'a' + 10);
+      if (value > 0x10FFFF) return false;
+    }
+    if (end == digits || *end != ';' || !xmlIsCharQ(value)) return false;
+    xmlChar utf8[4];
+    replacement->append(reinterpret_cast<const char*>(utf8), xmlCopyCharMultiByte(utf8, value));
     c = end;
+    run = end + 1;
   }
+  if (run) replacement->append(reinterpret_cast<const char*>(run));
   return true;
 }
 
@@ -540,9 +554,8 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
     return false;
   }
   // No DTDLOAD or HUGE: nothing outside is read, and the parser's size and depth limits
-  // stay on.  Entities are replaced by their text (only those of the checks below exist).
-  // Stop at the first error: a broken answer is refused anyway, and going on would make
-  // a large damaged answer keep the program busy for seconds.
+  // stay on.  Stop at the first error: a broken answer is refused anyway, and going on
+  // would make a large damaged answer keep the program busy for seconds.
   ctxt->sax->serror = [](void* data, xmlErrorPtr error) {
     if (error && error->level >= XML_ERR_ERROR) xmlStopParser(static_cast<xmlParserCtxtPtr>(data));
   };
@@ -555,17 +568,57 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
   // that sum in element content but not in attribute values.  Attribute-list declarations
   // are refused too: a default attribute is copied into every element that takes it.
   // The parser stops at the first declaration refused, before it is used.
+  //
+  // The entities are replaced by their text here rather than by libxml2: it appends the
+  // text of each reference in element content to the text before it by copying that text
+  // again, which took seconds and gigabytes for an element of many references.  The
+  // parser keeps references as they stand (no XML_PARSE_NOENT); a reference in element
+  // content adds its entity's text as characters, which the tree builder appends in
+  // place, and the references of an attribute value or a namespace name are replaced
+  // before the element is built.
   struct DeclarationCheck {
     QString refused;   // why the declaration is refused; empty while it is not
     int line = 0;
     int column = 0;
     qsizetype replacementLeft = 0;
+    QHash<QByteArray, QByteArray> texts;   // entity name -> replacement text; the first declaration holds
     void refuse(xmlParserCtxtPtr parser, const QString& why) {
       if (!refused.isEmpty()) return;
       refused = why;
       line = parser->input ? parser->input->line : 0;
       column = parser->input ? parser->input->col : 0;
       xmlStopParser(parser);
+    }
+    const QByteArray* text(const xmlChar* name, int length) const {
+      const auto it = texts.constFind(QByteArray::fromRawData(reinterpret_cast<const char*>(name), length));
+      return it == texts.cend() ? nullptr : &*it;
+    }
+    // An attribute value or a namespace name as the parser keeps it when it does not
+    // replace entities: "&#38;" stands for "&" (any other character reference is already
+    // replaced) and "&name;" for the entity's text, its tabs and line ends read as
+    // spaces, as they are in an attribute value.
+    QByteArray attributeValue(const xmlChar* begin, const xmlChar* end) const {
+      QByteArray value;
+      const xmlChar* run = begin;
+      for (const xmlChar* c = begin; c < end; ++c) {
+        if (*c != '&') continue;
+        value.append(reinterpret_cast<const char*>(run), c - run);
+        const xmlChar* name = c + 1;
+        const auto* semicolon = static_cast<const xmlChar*>(std::memchr(name, ';', end - name));
+        if (!semicolon) break;
+        if (*name == '#') {
+          value.append('&');
+        } else if (const QByteArray* text = this->text(name, int(semicolon - name))) {
+          qsizetype at = value.size();
+          value.append(*text);
+          for (; at < value.size(); ++at)
+            if (value[at] == '\t' || value[at] == '\n' || value[at] == '\r') value[at] = ' ';
+        }
+        c = semicolon;
+        run = semicolon + 1;
+      }
+      value.append(reinterpret_cast<const char*>(run), end - run);
+      return value;
     }
     static DeclarationCheck& of(void* data) {
       return *static_cast<DeclarationCheck*>(static_cast<xmlParserCtxtPtr>(data)->_private);
@@ -585,15 +638,18 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
   ctxt->sax->entityDecl = [](void* data, const xmlChar* name, int type, const xmlChar* publicId,
                              const xmlChar* systemId, xmlChar* content) {
     auto* parser = static_cast<xmlParserCtxtPtr>(data);
+    DeclarationCheck& check = DeclarationCheck::of(data);
     if (type != XML_INTERNAL_GENERAL_ENTITY) {
-      DeclarationCheck::of(data).refuse(parser, QStringLiteral("the external or parameter entity %1").arg(Q(name)));
+      check.refuse(parser, QStringLiteral("the external or parameter entity %1").arg(Q(name)));
       return;
     }
-    if (!isPlainEntityText(content)) {
-      DeclarationCheck::of(data).refuse(
-          parser, QStringLiteral("the entity %1, whose text refers to another entity or holds markup").arg(Q(name)));
+    QByteArray text;
+    if (!plainEntityText(content, &text)) {
+      check.refuse(parser, QStringLiteral("the entity %1, whose text refers to another entity or holds markup").arg(Q(name)));
       return;
     }
+    const QByteArray key(reinterpret_cast<const char*>(name));
+    if (!check.texts.contains(key)) check.texts.insert(key, text);
     xmlSAX2EntityDecl(data, name, type, publicId, systemId, content);
   };
   ctxt->sax->unparsedEntityDecl = [](void* data, const xmlChar* name, const xmlChar*, const xmlChar*,
@@ -607,17 +663,61 @@ bool XmlDocument::load(const QByteArray& bytes, bool forceUtf8) {
     DeclarationCheck::of(data).refuse(static_cast<xmlParserCtxtPtr>(data),
                                       QStringLiteral("an attribute-list declaration of %1").arg(Q(element)));
   };
+  // Every reference outside the declarations is charged once; libxml2 also looks up an
+  // entity it has just declared.
   ctxt->sax->getEntity = [](void* data, const xmlChar* name) -> xmlEntityPtr {
+    auto* parser = static_cast<xmlParserCtxtPtr>(data);
     xmlEntityPtr entity = xmlSAX2GetEntity(data, name);
-    if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return entity;
+    if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY || parser->inSubset != 0) return entity;
     DeclarationCheck& check = DeclarationCheck::of(data);
     check.replacementLeft -= entity->length;
     if (check.replacementLeft >= 0) return entity;
-    check.refuse(static_cast<xmlParserCtxtPtr>(data),
-                 QStringLiteral("entities whose references stand for more text than the document may hold"));
+    check.refuse(parser, QStringLiteral("entities whose references stand for more text than the document may hold"));
     return nullptr;
   };
-  int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  ctxt->sax->reference = [](void* data, const xmlChar* name) {
+    const QByteArray* text = DeclarationCheck::of(data).text(name, xmlStrlen(name));
+    if (text && !text->isEmpty()) xmlSAX2Characters(data, X(*text), int(text->size()));
+  };
+  ctxt->sax->startElementNs = [](void* data, const xmlChar* localName, const xmlChar* prefix,
+                                 const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                                 int attributeCount, int defaultedCount, const xmlChar** attributes) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(data);
+    const DeclarationCheck& check = DeclarationCheck::of(data);
+    // Namespaces come as (prefix, name) and attributes as (name, prefix, namespace,
+    // value, value end); values with a reference in them are replaced in copies.
+    const auto hasReference = [](const xmlChar* begin, const xmlChar* end) {
+      return std::memchr(begin, '&', size_t(end - begin)) != nullptr;
+    };
+    bool anyReference = false;
+    for (int i = 0; i < namespaceCount && !anyReference; ++i) anyReference = xmlStrchr(namespaces[2 * i + 1], '&');
+    for (int i = 0; i < attributeCount && !anyReference; ++i)
+      anyReference = hasReference(attributes[5 * i + 3], attributes[5 * i + 4]);
+    std::vector<const xmlChar*> names, values;
+    std::vector<QByteArray> replaced;
+    if (anyReference) {
+      names.assign(namespaces, namespaces + 2 * namespaceCount);
+      values.assign(attributes, attributes + 5 * attributeCount);
+      replaced.reserve(size_t(namespaceCount + attributeCount));
+      const auto replace = [&](const xmlChar** begin, const xmlChar* end) {
+        if (!hasReference(*begin, end)) return end;
+        replaced.push_back(check.attributeValue(*begin, end));
+        *begin = X(replaced.back());
+        return *begin + replaced.back().size();
+      };
+      for (int i = 0; i < namespaceCount; ++i) replace(&names[2 * i + 1], names[2 * i + 1] + xmlStrlen(names[2 * i + 1]));
+      for (int i = 0; i < attributeCount; ++i) values[5 * i + 4] = replace(&values[5 * i + 3], values[5 * i + 4]);
+      namespaces = names.data();
+      attributes = values.data();
+    }
+    // The tree builder takes an attribute value as plain text only while the parser
+    // replaces entities; otherwise it would read the references in it again.
+    parser->replaceEntities = 1;
+    xmlSAX2StartElementNs(data, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+    parser->replaceEntities = 0;
+  };
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (forceUtf8) options |= XML_PARSE_IGNORE_ENC;
   xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
                                        nullptr, forceUtf8 ? "UTF-8" : nullptr, options);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <sys/resource.h>
 
 #include "support/fixture.h"
@@ -172,6 +174,10 @@ TEST_F(XmlTest, OnlyEntitiesOfPlainTextAreTakenFromADocumentTypeDeclaration) {
       {"<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"EXPANDED\">]><r a=\"&e;\">x&e;y</r>", "xEXPANDEDy", "EXPANDED"},
       // An "&" written as a reference stands for itself; comments, element declarations.
       {"<!DOCTYPE r [<!-- note --><!ELEMENT r ANY><!ENTITY amp2 \"&#38;#38;\">]><r a=\"\">&amp2;&amp;</r>", "&&", ""},
+      // In an attribute value an entity's tabs and line ends read as spaces; a character
+      // reference stands as written.
+      {"<!DOCTYPE r [<!ENTITY t \"&#9;x&#10;\">]><r a=\"&amp;&t;&#10;&lt;\">&t;&amp;&#10;</r>", "\tx\n&\n",
+       "& x \n<"},
       {"<!DOCTYPE r><r a=\"1\">x&amp;y</r>", "x&y", "1"},
       {"<?xml version=\"1.0\"?>\n<r a=\"1\">x&amp;y</r>", "x&y", "1"},
   };
@@ -185,6 +191,11 @@ TEST_F(XmlTest, OnlyEntitiesOfPlainTextAreTakenFromADocumentTypeDeclaration) {
     ASSERT_TRUE(doc.loadXml(QString::fromUtf8(c.xml))) << doc.parseError().toStdString();
     EXPECT_EQ(doc.documentElement().text(), c.text);
   }
+  // A namespace name is an attribute value too.
+  XmlDocument named;
+  ASSERT_TRUE(named.loadXml(QByteArray("<!DOCTYPE r [<!ENTITY n \"names\">]><r xmlns:k=\"urn:&n;&amp;more\"><k:a/></r>")))
+      << named.parseError().toStdString();
+  EXPECT_TRUE(named.xml().contains("<r xmlns:k=\"urn:names&more\"><k:a/></r>")) << named.xml().toStdString();
 
   QByteArray nested = "<!DOCTYPE Kivo [<!ENTITY e0 \"x\">";
   for (int i = 1; i <= 7; ++i) {
@@ -228,6 +239,58 @@ TEST_F(XmlTest, OnlyEntitiesOfPlainTextAreTakenFromADocumentTypeDeclaration) {
       EXPECT_TRUE(doc.xml().isEmpty());
     }
   }
+}
+
+// Each reference is charged its entity's text once against the document's size and 1 MiB
+// more; the first use of an entity was charged twice (a 1.1 MB entity used once refused).
+TEST_F(XmlTest, EachEntityReferenceIsChargedOnce) {
+  const struct {
+    int entityBytes, uses;
+    bool taken;
+  } cases[] = {
+      {1'500'000, 1, true},
+      {900'000, 2, true},
+      {1'100'000, 2, false},   // 2.2 MB of text for 1.1 MB of document and 1 MiB
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entityBytes << " bytes, used " << c.uses << " times");
+    XmlDocument doc;
+    const QByteArray xml = "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(c.entityBytes, 'x') + "\">]><r>" +
+                           QByteArray("&e;").repeated(c.uses) + "</r>";
+    EXPECT_EQ(doc.loadXml(xml), c.taken) << doc.parseError().toStdString();
+    if (c.taken)
+      EXPECT_EQ(doc.documentElement().text().size(), qsizetype(c.entityBytes) * c.uses);
+    else
+      EXPECT_TRUE(doc.parseError().contains("stand for more text than the document may hold"))
+          << doc.parseError().toStdString();
+  }
+}
+
+// An element of many entity references takes about the time of the same text written with
+// character references: libxml2 copied the whole text again at each reference (400,000
+// took 15 s against 56 ms, and gigabytes under the sanitizer).  Measured in processor time
+// of this thread, which a loaded machine does not stretch.
+TEST_F(XmlTest, ManyEntityReferencesInOneTextCostWhatCharacterReferencesCost) {
+  constexpr int kReferences = 400'000;
+  const auto parse = [](const QByteArray& reference, std::chrono::nanoseconds* spent) {
+    const QByteArray xml = "<!DOCTYPE Kivo [<!ENTITY nbsp \"&#160;\">]><Kivo><Description>" +
+                           ("a" + reference).repeated(kReferences) + "</Description></Kivo>";
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    XmlDocument doc;
+    EXPECT_TRUE(doc.loadXml(xml)) << doc.parseError().toStdString();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    *spent = std::chrono::seconds(end.tv_sec - start.tv_sec) + std::chrono::nanoseconds(end.tv_nsec - start.tv_nsec);
+    EXPECT_EQ(doc.selectNodes("Kivo/Description/text()").length(), 1);
+    return doc.selectSingleNode("Kivo/Description").text();
+  };
+  std::chrono::nanoseconds characters{}, entities{};
+  const QString text = QStringLiteral("a\u00A0").repeated(kReferences);
+  EXPECT_EQ(parse("&#160;", &characters), text);
+  EXPECT_EQ(parse("&nbsp;", &entities), text);
+  EXPECT_LT(entities, 3 * characters + std::chrono::milliseconds(100))
+      << "entity references " << entities.count() / 1'000'000 << " ms, character references "
+      << characters.count() / 1'000'000 << " ms";
 }
 
 TEST_F(XmlTest, OutsideFilesAreNeverRead) {
