@@ -4,10 +4,12 @@
 #include <array>
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlmemory.h>
 #include <libxml/xmlsave.h>
@@ -101,42 +103,83 @@ xsltSecurityPrefsPtr forbidAllPrefs() {
   return prefs;
 }
 
-// The memory one transform may hold.  libxml2 and libxslt take all their memory through
-// libxml2's allocation functions, which here count, on the thread of a running transform
-// and only there, the bytes it holds.  Once it holds more than its allowance the transform
-// is stopped and every further XPath operation of it fails, so it ends at its next step;
-// a step that doubles a text or a tree allocates about twice what is held, so what a
-// transform holds stays within a few times its allowance.  Elsewhere the functions are
-// malloc and free with a look at one thread-local pointer, so memory taken before or by
-// another thread may be freed by either.
+// The memory and the work of one transform.  libxml2 and libxslt take all their memory
+// through libxml2's allocation functions, which here count, on the thread of a running
+// transform and only there, the bytes it holds and the bytes it has taken in all.
+// - Once it holds more than kTransformMemoryLimit the transform is stopped and every
+//   further XPath operation of it fails, so it ends at its next step; a step that doubles
+//   a text or a tree allocates about twice what is held, so what a transform holds stays
+//   within a few times its allowance.
+// - Every text or tree a step copies or builds is memory taken, so the bytes taken in all
+//   measure the work of steps that the step bounds (kTransformStepLimit) count as one: a
+//   loop that copied a 1 MiB text at each step would have run for half an hour within
+//   them.  Once a transform has taken more than kTransformTakenLimit it is stopped as for
+//   too many steps: within a few seconds, and far above what a page takes (a page of a 10
+//   MB document, near the memory allowance in small nodes, took 0.7 GB).
+// - The result is written while the count goes on, the written bytes counted too, so the
+//   tree and its page together hold no more than the allowance: escapes make a page
+//   several times its tree (an attribute of quotes six times), and an attribute is
+//   escaped whole before any of it is written out.  While the result is written, an
+//   allocation that would hold more is refused, and the writing fails.
+// Elsewhere the functions are malloc and free with a look at one thread-local pointer, so
+// memory taken before or by another thread may be freed by either.
 constexpr std::ptrdiff_t kTransformMemoryLimit = std::ptrdiff_t(128) << 20;
+constexpr std::ptrdiff_t kTransformTakenLimit = std::ptrdiff_t(2) << 30;
 
 struct TransformMemory {
-  xsltTransformContextPtr ctxt;
+  xsltTransformContextPtr ctxt;   // null while the result is written
   std::ptrdiff_t held = 0;
-  bool exceeded = false;
+  std::ptrdiff_t taken = 0;
+  XmlDocument::TransformStop stop = XmlDocument::TransformStop::None;
 };
 thread_local TransformMemory* transformMemory = nullptr;
 
-void charge(std::ptrdiff_t bytes) {
-  TransformMemory& memory = *transformMemory;
-  memory.held += bytes;
-  if (memory.exceeded || memory.held <= kTransformMemoryLimit) return;
-  memory.exceeded = true;
+void stopTransform(TransformMemory& memory, XmlDocument::TransformStop why) {
+  if (memory.stop != XmlDocument::TransformStop::None) return;
+  memory.stop = why;
+  if (!memory.ctxt) return;
   memory.ctxt->state = XSLT_STATE_STOPPED;
   memory.ctxt->xpathCtxt->opCount = memory.ctxt->xpathCtxt->opLimit;
 }
 
+void charge(std::ptrdiff_t held, std::ptrdiff_t taken) {
+  TransformMemory& memory = *transformMemory;
+  memory.held += held;
+  memory.taken += taken;
+  if (memory.held > kTransformMemoryLimit)
+    stopTransform(memory, XmlDocument::TransformStop::Memory);
+  else if (memory.ctxt && memory.taken > kTransformTakenLimit)
+    stopTransform(memory, XmlDocument::TransformStop::Work);
+}
+
+// False when an allocation of bytes more is refused: while the result is written, one
+// that would hold more than the allowance.
+bool mayAllocate(std::ptrdiff_t bytes) {
+  TransformMemory& memory = *transformMemory;
+  if (memory.ctxt || memory.held + bytes <= kTransformMemoryLimit) return true;
+  stopTransform(memory, XmlDocument::TransformStop::Memory);
+  return false;
+}
+
 void* countedMalloc(size_t size) {
+  if (transformMemory && !mayAllocate(std::ptrdiff_t(size))) return nullptr;
   void* block = std::malloc(size);
-  if (block && transformMemory) charge(std::ptrdiff_t(malloc_usable_size(block)));
+  if (block && transformMemory) {
+    const auto bytes = std::ptrdiff_t(malloc_usable_size(block));
+    charge(bytes, bytes);
+  }
   return block;
 }
 
+// A block that grows counts as taken whole: growing may copy it.
 void* countedRealloc(void* old, size_t size) {
   const std::ptrdiff_t before = old && transformMemory ? std::ptrdiff_t(malloc_usable_size(old)) : 0;
+  if (transformMemory && !mayAllocate(std::ptrdiff_t(size) - before)) return nullptr;
   void* block = std::realloc(old, size);
-  if (block && transformMemory) charge(std::ptrdiff_t(malloc_usable_size(block)) - before);
+  if (block && transformMemory) {
+    const auto after = std::ptrdiff_t(malloc_usable_size(block));
+    charge(after - before, after > before ? after : 0);
+  }
   return block;
 }
 
@@ -858,11 +901,37 @@ namespace {
 // the document's size (for-each over //* nested a few deep took minutes on a small
 // document); these bound any transform to a few seconds, far more than a real page needs.
 // Steps are libxslt's instructions and literal result nodes; XPath operations count every
-// node an expression walks over.  Memory has a bound of its own (kTransformMemoryLimit):
-// a step may double a text or a tree.  libxslt's own limits on template depth (3,000) and
+// node an expression walks over.  The bytes a step copies or builds are bounded too
+// (kTransformTakenLimit), and memory has a bound of its own (kTransformMemoryLimit): a
+// step may double a text or a tree.  libxslt's own limits on template depth (3,000) and
 // on local variables (15,000) stay as they are.
 constexpr unsigned long kTransformStepLimit = 2'000'000;
 constexpr unsigned long kTransformXPathLimit = 100'000'000;
+
+int writePage(void* context, const char* bytes, int length) {
+  auto* page = static_cast<QByteArray*>(context);
+  const qsizetype before = page->capacity();
+  page->append(bytes, length);
+  charge(page->capacity() - before, 0);
+  return transformMemory->stop == XmlDocument::TransformStop::None ? length : -1;
+}
+
+// Writes the result as its stylesheet's xsl:output asks, in the encoding named, into
+// page, as xsltSaveResultToString does but counted (see TransformMemory).  False when the
+// writing failed.
+bool writeResult(xmlDocPtr result, xsltStylesheetPtr style, const xmlChar* encoding, QByteArray* page) {
+  if (!result->children) return true;
+  xmlCharEncodingHandlerPtr encoder = nullptr;
+  if (encoding && xmlStrcasecmp(encoding, BAD_CAST "UTF-8") != 0 && xmlStrcasecmp(encoding, BAD_CAST "UTF8") != 0)
+    encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding));
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(writePage, nullptr, page, encoder);
+  if (!out) {
+    if (encoder) xmlCharEncCloseFunc(encoder);
+    return false;
+  }
+  xsltSaveResultTo(out, result, style);
+  return xmlOutputBufferClose(out) >= 0;
+}
 }  // namespace
 
 bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& stylesheet,
@@ -879,23 +948,26 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
   if (!style) {
     if (styleDoc) xmlFreeDoc(styleDoc);
   } else {
-    xsltTransformContextPtr ctxt = xsltNewTransformContext(style, doc.doc_->doc);
-    if (ctxt && ctxt->xpathCtxt) {
-      xsltSetCtxtSecurityPrefs(forbidAllPrefs(), ctxt);
-      ctxt->opLimit = kTransformStepLimit;
-      ctxt->opCount = 0;
-      ctxt->xpathCtxt->opLimit = kTransformXPathLimit;
-      ctxt->xpathCtxt->opCount = 0;
+    if (xsltTransformContextPtr ctxt = xsltNewTransformContext(style, doc.doc_->doc)) {
       TransformMemory memory{ctxt};
-      transformMemory = &memory;
-      xmlDocPtr result =
-          xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
-      transformMemory = nullptr;
-      if (memory.exceeded)
-        stoppedBy = TransformStop::Memory;
-      else if (ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit)
-        stoppedBy = TransformStop::Work;
-      if (result && ctxt->state == XSLT_STATE_OK && stoppedBy == TransformStop::None) {
+      xmlDocPtr result = nullptr;
+      bool finished = false;
+      if (ctxt->xpathCtxt) {
+        xsltSetCtxtSecurityPrefs(forbidAllPrefs(), ctxt);
+        ctxt->opLimit = kTransformStepLimit;
+        ctxt->opCount = 0;
+        ctxt->xpathCtxt->opLimit = kTransformXPathLimit;
+        ctxt->xpathCtxt->opCount = 0;
+        transformMemory = &memory;
+        result = xsltApplyStylesheetUser(style, doc.doc_->doc, nullptr, nullptr, nullptr, ctxt);
+        if (ctxt->opCount >= kTransformStepLimit || ctxt->xpathCtxt->opCount >= kTransformXPathLimit)
+          stopTransform(memory, TransformStop::Work);
+        finished = result && ctxt->state == XSLT_STATE_OK && memory.stop == TransformStop::None;
+      }
+      // The context's memory goes before the result is written.
+      memory.ctxt = nullptr;
+      xsltFreeTransformContext(ctxt);
+      if (finished) {
         // For a QString the result is written as UTF-8 whatever the stylesheet's
         // xsl:output names.
         if (asUtf8) {
@@ -906,17 +978,13 @@ bool XmlDocument::runTransform(const XmlDocument& doc, const XmlDocument& styles
         XSLT_GET_IMPORT_PTR(named, style, encoding)
         if (encoding)
           *encoding = named ? Q(named) : QStringLiteral("UTF-8");
-        xmlChar* text = nullptr;
-        int length = 0;
-        if (xsltSaveResultToString(&text, &length, result, style) == 0) {
-          *output = QByteArray(reinterpret_cast<const char*>(text), length);
-          ok = true;
-        }
-        if (text) xmlFree(text);
+        ok = writeResult(result, style, named, output) && memory.stop == TransformStop::None;
+        if (!ok) output->clear();
       }
+      transformMemory = nullptr;
+      stoppedBy = memory.stop;
       if (result) xmlFreeDoc(result);
     }
-    if (ctxt) xsltFreeTransformContext(ctxt);
     xsltFreeStylesheet(style);
   }
   errorSink = nullptr;

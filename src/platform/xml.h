@@ -158,9 +158,10 @@ class XmlDocument {
   // Applies an XSLT stylesheet to the document and returns the result as text (as the
   // stylesheet's xsl:output asks).  The stylesheet may not read or write files nor reach
   // the network, and its work and memory are bounded: a transform that asks for more than
-  // a few seconds' work (libxslt steps and XPath operations, counted) or holds more than
-  // 128 MiB is stopped.  On failure returns an empty text and, when error is given, the
-  // reason; *stop, when given, tells whether the transform was stopped at a bound.
+  // a few seconds' work (libxslt steps, XPath operations and the bytes it copies or builds,
+  // counted) or holds more than 128 MiB, its result written out included, is stopped.  On
+  // failure returns an empty text and, when error is given, the reason; *stop, when given,
+  // tells whether the transform was stopped at a bound.
   static QString transform(const XmlDocument& doc, const XmlDocument& stylesheet,
                            QString* error, TransformStop* stop = nullptr);
   // The same, as the bytes the stylesheet's xsl:output asks for: in the encoding it names

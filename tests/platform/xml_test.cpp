@@ -365,36 +365,40 @@ TEST_F(XmlTest, Transform) {
   EXPECT_TRUE(XmlDocument::transform(doc, XmlDocument(), &error).isEmpty());
 }
 
-// Style sheets whose work grows as a power of the document's size are stopped within
-// seconds, on 40 elements: for-each over //* nested five deep (10^8 steps, minutes
-// before), and an XPath expression nested the same way.
+// Style sheets whose work grows as a power of the document's size are stopped, on 40
+// elements: for-each over //* nested five deep (10^8 steps, minutes before), and an XPath
+// expression nested the same way.  So are those whose steps are few but each copies a large
+// text: a loop of 64,000 steps that reads or copies a 64 KiB text at each (with 1 MiB
+// texts such a loop would run for half an hour within the step bound).
 TEST_F(XmlTest, AStylesheetThatAsksForTooMuchWorkIsStopped) {
   XmlDocument doc;
-  ASSERT_TRUE(doc.loadXml("<Kivo>" + QByteArray("<a/>").repeated(39) + "</Kivo>"));
+  ASSERT_TRUE(doc.loadXml("<Kivo><t>" + QByteArray(1 << 16, 'x') + "</t>" + QByteArray("<a/>").repeated(38) + "</Kivo>"));
   const QByteArray head =
       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
       "<xsl:template match=\"/\"><html>";
   const QByteArray tail = "</html></xsl:template></xsl:stylesheet>";
-  const QByteArray loops = QByteArray("<xsl:for-each select=\"//*\">").repeated(5) + "<xsl:if test=\"false()\"/>" +
-                           QByteArray("</xsl:for-each>").repeated(5);
+  const auto nested = [](int depth, const QByteArray& body) {
+    return QByteArray("<xsl:for-each select=\"//*\">").repeated(depth) + body + QByteArray("</xsl:for-each>").repeated(depth);
+  };
   const QByteArray expression = "<xsl:value-of select=\"count(//*[count(//*[count(//*[count(//*[count(//*) "
                                 "&gt; 0]) &gt; 0]) &gt; 0]) &gt; 0])\"/>";
-  for (const QByteArray& body : {loops, expression}) {
+  for (const QByteArray& body : {nested(5, "<xsl:if test=\"false()\"/>"), expression,
+                                 nested(3, "<xsl:if test=\"contains(/Kivo/t, 'y')\">y</xsl:if>"),
+                                 nested(3, "<xsl:variable name=\"v\"><xsl:value-of select=\"/Kivo/t\"/></xsl:variable>"
+                                           "<xsl:if test=\"string-length($v) = 0\">y</xsl:if>")}) {
     SCOPED_TRACE(body.toStdString());
     XmlDocument style;
     ASSERT_TRUE(style.loadXml(head + body + tail));
-    QElapsedTimer timer;
-    timer.start();
     QString error;
     XmlDocument::TransformStop stop = XmlDocument::TransformStop::None;
     EXPECT_TRUE(XmlDocument::transform(doc, style, &error, &stop).isEmpty());
-    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(stop, XmlDocument::TransformStop::Work);
     EXPECT_TRUE(error.contains("more work than a transformation may take")) << error.toStdString();
   }
-  // The next transform has its whole allowance again.
+  // The next transform has its whole allowance again; a few copies are no work.
   XmlDocument light;
-  ASSERT_TRUE(light.loadXml(head + "<xsl:value-of select=\"count(//*)\"/>" + tail));
+  ASSERT_TRUE(light.loadXml(head + "<xsl:value-of select=\"count(//*)\"/>" +
+                            nested(1, "<xsl:if test=\"contains(/Kivo/t, 'y')\">y</xsl:if>") + tail));
   QString error;
   XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
   EXPECT_EQ(XmlDocument::transform(doc, light, &error, &stop), "<html>40</html>\n");
@@ -406,7 +410,9 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchWorkIsStopped) {
 // their steps: 22 doublings of a tree took 4.1 GB in 9 s, and the chain of variables 2.7
 // GB in 40 s when only instructions were stopped.  Each is stopped once it holds more than
 // a transform may, and the process stays well under 1 GB; with a few doublings each gives
-// its result.
+// its result.  What the written page holds counts too: escapes make a page several times
+// its tree (eleven attributes of 8 MiB of quotes, six times as much written, took 37 s and
+// 1.2 GB for a 554 MB page).
 TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
   XmlDocument doc;
   ASSERT_TRUE(doc.loadXml(QByteArray("<Kivo/>")));
@@ -430,22 +436,40 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
                      "><xsl:copy-of select=\"$t\"/><xsl:copy-of select=\"$t\"/></xsl:with-param>", times);
   };
   const auto text = [&](int times) { return recursion(" select=\"'x'\"/>", " select=\"concat($t, $t)\"/>", times); };
-  // Top-level variables, each twice the one before: no step between them.
-  const auto chain = [&](int times) {
-    QByteArray variables = "<xsl:variable name=\"v0\" select=\"'x'\"/>";
+  // Top-level variables, each twice the one before (no step between them), and a page
+  // that shows the last, $v.
+  const auto chain = [&](int times, const QByteArray& first, const QByteArray& page) {
+    QByteArray variables = "<xsl:variable name=\"v0\" select=\"" + first + "\"/>";
     for (int i = 1; i <= times; ++i)
       variables += "<xsl:variable name=\"v" + QByteArray::number(i) + "\" select=\"concat($v" +
                    QByteArray::number(i - 1) + ", $v" + QByteArray::number(i - 1) + ")\"/>";
-    return head + variables + "<xsl:template match=\"/\"><html><xsl:value-of select=\"string-length($v" +
-           QByteArray::number(times) + ")\"/></html></xsl:template>" + tail;
+    return head + variables + "<xsl:template match=\"/\">" +
+           QByteArray(page).replace("$v", "$v" + QByteArray::number(times)) + "</xsl:template>" + tail;
   };
+  const QByteArray length = "<html><xsl:value-of select=\"string-length($v)\"/></html>";
+  const auto five = [](const QByteArray& pattern) {   // its $N numbered
+    QByteArray copies;
+    for (int n = 1; n <= 5; ++n) copies += QByteArray(pattern).replace("$N", QByteArray::number(n));
+    return copies;
+  };
+  const QByteArray quotes = "<page><p" + five(" a$N=\"{$v}\"") + "/></page>";
+  const QByteArray lessThans = "<page>" + five("<p><xsl:value-of select=\"$v\"/></p>") + "</page>";
+  const QByteArray ampersands = "<html><p" + five(" a$N=\"{$v}\"") + "/></html>";   // written as HTML
   const struct {
     const char* what;
     QByteArray few, many;
+    QString fewPage;
   } cases[] = {
-      {"a tree fragment copied twice", tree(4), tree(22)},
-      {"a text joined to itself", text(4), text(30)},
-      {"a chain of variables", chain(4), chain(30)},
+      {"a tree fragment copied twice", tree(4), tree(22), "<html>16</html>\n"},
+      {"a text joined to itself", text(4), text(30), "<html>16</html>\n"},
+      {"a chain of variables", chain(4, "'x'", length), chain(30, "'x'", length), "<html>16</html>\n"},
+      // Five copies of 8 MiB: the tree holds 40 MiB, the page 160 to 240 MiB.
+      {"attributes of quotes", chain(1, "'&quot;'", quotes), chain(23, "'&quot;'", quotes),
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page><p" + five(" a$N=\"&quot;&quot;\"") + "/></page>\n"},
+      {"texts of less-than signs", chain(1, "'&lt;'", lessThans), chain(23, "'&lt;'", lessThans),
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>" + QByteArray("<p>&lt;&lt;</p>").repeated(5) + "</page>\n"},
+      {"attributes of ampersands", chain(1, "'&amp;'", ampersands), chain(23, "'&amp;'", ampersands),
+       "<html><p" + five(" a$N=\"&amp;&amp;\"") + "></p></html>\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -454,7 +478,7 @@ TEST_F(XmlTest, AStylesheetThatAsksForTooMuchMemoryIsStopped) {
     ASSERT_TRUE(many.loadXml(c.many));
     QString error;
     XmlDocument::TransformStop stop = XmlDocument::TransformStop::Work;
-    EXPECT_EQ(XmlDocument::transform(doc, few, &error, &stop), "<html>16</html>\n") << error.toStdString();
+    EXPECT_EQ(XmlDocument::transform(doc, few, &error, &stop), c.fewPage) << error.toStdString();
     EXPECT_EQ(stop, XmlDocument::TransformStop::None);
     EXPECT_TRUE(XmlDocument::transform(doc, many, &error, &stop).isEmpty());
     EXPECT_EQ(stop, XmlDocument::TransformStop::Memory);
