@@ -67,11 +67,12 @@ TEST_F(AfterSaleWindowTest, ClosingWritesOnlyTheBoxesChangedAndNullsEmptiedDates
   w.setBoxText(W::kName, QStringLiteral("Ann Buyer"));
   w.setBoxText(W::kPaymentClrd, QString());
   w.setBoxText(W::kResponded, QStringLiteral("no date at all"));   // dropped silently at the close
+  // The box holds the time of the click, to the second.
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   w.cmdNow2_Click();
   // The editor changes two columns meanwhile.
   lwb::AppDb().execute(QStringLiteral("UPDATE Items SET BuyerEmail = 'new@example.com', TrackingNumber = 'T-2' WHERE ID = ?"),
                        {id});
-  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Close")));
   EXPECT_TRUE(w.isHidden());
   EXPECT_EQ(field(id, "BuyerName").toString(), QStringLiteral("Ann Buyer"));
