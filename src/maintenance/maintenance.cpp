@@ -224,7 +224,7 @@ frmMaint::frmMaint(QWidget* parent)
   txtPastDays->setMaximumWidth(60);
   cmdOK->setDefault(true);
 
-  connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) { TabStrip1_Click(index + 1); });
+  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { TabStrip1_Click(index + 1); });
   connect(cmdApply, &QPushButton::clicked, this, &frmMaint::cmdApply_Click);
   connect(cmdOK, &QPushButton::clicked, this, &frmMaint::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmMaint::cmdCancel_Click);

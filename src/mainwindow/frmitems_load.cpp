@@ -377,6 +377,7 @@ void frmItems::Form_Activate() {
       mnuLinks[size_t(i)]->setText(QString(caption).replace(u'&', QStringLiteral("&&")));   // shown as written
       mnuLinks[size_t(i)]->setVisible(!caption.trimmed().isEmpty());
     }
+    AddAccessKeys(mnuLinkList);
   });
   step([&] {
     const bool ipix = SettingToBool(setting("Options", "UseIPIX", QStringLiteral("True")), true);

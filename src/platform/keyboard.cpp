@@ -1,5 +1,8 @@
 #include "platform/keyboard.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -26,6 +30,58 @@ bool takesTypedText(const QObject* widget) {
          qobject_cast<const QComboBox*>(widget);
 }
 
+// Whether a page key typed into the widget would change the value it holds.
+bool takesPageKeys(const QObject* widget) {
+  return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QAbstractSlider*>(widget);
+}
+
+// The page key's direction: 1 to the next page, -1 to the previous one; 0 for any other key.
+int pageStep(const QKeyEvent& key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers == Qt::ControlModifier) {
+    if (key.key() == Qt::Key_PageDown || key.key() == Qt::Key_Tab) return 1;
+    if (key.key() == Qt::Key_PageUp || key.key() == Qt::Key_Backtab) return -1;
+  }
+  if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) &&
+      (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab))
+    return -1;
+  return 0;
+}
+
+// Whether the widget lies on a page of a tab widget of its window (a tab widget keeps
+// its pages in a stack).
+bool onTabPage(const QWidget* widget) {
+  for (const QWidget* at = widget->parentWidget(); at && !at->isWindow(); at = at->parentWidget())
+    if (qobject_cast<const QStackedWidget*>(at) && qobject_cast<const QTabWidget*>(at->parentWidget())) return true;
+  return false;
+}
+
+// The tab strip whose pages the page keys turn from the widget: the innermost tab widget
+// that holds it, else the outermost strip of its window (null: none).
+QTabBar* pageStrip(QWidget* widget) {
+  for (QWidget* at = widget; at; at = at->parentWidget()) {
+    if (auto* strip = qobject_cast<QTabBar*>(at)) return strip;
+    if (auto* tabs = qobject_cast<QTabWidget*>(at)) return tabs->tabBar();
+    if (at->isWindow()) break;
+  }
+  QWidget* window = widget->window();
+  for (QTabBar* strip : window->findChildren<QTabBar*>())
+    if (strip->isVisibleTo(window) && !onTabPage(strip)) return strip;
+  return nullptr;
+}
+
+// The next page of the strip in that direction that is switched on, round the end.
+void turnPage(QTabBar* strip, int step) {
+  const int count = strip->count();
+  for (int i = 1; i < count; ++i) {
+    const int page = ((strip->currentIndex() + step * i) % count + count) % count;
+    if (strip->isTabEnabled(page) && strip->isTabVisible(page)) {
+      strip->setCurrentIndex(page);
+      return;
+    }
+  }
+}
+
 class KeyboardRules : public QObject {
  public:
   using QObject::QObject;
@@ -35,6 +91,7 @@ class KeyboardRules : public QObject {
     if (event->type() == QEvent::Polish) {
       if (auto* box = qobject_cast<QPlainTextEdit*>(watched)) box->setTabChangesFocus(true);
       else if (auto* rich = qobject_cast<QTextEdit*>(watched)) rich->setTabChangesFocus(true);
+      else if (auto* view = qobject_cast<QAbstractItemView*>(watched)) view->setTabKeyNavigation(false);
       return false;
     }
     if (event->type() != QEvent::KeyPress) return false;
@@ -55,6 +112,16 @@ class KeyboardRules : public QObject {
         return true;
       }
     }
+    if (const int step = pageStep(*key, modifiers)) {
+      // Taken by the first control that sees the key, the one with the focus, before it
+      // could change its value or search its list for the tab character.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (QTabBar* strip = widget ? pageStrip(widget) : nullptr) {
+        turnPage(strip, step);
+        return true;
+      }
+      return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && takesPageKeys(watched);
+    }
     return false;
   }
 };
@@ -65,12 +132,12 @@ int accessKey(const QString& caption) {
   return key.isEmpty() ? 0 : key[0].key();
 }
 
-void addAccessKeys(const QList<QAction*>& items) {
+// The captions, each without an access key given one that none of the others has.
+QStringList withAccessKeys(QStringList captions) {
   QSet<int> taken;
-  for (const QAction* item : items) taken.insert(accessKey(item->text()));
-  for (QAction* item : items) {
-    const QString caption = item->text();
-    if (item->isSeparator() || caption.isEmpty() || accessKey(caption)) continue;
+  for (const QString& caption : captions) taken.insert(accessKey(caption));
+  for (QString& caption : captions) {
+    if (caption.isEmpty() || accessKey(caption)) continue;
     int at = -1;
     for (const bool wordStart : {true, false}) {
       for (int i = 0; i < caption.size() && at < 0; ++i) {
@@ -81,10 +148,19 @@ void addAccessKeys(const QList<QAction*>& items) {
     }
     if (at < 0) continue;
     taken.insert(caption[at].toUpper().unicode());
-    item->setText(caption.left(at) + u'&' + caption.mid(at));
+    caption.insert(at, u'&');
   }
-  for (const QAction* item : items)
-    if (item->menu()) addAccessKeys(item->menu()->actions());
+  return captions;
+}
+
+void addAccessKeys(const QList<QAction*>& items) {
+  QStringList captions;
+  for (const QAction* item : items) captions << (item->isSeparator() ? QString() : item->text());
+  captions = withAccessKeys(captions);
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (!items[i]->isSeparator()) items[i]->setText(captions[i]);
+    if (items[i]->menu()) addAccessKeys(items[i]->menu()->actions());
+  }
 }
 
 }  // namespace
@@ -103,5 +179,14 @@ void ShowTabPage(QTabWidget* tabs, int index, bool shown) {
 }
 
 void AddAccessKeys(QMenuBar* bar) { addAccessKeys(bar->actions()); }
+
+void AddAccessKeys(QMenu* menu) { addAccessKeys(menu->actions()); }
+
+void AddAccessKeys(const QList<QAbstractButton*>& buttons) {
+  QStringList captions;
+  for (const QAbstractButton* button : buttons) captions << button->text();
+  captions = withAccessKeys(captions);
+  for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->setText(captions[i]);
+}
 
 }  // namespace lwb

@@ -2,17 +2,26 @@
 // The keyboard as desktop programs use it, in every window of the program:
 // - Alt with a letter is a menu's or a button's access key; where none answers it, it
 //   types nothing into the box with the focus (Qt would type the letter).
-// - Tab and Shift+Tab leave a box of several lines, as they leave every other control;
-//   Ctrl+Tab types a tab character into it.
-// - A page of a tab widget that is hidden is also switched off: Ctrl+Tab, the arrow keys
-//   on the tab strip and the mouse wheel over it pass over a switched-off page, but would
-//   open a page that is only hidden.
+// - Tab and Shift+Tab leave a box of several lines, a list and a table, as they leave
+//   every other control; Ctrl+Tab types a tab character into a box of several lines.
+// - The page keys (Ctrl+PageDown and Ctrl+Tab forward, Ctrl+PageUp and Ctrl+Shift+Tab
+//   back) turn the pages from any control: those of the innermost tab widget that holds
+//   the control with the focus, or from a control outside the pages those of the
+//   window's tab strip.  They never edit a field: in a window without tab pages a
+//   drop-down list, a spin box or a slider takes no Ctrl+PageDown or Ctrl+PageUp.
+// - A page of a tab widget that is hidden is also switched off: the page keys, the arrow
+//   keys on the tab strip and the mouse wheel over it pass over a switched-off page, but
+//   would open a page that is only hidden.
+#include <QList>
+
+class QAbstractButton;
+class QMenu;
 class QMenuBar;
 class QTabWidget;
 
 namespace lwb {
 
-// Installs the first two rules on the application, once; later calls do nothing.
+// Installs the rules on the application, once; later calls do nothing.
 void InstallKeyboardRules();
 
 // Shows or hides one page of a tab widget (the last rule).
@@ -23,5 +32,10 @@ void ShowTabPage(QTabWidget* tabs, int index, bool shown);
 // its words that is still free, else any free letter of it.  A caption without a free
 // letter gets none.
 void AddAccessKeys(QMenuBar* bar);
+// The same for the items of one menu, after their captions changed.
+void AddAccessKeys(QMenu* menu);
+// The same for buttons and check boxes, distinct among them; the first ones listed
+// choose first.
+void AddAccessKeys(const QList<QAbstractButton*>& buttons);
 
 }  // namespace lwb

@@ -28,6 +28,7 @@
 #include "marketplace/neighbours.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 #include "submission/detaillist.h"
 #include "submission/fees.h"
@@ -176,6 +177,7 @@ void frmPreview::ApplyPreviewTexts() {
   cmdYesToAll->setText(LoadResString(1201));
   cmdYes->setText(LoadResString(1202));
   cmdNoToAll->setText(LoadResString(3));
+  AddAccessKeys({cmdYes, cmdYesToAll, cmdFeeBreakdown, cmdNoToAll, chkRunSilent});
 }
 
 void frmPreview::Form_Unload() {

@@ -2,8 +2,10 @@
 // first size: it lies on the tests' screen of 1280 by 800 and shows every label's and
 // button's text whole; Escape closes it as its Cancel button does.  The same again on a
 // screen of 1024 by 768 and on high-density screens (scale 2 and 1.5; see CMakeLists.txt).
+// And the page keys of the windows with tab pages.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -17,8 +19,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -48,6 +52,7 @@
 #include "description/frmadstudio.h"
 #include "description/themerecord.h"
 #include "editor/frmscheduler.h"
+#include "editor/listingeditor.h"
 #include "editor/picturethumbnail.h"
 #include "followup/frmafterbid.h"
 #include "followup/frmendingauction.h"
@@ -68,6 +73,7 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/frmuploadimages.h"
@@ -515,6 +521,90 @@ INSTANTIATE_TEST_SUITE_P(Stored, StoredPlaceTest, ::testing::ValuesIn(storedPlac
                          [](const ::testing::TestParamInfo<StoredPlace>& info) {
                            return std::string(info.param.window) + (info.param.stored.y() < 0 ? "Larger" : "Beyond");
                          });
+
+// The page keys in each window with tab pages, from a drop-down list, a slider, a box or
+// a button as from any control: Ctrl+PageDown and Ctrl+Tab turn to the next page that is
+// switched on, Ctrl+PageUp and Ctrl+Shift+Tab to the previous one, round the ends; the
+// innermost strip turns, and from outside the pages the window's strip.  No control
+// changes its value.
+class PageKeysTest : public WindowsOnScreen {};   // the same on any screen
+
+TEST_F(PageKeysTest, TurnThePagesFromAnyControlAndChangeNoValue) {
+  lwb::InstallKeyboardRules();
+  AddListing({{"ShortDescription", "Brass desk lamp"}});
+  using Strip = std::function<QTabBar*(QWidget&)>;
+  using Control = std::function<QWidget*(QWidget&)>;
+  const auto mainWindow = [](QWidget& w) { return static_cast<lwb::frmItems&>(w).editor; };
+  const auto settings = [](QWidget& w) { return &static_cast<lwb::frmOptions&>(w); };
+  const struct {
+    const char* window;
+    const char* control;
+    Strip strip;
+    Control focus;
+    int page, next, previous;
+  } cases[] = {
+      {"MainWindow", "Counter Style", [](QWidget& w) { return static_cast<lwb::frmItems&>(w).SSTab1->tabBar(); },
+       [&](QWidget& w) -> QWidget* { return mainWindow(w)->cboCounterStyle; }, 1, 3, 0},
+      {"MainWindow", "Sort by", [](QWidget& w) { return static_cast<lwb::frmItems&>(w).SSTab1->tabBar(); },
+       [](QWidget& w) -> QWidget* { return static_cast<lwb::frmItems&>(w).cmbSortOrder; }, 0, 1, 3},
+      {"MainWindow", "grid layout", [](QWidget& w) { return static_cast<lwb::frmItems&>(w).SSTab1->tabBar(); },
+       [](QWidget& w) -> QWidget* { return static_cast<lwb::frmItems&>(w).comboGridLayout; }, 0, 1, 3},
+      {"MainWindow", "insurance on the shipping page",
+       [&](QWidget& w) { return mainWindow(w)->SSTab2->tabBar(); },
+       [&](QWidget& w) -> QWidget* { return mainWindow(w)->cboInsOpt; }, 0, 1, 2},
+      {"Settings", "auction length", [&](QWidget& w) { return settings(w)->SSTab1->tabBar(); },
+       [&](QWidget& w) -> QWidget* { return settings(w)->cmbAuctionLength; }, 7, 9, 6},
+      {"Settings", "OK", [&](QWidget& w) { return settings(w)->SSTab1->tabBar(); },
+       [&](QWidget& w) -> QWidget* { return settings(w)->cmdOK; }, 0, 2, 16},
+      {"ThemeEditor", "border width",
+       [](QWidget& w) { return static_cast<lwb::frmAdStudio&>(w).SSTab1->tabBar(); },
+       [](QWidget& w) -> QWidget* { return static_cast<lwb::frmAdStudio&>(w).slBorderWidth; }, 1, 0, 0},
+      {"PictureStudio", "brightness",
+       [](QWidget& w) { return static_cast<lwb::frmProcessImage&>(w).SSTab1->tabBar(); },
+       [](QWidget& w) -> QWidget* { return static_cast<lwb::frmProcessImage&>(w).slidBrightness; }, 3, 0, 2},
+      {"MaintenanceBackup", "backup days", [](QWidget& w) { return static_cast<lwb::frmMaint&>(w).TabStrip1; },
+       [](QWidget& w) -> QWidget* { return static_cast<lwb::frmMaint&>(w).txtBackupDays; }, 0, 1, 3},
+  };
+  // What a control holds that a key could change.
+  const auto value = [](QWidget* control) {
+    if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
+    if (auto* slider = qobject_cast<QSlider*>(control)) return QString::number(slider->value());
+    if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text();
+    return QString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + ", " + c.control);
+    const Opening& opening = lwbtest::opening(c.window);
+    QWidget* w = show(opening);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTabBar* strip = c.strip(*w);
+    QWidget* control = c.focus(*w);
+    strip->setCurrentIndex(c.page);
+    control->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    const QString before = value(control);
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int page;
+    } keys[] = {{Qt::Key_PageDown, Qt::ControlModifier, c.next},
+                {Qt::Key_PageUp, Qt::ControlModifier, c.page},
+                {Qt::Key_PageUp, Qt::ControlModifier, c.previous},
+                {Qt::Key_PageDown, Qt::ControlModifier, c.page},
+                {Qt::Key_Tab, Qt::ControlModifier, c.next},
+                {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, c.page}};
+    for (const auto& k : keys) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus && focus->window() == w);
+      QTest::keyClick(focus, k.key, k.modifiers);
+      EXPECT_EQ(strip->currentIndex(), k.page) << QKeySequence(k.key | k.modifiers).toString().toStdString()
+                                               << " from " << focus->objectName().toStdString();
+    }
+    EXPECT_EQ(value(control), before);
+    unload(opening);
+  }
+}
 
 // The visible controls of the window (not within one another) whose places overlap, as
 // "name over name".

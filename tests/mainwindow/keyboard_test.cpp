@@ -25,6 +25,16 @@
 namespace lwbtest {
 namespace {
 
+// A caption as a menu or a button shows it: without the access key's mark, "&&" as "&".
+QString ShownCaption(const QString& caption) {
+  QString shown;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
 class KeyboardTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -188,18 +198,15 @@ TEST_F(KeyboardTest, AltWithALetterOpensAMenuOrTypesNothing) {
   EXPECT_EQ(QApplication::focusWidget(), w.menuBar());
   EXPECT_EQ(w.menuBar()->activeAction(), w.mnuFile->menuAction());
 
-  // Every menu of the bar and every item of a menu has an access key of its own; the
-  // seller's own links show their names as written, without one.
-  const QString link = w.mnuLinks[0]->text();
-  EXPECT_EQ(QString(link).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("Q&A Board"));
-  EXPECT_TRUE(QKeySequence::mnemonic(link).isEmpty());
+  // Every menu of the bar and every item of a menu has an access key of its own, the
+  // seller's own links too, whose names show as written.
+  EXPECT_EQ(ShownCaption(w.mnuLinks[0]->text()), QStringLiteral("Q&A Board"));
   QList<QList<QAction*>> menus{w.menuBar()->actions()};
   for (QMenu* menu : w.menuBar()->findChildren<QMenu*>()) menus << menu->actions();
   for (const QList<QAction*>& items : menus) {
     QSet<QKeySequence> keys;
     for (const QAction* item : items) {
-      if (item->isSeparator() || std::find(w.mnuLinks.begin(), w.mnuLinks.end(), item) != w.mnuLinks.end())
-        continue;
+      if (item->isSeparator() || !item->isVisible()) continue;
       const QKeySequence key = QKeySequence::mnemonic(item->text());
       EXPECT_FALSE(key.isEmpty()) << item->text().toStdString();
       EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();

@@ -220,7 +220,7 @@ TEST_F(StartupTest, ActivationAppliesLinksPictureServiceAndStoreListings) {
   w.Form_Activate();
   w.Form_Activate();
   EXPECT_TRUE(w.mnuLinks[0]->isVisible());
-  EXPECT_EQ(w.mnuLinks[0]->text(), QStringLiteral("Carrier"));
+  EXPECT_EQ(w.mnuLinks[0]->text().remove(u'&'), QStringLiteral("Carrier"));   // with its access key
   EXPECT_FALSE(w.mnuLinks[1]->isVisible());
   EXPECT_FALSE(w.mnuLinks[9]->isVisible());
   EXPECT_TRUE(w.Toolbar1Button(QStringLiteral("Upload"))->isVisible());

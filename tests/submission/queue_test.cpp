@@ -1,12 +1,15 @@
 // The submission queue against the fake marketplace: Submit Current, Submit All and the
 // window's end, the fee line with its breakdown and cache, the marketplace's fee errors,
 // and one request per listing while an answer is slow.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +19,7 @@
 
 #include "core/strings.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "submission/frmpreview.h"
 #include "submission/previewexplorer.h"
 #include "submission/queuedata.h"
@@ -113,6 +117,49 @@ TEST_F(QueueTest, OneListingSubmittedClosesTheQueue) {
   EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
   EXPECT_TRUE(mainWindow->window.isEnabled());
   EXPECT_GE(mainWindow->gridRereads, 1);
+}
+
+// A keyboard seller gets from the listing's details to every command: Tab leaves the
+// detail table at once and goes round the commands; each has an access key of its own,
+// and Submit Current's submits the listing shown.
+TEST_F(QueueTest, TheKeyboardReachesEveryCommand) {
+  lwb::InstallKeyboardRules();
+  const QList<qint64> ids = {addAuction({{"ShortDescription", "one"}}), addAuction({{"ShortDescription", "two"}})};
+  ASSERT_TRUE(submit(ids, [&](lwb::frmPreview& q) {
+    const QList<QAbstractButton*> commands = {q.cmdYes, q.cmdYesToAll, q.cmdFeeBreakdown, q.cmdNoToAll,
+                                              q.chkRunSilent};
+    const QStringList captions = {"Submit Current", "Submit All", "Fees", "Cancel", "Run Silent"};
+    QTableWidget* table = q.ziRizeruzo1->list();
+    ASSERT_GT(table->rowCount(), 2);
+    q.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&q));
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 20; ++i) {
+      reached << QApplication::focusWidget();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QSet<QKeySequence> keys;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+      SCOPED_TRACE(captions[i].toStdString());
+      EXPECT_TRUE(reached.contains(commands[i]));
+      const QString text = commands[i]->text();
+      EXPECT_EQ(QString(text).remove(u'&'), captions[i]);
+      const QKeySequence key = QKeySequence::mnemonic(text);
+      EXPECT_FALSE(key.isEmpty());
+      EXPECT_FALSE(keys.contains(key));
+      keys << key;
+    }
+    // An access key presses its button as a click that shows, a moment later.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(QKeySequence::mnemonic(q.cmdYes->text())[0].key()),
+                    Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !kivoId(ids[0]).isEmpty(); }));
+  }));
+  EXPECT_EQ(kivoId(ids[0]), "110001");
+  EXPECT_EQ(kivoId(ids[1]), "");
 }
 
 // Cancel, Escape and the close box close the queue and submit nothing.
