@@ -350,6 +350,7 @@ class frmItems : public QMainWindow {
   bool activated_ = false;         // the first showing has run the activation
   bool unloaded_ = false;          // the close has run
   QPointer<QWidget> lastActive_;   // the program's window that was active last
+  bool fromOtherWindow_ = false;   // another window of the program was the last one active
   bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows
   bool outerHeight_ = false;        // the same for the height
   bool fitPagesWidth_ = false;     // the first size: wide enough for the editor's pages

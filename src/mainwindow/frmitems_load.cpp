@@ -311,15 +311,18 @@ void frmItems::showEvent(QShowEvent* event) {
 
 bool frmItems::eventFilter(QObject* watched, QEvent* event) {
   // The activation runs when the window becomes active coming from another window of
-  // the program (a dialog, another window), not from another program.
+  // the program (a dialog, another window, also one gone by then, as the settings dialog
+  // is after OK), not from another program.  A window that closes leaves none of the
+  // program's windows active for a moment: that is no switch to another program.
   if (event->type() == QEvent::ApplicationStateChange && qApp->applicationState() != Qt::ApplicationActive) {
-    lastActive_ = nullptr;
+    if (lastActive_ && lastActive_->isVisible()) fromOtherWindow_ = false;
   } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
     auto* window = static_cast<QWidget*>(watched);
     const bool counts = window->isWindow() && !qobject_cast<QMessageBox*>(window) &&
                         window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
     if (counts) {
-      if (window == this && lastActive_ && lastActive_ != this && activated_) Form_Activate();
+      if (window == this && fromOtherWindow_ && activated_) Form_Activate();
+      fromOtherWindow_ = window != this;
       lastActive_ = window;
     }
   }

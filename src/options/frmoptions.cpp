@@ -51,11 +51,7 @@ QCheckBox* check(const QString& name, const QString& text = QString()) { return 
 QRadioButton* radio(const QString& name, const QString& text = QString()) {
   return named(new QRadioButton(text), name);
 }
-QPushButton* button(const QString& name, const QString& text = QString()) {
-  auto* b = named(new QPushButton(text), name);
-  b->setAutoDefault(false);
-  return b;
-}
+QPushButton* button(const QString& name, const QString& text = QString()) { return named(new QPushButton(text), name); }
 QComboBox* dropDownList(const QString& name) { return named(new QComboBox, name); }
 TwoColumnCombo* dataCombo(const QString& name, const char* codeColumn, const char* nameColumn) {
   auto* combo = named(new TwoColumnCombo, name);
@@ -109,6 +105,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
   cmdApply = button(QStringLiteral("cmdApply"), QStringLiteral("&Apply"));
   cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&Ok"));
   cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+  // Enter is OK's, except on a button with the focus, which Enter presses.
+  cmdOK->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SSTab1, 1);
   layout->addLayout(ButtonRow({cmdApply, cmdOK, cmdCancel}));

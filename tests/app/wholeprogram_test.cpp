@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -644,6 +645,24 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   again.mnuPrevious->trigger();
   ASSERT_EQ(again.editor->txtID->text().toLongLong(), id);
   lwb::DialogService::instance().clear();
+
+  // ---- Links > Edit Custom Links: a link of the seller's own, kept with Enter.  Back in
+  // the main window, the Links menu has it, named as written, with an access key.
+  again.mnuLinksEditCustom->trigger();
+  {
+    lwb::frmOptions& links = lwb::Form<lwb::frmOptions>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&links));
+    QTest::keyClicks(links.txtLinkName[3], "Tom & Jerry");
+    QTest::keyClicks(links.txtLinkURL[3], "https://cartoons.example/");
+    QTest::keyClick(links.txtLinkURL[3], Qt::Key_Return);
+  }
+  settle();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
+  again.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+  EXPECT_TRUE(again.mnuLinks[3]->isVisible());
+  EXPECT_EQ(again.mnuLinks[3]->text().replace("&&", "\x01").remove(u'&').replace(u'\x01', u'&'), "Tom & Jerry");
+  EXPECT_FALSE(QKeySequence::mnemonic(again.mnuLinks[3]->text()).isEmpty());
 
   // ---- File > Options, "Click here to get the latest values": the checks close the
   // settings dialog first, so its OK cannot write its older values back.

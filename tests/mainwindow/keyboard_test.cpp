@@ -2,6 +2,7 @@
 // rules the program installs at its start: the tab pages the keys reach, Tab through the
 // listing editor, and Alt with a letter.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -212,6 +214,79 @@ TEST_F(KeyboardTest, AltWithALetterOpensAMenuOrTypesNothing) {
       EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();
       keys << key;
     }
+  }
+}
+
+// A link added in the settings is in the Links menu when the settings close with OK, the
+// first time and again, named as written and with an access key of its own.  The settings
+// dialog is gone (unloaded) by the time the main window is active again.
+TEST_F(KeyboardTest, ALinkAddedInTheSettingsShowsWithAnAccessKeyWhenTheyClose) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (const char* name : {"Tom & Jerry", "Tracking"}) {
+    SCOPED_TRACE(name);
+    w.mnuLinksEditCustom->trigger();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    options.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    options.txtLinkName[3]->setText(QString::fromUtf8(name));
+    options.txtLinkURL[3]->setText(QStringLiteral("https://links.example/4"));
+    QTest::mouseClick(options.cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QAction* link = w.mnuLinks[3];
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(ShownCaption(link->text()), QString::fromUtf8(name));
+    const QKeySequence key = QKeySequence::mnemonic(link->text());
+    EXPECT_FALSE(key.isEmpty()) << link->text().toStdString();
+    for (const QAction* item : w.mnuLinkList->actions())
+      if (item != link && item->isVisible()) {
+        EXPECT_NE(QKeySequence::mnemonic(item->text()), key) << item->text().toStdString();
+      }
+  }
+}
+
+// Enter in the settings is OK's: it applies and closes from a box, a check box or a
+// drop-down list.  On a button with the focus it presses that button, and in a box of
+// several lines it starts a new line.
+TEST_F(KeyboardTest, EnterInTheSettingsIsOkUnlessAButtonOrABoxOfLinesHasTheFocus) {
+  addListings(1);
+  loadWindow();
+  using Control = QWidget* (*)(lwb::frmOptions&);
+  const struct {
+    const char* name;
+    Control control;
+    bool applied;
+    bool open;
+  } cases[] = {
+      {"box", [](lwb::frmOptions& o) -> QWidget* { return o.txtLinkURL[0]; }, true, false},
+      {"check box", [](lwb::frmOptions& o) -> QWidget* { return o.chkPreviewFeedback; }, true, false},
+      {"drop-down list", [](lwb::frmOptions& o) -> QWidget* { return o.cmbAuctionLength; }, true, false},
+      {"Cancel", [](lwb::frmOptions& o) -> QWidget* { return o.cmdCancel; }, false, false},
+      {"Apply", [](lwb::frmOptions& o) -> QWidget* { return o.cmdApply; }, true, true},
+      {"box of lines", [](lwb::frmOptions& o) -> QWidget* { return o.txtFeedback; }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::Unload<lwb::frmOptions>();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    options.show();
+    options.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    const QString name = QString::fromLatin1(c.name);
+    options.txtLinkName[0]->setText(name);
+    QWidget* control = c.control(options);
+    for (int page = 0; page < options.SSTab1->count(); ++page)
+      if (options.SSTab1->widget(page)->isAncestorOf(control)) options.SSTab1->setCurrentIndex(page);
+    control->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    press(Qt::Key_Return);
+    EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("LinkName 1")) == name, c.applied);
+    EXPECT_EQ(lwb::IsLoaded<lwb::frmOptions>() && options.isVisible(), c.open);
   }
 }
 
