@@ -53,6 +53,10 @@ QString SplitCsvLine(QString line) {
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
+  const std::optional<bool> utf8 = IsUtf8File(file_);
+  if (!utf8 || !file_.seek(0)) return status_ = Status::Unreadable;
+  // The decoder drops the byte-order mark.
+  if (*utf8) utf8_.emplace(QStringDecoder::Utf8);
   // An empty file, or a read failure.
   if (!readLine()) return status_ = Status::Unreadable;
   // The export ends every line: a header that runs into the end of the file was cut.
@@ -65,6 +69,18 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
 
 int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
 
+void FleetlotCsvReader::appendText(QByteArrayView bytes) {
+  if (!utf8_) {
+    AppendAnsi(line_, bytes);
+    return;
+  }
+  // A sequence cut between two reads is completed by the decoder with the next bytes.
+  const qsizetype at = line_.size();
+  line_.resize(at + utf8_->requiredSpace(bytes.size()));
+  const QChar* end = utf8_->appendToBuffer(line_.data() + at, bytes);
+  line_.resize(end - line_.constData());
+}
+
 bool FleetlotCsvReader::readLine() {
   // The line's text goes into line_, whose memory serves every line: a line longer than
   // any before grows it once, and the buffer of the file's bytes keeps to one read.
@@ -73,7 +89,7 @@ bool FleetlotCsvReader::readLine() {
     const qsizetype cr = buffer_.indexOf('\r', at_);
     // A CR at the very end of the buffer may be followed by the LF of the next read.
     if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
-      AppendAnsi(line_, QByteArrayView(buffer_).sliced(at_, cr - at_));
+      appendText(QByteArrayView(buffer_).sliced(at_, cr - at_));
       at_ = cr + 1;
       if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
       ++lineNumber_;
@@ -82,7 +98,7 @@ bool FleetlotCsvReader::readLine() {
     }
     if (atEnd_) {
       if (at_ >= buffer_.size() && line_.isEmpty()) return false;
-      AppendAnsi(line_, QByteArrayView(buffer_).sliced(at_));
+      appendText(QByteArrayView(buffer_).sliced(at_));
       at_ = buffer_.size();
       ++lineNumber_;
       lineEnded_ = false;
@@ -91,7 +107,7 @@ bool FleetlotCsvReader::readLine() {
     // No line end yet: what the buffer holds joins the line (but a CR at its end, which
     // waits for the next read), and the buffer starts again.
     const qsizetype held = cr >= 0 ? cr : buffer_.size();
-    AppendAnsi(line_, QByteArrayView(buffer_).sliced(at_, held - at_));
+    appendText(QByteArrayView(buffer_).sliced(at_, held - at_));
     buffer_.remove(0, held);
     at_ = 0;
     const QByteArray more = file_.read(kChunk);

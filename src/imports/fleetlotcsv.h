@@ -1,8 +1,10 @@
 #pragma once
 // The Fleetlot CSV export as the import reads it, one listing line at a time.
 //
-// The file is Windows-1252 text; a line ends at CR LF or at a lone CR (a lone LF stays
-// inside the line).  Line 1 names the columns, separated by commas; every blank, "-",
+// The file is UTF-8 text when it starts with the UTF-8 byte-order mark or its bytes are
+// valid UTF-8 with at least one multi-byte sequence (as spreadsheets save CSV today),
+// else Windows-1252 text; a line ends at CR LF or at a lone CR (a lone LF stays inside
+// the line).  Line 1 names the columns, separated by commas; every blank, "-",
 // "/" and "&" is removed from the names, and each must then be a valid XML element name
 // (the export's columns were always addressed as elements).  Every further non-empty
 // line is one listing: the first double-quoted span of the line protects its commas
@@ -10,6 +12,7 @@
 // is exactly "~" is empty, and every "|" stands for a comma.
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <optional>
 
@@ -53,8 +56,11 @@ class FleetlotCsvReader {
  private:
   // Reads the next line into line_; false at the end of the file or after a read failure.
   bool readLine();
+  // The bytes' text added at the end of line_.
+  void appendText(QByteArrayView bytes);
 
   QFile file_;
+  std::optional<QStringDecoder> utf8_;   // set for a UTF-8 file
   QByteArray buffer_;
   QString line_;
   qsizetype at_ = 0;

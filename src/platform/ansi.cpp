@@ -1,6 +1,8 @@
 #include "platform/ansi.h"
 
+#include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace lwb {
 
@@ -40,6 +42,36 @@ QString FromUtf8OrAnsi(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8.decode(bytes);
   return utf8.hasError() ? FromAnsi(bytes) : text;
+}
+
+std::optional<bool> IsUtf8File(QFile& file) {
+  constexpr qint64 kChunk = 1 << 16;
+  QByteArray bytes;
+  bool first = true, multiByte = false;
+  for (;;) {
+    const QByteArray more = file.read(kChunk);
+    if (more.isEmpty() && file.error() != QFileDevice::NoError) return std::nullopt;
+    if (first && more.startsWith("\xEF\xBB\xBF")) return true;
+    first = false;
+    // What a read left of a sequence cut at its end (kept below) goes before the next.
+    bytes += more;
+    qsizetype whole = bytes.size();
+    if (!more.isEmpty()) {
+      // The last lead byte within a sequence's length of the end may start a sequence
+      // that the next read completes: it and what follows wait for that read.
+      for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 3; --i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b & 0xC0) == 0x80) continue;
+        if (b >= 0xC0) whole = i;
+        break;
+      }
+    }
+    const QByteArrayView checked = QByteArrayView(bytes).first(whole);
+    if (!checked.isValidUtf8()) return false;
+    multiByte = multiByte || std::any_of(checked.begin(), checked.end(), [](char c) { return c & 0x80; });
+    if (more.isEmpty()) return multiByte;
+    bytes.remove(0, whole);
+  }
 }
 
 unsigned char AnsiCode(QChar c) {

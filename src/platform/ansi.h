@@ -1,10 +1,14 @@
 #pragma once
 // Texts in the system's ANSI code page (Windows-1252), as older files, cabinets and the
-// exports of Windows programs hold them: one byte per character.
+// exports of Windows programs hold them: one byte per character; and telling them from
+// UTF-8.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
+
+class QFile;
 
 namespace lwb {
 
@@ -17,6 +21,13 @@ void AppendAnsi(QString& text, QByteArrayView bytes);
 // UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped), else
 // Windows-1252.
 QString FromUtf8OrAnsi(const QByteArray& bytes);
+
+// Whether a file's text is UTF-8 rather than Windows-1252: it starts with the UTF-8
+// byte-order mark, or its bytes are valid UTF-8 and hold at least one multi-byte
+// sequence (a Windows-1252 text with accented letters is practically never valid UTF-8;
+// a text of ASCII alone reads the same either way).  Reads the file from where it stands,
+// a piece at a time; nothing when a read fails.
+std::optional<bool> IsUtf8File(QFile& file);
 
 // The text as Windows-1252 bytes; a character the code page cannot hold becomes "?".
 QByteArray ToAnsi(QStringView text);

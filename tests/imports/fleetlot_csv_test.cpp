@@ -105,5 +105,17 @@ TEST_F(FleetlotCsvTest, LinesLongerThanOneReadAndLineEndsSplitBetweenReads) {
                                         {QString::fromLatin1(third)}}));
 }
 
+// A UTF-8 file is read 64 KB at a time too: a character whose bytes two reads share is
+// read whole, and the file is still UTF-8.
+TEST_F(FleetlotCsvTest, UTF8CharactersSplitBetweenReads) {
+  for (const qsizetype inFirstRead : {1, 2}) {
+    SCOPED_TRACE(inFirstRead);
+    const QByteArray padding(65536 - 3 - inFirstRead, 'a');
+    const Result r = read("A\r\n" + padding + "\xE2\x82\xACx\r\n");
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(r.rows, (QList<QStringList>{{QString::fromLatin1(padding) + QStringLiteral("\u20ACx")}}));
+  }
+}
+
 }  // namespace
 }  // namespace lwbtest

@@ -15,6 +15,7 @@
 #include "imports/importhost.h"
 #include "imports/imports_fixture.h"
 #include "marketplace/apierror.h"
+#include "platform/ansi.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -158,6 +159,30 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
   ASSERT_EQ(log.filter(u"Fleetlot").size(), 1);
   EXPECT_TRUE(log.filter(u"Fleetlot")[0].contains(u"for line 6 of the file"));
   EXPECT_EQ(log.filter(u"Error #: 13 - Type mismatch").size(), 1);
+}
+
+// Spreadsheets save CSV as UTF-8, with or without a byte-order mark; older exports are
+// Windows-1252.  The same titles come out of each.
+TEST_F(FleetlotImportTest, UTF8AndWindows1252FilesGiveTheSameTitles) {
+  const QStringList titles = {QStringLiteral("F\u00FCller gr\u00FCn"), QStringLiteral("Caf\u00E9 \u2013 Tokyo"),
+                              QStringLiteral("Plain title"), QStringLiteral("\u00C6r\u00F8 \u00A35 \u00ABx\u00BB \u20AC")};
+  QString text = kHeader.join(u',') + QStringLiteral("\r\n");
+  for (const QString& title : titles)
+    text += QString::fromLatin1(line({{"Title", "@"}})).replace(u'@', title) + QStringLiteral("\r\n");
+  const std::pair<const char*, QByteArray> files[] = {
+      {"UTF-8", text.toUtf8()}, {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + text.toUtf8()},
+      {"Windows-1252", lwb::ToAnsi(text)}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    DialogService::instance().clear();
+    run(writeFile(QStringLiteral("export.csv"), bytes));
+    QStringList stored;
+    for (const QVariantMap& row : listings({"ShortDescription"})) stored << row["ShortDescription"].toString();
+    EXPECT_EQ(stored, titles);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, u"Success");
+  }
 }
 
 TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
