@@ -54,6 +54,22 @@ std::optional<double> ReadMoney(const QString& amount) {
   return value;
 }
 
+std::optional<double> ReadStoredMoney(const QString& amount) {
+  QLocale stored = QLocale::c();
+  stored.setNumberOptions(QLocale::RejectGroupSeparator);
+  bool ok = false;
+  const double value = stored.toDouble(amount.trimmed(), &ok);
+  if (ok && std::isfinite(value)) return value;
+  return ReadMoney(amount);
+}
+
+QString StoredMoneyShown(const QString& amount) {
+  const std::optional<double> value = ReadStoredMoney(amount);
+  return value ? MoneyText(*value) : amount;
+}
+
+bool IsDecimalSeparator(QChar c) { return c == u'.' || QLocale().decimalPoint() == c; }
+
 QString CurrencyText(double amount) {
   const QString number = QLocale().toString(std::abs(amount), 'f', decimals());
   return (amount < 0 ? QStringLiteral("-") : QString()) + State().CurrencySymbol + number;
@@ -74,8 +90,10 @@ QString FormatMoney(const QString& amount) {
 QString FormatMoneyForApi(const QString& amount) {
   const std::optional<double> value = ReadMoney(amount);
   if (!value) return amount;
-  return QString::number(*value, 'f', decimals());
+  return PlainMoneyText(*value);
 }
+
+QString PlainMoneyText(double amount) { return QString::number(amount, 'f', decimals()); }
 
 QString LocaleDateFormat() {
   const QString pattern = QLocale().dateFormat(QLocale::ShortFormat);

@@ -10,8 +10,12 @@ namespace lwb {
 // A text that is no number comes back unchanged (an empty text stays empty).
 QString FormatMoney(const QString& amount);
 // The same amount for the marketplace: always "." as decimal separator, no group
-// separators.  A text that is no number comes back unchanged.
+// separators.  A text that is no number comes back unchanged.  Amount settings (the
+// defaults of new listings) are stored in this form too, whatever the locale.
 QString FormatMoneyForApi(const QString& amount);
+// An amount in that form: "." as decimal separator, no group separators, two decimals
+// (none with the shared WholeCurrencyUnits).
+QString PlainMoneyText(double amount);
 // An amount as the user's locale writes it: its decimal separator, two decimals (none
 // with the shared WholeCurrencyUnits), no group separators.
 QString MoneyText(double amount);
@@ -32,6 +36,16 @@ QString CurrencyText(double amount);
 // as its group separator); std::nullopt for a text that is no finite number (an empty
 // text included).
 std::optional<double> ReadMoney(const QString& amount);
+// The amount of a stored amount setting: the stored form ("1.00", no group separators)
+// first, else the locale's text that older settings files hold ("1,00" where the locale
+// writes a decimal comma).  std::nullopt for a text that is neither.
+std::optional<double> ReadStoredMoney(const QString& amount);
+// A stored amount setting as the boxes show it (MoneyText); a text that is no amount
+// comes back unchanged.
+QString StoredMoneyShown(const QString& amount);
+// True for "." and for the locale's decimal separator: the characters that the number
+// boxes of the wizard and the settings take before an amount's decimals.
+bool IsDecimalSeparator(QChar c);
 
 // The short date pattern of the user's locale; "MM/DD/YYYY" when it has none.
 // Callers look at its first character: "d" or "D" means the day comes first.

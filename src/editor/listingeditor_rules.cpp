@@ -360,6 +360,10 @@ void ListingEditor::ClearAdditionalAttFields() {
 
 void ListingEditor::FillNewListing(int listingCount) {
   const auto setText = [](QLineEdit* box, const char* key, const QString& def) { box->setText(option(key, def)); };
+  // Amounts are stored in one form whatever the locale; the boxes show the locale's.
+  const auto setAmount = [](QLineEdit* box, const char* key, const QString& def) {
+    box->setText(StoredMoneyShown(option(key, def)));
+  };
   const auto setCheck = [](QCheckBox* box, const char* key, const QString& def) {
     if (const auto on = switchValue(option(key, def))) box->setChecked(*on);
   };
@@ -375,8 +379,8 @@ void ListingEditor::FillNewListing(int listingCount) {
   Image1->clearFile();
   setComboText(cboCounterStyle, option("DefaultCounter", QStringLiteral("No hit counter")));
   setComboText(cboCharities, QStringLiteral("None"));
-  setText(txtMinBid, "DefaultMinimumBid", QStringLiteral("1"));
-  setText(txtReserve, "DefaultReserveBid", QStringLiteral("0"));
+  setAmount(txtMinBid, "DefaultMinimumBid", QStringLiteral("1"));
+  setAmount(txtReserve, "DefaultReserveBid", QStringLiteral("0"));
   txtSnapbuyPrice->setText(MoneyText(0));
   setComboText(cboImageLocation, option("DefaultImageLocation", QStringLiteral("Bottom")));
   setCheck(chkShippingDiscount, "ShippingDiscount", QStringLiteral("0"));
@@ -391,8 +395,8 @@ void ListingEditor::FillNewListing(int listingCount) {
   setCheck(chkGiftWrap, "DefGiftWrap", QStringLiteral("0"));
   setCheck(chkExpressShip, "DefExpressShip", QStringLiteral("0"));
   setCheck(chkShipToRecipient, "DefShipToRecipient", QStringLiteral("0"));
-  setText(txtShippingCost, "DefShipCost", QStringLiteral("0"));
-  setText(txtInsuranceCost, "DefInsCost", QStringLiteral("0"));
+  setAmount(txtShippingCost, "DefShipCost", QStringLiteral("0"));
+  setAmount(txtInsuranceCost, "DefInsCost", QStringLiteral("0"));
   setText(txtGroup, "DefGroup", QString());
   setText(txtCategoryNumber, "DefCategory", QStringLiteral("0"));
   if (const auto flat = switchValue(option("FlatRate", QStringLiteral("0")))) {
@@ -409,7 +413,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   if (ok) SSDBComboPackageSize->setCurrentIndex(SSDBComboPackageSize->findText(PackageSizeName(size)));
   fillServiceList();
   setCheck(chkOddShaped, "OddShaped", QStringLiteral("False"));
-  setText(txtPackHandlingFee, "HandlingFee", QStringLiteral("0"));
+  setAmount(txtPackHandlingFee, "HandlingFee", QStringLiteral("0"));
   setText(txtSubtitle, "SubTitle", QString());
   txtDescription->clear();
   txtCategory->clear();
@@ -423,7 +427,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   txtScheduleDate->clear();
   cboIpixOptions->setCurrentIndex(0);
   txtKivoID->clear();
-  setText(txtIPShippingXFee, "DefAddlShipCost", QStringLiteral("0"));
+  setAmount(txtIPShippingXFee, "DefAddlShipCost", QStringLiteral("0"));
   for (QLineEdit* box : {txtDateAuctionStarted, txtDateAuctionEnds, txtLastChecked, txtCurrentBidder}) box->clear();
   txtLastPrice->setText(QStringLiteral("0"));
   cboStatus->setCurrentIndex(cboStatus->findText(LoadResString(1441)));

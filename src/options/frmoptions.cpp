@@ -14,10 +14,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/buttonrow.h"
 #include "core/codetables.h"
 #include "core/forms.h"
+#include "core/money.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -72,6 +74,12 @@ QWidget* page(QTabWidget* tabs, const QString& designCaption) {
   auto* w = new QWidget;
   tabs->addTab(w, designCaption);
   return w;
+}
+
+// The handling fee takes digits and one decimal separator ("." or the locale's): the text
+// typed so far tells.
+bool feeAccepts(const QString& text, QChar c) {
+  return c.isDigit() || (IsDecimalSeparator(c) && std::none_of(text.cbegin(), text.cend(), IsDecimalSeparator));
 }
 
 }  // namespace
@@ -754,9 +762,7 @@ void frmOptions::connectRules() {
   connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboShippingOpt_CloseUp);
   keyFilters_.insert(txtWeightLbs, digits);
   keyFilters_.insert(txtWeightOz, digits);
-  keyFilters_.insert(txtPackHandlingFee, [this](QChar c) {
-    return c.isDigit() || (c == u'.' && !txtPackHandlingFee->text().contains(u'.'));
-  });
+  keyFilters_.insert(txtPackHandlingFee, [this](QChar c) { return feeAccepts(txtPackHandlingFee->text(), c); });
   for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtPackHandlingFee})
     gotFocus_.insert(box, [box] { QTimer::singleShot(0, box, &QLineEdit::selectAll); });
   lostFocus_.insert(txtWeightLbs, [this] { txtWeightLbs_LostFocus(); });
@@ -810,10 +816,7 @@ void frmOptions::connectRules() {
     if (auto* box = qobject_cast<QLineEdit*>(it.key()); box && box != txtFTPUserid)
       AcceptPastesAsTyped(box, CharactersOnly(it.value()));
   }
-  // The handling fee takes one point: the text typed so far tells.
-  AcceptPastesAsTyped(txtPackHandlingFee, [](const QString& text, int, QChar c) {
-    return c.isDigit() || (c == u'.' && !text.contains(u'.'));
-  });
+  AcceptPastesAsTyped(txtPackHandlingFee, [](const QString& text, int, QChar c) { return feeAccepts(text, c); });
   for (auto it = lostFocus_.cbegin(); it != lostFocus_.cend(); ++it) it.key()->installEventFilter(this);
   for (auto it = gotFocus_.cbegin(); it != gotFocus_.cend(); ++it) it.key()->installEventFilter(this);
 }

@@ -6,6 +6,7 @@
 #include "core/codetables.h"
 #include "core/email.h"
 #include "core/forms.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
@@ -180,10 +181,11 @@ void frmOptions::applyGeneralPages() {
 
 void frmOptions::applyInputDefaults() {
   const std::pair<const char*, QLineEdit*> texts[] = {
-      {"SubTitle", txtSubtitle},         {"DefaultMinimumBid", txtMinimumBid}, {"DefaultReserveBid", txtReserveBid},
-      {"DefCategory", txtCategoryNum},   {"DefGroup", txtGroup},
-  };
+      {"SubTitle", txtSubtitle}, {"DefCategory", txtCategoryNum}, {"DefGroup", txtGroup}};
   for (const auto& [key, box] : texts) applyStep([&] { saveOpt(QString::fromLatin1(key), box->text()); });
+  // Amounts are stored in one form whatever the locale.
+  applyStep([&] { saveOpt(QStringLiteral("DefaultMinimumBid"), FormatMoneyForApi(txtMinimumBid->text())); });
+  applyStep([&] { saveOpt(QStringLiteral("DefaultReserveBid"), FormatMoneyForApi(txtReserveBid->text())); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultAuctionLength"), cmbAuctionLength->currentText()); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultImageLocation"), cmbImageLocation->currentText()); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultCounter"), cboCounterStyles->currentText()); });
@@ -221,10 +223,10 @@ void frmOptions::applyShippingDefaults() {
     }
   });
   applyStep([&] {
-    const std::optional<double> fee = ShippingNumber(txtPackHandlingFee->text());
-    const bool tooHigh = fee && txtPackHandlingFee->text().trimmed().toDouble() > 999.99;
+    const std::optional<double> fee = ReadStoredMoney(txtPackHandlingFee->text());
+    const bool tooHigh = fee && *fee > 999.99;
     if (tooHigh) message(shipping::kFeeApply);
-    saveOpt(QStringLiteral("HandlingFee"), fee && !tooHigh ? txtPackHandlingFee->text() : QStringLiteral("0"));
+    saveOpt(QStringLiteral("HandlingFee"), fee && !tooHigh ? PlainMoneyText(*fee) : QStringLiteral("0"));
   });
 }
 
@@ -266,7 +268,7 @@ void frmOptions::applyWebPages() {
 void frmOptions::applyLastSettings() {
   SharedState& s = State();
   const auto amount = [](const char* key, const QLineEdit* box) {
-    applyStep([&] { saveOpt(QString::fromLatin1(key), box->text()); });
+    applyStep([&] { saveOpt(QString::fromLatin1(key), FormatMoneyForApi(box->text())); });
   };
   amount("DefShipCost", txtShipCostDef);
   amount("DefInsCost", txtInsCostDef);

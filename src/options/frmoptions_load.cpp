@@ -305,11 +305,12 @@ void frmOptions::loadShippingDefaults() {
   });
   loadStep([&] { loadCheck(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0")); });
   loadStep([&] { loadCheck(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0")); });
-  loadStep([&] { SetBoxText(txtPackHandlingFee, opt(QStringLiteral("HandlingFee"), QStringLiteral("0"))); });
+  // Amounts are stored in one form whatever the locale; the boxes show the locale's.
+  loadStep([&] { SetBoxText(txtPackHandlingFee, StoredMoneyShown(opt(QStringLiteral("HandlingFee"), QStringLiteral("0")))); });
   const std::pair<QLineEdit*, const char*> amounts[] = {
       {txtAddlShipCostDef, "DefAddlShipCost"}, {txtShipCostDef, "DefShipCost"}, {txtInsCostDef, "DefInsCost"}};
   for (const auto& [box, key] : amounts)
-    loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key), QStringLiteral("0"))); });
+    loadStep([&] { SetBoxText(box, StoredMoneyShown(opt(QString::fromLatin1(key), QStringLiteral("0")))); });
 }
 
 void frmOptions::loadInputDefaults() {
@@ -321,8 +322,8 @@ void frmOptions::loadInputDefaults() {
     for (int text : {279, 280, 277, 278}) cmbImageLocation->addItem(LoadResString(text));
     cmbImageLocation->setCurrentIndex(-1);
   });
-  loadStep([&] { SetBoxText(txtMinimumBid, opt(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"))); });
-  loadStep([&] { SetBoxText(txtReserveBid, opt(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"))); });
+  loadStep([&] { SetBoxText(txtMinimumBid, StoredMoneyShown(opt(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1")))); });
+  loadStep([&] { SetBoxText(txtReserveBid, StoredMoneyShown(opt(QStringLiteral("DefaultReserveBid"), QStringLiteral("0")))); });
   loadStep([&] { SetListText(cmbImageLocation, opt(QStringLiteral("DefaultImageLocation"), LoadResString(279))); });
   loadStep([&] { SetListText(cmbAuctionLength, opt(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"))); });
   const std::pair<QCheckBox*, const char*> boxes[] = {

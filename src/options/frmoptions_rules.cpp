@@ -280,9 +280,8 @@ void frmOptions::txtWeightOz_LostFocus() {
 }
 
 void frmOptions::txtPackHandlingFee_LostFocus() {
-  const std::optional<double> fee = ShippingNumber(txtPackHandlingFee->text());
-  const double value = fee ? txtPackHandlingFee->text().trimmed().toDouble() : 0;
-  SetBoxText(txtPackHandlingFee, QString::number(value, 'f', 2));
+  const double value = ReadStoredMoney(txtPackHandlingFee->text()).value_or(0);
+  SetBoxText(txtPackHandlingFee, MoneyText(value));
   if (value > 999.99) {
     MsgBox(shipping::kFeeLeave.text, vbOKOnly, shipping::kFeeLeave.title, this);
     focusBack(txtPackHandlingFee);

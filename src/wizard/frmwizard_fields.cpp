@@ -17,6 +17,7 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/money.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -60,8 +61,9 @@ void frmWizard::wireFields() {
     box->setProperty("KeyFilter", int(KeyFilter::Digits));
   for (QLineEdit* box : {txtRemotePort, txtRemoteSMTPPort, txtProxyPort})
     box->setProperty("KeyFilter", int(KeyFilter::DigitsAndPoints));
-  for (QLineEdit* box : {txtSalesTaxPerc, txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef,
-                         txtResBidDef, txtSnapbuyDefault, txtPackHandlingFee})
+  txtSalesTaxPerc->setProperty("KeyFilter", int(KeyFilter::Decimal));
+  for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef,
+                         txtSnapbuyDefault, txtPackHandlingFee})
     box->setProperty("KeyFilter", int(KeyFilter::Money));
   // Boxes whose whole text is selected when they get the focus, so that typing replaces
   // it: every box with a key filter, the subtitle and the Fundra address.
@@ -86,7 +88,7 @@ void frmWizard::wireFields() {
         MsgBox(kNoAmount, vbOKOnly, kInvalidAmount, this);
         box->setText(enteredText_);
       }
-      box->setText(FormatMoney00(box->text()));
+      box->setText(ShownMoney00(box->text()));
     });
   }
   lostFocus_.insert(txtPackHandlingFee, [this] {
@@ -94,8 +96,8 @@ void frmWizard::wireFields() {
     if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
     // A text that is no plain amount cannot be checked; it is refused like a fee too high.
     const bool plain = IsPlainAmount(box->text());
-    if (plain) box->setText(FormatMoney00(box->text()));
-    if (!plain || box->text().toDouble() > 999.99) {
+    if (plain) box->setText(ShownMoney00(box->text()));
+    if (!plain || FormatMoney00(box->text()).toDouble() > 999.99) {
       MsgBox(kInvalidFee, vbOKOnly, kInvalidAmount, this);
       box->setText(QStringLiteral("0"));
     }

@@ -12,6 +12,7 @@
 #include "core/email.h"
 #include "core/helpers.h"
 #include "core/insurance.h"
+#include "core/money.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -345,11 +346,11 @@ void frmWizard::fillStep13() {
 
 void frmWizard::fillStep14() {
   const bool pro = Wizard().ProEdition;
-  fillField([&] { txtMinBidDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"), QStringLiteral("DefMinBid")))); });
-  fillField([&] { txtResBidDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"), QStringLiteral("DefResBid")))); });
+  fillField([&] { txtMinBidDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"), QStringLiteral("DefMinBid")))); });
+  fillField([&] { txtResBidDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"), QStringLiteral("DefResBid")))); });
   txtSnapbuyDefault->setVisible(pro);
   for (QLabel* label : lblSnapbuy) label->setVisible(pro);
-  if (pro) fillField([&] { txtSnapbuyDefault->setText(FormatMoney00(users(QStringLiteral("SnapbuyPrice")).toString())); });
+  if (pro) fillField([&] { txtSnapbuyDefault->setText(ShownMoney00(users(QStringLiteral("SnapbuyPrice")).toString())); });
   fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
   const QList<UpgradeBox> boxes = upgradeBoxes();
   for (const UpgradeBox& b : boxes) setCheckFromStore(b.box, b.key, QStringLiteral("0"), b.field);
@@ -409,7 +410,7 @@ void frmWizard::fillStep18() {
       optFlatRate_Click();
       // Insurance offered at no cost would make every new listing fail the submission
       // check: without a default cost the default choice is "Not Offered".
-      const bool noCost = FormatMoney00(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).toDouble() == 0;
+      const bool noCost = ReadStoredMoney(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value_or(0) == 0;
       setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"),
                                            noCost ? QStringLiteral("Not Offered") : QStringLiteral("Optional"),
                                            insuranceField));
@@ -425,9 +426,9 @@ void frmWizard::fillStep18() {
     }
     setListText(cmbInsuranceOption, insurance);
   });
-  fillField([&] { txtShipCostDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
-  fillField([&] { txtInsCostDef->setText(FormatMoney00(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });
-  fillField([&] { txtAdditionalCost->setText(FormatMoney00(textFromStore(QStringLiteral("DefAddlShipCost"), QStringLiteral("0"), QStringLiteral("AddShipCost")))); });
+  fillField([&] { txtShipCostDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
+  fillField([&] { txtInsCostDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });
+  fillField([&] { txtAdditionalCost->setText(ShownMoney00(textFromStore(QStringLiteral("DefAddlShipCost"), QStringLiteral("0"), QStringLiteral("AddShipCost")))); });
   fillField([&] { showLines(txtReturnMessage, textFromStore(QStringLiteral("PaymarqReturnMessage"), QString(), QStringLiteral("ReturnPolicy"))); });
   fillField([&] { txtWeightLbs->setText(textFromStore(QStringLiteral("WeightLbs"), QStringLiteral("0"), QStringLiteral("WeightLbs"))); });
   fillField([&] { txtWeightOz->setText(textFromStore(QStringLiteral("WeightOz"), QStringLiteral("0"), QStringLiteral("WeightOz"))); });
@@ -447,7 +448,7 @@ void frmWizard::fillStep18() {
   });
   setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
-  fillField([&] { txtPackHandlingFee->setText(FormatMoney00(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
+  fillField([&] { txtPackHandlingFee->setText(ShownMoney00(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
   setCheckFromStore(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0"), QStringLiteral("ShippingDiscount"));
   if (pro) {
     fillField([&] {
@@ -775,8 +776,8 @@ bool frmWizard::saveStep14() {
     WriteUsersRow(fields);
     return true;
   }
-  saveOption(QStringLiteral("DefaultMinimumBid"), txtMinBidDef->text());
-  saveOption(QStringLiteral("DefaultReserveBid"), txtResBidDef->text());
+  saveOption(QStringLiteral("DefaultMinimumBid"), FormatMoney00(txtMinBidDef->text()));
+  saveOption(QStringLiteral("DefaultReserveBid"), FormatMoney00(txtResBidDef->text()));
   saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
   for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
   saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
@@ -864,10 +865,10 @@ bool frmWizard::saveStep18() {
   }
   saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition));
   saveOption(QStringLiteral("FlatRate"), trueFalse(flat));
-  saveOption(QStringLiteral("DefShipCost"), txtShipCostDef->text());
-  saveOption(QStringLiteral("DefInsCost"), txtInsCostDef->text());
+  saveOption(QStringLiteral("DefShipCost"), FormatMoney00(txtShipCostDef->text()));
+  saveOption(QStringLiteral("DefInsCost"), FormatMoney00(txtInsCostDef->text()));
   saveOption(QStringLiteral("InsuranceOption"), insurance);
-  saveOption(QStringLiteral("DefAddlShipCost"), txtAdditionalCost->text());
+  saveOption(QStringLiteral("DefAddlShipCost"), FormatMoney00(txtAdditionalCost->text()));
   saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage));
   saveOption(QStringLiteral("WeightLbs"), txtWeightLbs->text());
   saveOption(QStringLiteral("WeightOz"), txtWeightOz->text());

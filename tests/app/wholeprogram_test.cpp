@@ -23,13 +23,17 @@
 #include <QImageReader>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMultiMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
@@ -324,6 +328,90 @@ class WholeProgramTest : public lwbtest::LwbTest {
   static void expectOnlyWindowsNotBuiltYetRecord() {
     const QStringList allowed = notBuiltYet();
     for (const QString& name : stillRecording()) EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
+  }
+
+  // A seller abroad, from the first start: the set-up wizard (its own program, worked
+  // through its window) with every default, then File > New twice under the same
+  // locale; then the settings dialog's amounts typed the locale's way, and New again.
+  // Each new listing saves with the defaults' amounts, and the settings hold them with a
+  // point, whatever the locale.
+  void newListingsAbroad(const QString& locale) {
+    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    lwb::MaintNeighbours().runAndWait = [this, locale](const QString& program, const QStringList& arguments) {
+      ++wizardRuns;
+      // What the seller types in the wizard's first steps; Next takes every other default.
+      SaveSetting(kBase, "Options", "UserEmail", kSeller);
+      SaveSetting(kBase, "Options", "KivoPassword", kPassword);
+      SaveSetting(kBase, "Options", "Location", "Springfield");
+      QProcess wizard;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      for (const char* name : {"LC_ALL", "LANG"}) environment.insert(name, locale + ".UTF-8");
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+      environment.insert("QT_PLUGIN_PATH", LWB_WIZARD_PLUGINS);
+      environment.insert("QT_QPA_GENERIC_PLUGINS", "lwbwizarddriver:finish");
+      // No desktop proxy: its question would wait for an answer nobody gives.
+      environment.remove("http_proxy");
+      environment.remove("HTTP_PROXY");
+      wizard.setProcessEnvironment(environment);
+      wizard.setProcessChannelMode(QProcess::ForwardedChannels);
+      ASSERT_EQ(program, homePath() + "/bin/lwwizard");
+      wizard.start(LWB_WIZARD_PROGRAM, arguments);
+      ASSERT_TRUE(wizard.waitForFinished(60000));
+      EXPECT_EQ(wizard.exitCode(), 0);
+    };
+    ASSERT_TRUE(start());
+    ASSERT_EQ(wizardRuns, 1);
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefaultMinimumBid"), "1.00");
+    lwb::DialogService::instance().clear();
+    lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+    lwb::ListingEditor& editor = *w.editor;
+
+    // File > New, File > New: the first listing is saved as the second is made.
+    const auto newListing = [&] {
+      w.mnuAdd->trigger();
+      settle();
+      return editor.txtID->text().toLongLong();
+    };
+    const auto expectSavedWith = [&](const std::map<QString, double>& amounts) {
+      const qint64 id = newListing();
+      const QString shown = QLocale().toString(amounts.at("MinBid"), 'f', 2);
+      EXPECT_EQ(editor.txtMinBid->text(), shown);
+      EXPECT_NE(newListing(), id);
+      EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+      lwb::DialogService::instance().clear();
+      for (const auto& [column, amount] : amounts)
+        EXPECT_EQ(db().scalar("SELECT " + column + " FROM Items WHERE ID = ?", {id}).toDouble(), amount)
+            << column.toStdString();
+    };
+    {
+      SCOPED_TRACE("the wizard's defaults");
+      expectSavedWith({{"MinBid", 1}, {"Reserve", 0}, {"ShippingCost", 0}, {"IPShippingXFee", 0},
+                       {"InsuranceCost", 0}, {"HandlingFee", 0}});
+    }
+
+    // File > Options: amounts typed with the decimal comma, OK.
+    w.mnuOptions->trigger();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    ASSERT_TRUE(options.isVisible());
+    const std::pair<QLineEdit*, const char*> typed[] = {
+        {options.txtMinimumBid, "2,5"},  {options.txtReserveBid, "10"},   {options.txtShipCostDef, "3,75"},
+        {options.txtAddlShipCostDef, "1"}, {options.txtInsCostDef, "0,8"}, {options.txtPackHandlingFee, "1,5"}};
+    for (const auto& [box, keys] : typed) {
+      box->selectAll();
+      QTest::keyClicks(box, keys);
+    }
+    QTest::mouseClick(options.cmdOK, Qt::LeftButton);
+    settle();
+    const std::pair<const char*, const char*> stored[] = {
+        {"DefaultMinimumBid", "2.50"}, {"DefaultReserveBid", "10.00"}, {"DefShipCost", "3.75"},
+        {"DefAddlShipCost", "1.00"},   {"DefInsCost", "0.80"},        {"HandlingFee", "1.50"}};
+    for (const auto& [key, value] : stored) EXPECT_EQ(GetSetting(kBase, "Options", key), value) << key;
+    {
+      SCOPED_TRACE("the settings dialog's defaults");
+      expectSavedWith({{"MinBid", 2.5}, {"Reserve", 10}, {"ShippingCost", 3.75}, {"IPShippingXFee", 1},
+                       {"InsuranceCost", 0.8}, {"HandlingFee", 1.5}});
+    }
   }
 
   FakeMarketplace market;
@@ -1048,6 +1136,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 }
+
+TEST_F(WholeProgramTest, ASellerInGermanySavesNewListingsWithTheDefaults) { newListingsAbroad("de_DE"); }
+
+TEST_F(WholeProgramTest, ASellerInFranceSavesNewListingsWithTheDefaults) { newListingsAbroad("fr_FR"); }
 
 // After a start, every hook of the program's seams is filled with its real neighbour,
 // but for the windows that are not built yet.

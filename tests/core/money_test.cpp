@@ -59,6 +59,35 @@ TEST_F(MoneyTest, AmountsShowTheCurrentCurrencysSign) {
   QLocale::setDefault(QLocale::c());
 }
 
+// Amount settings are stored with a point whatever the locale; older files hold the
+// locale's text, which reads too.
+TEST_F(MoneyTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
+  struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
+  const Case cases[] = {
+      {"de_DE", "1.00", 1, "1,00"},         {"de_DE", "1,00", 1, "1,00"},
+      {"fr_FR", "1.00", 1, "1,00"},         {"fr_FR", "1,00", 1, "1,00"},
+      {"en_US", "1.00", 1, "1.00"},         {"en_US", "1", 1, "1.00"},
+      {"de_DE", "1234,50", 1234.5, "1234,50"},
+      {"fr_FR", "1 234,50", 1234.5, "1234,50"},   // the locale's own grouping
+      {"de_DE", "1.000", 1, "1,00"},        // the stored form comes first: never grouped
+      {"en_US", "1,000", 1000, "1000.00"},  // no stored form: the locale's grouping
+      {"de_DE", "-2.5", -2.5, "-2,50"},
+      {"de_DE", "abc", std::nullopt, "abc"}, {"de_DE", "", std::nullopt, ""},
+      {"en_US", "1,00", std::nullopt, "1,00"},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(QLocale(c.locale));
+    EXPECT_EQ(lwb::ReadStoredMoney(c.stored), c.amount) << c.locale << " " << c.stored;
+    EXPECT_EQ(lwb::StoredMoneyShown(c.stored), c.shown) << c.locale << " " << c.stored;
+  }
+  QLocale::setDefault(QLocale("de_DE"));
+  EXPECT_TRUE(lwb::IsDecimalSeparator(u','));
+  EXPECT_TRUE(lwb::IsDecimalSeparator(u'.'));
+  QLocale::setDefault(QLocale("en_US"));
+  EXPECT_FALSE(lwb::IsDecimalSeparator(u','));
+  QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(MoneyTest, LocaleDateFormatTellsWhetherTheDayComesFirst) {
   QLocale::setDefault(QLocale("en_US"));
   EXPECT_FALSE(lwb::LocaleDateFormat().startsWith('d', Qt::CaseInsensitive));

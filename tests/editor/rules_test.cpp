@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -322,8 +324,8 @@ TEST_F(EditorFixture, ANewListingStartsWithTheSellersDefaults) {
   struct Shown {
     QString control, text;
   } shown[] = {
-      {"txtShortDescription", "Untitled listing - 12"}, {"txtMinBid", "1"},
-      {"txtReserve", "0"},                              {"txtQuantity", "1"},
+      {"txtShortDescription", "Untitled listing - 12"}, {"txtMinBid", "1.00"},
+      {"txtReserve", "0.00"},                           {"txtQuantity", "1"},
       {"txtSnapbuyPrice", "0.00"},                      {"cboImageLocation", "Bottom"},
       {"cboCounterStyle", "No hit counter"},            {"cboCharities", "None"},
       {"SSDBListingType", "Auction"},                   {"cboAuctionLength", "7 days"},
@@ -357,6 +359,40 @@ TEST_F(EditorFixture, ANewListingStartsWithTheSellersDefaults) {
   EXPECT_EQ(field(id, QStringLiteral("KPStatusID")), 10);
   EXPECT_EQ(field(id, QStringLiteral("InsuranceOption")), QStringLiteral("Not Offered"));
   EXPECT_EQ(field(previous, QStringLiteral("ShortDescription")), QStringLiteral("Old"));
+}
+
+// The amounts of the settings, stored with a point or (older settings files) in the
+// locale's text, come into a new listing in the locale's form, and it saves with them.
+TEST_F(EditorFixture, ANewListingTakesStoredAmountsOfEitherForm) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  const struct {
+    const char* key;
+    QLineEdit* box;
+    const char* column;
+  } amounts[] = {
+      {"DefaultMinimumBid", editor.txtMinBid, "MinBid"},        {"DefaultReserveBid", editor.txtReserve, "Reserve"},
+      {"DefShipCost", editor.txtShippingCost, "ShippingCost"},  {"DefAddlShipCost", editor.txtIPShippingXFee, "IPShippingXFee"},
+      {"DefInsCost", editor.txtInsuranceCost, "InsuranceCost"}, {"HandlingFee", editor.txtPackHandlingFee, "HandlingFee"},
+  };
+  const struct {
+    const char* locale;
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"de_DE", "1.00", "1,00"}, {"de_DE", "1,00", "1,00"}, {"fr_FR", "1.00", "1,00"},
+      {"fr_FR", "1,00", "1,00"}, {"en_US", "1.00", "1.00"}, {"fr_FR", "1", "1,00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    for (const auto& a : amounts) lwb::SaveSetting(State().SettingsAppName, "Options", a.key, c.stored);
+    const qint64 id = addListing();
+    show(id);
+    editor.FillNewListing(1);
+    for (const auto& a : amounts) EXPECT_EQ(a.box->text(), c.shown) << a.key;
+    editor.SaveRecord();
+    for (const auto& a : amounts) EXPECT_EQ(field(id, a.column), 1.0) << a.column;
+  }
 }
 
 TEST_F(EditorFixture, NewListingTypeDurationFundraAndImmediatePayDefaults) {

@@ -274,7 +274,7 @@ TEST_F(ListingFindTest, ANewListingCarriesTheSellersDefaults) {
     QString shown, expected;
   } defaults[] = {
       {e.txtShortDescription->text(), "Untitled listing - 3"},
-      {e.txtMinBid->text(), "1"},
+      {e.txtMinBid->text(), "1.00"},   // the amount in the locale's form
       {e.txtQuantity->text(), "1"},
       {e.SSDBListingType->currentText(), "Auction"},
       {e.cboAuctionLength->currentText(), "7 days"},

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -214,6 +216,42 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
     t.box->clear();
     QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
     EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
+  }
+}
+
+// Under German and French settings the amounts show the decimal comma and are stored with
+// a point; one of an older settings file, in the locale's text, reads as its amount.
+TEST_F(ShippingTest, AmountsShowTheLocalesFormAndAreStoredWithAPoint) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  for (const char* locale : {"de_DE", "fr_FR"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    const std::pair<const char*, const char*> stored[] = {
+        {"DefaultMinimumBid", "1.00"}, {"DefaultReserveBid", "2,50"}, {"DefShipCost", "3.75"}, {"HandlingFee", "1.5"}};
+    for (const auto& [key, value] : stored) putOpt(QString::fromLatin1(key), QString::fromLatin1(value));
+    frmOptions& w = open();
+    EXPECT_EQ(w.txtMinimumBid->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(w.txtReserveBid->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(w.txtShipCostDef->text(), QStringLiteral("3,75"));
+    EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("1,50"));
+    // Typed as the seller types: the fee box takes one decimal separator.
+    w.txtInsCostDef->setText(QStringLiteral("4,2"));
+    w.FlatAmount_LostFocus(w.txtInsCostDef);
+    EXPECT_EQ(w.txtInsCostDef->text(), QStringLiteral("4,20"));
+    w.SSTab1->setCurrentIndex(16);
+    w.optProvideNow->setChecked(true);
+    w.txtPackHandlingFee->clear();
+    QTest::keyClicks(w.txtPackHandlingFee, QStringLiteral("12,5.0"));
+    EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
+    w.txtPackHandlingFee_LostFocus();
+    EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
+    w.cmdApply->click();
+    const std::pair<const char*, const char*> applied[] = {{"DefaultMinimumBid", "1.00"}, {"DefaultReserveBid", "2.50"},
+                                                           {"DefShipCost", "3.75"},       {"DefInsCost", "4.20"},
+                                                           {"HandlingFee", "12.50"}};
+    for (const auto& [key, value] : applied) EXPECT_EQ(opt(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
+    EXPECT_EQ(boxes(), QStringList());
+    unload();
   }
 }
 

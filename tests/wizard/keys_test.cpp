@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -320,6 +322,49 @@ TEST_F(KeysTest, KeyboardWalkThroughEveryStep) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(shownTitles(), QStringList{"Proxy Detected"});
   EXPECT_EQ(settingsSnapshot("Lotwise Basic"), golden("own-ftp-mail-proxy-store.txt"));
+}
+
+// Under German and French settings the amounts show the decimal comma, take it or the
+// point as typed, and are stored with a point, whatever the locale; a stored amount of an
+// older settings file, in the locale's text, reads as its amount.
+TEST_F(KeysTest, AmountsShowTheLocalesSeparatorAndAreStoredWithAPoint) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  for (const char* locale : {"de_DE", "fr_FR"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    freshStores();
+    for (const auto& [key, value] : {std::pair{"DefaultReserveBid", "1,5"}, std::pair{"PayCondition", "1"},
+                                     std::pair{"FlatRate", "False"}})
+      lwb::SaveSetting("Lotwise Basic", "Options", key, value);
+    frmWizard& w = start();
+    w.SetStep(14, lwb::Direction::None);
+    EXPECT_EQ(w.txtMinBidDef->text(), "1,00");
+    EXPECT_EQ(w.txtResBidDef->text(), "1,50");
+    const std::pair<QLineEdit*, const char*> typed[] = {{w.txtMinBidDef, "2,5"}, {w.txtResBidDef, "3.25"}};
+    for (const auto& [box, keys] : typed) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QApplication::processEvents();
+      type(keys);
+    }
+    press(Qt::Key_Tab);
+    EXPECT_EQ(w.txtMinBidDef->text(), "2,50");
+    EXPECT_EQ(w.txtResBidDef->text(), "3,25");
+    nextByKeyboard();
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "DefaultMinimumBid"), "2.50");
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "DefaultReserveBid"), "3.25");
+
+    w.SetStep(18, lwb::Direction::None);
+    EXPECT_EQ(w.txtPackHandlingFee->text(), "0,00");
+    QTest::mouseClick(w.txtPackHandlingFee, Qt::LeftButton);
+    QApplication::processEvents();
+    type("12,5");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(w.txtPackHandlingFee->text(), "12,50");
+    nextByKeyboard();
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "HandlingFee"), "12.50");
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "DefShipCost"), "0.00");
+    EXPECT_TRUE(shownTitles().isEmpty()) << shownTitles().join(", ").toStdString();
+  }
 }
 
 }  // namespace
