@@ -1,6 +1,8 @@
 #include "core/money.h"
 
+#include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <cmath>
 #include <optional>
 
@@ -24,22 +26,60 @@ QString knownSign(int currencyId) {
   }
 }
 
-}  // namespace
+// The labels that show the currency's sign, each with its own text ("$" where the sign
+// goes) in a property.
+constexpr char kSignText[] = "CurrencySignText";
 
-void UseCurrency(const QString& currencyId) {
-  SharedState& s = State();
-  s.CurrentCurrencyId = currencyId;
+QList<QPointer<QLabel>>& signLabels() {
+  static QList<QPointer<QLabel>> labels;
+  return labels;
+}
+
+void showSign(QLabel* label) {
+  const QString text = label->property(kSignText).toString();
+  const SharedState& s = State();
+  label->setText(s.CurrentCurrencyId.isEmpty() ? text : QString(text).replace(u'$', s.CurrencySymbol));
+}
+
+QString currencySign(const QString& currencyId, Database* currencies) {
   bool ok = false;
   const int id = currencyId.trimmed().toInt(&ok);
-  s.CurrencySymbol = ok ? knownSign(id) : QString();
-  if (!ok || !s.CurrencySymbol.isEmpty() || !s.AppDatabase) return;
+  if (!ok) return {};
+  if (const QString sign = knownSign(id); !sign.isEmpty() || !currencies) return sign;
   try {
-    s.CurrencySymbol =
-        s.AppDatabase->scalar(QStringLiteral("SELECT CurrencySymbol FROM Currencies WHERE CurrencyID = ?"), {id})
-            .toString();
+    return currencies->scalar(QStringLiteral("SELECT CurrencySymbol FROM Currencies WHERE CurrencyID = ?"), {id})
+        .toString();
   } catch (const DbError&) {
-    // No Currencies table to ask: the amounts go without a sign.
+    return {};   // no Currencies table to ask: the amounts go without a sign
   }
+}
+
+}  // namespace
+
+void UseCurrency(const QString& currencyId) { UseCurrency(currencyId, State().AppDatabase.get()); }
+
+void UseCurrency(const QString& currencyId, Database* currencies) {
+  SharedState& s = State();
+  s.CurrentCurrencyId = currencyId;
+  s.CurrencySymbol = currencySign(currencyId, currencies);
+  QList<QPointer<QLabel>>& labels = signLabels();
+  labels.removeIf([](const QPointer<QLabel>& label) { return label.isNull(); });
+  for (QLabel* label : std::as_const(labels)) showSign(label);
+}
+
+std::optional<QString> CurrencyForSite(int site) {
+  switch (site) {
+    case 0: return QStringLiteral("1");
+    case 3: return QStringLiteral("3");
+    case 15: return QStringLiteral("5");
+    default: return std::nullopt;
+  }
+}
+
+void FollowCurrencySign(QLabel* label) {
+  label->setProperty(kSignText, label->text());
+  signLabels().append(label);
+  showSign(label);
 }
 
 std::optional<double> ReadMoney(const QString& amount) {

@@ -3,7 +3,11 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
+
 namespace lwb {
+
+class Database;
 
 // An amount text read by the user's locale and written with its decimal separator,
 // two decimals (none with the shared WholeCurrencyUnits) and no group separators.
@@ -23,8 +27,17 @@ QString MoneyText(double amount);
 // State().CurrencySymbol its sign, which every amount shown is written with.  The sign is
 // the one people know the currency by ("$" for US dollars, "£" for pounds, "€" for the
 // euro, "¥" for the yen), else its text of the Currencies table ("CDN", "AUS $"); none
-// for a currency without either.
+// for a currency without either.  The Currencies table is the one of `currencies`: the
+// program's database, or the set-up wizard's connection to it.
 void UseCurrency(const QString& currencyId);
+void UseCurrency(const QString& currencyId, Database* currencies);
+// The currency number that choosing a site sets: 0 gives "1", 3 "3", 15 "5"; site 2
+// lets the seller choose, and any other site keeps the currency (both: nothing).
+std::optional<QString> CurrencyForSite(int site);
+// The label's "$" stand for the current currency's sign: it shows its text so now and
+// again whenever UseCurrency changes the currency.  Before any currency is in use the
+// text stays as it is (US dollars are the program's first currency).
+void FollowCurrencySign(QLabel* label);
 // An amount in the program's "Currency" format, as the listings grid shows money: the
 // current currency's sign (State().CurrencySymbol) right before the number, "-" before both
 // for a negative amount; the number in the locale's digits and separators, two decimals

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/codetables.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -103,6 +104,10 @@ ListingEditor::ListingEditor(QObject* parent) : QObject(parent) {
     lblCurrSymbol[size_t(i)] = label(QStringLiteral("lblCurrSymbol_%1").arg(i), QStringLiteral("$"));
   buildDetails();
   buildOtherPages();
+  // The signs beside the price boxes, and the amount of the insurance note, are the
+  // current currency's.
+  for (QLabel* label : lblCurrSymbol) FollowCurrencySign(label);
+  for (QLabel* label : {Label9, Label15, Label17, lblDetails[54], lblDetails[7]}) FollowCurrencySign(label);
   bindFields();
   connectEvents();
   current() = this;

@@ -183,6 +183,7 @@ void frmEndingAuction::buildBoxes() {
   lblBuyerKivoId = label(QStringLiteral("Buyer's KivoId:"));
   lblSellPrice = label();
   lblDollar = label(QStringLiteral("$"));
+  FollowCurrencySign(lblDollar);   // the sell price is in the current currency
   lblDateContacted = label();
   lblDateResponded = label();
   lblPaymentReceived = label();

@@ -109,6 +109,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
   buildListingFormatPage();
   buildWebPagesPage();
   buildShippingDefaultsPage();
+  // The signs beside the price boxes are the current currency's.
+  for (QLabel* label : {lblCurrSymbol[0], lblCurrSymbol[1], lblShippingDef[12], lblShippingDef[14], lblShippingDef[16],
+                        Label62})
+    FollowCurrencySign(label);
 
   cmdApply = button(QStringLiteral("cmdApply"), QStringLiteral("&Apply"));
   cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&Ok"));

@@ -71,15 +71,6 @@ QString NormalizeHostImageDirText(const QString& text) {
   return dir;
 }
 
-std::optional<QString> CurrencyForSite(int site) {
-  switch (site) {
-    case 0: return QStringLiteral("1");
-    case 3: return QStringLiteral("3");
-    case 15: return QStringLiteral("5");
-    default: return std::nullopt;
-  }
-}
-
 namespace shipping {
 const ShippingMessage kOver150{QStringLiteral("Invalid Weight"),
                                QStringLiteral("Calculated Shipping Rates not available over 150 pounds.  Please see the Cargodesk.")};

@@ -50,10 +50,6 @@ ImageUrl NormalizeImageUrlText(const QString& text);
 // trailing "\" removed, then ending with "/" unless empty.
 QString NormalizeHostImageDirText(const QString& text);
 
-// The currency number that choosing a site sets: 0 gives "1", 3 "3", 15 "5"; site 2
-// lets the seller choose, and any other site keeps the currency (both: nothing).
-std::optional<QString> CurrencyForSite(int site);
-
 // A message box of the shipping checks.
 struct ShippingMessage {
   QString title;

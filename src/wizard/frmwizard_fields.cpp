@@ -367,8 +367,13 @@ void frmWizard::BindDataLists() {
     countries_.load(*db, QStringLiteral("SELECT CountryID, CountryName, CountryCode FROM Countries ORDER BY rowid"), {},
                     *SSDBComboCountries);
     states_.load(*db, QStringLiteral("SELECT State FROM States ORDER BY rowid"), {}, *dbcomboStates);
-    if (Wizard().ProEdition) loadRegions(users(QStringLiteral("SiteID")));
-    else regions_.load(*db, QStringLiteral("SELECT RegionID, RegionName FROM Regions ORDER BY RegionName"), {}, *SSDBComboRegions);
+    if (Wizard().ProEdition) {
+      loadRegions(users(QStringLiteral("SiteID")));
+    } else {
+      regions_.load(*db, QStringLiteral("SELECT RegionID, RegionName FROM Regions ORDER BY RegionName"), {}, *SSDBComboRegions);
+      // The price boxes show the sign of the seller's currency.
+      UseCurrency(ReadWizardSetting(kSystemData, QStringLiteral("CurrencyID"), QStringLiteral("1")), db);
+    }
   } catch (const DbError& error) {
     // The lists stay empty; the other steps work.  Showing step 2 says why.
     databaseError_ = WizardError{error.number(), error.message()};
@@ -458,6 +463,11 @@ void frmWizard::ssdbcomboSites_CloseUp() {
     return;
   }
   SaveWizardSetting(kSystemData, QStringLiteral("SiteID"), siteId.toString());
+  // The site's own currency goes with it, as the settings dialog's choice of a site sets it.
+  if (const std::optional<QString> currency = CurrencyForSite(siteId.toInt())) {
+    SaveWizardSetting(kSystemData, QStringLiteral("CurrencyID"), *currency);
+    UseCurrency(*currency, listDatabase_.get());
+  }
   // The regions of the site as the settings now hold it.
   QVariant stored;
   passOver([&] { stored = storedNumber(ReadWizardSetting(kSystemData, QStringLiteral("SiteID"), QStringLiteral("0"))); });

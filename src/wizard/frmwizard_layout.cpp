@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/codetables.h"
+#include "core/money.h"
 #include "core/program.h"
 #include "core/twocolumncombo.h"
 #include "wizard/frmwizard.h"
@@ -63,6 +64,13 @@ QPlainTextEdit* textArea(const QString& name, int maxLength, int helpId) {
 QLabel* wrapped(const QString& text) {
   auto* label = new QLabel(text);
   label->setWordWrap(true);
+  return label;
+}
+
+// A caption whose "$" shows the current currency's sign.
+QLabel* signLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  FollowCurrencySign(label);
   return label;
 }
 
@@ -434,7 +442,7 @@ void frmWizard::buildWindow() {
     auto money = [&](const char* name, const char* caption, int help, int row, int column) {
       auto* box = lineEdit(QLatin1String(name), 8, help);
       box->setMaximumWidth(90);
-      auto* label = new QLabel(QLatin1String(caption) + QStringLiteral("  $"));
+      auto* label = signLabel(QLatin1String(caption) + QStringLiteral("  $"));
       amounts->addWidget(label, row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
       amounts->addWidget(box, row, column * 2 + 1);
       return std::pair{box, label};
@@ -591,12 +599,12 @@ void frmWizard::buildWindow() {
     txtInsCostDef = amount("txtInsCostDef", 12099);
     txtAdditionalCost = amount("txtAdditionalCost", 12068);
     cboInsOpt = fixedList(QStringLiteral("cboInsOpt"), insurance + QStringList{QStringLiteral("Included")}, 12067);
-    flat->addWidget(new QLabel(QStringLiteral("Shipping Cost:  $")), 0, 0, Qt::AlignRight);
+    flat->addWidget(signLabel(QStringLiteral("Shipping Cost:  $")), 0, 0, Qt::AlignRight);
     flat->addWidget(txtShipCostDef, 0, 1);
-    flat->addWidget(new QLabel(QStringLiteral("Insurance Cost:  $")), 1, 0, Qt::AlignRight);
+    flat->addWidget(signLabel(QStringLiteral("Insurance Cost:  $")), 1, 0, Qt::AlignRight);
     flat->addWidget(txtInsCostDef, 1, 1);
     flat->addWidget(cboInsOpt, 1, 2);
-    flat->addWidget(new QLabel(QStringLiteral("Add'l Ship:  $")), 2, 0, Qt::AlignRight);
+    flat->addWidget(signLabel(QStringLiteral("Add'l Ship:  $")), 2, 0, Qt::AlignRight);
     flat->addWidget(txtAdditionalCost, 2, 1);
     flat->addWidget(new QLabel(QStringLiteral("Payment Instructions and return policy:")), 3, 0, 1, 4);
     txtReturnMessage = textArea(QStringLiteral("txtReturnMessage"), 500, 12069);
@@ -639,7 +647,7 @@ void frmWizard::buildWindow() {
     txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"), 6, 12106);
     txtPackHandlingFee->setText(QStringLiteral("0"));
     txtPackHandlingFee->setMaximumWidth(70);
-    actual->addWidget(new QLabel(QStringLiteral("Packaging and handling fee  $")), 5, 0, Qt::AlignRight);
+    actual->addWidget(signLabel(QStringLiteral("Packaging and handling fee  $")), 5, 0, Qt::AlignRight);
     actual->addWidget(txtPackHandlingFee, 5, 1, 1, 2);
     actual->addWidget(wrapped(QStringLiteral("(This will not be shown to buyers, but will be included in your shipping total.)")),
                       6, 0, 1, 5);

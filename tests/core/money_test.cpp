@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLocale>
 
 #include "core/money.h"
@@ -86,6 +87,32 @@ TEST_F(MoneyTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
   QLocale::setDefault(QLocale("en_US"));
   EXPECT_FALSE(lwb::IsDecimalSeparator(u','));
   QLocale::setDefault(QLocale::c());
+}
+
+// The signs beside the price boxes follow the currency as it changes.
+TEST_F(MoneyTest, LabelsShowTheCurrentCurrencysSign) {
+  lwbtest::OpenUpgradedProgramDatabase(homePath());
+  QLabel price(QStringLiteral("$"));
+  auto* note = new QLabel(QStringLiteral("UPS includes free insurance up to $100."));
+  lwb::FollowCurrencySign(&price);
+  lwb::FollowCurrencySign(note);
+  EXPECT_EQ(price.text(), "$");   // no currency in use yet: the first one's
+  lwb::UseCurrency("3");
+  EXPECT_EQ(price.text(), "\u00A3");
+  EXPECT_EQ(note->text(), "UPS includes free insurance up to \u00A3100.");
+  delete note;   // a label gone is left out
+  lwb::UseCurrency("2");
+  EXPECT_EQ(price.text(), "CDN");
+  lwb::UseCurrency("1");
+  EXPECT_EQ(price.text(), "$");
+}
+
+TEST(MoneyRulesTest, SitesSetTheirCurrency) {
+  const std::pair<int, const char*> cases[] = {{0, "1"}, {3, "3"}, {15, "5"}, {2, nullptr}, {77, nullptr}};
+  for (const auto& [site, currency] : cases) {
+    const std::optional<QString> set = lwb::CurrencyForSite(site);
+    EXPECT_EQ(set, currency ? std::optional<QString>(QString::fromLatin1(currency)) : std::nullopt) << site;
+  }
 }
 
 TEST_F(MoneyTest, LocaleDateFormatTellsWhetherTheDayComesFirst) {

@@ -17,6 +17,7 @@
 
 #include "core/biginput.h"
 #include "core/forms.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "editor/listingrules.h"
@@ -392,6 +393,20 @@ TEST_F(EditorFixture, ANewListingTakesStoredAmountsOfEitherForm) {
     for (const auto& a : amounts) EXPECT_EQ(a.box->text(), c.shown) << a.key;
     editor.SaveRecord();
     for (const auto& a : amounts) EXPECT_EQ(field(id, a.column), 1.0) << a.column;
+  }
+}
+
+// The signs beside the price boxes, and the insurance note's amount, are the current
+// currency's, also when it changes while the editor is open.
+TEST_F(EditorFixture, PriceBoxesShowTheCurrentCurrencysSign) {
+  const QLabel* signs[] = {editor.lblCurrSymbol[2], editor.lblCurrSymbol[3], editor.lblCurrSymbol[4],
+                           editor.lblCurrSymbol[5], editor.lblCurrSymbol[7], editor.Label9,
+                           editor.Label15,          editor.Label17,          editor.lblDetails[54]};
+  for (const auto& [currency, sign] : {std::pair{"3", "\u00A3"}, std::pair{"1", "$"}}) {
+    lwb::UseCurrency(currency);
+    for (const QLabel* label : signs) EXPECT_EQ(label->text(), sign) << label->objectName().toStdString();
+    EXPECT_EQ(editor.lblDetails[7]->text(),
+              "Calculated based on the final item price. UPS includes free insurance up to " + QString::fromUtf8(sign) + "100.");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -13,6 +14,7 @@
 
 #include "aftersale_fixture.h"
 #include "core/forms.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
@@ -129,6 +131,15 @@ TEST_F(AfterSaleWindowTest, ThePriceTakesDigitsAndOnePointAndIsWrittenAsMoney) {
   EXPECT_TRUE(field(id, "SalePrice").isNull());
   showWindow(id).close();
   EXPECT_EQ(field(id, "SalePrice").toDouble(), 0.0);
+}
+
+// The sign before the sell price is the current currency's, as in the notes built from it.
+TEST_F(AfterSaleWindowTest, ThePriceShowsTheCurrentCurrencysSign) {
+  lwb::UseCurrency("3");
+  frmEndingAuction& w = showWindow(addListing({{"SalePrice", 1500.5}}));
+  EXPECT_EQ(w.lblDollar->text(), "\u00A3");
+  lwb::UseCurrency("1");
+  EXPECT_EQ(w.lblDollar->text(), "$");
 }
 
 TEST_F(AfterSaleWindowTest, TheBuyerBoxRulesTheFeedbackButtonsAndTheEmailBoxTheNotes) {

@@ -61,6 +61,10 @@ TEST_F(InternationalTest, ChoosingASiteStoresItsCurrencyAndResetsTheRegion) {
     EXPECT_EQ(system("CurrencyID"), QString::fromLatin1(c.storedCurrency));
     EXPECT_EQ(lwb::State().CurrentCurrencyId, QString::fromLatin1(c.storedCurrency));
     EXPECT_EQ(lwb::State().CurrencySymbol, signs.value(QString::fromLatin1(c.storedCurrency)));
+    // The signs beside the price boxes follow at once.
+    for (const QLabel* label : {w.lblCurrSymbol[0], w.lblCurrSymbol[1], w.lblShippingDef[12], w.lblShippingDef[14],
+                                w.lblShippingDef[16], w.Label62})
+      EXPECT_EQ(label->text(), signs.value(QString::fromLatin1(c.storedCurrency))) << label->objectName().toStdString();
     EXPECT_EQ(chooserShown(w), c.chooser);
     EXPECT_EQ(system("Region"), QStringLiteral("0"));
     EXPECT_EQ(opt(QStringLiteral("Region")), QStringLiteral("Do not list regionally"));

@@ -103,14 +103,6 @@ TEST(OptionRulesTest, ApplyChecksTheWeightAndStoresWhatPasses) {
   }
 }
 
-TEST(OptionRulesTest, SitesSetTheirCurrency) {
-  const std::pair<int, const char*> cases[] = {{0, "1"}, {3, "3"}, {15, "5"}, {2, nullptr}, {77, nullptr}};
-  for (const auto& [site, currency] : cases) {
-    const std::optional<QString> set = lwb::CurrencyForSite(site);
-    EXPECT_EQ(set, currency ? std::optional<QString>(QString::fromLatin1(currency)) : std::nullopt) << site;
-  }
-}
-
 class SpellLanguagesTest : public lwbtest::LwbTest {};
 
 TEST_F(SpellLanguagesTest, DictionariesAreNamedByTheirLanguageOrFileName) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -165,16 +166,27 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
        },
        2, {},
        {{"SystemData/SiteID", "2"}, {"SystemData/Region", "0"}, {"Options/Region", "Do not list regionally"},
-        {"SystemData/CountryCode", "GB"}, {"Options/Location", "<absent>"}}},
+        {"SystemData/CountryCode", "GB"}, {"Options/Location", "<absent>"},
+        {"SystemData/CurrencyID", "<absent>"}}},   // the seller chooses it in the settings
       {"a site without a region of its own keeps the region", {}, 2,
        [&](frmWizard& w) {
          pick(w.SSDBComboRegions, "Boston");
          pick(w.ssdbcomboSites, "United Kingdom");
          EXPECT_EQ(w.SSDBComboRegions->Rows(), 1);   // the new site's regions
          EXPECT_EQ(w.SSDBComboRegions->text(), "Boston");
+         // Its currency goes with the site: the price boxes' signs are pounds.
+         QStringList signs;
+         for (const QLabel* label : w.findChildren<QLabel*>())
+           if (label->text().contains(u'$') || label->text().contains(u'\u00A3')) signs << label->text();
+         signs.sort();
+         EXPECT_EQ(signs, QStringList({"Add'l Ship:  \u00A3", "Insurance Cost:  \u00A3", "Minimum Bid:  \u00A3",
+                                       "Packaging and handling fee  \u00A3", "Reserve Price:  \u00A3",
+                                       "Shipping Cost:  \u00A3", "Snapbuy:  \u00A3"}));
          cancel(w);
        },
-       2, {}, {{"SystemData/SiteID", "3"}, {"SystemData/Region", "101"}, {"Options/Region", "Boston"}}},
+       2, {},
+       {{"SystemData/SiteID", "3"}, {"SystemData/CurrencyID", "3"}, {"SystemData/Region", "101"},
+        {"Options/Region", "Boston"}}},
       {"stored store item with the store box clear", {{"ListingTypeDefault", "7"}}, 19,
        [&](frmWizard& w) {
          EXPECT_EQ(w.SSDBListingType->text(), "Store Item");
