@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -409,9 +408,7 @@ void frmEndingAuction::ShowWindow() {
   // place (some at the top left, its title bar above the screen).
   if (!placed_) {
     placed_ = true;
-    centrePending_ = true;
-    if (const QScreen* screen = this->screen()) resize(size().boundedTo(screen->availableGeometry().size()));
-    move(CentreOnScreen(*this));
+    FitCentred(*this, nullptr);
   }
   show();
   raise();
@@ -499,11 +496,6 @@ void frmEndingAuction::CloseSequence() {
 
 bool frmEndingAuction::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Form_Activate();
-  // Centred again once the frame's own size is known.
-  if (event->type() == QEvent::Show && centrePending_) {
-    centrePending_ = false;
-    move(CentreOnScreen(*this));
-  }
   return QWidget::event(event);
 }
 

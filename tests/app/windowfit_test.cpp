@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -91,6 +92,7 @@
 #include "support/fixture.h"
 #include "support/program_database.h"
 #include "support/windowfit.h"
+#include "support/windowmanager.h"
 
 namespace lwbtest {
 namespace {
@@ -471,22 +473,17 @@ void PrintTo(const StoredPlace& c, std::ostream* out) {
        << c.stored.height();
 }
 
-class StoredPlaceTest : public WindowsOnScreen, public ::testing::WithParamInterface<StoredPlace> {};
+// Stores the first count of the case's keys.
+void storePlace(const StoredPlace& c, size_t count = 4) {
+  const std::array values{c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height()};
+  for (size_t i = 0; i < count; ++i)
+    if (c.keys[i]) saveSetting(c.section, c.keys[i], QString::number(values[i] * c.unitsPerPixel));
+}
 
-TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
-  const StoredPlace& c = GetParam();
-  for (size_t i = 0; i < c.keys.size(); ++i)
-    if (c.keys[i])
-      saveSetting(c.section, c.keys[i],
-                  QString::number(std::array{c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height()}[i] *
-                                  c.unitsPerPixel));
-  const Opening& opening = lwbtest::opening(c.window);
-  QWidget* w = show(opening);
-  const QRect room = w->screen()->availableGeometry();
-  EXPECT_TRUE(room.contains(w->frameGeometry())) << w->frameGeometry().x() << ',' << w->frameGeometry().y() << ' '
-                                                 << w->frameGeometry().width() << 'x' << w->frameGeometry().height();
-  const std::array opened{w->pos().x(), w->pos().y(), w->width(), w->height()};
-  w->close();
+// Closes the shown window: what it stores is where and how large it is.
+void expectStoresItsPlaceWhenClosed(const StoredPlace& c, QWidget& w) {
+  const std::array opened{w.pos().x(), w.pos().y(), w.width(), w.height()};
+  w.close();
   QCoreApplication::processEvents();
   for (size_t i = 0; i < c.keys.size(); ++i) {
     if (!c.keys[i]) continue;
@@ -494,6 +491,22 @@ TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
               QString::number(opened[i] * c.unitsPerPixel))
         << c.keys[i];
   }
+}
+
+QString placeText(const QRect& r) {
+  return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+class StoredPlaceTest : public WindowsOnScreen, public ::testing::WithParamInterface<StoredPlace> {};
+
+TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
+  const StoredPlace& c = GetParam();
+  storePlace(c);
+  const Opening& opening = lwbtest::opening(c.window);
+  QWidget* w = show(opening);
+  const QRect room = w->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(w->frameGeometry())) << placeText(w->frameGeometry()).toStdString();
+  expectStoresItsPlaceWhenClosed(c, *w);
   unload(opening);
 }
 
@@ -605,6 +618,76 @@ TEST_F(PageKeysTest, TurnThePagesFromAnyControlAndChangeNoValue) {
     unload(opening);
   }
 }
+
+// The same windows under a window manager (Openbox on Xvfb), which frames them only once
+// they show: each opens with its frame wholly on the screen's available area, so that its
+// title bar can be grabbed and its lower edge is seen, and stores where it opened.  On a
+// screen of 1024 by 768 and on one of 2560 by 1600 scaled by 2; the main window also as
+// the International edition's first start leaves it (the base edition's place above the
+// top, no size) and as the first start (nothing stored).
+struct FramedPlace {
+  std::string name;
+  StoredPlace place;
+  size_t storedKeys;    // how many of its keys, from the first, hold a stored value
+  const char* screen;   // as LWBTEST_SCREEN names one
+};
+
+void PrintTo(const FramedPlace& c, std::ostream* out) { *out << c.name; }
+
+class FramedWindowTest : public WindowsOnScreen, public ::testing::WithParamInterface<FramedPlace> {};
+
+TEST_P(FramedWindowTest, OpensWithItsFrameOnTheScreenAndStoresThePlaceItOpenedAt) {
+  const FramedPlace& c = GetParam();
+  if (!UnderWindowManager()) return RunCurrentTestUnderWindowManager(QString::fromLatin1(c.screen));
+  storePlace(c.place, c.storedKeys);
+  const Opening& opening = lwbtest::opening(c.place.window);
+  QWidget* w = show(opening);
+  // The screen's available area in its own pixels, as the X server counts them.
+  const qreal scale = w->devicePixelRatio();
+  const auto inPixels = [scale](const QRect& r) {
+    return QRect(QPoint(qRound(r.x() * scale), qRound(r.y() * scale)),
+                 QSize(qRound(r.width() * scale), qRound(r.height() * scale)));
+  };
+  const QRect room = inPixels(w->screen()->availableGeometry());
+  // The window manager frames the window a moment after it shows; the frame then lies on
+  // the screen once the window is fitted to it.
+  const bool onScreen = QTest::qWaitFor(
+      [&] {
+        const std::optional<QRect> frame = FrameOnScreen(*w);
+        return frame && room.contains(*frame);
+      },
+      20000);
+  const std::optional<QRect> frame = FrameOnScreen(*w);
+  ASSERT_TRUE(frame) << "not framed";
+  EXPECT_TRUE(onScreen) << "frame " << placeText(*frame).toStdString() << " on " << placeText(room).toStdString();
+  // The place the window stores is the one it has: its frame as the window manager made
+  // it (to a pixel of the scaled screen).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect qt = inPixels(w->frameGeometry());
+        return (qt.topLeft() - frame->topLeft()).manhattanLength() <= 2 * scale &&
+               (QPoint(qt.width(), qt.height()) - QPoint(frame->width(), frame->height())).manhattanLength() <= 2 * scale;
+      },
+      20000))
+      << placeText(inPixels(w->frameGeometry())).toStdString() << " framed " << placeText(*frame).toStdString();
+  expectStoresItsPlaceWhenClosed(c.place, *w);
+  unload(opening);
+}
+
+std::vector<FramedPlace> framedPlaces() {
+  std::vector<FramedPlace> all;
+  for (const StoredPlace& place : storedPlaces())
+    if (place.stored.y() < 0)   // the larger ones, their frames above the top
+      for (const auto& [screen, suffix] : {std::pair{"1024x768", "On1024x768"}, {"2560x1600@2", "OnScaled2560x1600"}})
+        all.push_back({std::string(place.window) + suffix, place, 4, screen});
+  const StoredPlace main = all.front().place;
+  all.push_back({"MainWindowTakenOverByTheInternationalEdition", main, 2, "1024x768"});
+  all.push_back({"MainWindowAtTheFirstStart", main, 0, "1024x768"});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Framed, FramedWindowTest, ::testing::ValuesIn(framedPlaces()),
+                         [](const ::testing::TestParamInfo<FramedPlace>& info) { return info.param.name; });
 
 // The visible controls of the window (not within one another) whose places overlap, as
 // "name over name".
