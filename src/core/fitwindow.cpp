@@ -3,8 +3,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -24,6 +27,17 @@ void FitHeightToContents(QWidget& window) {
   if (layout->hasHeightForWidth()) height = std::max(height, layout->totalHeightForWidth(width));
   if (const QScreen* screen = window.screen()) height = std::min(height, screen->availableGeometry().height());
   window.resize(width, height);
+}
+
+int BoxWidthFor(const QLineEdit& box, const QString& text) {
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+  // QLineEdit keeps two pixels clear on either side of its text, and its text margins.
+  const QMargins margins = box.textMargins();
+  const QSize contents(box.fontMetrics().horizontalAdvance(text) + 2 * 2 + margins.left() + margins.right(),
+                       box.sizeHint().height());
+  return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &box).width();
 }
 
 namespace {

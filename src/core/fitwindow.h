@@ -1,5 +1,7 @@
 #pragma once
 // Sizes and places of the program's windows.
+class QLineEdit;
+class QString;
 class QWidget;
 
 namespace lwb {
@@ -8,6 +10,10 @@ namespace lwb {
 // width, word-wrapped texts included (a window's minimum size counts them as one line),
 // within the screen.  Windows whose texts change after they are made call it then.
 void FitHeightToContents(QWidget& window);
+
+// The width at which the box shows the text whole: the text, the room the box keeps clear
+// beside it, and its frame.
+int BoxWidthFor(const QLineEdit& box, const QString& text);
 
 // Fits a window given a stored size and place (the top left corner of its frame) into the
 // available area of the screen that place lies on: no larger than that area leaves room

@@ -10,7 +10,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -18,9 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -240,6 +237,21 @@ const QList<Opening>& openings() {
                               lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset("Items");
                               w.Form_Load();
                             }),
+      // At its first size, showing a listing that ran on the marketplace: its Listing
+      // Information filled (a full listing number, dates with times).
+      window<lwb::frmItems>("MainWindowShowingAListing",
+                            [](lwb::frmItems& w) {
+                              AddListing({{"ShortDescription", "Brass desk lamp"},
+                                          {"KivoID", "110012345678"},
+                                          {"LastPrice", 1234.5},
+                                          {"DateAuctionStarted", "2026-05-06 18:27:24"},
+                                          {"DateAuctionEnds", "2026-05-13 18:27:24"},
+                                          {"LastChecked", "2026-05-13 22:30:45"},
+                                          {"CurrentBidder", "bert"},
+                                          {"Cost", 250.75}});
+                              lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset("Items");
+                              w.Form_Load();
+                            }),
       window<lwb::frmAdStudio>("ThemeEditor"),
       maintenancePage("MaintenanceBackup", 0),
       maintenancePage("MaintenanceProgramUpgrades", 1),
@@ -301,7 +313,12 @@ const QList<Opening>& openings() {
                                     [](lwb::frmEndingAuction& w) {
                                       lwb::State().CurrentItemID = qint32(AddListing(
                                           {{"ShortDescription", "Brass desk lamp"}, {"BuyerName", "Anna Example"},
-                                           {"BuyerEmail", "anna@example.com"}, {"SalePrice", 42.5}}));
+                                           {"BuyerEmail", "anna@example.com"}, {"SalePrice", 1500.5},
+                                           {"DateBuyerContacted", "2026-12-13 10:30:00"},
+                                           {"DateBuyerResponded", "2026-12-14 22:45:10"},
+                                           {"DatePaymentRecd", "2026-12-20 10:30:00"},
+                                           {"DatePaymentClrd", "2026-12-23 18:05:55"},
+                                           {"DateItemShipped", "2026-12-28 23:59:59"}}));
                                       w.ShowWindow();
                                     }),
       {"AfterbidOffer", [] { return static_cast<QWidget*>(&openAfterbid()); }, [](QWidget*) {},
@@ -405,6 +422,8 @@ TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
   QWidget* w = show(opening);
   EXPECT_EQ(OffScreen(*w), QString());
   EXPECT_EQ(ClippedTexts(*w), QStringList());
+  EXPECT_EQ(CutBoxTexts(*w), QStringList());
+  EXPECT_EQ(CutListEntries(*w), QStringList());
   EXPECT_EQ(OverlappingTexts(*w), QStringList());
   EXPECT_EQ(CutTitle(*w), QString());
   unload(opening);
@@ -703,34 +722,6 @@ QStringList overlappingControls(const QWidget& window) {
   return out;
 }
 
-// The entries of the window's visible lists that do not show whole, as "list 'text'": a
-// word wider than the entry, or a text that needs more lines at the entry's width than
-// the entry is high; and lists that scroll sideways.
-QStringList cutListEntries(const QWidget& window) {
-  QStringList out;
-  for (const QListWidget* list : window.findChildren<QListWidget*>()) {
-    if (!list->isVisibleTo(&window)) continue;
-    if (list->horizontalScrollBar()->isVisible()) out << list->objectName() + QStringLiteral(": scrolls sideways");
-    const QFontMetrics metrics(list->font());
-    // The style's margin on either side of an entry's text.
-    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    for (int row = 0; row < list->count(); ++row) {
-      const QRect place = list->visualItemRect(list->item(row));
-      const QString text = list->item(row)->text();
-      const QRect needs = metrics.boundingRect(QRect(0, 0, place.width() - margin, 1 << 20), Qt::TextWordWrap, text);
-      if (needs.width() > place.width() - margin || needs.height() > place.height() ||
-          place.right() >= list->viewport()->width())
-        out << QStringLiteral("%1 '%2': needs %3x%4, has %5x%6")
-                   .arg(list->objectName(), text)
-                   .arg(needs.width() + margin)
-                   .arg(needs.height())
-                   .arg(place.width())
-                   .arg(place.height());
-    }
-  }
-  return out;
-}
-
 // The category dialog in both views: the picker, the lists and the buttons each have a
 // place of their own, and the categories' names show whole (wrapped where a list is
 // narrower than a name).
@@ -740,7 +731,7 @@ TEST_F(WindowsOnScreen, TheCategoryDialogsControlsLieApartAndItsListsShowNamesWh
     const Opening& dialog = opening(view);
     QWidget* w = show(dialog);
     EXPECT_EQ(overlappingControls(*w), QStringList());
-    EXPECT_EQ(cutListEntries(*w), QStringList());
+    EXPECT_EQ(CutListEntries(*w), QStringList());
     unload(dialog);
   }
 }
