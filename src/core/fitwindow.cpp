@@ -48,6 +48,12 @@ const QScreen* ScreenOf(const QWidget& window, const QRect& frame) {
   return QGuiApplication::primaryScreen();
 }
 
+// Where the shown window's frame lies.
+QRect FrameOf(const QWidget& window) {
+  const std::optional<QMargins> margins = WindowFrameMargins(window);
+  return margins ? window.geometry().marginsAdded(*margins) : window.frameGeometry();
+}
+
 // Chooses the place of a window's frame (its top left corner) from the frame as it is and
 // the available area of its screen.
 using FrameCorner = std::function<QPoint(const QRect& frame, const QRect& room)>;
@@ -102,8 +108,8 @@ class PlaceWithFrame : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    QWidget& window = *static_cast<QWidget*>(parent());
     if (done_) return false;
+    QWidget& window = *static_cast<QWidget*>(parent());
     switch (event->type()) {
       case QEvent::Show:
         if (watched != &window) break;
@@ -146,7 +152,7 @@ void FitStoredPlace(QWidget& window) {
 
 void FitCentred(QWidget& window, const QWidget* other) {
   new PlaceWithFrame(window, [over = QPointer<const QWidget>(other)](const QRect& frame, const QRect& room) {
-    const QRect centre = over ? over->geometry().marginsAdded(WindowFrameMargins(*over).value_or(QMargins())) : room;
+    const QRect centre = over ? FrameOf(*over) : room;
     return QPoint(centre.left() + (centre.width() - frame.width()) / 2,
                   centre.top() + (centre.height() - frame.height()) / 2);
   });

@@ -1,8 +1,9 @@
 // Every top-level window of the program, opened and loaded as its opener does, at its
-// first size: it lies on the tests' screen of 1280 by 800 and shows every label's and
-// button's text whole; Escape closes it as its Cancel button does.  The same again on a
-// screen of 1024 by 768 and on high-density screens (scale 2 and 1.5; see CMakeLists.txt).
-// And the page keys of the windows with tab pages.
+// first size: it lies on the tests' screen of 1280 by 800 and shows the texts of its
+// labels, buttons, text boxes and lists whole; Escape closes it as its Cancel button does.
+// The same again on a screen of 1024 by 768 and on high-density screens (scale 2 and 1.5;
+// see CMakeLists.txt).  The windows that open where they were left also under a window
+// manager, with their frames.  And the page keys of the windows with tab pages.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
