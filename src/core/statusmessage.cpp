@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/fitwindow.h"
 #include "core/forms.h"
 
 namespace lwb {
@@ -30,6 +31,12 @@ frmStatusMessage& ShowStatusMessage(const QString& text, int pointSize) {
     window.lblMessage->setFont(font);
   }
   window.lblMessage->setText(text);
+  // Over the window the seller works in, which started the work.
+  if (!window.isVisible()) {
+    window.adjustSize();
+    QWidget* active = QApplication::activeWindow();
+    FitCentred(window, active != &window ? active : nullptr);
+  }
   window.show();
   window.raise();
   window.repaint();

@@ -20,8 +20,9 @@ class frmStatusMessage : public QWidget {
 };
 
 // Loads the status window when needed, puts the text into lblMessage (at that font size
-// in points when pointSize > 0), shows it without making it modal, paints it and
-// processes pending events, so the text is on screen before the caller's work goes on.
+// in points when pointSize > 0), shows it without making it modal (centred over the
+// active window, which started the work, when it was not shown), paints it and processes
+// pending events, so the text is on screen before the caller's work goes on.
 frmStatusMessage& ShowStatusMessage(const QString& text, int pointSize = 0);
 
 // Closes (unloads) the status window; nothing happens when it is not loaded.

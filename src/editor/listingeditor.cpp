@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/codetables.h"
+#include "core/fitwindow.h"
 #include "core/money.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -67,15 +68,17 @@ void fill(QComboBox* combo, const QStringList& entries) {
   combo->addItems(entries);
 }
 
-// A money box with its currency sign before it.
-QWidget* withSymbol(QLabel* symbol, QLineEdit* box) {
+// A box and the controls beside it, as one cell of a form; the box takes the width left.
+QWidget* withBox(std::initializer_list<QWidget*> controls, QLineEdit* box) {
   auto* pair = new QWidget;
   auto* row = new QHBoxLayout(pair);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(symbol);
-  row->addWidget(box, 1);
+  for (QWidget* w : controls) row->addWidget(w, w == box ? 1 : 0);
   return pair;
 }
+
+// A money box with its currency sign before it.
+QWidget* withSymbol(QLabel* symbol, QLineEdit* box) { return withBox({symbol, box}, box); }
 
 // Controls side by side, as one cell of a form.
 QWidget* inRow(std::initializer_list<QWidget*> controls) {
@@ -227,6 +230,8 @@ void ListingEditor::buildDetails() {
   txtCurrentBidder = lineEdit(QStringLiteral("txtCurrentBidder"), true);
   for (QLineEdit* e : {txtLastPrice, txtDateAuctionStarted, txtDateAuctionEnds, txtLastChecked, txtCurrentBidder})
     e->setToolTip(filledIn);
+  // The listing's number and its dates show whole, whatever width the window opens at.
+  txtKivoID->setMinimumWidth(BoxWidthFor(*txtKivoID, QStringLiteral("000000000000")));
   txtGroup = lineEdit(QStringLiteral("txtGroup"));
   txtGroup->setToolTip(QStringLiteral("To group your listings, enter a common group name here."));
   cboStatus = comboBox(QStringLiteral("cboStatus"));
@@ -237,13 +242,16 @@ void ListingEditor::buildDetails() {
   txtScheduleDate = lineEdit(QStringLiteral("txtScheduleDate"));
   txtScheduleDate->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
   cmdNow = button(QStringLiteral("cmdNow"), QStringLiteral("Set"));
+  for (QLineEdit* date : {txtDateAuctionStarted, txtDateAuctionEnds, txtLastChecked, txtScheduleDate})
+    date->setMinimumWidth(BoxWidthFor(*date, QStringLiteral("0000-00-00 00:00:00")));
   formRow(f9, txtLabels[13], {txtKivoID});
   formRow(f9, txtLabels[17], {withSymbol(lblCurrSymbol[2], txtLastPrice)});
   formRow(f9, txtLabels[15], {txtDateAuctionStarted});
   formRow(f9, txtLabels[16], {txtDateAuctionEnds});
   formRow(f9, txtLabels[19], {txtLastChecked});
   formRow(f9, txtLabels[26], {txtCurrentBidder});
-  formRow(f9, lblScheduleDate, {txtScheduleDate, cmdNow});
+  // The button beside the scheduled date leaves the boxes above and below it their width.
+  formRow(f9, lblScheduleDate, {withBox({txtScheduleDate, cmdNow}, txtScheduleDate)});
   formRow(f9, txtLabels[21], {txtGroup});
   formRow(f9, txtLabels[14], {cboStatus});
   formRow(f9, txtLabels[9], {withSymbol(lblCurrSymbol[5], txtCost)});

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -163,6 +162,16 @@ void frmEndingAuction::buildBoxes() {
     box->setObjectName(QStringLiteral("txtFields_%1").arg(b.box));
     if (b.maxLength) box->setMaxLength(b.maxLength);
     txtFields[size_t(b.box)] = box;
+  }
+  // A date box is wide enough for the widest date and time the locale writes: the last
+  // days of each month, before and after noon.
+  for (int box : kDateBoxes) {
+    int width = 0;
+    for (int month = 1; month <= 12; ++month)
+      for (const QTime time : {QTime(11, 59, 59), QTime(23, 59, 59)})
+        width = std::max(width, BoxWidthFor(*txtFields[size_t(box)],
+                                            GeneralDateText(QDateTime(QDate(2026, month, 28), time))));
+    txtFields[size_t(box)]->setMinimumWidth(width);
   }
   txtNotes = new QPlainTextEdit(fraMain);
   txtNotes->setObjectName(QStringLiteral("txtFields_0"));
@@ -410,9 +419,7 @@ void frmEndingAuction::ShowWindow() {
   // place (some at the top left, its title bar above the screen).
   if (!placed_) {
     placed_ = true;
-    centrePending_ = true;
-    if (const QScreen* screen = this->screen()) resize(size().boundedTo(screen->availableGeometry().size()));
-    move(CentreOnScreen(*this));
+    FitCentred(*this, nullptr);
   }
   show();
   raise();
@@ -500,11 +507,6 @@ void frmEndingAuction::CloseSequence() {
 
 bool frmEndingAuction::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Form_Activate();
-  // Centred again once the frame's own size is known.
-  if (event->type() == QEvent::Show && centrePending_) {
-    centrePending_ = false;
-    move(CentreOnScreen(*this));
-  }
   return QWidget::event(event);
 }
 

@@ -172,7 +172,6 @@ class frmEndingAuction : public QWidget {
   bool loading_ = false;
   bool activating_ = false;
   bool placed_ = false;          // placed for its first showing
-  bool centrePending_ = false;   // centred again at the showing, its frame known then
   bool leavingBox_ = false;
   QStringList changed_;   // columns whose box changed since the row was read
 };

@@ -244,9 +244,11 @@ void frmBWImport::btnBrowse_Click() {
 }
 
 void frmBWImport::btnImport_Click() {
+  // The status window shows while the collection is read; it goes before any message.
   ShowStatusMessage(LoadResString(1518), 8);
   QFile file(txtCollection->text());
   if (!file.open(QIODevice::ReadOnly)) {
+    CloseStatusMessage();
     // 53: no such file; 75: the file is there but cannot be read.
     ShowImportError({file.exists() ? 75 : 53,
                      QStringLiteral("The file %1 cannot be opened.").arg(txtCollection->text())},
@@ -260,6 +262,7 @@ void frmBWImport::btnImport_Click() {
           *State().AppDatabase, file, txtGroup->text(),
           GetSetting(State().SettingsAppName, QStringLiteral("Options"),
                      QStringLiteral("DefaultImageLocation"), QStringLiteral("Left")));
+      CloseStatusMessage();
       if (!result.readable) {
         MsgBox(LoadResString(702) + QStringLiteral("\r\n\r\n") + LoadResString(703), vbExclamation,
                LoadResString(704), this);
@@ -269,6 +272,7 @@ void frmBWImport::btnImport_Click() {
         if (result.firstFailure) ShowImportError(*result.firstFailure, this);
       }
     } catch (const DbError& e) {
+      CloseStatusMessage();
       ShowImportError({e.number(), e.message()}, this);
       refresh = false;
     }
@@ -281,7 +285,6 @@ void frmBWImport::btnImport_Click() {
       }
     }
   }
-  CloseStatusMessage();
   Unload<frmBWImport>();
 }
 

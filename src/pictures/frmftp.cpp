@@ -29,6 +29,9 @@ frmFTP::frmFTP(QWidget* parent)
       Timer1(new QTimer(this)),
       FTP1(new FtpRun(this)) {
   setObjectName(QStringLiteral("frmFTP"));
+  lstStatus->setObjectName(QStringLiteral("lstStatus"));
+  // A long line (a failure with the file's path) wraps rather than running past the edge.
+  lstStatus->setWordWrap(true);
   setWindowIcon(ProgramIcon());
   setWindowTitle(LoadResString(208));
   cmdAbort->setText(LoadResString(17));

@@ -177,16 +177,15 @@ void frmCategory::Form_Load() {
   else cmdAdvanced_Click();
   // Where the window was last closed (the top left corner of its frame), fitted on the
   // screen; centred on the screen the first time.
-  // The frame's own size is known once the window shows: the place is made good then.
   const QString top = setting("Screen", "CategoryTop", QString());
   const QString left = setting("Screen", "CategoryLeft", QString());
-  centre_ = top.isEmpty() && left.isEmpty();
-  if (!centre_)
+  if (top.isEmpty() && left.isEmpty()) {
+    FitCentred(*this, nullptr);
+  } else {
     move(QPoint(toPixels(SettingToNumber(left, x() * kTwipsPerPixel)),
                 toPixels(SettingToNumber(top, y() * kTwipsPerPixel))));
-  FitStoredPlace(*this);
-  placePending_ = true;
-  placeOnScreen();
+    FitStoredPlace(*this);
+  }
   chkSave->setChecked(SettingToNumber(setting("Options", "CategorySave", QStringLiteral("1")), 1) != 0);
   // The controls fit the width now, not only once the window shows.
   layOut();
@@ -351,18 +350,6 @@ void frmCategory::UpdateImmediatePayOption(const QString& number, int target) {
       break;
     case ImmediatePay::Unchanged:
       break;
-  }
-}
-
-void frmCategory::placeOnScreen() {
-  if (centre_) move(CentreOnScreen(*this));
-}
-
-void frmCategory::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (placePending_) {
-    placePending_ = false;
-    placeOnScreen();
   }
 }
 

@@ -74,7 +74,6 @@ class frmCategory : public QDialog {
   void lstMRU_RightClick(const QPoint& at);
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void done(int result) override;
@@ -85,8 +84,6 @@ class frmCategory : public QDialog {
   // Fits the controls to the window's size: nothing overlaps, the lists take the height left.
   void layOut();
   void Form_Unload();
-  // Centres the window on the screen when no place is stored.
-  void placeOnScreen();
   void fillRecentList();
   void setAdvancedShown(bool shown);
   void chooseListEntry(QListWidget* list, bool record);
@@ -103,8 +100,6 @@ class frmCategory : public QDialog {
   CategoryEntry mstrListEntry;
   bool mblnRecentClickArmed = true;
   int rowAtPress_ = -1;
-  bool centre_ = false;         // no place stored: the window opens centred
-  bool placePending_ = false;   // placed again at the first showing, its frame known
 };
 
 // The editor's List button beside its first (0) or second category: the dialog on the

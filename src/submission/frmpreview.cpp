@@ -148,12 +148,13 @@ void frmPreview::Form_Load() {
     ziRizeruzo1->setColumnWidth(c, optionNumber(QStringLiteral("Column%1Width").arg(c), widths[c - 1]));
   ziRizeruzo1->setSplitterPos(optionNumber(QStringLiteral("SplitterBarPos"), 200));
   // Where it was left, on the screen; centred over the main window the first time.
-  centreOverMainWindow_ =
+  const bool centre =
       option(QStringLiteral("ExplorerLeft"), {}).isEmpty() && option(QStringLiteral("ExplorerTop"), {}).isEmpty();
-  if (!centreOverMainWindow_)
+  if (!centre)
     move(optionNumber(QStringLiteral("ExplorerLeft"), x()), optionNumber(QStringLiteral("ExplorerTop"), y()));
   resize(optionNumber(QStringLiteral("ExplorerWidth"), width()), optionNumber(QStringLiteral("ExplorerHeight"), height()));
-  FitStoredPlace(*this);
+  if (centre) FitCentred(*this, HostWindow() ? HostWindow()->mainWindow() : nullptr);
+  else FitStoredPlace(*this);
   chkRunSilent->setChecked(
       SettingToNumber(GetSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("SubmitRunSilent"),
                                  QStringLiteral("0")),
@@ -214,8 +215,6 @@ void frmPreview::showEvent(QShowEvent* event) {
   // The first showing displays the last and then the first listing once.
   if (activated_) return;
   activated_ = true;
-  // Its frame is known now.
-  if (centreOverMainWindow_) move(CentreOver(*this, HostWindow() ? HostWindow()->mainWindow() : nullptr));
   firstPassDue_ = true;
   QMetaObject::invokeMethod(this, &frmPreview::FirstShowPass, Qt::QueuedConnection);
 }

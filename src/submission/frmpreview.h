@@ -91,7 +91,6 @@ class frmPreview : public QDialog {
   std::unique_ptr<StatusPanel> statusPanel_;
   int busy_ = 0;
   bool activated_ = false;
-  bool centreOverMainWindow_ = false;   // no place stored: placed at the first showing
   bool firstPassDue_ = false;
   bool closed_ = false;
 };

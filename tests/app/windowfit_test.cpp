@@ -1,8 +1,9 @@
 // Every top-level window of the program, opened and loaded as its opener does, at its
-// first size: it lies on the tests' screen of 1280 by 800 and shows every label's and
-// button's text whole; Escape closes it as its Cancel button does.  The same again on a
-// screen of 1024 by 768 and on high-density screens (scale 2 and 1.5; see CMakeLists.txt).
-// And the page keys of the windows with tab pages.
+// first size: it lies on the tests' screen of 1280 by 800 and shows the texts of its
+// labels, buttons, text boxes and lists whole; Escape closes it as its Cancel button does.
+// The same again on a screen of 1024 by 768 and on high-density screens (scale 2 and 1.5;
+// see CMakeLists.txt).  The windows that open where they were left also under a window
+// manager, with their frames.  And the page keys of the windows with tab pages.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -18,9 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -91,6 +90,7 @@
 #include "support/fixture.h"
 #include "support/program_database.h"
 #include "support/windowfit.h"
+#include "support/windowmanager.h"
 
 namespace lwbtest {
 namespace {
@@ -238,6 +238,21 @@ const QList<Opening>& openings() {
                               lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset("Items");
                               w.Form_Load();
                             }),
+      // At its first size, showing a listing that ran on the marketplace: its Listing
+      // Information filled (a full listing number, dates with times).
+      window<lwb::frmItems>("MainWindowShowingAListing",
+                            [](lwb::frmItems& w) {
+                              AddListing({{"ShortDescription", "Brass desk lamp"},
+                                          {"KivoID", "110012345678"},
+                                          {"LastPrice", 1234.5},
+                                          {"DateAuctionStarted", "2026-05-06 18:27:24"},
+                                          {"DateAuctionEnds", "2026-05-13 18:27:24"},
+                                          {"LastChecked", "2026-05-13 22:30:45"},
+                                          {"CurrentBidder", "bert"},
+                                          {"Cost", 250.75}});
+                              lwb::State().ItemsRecordset = lwb::State().AppDatabase->openRecordset("Items");
+                              w.Form_Load();
+                            }),
       window<lwb::frmAdStudio>("ThemeEditor"),
       maintenancePage("MaintenanceBackup", 0),
       maintenancePage("MaintenanceProgramUpgrades", 1),
@@ -299,7 +314,12 @@ const QList<Opening>& openings() {
                                     [](lwb::frmEndingAuction& w) {
                                       lwb::State().CurrentItemID = qint32(AddListing(
                                           {{"ShortDescription", "Brass desk lamp"}, {"BuyerName", "Anna Example"},
-                                           {"BuyerEmail", "anna@example.com"}, {"SalePrice", 42.5}}));
+                                           {"BuyerEmail", "anna@example.com"}, {"SalePrice", 1500.5},
+                                           {"DateBuyerContacted", "2026-12-13 10:30:00"},
+                                           {"DateBuyerResponded", "2026-12-14 22:45:10"},
+                                           {"DatePaymentRecd", "2026-12-20 10:30:00"},
+                                           {"DatePaymentClrd", "2026-12-23 18:05:55"},
+                                           {"DateItemShipped", "2026-12-28 23:59:59"}}));
                                       w.ShowWindow();
                                     }),
       {"AfterbidOffer", [] { return static_cast<QWidget*>(&openAfterbid()); }, [](QWidget*) {},
@@ -403,6 +423,8 @@ TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
   QWidget* w = show(opening);
   EXPECT_EQ(OffScreen(*w), QString());
   EXPECT_EQ(ClippedTexts(*w), QStringList());
+  EXPECT_EQ(CutBoxTexts(*w), QStringList());
+  EXPECT_EQ(CutListEntries(*w), QStringList());
   EXPECT_EQ(OverlappingTexts(*w), QStringList());
   EXPECT_EQ(CutTitle(*w), QString());
   unload(opening);
@@ -471,22 +493,17 @@ void PrintTo(const StoredPlace& c, std::ostream* out) {
        << c.stored.height();
 }
 
-class StoredPlaceTest : public WindowsOnScreen, public ::testing::WithParamInterface<StoredPlace> {};
+// Stores the first count of the case's keys.
+void storePlace(const StoredPlace& c, size_t count = 4) {
+  const std::array values{c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height()};
+  for (size_t i = 0; i < count; ++i)
+    if (c.keys[i]) saveSetting(c.section, c.keys[i], QString::number(values[i] * c.unitsPerPixel));
+}
 
-TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
-  const StoredPlace& c = GetParam();
-  for (size_t i = 0; i < c.keys.size(); ++i)
-    if (c.keys[i])
-      saveSetting(c.section, c.keys[i],
-                  QString::number(std::array{c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height()}[i] *
-                                  c.unitsPerPixel));
-  const Opening& opening = lwbtest::opening(c.window);
-  QWidget* w = show(opening);
-  const QRect room = w->screen()->availableGeometry();
-  EXPECT_TRUE(room.contains(w->frameGeometry())) << w->frameGeometry().x() << ',' << w->frameGeometry().y() << ' '
-                                                 << w->frameGeometry().width() << 'x' << w->frameGeometry().height();
-  const std::array opened{w->pos().x(), w->pos().y(), w->width(), w->height()};
-  w->close();
+// Closes the shown window: what it stores is where and how large it is.
+void expectStoresItsPlaceWhenClosed(const StoredPlace& c, QWidget& w) {
+  const std::array opened{w.pos().x(), w.pos().y(), w.width(), w.height()};
+  w.close();
   QCoreApplication::processEvents();
   for (size_t i = 0; i < c.keys.size(); ++i) {
     if (!c.keys[i]) continue;
@@ -494,6 +511,22 @@ TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
               QString::number(opened[i] * c.unitsPerPixel))
         << c.keys[i];
   }
+}
+
+QString placeText(const QRect& r) {
+  return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+class StoredPlaceTest : public WindowsOnScreen, public ::testing::WithParamInterface<StoredPlace> {};
+
+TEST_P(StoredPlaceTest, OpensOnTheScreenAndStoresThePlaceItOpenedAt) {
+  const StoredPlace& c = GetParam();
+  storePlace(c);
+  const Opening& opening = lwbtest::opening(c.window);
+  QWidget* w = show(opening);
+  const QRect room = w->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(w->frameGeometry())) << placeText(w->frameGeometry()).toStdString();
+  expectStoresItsPlaceWhenClosed(c, *w);
   unload(opening);
 }
 
@@ -606,6 +639,76 @@ TEST_F(PageKeysTest, TurnThePagesFromAnyControlAndChangeNoValue) {
   }
 }
 
+// The same windows under a window manager (Openbox on Xvfb), which frames them only once
+// they show: each opens with its frame wholly on the screen's available area, so that its
+// title bar can be grabbed and its lower edge is seen, and stores where it opened.  On a
+// screen of 1024 by 768 and on one of 2560 by 1600 scaled by 2; the main window also as
+// the International edition's first start leaves it (the base edition's place above the
+// top, no size) and as the first start (nothing stored).
+struct FramedPlace {
+  std::string name;
+  StoredPlace place;
+  size_t storedKeys;    // how many of its keys, from the first, hold a stored value
+  const char* screen;   // as LWBTEST_SCREEN names one
+};
+
+void PrintTo(const FramedPlace& c, std::ostream* out) { *out << c.name; }
+
+class FramedWindowTest : public WindowsOnScreen, public ::testing::WithParamInterface<FramedPlace> {};
+
+TEST_P(FramedWindowTest, OpensWithItsFrameOnTheScreenAndStoresThePlaceItOpenedAt) {
+  const FramedPlace& c = GetParam();
+  if (!UnderWindowManager()) return RunCurrentTestUnderWindowManager(QString::fromLatin1(c.screen));
+  storePlace(c.place, c.storedKeys);
+  const Opening& opening = lwbtest::opening(c.place.window);
+  QWidget* w = show(opening);
+  // The screen's available area in its own pixels, as the X server counts them.
+  const qreal scale = w->devicePixelRatio();
+  const auto inPixels = [scale](const QRect& r) {
+    return QRect(QPoint(qRound(r.x() * scale), qRound(r.y() * scale)),
+                 QSize(qRound(r.width() * scale), qRound(r.height() * scale)));
+  };
+  const QRect room = inPixels(w->screen()->availableGeometry());
+  // The window manager frames the window a moment after it shows; the frame then lies on
+  // the screen once the window is fitted to it.
+  const bool onScreen = QTest::qWaitFor(
+      [&] {
+        const std::optional<QRect> frame = FrameOnScreen(*w);
+        return frame && room.contains(*frame);
+      },
+      20000);
+  const std::optional<QRect> frame = FrameOnScreen(*w);
+  ASSERT_TRUE(frame) << "not framed";
+  EXPECT_TRUE(onScreen) << "frame " << placeText(*frame).toStdString() << " on " << placeText(room).toStdString();
+  // The place the window stores is the one it has: its frame as the window manager made
+  // it (to a pixel of the scaled screen).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect qt = inPixels(w->frameGeometry());
+        return (qt.topLeft() - frame->topLeft()).manhattanLength() <= 2 * scale &&
+               (QPoint(qt.width(), qt.height()) - QPoint(frame->width(), frame->height())).manhattanLength() <= 2 * scale;
+      },
+      20000))
+      << placeText(inPixels(w->frameGeometry())).toStdString() << " framed " << placeText(*frame).toStdString();
+  expectStoresItsPlaceWhenClosed(c.place, *w);
+  unload(opening);
+}
+
+std::vector<FramedPlace> framedPlaces() {
+  std::vector<FramedPlace> all;
+  for (const StoredPlace& place : storedPlaces())
+    if (place.stored.y() < 0)   // the larger ones, their frames above the top
+      for (const auto& [screen, suffix] : {std::pair{"1024x768", "On1024x768"}, {"2560x1600@2", "OnScaled2560x1600"}})
+        all.push_back({std::string(place.window) + suffix, place, 4, screen});
+  const StoredPlace main = all.front().place;
+  all.push_back({"MainWindowTakenOverByTheInternationalEdition", main, 2, "1024x768"});
+  all.push_back({"MainWindowAtTheFirstStart", main, 0, "1024x768"});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Framed, FramedWindowTest, ::testing::ValuesIn(framedPlaces()),
+                         [](const ::testing::TestParamInfo<FramedPlace>& info) { return info.param.name; });
+
 // The visible controls of the window (not within one another) whose places overlap, as
 // "name over name".
 QStringList overlappingControls(const QWidget& window) {
@@ -620,34 +723,6 @@ QStringList overlappingControls(const QWidget& window) {
   return out;
 }
 
-// The entries of the window's visible lists that do not show whole, as "list 'text'": a
-// word wider than the entry, or a text that needs more lines at the entry's width than
-// the entry is high; and lists that scroll sideways.
-QStringList cutListEntries(const QWidget& window) {
-  QStringList out;
-  for (const QListWidget* list : window.findChildren<QListWidget*>()) {
-    if (!list->isVisibleTo(&window)) continue;
-    if (list->horizontalScrollBar()->isVisible()) out << list->objectName() + QStringLiteral(": scrolls sideways");
-    const QFontMetrics metrics(list->font());
-    // The style's margin on either side of an entry's text.
-    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    for (int row = 0; row < list->count(); ++row) {
-      const QRect place = list->visualItemRect(list->item(row));
-      const QString text = list->item(row)->text();
-      const QRect needs = metrics.boundingRect(QRect(0, 0, place.width() - margin, 1 << 20), Qt::TextWordWrap, text);
-      if (needs.width() > place.width() - margin || needs.height() > place.height() ||
-          place.right() >= list->viewport()->width())
-        out << QStringLiteral("%1 '%2': needs %3x%4, has %5x%6")
-                   .arg(list->objectName(), text)
-                   .arg(needs.width() + margin)
-                   .arg(needs.height())
-                   .arg(place.width())
-                   .arg(place.height());
-    }
-  }
-  return out;
-}
-
 // The category dialog in both views: the picker, the lists and the buttons each have a
 // place of their own, and the categories' names show whole (wrapped where a list is
 // narrower than a name).
@@ -657,7 +732,7 @@ TEST_F(WindowsOnScreen, TheCategoryDialogsControlsLieApartAndItsListsShowNamesWh
     const Opening& dialog = opening(view);
     QWidget* w = show(dialog);
     EXPECT_EQ(overlappingControls(*w), QStringList());
-    EXPECT_EQ(cutListEntries(*w), QStringList());
+    EXPECT_EQ(CutListEntries(*w), QStringList());
     unload(dialog);
   }
 }

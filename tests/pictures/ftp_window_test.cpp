@@ -23,6 +23,7 @@
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/test_server.h"
+#include "support/windowfit.h"
 
 namespace lwbtest {
 namespace {
@@ -234,7 +235,8 @@ TEST_F(FtpWindowTest, FailedUploadsAreListedAndTheRunGoesOn) {
 
 // A data connection cut after 100 kB of a 1 MB picture: nothing is left under the
 // picture's name (an earlier picture of that name stays whole), the bar never reaches
-// its end for it, and a second picture arrives whole, its bar ending at 100 %.
+// its end for it, and a second picture arrives whole, its bar ending at 100 %.  The
+// window shows the lines that say so whole.
 TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   struct Case {
@@ -298,6 +300,8 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     ASSERT_GE(shares.size(), 2);
     for (const QList<int>& file : shares.mid(0, shares.size() - 1)) EXPECT_EQ(file.value(file.size() - 1), 100);
     EXPECT_FALSE(shares.last().contains(100));
+    // The window, at the size it opened at, shows every line whole, the failure's too.
+    EXPECT_EQ(CutListEntries(window), QStringList());
     close(window);
   }
 }

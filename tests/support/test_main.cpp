@@ -4,7 +4,9 @@
 // system settings folders the caller's environment names, every test runs on this screen.
 // Tests registered for another screen name it in LWBTEST_SCREEN, as "<width>x<height>"
 // in pixels of the screen, with "@<scale>" for a high-density screen scaled as
-// QT_SCALE_FACTOR does ("2560x1600@2" gives windows 1280 by 800 of its pixels).
+// QT_SCALE_FACTOR does ("2560x1600@2" gives windows 1280 by 800 of its pixels).  Tests of
+// windows with their frames run on an X server with a window manager instead
+// (support/windowmanager.h).
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +43,13 @@ int main(int argc, char** argv) {
                               "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
                               "QT_USE_PHYSICAL_DPI", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
     qunsetenv(scaling);
+  // A test that places windows by their frames runs again on the X server of a window
+  // manager that LWBTEST_DISPLAY names (support/windowmanager.h), scaled as named.
+  if (const QByteArray display = qgetenv("LWBTEST_DISPLAY"); !display.isEmpty()) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", display);
+    if (scale != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+  }
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("LWBASIC_HOME", (scratch.path() + "/home").toLocal8Bit());
   qputenv("LWBASIC_CONFIG", (scratch.path() + "/config").toLocal8Bit());

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolButton>
 #include <cmath>
@@ -144,6 +147,51 @@ QStringList ClippedTexts(const QWidget& window) {
                       .arg(w->mapTo(holder, QPoint(0, 0)).y())
                       .arg(sizeText(holder->size()));
     if (!problem.isEmpty()) out << QStringLiteral("%1 '%2': %3").arg(nameOf(w), text.left(40), problem);
+  }
+  return out;
+}
+
+QStringList CutBoxTexts(const QWidget& window) {
+  QStringList out;
+  for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+    if (!box->isVisibleTo(&window) || box->text().isEmpty() || box->echoMode() != QLineEdit::Normal) continue;
+    // The room QLineEdit draws its text in: its contents, less its text margins and the
+    // two pixels it keeps clear on either side.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    const int has = contents.width() - 2 * 2;
+    const int needs = box->fontMetrics().horizontalAdvance(box->text());
+    if (needs > has)
+      out << QStringLiteral("%1 '%2': needs %3 wide, has %4").arg(nameOf(box), box->text().left(40)).arg(needs).arg(has);
+  }
+  return out;
+}
+
+QStringList CutListEntries(const QWidget& window) {
+  QStringList out;
+  for (const QListWidget* list : window.findChildren<QListWidget*>()) {
+    if (!list->isVisibleTo(&window)) continue;
+    if (list->horizontalScrollBar()->isVisible()) out << nameOf(list) + QStringLiteral(": scrolls sideways");
+    const QFontMetrics metrics(list->font());
+    // The style's margin on either side of an entry's text.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int row = 0; row < list->count(); ++row) {
+      const QRect place = list->visualItemRect(list->item(row));
+      const QString text = list->item(row)->text();
+      const QRect needs = metrics.boundingRect(QRect(0, 0, place.width() - margin, 1 << 20), Qt::TextWordWrap, text);
+      if (needs.width() > place.width() - margin || needs.height() > place.height() ||
+          place.right() >= list->viewport()->width())
+        out << QStringLiteral("%1 '%2': needs %3x%4, has %5x%6")
+                   .arg(nameOf(list), text)
+                   .arg(needs.width() + margin)
+                   .arg(needs.height())
+                   .arg(place.width())
+                   .arg(place.height());
+    }
   }
   return out;
 }

@@ -13,6 +13,16 @@ namespace lwbtest {
 // shows whole.  Hidden controls (other tab pages, say) are not looked at.
 QStringList ClippedTexts(const QWidget& window);
 
+// The text boxes of a shown window whose text is wider than the box shows, each as
+// "name 'text': needs N wide, has M": a box the window fills (a date, a number) that
+// shows only part of it.  Empty boxes and hidden ones are not looked at.
+QStringList CutBoxTexts(const QWidget& window);
+
+// The entries of the shown window's lists that do not show whole, as "list 'text': why":
+// a word wider than the entry, or a text that needs more lines at the entry's width than
+// the entry is high; and lists that scroll sideways.  Hidden lists are not looked at.
+QStringList CutListEntries(const QWidget& window);
+
 // The pairs of labels and buttons of a shown window whose places overlap, so that one's
 // text lies over the other's, each as "name 'text' over name 'text'".  Empty when none do.
 QStringList OverlappingTexts(const QWidget& window);

@@ -1,0 +1,117 @@
+#include "support/windowmanager.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "support/fixture.h"
+
+namespace lwbtest {
+namespace {
+
+// How long the servers may take to start, and the child its test, on a loaded machine.
+constexpr int kStartLimitMs = 60000;
+
+// The first whole line of the process's output that holds the text (any line for an
+// empty text); empty when the process ends or the time runs out first.
+QByteArray waitForLine(QProcess& process, const QByteArray& text) {
+  const QDeadlineTimer deadline(kStartLimitMs);
+  while (!deadline.hasExpired()) {
+    while (process.canReadLine())
+      if (const QByteArray line = process.readLine(); line.contains(text)) return line;
+    if (process.state() == QProcess::NotRunning) break;
+    process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+  }
+  return {};
+}
+
+}  // namespace
+
+bool UnderWindowManager() { return qEnvironmentVariableIsSet("LWBTEST_DISPLAY"); }
+
+void RunCurrentTestUnderWindowManager(const QString& screen) {
+  int width = 0, height = 0;
+  double scale = 1;
+  ASSERT_GE(std::sscanf(screen.toLatin1().constData(), "%dx%d@%lf", &width, &height, &scale), 2)
+      << screen.toStdString();
+
+  // Xvfb chooses a free display and writes its number once it takes connections.
+  QProcess xvfb;
+  EndWithTheTest(xvfb);
+  xvfb.setStandardErrorFile(QProcess::nullDevice());
+  xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                      QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")});
+  const QByteArray number = waitForLine(xvfb, QByteArray()).trimmed();
+  ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
+  const QString display = QStringLiteral(":") + QString::fromLatin1(number);
+
+  // Openbox with settings, cache and log of its own; it runs its start-up command once it
+  // manages the screen.
+  QTemporaryDir wmHome;
+  QProcessEnvironment wmEnvironment = QProcessEnvironment::systemEnvironment();
+  wmEnvironment.insert(QStringLiteral("DISPLAY"), display);
+  for (const char* folder : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+    wmEnvironment.insert(QString::fromLatin1(folder), wmHome.path());
+  QProcess openbox;
+  EndWithTheTest(openbox);
+  openbox.setProcessEnvironment(wmEnvironment);
+  openbox.setStandardErrorFile(QProcess::nullDevice());
+  openbox.start(QStringLiteral("openbox"),
+                {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo lwbtest-wm-ready")});
+  ASSERT_FALSE(waitForLine(openbox, "lwbtest-wm-ready").isEmpty()) << "Openbox did not start";
+
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LWBTEST_DISPLAY"), display);
+  environment.insert(QStringLiteral("LWBTEST_SCREEN"), screen);
+  QProcess child;
+  EndWithTheTest(child);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                          QString::fromLatin1(test->name()))});
+  EXPECT_TRUE(child.waitForFinished(-1));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << "the test failed on " << screen.toStdString() << " under Openbox";
+
+  for (QProcess* server : {&openbox, &xvfb}) {
+    server->terminate();
+    if (!server->waitForFinished(kStartLimitMs)) server->kill();
+    server->waitForFinished();
+  }
+}
+
+std::optional<QRect> FrameOnScreen(const QWidget& window) {
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(xcb_connect(nullptr, nullptr),
+                                                                           xcb_disconnect);
+  if (xcb_connection_has_error(x.get())) return std::nullopt;
+  // The window's ancestors up to the one just below the root.
+  xcb_window_t top = xcb_window_t(window.winId());
+  for (;;) {
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), top), nullptr), std::free);
+    if (!tree) return std::nullopt;
+    if (tree->parent == tree->root) break;
+    top = tree->parent;
+  }
+  if (top == xcb_window_t(window.winId())) return std::nullopt;
+  const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> frame(
+      xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), top), nullptr), std::free);
+  if (!frame) return std::nullopt;
+  return QRect(frame->x, frame->y, frame->width + 2 * frame->border_width, frame->height + 2 * frame->border_width);
+}
+
+}  // namespace lwbtest
