@@ -1028,7 +1028,9 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(w.editor->Image1->file(), picture);
   const QString typed = homePath() + "/photos/lamp-side.jpg";
   QImage(60, 40, QImage::Format_RGB32).save(typed);
-  w.SSTab1->setCurrentIndex(3);
+  w.SSTab1->setCurrentIndex(1);   // the details page, with the path boxes
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   w.editor->txtPicturePath[1]->setFocus();
   QTest::keyClicks(w.editor->txtPicturePath[1], typed);
   QTimer::singleShot(0, [] {
@@ -1045,6 +1047,14 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_FALSE(QFile::exists(picture));
   EXPECT_FALSE(QFile::exists(typed));
   EXPECT_NE(w.editor->Image1->file(), picture);
+  // Back in the main window (the desktop activates it again once the dialog has gone),
+  // the path box the seller typed in has the focus again, and nothing reports the erased
+  // pictures missing.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), w.editor->txtPicturePath[1]);
+  EXPECT_TRUE(boxes().filter("Image not found").isEmpty()) << boxes().join('\n').toStdString();
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 }
