@@ -70,9 +70,6 @@ class frmItems : public QMainWindow {
   // message and with what the seller typed still in the editor, when it cannot be saved.
   bool SaveBeforeLeaving();
   void UpdateNavButtons();
-  // After listings were added elsewhere: the listings read again (cmdSort_Click), with
-  // the count and position boxes following the grid.
-  void ReloadListings();
   void CheckImage(const QString& imageName, int imageIndex);
   void UpdateAdditionalAttributes();
   void ClearAdditionalAttFields();
@@ -198,6 +195,8 @@ class frmItems : public QMainWindow {
   QAction* mnuAbout;
 
  public slots:
+  // Reads the view's listings again in the chosen order, back on the listing shown (the
+  // first when it has left the view), the count and position boxes following the rows.
   void cmdSort_Click();
   void cmbSortOrder_Click();
   void ctPushAscDes_Click();

@@ -598,6 +598,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   onModal = {};
   EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '110023456790'").toString(), "Copper kettle");
+  EXPECT_EQ(w.txtTotItem->text(), QString::number(w.SSDBGridMV->Rows()));   // the counter follows the grid
   expectOnlyWindowsNotBuiltYetRecord();
   endProgram();
   // The day's work was done with the keys and addresses of the system's settings.
@@ -889,6 +890,27 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
     EXPECT_TRUE(current.contains(title)) << title;
   const qint64 afterbid = db().scalar("SELECT ID FROM Items WHERE KivoID = '3100000001'").toLongLong();
   EXPECT_TRUE(current.values("Brass desk lamp, 1920s").contains(afterbid));
+  // Edit > Cleanup on the last current listing, archiving it: it leaves the view, the
+  // editor shows the first current listing and the counter follows the grid.
+  again.mnuLast->trigger();
+  const qint64 archived = again.editor->txtID->text().toLongLong();
+  const int currentRows = again.SSDBGridMV->Rows();
+  QTimer::singleShot(0, [] {
+    if (!lwb::IsLoaded<lwb::frmCleanup>()) return;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(true);
+    cleanup.chkEraseHDImgs->setChecked(false);
+    cleanup.chkEraseWebImgs->setChecked(false);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+  });
+  again.mnuCleanup->trigger();
+  settle();
+  EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {archived}).toBool());
+  EXPECT_EQ(again.SSDBGridMV->Rows(), currentRows - 1);
+  EXPECT_EQ(again.txtTotItem->text(), QString::number(currentRows - 1));
+  EXPECT_EQ(again.txtCurItem->text(), "1");
+  EXPECT_EQ(again.editor->txtID->text().toLongLong(), again.SSDBGridMV->bookmarkAt(0));
   again.mnuAll->trigger();
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
