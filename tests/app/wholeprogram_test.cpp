@@ -92,6 +92,7 @@
 #include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 #include "support/pcx_files.h"
+#include "support/program_database.h"
 
 namespace {
 
@@ -1079,6 +1080,32 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_TRUE(boxes().filter("Image not found").isEmpty()) << boxes().join('\n').toStdString();
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
+
+  // ---- The seller retitles the listing while another program holds the database: File >
+  // Exit asks, with the failure, whether to go back to the listing or close without its
+  // changes.  Back keeps the window with the new title; the second time the program
+  // ends, the listing as it was stored.
+  w.editor->txtShortDescription->setText("Brass desk lamp, polished");
+  {
+    const lwbtest::DatabaseWriteLock otherProgram;
+    lwb::DialogService::instance().clear();
+    lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+    w.mnuExit->trigger();
+    settle();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith("Error: Error #  3260 ")) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].contains("Close Lotwise Basic without them?")) << boxes()[0].toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.editor->txtShortDescription->text(), "Brass desk lamp, polished");
+    lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+    w.mnuExit->trigger();
+    settle();
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+  }
+  auto stored = lwb::Database::open(State().DatabasePath);
+  EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
 }
 
 // After a start, every hook of the program's seams is filled with its real neighbour,
