@@ -268,6 +268,20 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::ClearStandInRequests();
   }
 
+  // The cleanup dialog, when it shows: the actions ticked as given (never feedback), then
+  // OK.  False when it does not show.
+  enum CleanupAction { Archive = 1, EraseHere = 2, EraseOnWeb = 4 };
+  static bool answerCleanup(int actions) {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return false;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(actions & Archive);
+    cleanup.chkEraseHDImgs->setChecked(actions & EraseHere);
+    cleanup.chkEraseWebImgs->setChecked(actions & EraseOnWeb);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+    return true;
+  }
+
   static QStringList boxes() {
     QStringList texts;
     for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) texts << d.title + ": " + d.text;
@@ -896,15 +910,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   again.mnuLast->trigger();
   const qint64 archived = again.editor->txtID->text().toLongLong();
   const int currentRows = again.SSDBGridMV->Rows();
-  QTimer::singleShot(0, [] {
-    if (!lwb::IsLoaded<lwb::frmCleanup>()) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(true);
-    cleanup.chkEraseHDImgs->setChecked(false);
-    cleanup.chkEraseWebImgs->setChecked(false);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QTimer::singleShot(0, [] { answerCleanup(Archive); });
   again.mnuCleanup->trigger();
   settle();
   EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {archived}).toBool());
@@ -979,15 +985,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     sending = false;
   };
   QTimer cleanupDriver;
-  QObject::connect(&cleanupDriver, &QTimer::timeout, [] {
-    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(true);
-    cleanup.chkEraseHDImgs->setChecked(false);
-    cleanup.chkEraseWebImgs->setChecked(false);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QObject::connect(&cleanupDriver, &QTimer::timeout, [] { answerCleanup(Archive); });
   cleanupDriver.start(10);
 
   afterSale.mnuNotifyWinner->trigger();
@@ -1020,16 +1018,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   // on the web host only; the FTP window removes it there and waits to be closed.
   cleanupDriver.stop();
   bool cleanupShown = false;
-  QTimer::singleShot(0, [&cleanupShown] {
-    cleanupShown = lwb::IsLoaded<lwb::frmCleanup>() && lwb::Form<lwb::frmCleanup>().isVisible();
-    if (!cleanupShown) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(false);
-    cleanup.chkEraseHDImgs->setChecked(false);
-    cleanup.chkEraseWebImgs->setChecked(true);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QTimer::singleShot(0, [&cleanupShown] { cleanupShown = answerCleanup(EraseOnWeb); });
   w.mnuCleanup->trigger();
   EXPECT_TRUE(cleanupShown);
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmFTP>());
@@ -1056,15 +1045,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   w.editor->txtPicturePath[1]->setFocus();
   QTest::keyClicks(w.editor->txtPicturePath[1], typed);
-  QTimer::singleShot(0, [] {
-    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(false);
-    cleanup.chkEraseHDImgs->setChecked(true);
-    cleanup.chkEraseWebImgs->setChecked(false);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QTimer::singleShot(0, [] { answerCleanup(EraseHere); });
   w.mnuCleanup->trigger();
   settle();
   EXPECT_FALSE(QFile::exists(picture));
