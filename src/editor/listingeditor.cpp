@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -619,6 +620,11 @@ bool ListingEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Image1) requestWindow(QStringLiteral("Image1_DblClick"));
   } else if (event->type() == QEvent::FocusIn) {
+    // The seller entering a path box checks its picture; the window coming back to the
+    // front (after another window, a menu) gives the box its focus back but enters
+    // nothing: a picture erased meanwhile is not reported missing.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
     for (int i = 0; i < 6; ++i)
       if (watched == txtPicturePath[size_t(i)]) {
         CheckImage(txtPicturePath[size_t(i)]->text(), i);

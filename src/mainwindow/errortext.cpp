@@ -6,13 +6,14 @@
 
 namespace lwb {
 
-void ShowGeneralError(const std::exception& failure, QWidget* parent) {
-  QString text;
+QString GeneralErrorTextOf(const std::exception& failure) {
   if (const auto* db = dynamic_cast<const DbError*>(&failure))
-    text = GeneralErrorText(db->number(), QStringLiteral("Database"), db->message());
-  else
-    text = GeneralErrorText(0, QStringLiteral("Lotwise Basic"), QString::fromUtf8(failure.what()));
-  MsgBox(text, vbOKOnly, LoadResString(12), parent);
+    return GeneralErrorText(db->number(), QStringLiteral("Database"), db->message());
+  return GeneralErrorText(0, QStringLiteral("Lotwise Basic"), QString::fromUtf8(failure.what()));
+}
+
+void ShowGeneralError(const std::exception& failure, QWidget* parent) {
+  MsgBox(GeneralErrorTextOf(failure), vbOKOnly, LoadResString(12), parent);
 }
 
 }  // namespace lwb

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -69,10 +70,13 @@ class frmItems : public QMainWindow {
   // Saves the listing shown before a command leaves it: false, after the failure's
   // message and with what the seller typed still in the editor, when it cannot be saved.
   bool SaveBeforeLeaving();
+  // The end of the desktop session, before the session closes the window: the listing
+  // shown is saved.  One that cannot be saved is asked about when mayAsk() allows it (the
+  // session lets the program ask): back to the listing gives false, and the session's end
+  // is to be cancelled.  Otherwise its changes are left unsaved and named in the activity
+  // log.  The close that follows shows no box.
+  bool SessionEnding(const std::function<bool()>& mayAsk);
   void UpdateNavButtons();
-  // After listings were added elsewhere: the listings read again (cmdSort_Click), with
-  // the count and position boxes following the grid.
-  void ReloadListings();
   void CheckImage(const QString& imageName, int imageIndex);
   void UpdateAdditionalAttributes();
   void ClearAdditionalAttFields();
@@ -198,6 +202,8 @@ class frmItems : public QMainWindow {
   QAction* mnuAbout;
 
  public slots:
+  // Reads the view's listings again in the chosen order, back on the listing shown (the
+  // first when it has left the view), the count and position boxes following the rows.
   void cmdSort_Click();
   void cmbSortOrder_Click();
   void ctPushAscDes_Click();
@@ -299,8 +305,15 @@ class frmItems : public QMainWindow {
   void ApplyMainWindowTexts();
   void FillSortOrderList();
   void ApplyGridColumnCaptions();
-  // False when the listing shown cannot be saved: the window then stays.
+  // False when the seller goes back to a listing that cannot be saved: the window then
+  // stays.
   bool Form_Unload();
+  // Saves the listing shown before the window closes; one that cannot be saved asks
+  // whether to close without its changes (true) or go back to it (false).
+  bool SaveBeforeClosing();
+  bool CloseWithoutSaving(const std::exception& failure);
+  // The listing shown, as the seller knows it: its number and title.
+  QString ShownListingName() const;
   // Hands the import windows what they use of this window (ImportHost), and takes it
   // back when the window goes.
   void ConnectImportWindows();
@@ -349,6 +362,7 @@ class frmItems : public QMainWindow {
   bool addingListing_ = false;     // a new listing is being added (its view runs once)
   bool activated_ = false;         // the first showing has run the activation
   bool unloaded_ = false;          // the close has run
+  QString unsavedAtClose_;         // the listing (ID) whose changes the close leaves unsaved
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   bool fromOtherWindow_ = false;   // another window of the program was the last one active
   bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows

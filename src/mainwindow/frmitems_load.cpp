@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,6 +44,7 @@
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/statusbar.h"
 #include "maintenance/maintenance.h"
+#include "marketplace/apierror.h"
 #include "pictures/placeholders.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -130,6 +132,16 @@ void frmItems::Form_Load() {
     Terminate(0);
   }
   SetMainWindowCloser([this] { close(); });
+  // The desktop session's end closes the window; first the listing is saved, or the
+  // seller asked about it where the session allows.
+  connect(
+      qApp, &QGuiApplication::commitDataRequest, this,
+      [this](QSessionManager& manager) {
+        bool asked = false;
+        if (!SessionEnding([&] { return asked = manager.allowsInteraction(); })) manager.cancel();
+        else if (asked) manager.release();
+      },
+      Qt::DirectConnection);
   InstallOptionsHost();
   InstallMainWindowHost(*this);
   InstallSubmissionWindows();
@@ -434,7 +446,8 @@ void frmItems::Form_Activate() {
 
 void frmItems::closeEvent(QCloseEvent* event) {
   // The close runs once: a window closed again has nothing left to save or close.  A
-  // listing that cannot be saved keeps the window open, with what the seller typed.
+  // listing that cannot be saved keeps the window open, with what the seller typed, when
+  // the seller goes back to it.
   if (!unloaded_) {
     unloaded_ = true;
     if (!Form_Unload()) {
@@ -446,10 +459,56 @@ void frmItems::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+QString frmItems::ShownListingName() const {
+  return QStringLiteral("listing %1 (\"%2\")").arg(editor->txtID->text(), editor->txtShortDescription->text());
+}
+
+bool frmItems::CloseWithoutSaving(const std::exception& failure) {
+  // A failure the seller cannot put right (a full disk, a database that cannot be
+  // written) must not keep the program from ending.
+  const QString question =
+      GeneralErrorTextOf(failure) + QStringLiteral("\r\n\r\n") +
+      QStringLiteral("The changes to %1 could not be saved.  Close Lotwise Basic without them?\r\n\r\n"
+                     "Yes: close without these changes.\r\nNo: go back to the listing, as you typed it.")
+          .arg(ShownListingName());
+  if (MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, LoadResString(12), this) != vbYes) return false;
+  unsavedAtClose_ = editor->txtID->text();
+  return true;
+}
+
+bool frmItems::SaveBeforeClosing() {
+  try {
+    SaveRecord();
+    return true;
+  } catch (const std::exception& e) {
+    // The seller, or the session's end, has already let this listing's changes go.
+    if (!unsavedAtClose_.isEmpty() && unsavedAtClose_ == editor->txtID->text()) return true;
+    return CloseWithoutSaving(e);
+  }
+}
+
+bool frmItems::SessionEnding(const std::function<bool()>& mayAsk) {
+  try {
+    SaveRecord();
+  } catch (const std::exception& e) {
+    if (mayAsk()) {
+      if (!CloseWithoutSaving(e)) return false;
+    } else {
+      unsavedAtClose_ = editor->txtID->text();
+      LogError(QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.\r\n%2")
+                   .arg(ShownListingName(), GeneralErrorTextOf(e)),
+               QString());
+    }
+  }
+  // The session may not let the program ask: the close that follows shows no reminder.
+  mblnSkipBackupCheck = true;
+  return true;
+}
+
 bool frmItems::Form_Unload() {
   SharedState& s = State();
   QApplication::restoreOverrideCursor();
-  if (!SaveBeforeLeaving()) return false;
+  if (!SaveBeforeClosing()) return false;
   try {
     // Other windows: every window of the program but this one.
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -207,7 +207,7 @@ void frmItems::mnuFileImportQL_Click() {
     mblnSkipBackupCheck = true;
     blnImportFromQL = false;
     Form<frmImportQL>().exec();
-    if (blnImportFromQL) ReloadListings();
+    if (blnImportFromQL) cmdSort_Click();
   }
 }
 

@@ -141,12 +141,6 @@ void frmItems::UpdateNavButtons() {
   });
 }
 
-void frmItems::ReloadListings() {
-  cmdSort_Click();
-  step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
-  UpdateNavButtons();
-}
-
 void frmItems::mnuOpen_Click() { ShowView(OpenView); }
 
 void frmItems::mnuClosed_Click() { ShowView(ClosedView); }
@@ -294,6 +288,10 @@ void frmItems::cmdSort_Click() {
     SSDBGridMV->setCurrentBookmark(shown);
   });
   step([&] { ReadRecord(); });
+  // The view may have gained or lost listings since it was read (imported, archived): the
+  // count and position boxes follow the rows read now.
+  step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
+  UpdateNavButtons();
 }
 
 namespace {

@@ -73,7 +73,7 @@ class MainWindowOfItems : public MainWindowHost {
     if (commands_) commands_->setEnabled(enabled);
   }
   void reloadListings() override {
-    if (window_) window_->ReloadListings();
+    if (window_) window_->cmdSort_Click();
   }
   void showAccountSettings() override {
     frmOptions& options = Form<frmOptions>();

@@ -80,9 +80,11 @@ void frmOptions::cmdTestMail_Click() {
   settings.heloName = QStringLiteral("Localhost");
   s.SmtpReplyOk = false;
 
+  // The session ends before the message shows: the server is not kept waiting while
+  // the seller reads it.
   const auto fail = [&](const NetResult& result) {
-    ShowSmtpFailure(result, this);
     smtp.quit();
+    ShowSmtpFailure(result, this);
   };
   NetResult result = smtp.open(settings);
   if (!result.ok()) {
@@ -156,8 +158,10 @@ void frmOptions::cmdTestFTP_Click() {
   settings.password = txtFTPPassword->text().trimmed();
   settings.passive = chkPassive->checkState() != Qt::Unchecked;
 
-  // Step 1 is the logon and the listing, step 2 the change into the picture folder.
+  // Step 1 is the logon and the listing, step 2 the change into the picture folder.  The
+  // session ends before the message shows.
   const auto report = [&](const NetResult& result, int step) {
+    ftp.logoff();
     if (result.number == neterr::kFtpRefused && step == 1)
       MsgBox(QStringLiteral("Error logging on to FTP server. Possible causes include:\r\n\r\n"
                             "1. The Userid and/or Password are incorrect. Please re-enter these and test the FTP "
@@ -172,7 +176,6 @@ void frmOptions::cmdTestFTP_Click() {
              vbCritical, QStringLiteral("Host Image Directory Check"), this);
     else
       MsgBox(QStringLiteral("Error #%1 - %2").arg(result.number).arg(result.errorText), vbCritical, errorTitle, this);
-    ftp.logoff();
   };
   // A reply flag excuses only the one reply it stands for, once.
   const auto excused = [](const NetResult& result, bool& flag, const QString& reply) {

@@ -214,6 +214,9 @@ void frmProcessImage::showEvent(QShowEvent* event) {
   if (loaded_) return;
   loaded_ = true;
   LoadPictureForEditing();
+  // A picture that could not be opened leaves nothing to edit: the window closes once
+  // its message has been read.
+  if (!session_.hasPicture()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void frmProcessImage::RedHerring(const PictureError& error, const QString& place) {

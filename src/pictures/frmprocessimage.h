@@ -2,7 +2,8 @@
 // The Picture Studio (frmProcessImage): the seller edits the picture of one slot of the
 // listing in the editor on four tabs (Cropping, Scaling, Resolution with the colour
 // depth, Effects with brightness, contrast and rotation).  The caller sets txtFileName
-// and PictureIndex and shows the window modal; it opens the picture when it shows.
+// and PictureIndex and shows the window modal; it opens the picture when it shows, and a
+// picture it cannot open (not a picture, too large) closes it again after the message.
 // Each operation writes its result into the picture file at once (picturesession.h);
 // OK only closes, Cancel asks and then puts the picture file back as it was opened.
 // However the window closes, the picture file's path goes back into the editor's slot

@@ -20,7 +20,13 @@ namespace lwb {
 namespace {
 
 const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
+const QString kPartFiles = QStringLiteral("FtpPartFiles");
 constexpr qint64 kStallSeconds = 60;
+
+// The account on the host whose temporary files are noted together.
+QString partsKey(const FtpAccount& account) {
+  return account.user + u'@' + TrimBlanks(account.host) + u':' + TrimBlanks(account.port);
+}
 
 // The hourglass until the guard ends.
 auto busyPointer() {
@@ -166,6 +172,7 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
   const QString mode = account_.imageDir.isEmpty() ? QString()
                        : account_.relativeDir      ? QStringLiteral("Relative")
                                                    : QStringLiteral("Absolute");
+  removeLeftParts(folderSet);
   for (const QString& entry : files) {
     if (entry.isEmpty()) continue;
     const QString remote = TrimBlanks(FileNameOf(entry));
@@ -218,9 +225,12 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
       directUploads_ = true;
       client_.remove(temporary);
     } else if (stallCancelled_ || abortRequested_) {
-      return sent;   // what arrived stays under the temporary name; the picture's is untouched
+      // The session is given up: what arrived goes at the next upload to this host (the
+      // picture's name is untouched).
+      notePart(temporary, folderSet);
+      return sent;
     } else if (transferBegan_) {
-      if (client_.connected()) client_.remove(temporary);
+      if (!discard(temporary, folderSet, nullptr) && !client_.connected()) notePart(temporary, folderSet);
       return sent;
     } else if (sent.number == neterr::kFtpRefused) {
       // The server refuses the temporary name itself.
@@ -237,6 +247,39 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
                                    "a broken picture: %2")
                         .arg(remote, reason));
   return sent;
+}
+
+QStringList FtpRun::leftParts() const {
+  return GetSetting(State().SettingsAppName, kPartFiles, partsKey(account_)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void FtpRun::keepLeftParts(const QStringList& parts) const {
+  if (parts.isEmpty()) DeleteSetting(State().SettingsAppName, kPartFiles, partsKey(account_));
+  else SaveSetting(State().SettingsAppName, kPartFiles, partsKey(account_), parts.join(u'\n'));
+}
+
+void FtpRun::notePart(const QString& name, bool folderSet) const {
+  QStringList parts = leftParts();
+  const QString entry = (folderSet ? folder_ : QString()) + u'\t' + name;
+  if (!parts.contains(entry)) keepLeftParts(parts << entry);
+}
+
+void FtpRun::removeLeftParts(bool folderSet) {
+  const QStringList parts = leftParts();
+  if (parts.isEmpty()) return;
+  const QString here = folderSet ? folder_ : QString();
+  QStringList kept;
+  for (const QString& entry : parts) {
+    if (entry.section(u'\t', 0, 0) != here) {
+      kept << entry;
+      continue;
+    }
+    // A file the host refuses to delete (gone already, or not the seller's) is not tried
+    // again; one the host could not be asked about is.
+    const NetResult removed = client_.remove(entry.section(u'\t', 1));
+    if (!removed.ok() && removed.number != neterr::kFtpRefused) kept << entry;
+  }
+  if (kept != parts) keepLeftParts(kept);
 }
 
 void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {

@@ -96,6 +96,7 @@
 #include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 #include "support/pcx_files.h"
+#include "support/program_database.h"
 
 namespace {
 
@@ -269,6 +270,20 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::ReloadSettings();
     lwb::DialogService::instance().clear();
     lwb::ClearStandInRequests();
+  }
+
+  // The cleanup dialog, when it shows: the actions ticked as given (never feedback), then
+  // OK.  False when it does not show.
+  enum CleanupAction { Archive = 1, EraseHere = 2, EraseOnWeb = 4 };
+  static bool answerCleanup(int actions) {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return false;
+    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
+    cleanup.chkArchive->setChecked(actions & Archive);
+    cleanup.chkEraseHDImgs->setChecked(actions & EraseHere);
+    cleanup.chkEraseWebImgs->setChecked(actions & EraseOnWeb);
+    cleanup.chkLeaveFeedback->setChecked(false);
+    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
+    return true;
   }
 
   static QStringList boxes() {
@@ -686,6 +701,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   onModal = {};
   EXPECT_EQ(db().scalar("SELECT ShortDescription FROM Items WHERE KivoID = '110023456790'").toString(), "Copper kettle");
+  EXPECT_EQ(w.txtTotItem->text(), QString::number(w.SSDBGridMV->Rows()));   // the counter follows the grid
   expectOnlyWindowsNotBuiltYetRecord();
   endProgram();
   // The day's work was done with the keys and addresses of the system's settings.
@@ -977,6 +993,19 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
     EXPECT_TRUE(current.contains(title)) << title;
   const qint64 afterbid = db().scalar("SELECT ID FROM Items WHERE KivoID = '3100000001'").toLongLong();
   EXPECT_TRUE(current.values("Brass desk lamp, 1920s").contains(afterbid));
+  // Edit > Cleanup on the last current listing, archiving it: it leaves the view, the
+  // editor shows the first current listing and the counter follows the grid.
+  again.mnuLast->trigger();
+  const qint64 archived = again.editor->txtID->text().toLongLong();
+  const int currentRows = again.SSDBGridMV->Rows();
+  QTimer::singleShot(0, [] { answerCleanup(Archive); });
+  again.mnuCleanup->trigger();
+  settle();
+  EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {archived}).toBool());
+  EXPECT_EQ(again.SSDBGridMV->Rows(), currentRows - 1);
+  EXPECT_EQ(again.txtTotItem->text(), QString::number(currentRows - 1));
+  EXPECT_EQ(again.txtCurItem->text(), "1");
+  EXPECT_EQ(again.editor->txtID->text().toLongLong(), again.SSDBGridMV->bookmarkAt(0));
   again.mnuAll->trigger();
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
@@ -1044,15 +1073,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     sending = false;
   };
   QTimer cleanupDriver;
-  QObject::connect(&cleanupDriver, &QTimer::timeout, [] {
-    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(true);
-    cleanup.chkEraseHDImgs->setChecked(false);
-    cleanup.chkEraseWebImgs->setChecked(false);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QObject::connect(&cleanupDriver, &QTimer::timeout, [] { answerCleanup(Archive); });
   cleanupDriver.start(10);
 
   afterSale.mnuNotifyWinner->trigger();
@@ -1085,16 +1106,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   // on the web host only; the FTP window removes it there and waits to be closed.
   cleanupDriver.stop();
   bool cleanupShown = false;
-  QTimer::singleShot(0, [&cleanupShown] {
-    cleanupShown = lwb::IsLoaded<lwb::frmCleanup>() && lwb::Form<lwb::frmCleanup>().isVisible();
-    if (!cleanupShown) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(false);
-    cleanup.chkEraseHDImgs->setChecked(false);
-    cleanup.chkEraseWebImgs->setChecked(true);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QTimer::singleShot(0, [&cleanupShown] { cleanupShown = answerCleanup(EraseOnWeb); });
   w.mnuCleanup->trigger();
   EXPECT_TRUE(cleanupShown);
   ASSERT_TRUE(lwb::IsLoaded<lwb::frmFTP>());
@@ -1116,25 +1128,53 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(w.editor->Image1->file(), picture);
   const QString typed = homePath() + "/photos/lamp-side.jpg";
   QImage(60, 40, QImage::Format_RGB32).save(typed);
-  w.SSTab1->setCurrentIndex(3);
+  w.SSTab1->setCurrentIndex(1);   // the details page, with the path boxes
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   w.editor->txtPicturePath[1]->setFocus();
   QTest::keyClicks(w.editor->txtPicturePath[1], typed);
-  QTimer::singleShot(0, [] {
-    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
-    lwb::frmCleanup& cleanup = lwb::Form<lwb::frmCleanup>();
-    cleanup.chkArchive->setChecked(false);
-    cleanup.chkEraseHDImgs->setChecked(true);
-    cleanup.chkEraseWebImgs->setChecked(false);
-    cleanup.chkLeaveFeedback->setChecked(false);
-    QTest::mouseClick(cleanup.cmdOK, Qt::LeftButton);
-  });
+  QTimer::singleShot(0, [] { answerCleanup(EraseHere); });
   w.mnuCleanup->trigger();
   settle();
   EXPECT_FALSE(QFile::exists(picture));
   EXPECT_FALSE(QFile::exists(typed));
   EXPECT_NE(w.editor->Image1->file(), picture);
+  // Back in the main window (the desktop activates it again once the dialog has gone),
+  // the path box the seller typed in has the focus again, and nothing reports the erased
+  // pictures missing.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), w.editor->txtPicturePath[1]);
+  EXPECT_TRUE(boxes().filter("Image not found").isEmpty()) << boxes().join('\n').toStdString();
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
+
+  // ---- The seller retitles the listing while another program holds the database: File >
+  // Exit asks, with the failure, whether to go back to the listing or close without its
+  // changes.  Back keeps the window with the new title; the second time the program
+  // ends, the listing as it was stored.
+  w.editor->txtShortDescription->setText("Brass desk lamp, polished");
+  {
+    const lwbtest::DatabaseWriteLock otherProgram;
+    lwb::DialogService::instance().clear();
+    lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+    w.mnuExit->trigger();
+    settle();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith("Error: Error #  3260 ")) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].contains("Close Lotwise Basic without them?")) << boxes()[0].toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.editor->txtShortDescription->text(), "Brass desk lamp, polished");
+    lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+    w.mnuExit->trigger();
+    settle();
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+  }
+  auto stored = lwb::Database::open(State().DatabasePath);
+  EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
 }
 
 TEST_F(WholeProgramTest, ASellerInGermanySavesNewListingsWithTheDefaults) { newListingsAbroad("de_DE"); }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +268,32 @@ TEST_F(EditorFixture, CheckImageEmptiesOnlyALocalPathThatNamesNoFile) {
     EXPECT_TRUE(editor.optViewImage[size_t(c.slot)]->isChecked());
   }
   EXPECT_EQ(lwb::DialogService::instance().shown()[0].title, QStringLiteral("Image not found"));
+}
+
+// The seller entering a path box (Tab, a click, its access key) checks its picture; the
+// window coming back to the front (after another window or a menu) returns the focus to
+// the box without a check, so a picture erased meanwhile is not reported missing.
+TEST_F(EditorFixture, EnteringAPathBoxChecksItsPictureAndTheWindowComingBackDoesNot) {
+  show(addListing());
+  const QString erased = homePath() + QStringLiteral("/erased.jpg");
+  const struct {
+    Qt::FocusReason reason;
+    bool checked;
+  } cases[] = {
+      {Qt::TabFocusReason, true},          {Qt::BacktabFocusReason, true}, {Qt::MouseFocusReason, true},
+      {Qt::ShortcutFocusReason, true},     {Qt::ActiveWindowFocusReason, false},
+      {Qt::PopupFocusReason, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    lwb::DialogService::instance().clear();
+    QLineEdit* box = editor.txtPicturePath[1];
+    box->setText(erased);
+    QFocusEvent in(QEvent::FocusIn, c.reason);
+    QCoreApplication::sendEvent(box, &in);
+    EXPECT_EQ(lwb::DialogService::instance().shown().size(), c.checked ? 1 : 0);
+    EXPECT_EQ(box->text(), c.checked ? QString() : erased);
+  }
 }
 
 TEST_F(EditorFixture, TheCatalogueButtonFollowsTheFirstCategory) {

@@ -1,11 +1,18 @@
 // Start-up, the three views and the re-sort.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
+#include "followup/frmcleanup.h"
 #include "mainwindow/listings.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
@@ -308,7 +315,62 @@ TEST_F(ViewsTest, SortByFieldsBothWaysComesBackToTheSameListing) {
       EXPECT_EQ(w.SSDBGridMV->currentBookmark(), current);
       EXPECT_EQ(w.SSDBGridMV->selectedBookmarks(), QList<qint64>{current});
       EXPECT_EQ(lwb::CurrentListing(*State().ViewRecordset), current);
+      EXPECT_EQ(w.txtCurItem->text(), QString::number(expected.indexOf(current) + 1));
     }
+  }
+}
+
+// The count and position boxes follow the rows of the view after every command that
+// reads it again: the last of the current listings archived by the cleanup, or by its
+// status and then a re-sort, leaves the view, and the editor shows its first listing.
+TEST_F(ViewsTest, TheCountsFollowTheViewWhenAListingLeavesIt) {
+  const QList<qint64> ids = addListings(4);
+  saveSetting(QStringLiteral("States"), QStringLiteral("ItemsViewed"), QStringLiteral("Open"));
+  lwb::frmItems& w = loadWindow();
+  // The cleanup dialog, answered with archiving only.
+  QTimer cleanup;
+  cleanup.callOnTimeout([] {
+    if (!lwb::IsLoaded<lwb::frmCleanup>() || !lwb::Form<lwb::frmCleanup>().isVisible()) return;
+    lwb::frmCleanup& dialog = lwb::Form<lwb::frmCleanup>();
+    for (QCheckBox* box : {dialog.chkEraseHDImgs, dialog.chkEraseWebImgs, dialog.chkLeaveFeedback}) box->setChecked(false);
+    dialog.chkArchive->setChecked(true);
+    dialog.cmdOK->click();
+  });
+  cleanup.start(10);
+  const struct {
+    const char* command;
+    std::function<void()> archive;
+  } cases[] = {
+      {"Edit > Cleanup, archiving", [&w] { w.mnuCleanup->trigger(); }},
+      {"the status Archived, then Sort",
+       [&w] {
+         w.SSTab1->setCurrentIndex(1);
+         w.editor->cboStatus->setCurrentIndex(1);
+         w.SSTab1->setCurrentIndex(0);   // leaving the page saves the listing
+         w.cmdSort->click();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    State().AppDatabase->execute(QStringLiteral("UPDATE Items SET Active = -1"));
+    w.mnuOpen->trigger();
+    w.mnuLast->trigger();
+    ASSERT_EQ(editorId(), ids[3]);
+    ASSERT_EQ(w.txtCurItem->text(), QStringLiteral("4"));
+    c.archive();
+    settle();
+    EXPECT_FALSE(field(ids[3], QStringLiteral("Active")).toBool());
+    EXPECT_EQ(gridKeys(), ids.mid(0, 3));
+    EXPECT_EQ(editorId(), ids[0]);
+    EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.txtTotItem->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w.mnuNext->isEnabled());
+    EXPECT_FALSE(w.mnuPrevious->isEnabled());
+    // First then Last (F5, F8) move within the three.
+    w.mnuFirst->trigger();
+    w.mnuLast->trigger();
+    EXPECT_EQ(w.txtCurItem->text(), QStringLiteral("3"));
+    EXPECT_EQ(editorId(), ids[2]);
   }
 }
 

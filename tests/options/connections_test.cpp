@@ -1,10 +1,15 @@
 // The mail-server test against an SMTP server (aiosmtpd) and the FTP test against an
 // FTP server (pyftpdlib), both on loopback: what the servers receive and what the seller
 // is told.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <functional>
 
 #include "core/state.h"
 #include "options/options_fixture.h"
@@ -61,6 +66,24 @@ class ConnectionsTest : public lwbtest::OptionsTest {
   }
   static QString ftpSuccess() {
     return QCoreApplication::applicationName() + QStringLiteral(": The attempt to connect to localhost was successful.");
+  }
+  // Runs a connection test with real message boxes, each answered as it shows: what the
+  // server had received by then, box by box.
+  template <class Server>
+  static QList<QStringList> commandsAsBoxesShow(const Server& server, const std::function<void()>& test) {
+    QList<QStringList> seen;
+    lwb::DialogService::instance().setScripted(false);
+    const auto scripted = qScopeGuard([] { lwb::DialogService::instance().setScripted(true); });
+    QTimer answer;
+    answer.callOnTimeout([&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen << server.commands();
+        box->close();
+      }
+    });
+    answer.start(10);
+    test();
+    return seen;
   }
   // The commands of a server without their arguments.
   static QStringList verbs(const QStringList& commands) {
@@ -162,11 +185,15 @@ TEST_F(ConnectionsTest, MailTestFailuresAreReportedAndNoCredentialsLeaveWithoutT
     SCOPED_TRACE(c.name);
     clearBoxes();
     TestSmtpServer server(c.server);
-    mailDialog(server.port(), c.authentication).cmdTestMail_Click();
+    frmOptions& w = mailDialog(server.port(), c.authentication);
+    const QList<QStringList> seen = commandsAsBoxesShow(server, [&w] { w.cmdTestMail_Click(); });
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(connectionFailed(c.message))) << shown[0].toStdString();
-    EXPECT_EQ(verbs(server.commands()), c.verbsAfterGreeting);
+    // The session has ended (with QUIT where it still could) by the time the box shows.
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(verbs(seen[0]), c.verbsAfterGreeting);
+    EXPECT_EQ(server.commands(), seen[0]);
     EXPECT_TRUE(server.logins().isEmpty());
     unload();
   }
@@ -231,7 +258,8 @@ TEST_F(ConnectionsTest, MailTestJudgesAnInternationalSenderAsTheSendDoes) {
     TestSmtpServer server({.smtpUtf8 = c.smtpUtf8});
     frmOptions& w = mailDialog(server.port(), false);
     w.txtFromAddress->setText(QStringLiteral("Zoë Müller <müller@example.org>"));
-    w.cmdTestMail_Click();
+    // The session has ended by the time the box shows.
+    EXPECT_EQ(commandsAsBoxesShow(server, [&w] { w.cmdTestMail_Click(); }), QList<QStringList>{c.commands});
     EXPECT_EQ(boxes(), c.shown);
     EXPECT_EQ(server.commands(), c.commands);
     unload();
@@ -334,8 +362,11 @@ TEST_F(ConnectionsTest, FtpTestReportsEveryFailure) {
     ASSERT_TRUE(QDir(server.home()).mkdir(QStringLiteral("pictures")));
     frmOptions& w = ftpDialog(server, QString::fromLatin1(c.folder));
     if (c.password) w.txtFTPPassword->setText(QString::fromLatin1(c.password));
-    w.cmdTestFTP_Click();
+    const QList<QStringList> seen = commandsAsBoxesShow(server, [&w] { w.cmdTestFTP_Click(); });
     EXPECT_EQ(boxes(), QStringList{c.message});
+    // The session has ended by the time the box shows: nothing is sent after it.
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(server.commands(), seen[0]);
     unload();
   }
 }

@@ -234,9 +234,10 @@ TEST_F(FtpWindowTest, FailedUploadsAreListedAndTheRunGoesOn) {
 }
 
 // A data connection cut after 100 kB of a 1 MB picture: nothing is left under the
-// picture's name (an earlier picture of that name stays whole), the bar never reaches
-// its end for it, and a second picture arrives whole, its bar ending at 100 %.  The
-// window shows the lines that say so whole.
+// picture's name (an earlier picture of that name stays whole), nor under its temporary
+// name, also when the host dropped the whole session (it is logged on again for that);
+// the bar never reaches its end for it, and a second picture arrives whole, its bar
+// ending at 100 %.  The window shows the lines that say so whole.
 TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   struct Case {
@@ -244,12 +245,16 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     QList<Scripted> scripted;
     bool earlier;        // an earlier picture of each name is on the host
     bool partStays;      // the server deletes nothing: the cut part stays, and the list says so
+    bool sessionCut = false;   // the host drops the whole session, not only the data connection
   };
   const Case cases[] = {
       {"renaming server", {}, false, false},
       {"renaming server, earlier pictures", {}, true, false},
+      {"renaming server dropping the session, earlier pictures", {}, true, false, true},
       {"server renaming onto no existing file", {{"RNTO", "550 File exists.", 1}}, true, false},
       {"server that renames nothing", {{"RNFR", "502 Command not implemented."}}, false, false},
+      {"server that renames nothing, dropping the session", {{"RNFR", "502 Command not implemented."}}, false, false,
+       true},
       {"server that neither renames nor deletes",
        {{"RNFR", "502 Command not implemented."}, {"DELE", "550 Permission denied."}}, false, true},
   };
@@ -257,7 +262,9 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
   const QString cut = localFile("cut.jpg", 1024 * 1024);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFtpServer server({.scripted = c.scripted, .dataResetAfter = 100 * 1024});
+    TestFtpServer server({.scripted = c.scripted,
+                          .dataResetAfter = c.sessionCut ? -1 : 100 * 1024,
+                          .sessionCutAfter = c.sessionCut ? 100 * 1024 : -1});
     QDir(server.home()).mkpath("img");
     useServer(server, "img/");
     const QString there = server.home() + "/img/";
@@ -361,11 +368,21 @@ TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
   EXPECT_EQ(window.statusLines(), lines);
   EXPECT_EQ(boxes(), QStringList{"Abort|FTP transfer aborted by user."});
   EXPECT_FALSE(server.commands().join(' ').contains("STOR f4.jpg"));
-  // The part of the third that arrived is not under its name.
+  // The part of the third that arrived is not under its name; it goes at the next
+  // upload to the host.
   EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg"));
+  EXPECT_TRUE(QFile::exists(server.home() + "/f3.jpg.part"));
   EXPECT_FALSE(window.cmdAbort->isVisible());
   EXPECT_TRUE(window.cmdClose->isEnabled());
   close(window);
+
+  frmFTP& next = transfer({{files[3]}, "UploadImages"});
+  EXPECT_EQ(next.statusLines().last(), kBye);
+  EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg.part"));
+  EXPECT_TRUE(server.commands().contains("DELE f3.jpg.part"));
+  EXPECT_EQ(fileBytes(server.home() + "/f4.jpg"), fileBytes(files[3]));
+  EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
+  close(next);
 }
 
 TEST_F(FtpWindowTest, StalledTransferAsksWhetherToGiveUp) {

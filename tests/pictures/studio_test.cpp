@@ -86,7 +86,7 @@ class StudioTest : public PicturesFixture {
   }
 
   // The Studio shown on a picture of slot 1, as Process opens it.
-  frmProcessImage& open(const QString& path) {
+  frmProcessImage& showStudio(const QString& path) {
     lwb::Unload<frmProcessImage>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor.txtPicturePath[0]->setText(path);
@@ -94,6 +94,11 @@ class StudioTest : public PicturesFixture {
     studio.txtFileName->setText(path);
     studio.PictureIndex = 0;
     studio.show();
+    return studio;
+  }
+  // The same, once it is the active window.
+  frmProcessImage& open(const QString& path) {
+    frmProcessImage& studio = showStudio(path);
     studio.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&studio));
     return studio;
@@ -427,6 +432,8 @@ TEST_F(StudioTest, OptionsLiveUnderTheProgramsOwnName) {
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic International", "Options", "AutoImageWidthFlag"), "");
 }
 
+// A picture the Studio cannot open is reported, and the window, with nothing to edit,
+// closes with the message; the picture file and the listing's path stay as they were.
 TEST_F(StudioTest, APictureThatCannotBeReadIsReportedAndLeftAlone) {
   const QByteArray jpeg = encoded(patternPicture(QSize(64, 48)), "jpeg");
   struct Case {
@@ -451,18 +458,14 @@ TEST_F(StudioTest, APictureThatCannotBeReadIsReportedAndLeftAlone) {
     SCOPED_TRACE(c.name);
     DialogService::instance().clear();
     const QString path = writeFile(c.file, c.bytes);
-    frmProcessImage& studio = open(path);
+    frmProcessImage& studio = showStudio(path);
+    EXPECT_TRUE(QTest::qWaitFor([&studio] { return !studio.isVisible(); }));
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(programBox("-  An Error Occured in RU Rid at MnuOpen_Click.  Error Number:  481   ")))
         << qPrintable(shown[0]);
     EXPECT_TRUE(shown[0].endsWith("   Lotwise Basic"));
     EXPECT_TRUE(shown[0].contains(c.said)) << qPrintable(shown[0]);
-    // Nothing to edit, nothing written.
-    studio.ImageMan1_Select(0, 0, 10, 10);
-    studio.SSTab1->setCurrentIndex(kResolution);
-    studio.optColors[1]->click();
-    studio.cmdOK->click();
     EXPECT_EQ(fileBytes(path), c.bytes);
     if (!path.endsWith(".jpg")) {
       EXPECT_FALSE(QFile::exists(path.left(path.lastIndexOf(u'.')) + ".jpg"));

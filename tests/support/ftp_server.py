@@ -18,6 +18,9 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   data_reset_after
             when given, the server resets an upload's data connection once it has read
             that many bytes, and still confirms the file with 226
+  session_cut_after
+            when given, the server drops the whole session (the data and the control
+            connection) once the first upload has brought that many bytes
   data_stall_after, data_stall_secs
             when given, once an upload has brought that many bytes the whole server
             stands still for that many seconds (once per upload), then goes on
@@ -85,6 +88,7 @@ else:
 
 class DataHandler(DataBase):
     stalled = False
+    session_cut = False
     read_limit = config.get("data_read_limit", 0)
 
     def __init__(self, sock, cmd_channel):
@@ -99,6 +103,11 @@ class DataHandler(DataBase):
         if stall is not None and self.receive and not self.stalled and self.tot_bytes_received >= stall:
             self.stalled = True
             time.sleep(config["data_stall_secs"])
+        cut = config.get("session_cut_after")
+        if cut is not None and self.receive and not DataHandler.session_cut and self.tot_bytes_received >= cut:
+            DataHandler.session_cut = True
+            self.cmd_channel.close()
+            return b""
         limit = config.get("data_reset_after")
         if limit is not None and self.receive and self.tot_bytes_received >= limit:
             # Closing with a zero linger time resets the connection.

@@ -56,6 +56,9 @@ struct FtpServerOptions {
   // When not negative: the server resets an upload's data connection once it has read
   // that many bytes, and still confirms the file.
   int dataResetAfter = -1;
+  // When not negative: the server drops the whole session (data and control connection)
+  // once the first upload has brought that many bytes.
+  int sessionCutAfter = -1;
   // When not negative: once an upload has brought that many bytes, the whole server
   // stands still for dataStallSecs (a stalled host), then goes on.
   int dataStallAfter = -1;

@@ -1,6 +1,8 @@
 #include "support/program_database.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "core/state.h"
 #include "database/shipped_database.h"
@@ -34,5 +36,15 @@ qint64 AddListing(const QVariantMap& fields) {
   db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
   return db.lastInsertId();
 }
+
+DatabaseWriteLock::DatabaseWriteLock() {
+  const lwb::SharedState& s = lwb::State();
+  EXPECT_EQ(sqlite3_open(qPrintable(s.DatabasePath), &other_), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(s.AppDatabase->handle(), 0);
+}
+
+// The lock ends with the other connection's transaction.
+DatabaseWriteLock::~DatabaseWriteLock() { sqlite3_close_v2(other_); }
 
 }  // namespace lwbtest

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+struct sqlite3;
+
 namespace lwbtest {
 
 // Makes the program's database in the program folder `folder` as a first start does and
@@ -12,5 +14,19 @@ void OpenUpgradedProgramDatabase(const QString& folder);
 
 // Adds a listing with these field values (none: every field its default); its ID.
 qint64 AddListing(const QVariantMap& fields = {});
+
+// Another program holding the write lock of the program's open database while this
+// lives: every write of the program fails, at once (its connection no longer waits for
+// a lock); reading goes on.
+class DatabaseWriteLock {
+ public:
+  DatabaseWriteLock();
+  ~DatabaseWriteLock();
+  DatabaseWriteLock(const DatabaseWriteLock&) = delete;
+  DatabaseWriteLock& operator=(const DatabaseWriteLock&) = delete;
+
+ private:
+  sqlite3* other_ = nullptr;
+};
 
 }  // namespace lwbtest
