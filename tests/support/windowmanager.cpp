@@ -76,6 +76,11 @@ void RunCurrentTestUnderWindowManager(const QString& screen) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("LWBTEST_DISPLAY"), display);
   environment.insert(QStringLiteral("LWBTEST_SCREEN"), screen);
+  // The X platform's keyboard library copies key names with strndup from a counted buffer
+  // that has no terminating zero; the sanitizer's strict string check reads on past it.
+  if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
   QProcess child;
   EndWithTheTest(child);
   child.setProcessEnvironment(environment);
