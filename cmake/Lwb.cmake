@@ -1,3 +1,12 @@
+# Where an installation puts the program (cmake --install, DESTDIR for a package): the
+# three programs, the platform library, the controls (controls/) and the picture formats
+# (plugins/imageformats/) in a folder of their own; the files the program reads (help,
+# licence) in the shared data folder; a link to the program among the commands.  Run
+# paths are relative ($ORIGIN), so an installed tree can be moved as a whole.
+include(GNUInstallDirs)
+set(LWB_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/lotwise-basic)
+set(LWB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lotwise-basic)
+
 # One static library per subsystem folder: every .cpp/.h/.qrc of the folder goes in.
 # SHARED makes a shared library instead: the platform layer is one, so the program and
 # the control libraries it loads share one settings cache and one dialog service.
@@ -8,6 +17,7 @@ function(lwb_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(ARG_SHARED)
     add_library(${name} SHARED ${sources})
+    install(TARGETS ${name} LIBRARY DESTINATION ${LWB_INSTALL_PROGRAM_DIR})
   else()
     add_library(${name} STATIC ${sources})
   endif()
@@ -54,5 +64,13 @@ function(lwb_control name)
        CONTENT "{ \"Version\": \"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.${PROJECT_VERSION_PATCH}\" }\n")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE lwb_platform ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/controls)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/controls
+                                           INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS ${name} LIBRARY DESTINATION ${LWB_INSTALL_PROGRAM_DIR}/controls)
+endfunction()
+
+# A program of the installation: in the program folder, with the platform library beside it.
+function(lwb_install_program name)
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} RUNTIME DESTINATION ${LWB_INSTALL_PROGRAM_DIR})
 endfunction()

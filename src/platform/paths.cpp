@@ -41,7 +41,7 @@ QString ResourceFolder() {
   QString path = qEnvironmentVariable("LWBASIC_RESOURCES");
   if (!path.isEmpty()) return QDir::cleanPath(path);
   const QString exeDir = QCoreApplication::applicationDirPath();
-  const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/lotwise-basic"));
+  const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/" LWB_INSTALLED_RESOURCES));
   if (QDir(shared).exists()) return shared;
   return exeDir;
 }

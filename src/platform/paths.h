@@ -15,7 +15,8 @@ QString ProgramDataFolder();
 QString ConfigFolder();
 
 // Read-only files installed with the program (licence text, built-in grid layouts).
-// $LWBASIC_RESOURCES when set, else "../share/lotwise-basic" beside the executable
+// $LWBASIC_RESOURCES when set, else the shared data folder of the installation the
+// executable belongs to (share/lotwise-basic, found relative to the executable's folder)
 // when that exists, else the folder of the executable.
 QString ResourceFolder();
 

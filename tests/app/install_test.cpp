@@ -1,0 +1,197 @@
+// The program as a package installs it: `cmake --install` of the build, the installed
+// tree moved elsewhere as a whole, and its programs started with the build folder out of
+// their sight (an empty folder mounted over it, in a mount namespace of their own).
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <unistd.h>
+
+#include "core/state.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+#include "support/pcx_files.h"
+#include "support/program_database.h"
+
+namespace lwbtest {
+namespace {
+
+const QString kBuild = QStringLiteral(LWB_BUILD_DIR);
+
+// Runs the program with the arguments where the build folder is an empty folder: in a
+// user namespace (no privilege needed) with a mount namespace of its own.  A process
+// group of its own, so that it is ended with whatever it started.
+void startWithoutTheBuild(QProcess& process, const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+  process.setChildProcessModifier([] { setpgid(0, 0); });
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral("unshare"),
+                QStringList{"--user", "--map-root-user", "--mount", "--", "sh", "-c",
+                            "mount -t tmpfs build-out-of-sight \"$0\" && exec \"$@\"", kBuild, program} +
+                    arguments);
+}
+
+// Ends a program and its process group when the test leaves, however it leaves; then
+// waits for the process, when it is the test's own.
+struct EndsWithTheTest {
+  qint64 pid = 0;
+  QProcess* process = nullptr;
+  ~EndsWithTheTest() {
+    if (pid <= 0) return;
+    ::kill(-pid_t(pid), SIGKILL);
+    ::kill(pid_t(pid), SIGKILL);
+    if (process) process->waitForFinished();
+  }
+};
+
+// The report of the program driver (driver/program_driver.cpp): its process id and the
+// colour in the middle of the first picture slot; empty when none came within the time
+// or `running` ended first.
+QStringList driverReport(const QString& file, QProcess* running = nullptr) {
+  for (int waited = 0; waited < 1200; ++waited) {
+    const QByteArray report = fileBytes(file);
+    if (report.endsWith('\n')) return QString::fromLatin1(report.trimmed()).split(u' ');
+    if (!running)
+      QThread::msleep(100);
+    else if (running->state() == QProcess::NotRunning || running->waitForFinished(100))
+      break;
+  }
+  return {};
+}
+
+// The files a process has mapped: libraries, the program, plugins, from /proc/<pid>/maps.
+QStringList mappedFiles(qint64 pid) {
+  QStringList files;
+  for (const QByteArray& line : fileBytes(QStringLiteral("/proc/%1/maps").arg(pid)).split('\n')) {
+    const qsizetype path = line.indexOf(" /");
+    if (path >= 0 && !files.contains(QString::fromLocal8Bit(line.mid(path + 1))))
+      files << QString::fromLocal8Bit(line.mid(path + 1));
+  }
+  return files;
+}
+
+class InstallTest : public LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    ASSERT_TRUE(root.isValid());
+    // The build folder as the programs see it: empty.
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    startWithoutTheBuild(probe, QStringLiteral("ls"), {"-A", kBuild});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+      GTEST_SKIP() << "this system gives no mount namespace to an unprivileged process: "
+                   << probe.readAll().toStdString();
+    ASSERT_EQ(probe.readAll(), QByteArray());
+  }
+
+  QTemporaryDir root;
+};
+
+TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
+  // Installed for /usr into a staging folder, as a package is made, then moved.
+  QProcess install;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DESTDIR"), root.path() + QStringLiteral("/stage"));
+  install.setProcessEnvironment(environment);
+  install.setProcessChannelMode(QProcess::MergedChannels);
+  install.start(QStringLiteral(LWB_CMAKE_COMMAND), {"--install", kBuild, "--prefix", "/usr"});
+  ASSERT_TRUE(install.waitForFinished(300000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+  const QString prefix = QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/moved");
+  ASSERT_TRUE(QDir().rename(root.path() + QStringLiteral("/stage/usr"), prefix));
+  const QString programs = prefix + QStringLiteral("/" LWB_INSTALL_PROGRAM_DIR);
+  const QString data = prefix + QStringLiteral("/" LWB_INSTALL_DATA_DIR);
+  for (const QString& file : {programs + "/lwbasic", programs + "/lwwizard", programs + "/updater",
+                              programs + "/liblwb_platform.so", programs + "/controls/libcategory.so",
+                              programs + "/controls/libhtmlqzv.so", programs + "/controls/libqzv.so",
+                              programs + "/plugins/imageformats/liblwbpcx.so", data + "/license.txt",
+                              data + "/LWBasicHelp.html"})
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
+  EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
+
+  // A program folder after its first start, whose listing shows a PCX picture; the day's
+  // start-up checks are over.
+  OpenUpgradedProgramDatabase(homePath());
+  const QColor colour(0x2a, 0x6f, 0xc4);
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(colour);
+  const QString pcx = homePath() + QStringLiteral("/picture.pcx");
+  QFile pcxFile(pcx);
+  ASSERT_TRUE(pcxFile.open(QIODevice::WriteOnly));
+  pcxFile.write(PcxFile(picture, PcxLayout::TrueColour).file);
+  pcxFile.close();
+  AddListing({{"Picture1Path", pcx}});
+  lwb::State().AppDatabase.reset();
+  lwb::SaveSetting("Lotwise Basic", "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
+  lwb::SaveSetting("Lotwise Basic", "Maint", "FirstRun", "False");
+
+  // The input plugins that work the programs, outside the build folder.
+  const QString plugins = root.path() + QStringLiteral("/plugins");
+  QDir().mkpath(plugins + "/generic");
+  for (const char* driver : {LWB_PROGRAM_DRIVER, LWB_WIZARD_DRIVER})
+    ASSERT_TRUE(QFile::copy(driver, plugins + "/generic/" + QFileInfo(driver).fileName()));
+  environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_PLUGIN_PATH"), plugins);
+  const QString report = root.path() + QStringLiteral("/driven");
+  environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbprogramdriver:" + report);
+
+  // Started by its command, the program shows the picture, the licence and the category
+  // control, and every library of its own comes from the installation.
+  {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    startWithoutTheBuild(program, command, {}, environment);
+    EndsWithTheTest end{program.processId(), &program};
+    const QStringList driven = driverReport(report, &program);
+    ASSERT_EQ(driven.size(), 2) << "the program did not get to the category dialog";
+    EXPECT_EQ(driven[1], colour.name());
+    const QStringList mapped = mappedFiles(driven[0].toLongLong());
+    for (const QString& library : {programs + "/lwbasic", programs + "/liblwb_platform.so",
+                                   programs + "/controls/libcategory.so",
+                                   programs + "/plugins/imageformats/liblwbpcx.so"})
+      EXPECT_TRUE(mapped.contains(library)) << library.toStdString();
+    for (const QString& file : mapped) EXPECT_FALSE(file.startsWith(kBuild + '/')) << file.toStdString();
+  }
+  EXPECT_EQ(fileBytes(homePath() + "/license.txt"), fileBytes(data + "/license.txt"));
+  lwb::ReloadSettings();
+  const auto registered = lwb::GetAllSettings(lwb::MachineSettingsName(), "Controls");
+  EXPECT_EQ(registered.size(), 3);
+  for (const auto& [identifier, file] : registered)
+    EXPECT_TRUE(file.startsWith(programs + "/controls/")) << file.toStdString();
+
+  // The updater ends by starting the installed program.
+  QFile::remove(report);
+  {
+    QProcess updater;
+    updater.setProcessChannelMode(QProcess::ForwardedChannels);
+    startWithoutTheBuild(updater, programs + "/updater", {}, environment);
+    EndsWithTheTest end{updater.processId(), &updater};
+    ASSERT_TRUE(updater.waitForFinished(120000));
+    EXPECT_EQ(updater.exitCode(), 0);
+    const QStringList driven = driverReport(report);
+    ASSERT_EQ(driven.size(), 2);
+    EndsWithTheTest endProgram{driven[0].toLongLong()};   // a session of its own
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(driven[0])).symLinkTarget(), programs + "/lwbasic");
+  }
+
+  // The wizard starts, and ends by Escape.
+  environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("lwbwizarddriver:escape"));
+  QProcess wizard;
+  wizard.setProcessChannelMode(QProcess::ForwardedChannels);
+  startWithoutTheBuild(wizard, programs + "/lwwizard", {"Version=Basic"}, environment);
+  EndsWithTheTest end{wizard.processId(), &wizard};
+  ASSERT_TRUE(wizard.waitForFinished(120000));
+  EXPECT_EQ(wizard.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(wizard.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace lwbtest
