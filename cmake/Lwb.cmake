@@ -34,6 +34,7 @@ function(lwb_tests name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE lwb_test_support ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM lwb_test_headers)
   # The sanitizers make a test several times slower.
   if(LWB_SANITIZE)
     set(timeout 480)
