@@ -6,10 +6,12 @@
 
 namespace lwb {
 
-void SecretBoxes::fill(QLineEdit* box, const SettingRead& read) {
+void SecretBoxes::fill(QLineEdit* box, const SettingRead& read, bool kept) {
   if (read.value.size() > box->maxLength()) box->setMaxLength(int(read.value.size()));
   box->setText(read.value);
   filled_.insert(box, read.value);
+  if (kept) unkept_.remove(box);
+  else unkept_.insert(box);
   if (read.status == SecretStatus::Ok) {
     unread_.remove(box);
     box->setPlaceholderText(QString());
@@ -19,14 +21,19 @@ void SecretBoxes::fill(QLineEdit* box, const SettingRead& read) {
   }
 }
 
+void SecretBoxes::refill(QLineEdit* box, const std::function<SettingRead()>& read) {
+  if (unread(box) && box->text().isEmpty()) fill(box, read(), !unkept_.contains(box));
+}
+
 void SecretBoxes::store(QLineEdit* box, const QString& value, const QString& name,
                         const std::function<SecretStatus()>& write) {
   const bool typed = !box || value != filled_.value(box);
-  if (!typed && unread(box)) return;
+  if (!typed && (unread(box) || !unkept_.contains(box))) return;
   const SecretStatus status = write();
   if (status == SecretStatus::Ok) {
     if (!box) return;
     filled_.insert(box, value);
+    unkept_.remove(box);
     unread_.remove(box);
     box->setPlaceholderText(QString());
   } else if (typed) {
@@ -36,9 +43,8 @@ void SecretBoxes::store(QLineEdit* box, const QString& value, const QString& nam
 
 bool SecretBoxes::atHand(QLineEdit* box, const QString& name, const std::function<SettingRead()>& read,
                          const QString& title, QWidget* parent) {
+  refill(box, read);
   if (!unread(box) || !box->text().isEmpty()) return true;
-  fill(box, read());
-  if (!unread(box)) return true;
   MsgBox(QStringLiteral("The %1 could not be read: %2.  The test was not run: unlock the keyring or type the "
                         "password, then test again.")
              .arg(name, SecretStatusText(unread_.value(box))),

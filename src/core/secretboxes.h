@@ -1,9 +1,11 @@
 #pragma once
 // The password boxes of a settings window.  A password the keyring cannot give (locked, or
 // its service gone) leaves its box empty with the reason shown in it, and is not stored
-// back until something is typed there.  A typed password that cannot be stored is noted
-// with the reason, to be told to the seller; it stays in its box for another try.
+// back until something is typed there.  A box the seller did not touch stores nothing.  A
+// typed password that cannot be stored is noted with the reason, to be told to the seller;
+// it stays in its box for another try.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,19 +20,24 @@ namespace lwb {
 class SecretBoxes {
  public:
   // Shows what was read in the box (its length limit widened for a longer value); a
-  // password that could not be read leaves it empty with the reason shown in it.
-  void fill(QLineEdit* box, const SettingRead& read);
+  // password that could not be read leaves it empty with the reason shown in it.  A value
+  // read that is not kept where it belongs yet (kept false: a password still in an older
+  // store) is stored by store() even when the box is not touched.
+  void fill(QLineEdit* box, const SettingRead& read, bool kept = true);
   // True while the box's password is one that could not be read.
   bool unread(const QLineEdit* box) const { return unread_.contains(box); }
-  // Stores value through write, unless the box's password could not be read and nothing
-  // was typed there.  A value other than the one the box was filled with that cannot be
-  // stored is noted under name ("FTP password").  A value without a box of its own (null)
-  // is noted whenever it cannot be stored.
+  // A box whose password could not be read and that holds nothing is filled again through
+  // read (the keyring may ask to be unlocked): a window fills its boxes without asking
+  // the keyring to unlock, and asks so once it is shown.
+  void refill(QLineEdit* box, const std::function<SettingRead()>& read);
+  // Stores value through write, unless it is what the box was filled with: a box the
+  // seller did not touch keeps what is stored.  A value other than the one the box was
+  // filled with that cannot be stored is noted under name ("FTP password").  A value
+  // without a box of its own (null) is stored, and noted whenever it cannot be.
   void store(QLineEdit* box, const QString& value, const QString& name,
              const std::function<SecretStatus()>& write);
-  // A box whose password could not be read and that holds nothing is filled again through
-  // read (the keyring may ask to be unlocked).  False, with the seller told under title
-  // that the test was not run, when it still cannot be read.
+  // refill, and false, with the seller told under title that the test was not run, when
+  // the password still cannot be read.
   bool atHand(QLineEdit* box, const QString& name, const std::function<SettingRead()>& read,
               const QString& title, QWidget* parent);
   // Tells the seller which passwords were not stored and why, then what to do (then), and
@@ -40,6 +47,7 @@ class SecretBoxes {
  private:
   QHash<const QLineEdit*, SecretStatus> unread_;
   QHash<const QLineEdit*, QString> filled_;   // what each box was filled with
+  QSet<const QLineEdit*> unkept_;              // filled with a value not kept where it belongs
   QStringList unstored_;
 };
 

@@ -139,10 +139,17 @@ void frmImportKivo::cmdImport_Click() {
   {
     WaitCursor hourglass;
     cmdImport->setEnabled(false);
-    if (!SaveSetting(app, QStringLiteral("Options"), QStringLiteral("UserEmail"), TrimBlanks(txtUserid->text())) ||
-        !SaveSetting(app, QStringLiteral("Options"), kPasswordKey, TrimBlanks(txtPassword->text()))) {
-      MsgBox(QStringLiteral("The Kivo user ID and password could not be saved in the settings, so "
-                            "nothing was imported."),
+    const bool userIdSaved =
+        SaveSetting(app, QStringLiteral("Options"), QStringLiteral("UserEmail"), TrimBlanks(txtUserid->text()));
+    const SecretStatus password =
+        userIdSaved ? WriteSetting(app, QStringLiteral("Options"), kPasswordKey, TrimBlanks(txtPassword->text()))
+                    : SecretStatus::Ok;
+    if (!userIdSaved || password != SecretStatus::Ok) {
+      MsgBox(userIdSaved ? QStringLiteral("The Kivo password could not be saved in the settings (%1), so nothing was "
+                                          "imported.")
+                               .arg(SecretStatusText(password))
+                         : QStringLiteral("The Kivo user ID and password could not be saved in the settings, so "
+                                          "nothing was imported."),
              vbExclamation, QStringLiteral("Import from Kivo"), this);
       cmdImport->setEnabled(true);
       return;

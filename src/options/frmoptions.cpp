@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -864,6 +865,7 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
 void frmOptions::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Form_Activate();
+  if (!event->spontaneous()) QTimer::singleShot(0, this, &frmOptions::askForSecrets);
 }
 
 void frmOptions::changeEvent(QEvent* event) {

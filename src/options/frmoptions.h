@@ -427,7 +427,10 @@ class frmOptions : public QDialog {
   SecretBox secretBox(const QLineEdit* box) const;
   // A password box filled from the settings, stored back and read again where a test
   // needs it, as SecretBoxes does; the failures to store are told at the end of Apply.
+  // The boxes left unread by a locked keyring are read again once the window is shown
+  // (askForSecrets), which asks the keyring to unlock.
   void loadSecret(QLineEdit* box);
+  void askForSecrets();
   void saveSecret(QLineEdit* box, const QString& value);
   bool secretAtHand(QLineEdit* box, const QString& title);
 

@@ -1,8 +1,10 @@
 // The settings dialog's password boxes, kept by SecretBoxes: a password the keyring cannot
 // give shows its reason and is left as it is stored until something is typed there; a typed
-// password Apply cannot store is told to the seller and stays in its box.
+// password Apply cannot store is told to the seller and stays in its box.  The boxes are
+// filled without asking a locked keyring to unlock; it asks once the window is shown.
 #include "core/state.h"
 #include "options/frmoptions.h"
+#include "platform/secrets.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -21,7 +23,15 @@ frmOptions::SecretBox frmOptions::secretBox(const QLineEdit* box) const {
 }
 
 void frmOptions::loadSecret(QLineEdit* box) {
+  // A locked keyring is asked to unlock once the window is shown (askForSecrets), not before.
+  const SecretStore::WithoutPrompt unasked;
   secrets_.fill(box, ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secretBox(box).key));
+}
+
+void frmOptions::askForSecrets() {
+  for (const SecretBox& secret : secretBoxes())
+    secrets_.refill(secret.box,
+                    [&] { return ReadSetting(State().SettingsAppName, QStringLiteral("Options"), secret.key); });
 }
 
 void frmOptions::saveSecret(QLineEdit* box, const QString& value) {

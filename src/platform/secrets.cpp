@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
@@ -30,6 +31,9 @@ QString SecretStatusText(SecretStatus status) {
   switch (status) {
     case SecretStatus::Ok: return {};
     case SecretStatus::Locked: return QStringLiteral("the keyring is locked");
+    case SecretStatus::Dismissed:
+      return QStringLiteral("the keyring is locked: its unlock prompt was dismissed or could not be shown");
+    case SecretStatus::Unanswered: return QStringLiteral("the keyring is locked: its unlock prompt was not answered");
     case SecretStatus::Unreachable: return QStringLiteral("the keyring does not answer");
     case SecretStatus::NotWritten: return QStringLiteral("the passwords file could not be written");
   }
@@ -58,10 +62,6 @@ qint64 nowMs() {
       .count();
 }
 
-// How long a call given up is still waited for: its cancellation dismisses a standing
-// prompt, which is quick.
-constexpr int kGraceMs = 3000;
-
 SecretStatus written(bool ok) { return ok ? SecretStatus::Ok : SecretStatus::NotWritten; }
 
 // secrets.conf: one section per settings name and section, "<name>\n<section>" (settings
@@ -81,9 +81,14 @@ class FileBackend : public SecretStore::Backend {
                      const QString& value) override {
     return written(file_.setValue(compound(app, section), key, value));
   }
+  // A section left empty goes, and the file once nothing is left in it.
   SecretStatus remove(const QString& app, const QString& section, const QString& key) override {
-    return written(key.isEmpty() ? file_.removeSection(compound(app, section))
-                                 : file_.remove(compound(app, section), key));
+    const QString name = compound(app, section);
+    if (!key.isEmpty() && !file_.remove(name, key)) return SecretStatus::NotWritten;
+    if ((key.isEmpty() || file_.entries(name).isEmpty()) && !file_.removeSection(name)) return SecretStatus::NotWritten;
+    if (file_.sections().isEmpty() && QFileInfo::exists(file_.path()) && !QFile::remove(file_.path()))
+      return SecretStatus::NotWritten;
+    return SecretStatus::Ok;
   }
   QList<QPair<QString, QString>> entries(const QString& app, const QString& section) override {
     return file_.entries(compound(app, section));
@@ -136,14 +141,15 @@ const SecretSchema* schema() {
   return &instance;
 }
 
-// A GHashTable of attributes for the libsecret calls, owning its texts.
+// A GHashTable of attributes for the libsecret calls, owning its texts: those of the
+// program's items (of a settings name, section and key).
 class Attributes {
  public:
-  Attributes(const QString& app, const QString& section = QString(),
-             const QString& key = QString())
+  explicit Attributes(const QString& app = QString(), const QString& section = QString(),
+                      const QString& key = QString())
       : table_(g_hash_table_new(g_str_hash, g_str_equal)) {
     add("application", QStringLiteral("lotwise-basic"));
-    add("settings", fold(app));
+    if (!app.isEmpty()) add("settings", fold(app));
     if (!section.isEmpty()) add("section", fold(section));
     if (!key.isEmpty()) add("key", fold(key));
   }
@@ -195,9 +201,13 @@ struct FoundPaths {
     return locked && locked[0] ? locked[0] : nullptr;
   }
   bool anyLocked() const { return locked && locked[0]; }
-  // Looks up the items that have these attributes.
+  // Looks up the items that have these attributes.  Not by the schema: a locked keyring
+  // may give its items' schema as the generic one until it is first unlocked.
   bool search(SecretService* service, const Attributes& attributes, GCancellable* cancellable, GError** error) {
-    return secret_service_search_for_dbus_paths_sync(service, schema(), attributes.table(), cancellable, &unlocked,
+    g_strfreev(unlocked);
+    g_strfreev(locked);
+    unlocked = locked = nullptr;
+    return secret_service_search_for_dbus_paths_sync(service, nullptr, attributes.table(), cancellable, &unlocked,
                                                      &locked, error);
   }
   QList<const gchar*> all() const {
@@ -208,17 +218,27 @@ struct FoundPaths {
   }
 };
 
-// The spelled section and key of a keyring item, from its attributes.  Read by its D-Bus
-// path: an item proxy of libsecret would keep the bus connection after its end.
-bool itemNames(SecretService* service, const gchar* path, GCancellable* cancellable,
-               QString* sectionName, QString* keyName, GError** error) {
+// A property of a keyring object, read by its D-Bus path (a proxy of libsecret would keep
+// the bus connection after its end); null, with the error set, when it cannot be read.
+GVariant* property(SecretService* service, const gchar* path, const char* interface, const char* name,
+                   GCancellable* cancellable, GError** error) {
   GVariant* reply = g_dbus_connection_call_sync(
       g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), g_dbus_proxy_get_name(G_DBUS_PROXY(service)), path,
-      "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
-      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, error);
-  if (!reply) return false;
-  GVariant* attributes = nullptr;
-  g_variant_get(reply, "(v)", &attributes);
+      "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, cancellable, error);
+  if (!reply) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  return value;
+}
+
+// The spelled section and key of a keyring item, from its attributes.  A locked item may
+// show only hashes of its attributes: its names read as empty then.
+bool itemNames(SecretService* service, const gchar* path, GCancellable* cancellable,
+               QString* sectionName, QString* keyName, GError** error) {
+  GVariant* attributes = property(service, path, "org.freedesktop.Secret.Item", "Attributes", cancellable, error);
+  if (!attributes) return false;
   const auto text = [attributes](const char* name) {
     const gchar* value = nullptr;
     return g_variant_lookup(attributes, name, "&s", &value) ? QString::fromUtf8(value) : QString();
@@ -226,9 +246,24 @@ bool itemNames(SecretService* service, const gchar* path, GCancellable* cancella
   *sectionName = text("section-name");
   *keyName = text("key-name");
   g_variant_unref(attributes);
-  g_variant_unref(reply);
   return true;
 }
+
+// The keyring's default collection, where the program's items go.
+struct DefaultCollection {
+  gchar* path = nullptr;   // null while there is none
+  bool locked = false;
+  ~DefaultCollection() { g_free(path); }
+  bool read(SecretService* service, GCancellable* cancellable, GError** error) {
+    path = secret_service_read_alias_dbus_path_sync(service, SECRET_COLLECTION_DEFAULT, cancellable, error);
+    if (!path) return !*error;
+    GVariant* value = property(service, path, "org.freedesktop.Secret.Collection", "Locked", cancellable, error);
+    if (!value) return false;
+    locked = g_variant_get_boolean(value);
+    g_variant_unref(value);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -238,24 +273,34 @@ struct SecretStore::Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
+  // The keyring is asked to unlock now: the wait for the call takes the prompt's time limit
+  // from here on.
+  void prompting() {
+    promptSince = nowMs();
+    SecretStore::instance().wake(*this);
+  }
+
   std::function<void(Call&)> work;   // run on the keyring's thread
   GCancellable* cancellable;
   std::atomic<qint64> promptSince{-1};   // when the keyring was asked to unlock (nowMs)
-  // For the waiting thread only: when the call was handed over, and when it was given up
-  // (-1: not).
+  // For the waiting thread only: when the call was handed over, and whether it was given up.
   qint64 start = 0;
-  qint64 cancelledAt = -1;
+  bool givenUp = false;
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;                 // mutex held
   QEventLoop* waiter = nullptr;      // mutex held: the window thread's wait for it
 };
 
-// Lives as long as the process: a call that the keyring never ends must not hold the
-// program's exit.
+// Runs the calls to the keyring one after another.  Detached: a call that the keyring
+// never ends must not hold the program's exit.  A thread left to a call that was given up
+// ends (and goes) once that call comes back, if ever; the calls queued behind it have gone
+// on to a new thread.
 class SecretStore::Thread {
  public:
-  Thread() { std::thread([this] { run(); }).detach(); }
+  explicit Thread(std::deque<std::shared_ptr<Call>> queue = {}) : queue_(std::move(queue)) {
+    std::thread([this] { run(); }).detach();
+  }
 
   void submit(std::shared_ptr<Call> call) {
     {
@@ -265,8 +310,24 @@ class SecretStore::Thread {
     wake_.notify_one();
   }
 
+  enum class Withdrawn { Queued, Running, Elsewhere };
+  // Takes a call given up out of the queue (Queued: it never runs), or, while it runs, leaves
+  // the thread to it and hands over the calls queued behind it (Running).
+  Withdrawn withdraw(const Call* call, std::deque<std::shared_ptr<Call>>* behind) {
+    std::lock_guard lock(mutex_);
+    const auto queued = std::find_if(queue_.begin(), queue_.end(), [call](const auto& c) { return c.get() == call; });
+    if (queued != queue_.end()) {
+      queue_.erase(queued);
+      return Withdrawn::Queued;
+    }
+    if (running_ != call) return Withdrawn::Elsewhere;
+    left_ = true;
+    behind->swap(queue_);
+    return Withdrawn::Running;
+  }
+
  private:
-  [[noreturn]] void run() {
+  void run() {
     for (;;) {
       std::shared_ptr<Call> call;
       {
@@ -274,20 +335,27 @@ class SecretStore::Thread {
         wake_.wait(lock, [this] { return !queue_.empty(); });
         call = queue_.front();
         queue_.pop_front();
+        running_ = call.get();
       }
-      if (!g_cancellable_is_cancelled(call->cancellable)) call->work(*call);
+      call->work(*call);
       {
         std::lock_guard lock(call->mutex);
         call->done = true;
         if (call->waiter) QMetaObject::invokeMethod(call->waiter, &QEventLoop::quit, Qt::QueuedConnection);
+        call->ended.notify_all();
       }
-      call->ended.notify_all();
+      std::lock_guard lock(mutex_);
+      running_ = nullptr;
+      if (left_) break;
     }
+    delete this;
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<Call>> queue_;
+  const Call* running_ = nullptr;
+  bool left_ = false;   // left to the call it runs: ends after it
 };
 
 // Its calls run on the keyring's thread and may outlive it (a call given up still ends
@@ -333,22 +401,16 @@ class SecretStore::Keyring : public SecretStore::Backend {
       if (std::optional<QString> left = leftovers_->read(app, section, key).value) return {SecretStatus::Ok, left};
     auto result = std::make_shared<SecretRead>();
     const auto call = std::make_shared<Call>([result, app, section, key](Call& call) {
-      const Attributes attributes(app, section, key);
       result->status = withService(call, [&](SecretService* service) {
         result->value.reset();
         FoundPaths found;
-        GError* error = nullptr;
-        if (!found.search(service, attributes, call.cancellable, &error))
-          return failed(call, error);
+        if (const SecretStatus status = find(call, service, Attributes(app, section, key), found);
+            status != SecretStatus::Ok)
+          return status;
         const gchar* path = found.first();
         if (!path) return SecretStatus::Ok;
-        if (!(found.unlocked && found.unlocked[0])) {
-          const gchar* paths[] = {path, nullptr};
-          if (const SecretStatus status = unlock(call, service, paths); status != SecretStatus::Ok)
-            return status;
-        }
-        SecretValue* secret =
-            secret_service_get_secret_for_dbus_path_sync(service, path, call.cancellable, &error);
+        GError* error = nullptr;
+        SecretValue* secret = secret_service_get_secret_for_dbus_path_sync(service, path, call.cancellable, &error);
         if (!secret) return failed(call, error);
         result->value = QString::fromUtf8(secret_value_get_text(secret));
         secret_value_unref(secret);
@@ -365,57 +427,46 @@ class SecretStore::Keyring : public SecretStore::Backend {
     const auto call = std::make_shared<Call>([result, app, section, key, value](Call& call) {
       *result = withService(call, [&](SecretService* service) {
         GError* error = nullptr;
-        // An existing item keeps its spelling, so that the new one replaces it.
+        DefaultCollection collection;
+        if (!collection.read(service, call.cancellable, &error)) return failed(call, error);
+        // An existing item keeps its spelling, so that the new one replaces it.  The keyring
+        // is unlocked first: a locked item may show only hashes of its names.
         QString sectionName = section, keyName = key;
-        FoundPaths found;
-        if (!found.search(service, Attributes(app, section, key), call.cancellable, &error) ||
-            (found.first() &&
-             !itemNames(service, found.first(), call.cancellable, &sectionName, &keyName, &error)))
-          return failed(call, error);
+        if (collection.path) {
+          if (collection.locked) {
+            const gchar* paths[] = {collection.path, nullptr};
+            if (const SecretStatus status = unlock(call, service, paths); status != SecretStatus::Ok) return status;
+          }
+          FoundPaths found;
+          if (const SecretStatus status = find(call, service, Attributes(app, section, key), found);
+              status != SecretStatus::Ok)
+            return status;
+          if (found.first() && !itemNames(service, found.first(), call.cancellable, &sectionName, &keyName, &error))
+            return failed(call, error);
+        }
         Attributes attributes(app, section, key);
         attributes.add("section-name", sectionName);
         attributes.add("key-name", keyName);
-        const QByteArray label =
-            QStringLiteral("Lotwise Basic: %1 / %2 / %3").arg(app, sectionName, keyName).toUtf8();
+        const QByteArray label = QStringLiteral("Lotwise Basic: %1 / %2 / %3").arg(app, sectionName, keyName).toUtf8();
         const QByteArray text = value.toUtf8();
-
-        gchar* collection = secret_service_read_alias_dbus_path_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                     call.cancellable, &error);
-        if (error) return failed(call, error);
-        if (!collection) {
+        if (!collection.path) {
           // No keyring yet: making one asks the seller for its password, as an unlock does.
-          if (store().quiet_) return SecretStatus::Locked;
-          call.promptSince = nowMs();
-          if (!secret_password_storev_sync(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
-                                           label.constData(), text.constData(), call.cancellable,
-                                           &error))
+          if (!store().mayPrompt()) return store().whyNotAsked();
+          call.prompting();
+          if (!secret_password_storev_sync(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                           text.constData(), call.cancellable, &error))
             return failed(call, error);
           return SecretStatus::Ok;
         }
         GHashTable* properties = itemProperties(attributes, label);
         SecretValue* secret = secret_value_new(text.constData(), -1, "text/plain");
-        SecretStatus status = SecretStatus::Ok;
-        for (bool unlocked = false;;) {
-          gchar* item = secret_service_create_item_dbus_path_sync(
-              service, collection, properties, secret, SECRET_ITEM_CREATE_REPLACE, call.cancellable, &error);
-          if (item) {
-            g_free(item);
-            break;
-          }
-          if (unlocked || !g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
-            status = failed(call, error);
-            break;
-          }
-          g_clear_error(&error);
-          const gchar* paths[] = {collection, nullptr};
-          status = unlock(call, service, paths);
-          if (status != SecretStatus::Ok) break;
-          unlocked = true;
-        }
+        gchar* item = secret_service_create_item_dbus_path_sync(service, collection.path, properties, secret,
+                                                                SECRET_ITEM_CREATE_REPLACE, call.cancellable, &error);
         secret_value_unref(secret);
         g_hash_table_unref(properties);
-        g_free(collection);
-        return status;
+        if (!item) return failed(call, error);
+        g_free(item);
+        return SecretStatus::Ok;
       });
     });
     return dropLeftover(store().await(call) ? *result : givenUp(*call), app, section, key);
@@ -424,16 +475,12 @@ class SecretStore::Keyring : public SecretStore::Backend {
   SecretStatus remove(const QString& app, const QString& section, const QString& key) override {
     auto result = std::make_shared<SecretStatus>(SecretStatus::Unreachable);
     const auto call = std::make_shared<Call>([result, app, section, key](Call& call) {
-      const Attributes attributes(app, section, key);
       *result = withService(call, [&](SecretService* service) {
         FoundPaths found;
+        if (const SecretStatus status = find(call, service, Attributes(app, section, key), found);
+            status != SecretStatus::Ok)
+          return status;
         GError* error = nullptr;
-        if (!found.search(service, attributes, call.cancellable, &error))
-          return failed(call, error);
-        if (found.anyLocked()) {
-          const SecretStatus status = unlock(call, service, const_cast<const gchar**>(found.locked));
-          if (status != SecretStatus::Ok) return status;
-        }
         for (const gchar* path : found.all())
           if (!secret_service_delete_item_dbus_path_sync(service, path, call.cancellable, &error))
             return failed(call, error);
@@ -494,23 +541,29 @@ class SecretStore::Keyring : public SecretStore::Backend {
     return leftovers_->remove(app, section, key);
   }
 
-  // The items of a settings name (and section), with their secrets when asked; an item
-  // whose secret cannot be read is left out then.
+  // The items of a settings name (and section), with their secrets when asked (which may
+  // ask the keyring to unlock).  What cannot be read is left out: the secrets of a keyring
+  // that stays locked, the names of a locked item that shows only hashes of them, and
+  // everything when the keyring does not answer.
   QList<Found> search(const QString& app, const QString& section, bool withSecrets) {
     auto result = std::make_shared<QList<Found>>();
     const auto call = std::make_shared<Call>([result, app, section, withSecrets](Call& call) {
-      const Attributes attributes(app, section);
-      withService(call, [&](SecretService* service) {
+      const SecretStatus searched = withService(call, [&](SecretService* service) {
         result->clear();
         FoundPaths found;
         GError* error = nullptr;
-        if (!found.search(service, attributes, call.cancellable, &error))
+        if (withSecrets) {
+          if (const SecretStatus status = find(call, service, Attributes(app, section), found);
+              status != SecretStatus::Ok)
+            return status;
+        } else if (!found.search(service, Attributes(app, section), call.cancellable, &error)) {
           return failed(call, error);
-        if (withSecrets && found.anyLocked()) unlock(call, service, const_cast<const gchar**>(found.locked));
+        }
         for (const gchar* path : found.all()) {
           Found f;
           if (!itemNames(service, path, call.cancellable, &f.sectionName, &f.keyName, &error))
             return failed(call, error);
+          if (f.sectionName.isEmpty() || f.keyName.isEmpty()) continue;
           if (withSecrets) {
             SecretValue* secret = secret_service_get_secret_for_dbus_path_sync(service, path, call.cancellable, &error);
             if (!secret) {
@@ -524,6 +577,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
         }
         return SecretStatus::Ok;
       });
+      if (searched != SecretStatus::Ok) result->clear();
     });
     return store().await(call) ? *result : QList<Found>();
   }
@@ -533,19 +587,16 @@ class SecretStore::Keyring : public SecretStore::Backend {
   std::unique_ptr<FileBackend> leftovers_;   // set before the backend is in use
 
   // What a call that was given up comes to: a prompt not answered in time leaves the
-  // keyring locked.
+  // keyring locked; any other call did not answer, or did not get to run.
   static SecretStatus givenUp(const Call& call) {
-    if (call.promptSince < 0) return SecretStatus::Unreachable;
-    store().quiet_ = true;
-    return SecretStatus::Locked;
+    return call.promptSince >= 0 ? SecretStatus::Unanswered : SecretStatus::Unreachable;
   }
 
   // The status of a failed libsecret call; frees the error.
   static SecretStatus failed(const Call& call, GError* error) {
     SecretStatus status = SecretStatus::Unreachable;
-    if (!error || g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
-        (call.promptSince >= 0 && g_cancellable_is_cancelled(call.cancellable)))
-      status = SecretStatus::Locked;
+    if (!error || g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) status = SecretStatus::Locked;
+    else if (call.promptSince >= 0 && g_cancellable_is_cancelled(call.cancellable)) status = SecretStatus::Unanswered;
     if (error) g_error_free(error);
     return status;
   }
@@ -574,19 +625,45 @@ class SecretStore::Keyring : public SecretStore::Backend {
     }
   }
 
-  // Asks the keyring to unlock these objects, which shows its prompt, unless a prompt has
-  // just been turned down.  Ok once they are unlocked.
+  // Looks up the items that have these attributes, and unlocks those found locked.  Ok once
+  // found is what the keyring holds, unlocked.  Nothing found while the default collection
+  // is locked is "none" only when the keyring shows the program's items there locked (as
+  // the desktop keyring daemon does, by hashes of their attributes): a keyring that shows
+  // none of them may hide them while it is locked, so it is unlocked and searched again.
+  static SecretStatus find(Call& call, SecretService* service, const Attributes& attributes, FoundPaths& found) {
+    GError* error = nullptr;
+    if (!found.search(service, attributes, call.cancellable, &error)) return failed(call, error);
+    if (!found.first()) {
+      DefaultCollection collection;
+      if (!collection.read(service, call.cancellable, &error)) return failed(call, error);
+      if (!collection.locked) return SecretStatus::Ok;
+      FoundPaths ours;
+      if (!ours.search(service, Attributes(), call.cancellable, &error)) return failed(call, error);
+      if (ours.anyLocked()) return SecretStatus::Ok;
+      const gchar* paths[] = {collection.path, nullptr};
+      if (const SecretStatus status = unlock(call, service, paths); status != SecretStatus::Ok) return status;
+      if (!found.search(service, attributes, call.cancellable, &error)) return failed(call, error);
+    }
+    if (!found.anyLocked()) return SecretStatus::Ok;
+    return unlock(call, service, const_cast<const gchar**>(found.locked));
+  }
+
+  // Asks the keyring to unlock these objects, which shows its prompt, unless prompts are
+  // held back (one has just been turned down, or a window fills its boxes).  Ok once they
+  // are unlocked.
   static SecretStatus unlock(Call& call, SecretService* service, const gchar** paths) {
-    if (store().quiet_) return SecretStatus::Locked;
-    call.promptSince = nowMs();
+    if (!store().mayPrompt()) return store().whyNotAsked();
+    call.prompting();
     GError* error = nullptr;
     gchar** unlocked = nullptr;
     const gint count =
         secret_service_unlock_dbus_paths_sync(service, paths, call.cancellable, &unlocked, &error);
     g_strfreev(unlocked);
     if (count > 0 && !error) return SecretStatus::Ok;
-    store().quiet_ = true;
-    return failed(call, error);
+    // Dismissed, or it could not be shown: the keyring says no more.
+    const SecretStatus status = error ? failed(call, error) : SecretStatus::Dismissed;
+    store().quietAfter(status == SecretStatus::Unreachable ? SecretStatus::Locked : status);
+    return status;
   }
 };
 
@@ -601,7 +678,8 @@ std::shared_ptr<SecretStore::Backend> chooseBackend() {
   if (QFileInfo::exists(SettingsFolder() + QLatin1String("/secrets.conf"))) {
     auto file = std::make_unique<FileBackend>();
     for (const FileBackend::Item& item : file->all()) {
-      if (keyring->write(item.app, item.section, item.key, item.value) == SecretStatus::Ok)
+      // An empty one is no password: it never replaces the one the keyring holds.
+      if (item.value.isEmpty() || keyring->write(item.app, item.section, item.key, item.value) == SecretStatus::Ok)
         file->remove(item.app, item.section, item.key);
     }
     if (!file->all().isEmpty()) keyring->keepLeftovers(std::move(file));
@@ -630,6 +708,11 @@ std::shared_ptr<SecretStore::Backend> SecretStore::backend() {
   return backend_;
 }
 
+void SecretStore::quietAfter(SecretStatus reason) {
+  quietReason_ = reason;
+  quiet_ = true;
+}
+
 void SecretStore::watchIdle() {
   QCoreApplication* app = QCoreApplication::instance();
   QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
@@ -641,6 +724,29 @@ void SecretStore::watchIdle() {
   });
 }
 
+void SecretStore::wake(Call& call) {
+  {
+    std::lock_guard lock(call.mutex);
+    call.ended.notify_all();
+  }
+  QMutexLocker lock(&mutex_);
+  if (windowCalls_.empty()) return;
+  Call* innermost = windowCalls_.back();
+  std::lock_guard innermostLock(innermost->mutex);
+  if (innermost->waiter) QMetaObject::invokeMethod(innermost->waiter, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+void SecretStore::giveUp(Call& call) {
+  call.givenUp = true;
+  // No other prompt comes in place of one not answered, not even for the calls that go on
+  // before this wait ends.
+  if (call.promptSince >= 0) quietAfter(SecretStatus::Unanswered);
+  g_cancellable_cancel(call.cancellable);   // a standing prompt is dismissed
+  QMutexLocker lock(&mutex_);
+  std::deque<std::shared_ptr<Call>> behind;
+  if (thread_ && thread_->withdraw(&call, &behind) == Thread::Withdrawn::Running) thread_ = new Thread(std::move(behind));
+}
+
 bool SecretStore::await(const std::shared_ptr<Call>& call) {
   watchIdle();
   call->start = nowMs();
@@ -650,7 +756,6 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
     thread_->submit(call);
   }
   const auto deadline = [this](const Call& c) {
-    if (c.cancelledAt >= 0) return c.cancelledAt + kGraceMs;
     const qint64 prompt = c.promptSince;
     return prompt >= 0 ? prompt + promptMs_ : c.start + callMs_;
   };
@@ -663,8 +768,11 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
     loop.emplace();
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &*loop, &QEventLoop::quit);
-    std::lock_guard lock(call->mutex);
-    call->waiter = &*loop;
+    {
+      std::lock_guard lock(call->mutex);
+      call->waiter = &*loop;
+    }
+    QMutexLocker lock(&mutex_);
     windowCalls_.push_back(call.get());
   }
   for (;;) {
@@ -673,15 +781,13 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
       if (call->done) break;
     }
     const qint64 now = nowMs();
-    if (call->cancelledAt >= 0 && now >= deadline(*call)) break;
-    qint64 next = deadline(*call);
+    qint64 next = LLONG_MAX;
     for (Call* c : windowThread ? windowCalls_ : std::vector<Call*>{call.get()}) {
-      if (c->cancelledAt < 0 && now >= deadline(*c)) {
-        g_cancellable_cancel(c->cancellable);   // a standing prompt is dismissed
-        c->cancelledAt = now;
-      }
-      next = std::min(next, deadline(*c));
+      if (c->givenUp) continue;
+      if (now >= deadline(*c)) giveUp(*c);
+      else next = std::min(next, deadline(*c));
     }
+    if (call->givenUp) break;
     const auto wait = std::chrono::milliseconds(std::clamp<qint64>(next - now, 1, INT_MAX));
     if (windowThread) {
       limit.start(wait);
@@ -691,12 +797,16 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
       if (!call->done) call->ended.wait_for(lock, wait);
     }
   }
-  std::lock_guard lock(call->mutex);
   if (windowThread) {
-    call->waiter = nullptr;
+    {
+      std::lock_guard lock(call->mutex);
+      call->waiter = nullptr;
+    }
+    QMutexLocker lock(&mutex_);
     windowCalls_.erase(std::find(windowCalls_.begin(), windowCalls_.end(), call.get()));
   }
-  return call->done;
+  std::lock_guard lock(call->mutex);
+  return call->done && !call->givenUp;
 }
 
 QString SecretStore::backendName() { return backend()->name(); }
@@ -729,7 +839,7 @@ void SecretStore::reset() {
 
 void SecretStore::quietUntilIdle() {
   watchIdle();
-  quiet_ = true;
+  quietAfter(SecretStatus::Locked);
 }
 
 void SecretStore::setTimeLimits(int callMs, int promptMs) {

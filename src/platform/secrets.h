@@ -15,9 +15,11 @@ namespace lwb {
 // What became of a read, write or removal of a secret.
 enum class SecretStatus {
   Ok,
-  Locked,        // the keyring is locked and was not unlocked (no prompt, or it was dismissed,
-                 // could not be shown or was not answered in time)
-  Unreachable,   // the keyring service did not answer
+  Locked,        // the keyring is locked and was not asked to unlock
+  Dismissed,     // the keyring is locked: its unlock prompt was dismissed or could not be
+                 // shown (the keyring does not say which)
+  Unanswered,    // the keyring is locked: its unlock prompt was not answered in time
+  Unreachable,   // the keyring service did not answer, or the call did not get to run
   NotWritten,    // the secrets file could not be written
 };
 
@@ -41,17 +43,22 @@ struct SecretRead {
 //   otherwise.
 // $LWBASIC_SECRETS = "file" or "keyring" forces one; a forced keyring that cannot be
 // reached makes reads and writes fail (Unreachable).  When the keyring is in use, secrets
-// left in secrets.conf from a session without one are moved into it; those it does not
-// take (it is locked) stay in the file, where they are read, until a later choice of the
-// backend moves them or the keyring takes their key.
+// left in secrets.conf from a session without one are moved into it (an empty one is no
+// password and never replaces what the keyring holds); those it does not take (it is
+// locked) stay in the file, where they are read, until a later choice of the backend
+// moves them or the keyring takes their key.  The file goes once nothing is left in it.
 //
 // The keyring is called on a thread of its own, one call after another, and the caller
 // waits a bounded time: the window thread goes on painting meanwhile (input waits until
-// the call ends).  A locked keyring is asked to unlock (the keyring shows its prompt) only
-// when a secret must be read or stored, once at a time; after a prompt that did not
-// unlock it, no other prompt comes until the window thread has gone idle, i.e. until the
-// seller does something new.  A call that fails for another reason drops the connection,
-// so the next call reaches a keyring daemon started anew.
+// the call ends).  A call that does not end in time is given up and leaves its thread
+// behind: the calls after it go on at once on a new one.  A locked keyring is asked to
+// unlock (the keyring shows its prompt) only when a secret must be read or stored, once
+// at a time; after a prompt that did not unlock it, no other prompt comes until the
+// window thread has gone idle, i.e. until the seller does something new.  A keyring may
+// hide its items while it is locked: finding nothing in a locked keyring that shows none
+// of the program's items is not "no password", it asks to unlock it first.  A call that
+// fails for another reason drops the connection, so the next call reaches a keyring
+// daemon started anew.
 // Secret values are never logged.
 class SecretStore {
  public:
@@ -81,6 +88,16 @@ class SecretStore {
   // later asks then.
   void quietUntilIdle();
 
+  // While one lives, a locked keyring is not asked to unlock: its secrets read as locked.
+  // A window fills its password boxes so, and asks once it is shown.
+  class WithoutPrompt {
+   public:
+    WithoutPrompt() { ++instance().withoutPrompt_; }
+    ~WithoutPrompt() { --instance().withoutPrompt_; }
+    WithoutPrompt(const WithoutPrompt&) = delete;
+    WithoutPrompt& operator=(const WithoutPrompt&) = delete;
+  };
+
   // The longest a caller waits on the keyring: for a call, and for a call whose unlock
   // prompt stands (the tests shorten them).
   void setTimeLimits(int callMs, int promptMs);
@@ -95,19 +112,34 @@ class SecretStore {
   ~SecretStore() = delete;
   std::shared_ptr<Backend> backend();
   // Runs the call on the keyring's thread and waits for it; false when it was given up
-  // after the time limit (its cancellation is then under way).  A wait of the window
-  // thread runs its events, and keeps the time limits of the waits it runs inside: a
-  // call that a timer makes meanwhile waits behind the one under way.
+  // after the time limit, or did not get to run.  A wait of the window thread runs its
+  // events, and keeps the time limits of the waits it runs inside: a call that a timer
+  // makes meanwhile waits behind the one under way.
   bool await(const std::shared_ptr<Call>& call);
+  // Cancels the call (a standing prompt is dismissed) and no longer waits for it: taken out
+  // of the queue when it waits there; when it runs, its thread is left to it.
+  void giveUp(Call& call);
+  // Wakes the wait for the call (the innermost wait of the window thread, which keeps the
+  // time limits of those it runs inside), to take its time limit anew.
+  void wake(Call& call);
   void watchIdle();
+  // Whether the keyring may be asked to unlock now; why it is locked when not.
+  bool mayPrompt() const { return !quiet_ && withoutPrompt_ == 0; }
+  SecretStatus whyNotAsked() const { return quiet_ ? quietReason_.load() : SecretStatus::Locked; }
+  // No prompt until the window thread goes idle; what is locked meanwhile is for this reason.
+  void quietAfter(SecretStatus reason);
 
   QMutex mutex_;
   std::shared_ptr<Backend> backend_;
-  Thread* thread_ = nullptr;   // made at the first call to the keyring, never ended
+  Thread* thread_ = nullptr;   // made at the first call to the keyring, and anew when a
+                               // call given up keeps it
   std::atomic<bool> quiet_{false};
+  std::atomic<SecretStatus> quietReason_{SecretStatus::Locked};
+  std::atomic<int> withoutPrompt_{0};
   std::atomic<int> callMs_{5000};
   std::atomic<int> promptMs_{60000};
   std::vector<Call*> windowCalls_;   // the calls the window thread waits for, innermost last
+                                     // (changed with mutex_ held)
   QPointer<QObject> idleSource_;   // the window thread's event dispatcher, once watched
 };
 

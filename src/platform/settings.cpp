@@ -62,9 +62,11 @@ bool wasSecretBefore(const QString& section) {
 
 // A key that is not secret but was kept in the SecretStore by an earlier version comes back
 // to the user's settings file; it is read from the store when it cannot be written back.
+// A locked keyring is not asked to unlock for it.
 std::optional<QString> takeBackFromSecretStore(SettingsFile& file, const QString& appName,
                                                const QString& section, const QString& key) {
   if (!wasSecretBefore(section)) return std::nullopt;
+  const SecretStore::WithoutPrompt unasked;
   const std::optional<QString> kept = SecretStore::instance().read(appName, section, key).value;
   if (kept && file.setValue(section, key, *kept)) SecretStore::instance().remove(appName, section, key);
   return kept;

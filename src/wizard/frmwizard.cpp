@@ -79,6 +79,9 @@ void frmWizard::SetStep(int step, Direction direction) {
   SetStepTitle(step);
   SetNavButtons(step);
   SetStepFocus(step);
+  QTimer::singleShot(0, this, [this, step] {
+    if (CurrentStep == step) askForSecrets();
+  });
 }
 
 void frmWizard::LoadWizardSettings(int step) {

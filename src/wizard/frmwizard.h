@@ -310,8 +310,10 @@ class frmWizard : public QDialog {
   QString textFromStore(const QString& key, const QString& def, const QString& field) const;
   // The edition's passwords (key: as ReadWizardSecret takes it), kept by secrets_: a box
   // filled from the stores, a value stored (box null: a value of no box of its own), and a
-  // box read again for a test.
+  // box read again for a test.  A box is filled without asking a locked keyring to unlock;
+  // once its step is shown, askForSecrets asks.
   void fillSecret(QLineEdit* box, const QString& key);
+  void askForSecrets();
   void saveSecret(QLineEdit* box, const QString& key, const QString& value);
   bool secretAtHand(QLineEdit* box, const QString& key, const QString& title);
   bool boolFromStore(const QString& key, const QString& def, const QString& field) const;
@@ -348,6 +350,7 @@ class frmWizard : public QDialog {
   QString enteredText_;     // what the box with the focus showed when it got it
   QHash<int, QList<QPair<QWidget*, QVariant>>> typed_;   // by step: field and value
   SecretBoxes secrets_;     // the password boxes
+  QHash<QLineEdit*, QString> secretKeys_;   // the key each password box holds
 };
 
 }  // namespace lwb

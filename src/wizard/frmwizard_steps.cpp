@@ -16,6 +16,7 @@
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/secrets.h"
 #include "wizard/frmwizard.h"
 #include "wizard/shipping.h"
 #include "wizard/wizardservices.h"
@@ -91,7 +92,21 @@ QString secretName(const QString& key) {
 }  // namespace
 
 void frmWizard::fillSecret(QLineEdit* box, const QString& key) {
-  fillField([&] { secrets_.fill(box, ReadWizardSecret(key)); });
+  secretKeys_.insert(box, key);
+  // A locked keyring is asked to unlock once the step is shown (askForSecrets), not before.
+  const SecretStore::WithoutPrompt unasked;
+  fillField([&] {
+    // A password still in the larger edition's Users row moves to the store at the next
+    // store, whether the seller touches it or not.
+    const bool inRow = Wizard().ProEdition && !UsersField(key).toString().isEmpty();
+    secrets_.fill(box, ReadWizardSecret(key), !inRow);
+  });
+}
+
+void frmWizard::askForSecrets() {
+  for (auto secret = secretKeys_.cbegin(); secret != secretKeys_.cend(); ++secret)
+    if (fraStep[CurrentStep]->isAncestorOf(secret.key()))
+      fillField([&] { secrets_.refill(secret.key(), [&] { return ReadWizardSecret(secret.value()); }); });
 }
 
 void frmWizard::saveSecret(QLineEdit* box, const QString& key, const QString& value) {

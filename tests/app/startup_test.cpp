@@ -458,19 +458,15 @@ TEST_F(StartupTest, ScreenLowerThan600PixelsEndsTheProgram) {
   EXPECT_TRUE(goesOn);
 }
 
-// A locked keyring holds no step of the start behind its prompt, which nobody answers here:
+// A keyring locked since its daemon started holds no step of the start behind its prompt:
 // the start goes on to the main window without asking, and notes the marketplace password
 // it could not copy, to ask for it when it is needed.
 TEST_F(StartupTest, ALockedKeyringHoldsNoStepOfTheStart) {
-  lwbtest::StandInKeyring keyring;
-  ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-  qunsetenv("LWBASIC_SECRETS");
-  lwb::SecretStore::instance().reset();
-  ASSERT_EQ(lwb::SecretStore::instance().backendName(), "keyring");
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
   usedProgramFolder();
   ASSERT_TRUE(SaveSetting(kBase, "Options", "KivoPassword", "kivo-pw"));
-  ASSERT_TRUE(lwbtest::LockKeyring());
-  keyring.answerPrompts("wait");
+  ASSERT_TRUE(keyring.restartLocked());
 
   EXPECT_FALSE(startEnds());
   EXPECT_TRUE(goesOn);

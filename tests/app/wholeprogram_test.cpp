@@ -78,7 +78,6 @@
 #include "pictures/frmuploadimages.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
-#include "platform/secrets.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
 #include "specifics/frmadditionalattributes.h"
@@ -320,8 +319,9 @@ class WholeProgramTest : public lwbtest::LwbTest {
   }
 
   // The system's settings file is as installed, and none of its keys has been copied to
-  // the user's files or secret store.
-  void expectSystemSettingsUntouched() {
+  // the user's files or secret store; the secrets file is there while no keyring holds the
+  // passwords.
+  void expectSystemSettingsUntouched(bool secretsFile) {
     EXPECT_EQ(lwbtest::fileBytes(systemSettingsFile), systemSettings);
     EXPECT_EQ(QFileInfo(systemSettingsFile).lastModified(), systemSettingsWritten);
     EXPECT_EQ(QDir(QFileInfo(systemSettingsFile).path()).entryList(QDir::Files | QDir::Hidden),
@@ -329,8 +329,8 @@ class WholeProgramTest : public lwbtest::LwbTest {
     // The user's machine-wide file takes what the program registers; the secrets file
     // holds the seller's password.
     const QStringList userFiles = QDir(configPath()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(userFiles.contains("machine.ini") && userFiles.contains("secrets.conf"))
-        << userFiles.join(' ').toStdString();
+    EXPECT_TRUE(userFiles.contains("machine.ini")) << userFiles.join(' ').toStdString();
+    EXPECT_EQ(userFiles.contains("secrets.conf"), secretsFile) << userFiles.join(' ').toStdString();
     for (const QString& file : userFiles) {
       const QByteArray text = "\n" + lwbtest::fileBytes(configPath() + "/" + file);
       for (const QByteArray& line : systemSettings.split('\n'))
@@ -705,23 +705,20 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   expectOnlyWindowsNotBuiltYetRecord();
   endProgram();
   // The day's work was done with the keys and addresses of the system's settings.
-  expectSystemSettingsUntouched();
+  expectSystemSettingsUntouched(true);
 
   // ---- The next day: the checks are due again, and the marketplace has new categories.
-  // The seller has set up the web host for pictures meanwhile, and a desktop keyring,
-  // which took the passwords over and which the night's screen lock has locked: the start
-  // asks nothing, the first call of the checks to the marketplace asks once to unlock it,
-  // and the seller does.
+  // The seller has set up the web host for pictures meanwhile, and the desktop keyring,
+  // which took the passwords over; this morning's login did not unlock it, so it is locked
+  // since its daemon started: the start asks nothing, the first call of the checks to the
+  // marketplace asks once to unlock it, and the seller does.
   lwbtest::TestFtpServer webHost;
   useWebHost(webHost);
-  lwbtest::StandInKeyring keyring;
-  ASSERT_TRUE(keyring.start(false)) << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
-  qunsetenv("LWBASIC_SECRETS");
-  lwb::ReloadSettings();
-  ASSERT_EQ(lwb::SecretStore::instance().backendName(), "keyring");
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
   EXPECT_EQ(keyring.secret("ftppassword"), webHost.options().password);
-  ASSERT_TRUE(lwbtest::LockKeyring());
-  keyring.answerPrompts("unlock");
+  ASSERT_TRUE(keyring.restartLocked());
+  keyring.answerNextPrompt(lwbtest::DesktopKeyring::Answer::Unlock);
   SaveSetting(kBase, "Options", "ImageLoc", "https://pictures.example/seller/");
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
   setCategoryStamp("2024-06-01 10:00:00");
@@ -857,7 +854,11 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
 #endif
 
   // ---- Manage Images on the Web: the choice of upload, then the FTP window sends the
-  // picture to the seller's web host and waits to be closed.
+  // picture to the seller's web host and waits to be closed.  The keyring daemon has
+  // ended meanwhile; the bus starts it again, locked, and it asks once to be unlocked for
+  // the FTP password, which the start could not read.
+  keyring.kill();
+  keyring.answerNextPrompt(lwbtest::DesktopKeyring::Answer::Unlock);
   QStringList transfer;
   onModal = [&transfer](QWidget* modal) {
     auto* ftp = qobject_cast<lwb::frmFTP*>(modal);
@@ -876,8 +877,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUploadImages>());
   EXPECT_EQ(transfer.value(transfer.size() - 1), "Logging off.  Bye!") << transfer.join('\n').toStdString();
   EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
-  // The FTP password, which the start could not read, came from the keyring unlocked since.
-  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_EQ(keyring.prompts(), 2);
 
   // ---- The theme editor's media upload sends the theme's background picture the same
   // way, in an FTP window it does not wait for.
@@ -1009,7 +1009,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   again.mnuAll->trigger();
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
-  expectSystemSettingsUntouched();
+  expectSystemSettingsUntouched(false);
 #ifndef __SANITIZE_ADDRESS__
   // Where the process may not reset its peak memory, the photograph's peak above was not
   // checked: the walk ends skipped, saying so, rather than passed.

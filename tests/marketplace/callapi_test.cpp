@@ -573,18 +573,19 @@ TEST_F(CallApiTest, ProgressDotsWhileACallWaits) {
 
 }  // namespace
 
-// The seller's password that a locked keyring kept from the start is asked for when a token
-// needs it, once per need; while the keyring stays locked it is not sent blank.
+// The seller's password that a keyring locked since its daemon started kept from the start
+// is asked for when a token needs it, once per need; while the keyring stays locked it is
+// not sent blank.
 TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenNeedsIt) {
-  lwbtest::StandInKeyring keyring;
-  ASSERT_TRUE(keyring.startAsTheProgramsStore())
-      << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+  using Answer = lwbtest::DesktopKeyring::Answer;
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
   lwb::SecretStore& store = lwb::SecretStore::instance();
   market->acceptOnlyAccount(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
   market->answerFile("GetItem", QStringLiteral("marketplace/getitem-auction.xml"));
   ASSERT_TRUE(lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("KivoPassword"),
                                QString::fromLatin1(kPassword)));
-  ASSERT_TRUE(lwbtest::LockKeyring());
+  ASSERT_TRUE(keyring.restartLocked());
 
   // The start copies the account while the keyring is locked.
   store.quietUntilIdle();
@@ -603,15 +604,16 @@ TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenN
     return r;
   };
 
-  keyring.answerPrompts(QStringLiteral("dismiss"));
+  keyring.answerNextPrompt(Answer::Dismiss);
   lwbtest::GoIdle();
   Result r = call(request());
   EXPECT_FALSE(r.document);
-  EXPECT_EQ(r.summary, QStringLiteral("The Kivo password could not be read: the keyring is locked."));
+  EXPECT_EQ(r.summary, QStringLiteral("The Kivo password could not be read: the keyring is locked: its unlock prompt "
+                                      "was dismissed or could not be shown."));
   EXPECT_TRUE(market->calls("GetToken").empty());
   EXPECT_EQ(keyring.prompts(), 1);
 
-  keyring.answerPrompts(QStringLiteral("unlock"));
+  keyring.answerNextPrompt(Answer::Unlock);
   lwbtest::GoIdle();
   r = call(request());
   EXPECT_TRUE(r.document);

@@ -1,15 +1,20 @@
-// The settings dialog's password boxes over a desktop keyring that is locked or gone (the
-// stand-in Secret Service): what the boxes show, what OK stores, what the seller is told.
+// The settings dialog's password boxes over the desktop keyring daemon, locked since it
+// started or gone, and over the secrets file of a run without a keyring: what the boxes
+// show, what OK stores, what the seller is told.
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "core/forms.h"
 #include "options/options_fixture.h"
+#include "platform/secrets.h"
+#include "platform/settings.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 #include "support/test_server.h"
 
 namespace {
 
+using Answer = lwbtest::DesktopKeyring::Answer;
 using lwb::frmOptions;
 
 class KeyringOptionsTest : public lwbtest::OptionsTest {
@@ -17,15 +22,21 @@ class KeyringOptionsTest : public lwbtest::OptionsTest {
   void SetUp() override {
     OptionsTest::SetUp();
     qputenv("LWBASIC_CA_FILE", lwbtest::caFile().toLocal8Bit());
-    ASSERT_TRUE(keyring.startAsTheProgramsStore())
-        << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+    ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
   }
-  lwbtest::StandInKeyring keyring;
+  QList<QLineEdit*> passwordBoxes() {
+    frmOptions& w = dialog();
+    return {w.txtFTPPassword, w.txtAuthPassword, w.txtKivoPassword, w.txtTallyhitPass};
+  }
+  lwbtest::DesktopKeyring keyring;
 };
 
-// Opened on a locked keyring whose prompt is dismissed, every password box says why it is
-// empty; the FTP test asks for the keyring once more and, still locked, does not log on with
-// a blank password; OK, with the keyring unlocked by then, stores no blank over a password.
+// The passwords were stored while the keyring was unlocked; it is locked now, since its
+// daemon started again (as at a login without automatic unlock) or again in the same
+// daemon (a screen lock).  The dialog shows itself before the keyring asks to be unlocked;
+// its prompt dismissed, every password box says why it is empty.  The FTP test asks for
+// the keyring once more and, still locked, sends nothing; OK stores no blank over a
+// password and leaves mail authentication on.
 TEST_F(KeyringOptionsTest, PasswordsALockedKeyringKeepsAreShownUnreadAndLeftAsTheyAre) {
   const std::pair<const char*, const char*> stored[] = {
       {"FTPPassword", "ftp-stored"}, {"AuthPassword", "mail-stored"},
@@ -37,39 +48,52 @@ TEST_F(KeyringOptionsTest, PasswordsALockedKeyringKeepsAreShownUnreadAndLeftAsTh
   putOpt(QStringLiteral("RemoteHost"), server.host());
   putOpt(QStringLiteral("RemotePort"), QString::number(server.port()));
   putOpt(QStringLiteral("FTPUserid"), server.options().user);
-  ASSERT_TRUE(lwbtest::LockKeyring());
-  keyring.answerPrompts(QStringLiteral("dismiss"));
 
-  frmOptions& w = open();
-  EXPECT_EQ(keyring.prompts(), 1);
-  for (QLineEdit* box : {w.txtFTPPassword, w.txtAuthPassword, w.txtKivoPassword, w.txtTallyhitPass}) {
-    SCOPED_TRACE(box->objectName().toStdString());
-    EXPECT_EQ(box->text(), QString());
-    EXPECT_EQ(box->placeholderText(), QStringLiteral("Not read: the keyring is locked"));
+  for (const bool sinceStart : {true, false}) {   // each ends with the keyring unlocked
+    SCOPED_TRACE(sinceStart ? "locked since the daemon started" : "locked again");
+    ASSERT_TRUE(sinceStart ? keyring.restartLocked() : lwbtest::LockKeyring());
+    const int prompts = keyring.prompts();
+    clearBoxes();
+    lwbtest::GoIdle();
+    keyring.answerNextPrompt(Answer::Dismiss);
+    dialog();   // loaded, not shown yet
+    EXPECT_EQ(keyring.prompts(), prompts);
+    for (QLineEdit* box : passwordBoxes())
+      EXPECT_EQ(box->placeholderText(), QStringLiteral("Not read: the keyring is locked"));
+    frmOptions& w = open();
+    EXPECT_EQ(keyring.prompts(), prompts + 1);
+    for (QLineEdit* box : passwordBoxes()) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      EXPECT_EQ(box->text(), QString());
+      EXPECT_EQ(box->placeholderText(), QStringLiteral("Not read: the keyring is locked: its unlock prompt was "
+                                                       "dismissed or could not be shown"));
+    }
+
+    lwbtest::GoIdle();
+    keyring.answerNextPrompt(Answer::Dismiss);
+    w.cmdTestFTP_Click();
+    EXPECT_EQ(keyring.prompts(), prompts + 2);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "Error with FTP test: The FTP password could not be read: the keyring is locked: its "
+                           "unlock prompt was dismissed or could not be shown.  The test was not run: unlock the "
+                           "keyring or type the password, then test again.")});
+    EXPECT_TRUE(server.commands().isEmpty());
+
+    lwbtest::GoIdle();
+    w.cmdOK_Click();
+    EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(keyring.prompts(), prompts + 2);   // nothing to store, nothing asked
+    EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("1"));
+    for (const auto& [key, value] : stored)
+      EXPECT_EQ(keyring.secret(QString::fromLatin1(key).toLower()), value) << key;
   }
-
-  lwbtest::GoIdle();
-  w.cmdTestFTP_Click();
-  EXPECT_EQ(keyring.prompts(), 2);
-  EXPECT_EQ(boxes(), QStringList{QStringLiteral(
-                         "Error with FTP test: The FTP password could not be read: the keyring is locked.  The test "
-                         "was not run: unlock the keyring or type the password, then test again.")});
-  EXPECT_TRUE(server.commands().isEmpty());
-
-  keyring.answerPrompts(QStringLiteral("unlock"));
-  const qsizetype written = keyring.events().count(QStringLiteral("CreateItem"));
-  lwbtest::GoIdle();
-  w.cmdOK_Click();
-  EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
-  EXPECT_EQ(boxes().size(), 1);
-  for (const auto& [key, value] : stored) EXPECT_EQ(keyring.secret(QString::fromLatin1(key).toLower()), value) << key;
-  EXPECT_EQ(keyring.events().count(QStringLiteral("CreateItem")), written);
-  EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("1"));
 }
 
-// A typed password the keyring does not take, locked with its prompt dismissed or gone
-// altogether: OK names the password and the reason and leaves the dialog open with what was
-// typed; the keyring still holds the old one.  One field, one prompt.
+// A typed password the keyring does not take, locked since it started with its prompt
+// dismissed, or gone altogether: OK names the password and the reason and leaves the
+// dialog open with what was typed; the keyring still holds the old one.  One field, one
+// prompt.
 TEST_F(KeyringOptionsTest, APasswordTheKeyringDoesNotTakeIsNamedAndKeptInItsBox) {
   struct Case {
     const char* name;
@@ -78,23 +102,23 @@ TEST_F(KeyringOptionsTest, APasswordTheKeyringDoesNotTakeIsNamedAndKeptInItsBox)
     int prompts;
   };
   const Case cases[] = {
-      {"locked, its prompt dismissed", false, QStringLiteral("the keyring is locked"), 1},
+      {"locked, its prompt dismissed", false,
+       QStringLiteral("the keyring is locked: its unlock prompt was dismissed or could not be shown"), 1},
       {"its service gone", true, QStringLiteral("the keyring does not answer"), 0},
   };
+  putOpt(QStringLiteral("FTPPassword"), QStringLiteral("ftp-old"));
   for (const Case& c : cases) {   // the keyring goes for good in the last one
     SCOPED_TRACE(c.name);
-    keyring.answerPrompts(QStringLiteral("unlock"));
     lwbtest::GoIdle();
-    putOpt(QStringLiteral("FTPPassword"), QStringLiteral("ftp-old"));
     frmOptions& w = open();
     ASSERT_EQ(w.txtFTPPassword->text(), QStringLiteral("ftp-old"));
     if (c.gone) {
       keyring.vanish();
     } else {
-      ASSERT_TRUE(lwbtest::LockKeyring());
-      keyring.answerPrompts(QStringLiteral("dismiss"));
+      ASSERT_TRUE(keyring.restartLocked());
+      keyring.answerNextPrompt(Answer::Dismiss);
     }
-    const int promptsBefore = keyring.prompts();
+    const int promptsBefore = c.gone ? 0 : keyring.prompts();
     w.txtFTPPassword->setText(QStringLiteral("ftp-new"));
     clearBoxes();
     lwbtest::GoIdle();
@@ -106,10 +130,36 @@ TEST_F(KeyringOptionsTest, APasswordTheKeyringDoesNotTakeIsNamedAndKeptInItsBox)
                                        .arg(c.reason)});
     EXPECT_TRUE(lwb::IsLoaded<frmOptions>());
     EXPECT_EQ(w.txtFTPPassword->text(), QStringLiteral("ftp-new"));
-    EXPECT_EQ(keyring.prompts() - promptsBefore, c.prompts);
-    EXPECT_EQ(keyring.secret(QStringLiteral("ftppassword")), QStringLiteral("ftp-old"));
+    if (!c.gone) {
+      EXPECT_EQ(keyring.prompts() - promptsBefore, c.prompts);
+      EXPECT_EQ(keyring.secret(QStringLiteral("ftppassword")), QStringLiteral("ftp-old"));
+    }
     unload();
   }
+}
+
+// A run without a keyring (the secrets file in its place) where only the FTP password is
+// typed stores that one alone; at the next start with the keyring, it moves there beside
+// the Kivo password the keyring kept, and no secrets file is left.
+TEST_F(KeyringOptionsTest, ABoxTheSellerDidNotTouchStoresNothing) {
+  putOpt(QStringLiteral("KivoPassword"), QStringLiteral("kivo-keyring"));
+  qputenv("LWBASIC_SECRETS", "file");
+  lwb::ReloadSettings();
+  frmOptions& w = open();
+  ASSERT_EQ(w.txtKivoPassword->text(), QString());
+  w.txtFTPPassword->setText(QStringLiteral("ftp-typed"));
+  w.cmdOK_Click();
+  ASSERT_FALSE(lwb::IsLoaded<frmOptions>());
+  const QByteArray file = lwbtest::fileBytes(configPath() + QStringLiteral("/secrets.conf"));
+  EXPECT_TRUE(file.contains("FTPPassword=ftp-typed")) << file.toStdString();
+  for (const char* key : {"KivoPassword", "TallyhitPass", "AuthPassword"}) EXPECT_FALSE(file.contains(key)) << key;
+
+  qunsetenv("LWBASIC_SECRETS");
+  lwb::ReloadSettings();
+  ASSERT_EQ(lwb::SecretStore::instance().backendName(), QStringLiteral("keyring"));
+  EXPECT_EQ(keyring.secret(QStringLiteral("kivopassword")), QStringLiteral("kivo-keyring"));
+  EXPECT_EQ(keyring.secret(QStringLiteral("ftppassword")), QStringLiteral("ftp-typed"));
+  EXPECT_FALSE(QFileInfo::exists(configPath() + QStringLiteral("/secrets.conf")));
 }
 
 }  // namespace

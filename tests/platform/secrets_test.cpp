@@ -2,10 +2,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -175,62 +173,18 @@ TEST_F(SecretsTest, WithoutARunningKeyringTheFileIsChosenAtOnce) {
   EXPECT_LT(timer.elapsed(), 5000);
 }
 
-// The desktop keyring daemon on a bus of the test's own, its keyring unlocked at the start.
-class DesktopKeyring {
- public:
-  // False when it could not be started.
-  bool start() {
-    const QString daemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
-    if (daemon.isEmpty() || !home_.isValid()) return false;
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home_.path().toUtf8());
-    if (!bus_.start()) return false;
-    lwbtest::EndWithTheTest(process_);
-    process_.start(daemon, {"--foreground", "--unlock", "--components=secrets"});
-    if (!process_.waitForStarted()) return false;
-    process_.write("test-keyring-password\n");
-    process_.waitForBytesWritten();
-    process_.closeWriteChannel();
-    return true;
-  }
-  ~DesktopKeyring() {
-    process_.kill();
-    process_.waitForFinished();
-  }
+using Answer = lwbtest::DesktopKeyring::Answer;
 
- private:
-  QTemporaryDir home_;
-  SessionBus bus_;
-  QProcess process_;
-};
-
-// The store's choice once the keyring daemon has claimed its bus name.
-QString keyringChosen() {
-  qunsetenv("LWBASIC_SECRETS");
-  QElapsedTimer timer;
-  timer.start();
-  QString backend;
-  while (true) {   // the daemon needs a moment to claim its bus name
-    SecretStore::instance().reset();
-    backend = SecretStore::instance().backendName();
-    if (backend == "keyring" || timer.elapsed() > 10000) return backend;
-    QThread::msleep(50);
-  }
-}
-
-// The desktop keyring, end to end, when a Secret Service daemon is installed.
+// The desktop keyring, end to end.
 TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
-  if (QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty()) GTEST_SKIP() << "no gnome-keyring-daemon";
   // Secrets written while no keyring ran.
   ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "from-file"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));
 
-  DesktopKeyring keyring;
-  ASSERT_TRUE(keyring.start());
-  ASSERT_EQ(keyringChosen(), "keyring");
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
 
-  EXPECT_FALSE(fileBytes(secretsFile()).contains("from-file"));   // moved into the keyring
+  EXPECT_FALSE(QFileInfo::exists(secretsFile()));   // moved into the keyring, nothing left
   EXPECT_EQ(GetSetting(kApp, "options", "KIVOPASSWORD"), "from-file");
   ASSERT_TRUE(SaveSetting(kApp, "OPTIONS", "kivopassword", "new-pw"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "ServerPass", "proxy-pw"));
@@ -244,25 +198,71 @@ TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
   EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass", "gone"), "gone");
 }
 
-// The desktop keyring daemon locked, where its unlock prompt cannot be shown (no display):
-// a stored password reads as locked, not as missing, and a new one is refused as locked.
-TEST_F(SecretsTest, ALockedDesktopKeyringSaysSo) {
-  if (QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty()) GTEST_SKIP() << "no gnome-keyring-daemon";
-  qunsetenv("DISPLAY");
-  qunsetenv("WAYLAND_DISPLAY");
-  DesktopKeyring keyring;
-  ASSERT_TRUE(keyring.start());
-  ASSERT_EQ(keyringChosen(), "keyring");
-  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
-  ASSERT_TRUE(lwbtest::LockKeyring());
+// The desktop keyring as it is most often when locked: its daemon started again and it has
+// not been unlocked since (its items show only hashes of their attributes then).  Nothing
+// found there is "no password" only where the keyring shows the program's items locked; a
+// stored password reads as locked, with the reason, until the keyring is unlocked at its
+// prompt, and a password written then replaces the stored one under its first spelling.
+TEST_F(SecretsTest, AKeyringLockedSinceItsDaemonStartedIsNeverReadAsEmpty) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  const QString dismissed = "the keyring is locked: its unlock prompt was dismissed or could not be shown";
 
-  SecretStore::instance().setTimeLimits(5000, 5000);
-  const lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", "KivoPassword");
-  EXPECT_EQ(read.status, lwb::SecretStatus::Locked);
-  EXPECT_EQ(read.value, "");
-  EXPECT_EQ(lwb::WriteSetting(kApp, "Options", "KivoPassword", "new-pw"), lwb::SecretStatus::Locked);
-  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "SubscribedPassword", "none").value, "none");   // none stored
-  SecretStore::instance().setTimeLimits(5000, 60000);
+  // None of the program's items yet: the keyring may be hiding them.
+  ASSERT_TRUE(keyring.restartLocked());
+  keyring.answerNextPrompt(Answer::Dismiss);
+  lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", "KivoPassword", "none");
+  EXPECT_EQ(read.status, lwb::SecretStatus::Dismissed);
+  EXPECT_EQ(read.value, "none");
+  EXPECT_EQ(lwb::SecretStatusText(read.status), dismissed);
+  lwbtest::GoIdle();
+  keyring.answerNextPrompt(Answer::Unlock);
+  read = lwb::ReadSetting(kApp, "Options", "KivoPassword", "none");
+  EXPECT_EQ(read.status, lwb::SecretStatus::Ok);
+  EXPECT_EQ(read.value, "none");
+  EXPECT_EQ(keyring.prompts(), 2);
+
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(keyring.restartLocked());
+  lwbtest::GoIdle();
+  keyring.answerNextPrompt(Answer::Dismiss);
+  read = lwb::ReadSetting(kApp, "Options", "KivoPassword", "none");
+  EXPECT_EQ(read.status, lwb::SecretStatus::Dismissed);
+  EXPECT_EQ(read.value, "none");
+  read = lwb::ReadSetting(kApp, "Options", "TallyhitPass", "none");   // never stored
+  EXPECT_EQ(read.status, lwb::SecretStatus::Ok);
+  EXPECT_EQ(read.value, "none");
+  EXPECT_EQ(lwb::WriteSetting(kApp, "Options", "FTPPassword", "ftp-pw"), lwb::SecretStatus::Dismissed);
+  EXPECT_EQ(keyring.prompts(), 3);
+
+  lwbtest::GoIdle();
+  keyring.answerNextPrompt(Answer::Unlock);
+  ASSERT_EQ(lwb::WriteSetting(kApp, "OPTIONS", "KIVOPASSWORD", "kivo-new"), lwb::SecretStatus::Ok);
+  EXPECT_EQ(keyring.prompts(), 4);
+  EXPECT_EQ(GetAllSettings(kApp, "Options"), (QList<QPair<QString, QString>>{{"KivoPassword", "kivo-new"}}));
+}
+
+// A run without a keyring saved blanks beside a new password in the secrets file (as the
+// settings dialog did): the move at the next start with the keyring takes the password,
+// puts no blank over the one the keyring holds, and leaves no file behind.
+TEST_F(SecretsTest, TheMoveIntoTheKeyringPutsNoBlankOverAPassword) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-keyring"));
+  qputenv("LWBASIC_SECRETS", "file");
+  SecretStore::instance().reset();
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-file"));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", ""));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "TallyhitPass", ""));
+
+  qunsetenv("LWBASIC_SECRETS");
+  SecretStore::instance().reset();
+  ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
+  EXPECT_EQ(GetSetting(kApp, "Options", "KivoPassword"), "kivo-keyring");
+  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
+  EXPECT_EQ(GetSetting(kApp, "Options", "TallyhitPass", "none"), "none");
+  EXPECT_FALSE(QFileInfo::exists(secretsFile()));
+  EXPECT_EQ(keyring.secret("kivopassword"), "kivo-keyring");
 }
 
 // The store on a stand-in keyring whose locks and prompts the test sets: a call is given up
@@ -287,7 +287,7 @@ class PaintCounter : public QWidget {
 };
 
 // An unlock prompt that nobody answers: the window thread goes on painting and running its
-// timers, gives up after the limit (dismissing the prompt), and a second need within the
+// timers, gives up at the limit (dismissing the prompt), and a second need within the
 // same action, even one a timer has while the prompt stands, asks no more.  Once the
 // window thread has been idle, the next need asks again.
 TEST_F(KeyringTest, AStandingPromptNeitherHoldsTheWindowThreadNorComesTwice) {
@@ -314,16 +314,16 @@ TEST_F(KeyringTest, AStandingPromptNeitherHoldsTheWindowThreadNorComesTwice) {
   const qint64 elapsed = clock.elapsed();
   ticker.stop();
 
-  EXPECT_EQ(first.status, lwb::SecretStatus::Locked);
+  EXPECT_EQ(first.status, lwb::SecretStatus::Unanswered);
   EXPECT_EQ(first.value, "none");
   EXPECT_GE(elapsed, 1400);
-  EXPECT_LT(elapsed, 6000);
+  EXPECT_LT(elapsed, 2500);
   EXPECT_GT(ticks, 10);
   EXPECT_GT(window.paints, 5);
   ASSERT_TRUE(duringPrompt);
-  EXPECT_EQ(duringPrompt->status, lwb::SecretStatus::Locked);
-  EXPECT_TRUE(keyring.events().contains("Dismiss"));
-  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").status, lwb::SecretStatus::Locked);
+  EXPECT_EQ(duringPrompt->status, lwb::SecretStatus::Unanswered);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return keyring.events().contains("Dismiss"); }, 5000));
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").status, lwb::SecretStatus::Unanswered);
   EXPECT_EQ(keyring.prompts(), 1);
 
   keyring.answerPrompts("unlock");
@@ -357,7 +357,7 @@ TEST_F(KeyringTest, APasswordLeftInTheFileIsReadThereWhileTheKeyringIsLocked) {
   EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
   ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-new"));
   EXPECT_EQ(keyring.secret("ftppassword"), "ftp-new");
-  EXPECT_FALSE(fileBytes(secretsFile()).contains("ftp-file"));
+  EXPECT_FALSE(QFileInfo::exists(secretsFile()));   // nothing is left in it
   EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-new");
 }
 
@@ -374,6 +374,51 @@ TEST_F(KeyringTest, ADaemonStartedAnewIsAskedAgain) {
   EXPECT_FALSE(keyring.locked());
   ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw2"));
   EXPECT_EQ(keyring.secret("ftppassword"), "ftp-pw2");
+}
+
+// The calls given up below leave libsecret waiting for ever (for the end of a prompt it
+// dismissed), and with them the connection to the test's bus, which a later test in the
+// same process would be given in place of its own bus: they come last, and each runs in a
+// process of its own (as ctest runs every test).
+
+// A read that a timer makes while an unlock prompt stands waits behind it; given up before
+// it got to run, it is a failure, never a read that found nothing.
+TEST_F(KeyringTest, ACallThatDidNotGetToRunIsAFailure) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw"));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("wait");
+  SecretStore::instance().setTimeLimits(1000, 2500);
+
+  std::optional<lwb::SettingRead> duringPrompt;
+  QTimer::singleShot(200, [&] { duringPrompt = lwb::ReadSetting(kApp, "Options", "FTPPassword", "none"); });
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::Unanswered);
+  ASSERT_TRUE(duringPrompt);
+  EXPECT_EQ(duringPrompt->status, lwb::SecretStatus::Unreachable);
+  EXPECT_EQ(duringPrompt->value, "none");
+  EXPECT_EQ(lwb::SecretStatusText(duringPrompt->status), "the keyring does not answer");
+}
+
+// A prompt that never ends, not even when it is dismissed (libsecret waits for its end):
+// the read is given up at the limit, and its thread is left to it, so that the next need
+// is served at once.
+TEST_F(KeyringTest, ACallThatNeverComesBackHoldsNoCallAfterIt) {
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("stuck");
+
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::Unanswered);
+  EXPECT_LT(clock.elapsed(), 2500);   // the prompt's limit is 1.5 s
+  EXPECT_TRUE(QTest::qWaitFor([this] { return keyring.events().contains("Dismiss"); }, 5000));
+
+  keyring.answerPrompts("unlock");
+  lwbtest::GoIdle();
+  clock.restart();
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-pw");
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_EQ(keyring.prompts(), 2);
 }
 
 }  // namespace

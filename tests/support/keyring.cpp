@@ -8,9 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
@@ -29,6 +31,27 @@ constexpr int kStartLimitMs = 30000;
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Makes the keyring on the test's bus the program's secret store.  The connection to the
+// bus of an earlier test may not have been noticed closed yet, so the choice is made again
+// for a moment; false when the store does not take the keyring.
+bool chooseTheKeyring() {
+  qunsetenv("LWBASIC_SECRETS");
+  lwb::SecretStore& store = lwb::SecretStore::instance();
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    store.reset();
+    if (store.backendName() == QStringLiteral("keyring")) return true;
+    if (timer.elapsed() > 10000) {
+      ADD_FAILURE() << "the store does not take the keyring: a keyring call of an earlier test in this process "
+                       "that never came back may hold the connection to that test's bus (run each test alone, "
+                       "as ctest does)";
+      return false;
+    }
+    QThread::msleep(50);
+  }
 }
 
 }  // namespace
@@ -143,6 +166,134 @@ void GoIdle() {
   loop.exec();
 }
 
+namespace {
+
+const QByteArray kKeyringPassword = "test-keyring-password";
+
+// The process that owns a name on the session bus; 0 when none does.
+qint64 nameOwnerProcess(const QString& name) {
+  const QByteArray reply =
+      busCall({QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"), QStringLiteral("string:") + name});
+  const qsizetype at = reply.indexOf("uint32 ");
+  return at < 0 ? 0 : reply.mid(at + 7).trimmed().toLongLong();
+}
+
+bool hasOwner(const QString& name) {
+  return busCall({QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                  QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name})
+      .contains("true");
+}
+
+const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+
+}  // namespace
+
+DesktopKeyring::DesktopKeyring() : bus_(dir_.filePath(QStringLiteral("services"))) {}
+
+DesktopKeyring::~DesktopKeyring() {
+  // The bus does not end what it started.
+  end(SIGKILL);
+}
+
+bool DesktopKeyring::start() {
+  const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+  const QString home = dir_.filePath(QStringLiteral("home"));
+  if (daemon.isEmpty() || !dir_.isValid() || !QDir().mkpath(dir_.filePath(QStringLiteral("services"))) ||
+      !QDir().mkpath(home + QStringLiteral("/run")) || !bus_.start())
+    return false;
+  EndWithTheTest(prompter_);
+  prompter_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  prompter_.start(kPython, {sourceTreePath(QStringLiteral("tests/support/keyring_prompter.py"))});
+  const QString ready = ask(QString());
+  if (!ready.startsWith(QLatin1String("ready "))) return false;
+  // The daemon's own folders, and the test's prompter in place of the desktop's.
+  const QStringList environment{QStringLiteral("HOME=") + home, QStringLiteral("XDG_DATA_HOME=") + home + "/data",
+                                QStringLiteral("XDG_RUNTIME_DIR=") + home + "/run",
+                                QStringLiteral("GNOME_KEYRING_TEST_PROMPTER=") + ready.mid(6)};
+  const QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+  const QString service = QStringLiteral("[D-BUS Service]\nName=%1\nExec=/usr/bin/env %2 %3 %4\n")
+                              .arg(kSecrets, environment.join(u' '), daemon, arguments.join(u' '));
+  if (!writeFile(dir_.filePath(QStringLiteral("services/org.freedesktop.secrets.service")), service.toUtf8()))
+    return false;
+  QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+  for (const QString& variable : environment) variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+  EndWithTheTest(daemon_);
+  daemon_.setProcessEnvironment(variables);
+  daemon_.setStandardOutputFile(QProcess::nullDevice());
+  daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  daemon_.start(daemon, arguments + QStringList{QStringLiteral("--unlock")});
+  if (!daemon_.waitForStarted()) return false;
+  daemon_.write(kKeyringPassword);
+  daemon_.waitForBytesWritten();
+  daemon_.closeWriteChannel();
+  QElapsedTimer timer;
+  timer.start();
+  while (!hasOwner(kSecrets)) {
+    if (daemon_.state() == QProcess::NotRunning || timer.elapsed() > kStartLimitMs) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+bool DesktopKeyring::startAsTheProgramsStore() {
+  return start() && chooseTheKeyring();
+}
+
+bool DesktopKeyring::end(int signal) {
+  const qint64 pid = nameOwnerProcess(kSecrets);
+  if (pid <= 0) return true;
+  // Only the keyring daemon of this bus.
+  if (!fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("gnome-keyring-daemon")) return false;
+  ::kill(pid_t(pid), signal);
+  if (pid == daemon_.processId()) daemon_.waitForFinished();
+  QElapsedTimer timer;
+  timer.start();
+  while ((QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)) || hasOwner(kSecrets)) &&
+         timer.elapsed() < kStartLimitMs)
+    QThread::msleep(10);
+  return !hasOwner(kSecrets);
+}
+
+bool DesktopKeyring::restartLocked() {
+  if (!end(SIGTERM)) return false;
+  busCall({QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+           QStringLiteral("org.freedesktop.DBus.StartServiceByName"), QStringLiteral("string:") + kSecrets,
+           QStringLiteral("uint32:0")});
+  return hasOwner(kSecrets) && locked();
+}
+
+void DesktopKeyring::kill() { end(SIGKILL); }
+
+void DesktopKeyring::vanish() {
+  QFile::remove(dir_.filePath(QStringLiteral("services/org.freedesktop.secrets.service")));
+  end(SIGKILL);
+}
+
+void DesktopKeyring::answerNextPrompt(Answer answer) {
+  const QString reply = ask(answer == Answer::Unlock ? QStringLiteral("answer unlock ") + kKeyringPassword
+                                                     : QStringLiteral("answer dismiss"));
+  if (reply != QLatin1String("ok")) ADD_FAILURE() << "the prompter was given an answer before: " << reply.toStdString();
+}
+
+int DesktopKeyring::prompts() { return ask(QStringLiteral("prompts")).toInt(); }
+
+bool DesktopKeyring::locked() { return ask(QStringLiteral("locked")) == QLatin1String("1"); }
+
+QString DesktopKeyring::secret(const QString& key) {
+  const QString reply = ask(QStringLiteral("secret %1 %2").arg(key, kKeyringPassword));
+  return QJsonDocument::fromJson("[" + reply.toUtf8() + "]").array().at(0).toString();
+}
+
+QString DesktopKeyring::ask(const QString& command) {
+  if (!command.isEmpty()) prompter_.write(command.toUtf8() + '\n');
+  QElapsedTimer timer;
+  timer.start();
+  while (!prompter_.canReadLine() && prompter_.state() != QProcess::NotRunning && timer.elapsed() < kStartLimitMs)
+    prompter_.waitForReadyRead(100);
+  return QString::fromUtf8(prompter_.readLine()).trimmed();
+}
+
 void StandInKeyring::stop() {
   // The stand-in that runs now, by the number it wrote, and only while that process is
   // still the stand-in of this folder.
@@ -170,12 +321,9 @@ void StandInKeyring::vanish() {
 
 bool StandInKeyring::startAsTheProgramsStore() {
   if (!start(false)) return false;
-  qunsetenv("LWBASIC_SECRETS");
-  lwb::SecretStore& store = lwb::SecretStore::instance();
-  store.setTimeLimits(3000, 1500);
+  lwb::SecretStore::instance().setTimeLimits(3000, 1500);
   shortLimits_ = true;
-  store.reset();
-  return store.backendName() == QStringLiteral("keyring");
+  return chooseTheKeyring();
 }
 
 bool StandInKeyring::locked() const {

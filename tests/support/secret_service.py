@@ -10,8 +10,10 @@ One argument, a folder the test shares with it:
               file says)
   answer      how the next unlock prompt ends, read when the prompt is shown:
               "unlock" (the keyring is unlocked), "dismiss" (the prompt is dismissed at
-              once, as when it cannot be shown or is cancelled) or "wait" (it stands until
-              the caller dismisses it); missing: "dismiss"
+              once, as when it cannot be shown or is cancelled), "wait" (it stands until
+              the caller dismisses it) or "stuck" (it never ends: a Dismiss is taken and
+              nothing comes of it, so the caller's call never comes back); missing:
+              "dismiss"
   events      one line per call as it comes: the method's name, then for SearchItems
               the key attribute searched for ("SearchItems kivopassword")
   pid         its process number, so that the test can make it go away
@@ -126,7 +128,7 @@ class Item(WithProperties):
 
 class Prompt(dbus.service.Object):
     def __init__(self, keyring, number, objects):
-        self.keyring, self.objects, self.done = keyring, objects, False
+        self.keyring, self.objects, self.done, self.stuck = keyring, objects, False, False
         super().__init__(keyring.bus, "%s/prompt/%d" % (ROOT, number))
 
     def finish(self, dismissed):
@@ -144,13 +146,15 @@ class Prompt(dbus.service.Object):
     def Prompt(self, window_id):
         how = answer()
         event("Prompt " + how)
-        if how != "wait":
+        self.stuck = how == "stuck"
+        if how not in ("wait", "stuck"):
             GLib.idle_add(self.finish, how != "unlock")
 
     @dbus.service.method(PREFIX + "Prompt")
     def Dismiss(self):
         event("Dismiss")
-        GLib.idle_add(self.finish, True)
+        if not self.stuck:
+            GLib.idle_add(self.finish, True)
 
     @dbus.service.signal(PREFIX + "Prompt", signature="bv")
     def Completed(self, dismissed, result):

@@ -1,5 +1,5 @@
-// The wizard's password boxes over a desktop keyring that is locked or gone (the stand-in
-// Secret Service): what a box shows, what Next stores, what the seller is told.
+// The wizard's password boxes over the desktop keyring daemon, locked or gone: what a box
+// shows, what Next stores, what the seller is told.
 #include <QLineEdit>
 
 #include "platform/settings.h"
@@ -9,45 +9,46 @@
 namespace lwbtest {
 namespace {
 
+using Answer = DesktopKeyring::Answer;
+
 class WizardKeyringTest : public WizardTest {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
     makeListDatabase(listDatabasePath());
-    ASSERT_TRUE(keyring.startAsTheProgramsStore())
-        << "no stand-in keyring (dbus-daemon, python3-dbus, python3-gi)";
+    ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
     for (const auto& [key, value] : {std::pair{"Location", "Springfield"}, {"UseIPIX", "False"},
                                      {"RemoteHost", "127.0.0.1"}, {"RemotePort", "1"}})
       lwb::SaveSetting("Lotwise Basic", "Options", key, value);
   }
-  StandInKeyring keyring;
+  DesktopKeyring keyring;
 };
 
-// A typed password the keyring does not take, locked with its prompt dismissed or gone
-// altogether: Next names the password and the reason and keeps the step with what was
-// typed; the keyring still holds the old one.
+// A typed password the keyring does not take, locked since its daemon started with its
+// prompt dismissed, or gone altogether: Next names the password and the reason and keeps
+// the step with what was typed; the keyring still holds the old one.
 TEST_F(WizardKeyringTest, APasswordTheKeyringDoesNotTakeKeepsItsStep) {
   const struct {
     const char* name;
     bool gone;
     const char* reason;
   } cases[] = {
-      {"locked, its prompt dismissed", false, "the keyring is locked"},
+      {"locked, its prompt dismissed", false,
+       "the keyring is locked: its unlock prompt was dismissed or could not be shown"},
       {"its service gone", true, "the keyring does not answer"},
   };
+  lwb::SaveSetting("Lotwise Basic", "Options", "FTPPassword", "ftp-old");
   for (const auto& c : cases) {   // the keyring goes for good in the last one
     SCOPED_TRACE(c.name);
-    keyring.answerPrompts("unlock");
     GoIdle();
-    lwb::SaveSetting("Lotwise Basic", "Options", "FTPPassword", "ftp-old");
     lwb::frmWizard& w = start();
     nextTo(4);
     ASSERT_EQ(w.txtFTPPassword->text(), "ftp-old");
     if (c.gone) {
       keyring.vanish();
     } else {
-      ASSERT_TRUE(LockKeyring());
-      keyring.answerPrompts("dismiss");
+      ASSERT_TRUE(keyring.restartLocked());
+      keyring.answerNextPrompt(Answer::Dismiss);
     }
     w.txtFTPPassword->setText("ftp-new");
     lwb::DialogService::instance().clear();
@@ -60,36 +61,60 @@ TEST_F(WizardKeyringTest, APasswordTheKeyringDoesNotTakeKeepsItsStep) {
                                                        "Cancel to leave the wizard.")
                                             .arg(QLatin1String(c.reason))});
     EXPECT_EQ(w.txtFTPPassword->text(), "ftp-new");
-    EXPECT_EQ(keyring.secret("ftppassword"), "ftp-old");
+    if (!c.gone) {
+      EXPECT_EQ(keyring.secret("ftppassword"), "ftp-old");
+    }
   }
 }
 
-// Shown while the keyring is locked and its prompt dismissed, the FTP password box says
-// why it is empty, and the connection test asks the keyring again instead of logging on
-// without it; Next, with the keyring unlocked by then, stores no blank over the password.
+// The keyring is locked, since its daemon started again or again in the same daemon: a
+// step with a password box shows itself before the keyring asks to be unlocked; its prompt
+// dismissed, the box says why it is empty, and the connection test asks the keyring again
+// instead of logging on without it; Next stores no blank over the passwords.
 TEST_F(WizardKeyringTest, APasswordTheKeyringCannotGiveIsShownUnreadAndLeftAsItIs) {
+  lwb::SaveSetting("Lotwise Basic", "Options", "KivoPassword", "kivo-stored");
   lwb::SaveSetting("Lotwise Basic", "Options", "FTPPassword", "ftp-stored");
-  lwb::frmWizard& w = start();
-  nextTo(3);
-  ASSERT_TRUE(LockKeyring());
-  keyring.answerPrompts("dismiss");
-  GoIdle();
-  next();
-  ASSERT_EQ(w.CurrentStep, 4);
-  EXPECT_EQ(w.txtFTPPassword->text(), "");
-  EXPECT_EQ(w.txtFTPPassword->placeholderText(), "Not read: the keyring is locked");
+  const QString unread =
+      QStringLiteral("Not read: the keyring is locked: its unlock prompt was dismissed or could not be shown");
+  for (const bool sinceStart : {true, false}) {   // each ends with the keyring unlocked
+    SCOPED_TRACE(sinceStart ? "locked since the daemon started" : "locked again");
+    ASSERT_TRUE(sinceStart ? keyring.restartLocked() : LockKeyring());
+    const int prompts = keyring.prompts();
+    GoIdle();
+    lwb::frmWizard& w = start();
+    keyring.answerNextPrompt(Answer::Dismiss);
+    next();
+    ASSERT_EQ(w.CurrentStep, 1);
+    EXPECT_EQ(keyring.prompts(), prompts);   // the step is shown first
+    EXPECT_EQ(w.txtUserid[2]->placeholderText(), "Not read: the keyring is locked");
+    GoIdle();
+    EXPECT_EQ(keyring.prompts(), prompts + 1);
+    EXPECT_EQ(w.txtUserid[2]->text(), "");
+    EXPECT_EQ(w.txtUserid[2]->placeholderText(), unread);
 
-  GoIdle();
-  w.cmdTestFTP_Click();
-  EXPECT_EQ(shownTexts(), QStringList{"The FTP password could not be read: the keyring is locked.  The test was not "
-                                      "run: unlock the keyring or type the password, then test again."});
-  EXPECT_EQ(keyring.prompts(), 2);
+    nextTo(4);
+    keyring.answerNextPrompt(Answer::Dismiss);
+    GoIdle();
+    EXPECT_EQ(w.txtFTPPassword->text(), "");
+    EXPECT_EQ(w.txtFTPPassword->placeholderText(), unread);
+    EXPECT_EQ(keyring.prompts(), prompts + 2);
 
-  keyring.answerPrompts("unlock");
-  GoIdle();
-  next();
-  EXPECT_EQ(w.CurrentStep, 5);
-  EXPECT_EQ(keyring.secret("ftppassword"), "ftp-stored");
+    GoIdle();
+    keyring.answerNextPrompt(Answer::Dismiss);
+    lwb::DialogService::instance().clear();
+    w.cmdTestFTP_Click();
+    EXPECT_EQ(shownTexts(), QStringList{"The FTP password could not be read: the keyring is locked: its unlock prompt "
+                                        "was dismissed or could not be shown.  The test was not run: unlock the "
+                                        "keyring or type the password, then test again."});
+    EXPECT_EQ(keyring.prompts(), prompts + 3);
+
+    GoIdle();
+    next();
+    EXPECT_EQ(w.CurrentStep, 5);
+    EXPECT_EQ(keyring.prompts(), prompts + 3);   // nothing to store, nothing asked
+    EXPECT_EQ(keyring.secret("kivopassword"), "kivo-stored");
+    EXPECT_EQ(keyring.secret("ftppassword"), "ftp-stored");
+  }
 }
 
 }  // namespace
