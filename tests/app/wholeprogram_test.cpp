@@ -748,7 +748,11 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   lwb::DialogService::instance().clear();
 
   // ---- Links > Edit Custom Links: a link of the seller's own, kept with Enter.  Back in
-  // the main window, the Links menu has it, named as written, with an access key.
+  // the main window, the Links menu has it, named as written, with an access key.  The
+  // keyring daemon has ended meanwhile; the bus starts it again, locked: the settings
+  // dialog asks once to unlock it, and Enter stores no blank over its passwords.
+  keyring.kill();
+  keyring.answerNextPrompt(lwbtest::DesktopKeyring::Answer::Unlock);
   again.mnuLinksEditCustom->trigger();
   {
     lwb::frmOptions& links = lwb::Form<lwb::frmOptions>();
@@ -764,6 +768,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(again.mnuLinks[3]->isVisible());
   EXPECT_EQ(again.mnuLinks[3]->text().replace("&&", "\x01").remove(u'&').replace(u'\x01', u'&'), "Tom & Jerry");
   EXPECT_FALSE(QKeySequence::mnemonic(again.mnuLinks[3]->text()).isEmpty());
+  EXPECT_EQ(keyring.prompts(), 2);
+  EXPECT_EQ(keyring.secret("ftppassword"), webHost.options().password);
 
   // ---- File > Options, "Click here to get the latest values": the checks close the
   // settings dialog first, so its OK cannot write its older values back.
@@ -854,11 +860,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
 #endif
 
   // ---- Manage Images on the Web: the choice of upload, then the FTP window sends the
-  // picture to the seller's web host and waits to be closed.  The keyring daemon has
-  // ended meanwhile; the bus starts it again, locked, and it asks once to be unlocked for
-  // the FTP password, which the start could not read.
-  keyring.kill();
-  keyring.answerNextPrompt(lwbtest::DesktopKeyring::Answer::Unlock);
+  // picture to the seller's web host and waits to be closed, with the FTP password the
+  // settings dialog read.
   QStringList transfer;
   onModal = [&transfer](QWidget* modal) {
     auto* ftp = qobject_cast<lwb::frmFTP*>(modal);
