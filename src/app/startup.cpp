@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeZone>
+#include <optional>
 
 #include "app/marketplaceaddresses.h"
 #include "core/browsercheck.h"
@@ -39,6 +40,7 @@
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "mainwindow/errortext.h"
+#include "marketplace/apierror.h"
 #include "mainwindow/frmitems.h"
 #include "options/frmoptions.h"
 #include "platform/db.h"
@@ -174,6 +176,8 @@ void openDatabase(const StartupServices& services) {
         services.createShippedDatabase(s.DatabasePath);
     }
     s.AppDatabase = Database::open(s.DatabasePath);
+    // A database an earlier run left readable by others is the seller's alone from now on.
+    KeepToOwner(s.DatabasePath);
   } catch (const DbError& error) {
     if (error.kind() != DbErrorKind::FileNotFound) endWithFailure(error);
     s.MessageText = text(1) + QLatin1Char(' ') + text(333) + QLatin1Char(' ') + text(1) +
@@ -258,6 +262,14 @@ void copyBaseOptions() {
     return;
   for (const auto& [key, value] : GetAllSettings(base, kOptions))
     if (key.compare(u"APIServer", Qt::CaseInsensitive) != 0) saveSetting(kOptions, key, value);
+  // The passwords: those the keyring gives; the seller is told when it keeps some back.
+  const SecretEntries secrets = ReadSecretSettings(base, kOptions);
+  for (const auto& [key, value] : secrets.entries)
+    if (!value.isEmpty()) saveSetting(kOptions, key, value);
+  if (secrets.status != SecretStatus::Ok)
+    LogError(QStringLiteral("The passwords of %1 were not all taken over: %2.  Enter them under File > Options.")
+                 .arg(base, SecretStatusText(secrets.status)),
+             QStringLiteral("Startup"));
   DeleteSetting(s.SettingsAppName, kOptions, QStringLiteral("MainFormHeight"));
   DeleteSetting(s.SettingsAppName, kOptions, QStringLiteral("MainFormWidth"));
 }
@@ -439,6 +451,9 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   // A locked keyring does not hold the start behind its prompt: what needs a password
   // asks for it when it is needed.
   SecretStore::instance().quietUntilIdle();
+  // Nor does a keyring that does not answer hold it once for each password it reads.
+  std::optional<SecretStore::AskOnce> askOnce;
+  askOnce.emplace();
   SetTerminateCleanup(CloseAppDatabase);
   InstallKeyboardRules();
   connectMaintenance();
@@ -494,6 +509,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   StartupTrace(QStringLiteral("before main window"));
   const QPointer<QWidget> mainWindow = showMainWindow(services);
   StartupTrace(QStringLiteral("after main window"));
+  askOnce.reset();
 
   // The second upgrade pass has read the previous start's value by now.
   saveSetting(kMaint, QStringLiteral("FirstRun"),

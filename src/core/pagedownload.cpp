@@ -15,6 +15,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
@@ -171,16 +172,23 @@ void frmLoadWebPage::StartDownload() {
   outgoing.totalTimeoutSecs = limits.totalSecs;
 
   const DownloadProxy proxy = PageDownloadProxy();
+  bool proxyRefused = false;
   if (!proxy.host.isEmpty()) {
     AddLoadStatus(LoadResString(225) + proxy.host);
     outgoing.proxyHost = proxy.host;
     outgoing.proxyPort = proxy.port;
     // The server name and password of the options belong to the proxy, never to a site.
     outgoing.proxyUser = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerName"));
-    outgoing.proxyPassword = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerPass"));
+    // A password the keyring could not give stops the download: the seller is told.
+    if (!outgoing.proxyUser.isEmpty()) {
+      const std::optional<QString> password =
+          OptionSecretAtHand(QStringLiteral("ServerPass"), QStringLiteral("proxy password"), this);
+      if (password) outgoing.proxyPassword = *password;
+      else proxyRefused = true;
+    }
   }
   AddLoadStatus(LoadResString(226));
-  state.PageLoadFailed = false;
+  state.PageLoadFailed = proxyRefused;
 
   QString address = txtLoadWebPageURL->text();
   if (address.contains(QLatin1String("MfcISAPI"))) {
@@ -194,7 +202,7 @@ void frmLoadWebPage::StartDownload() {
   // A download that starts on https never goes on over plain http.
   const bool secure = address.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 
-  for (int redirects = 0;; ++redirects) {
+  for (int redirects = 0; !proxyRefused; ++redirects) {
     outgoing.url = address;
     const HttpResponse response = HTTPLoadWebPage->send(outgoing);
     if (tooLarge_) {

@@ -26,6 +26,8 @@ class SecretBoxes {
   void fill(QLineEdit* box, const SettingRead& read, bool kept = true);
   // True while the box's password is one that could not be read.
   bool unread(const QLineEdit* box) const { return unread_.contains(box); }
+  // True once the box holds other than what it was filled with: the seller changed it.
+  bool touched(const QLineEdit* box) const;
   // A box whose password could not be read and that holds nothing is filled again through
   // read (the keyring may ask to be unlocked): a window fills its boxes without asking
   // the keyring to unlock, and asks so once it is shown.

@@ -10,13 +10,16 @@ QString CopySharedSecret(const QString& key) {
   SharedState& s = State();
   const SettingRead read = ReadSetting(s.SettingsAppName, QStringLiteral("Options"), key);
   s.UnreadSecrets.remove(key);
-  if (read.status != SecretStatus::Ok) s.UnreadSecrets.insert(key, read.status);
+  if (!read.read()) s.UnreadSecrets.insert(key, read.status);
   return read.value;
 }
 
-SecretStatus RereadSharedSecret(const QString& key) {
+namespace {
+
+// Reads key again and puts it into its places in the shared state; why it cannot be read,
+// or Ok.
+SecretStatus readIntoPlaces(const QString& key) {
   SharedState& s = State();
-  if (!s.UnreadSecrets.contains(key)) return SecretStatus::Ok;
   const QString value = CopySharedSecret(key);
   if (s.UnreadSecrets.contains(key)) return s.UnreadSecrets.value(key);
   if (key == QLatin1String("FTPPassword")) {
@@ -28,14 +31,49 @@ SecretStatus RereadSharedSecret(const QString& key) {
   return SecretStatus::Ok;
 }
 
-bool SharedSecretAtHand(const QString& key, const QString& name, QWidget* parent) {
-  const SecretStatus status = RereadSharedSecret(key);
+bool toldUnlessRead(SecretStatus status, const QString& name, QWidget* parent) {
   if (status == SecretStatus::Ok) return true;
+  TellSecretNotRead(name, status, parent);
+  return false;
+}
+
+}  // namespace
+
+SecretStatus RereadSharedSecret(const QString& key) {
+  if (!State().UnreadSecrets.contains(key)) return SecretStatus::Ok;
+  return readIntoPlaces(key);
+}
+
+void TellSecretNotRead(const QString& name, SecretStatus status, QWidget* parent) {
   MsgBox(QStringLiteral("The %1 could not be read: %2.  Nothing was sent: try again, and unlock the keyring when it "
                         "asks.")
              .arg(name, SecretStatusText(status)),
          vbExclamation, QStringLiteral("Password not read"), parent);
-  return false;
+}
+
+bool SharedSecretAtHand(const QString& key, const QString& name, QWidget* parent) {
+  return toldUnlessRead(RereadSharedSecret(key), name, parent);
+}
+
+bool SharedSecretReadAgain(const QString& key, const QString& name, QWidget* parent) {
+  return toldUnlessRead(readIntoPlaces(key), name, parent);
+}
+
+std::optional<QString> OptionSecretAtHand(const QString& key, const QString& name, QWidget* parent) {
+  const SettingRead read = ReadSetting(State().SettingsAppName, QStringLiteral("Options"), key);
+  if (read.read()) return read.value;
+  TellSecretNotRead(name, read.status, parent);
+  return std::nullopt;
+}
+
+StoredAccount ReadStoredAccount(const QString& appName, const QString& section, const QString& userKey,
+                                const QString& passwordKey) {
+  StoredAccount account{GetSetting(appName, section, userKey)};
+  if (account.userId.isEmpty()) return account;
+  const SettingRead password = ReadSetting(appName, section, passwordKey);
+  account.status = password.status;
+  if (password.read()) account.password = password.value;
+  return account;
 }
 
 }  // namespace lwb

@@ -1,5 +1,6 @@
 // The first upgrade pass: the survey of markers, then every step in order.
 
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "database/category_services.h"
 #include "database/listing_indexes.h"
@@ -141,17 +142,20 @@ void AddItemSpecificsTables() {
   });
 }
 
-// The category data is rebuilt with the seller's own marketplace account, or, without
-// one, the tree is downloaded with the program's own account.  A download that could not
-// be made leaves the step pending, and the next start tries again.
+// The category data is rebuilt with the account stored for it, or, without one, the tree
+// is downloaded with the program's own account.  A download that could not be made leaves
+// the step pending, and the next start tries again.
 void RefreshCategories() {
   CategoryServices& services = GetCategoryServices();
-  if (!Option(QStringLiteral("SubscribedUserid")).isEmpty() &&
-      !Option(QStringLiteral("SubscribedPassword")).isEmpty()) {
+  const StoredAccount stored = ReadStoredAccount(State().SettingsAppName, QStringLiteral("Options"),
+                                                 QStringLiteral("SubscribedUserid"), QStringLiteral("SubscribedPassword"));
+  if (stored.set()) {
     Try([&] { services.RefreshCategoriesAndSpecifics(); });
     return;
   }
-  Try([&] { services.DownloadCategories(false); });
+  // A stored account whose password the keyring did not give is not replaced by another:
+  // the download with it stops and says why.
+  Try([&] { services.DownloadCategories(stored.unread()); });
   // Refused, changing nothing, when the table is there: its rows are then used.
   Try([&] { services.FillAttributeTypesTable(); });
   Try([&] { services.FillCategoryAttributes(); });

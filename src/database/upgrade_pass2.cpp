@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "database/category_services.h"
 #include "database/listing_indexes.h"
@@ -87,8 +88,9 @@ void CheckItemSpecifics() {
   const bool attributes = DomainsRowMissing(QStringLiteral("GetAttributesCSMaster"));
   const bool mapping = DomainsRowMissing(QStringLiteral("GetCategory2CSMaster"));
   const bool styleSheet = DomainsRowMissing(QStringLiteral("GetAttributesXSLMaster"));
-  const bool account = !GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid")).isEmpty() &&
-                       !GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedPassword")).isEmpty();
+  const bool account =
+      ReadStoredAccount(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid"), QStringLiteral("SubscribedPassword"))
+          .set();
   if (CategoryServicesInstalled() && account && (attributes || styleSheet || mapping)) {
     const QString question =
         QStringLiteral("This version uses the new format for Kivo item specifics.  They may take \r\n"

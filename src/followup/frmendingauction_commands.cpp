@@ -12,6 +12,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "followup/aftersaleneighbours.h"
@@ -98,11 +99,13 @@ bool frmEndingAuction::mnuFeedbackLeave_Click() {
     MsgBox(LoadResString(441), vbOKOnly, LoadResString(442), this);
     return false;
   }
-  s.SellerPassword = option("KivoPassword");
   if (blank(s.DefaultFeedbackText)) {
     MsgBox(LoadResString(483), vbOKOnly, LoadResString(484), this);
     return false;
   }
+  // The request carries the seller's password itself, as it is stored now: one the keyring
+  // cannot give stops it.
+  if (!SharedSecretReadAgain(QStringLiteral("KivoPassword"), QStringLiteral("Kivo password"), this)) return false;
   s.DefaultFeedbackText = FeedbackComment(s.DefaultFeedbackText);
 
   FeedbackValues values;

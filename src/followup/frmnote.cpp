@@ -20,6 +20,7 @@
 #include "core/mailerror.h"
 #include "core/program.h"
 #include "core/spellcheck.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "followup/frmendingauction.h"
@@ -237,11 +238,17 @@ bool frmNote::sendBySmtp(MailNote& note) {
   SmtpSettings server;
   server.host = s.SmtpHost;
   server.port = *port;
-  server.user = option("AuthUserName");
-  server.password = option("AuthPassword");
   server.heloName = QStringLiteral("Localhost");
   server.connectTimeoutSecs = server.idleTimeoutSecs = smtpTimeoutSecs;
   const bool authenticate = SettingToNumber(option("UseAuthentication", QStringLiteral("0")), 0) == 1;
+  if (authenticate) {
+    // Never a logon with a password the keyring could not give.
+    const std::optional<QString> password =
+        OptionSecretAtHand(QStringLiteral("AuthPassword"), QStringLiteral("mail server password"), this);
+    if (!password) return false;
+    server.user = option("AuthUserName");
+    server.password = *password;
+  }
 
   QPointer<frmNote> self(this);
   setStatus(LoadResString(249));

@@ -141,9 +141,11 @@ void frmImportKivo::cmdImport_Click() {
     cmdImport->setEnabled(false);
     const bool userIdSaved =
         SaveSetting(app, QStringLiteral("Options"), QStringLiteral("UserEmail"), TrimBlanks(txtUserid->text()));
+    // A box the seller did not touch holds what is stored: nothing is written over it.
     const SecretStatus password =
-        userIdSaved ? WriteSetting(app, QStringLiteral("Options"), kPasswordKey, TrimBlanks(txtPassword->text()))
-                    : SecretStatus::Ok;
+        userIdSaved && secrets_.touched(txtPassword)
+            ? WriteSetting(app, QStringLiteral("Options"), kPasswordKey, TrimBlanks(txtPassword->text()))
+            : SecretStatus::Ok;
     if (!userIdSaved || password != SecretStatus::Ok) {
       MsgBox(userIdSaved ? QStringLiteral("The Kivo password could not be saved in the settings (%1), so nothing was "
                                           "imported.")

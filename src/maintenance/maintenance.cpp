@@ -464,8 +464,9 @@ bool frmMaint::buildPartsFinderData() {
 }
 
 bool frmMaint::haveCategoryAccount() {
-  if (CategoryRequestAccount()) return true;
-  MsgBox(NoCategoryAccountMessage(), vbExclamation, title(), this);
+  const CategoryAccountChoice account = CategoryRequestAccount();
+  if (account) return true;
+  MsgBox(account.message(), vbExclamation, title(), this);
   return false;
 }
 

@@ -279,10 +279,10 @@ void frmUpdates::RunStartupChecks() {
 
 void frmUpdates::checkCategories() {
   SharedState& s = State();
-  const std::optional<CategoryAccount> account = CategoryRequestAccount();
+  const CategoryAccountChoice account = CategoryRequestAccount();
   if (!account) {
-    MsgBox(NoCategoryAccountMessage(), vbExclamation, title(), this);
-    categoriesFailed(QStringLiteral("No Kivo account is set up."));
+    MsgBox(account.message(), vbExclamation, title(), this);
+    categoriesFailed(account.reason());
     return;
   }
   ApiRequest request(ApiRequest::Layout::Lines);

@@ -1,5 +1,6 @@
 #include "marketplace/account.h"
 
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "marketplace/apitexts.h"
 #include "platform/settings.h"
@@ -7,12 +8,16 @@
 namespace lwb {
 
 ApiAccount SubscribedAccount() {
-  const QString base = apitexts::baseSettingsName();
-  const QString options = QStringLiteral("Options");
-  ApiAccount stored{GetSetting(base, options, QStringLiteral("SubscribedUserid")),
-                    GetSetting(base, options, QStringLiteral("SubscribedPassword"))};
-  if (!stored.user.isEmpty() && !stored.password.isEmpty()) return stored;
-  return {State().ApiUserId, State().ApiPassword};
+  SharedState& s = State();
+  const StoredAccount stored = ReadStoredAccount(apitexts::baseSettingsName(), QStringLiteral("Options"),
+                                                 QStringLiteral("SubscribedUserid"), QStringLiteral("SubscribedPassword"));
+  s.UnreadSecrets.remove(kSubscribedPasswordKey);
+  if (stored.set()) return {stored.userId, stored.password};
+  if (stored.unread()) {
+    s.UnreadSecrets.insert(kSubscribedPasswordKey, stored.status);
+    return {stored.userId, QString()};
+  }
+  return {s.ApiUserId, s.ApiPassword};
 }
 
 }  // namespace lwb

@@ -13,7 +13,11 @@ struct ApiAccount {
 // import of a listing, the resend of checkout details, a store listing's sales): the
 // Options keys SubscribedUserid and SubscribedPassword under the program's title.  Where
 // none is stored (both are needed), the seller's own: the shared ApiUserId and
-// ApiPassword, as the set-up wizard and the settings dialog store them.
+// ApiPassword, as the set-up wizard and the settings dialog store them.  A subscribed
+// user ID whose password the keyring could not give comes with an empty password and the
+// reason noted in the shared state's UnreadSecrets under kSubscribedPasswordKey: the
+// marketplace call reads it again, and sends nothing without it.
 ApiAccount SubscribedAccount();
+inline const QString kSubscribedPasswordKey = QStringLiteral("SubscribedPassword");
 
 }  // namespace lwb

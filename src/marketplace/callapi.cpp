@@ -13,6 +13,7 @@
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
+#include "marketplace/account.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/neighbours.h"
 #include "platform/dialogs.h"
@@ -239,6 +240,7 @@ int errorNumber(const QString& code) {
 
 struct DeveloperKeys {
   QString developerId, applicationId, certificateId;
+  SecretStatus certificateRead = SecretStatus::Ok;   // the certificate ID is a secret
   bool complete() const {
     return !developerId.isEmpty() && !applicationId.isEmpty() && !certificateId.isEmpty();
   }
@@ -250,9 +252,10 @@ DeveloperKeys developerKeys() {
   const QString set = State().ApiServerUrl.contains(QLatin1String("qa.")) ? QStringLiteral("Test")
                                                                            : QStringLiteral("Production");
   auto key = [&set](const char* name) {
-    return GetSetting(MachineSettingsName(), QStringLiteral("DeveloperKeys"), set + QLatin1String(name));
+    return ReadSetting(MachineSettingsName(), QStringLiteral("DeveloperKeys"), set + QLatin1String(name));
   };
-  return {key("DeveloperId"), key("ApplicationId"), key("CertificateId")};
+  const SettingRead certificate = key("CertificateId");
+  return {key("DeveloperId").value, key("ApplicationId").value, certificate.value, certificate.status};
 }
 
 QString tokenErrorAdditions(int code, QString details) {
@@ -278,6 +281,29 @@ QString tokenErrorAdditions(int code, QString details) {
     default:
       return details;
   }
+}
+
+// The password of the request's account that the keyring could not give when it was read
+// (the seller's copy, or the subscribed account's) is read again now that it is needed, and
+// put into the request; never sent blank.  Why it still cannot be read, or Ok.
+SecretStatus rereadPassword(const QString& user, XmlElement& password) {
+  SharedState& s = State();
+  if (!password.value.isEmpty()) return SecretStatus::Ok;
+  QString value;
+  if (user == s.ApiUserId && s.UnreadSecrets.contains(QStringLiteral("KivoPassword"))) {
+    if (const SecretStatus status = RereadSharedSecret(QStringLiteral("KivoPassword")); status != SecretStatus::Ok)
+      return status;
+    value = s.ApiPassword;
+  } else if (s.UnreadSecrets.contains(kSubscribedPasswordKey)) {
+    const ApiAccount subscribed = SubscribedAccount();
+    if (subscribed.user != user) return SecretStatus::Ok;
+    if (s.UnreadSecrets.contains(kSubscribedPasswordKey)) return s.UnreadSecrets.value(kSubscribedPasswordKey);
+    value = subscribed.password;
+  } else {
+    return SecretStatus::Ok;
+  }
+  password = password.cdata ? CDataElement(password.name, value) : TextElement(password.name, value);
+  return SecretStatus::Ok;
 }
 
 void showTokenFailure(int errNumber, const QString& errSummary, const QString& errDetails) {
@@ -404,6 +430,12 @@ QString FetchApiToken(const XmlElement& userId, const XmlElement& password, int 
   });
 
   const DeveloperKeys keys = developerKeys();
+  if (keys.certificateRead != SecretStatus::Ok) {
+    errNumber = 1;
+    errSummary = QStringLiteral("The developer keys for the Kivo interface could not be read: %1.")
+                     .arg(SecretStatusText(keys.certificateRead));
+    return {};
+  }
   if (!keys.complete()) {
     errNumber = 1;
     errSummary = QStringLiteral("The developer keys for the Kivo interface are not set up.");
@@ -532,18 +564,11 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
 
   for (int retries = 0;; ++retries) {
     if (State().ApiToken.isEmpty() || State().ApiTokenUserId != user) {
-      // The seller's password that the keyring could not give when it was copied is read
-      // again now that it is needed, and never sent blank.
-      const QString copied = QStringLiteral("KivoPassword");
-      if (password.value.isEmpty() && userId.value == State().ApiUserId && State().UnreadSecrets.contains(copied)) {
-        if (const SecretStatus status = RereadSharedSecret(copied); status != SecretStatus::Ok) {
-          errNumber = 1;
-          errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
-          showTokenFailure(errNumber, errSummary, errDetails);
-          return std::nullopt;
-        }
-        password = password.cdata ? CDataElement(password.name, State().ApiPassword)
-                                  : TextElement(password.name, State().ApiPassword);
+      if (const SecretStatus status = rereadPassword(userId.value, password); status != SecretStatus::Ok) {
+        errNumber = 1;
+        errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
+        showTokenFailure(errNumber, errSummary, errDetails);
+        return std::nullopt;
       }
       State().ApiToken = FetchApiToken(userId, password, siteId, errNumber, errSummary, errDetails);
       State().ApiTokenUserId = user;

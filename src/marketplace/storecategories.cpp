@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/helpers.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "marketplace/apierror.h"
 #include "marketplace/apitexts.h"
@@ -21,8 +22,14 @@ const QString kArea = QStringLiteral("Categories");
 
 void RefreshStoreCategories(bool showMessage) {
   const QString app = State().SettingsAppName;
-  const QString userId = GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid"));
-  const QString password = GetSetting(app, QStringLiteral("Options"), QStringLiteral("SubscribedPassword"));
+  const StoredAccount account = ReadStoredAccount(app, QStringLiteral("Options"), QStringLiteral("SubscribedUserid"),
+                                                  QStringLiteral("SubscribedPassword"));
+  if (account.unread()) {
+    if (showMessage) TellSecretNotRead(QStringLiteral("Kivo password"), account.status, nullptr);
+    return;
+  }
+  const QString& userId = account.userId;
+  const QString& password = account.password;
   const QString seller = State().SellerUserId;
   if (IsEmptyValue(userId) || IsEmptyValue(password) || IsEmptyValue(seller)) {
     if (showMessage)

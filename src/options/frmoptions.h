@@ -448,6 +448,8 @@ class frmOptions : public QDialog {
   QHash<QObject*, std::function<void()>> gotFocus_;
   bool activating_ = false;
   SecretBoxes secrets_;
+  // From the opening to the close, a keyring that did not answer is not asked again.
+  SecretStore::AskOnce askOnce_;
 };
 
 }  // namespace lwb

@@ -304,11 +304,12 @@ void frmOptions::applyLastSettings() {
 void frmOptions::cmdOK_Click() {
   NormalizeImageUrl();
   NormalizeHostImageDir();
-  // A password box that is empty because the keyring could not give its password is not
-  // a missing password.
+  // A password box is a missing password only once the seller has emptied it: one left as
+  // it was filled (empty because the keyring could not give its password, or because no
+  // keyring runs now to give it) changes nothing.
   if (chkAuthentication->checkState() == Qt::Checked &&
       (txtAuthUserName->text().trimmed().isEmpty() ||
-       (txtAuthPassword->text().trimmed().isEmpty() && !secrets_.unread(txtAuthPassword))))
+       (txtAuthPassword->text().trimmed().isEmpty() && secrets_.touched(txtAuthPassword))))
     chkAuthentication->setChecked(false);
   if (chkFundraAccepted->checkState() != Qt::Unchecked && !IsValidEmailAddress(txtFundraEmail->text())) {
     MsgBox(QStringLiteral("You must enter a valid email address to accept Fundra payments."), vbExclamation,

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "platform/db_internal.h"
 
@@ -34,6 +35,14 @@ bool truncatedFile(const QString& path) {
   const quint32 pages = number(28, 4);
   const bool countValid = pages != 0 && number(24, 4) == number(92, 4);
   return countValid && qint64(pages) * pageSize > file.size();
+}
+
+// Makes the new, empty file of a database or of its copy, readable and writable by its
+// owner only from the start; SQLite takes an empty file as a new database.
+void createOwnerOnly(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    fail(DbErrorKind::DiskError, QStringLiteral("Cannot create '%1': %2").arg(path, file.errorString()));
 }
 
 [[noreturn]] void noTable(const QString& table) {
@@ -329,6 +338,11 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
   const bool existed = info.exists();
   if (existed && info.size() == 0)
     fail(DbErrorKind::NotADatabase, QStringLiteral("'%1' is an empty file, not a database.").arg(path));
+  if (!existed) createOwnerOnly(path);
+  // A file made here that did not become a database goes again.
+  auto madeHere = qScopeGuard([&] {
+    if (!existed) QFile::remove(path);
+  });
 
   std::unique_ptr<Database> database(new Database);
   Impl& d = *database->d;
@@ -361,6 +375,7 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
   } catch (const DbError& e) {
     throw DbError(e.kind(), QStringLiteral("Cannot open '%1': %2").arg(path, e.message()));
   }
+  madeHere.dismiss();
   return database;
 }
 
@@ -646,7 +661,20 @@ void Database::copyTo(const QString& path) {
          QStringLiteral("A copy of the database cannot be made inside a transaction."));
   if (QFileInfo::exists(path))
     fail(DbErrorKind::InvalidArgument, QStringLiteral("The file '%1' already exists.").arg(path));
-  d->run(QStringLiteral("VACUUM INTO ?"), {path});
+  createOwnerOnly(path);
+  try {
+    d->run(QStringLiteral("VACUUM INTO ?"), {path});
+  } catch (const DbError&) {
+    QFile::remove(path);
+    throw;
+  }
+}
+
+bool KeepToOwner(const QString& path) {
+  const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const QFile::Permissions now = QFile::permissions(path);
+  return !(now & others) || QFile::setPermissions(path, now & ~others);
 }
 
 }  // namespace lwb

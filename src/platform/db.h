@@ -142,9 +142,15 @@ class RowView {
   mutable std::vector<signed char> types_;   // 0: not asked yet
 };
 
+// Takes the reading and writing of the file from everyone but its owner (a database an
+// earlier version made readable by all); false when its permissions could not be changed.
+bool KeepToOwner(const QString& path);
+
 class Database {
  public:
-  // Opens a database file.  With create, a missing file becomes a new empty database.
+  // Opens a database file.  With create, a missing file becomes a new empty database,
+  // readable and writable by its owner only (its journal files take its permissions): it
+  // holds the buyers' names and addresses.
   // Throws DbError: FileNotFound (missing file), NotADatabase (a file that is not a
   // database: other contents, empty, cut short), DiskError (cannot be read or written),
   // Locked.  A statement that meets the file locked by another process waits up to a
@@ -206,8 +212,8 @@ class Database {
   void rollback();
   int transactionDepth() const;
 
-  // Writes a compacted copy of the whole database to a new file.  InvalidArgument when
-  // the file exists or a transaction is open.
+  // Writes a compacted copy of the whole database to a new file, readable by its owner
+  // only.  InvalidArgument when the file exists or a transaction is open.
   void copyTo(const QString& path);
 
   // Recordset on a table name (every row, in key order, updatable) or on a SELECT

@@ -28,7 +28,10 @@ QString folderFrom(const char* envName, QStandardPaths::StandardLocation locatio
 }  // namespace
 
 QString ProgramDataFolder() {
-  return folderFrom("LWBASIC_HOME", QStandardPaths::GenericDataLocation);
+  // The program folder holds the database, with the buyers' names and addresses, and its
+  // backups: readable by its owner only.
+  return folderFrom("LWBASIC_HOME", QStandardPaths::GenericDataLocation,
+                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString ConfigFolder() {

@@ -5,8 +5,9 @@ namespace lwb {
 
 // The writable per-user folder that holds everything the program keeps: the database,
 // the activity log, grid layouts, theme files, work files.  $LWBASIC_HOME when set,
-// else the per-user data location + "/lotwise-basic".  Created when missing.
-// Never ends with a separator.
+// else the per-user data location + "/lotwise-basic".  Created when missing, readable by
+// its owner only (0700); an existing folder keeps its permissions.  Never ends with a
+// separator.
 QString ProgramDataFolder();
 
 // The folder of the settings files and the secrets file.  $LWBASIC_CONFIG when set,

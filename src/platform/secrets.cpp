@@ -48,7 +48,7 @@ class SecretStore::Backend {
   virtual SecretStatus write(const QString& app, const QString& section, const QString& key,
                              const QString& value) = 0;
   virtual SecretStatus remove(const QString& app, const QString& section, const QString& key) = 0;
-  virtual QList<QPair<QString, QString>> entries(const QString& app, const QString& section) = 0;
+  virtual SecretEntries entries(const QString& app, const QString& section) = 0;
   virtual QStringList sections(const QString& app) = 0;
 };
 
@@ -90,8 +90,8 @@ class FileBackend : public SecretStore::Backend {
       return SecretStatus::NotWritten;
     return SecretStatus::Ok;
   }
-  QList<QPair<QString, QString>> entries(const QString& app, const QString& section) override {
-    return file_.entries(compound(app, section));
+  SecretEntries entries(const QString& app, const QString& section) override {
+    return {file_.entries(compound(app, section))};
   }
   QStringList sections(const QString& app) override {
     QStringList names;
@@ -289,6 +289,7 @@ struct SecretStore::Call {
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;                 // mutex held
+  bool standing = false;             // mutex held: given up with its unlock prompt standing
   QEventLoop* waiter = nullptr;      // mutex held: the window thread's wait for it
 };
 
@@ -341,6 +342,7 @@ class SecretStore::Thread {
       {
         std::lock_guard lock(call->mutex);
         call->done = true;
+        if (call->standing) --SecretStore::instance().standingPrompts_;
         if (call->waiter) QMetaObject::invokeMethod(call->waiter, &QEventLoop::quit, Qt::QueuedConnection);
         call->ended.notify_all();
       }
@@ -364,9 +366,10 @@ class SecretStore::Keyring : public SecretStore::Backend {
  public:
   QString name() const override { return QStringLiteral("keyring"); }
 
-  // True when a Secret Service answers on the session bus.  Never starts a keyring
-  // daemon: no bus address means no keyring at once, and the probe asks the bus not to
-  // start the service.
+  // True when a Secret Service runs on the session bus, whether it answers or not (one that
+  // does not answer now is the keyring all the same: its passwords are not read, rather
+  // than read as none from the file).  Never starts a keyring daemon: no bus address means
+  // no keyring at once, and the bus is only asked whether the service's name has an owner.
   bool running() {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
       const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -375,8 +378,8 @@ class SecretStore::Keyring : public SecretStore::Backend {
     // (The answer is a status rather than a shared bool: the control block of a shared
     // bool is also exported by the browser engine's library, which is built without type
     // information, and the sanitizer build's type check could not read it.)
-    auto answered = std::make_shared<SecretStatus>(SecretStatus::Unreachable);
-    const auto call = std::make_shared<Call>([answered](Call& call) {
+    auto owned = std::make_shared<SecretStatus>(SecretStatus::Unreachable);
+    const auto call = std::make_shared<Call>([owned](Call& call) {
       // A choice starts from a new connection, to the bus that runs now.
       secret_service_disconnect();
       GError* error = nullptr;
@@ -385,15 +388,17 @@ class SecretStore::Keyring : public SecretStore::Backend {
       // The shared connection would otherwise end the program when the bus goes away.
       g_dbus_connection_set_exit_on_close(bus, FALSE);
       GVariant* reply = g_dbus_connection_call_sync(
-          bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-          "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
-          G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, call.cancellable, &error);
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+          g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
+          call.cancellable, &error);
       g_object_unref(bus);
       if (!reply) return g_clear_error(&error);
+      gboolean hasOwner = FALSE;
+      g_variant_get(reply, "(b)", &hasOwner);
       g_variant_unref(reply);
-      *answered = withService(call, [](SecretService*) { return SecretStatus::Ok; });
+      if (hasOwner) *owned = SecretStatus::Ok;
     });
-    return store().await(call) && *answered == SecretStatus::Ok;
+    return store().await(call) && *owned == SecretStatus::Ok;
   }
 
   SecretRead read(const QString& app, const QString& section, const QString& key) override {
@@ -490,19 +495,19 @@ class SecretStore::Keyring : public SecretStore::Backend {
     return dropLeftover(store().await(call) ? *result : givenUp(*call), app, section, key);
   }
 
-  QList<QPair<QString, QString>> entries(const QString& app, const QString& section) override {
-    QList<Found> found = search(app, section, true);
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+  SecretEntries entries(const QString& app, const QString& section) override {
+    Search found = search(app, section, true);
+    std::sort(found.items.begin(), found.items.end(), [](const Found& a, const Found& b) {
       return fold(a.keyName) < fold(b.keyName);
     });
-    QList<QPair<QString, QString>> result;
-    for (const Found& f : found) result.append({f.keyName, f.value});
+    SecretEntries result{{}, found.status};
+    for (const Found& f : found.items) result.entries.append({f.keyName, f.value});
     if (leftovers_) {
-      for (const QPair<QString, QString>& left : leftovers_->entries(app, section)) {
-        const auto same = std::find_if(result.begin(), result.end(),
+      for (const QPair<QString, QString>& left : leftovers_->entries(app, section).entries) {
+        const auto same = std::find_if(result.entries.begin(), result.entries.end(),
                                        [&left](const auto& entry) { return fold(entry.first) == fold(left.first); });
-        if (same != result.end()) same->second = left.second;
-        else result.append(left);
+        if (same != result.entries.end()) same->second = left.second;
+        else result.entries.append(left);
       }
     }
     return result;
@@ -512,7 +517,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
     QStringList names;
     QSet<QString> seen;
     QStringList found;
-    for (const Found& f : search(app, QString(), false)) found.append(f.sectionName);
+    for (const Found& f : search(app, QString(), false).items) found.append(f.sectionName);
     if (leftovers_) found += leftovers_->sections(app);
     for (const QString& name : found) {
       if (!seen.contains(fold(name))) {
@@ -533,6 +538,10 @@ class SecretStore::Keyring : public SecretStore::Backend {
   struct Found {
     QString sectionName, keyName, value;
   };
+  struct Search {
+    QList<Found> items;
+    SecretStatus status = SecretStatus::Ok;   // not Ok: some or all could not be read
+  };
 
   // What a write or removal in the keyring comes to: once it has taken the key, its
   // leftover is gone too (or the key is removed from the leftovers when key is empty).
@@ -542,14 +551,15 @@ class SecretStore::Keyring : public SecretStore::Backend {
   }
 
   // The items of a settings name (and section), with their secrets when asked (which may
-  // ask the keyring to unlock).  What cannot be read is left out: the secrets of a keyring
-  // that stays locked, the names of a locked item that shows only hashes of them, and
-  // everything when the keyring does not answer.
-  QList<Found> search(const QString& app, const QString& section, bool withSecrets) {
-    auto result = std::make_shared<QList<Found>>();
+  // ask the keyring to unlock).  What cannot be read is left out, with the reason: the
+  // secrets of a keyring that stays locked, the names of a locked item that shows only
+  // hashes of them, and everything when the keyring does not answer.
+  Search search(const QString& app, const QString& section, bool withSecrets) {
+    auto result = std::make_shared<Search>();
     const auto call = std::make_shared<Call>([result, app, section, withSecrets](Call& call) {
-      const SecretStatus searched = withService(call, [&](SecretService* service) {
-        result->clear();
+      result->status = withService(call, [&](SecretService* service) {
+        result->items.clear();
+        SecretStatus missed = SecretStatus::Ok;
         FoundPaths found;
         GError* error = nullptr;
         if (withSecrets) {
@@ -563,23 +573,26 @@ class SecretStore::Keyring : public SecretStore::Backend {
           Found f;
           if (!itemNames(service, path, call.cancellable, &f.sectionName, &f.keyName, &error))
             return failed(call, error);
-          if (f.sectionName.isEmpty() || f.keyName.isEmpty()) continue;
+          if (f.sectionName.isEmpty() || f.keyName.isEmpty()) {
+            missed = SecretStatus::Locked;   // a locked item that shows only hashes of its names
+            continue;
+          }
           if (withSecrets) {
             SecretValue* secret = secret_service_get_secret_for_dbus_path_sync(service, path, call.cancellable, &error);
             if (!secret) {
-              g_clear_error(&error);
+              missed = failed(call, error);
               continue;
             }
             f.value = QString::fromUtf8(secret_value_get_text(secret));
             secret_value_unref(secret);
           }
-          result->append(f);
+          result->items.append(f);
         }
-        return SecretStatus::Ok;
+        return missed;
       });
-      if (searched != SecretStatus::Ok) result->clear();
     });
-    return store().await(call) ? *result : QList<Found>();
+    if (!store().await(call)) return {{}, givenUp(*call)};
+    return *result;
   }
 
   static SecretStore& store() { return SecretStore::instance(); }
@@ -679,8 +692,11 @@ std::shared_ptr<SecretStore::Backend> chooseBackend() {
     auto file = std::make_unique<FileBackend>();
     for (const FileBackend::Item& item : file->all()) {
       // An empty one is no password: it never replaces the one the keyring holds.
-      if (item.value.isEmpty() || keyring->write(item.app, item.section, item.key, item.value) == SecretStatus::Ok)
-        file->remove(item.app, item.section, item.key);
+      const SecretStatus moved =
+          item.value.isEmpty() ? SecretStatus::Ok : keyring->write(item.app, item.section, item.key, item.value);
+      if (moved == SecretStatus::Ok) file->remove(item.app, item.section, item.key);
+      // A keyring that does not answer is not made to time out once for each of them.
+      if (moved == SecretStatus::Unreachable) break;
     }
     if (!file->all().isEmpty()) keyring->keepLeftovers(std::move(file));
   }
@@ -741,13 +757,26 @@ void SecretStore::giveUp(Call& call) {
   // No other prompt comes in place of one not answered, not even for the calls that go on
   // before this wait ends.
   if (call.promptSince >= 0) quietAfter(SecretStatus::Unanswered);
-  g_cancellable_cancel(call.cancellable);   // a standing prompt is dismissed
+  else if (askOnce_ > 0) unanswered_ = true;
+  {
+    // A prompt is left to the seller: cancelling the call would dismiss it, which the
+    // desktop keyring daemon does not survive while the unlock is under way.  Once it is
+    // answered, the call ends on the thread left to it.
+    std::lock_guard callLock(call.mutex);
+    if (call.promptSince >= 0 && !call.done) {
+      call.standing = true;
+      ++standingPrompts_;
+    } else {
+      g_cancellable_cancel(call.cancellable);
+    }
+  }
   QMutexLocker lock(&mutex_);
   std::deque<std::shared_ptr<Call>> behind;
   if (thread_ && thread_->withdraw(&call, &behind) == Thread::Withdrawn::Running) thread_ = new Thread(std::move(behind));
 }
 
 bool SecretStore::await(const std::shared_ptr<Call>& call) {
+  if (silent()) return false;
   watchIdle();
   call->start = nowMs();
   {
@@ -824,8 +853,7 @@ SecretStatus SecretStore::remove(const QString& appName, const QString& section,
   return backend()->remove(appName, section, key);
 }
 
-QList<QPair<QString, QString>> SecretStore::entries(const QString& appName,
-                                                    const QString& section) {
+SecretEntries SecretStore::entries(const QString& appName, const QString& section) {
   return backend()->entries(appName, section);
 }
 
@@ -840,6 +868,12 @@ void SecretStore::reset() {
 void SecretStore::quietUntilIdle() {
   watchIdle();
   quietAfter(SecretStatus::Locked);
+}
+
+SecretStore::AskOnce::AskOnce() { ++instance().askOnce_; }
+
+SecretStore::AskOnce::~AskOnce() {
+  if (--instance().askOnce_ == 0) instance().unanswered_ = false;
 }
 
 void SecretStore::setTimeLimits(int callMs, int promptMs) {

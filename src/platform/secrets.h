@@ -32,6 +32,13 @@ struct SecretRead {
   std::optional<QString> value;   // with Ok: the value, or nothing when none is stored
 };
 
+// The secrets of a section, and Ok when that is all of them: otherwise why some may be
+// missing (the keyring is locked, or does not answer).
+struct SecretEntries {
+  QList<QPair<QString, QString>> entries;
+  SecretStatus status = SecretStatus::Ok;
+};
+
 // Keeps passwords and keys, addressed like settings by settings name, section and key
 // (sections and keys match without regard to case).  The settings store routes every key
 // for which IsSecretSetting() is true here, so callers use GetSetting/SaveSetting as usual.
@@ -54,7 +61,10 @@ struct SecretRead {
 // behind: the calls after it go on at once on a new one.  A locked keyring is asked to
 // unlock (the keyring shows its prompt) only when a secret must be read or stored, once
 // at a time; after a prompt that did not unlock it, no other prompt comes until the
-// window thread has gone idle, i.e. until the seller does something new.  A keyring may
+// window thread has gone idle, i.e. until the seller does something new.  An unlock
+// prompt the caller stopped waiting for is left standing for the seller to answer, never
+// dismissed (the desktop keyring daemon aborts on the dismissal of an unlock prompt under
+// way); while it stands no other comes, and once it is answered the keyring is open.  A keyring may
 // hide its items while it is locked: finding nothing in a locked keyring that shows none
 // of the program's items is not "no password", it asks to unlock it first.  A call that
 // fails for another reason drops the connection, so the next call reaches a keyring
@@ -74,8 +84,8 @@ class SecretStore {
   SecretStatus remove(const QString& appName, const QString& section,
                       const QString& key = QString());
   // The keys (first spelling) and values of a section; a secret that cannot be read is
-  // left out.
-  QList<QPair<QString, QString>> entries(const QString& appName, const QString& section);
+  // left out, and the status says why.
+  SecretEntries entries(const QString& appName, const QString& section);
   // The sections of a settings name that hold secrets.
   QStringList sections(const QString& appName);
 
@@ -98,6 +108,17 @@ class SecretStore {
     WithoutPrompt& operator=(const WithoutPrompt&) = delete;
   };
 
+  // While one lives (a window from its opening to its close, the program's start), a
+  // keyring that did not answer a call is not called again: the reads and writes after it
+  // fail at once as not answered, so that the seller waits for one call, not for each.
+  class AskOnce {
+   public:
+    AskOnce();
+    ~AskOnce();
+    AskOnce(const AskOnce&) = delete;
+    AskOnce& operator=(const AskOnce&) = delete;
+  };
+
   // The longest a caller waits on the keyring: for a call, and for a call whose unlock
   // prompt stands (the tests shorten them).
   void setTimeLimits(int callMs, int promptMs);
@@ -116,16 +137,22 @@ class SecretStore {
   // events, and keeps the time limits of the waits it runs inside: a call that a timer
   // makes meanwhile waits behind the one under way.
   bool await(const std::shared_ptr<Call>& call);
-  // Cancels the call (a standing prompt is dismissed) and no longer waits for it: taken out
-  // of the queue when it waits there; when it runs, its thread is left to it.
+  // No longer waits for the call: taken out of the queue when it waits there; when it runs,
+  // its thread is left to it, and it is cancelled unless its unlock prompt stands (that is
+  // left to the seller).
   void giveUp(Call& call);
   // Wakes the wait for the call (the innermost wait of the window thread, which keeps the
   // time limits of those it runs inside), to take its time limit anew.
   void wake(Call& call);
   void watchIdle();
   // Whether the keyring may be asked to unlock now; why it is locked when not.
-  bool mayPrompt() const { return !quiet_ && withoutPrompt_ == 0; }
-  SecretStatus whyNotAsked() const { return quiet_ ? quietReason_.load() : SecretStatus::Locked; }
+  bool mayPrompt() const { return !quiet_ && withoutPrompt_ == 0 && standingPrompts_ == 0; }
+  SecretStatus whyNotAsked() const {
+    if (standingPrompts_ > 0) return SecretStatus::Unanswered;
+    return quiet_ ? quietReason_.load() : SecretStatus::Locked;
+  }
+  // Whether a call must fail at once: the keyring did not answer one in this AskOnce.
+  bool silent() const { return askOnce_ > 0 && unanswered_; }
   // No prompt until the window thread goes idle; what is locked meanwhile is for this reason.
   void quietAfter(SecretStatus reason);
 
@@ -136,6 +163,9 @@ class SecretStore {
   std::atomic<bool> quiet_{false};
   std::atomic<SecretStatus> quietReason_{SecretStatus::Locked};
   std::atomic<int> withoutPrompt_{0};
+  std::atomic<int> askOnce_{0};
+  std::atomic<bool> unanswered_{false};   // a call was not answered in the AskOnce alive
+  std::atomic<int> standingPrompts_{0};    // unlock prompts given up and not yet answered
   std::atomic<int> callMs_{5000};
   std::atomic<int> promptMs_{60000};
   std::vector<Call*> windowCalls_;   // the calls the window thread waits for, innermost last

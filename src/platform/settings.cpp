@@ -47,11 +47,12 @@ bool validAddress(const QString& appName, const QString& section, const QString&
 }
 
 // A secret found in plain text in the settings file goes to the SecretStore and leaves
-// the file.  Returns false when it could not be moved (it then stays where it is).
-bool moveToSecretStore(SettingsFile& file, const QString& appName, const QString& section,
+// the file; it stays where it is when it could not be moved.  An empty one is no secret:
+// it is left in the file, and never replaces what the SecretStore holds.
+void moveToSecretStore(SettingsFile& file, const QString& appName, const QString& section,
                        const QString& key, const QString& value) {
-  return SecretStore::instance().write(appName, section, key, value) == SecretStatus::Ok &&
-         file.remove(section, key);
+  if (!value.isEmpty() && SecretStore::instance().write(appName, section, key, value) == SecretStatus::Ok)
+    file.remove(section, key);
 }
 
 // Earlier versions kept every key of this section in the SecretStore, IDs that are not
@@ -159,15 +160,17 @@ SettingRead ReadSetting(const QString& appName, const QString& section, const QS
   const auto file = SettingsFileFor(appName);
   const std::optional<QString> plain = file->value(section, key);
   if (plain && !IsSecretSetting(section, key)) return {*plain};
-  if (plain) {
+  if (plain && !plain->isEmpty()) {
     moveToSecretStore(*file, appName, section, key, *plain);
     return {*plain};
   }
   if (IsSecretSetting(section, key)) {
     const SecretRead kept = SecretStore::instance().read(appName, section, key);
-    // A secret the keyring holds but cannot give is not replaced by the system's value.
+    // A secret the keyring holds but cannot give is not replaced by the system's value,
+    // nor by a key left empty in the user's file.
     if (kept.status != SecretStatus::Ok) return {def, kept.status};
     if (kept.value) return {*kept.value};
+    if (plain) return {*plain};
   } else if (const std::optional<QString> kept = takeBackFromSecretStore(*file, appName, section, key)) {
     return {*kept};
   }
@@ -176,6 +179,10 @@ SettingRead ReadSetting(const QString& appName, const QString& section, const QS
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& def) {
+  if (IsSecretSetting(section, key)) {
+    qCritical("%s %s/%s/%s", kPlainSecretRead, qUtf8Printable(appName), qUtf8Printable(section), qUtf8Printable(key));
+    return def;
+  }
   return ReadSetting(appName, section, key, def).value;
 }
 
@@ -213,20 +220,53 @@ QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QStr
   const auto file = SettingsFileFor(appName);
   QSet<QString> seen;
   for (const auto& [key, value] : file->entries(section)) {
-    if (IsSecretSetting(section, key)) moveToSecretStore(*file, appName, section, key, value);
-    all.append({key, value});
     seen.insert(key.toCaseFolded());
+    if (IsSecretSetting(section, key)) moveToSecretStore(*file, appName, section, key, value);
+    else all.append({key, value});
   }
-  for (const auto& entry : SecretStore::instance().entries(appName, section)) {
-    if (!seen.contains(entry.first.toCaseFolded())) all.append(entry);
-    seen.insert(entry.first.toCaseFolded());
+  if (wasSecretBefore(section)) {
+    const SecretStore::WithoutPrompt unasked;
+    for (const auto& [key, value] : SecretStore::instance().entries(appName, section).entries)
+      if (!IsSecretSetting(section, key) && !seen.contains(key.toCaseFolded())) {
+        if (const std::optional<QString> kept = takeBackFromSecretStore(*file, appName, section, key))
+          all.append({key, *kept});
+        seen.insert(key.toCaseFolded());
+      }
   }
   for (const auto& system : SystemSettingsFilesFor(appName))
     for (const auto& entry : system->entries(section)) {
-      if (!seen.contains(entry.first.toCaseFolded())) all.append(entry);
+      if (!seen.contains(entry.first.toCaseFolded()) && !IsSecretSetting(section, entry.first)) all.append(entry);
       seen.insert(entry.first.toCaseFolded());
     }
   return all;
+}
+
+SecretEntries ReadSecretSettings(const QString& appName, const QString& section) {
+  if (appName.isEmpty() || section.isEmpty()) return {};
+  const auto file = SettingsFileFor(appName);
+  for (const auto& [key, value] : file->entries(section))
+    if (IsSecretSetting(section, key)) moveToSecretStore(*file, appName, section, key, value);
+  // What the user's file still holds comes first (a secret the store did not take is newer
+  // than what it holds), but for an empty key, then what the store holds, then the system's.
+  QList<QPair<QString, QString>> left, empty;
+  for (const auto& entry : file->entries(section))
+    if (IsSecretSetting(section, entry.first)) (entry.second.isEmpty() ? empty : left).append(entry);
+  const SecretEntries kept = SecretStore::instance().entries(appName, section);
+  QList<QPair<QString, QString>> system;
+  for (const auto& systemFile : SystemSettingsFilesFor(appName))
+    for (const auto& entry : systemFile->entries(section))
+      if (IsSecretSetting(section, entry.first)) system.append(entry);
+  SecretEntries secrets{{}, kept.status};
+  QSet<QString> seen;
+  using Entries = QList<QPair<QString, QString>>;
+  for (const Entries* entries : std::initializer_list<const Entries*>{&left, &kept.entries, &empty, &system})
+    for (const auto& entry : *entries) {
+      // (The store may still hold IDs that earlier versions kept there.)
+      if (!seen.contains(entry.first.toCaseFolded()) && IsSecretSetting(section, entry.first))
+        secrets.entries.append(entry);
+      seen.insert(entry.first.toCaseFolded());
+    }
+  return secrets;
 }
 
 QStringList GetSettingSections(const QString& appName) {

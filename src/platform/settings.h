@@ -28,18 +28,25 @@ namespace lwb {
 // the user's file (or the SecretStore), and a key deleted there reads the system's value
 // again.
 
+// Reads and writes a setting that is not a secret (see IsSecretSetting).  A secret never
+// comes out of GetSetting: its read may fail (a locked keyring), and a caller that could
+// not tell a password not read from none would send or store a blank.  Asked for one, it
+// gives def and reports the mistake on the error output; read secrets with ReadSetting.
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& def = QString());
+// How that report begins (the tests fail on it).
+inline constexpr char kPlainSecretRead[] = "A secret was asked of the plain settings read:";
 // Returns false when the value could not be stored (the caller may report it).
 bool SaveSetting(const QString& appName, const QString& section, const QString& key,
                  const QString& value);
 
-// GetSetting and SaveSetting with what became of a secret: a password the keyring holds
-// but cannot give reads as def (not as the system's value) with the reason (the keyring
-// is locked), so that it is not taken for an empty one.
+// The read of any setting with what became of it: a secret the keyring holds but cannot
+// give reads as def (not as the system's value) with the reason (the keyring is locked),
+// so that it is not taken for an empty one.  A setting that is not secret is always Ok.
 struct SettingRead {
   QString value;
   SecretStatus status = SecretStatus::Ok;
+  bool read() const { return status == SecretStatus::Ok; }
 };
 SettingRead ReadSetting(const QString& appName, const QString& section, const QString& key,
                         const QString& def = QString());
@@ -50,9 +57,11 @@ SecretStatus WriteSetting(const QString& appName, const QString& section, const 
 // Deletes one key, or the whole section when key is empty.
 void DeleteSetting(const QString& appName, const QString& section,
                    const QString& key = QString());
-// Every key and value of a section, in file order (secrets included), then the keys that
+// Every key and value of a section that is not secret, in file order, then the keys that
 // only the system's files hold.
 QList<QPair<QString, QString>> GetAllSettings(const QString& appName, const QString& section);
+// The secrets of a section (see SecretStore::entries).
+SecretEntries ReadSecretSettings(const QString& appName, const QString& section);
 QStringList GetSettingSections(const QString& appName);
 
 // Gathers the writes of the settings files while it lives: every file changed meanwhile

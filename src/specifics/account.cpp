@@ -1,40 +1,48 @@
 #include "specifics/account.h"
 
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "platform/settings.h"
 
 namespace lwb {
 
-namespace {
-
-std::optional<CategoryAccount> accountOf(const QString& app, const QString& section, const QString& userKey,
-                                         const QString& passwordKey, bool stored) {
-  CategoryAccount account{GetSetting(app, section, userKey), GetSetting(app, section, passwordKey), stored};
-  if (account.userId.isEmpty() || account.password.isEmpty()) return std::nullopt;
-  return account;
-}
-
-}  // namespace
-
-std::optional<CategoryAccount> CategoryRequestAccount(bool storedFirst) {
+CategoryAccountChoice CategoryRequestAccount(bool storedFirst) {
   const QString app = State().SettingsAppName;
   const QString options = QStringLiteral("Options");
-  if (storedFirst)
-    if (auto stored = accountOf(app, options, QStringLiteral("SubscribedUserid"), QStringLiteral("SubscribedPassword"),
-                                true))
-      return stored;
-  if (auto fallback = accountOf(MachineSettingsName(), QStringLiteral("DeveloperKeys"), QStringLiteral("FallbackUserId"),
-                                QStringLiteral("FallbackPassword"), false))
-    return fallback;
-  return accountOf(app, options, QStringLiteral("UserEmail"), QStringLiteral("KivoPassword"), false);
+  struct Keys {
+    QString appName, section, userKey, passwordKey;
+    bool stored;
+  };
+  QList<Keys> order;
+  if (storedFirst) order.append({app, options, QStringLiteral("SubscribedUserid"), QStringLiteral("SubscribedPassword"), true});
+  order.append({MachineSettingsName(), QStringLiteral("DeveloperKeys"), QStringLiteral("FallbackUserId"),
+                QStringLiteral("FallbackPassword"), false});
+  order.append({app, options, QStringLiteral("UserEmail"), QStringLiteral("KivoPassword"), false});
+  for (const Keys& keys : order) {
+    const StoredAccount account = ReadStoredAccount(keys.appName, keys.section, keys.userKey, keys.passwordKey);
+    if (account.set()) return {CategoryAccount{account.userId, account.password, keys.stored}};
+    if (account.unread()) return {std::nullopt, account.status};
+  }
+  return {};
 }
 
-QString NoCategoryAccountMessage() {
+QString CategoryAccountChoice::reason() const {
+  if (status == SecretStatus::Ok) return QStringLiteral("No Kivo account is set up.");
+  return QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
+}
+
+QString CategoryAccountChoice::message() const {
+  if (status == SecretStatus::Ok)
+    return QStringLiteral(
+        "Lotwise Basic cannot get the categories and item specifics from Kivo: no Kivo account is set up.\r\n\r\n"
+        "Enter your Kivo user ID and password in the Configuration Wizard (File > Run Configuration Wizard...) or "
+        "under File > Options..., page \"Automated Entry\".  Then get the categories with File > Maintenance..., "
+        "page \"Category Refresh\", button \"Get Latest Categories\".");
   return QStringLiteral(
-      "Lotwise Basic cannot get the categories and item specifics from Kivo: no Kivo account is set up.\r\n\r\n"
-      "Enter your Kivo user ID and password in the Configuration Wizard (File > Run Configuration Wizard...) or "
-      "under File > Options..., page \"Automated Entry\".  Then get the categories with File > Maintenance..., "
-      "page \"Category Refresh\", button \"Get Latest Categories\".");
+             "Lotwise Basic cannot get the categories and item specifics from Kivo: the Kivo password could not be "
+             "read (%1).\r\n\r\nUnlock the keyring when it asks, then get the categories with File > Maintenance..., "
+             "page \"Category Refresh\", button \"Get Latest Categories\".")
+      .arg(SecretStatusText(status));
 }
 
 }  // namespace lwb

@@ -198,11 +198,10 @@ QString DownloadCategories(bool useStoredAccount) {
   Pause(0.1);
   ShowCategoryStatus(kBuilding);
   WaitCursor wait;
-  const std::optional<CategoryAccount> account = CategoryRequestAccount(useStoredAccount);
+  const CategoryAccountChoice account = CategoryRequestAccount(useStoredAccount);
   if (!account) {
-    const QString reason = QStringLiteral("No Kivo account is set up.");
-    LogError(QStringLiteral("The categories were not downloaded: ") + reason, kArea);
-    return reason;
+    LogError(QStringLiteral("The categories were not downloaded: ") + account.reason(), kArea);
+    return account.reason();
   }
   QList<Category> rows;
   std::optional<QString> stamp;

@@ -12,15 +12,25 @@
 
 namespace lwb::specifics {
 
-bool HaveAccount(const QString& verb) {
-  if (CategoryRequestAccount()) return true;
-  LogError(QStringLiteral("The item specifics (%1) were not downloaded: no Kivo account is set up.").arg(verb),
-           kSpecificsArea);
-  return false;
+namespace {
+
+// The account of the item-specifics requests; none, with the reason in the activity log.
+CategoryAccountChoice accountFor(const QString& verb) {
+  CategoryAccountChoice account = CategoryRequestAccount();
+  if (!account)
+    LogError(QStringLiteral("The item specifics (%1) were not downloaded: %2").arg(verb, account.reason()),
+             kSpecificsArea);
+  return account;
 }
 
+}  // namespace
+
+bool HaveAccount(const QString& verb) { return bool(accountFor(verb)); }
+
 std::optional<XmlDocument> CallForSpecifics(const SpecificsCall& call) {
-  const CategoryAccount account = CategoryRequestAccount().value_or(CategoryAccount());
+  const CategoryAccountChoice chosen = accountFor(call.verb);
+  if (!chosen) return std::nullopt;
+  const CategoryAccount& account = *chosen.account;
   ApiRequest request(ApiRequest::Layout::OneLine, ApiRequest::Encoding::Latin1);
   request.addCData(QStringLiteral("RequestUserId"), account.userId)
       .addCData(QStringLiteral("RequestPassword"), account.password);

@@ -316,6 +316,9 @@ class frmWizard : public QDialog {
   void askForSecrets();
   void saveSecret(QLineEdit* box, const QString& key, const QString& value);
   bool secretAtHand(QLineEdit* box, const QString& key, const QString& title);
+  // The AOL screen name stored, or else the machine-wide default one; none, noted with the
+  // passwords not stored, when the keyring cannot give the default.
+  std::optional<QString> aolScreenName();
   bool boolFromStore(const QString& key, const QString& def, const QString& field) const;
   static void setListText(QComboBox* combo, const QString& text);
 
@@ -350,6 +353,7 @@ class frmWizard : public QDialog {
   QString enteredText_;     // what the box with the focus showed when it got it
   QHash<int, QList<QPair<QWidget*, QVariant>>> typed_;   // by step: field and value
   SecretBoxes secrets_;     // the password boxes
+  SecretStore::AskOnce askOnce_;   // a keyring that did not answer is not asked again
   QHash<QLineEdit*, QString> secretKeys_;   // the key each password box holds
 };
 

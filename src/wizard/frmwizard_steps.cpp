@@ -113,6 +113,15 @@ void frmWizard::saveSecret(QLineEdit* box, const QString& key, const QString& va
   secrets_.store(box, value, secretName(key), [&] { return WriteWizardSecret(key, value); });
 }
 
+std::optional<QString> frmWizard::aolScreenName() {
+  if (WizardSettingExists(kOptions, QStringLiteral("AOLScreenName"))) return option(QStringLiteral("AOLScreenName"), {});
+  const SettingRead byDefault = WizardDefaultScreenName();
+  if (byDefault.read()) return byDefault.value;
+  // Told with the passwords that were not stored.
+  secrets_.store(nullptr, QString(), secretName(QStringLiteral("FTPPassword")), [&] { return byDefault.status; });
+  return std::nullopt;
+}
+
 bool frmWizard::secretAtHand(QLineEdit* box, const QString& key, const QString& title) {
   return secrets_.atHand(box, secretName(key), [&] { return ReadWizardSecret(key); }, title, this);
 }
@@ -602,32 +611,34 @@ void frmWizard::saveStep3() {
       saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("True"));
       saveOption(QStringLiteral("AOLImageFolder"), txtAOLImageFolder->text());
       const QString folder = trimmed(txtAOLImageFolder);
-      const QString screenName = option(QStringLiteral("AOLScreenName"), WizardMachineSetting(QStringLiteral("AOLDefaultScreenNamePassword")));
-      const QString domain = u'@' + aolMailDomain();
-      const QString member = screenName.toLower().contains(domain.toLower())
-                                 ? screenName.left(screenName.indexOf(u'@'))
-                                 : screenName;
-      const QString host = WizardMachineSetting(QStringLiteral("AOLWebSpaceHost"));
-      const QString address = QStringLiteral("http://") + host + u'/' + member + u'/' + folder;
-      if (pro) {
-        fields += RowFields{{QStringLiteral("FTPUserID"), QStringLiteral("ftp")},
-                            {QStringLiteral("RemoteFTPHost"), host},
-                            {QStringLiteral("RemoteFTPPort"), QStringLiteral("21")},
-                            {QStringLiteral("AdImagesURL"), address},
-                            {QStringLiteral("AdImagesSubdir"), folder},
-                            {QStringLiteral("AdImageRelative"), true},
-                            {QStringLiteral("PassiveLi"), 0}};
-      } else {
-        saveOption(QStringLiteral("FTPUserid"), QStringLiteral("ftp"));
-        saveOption(QStringLiteral("RemoteHost"), host);
-        saveOption(QStringLiteral("RemotePort"), QStringLiteral("21"));
-        saveOption(QStringLiteral("ImageLoc"), address);
-        saveOption(QStringLiteral("AuctionDir"), folder);
-        saveOption(QStringLiteral("UploadAbsolute"), QStringLiteral("False"));
-        saveOption(QStringLiteral("UploadRelative"), QStringLiteral("True"));
-        saveOption(QStringLiteral("Passive"), QStringLiteral("0"));
+      // The web space is the screen name's: none is stored without it.
+      if (const std::optional<QString> screenName = aolScreenName()) {
+        const QString domain = u'@' + aolMailDomain();
+        const QString member = screenName->toLower().contains(domain.toLower())
+                                   ? screenName->left(screenName->indexOf(u'@'))
+                                   : *screenName;
+        const QString host = WizardMachineSetting(QStringLiteral("AOLWebSpaceHost"));
+        const QString address = QStringLiteral("http://") + host + u'/' + member + u'/' + folder;
+        if (pro) {
+          fields += RowFields{{QStringLiteral("FTPUserID"), QStringLiteral("ftp")},
+                              {QStringLiteral("RemoteFTPHost"), host},
+                              {QStringLiteral("RemoteFTPPort"), QStringLiteral("21")},
+                              {QStringLiteral("AdImagesURL"), address},
+                              {QStringLiteral("AdImagesSubdir"), folder},
+                              {QStringLiteral("AdImageRelative"), true},
+                              {QStringLiteral("PassiveLi"), 0}};
+        } else {
+          saveOption(QStringLiteral("FTPUserid"), QStringLiteral("ftp"));
+          saveOption(QStringLiteral("RemoteHost"), host);
+          saveOption(QStringLiteral("RemotePort"), QStringLiteral("21"));
+          saveOption(QStringLiteral("ImageLoc"), address);
+          saveOption(QStringLiteral("AuctionDir"), folder);
+          saveOption(QStringLiteral("UploadAbsolute"), QStringLiteral("False"));
+          saveOption(QStringLiteral("UploadRelative"), QStringLiteral("True"));
+          saveOption(QStringLiteral("Passive"), QStringLiteral("0"));
+        }
+        saveSecret(nullptr, QStringLiteral("FTPPassword"), *screenName);
       }
-      saveSecret(nullptr, QStringLiteral("FTPPassword"), screenName);
     } else {
       saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"));
     }
@@ -804,11 +815,12 @@ void frmWizard::saveStep15() {
     if (trimmed(txtRemoteSMTPPort).isEmpty()) txtRemoteSMTPPort->setText(QStringLiteral("25"));
     if (trimmed(txtRemoteSMTPHost).isEmpty()) optMAPI->setChecked(true);
   }
-  // A box that is empty because the keyring could not give its password is not a missing
-  // password.
+  // A password box is a missing password only once the seller has emptied it: one left as
+  // it was filled (empty because the keyring could not give its password, or because no
+  // keyring runs now to give it) changes nothing.
   const bool incomplete =
       chkAuthentication->isChecked() &&
-      (trimmed(txtAuthUserName).isEmpty() || (trimmed(txtAuthPassword).isEmpty() && !secrets_.unread(txtAuthPassword)));
+      (trimmed(txtAuthUserName).isEmpty() || (trimmed(txtAuthPassword).isEmpty() && secrets_.touched(txtAuthPassword)));
   if (Wizard().ProEdition) {
     if (incomplete) chkAuthentication->setChecked(false);
     WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},

@@ -172,4 +172,8 @@ QString WizardMachineSetting(const QString& key) {
   return GetSetting(MachineSettingsName(), QStringLiteral("Wizard"), key);
 }
 
+SettingRead WizardDefaultScreenName() {
+  return ReadSetting(MachineSettingsName(), QStringLiteral("Wizard"), QStringLiteral("AOLDefaultScreenNamePassword"));
+}
+
 }  // namespace lwb

@@ -68,7 +68,9 @@ SettingRead ReadWizardSecret(const QString& key);
 SecretStatus WriteWizardSecret(const QString& key, const QString& value);
 
 // Machine-wide settings of the wizard (the AOL mail domain and member web-space host, the
-// AOL default screen name, the FTP client's profile file).
+// FTP client's profile file).
 QString WizardMachineSetting(const QString& key);
+// The AOL default screen name, which is kept with the passwords.
+SettingRead WizardDefaultScreenName();
 
 }  // namespace lwb

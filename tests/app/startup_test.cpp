@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 
@@ -498,7 +499,7 @@ TEST_F(StartupTest, InternationalFirstStartTakesOverTheBaseOptionsOnce) {
 
   ASSERT_FALSE(startEnds("/BLD:International"));
   EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid"), "seller");
-  EXPECT_EQ(GetSetting(kIntl, "Options", "KivoPassword"), "secret");
+  EXPECT_EQ(lwb::ReadSetting(kIntl, "Options", "KivoPassword").value, "secret");
   EXPECT_EQ(GetSetting(kIntl, "Options", "APIServer"), kProduction);
   EXPECT_EQ(GetSetting(kIntl, "Options", "MainFormHeight", "absent"), "absent");
   EXPECT_EQ(GetSetting(kIntl, "Options", "MainFormWidth", "absent"), "absent");
@@ -829,6 +830,8 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     }
     placed = placement();
     nextStart();
+    // A database an earlier run left readable by others is the seller's alone after a start.
+    if (start == 2) ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     before = file.readAll();
@@ -837,6 +840,7 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(visibleWindows(), 1);
     State().AppDatabase->close();
+    EXPECT_EQ(QFile::permissions(databasePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     if (start >= 3) {
       EXPECT_TRUE(file.readAll() == before);

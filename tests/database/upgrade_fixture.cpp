@@ -57,7 +57,7 @@ void UpgradeTest::storeAccount() {
 }
 
 QString UpgradeTest::setting(const QString& section, const QString& key) {
-  return GetSetting(State().SettingsAppName, section, key);
+  return lwb::ReadSetting(State().SettingsAppName, section, key).value;
 }
 
 void UpgradeTest::setSetting(const QString& section, const QString& key, const QString& value) {

@@ -40,7 +40,7 @@ void DescriptionTest::setOption(const QString& key, const QString& value) {
 }
 
 QString DescriptionTest::setting(const QString& section, const QString& key, const QString& def) {
-  return lwb::GetSetting(lwb::State().SettingsAppName, section, key, def);
+  return lwb::ReadSetting(lwb::State().SettingsAppName, section, key, def).value;
 }
 
 void DescriptionTest::addTheme(const QString& name, const QString& blob, bool designer, int templateId) {

@@ -42,7 +42,7 @@ lwb::frmEndingAuction& AfterSaleTest::showWindow(qint64 id) {
 }
 
 QString AfterSaleTest::opt(const QString& key, const QString& def) {
-  return lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), key, def);
+  return lwb::ReadSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), key, def).value;
 }
 
 void AfterSaleTest::putOpt(const QString& key, const QString& value) {

@@ -101,7 +101,7 @@ void FollowupTest::setOption(const QString& key, const QString& value) {
 }
 
 QString FollowupTest::option(const QString& key, const QString& def) {
-  return lwb::GetSetting(State().SettingsAppName, QStringLiteral("Options"), key, def);
+  return lwb::ReadSetting(State().SettingsAppName, QStringLiteral("Options"), key, def).value;
 }
 
 void FollowupTest::setProgramSetting(const QString& section, const QString& key, const QString& value) {
@@ -109,7 +109,7 @@ void FollowupTest::setProgramSetting(const QString& section, const QString& key,
 }
 
 QString FollowupTest::programSetting(const QString& section, const QString& key) {
-  return lwb::GetSetting(QStringLiteral("Lotwise Basic"), section, key, QString());
+  return lwb::ReadSetting(QStringLiteral("Lotwise Basic"), section, key, QString()).value;
 }
 
 QString FollowupTest::settingsRow(const QString& name) {

@@ -7,10 +7,12 @@
 #include <QRadioButton>
 
 #include "aftersale_fixture.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "followup/leavefeedback.h"
 #include "marketplace/apierror.h"
 #include "support/fake_marketplace.h"
+#include "support/keyring.h"
 
 namespace lwbtest {
 namespace {
@@ -110,6 +112,38 @@ TEST_F(LeaveFeedbackTest, AFailedCallIsToldAndLoggedAndLeavesTheListingAsItWas) 
 // Feedback is left when the call ends with error 0, whatever else the answer holds (an
 // answer with nothing more included); only an answer about another listing is refused.
 // An item number with blanks, a tab or leading zeros is this listing's.
+// The desktop keyring locked again (a screen lock) when feedback is left: the password is
+// asked for; with the unlock prompt cancelled nothing is sent and the seller is told why,
+// and the program's copy of the password stays as it was (the import window offers it,
+// and stores nothing over it); unlocked at the next try, the feedback goes with it.
+TEST_F(LeaveFeedbackTest, APasswordTheKeyringDoesNotGiveSendsNothing) {
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  putOpt(QStringLiteral("KivoPassword"), QStringLiteral("s3cret & <pass>"));
+  lwb::State().SellerPassword = lwb::CopySharedSecret(QStringLiteral("KivoPassword"));
+  ASSERT_TRUE(LockKeyring());
+  keyring.answerNextPrompt(DesktopKeyring::Answer::Dismiss);
+
+  frmEndingAuction& w = windowFor(QStringLiteral("bob"));
+  EXPECT_FALSE(w.mnuFeedbackLeave_Click());
+  EXPECT_TRUE(feedbackCalls().empty());
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                         "Password not read: The Kivo password could not be read: the keyring is locked: its unlock "
+                         "prompt was dismissed or could not be shown.  Nothing was sent: try again, and unlock the "
+                         "keyring when it asks.")});
+  EXPECT_FALSE(field(listing, "FeedbackComplete").toBool());
+  EXPECT_EQ(lwb::State().SellerPassword, QStringLiteral("s3cret & <pass>"));
+
+  clearBoxes();
+  GoIdle();
+  keyring.answerNextPrompt(DesktopKeyring::Answer::Unlock);
+  EXPECT_TRUE(w.mnuFeedbackLeave_Click());
+  ASSERT_EQ(feedbackCalls().size(), 1u);
+  EXPECT_EQ(feedbackCalls().back().element("UserPassword"), QStringLiteral("s3cret & <pass>"));
+  EXPECT_EQ(keyring.secret("kivopassword"), "s3cret & <pass>");
+  EXPECT_EQ(keyring.prompts(), 2);
+}
+
 TEST_F(LeaveFeedbackTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
   const struct {
     const char* answer;

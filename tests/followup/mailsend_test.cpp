@@ -19,6 +19,7 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/keyring.h"
 #include "support/test_server.h"
 
 namespace lwbtest {
@@ -175,6 +176,40 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
     n.close();
     lwb::Form<W>().close();
   }
+}
+
+// The desktop keyring locked again (a screen lock) when a note goes: the mail server
+// password is asked for; with the unlock prompt cancelled nothing goes to the server, not
+// even a connection, and the seller is told why; unlocked at the next try, the note goes
+// with the stored password.
+TEST_F(MailSendTest, APasswordTheKeyringDoesNotGiveSendsNothing) {
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}});
+  useServer(server.port());
+  ASSERT_TRUE(LockKeyring());
+  keyring.answerNextPrompt(DesktopKeyring::Answer::Dismiss);
+
+  frmNote& n = note(QStringLiteral("WinningConfirmation"));
+  n.cmdSend_Click();
+  EXPECT_TRUE(server.commands().isEmpty());
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                         "Password not read: The mail server password could not be read: the keyring is locked: its "
+                         "unlock prompt was dismissed or could not be shown.  Nothing was sent: try again, and unlock "
+                         "the keyring when it asks.")});
+  EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
+
+  clearBoxes();
+  GoIdle();
+  keyring.answerNextPrompt(DesktopKeyring::Answer::Unlock);
+  n.cmdSend_Click();
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+  ASSERT_EQ(server.logins().size(), 1);
+  EXPECT_EQ(server.logins()[0].password, QStringLiteral("m4il pass"));
+  EXPECT_EQ(server.messages().size(), 1);
+  EXPECT_EQ(keyring.prompts(), 2);
 }
 
 TEST_F(MailSendTest, TheMessageCarriesCopyDateAndMimeHeadersAndItsTextIntact) {

@@ -29,7 +29,7 @@ class KivoImportTest : public ImportsTest {
     lwb::ImportHost().cmdSort_Click = [this] { calls << QStringLiteral("cmdSort_Click"); };
   }
   static QString option(const QString& key) {
-    return lwb::GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), key);
+    return lwb::ReadSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), key).value;
   }
   QStringList calls;
 };

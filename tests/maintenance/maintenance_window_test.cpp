@@ -313,7 +313,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
     EXPECT_EQ(GetSetting(edition, "Options", "UserEmail"), "seller@example.com");
     EXPECT_EQ(GetSetting(edition, "Options", "Signature"), "Regards,\r\n\"The\" shop \\ team");
     EXPECT_EQ(GetSetting(kBase, "Maint", "MPFDataFileName"), "MPFData_007.cab");
-    EXPECT_EQ(GetSetting(edition, "Options", "KivoPassword"), "top secret");
+    EXPECT_EQ(lwb::ReadSetting(edition, "Options", "KivoPassword").value, "top secret");
     EXPECT_EQ(GetSetting(edition, "Options", "AddedLater"), "stays");
   }
 
@@ -338,7 +338,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   f.close();
   EXPECT_TRUE(lwb::ImportSettings(damaged, lwb::BackedUpSettingsTrees(), &error));
   EXPECT_EQ(GetSetting("Other Program", "Options", "Keep"), "other");
-  EXPECT_EQ(GetSetting(kBase, "Options", "KivoPassword"), "top secret");
+  EXPECT_EQ(lwb::ReadSetting(kBase, "Options", "KivoPassword").value, "top secret");
   EXPECT_EQ(GetSetting(kBase, "Options", "Color"), "blue");
 
   // A restore from a file that is not there says so and remembers the folder.

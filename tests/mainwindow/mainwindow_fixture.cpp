@@ -55,7 +55,7 @@ lwb::frmItems& MainWindowTest::loadWindow() {
 }
 
 QString MainWindowTest::setting(const QString& section, const QString& key, const QString& def) const {
-  return lwb::GetSetting(lwb::State().SettingsAppName, section, key, def);
+  return lwb::ReadSetting(lwb::State().SettingsAppName, section, key, def).value;
 }
 
 void MainWindowTest::saveSetting(const QString& section, const QString& key, const QString& value) const {

@@ -13,6 +13,8 @@
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
 #include "marketplace/marketplace_fixture.h"
+#include "marketplace/officialtime.h"
+#include "platform/dialogs.h"
 #include "platform/http.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
@@ -622,4 +624,38 @@ TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenN
   EXPECT_EQ(tokens[0].element(QStringLiteral("RequestPassword")), QString::fromLatin1(kPassword));
   EXPECT_EQ(keyring.prompts(), 2);
   EXPECT_EQ(s.ApiPassword, QString::fromLatin1(kPassword));
+}
+
+// The account stored for the subscribed calls (the official time, the import of a listing)
+// whose password a locked keyring keeps: the call is not sent under the seller's account in
+// its place, nor with an empty password; the keyring is asked when the token needs it, and
+// once unlocked the call goes under the stored account.
+TEST_F(CallApiTest, ASubscribedAccountTheKeyringKeepsIsNeitherReplacedNorSentBlank) {
+  using Answer = lwbtest::DesktopKeyring::Answer;
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  market->acceptOnlyAccount(QStringLiteral("subscriber"), QStringLiteral("sub-pw"));
+  market->answer("GetKivoOfficialTime", "<Kivo><KivoTime>2026-12-15 10:00:00</KivoTime></Kivo>");
+  const QString app = QStringLiteral("Lotwise Basic"), options = QStringLiteral("Options");
+  ASSERT_TRUE(lwb::SaveSetting(app, options, QStringLiteral("SubscribedUserid"), QStringLiteral("subscriber")));
+  ASSERT_TRUE(lwb::SaveSetting(app, options, QStringLiteral("SubscribedPassword"), QStringLiteral("sub-pw")));
+  lwb::SharedState& s = State();
+  s.ApiUserId = s.SellerUserId = QString::fromLatin1(kUser);
+  s.ApiPassword = QString::fromLatin1(kPassword);
+  ASSERT_TRUE(keyring.restartLocked());
+
+  keyring.answerNextPrompt(Answer::Dismiss);
+  lwbtest::GoIdle();
+  EXPECT_EQ(lwb::GetOfficialTime(), QString());
+  EXPECT_TRUE(market->calls("GetToken").empty());
+  EXPECT_TRUE(market->calls("GetKivoOfficialTime").empty());
+
+  lwb::DialogService::instance().clear();
+  keyring.answerNextPrompt(Answer::Unlock);
+  lwbtest::GoIdle();
+  EXPECT_EQ(lwb::GetOfficialTime(), QStringLiteral("2026-12-15 10:00:00"));
+  const auto tokens = market->calls("GetToken");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestUserId")), QStringLiteral("subscriber"));
+  EXPECT_EQ(tokens[0].element(QStringLiteral("RequestPassword")), QStringLiteral("sub-pw"));
 }

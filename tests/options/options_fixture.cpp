@@ -58,7 +58,7 @@ void OptionsTest::unload() {
 }
 
 QString OptionsTest::get(const QString& section, const QString& key, const QString& def) {
-  return lwb::GetSetting(lwb::State().SettingsAppName, section, key, def);
+  return lwb::ReadSetting(lwb::State().SettingsAppName, section, key, def).value;
 }
 
 void OptionsTest::put(const QString& section, const QString& key, const QString& value) {
@@ -68,7 +68,8 @@ void OptionsTest::put(const QString& section, const QString& key, const QString&
 QMap<QString, QString> OptionsTest::storeContent(const QString& tree) {
   QMap<QString, QString> all;
   for (const QString& section : lwb::GetSettingSections(tree))
-    for (const auto& [key, value] : lwb::GetAllSettings(tree, section)) all.insert(section + u'/' + key, value);
+    for (const auto& [key, value] : lwb::GetAllSettings(tree, section) + lwb::ReadSecretSettings(tree, section).entries)
+      all.insert(section + u'/' + key, value);
   return all;
 }
 

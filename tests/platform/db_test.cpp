@@ -1,9 +1,12 @@
 // The database layer: types and defaults, schema changes, value conversion, errors,
 // transactions, opening files and copies.
 #include <QFile>
+#include <QScopeGuard>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "platform/db.h"
+#include "platform/paths.h"
 #include "support/fixture.h"
 
 namespace {
@@ -591,6 +594,38 @@ TEST_F(DbTest, CopyIsAnEqualDatabase) {
   EXPECT_DB_ERROR(db->copyTo(path("copy2.db")), DbErrorKind::InvalidArgument);
   db->rollback();
   EXPECT_FALSE(QFile::exists(path("copy2.db")));
+}
+
+// The buyers' names and addresses are their owner's alone: the folder the program makes
+// for its data, a new database (and its journal), a copy of one; a file an earlier run left
+// readable by others becomes its owner's when asked.
+TEST_F(DbTest, TheSellersDataIsReadableByItsOwnerOnly) {
+  const mode_t umaskBefore = ::umask(022);
+  const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+  auto mode = [](const QString& file) {
+    struct stat st;
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  const QString folder = homePath() + "/made/lotwise-basic";
+  qputenv("LWBASIC_HOME", folder.toLocal8Bit());
+  EXPECT_EQ(lwb::ProgramDataFolder(), folder);
+  EXPECT_EQ(mode(folder), 0700);
+
+  auto made = Database::open(folder + "/lwbasic.db", true);
+  made->execute("PRAGMA journal_mode = DELETE");
+  made->beginTrans();
+  made->execute("CREATE TABLE T (A INT)");
+  EXPECT_EQ(mode(folder + "/lwbasic.db-journal"), 0600);
+  made->commitTrans();
+  EXPECT_EQ(mode(folder + "/lwbasic.db"), 0600);
+  made->copyTo(folder + "/backup.db");
+  EXPECT_EQ(mode(folder + "/backup.db"), 0600);
+
+  const QString earlier = path("earlier.db");
+  db->copyTo(earlier);
+  ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0664), 0);
+  EXPECT_TRUE(lwb::KeepToOwner(earlier));
+  EXPECT_EQ(mode(earlier), 0600);
 }
 
 }  // namespace

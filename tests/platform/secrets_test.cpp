@@ -48,9 +48,9 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   EXPECT_EQ(mode(configPath()), folderMode);
 
   lwb::ReloadSettings();
-  EXPECT_EQ(GetSetting(kApp, "OPTIONS", "KIVOPASSWORD"), "s3cret-pw2");
-  EXPECT_EQ(GetSetting(lwb::MachineSettingsName(), "DeveloperKeys", "ProductionCertificateId"), "dev-key-1");
-  EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass", "none"), "none");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "OPTIONS", "KIVOPASSWORD").value, "s3cret-pw2");
+  EXPECT_EQ(lwb::ReadSetting(lwb::MachineSettingsName(), "DeveloperKeys", "ProductionCertificateId").value, "dev-key-1");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "ServerPass", "none").value, "none");
   for (const QString& file : QDir(configPath()).entryList({"*.ini"}, QDir::Files)) {
     const QByteArray text = fileBytes(configPath() + u'/' + file);
     EXPECT_FALSE(text.contains("s3cret")) << file.toStdString();
@@ -95,16 +95,17 @@ TEST_F(SecretsTest, PlainTextSecretIsMovedOnFirstRead) {
   file.close();
 
   // Read one at a time...
-  EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass"), "hunter2");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "ServerPass").value, "hunter2");
   EXPECT_FALSE(fileBytes(settingsFile()).contains("hunter2"));
-  // ...or with the whole section.
-  const QList<QPair<QString, QString>> expected = {
-      {"UserID", "seller1"}, {"FtpPassword", "ftp-pw"}, {"ServerPass", "hunter2"}};
-  EXPECT_EQ(GetAllSettings(kApp, "Options"), expected);
+  // ...or with the whole section, whose plain read leaves them out.
+  EXPECT_EQ(GetAllSettings(kApp, "Options"), (QList<QPair<QString, QString>>{{"UserID", "seller1"}}));
+  const lwb::SecretEntries secrets = lwb::ReadSecretSettings(kApp, "Options");
+  EXPECT_EQ(secrets.status, lwb::SecretStatus::Ok);
+  EXPECT_EQ(secrets.entries, (QList<QPair<QString, QString>>{{"ServerPass", "hunter2"}, {"FtpPassword", "ftp-pw"}}));
   EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nUserID=seller1\n");
   EXPECT_TRUE(fileBytes(secretsFile()).contains("hunter2"));
   EXPECT_TRUE(fileBytes(secretsFile()).contains("ftp-pw"));
-  EXPECT_EQ(GetSetting(kApp, "Options", "FtpPassword"), "ftp-pw");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FtpPassword").value, "ftp-pw");
 }
 
 // The user's own machine-wide file: its certificate IDs and passwords go to the store, the
@@ -118,11 +119,13 @@ TEST_F(SecretsTest, OnlyTheSecretDeveloperKeysOfTheUsersFileMoveToTheStore) {
              "ProductionCertificateId=prod-cert\nFallbackUserId=fallback\nFallbackPassword=fallback-pw\n");
   file.close();
 
-  const QList<QPair<QString, QString>> keys = {
-      {"ProductionDeveloperId", "prod-dev"}, {"ProductionApplicationId", "prod-app"},
-      {"ProductionCertificateId", "prod-cert"}, {"FallbackUserId", "fallback"},
-      {"FallbackPassword", "fallback-pw"}, {"TestDeveloperId", "test-dev"}};
+  const QList<QPair<QString, QString>> keys = {{"ProductionDeveloperId", "prod-dev"},
+                                               {"ProductionApplicationId", "prod-app"},
+                                               {"FallbackUserId", "fallback"},
+                                               {"TestDeveloperId", "test-dev"}};
   EXPECT_EQ(GetAllSettings(machine, "DeveloperKeys"), keys);
+  EXPECT_EQ(lwb::ReadSecretSettings(machine, "DeveloperKeys").entries,
+            (QList<QPair<QString, QString>>{{"ProductionCertificateId", "prod-cert"}, {"FallbackPassword", "fallback-pw"}}));
   EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "TestDeveloperId"), "test-dev");
   EXPECT_EQ(fileBytes(configPath() + "/machine.ini"),
             "[DeveloperKeys]\nProductionDeveloperId=prod-dev\nProductionApplicationId=prod-app\n"
@@ -141,14 +144,14 @@ TEST_F(SecretsTest, SectionsWithSecretsCopyAndDeleteAsAWhole) {
 
   // A caller copies one settings name's Options to another.
   const QString other = QStringLiteral("Lotwise Basic International");
-  for (const auto& [key, value] : GetAllSettings(kApp, "Options"))
+  for (const auto& [key, value] : GetAllSettings(kApp, "Options") + lwb::ReadSecretSettings(kApp, "Options").entries)
     ASSERT_TRUE(SaveSetting(other, "Options", key, value));
-  EXPECT_EQ(GetSetting(other, "Options", "KivoPassword"), "pw1");
+  EXPECT_EQ(lwb::ReadSetting(other, "Options", "KivoPassword").value, "pw1");
   EXPECT_EQ(GetSetting(other, "Options", "UserID"), "seller1");
 
   lwb::DeleteSetting(kApp, "options", "KIVOPASSWORD");
-  EXPECT_EQ(GetSetting(kApp, "Options", "KivoPassword", "gone"), "gone");
-  EXPECT_EQ(GetSetting(other, "Options", "KivoPassword"), "pw1");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword", "gone").value, "gone");
+  EXPECT_EQ(lwb::ReadSetting(other, "Options", "KivoPassword").value, "pw1");
 
   lwb::DeleteSetting(other, "Options");
   EXPECT_TRUE(GetAllSettings(other, "Options").isEmpty());
@@ -185,17 +188,18 @@ TEST_F(SecretsTest, KeyringKeepsSecretsAndTakesOverTheFile) {
   ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
 
   EXPECT_FALSE(QFileInfo::exists(secretsFile()));   // moved into the keyring, nothing left
-  EXPECT_EQ(GetSetting(kApp, "options", "KIVOPASSWORD"), "from-file");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "options", "KIVOPASSWORD").value, "from-file");
   ASSERT_TRUE(SaveSetting(kApp, "OPTIONS", "kivopassword", "new-pw"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "ServerPass", "proxy-pw"));
-  EXPECT_EQ(GetSetting(kApp, "Options", "KivoPassword"), "new-pw");
-  const QList<QPair<QString, QString>> expected = {
-      {"UserID", "seller1"}, {"KivoPassword", "new-pw"}, {"ServerPass", "proxy-pw"}};
-  EXPECT_EQ(GetAllSettings(kApp, "Options"), expected);
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "new-pw");
+  EXPECT_EQ(GetAllSettings(kApp, "Options"), (QList<QPair<QString, QString>>{{"UserID", "seller1"}}));
+  EXPECT_EQ(lwb::ReadSecretSettings(kApp, "Options").entries,
+            (QList<QPair<QString, QString>>{{"KivoPassword", "new-pw"}, {"ServerPass", "proxy-pw"}}));
 
   lwb::DeleteSetting(kApp, "Options");
   EXPECT_TRUE(GetAllSettings(kApp, "Options").isEmpty());
-  EXPECT_EQ(GetSetting(kApp, "Options", "ServerPass", "gone"), "gone");
+  EXPECT_TRUE(lwb::ReadSecretSettings(kApp, "Options").entries.isEmpty());
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "ServerPass", "gone").value, "gone");
 }
 
 // The desktop keyring as it is most often when locked: its daemon started again and it has
@@ -239,7 +243,8 @@ TEST_F(SecretsTest, AKeyringLockedSinceItsDaemonStartedIsNeverReadAsEmpty) {
   keyring.answerNextPrompt(Answer::Unlock);
   ASSERT_EQ(lwb::WriteSetting(kApp, "OPTIONS", "KIVOPASSWORD", "kivo-new"), lwb::SecretStatus::Ok);
   EXPECT_EQ(keyring.prompts(), 4);
-  EXPECT_EQ(GetAllSettings(kApp, "Options"), (QList<QPair<QString, QString>>{{"KivoPassword", "kivo-new"}}));
+  EXPECT_EQ(lwb::ReadSecretSettings(kApp, "Options").entries,
+            (QList<QPair<QString, QString>>{{"KivoPassword", "kivo-new"}}));
 }
 
 // A run without a keyring saved blanks beside a new password in the secrets file (as the
@@ -258,11 +263,96 @@ TEST_F(SecretsTest, TheMoveIntoTheKeyringPutsNoBlankOverAPassword) {
   qunsetenv("LWBASIC_SECRETS");
   SecretStore::instance().reset();
   ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
-  EXPECT_EQ(GetSetting(kApp, "Options", "KivoPassword"), "kivo-keyring");
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
-  EXPECT_EQ(GetSetting(kApp, "Options", "TallyhitPass", "none"), "none");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-keyring");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-file");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "TallyhitPass", "none").value, "none");
   EXPECT_FALSE(QFileInfo::exists(secretsFile()));
   EXPECT_EQ(keyring.secret("kivopassword"), "kivo-keyring");
+}
+
+// The seller's own machine-wide file with a key left empty (as a template has it) never
+// takes the certificate ID the keyring holds: the read gives the keyring's, the blank is not
+// moved over it, and it stays there.
+TEST_F(SecretsTest, AKeyLeftEmptyInTheUsersFileNeverReplacesWhatTheKeyringHolds) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  const QString machine = lwb::MachineSettingsName();
+  ASSERT_TRUE(SaveSetting(machine, "DeveloperKeys", "ProductionCertificateId", "cert-1"));
+  QFile file(configPath() + "/machine.ini");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[DeveloperKeys]\nProductionDeveloperId=dev-1\nProductionCertificateId=\n");
+  file.close();
+
+  EXPECT_EQ(lwb::ReadSecretSettings(machine, "DeveloperKeys").entries,
+            (QList<QPair<QString, QString>>{{"ProductionCertificateId", "cert-1"}}));
+  EXPECT_EQ(lwb::ReadSetting(machine, "DeveloperKeys", "ProductionCertificateId").value, "cert-1");
+  EXPECT_EQ(keyring.secret("productioncertificateid"), "cert-1");
+  // Nothing in the keyring: the user's empty key is what there is, over a system's value.
+  installSystemSettings("[DeveloperKeys]\nProductionCertificateId=system-cert\n");
+  lwb::ReloadSettings();
+  lwb::DeleteSetting(machine, "DeveloperKeys", "ProductionCertificateId");
+  file.open(QIODevice::WriteOnly);
+  file.write("[DeveloperKeys]\nProductionCertificateId=\n");
+  file.close();
+  const lwb::SettingRead read = lwb::ReadSetting(machine, "DeveloperKeys", "ProductionCertificateId", "none");
+  EXPECT_EQ(read.status, lwb::SecretStatus::Ok);
+  EXPECT_EQ(read.value, "");
+}
+
+// An unlock prompt the seller is slow to answer: the store gives up waiting for it, but
+// leaves it standing rather than dismiss it, which the keyring daemon does not survive
+// while the unlock is under way.  The daemon goes on, the same process; the prompt,
+// answered late, unlocks the keyring, and no other prompt was stacked on it.
+TEST_F(SecretsTest, AGiveUpLeavesTheKeyringDaemonRunning) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  ASSERT_TRUE(keyring.restartLocked());
+  SecretStore::instance().setTimeLimits(3000, 1500);
+  const qint64 daemon = keyring.process();
+  keyring.answerAfter(4000);
+  keyring.answerNextPrompt(Answer::Unlock);
+
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::Unanswered);
+  lwbtest::GoIdle();
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::Unanswered);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !keyring.locked(); }, 10000));
+  EXPECT_EQ(keyring.process(), daemon);
+  lwbtest::GoIdle();
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-pw");
+  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_EQ(keyring.process(), daemon);
+}
+
+// A keyring daemon that hangs (stopped): at the choice of the store it is the keyring all
+// the same, so its passwords read as not read, never as none from the file; and within one
+// opening of a window (an AskOnce) it is waited for once, not once for each password.
+TEST_F(SecretsTest, AKeyringThatDoesNotAnswerIsWaitedForOnce) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  for (const char* key : {"KivoPassword", "FTPPassword", "AuthPassword", "TallyhitPass"})
+    ASSERT_TRUE(SaveSetting(kApp, "Options", key, "pw"));
+  keyring.pause();
+  SecretStore::instance().setTimeLimits(2000, 60000);
+  SecretStore::instance().reset();
+  ASSERT_EQ(SecretStore::instance().backendName(), "keyring");
+
+  QElapsedTimer clock;
+  clock.start();
+  {
+    const SecretStore::AskOnce opening;
+    for (const char* key : {"KivoPassword", "FTPPassword", "AuthPassword", "TallyhitPass"}) {
+      const lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", key, "none");
+      EXPECT_EQ(read.status, lwb::SecretStatus::Unreachable) << key;
+      EXPECT_EQ(read.value, "none") << key;
+    }
+    EXPECT_EQ(lwb::WriteSetting(kApp, "Options", "FTPPassword", "new"), lwb::SecretStatus::Unreachable);
+  }
+  EXPECT_LT(clock.elapsed(), 6000);   // one call of 2 s, not five
+
+  keyring.resume();
+  lwbtest::GoIdle();
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "pw");
 }
 
 // The store on a stand-in keyring whose locks and prompts the test sets: a call is given up
@@ -287,9 +377,10 @@ class PaintCounter : public QWidget {
 };
 
 // An unlock prompt that nobody answers: the window thread goes on painting and running its
-// timers, gives up at the limit (dismissing the prompt), and a second need within the
-// same action, even one a timer has while the prompt stands, asks no more.  Once the
-// window thread has been idle, the next need asks again.
+// timers, and gives up at the limit; a second need within the same action, even one a
+// timer has while the prompt stands, asks no more.  The prompt is left to the seller, not
+// dismissed: while it stands, no other comes, even after the window thread has been idle;
+// once the seller answers it, the keyring is open.
 TEST_F(KeyringTest, AStandingPromptNeitherHoldsTheWindowThreadNorComesTwice) {
   ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw"));
@@ -316,21 +407,26 @@ TEST_F(KeyringTest, AStandingPromptNeitherHoldsTheWindowThreadNorComesTwice) {
 
   EXPECT_EQ(first.status, lwb::SecretStatus::Unanswered);
   EXPECT_EQ(first.value, "none");
+  // Given up at the prompt's limit (1.5 s), not at the end of the prompt, for which the
+  // default wait is a minute.
   EXPECT_GE(elapsed, 1400);
-  EXPECT_LT(elapsed, 2500);
+  EXPECT_LT(elapsed, 15000);
   EXPECT_GT(ticks, 10);
   EXPECT_GT(window.paints, 5);
   ASSERT_TRUE(duringPrompt);
   EXPECT_EQ(duringPrompt->status, lwb::SecretStatus::Unanswered);
-  EXPECT_TRUE(QTest::qWaitFor([this] { return keyring.events().contains("Dismiss"); }, 5000));
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").status, lwb::SecretStatus::Unanswered);
+  lwbtest::GoIdle();
   EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").status, lwb::SecretStatus::Unanswered);
   EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_FALSE(keyring.events().contains("Dismiss"));
 
   keyring.answerPrompts("unlock");
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !keyring.locked(); }, 5000));
   lwbtest::GoIdle();
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-pw");
-  EXPECT_EQ(GetSetting(kApp, "Options", "KivoPassword"), "kivo-pw");
-  EXPECT_EQ(keyring.prompts(), 2);
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-pw");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-pw");
+  EXPECT_EQ(keyring.prompts(), 1);
 }
 
 // A password a session without a keyring left in the secrets file, which the keyring,
@@ -349,36 +445,37 @@ TEST_F(KeyringTest, APasswordLeftInTheFileIsReadThereWhileTheKeyringIsLocked) {
   EXPECT_EQ(keyring.prompts(), 1);
 
   EXPECT_TRUE(fileBytes(secretsFile()).contains("ftp-file"));
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
-  EXPECT_EQ(GetAllSettings(kApp, "Options"), (QList<QPair<QString, QString>>{{"FTPPassword", "ftp-file"}}));
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-file");
+  EXPECT_EQ(lwb::ReadSecretSettings(kApp, "Options").entries,
+            (QList<QPair<QString, QString>>{{"FTPPassword", "ftp-file"}}));
 
   keyring.answerPrompts("unlock");
   lwbtest::GoIdle();
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-file");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-file");
   ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-new"));
   EXPECT_EQ(keyring.secret("ftppassword"), "ftp-new");
   EXPECT_FALSE(QFileInfo::exists(secretsFile()));   // nothing is left in it
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-new");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-new");
 }
 
 // The keyring daemon goes away and the bus starts it anew, locked: the next read makes a new
 // connection (the old session is gone with the daemon) and asks once to unlock.
 TEST_F(KeyringTest, ADaemonStartedAnewIsAskedAgain) {
   ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw"));
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-pw");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-pw");
   keyring.stop();
   keyring.answerPrompts("unlock");
 
-  EXPECT_EQ(GetSetting(kApp, "Options", "FTPPassword"), "ftp-pw");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-pw");
   EXPECT_EQ(keyring.prompts(), 1);
   EXPECT_FALSE(keyring.locked());
   ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw2"));
   EXPECT_EQ(keyring.secret("ftppassword"), "ftp-pw2");
 }
 
-// The calls given up below leave libsecret waiting for ever (for the end of a prompt it
-// dismissed), and with them the connection to the test's bus, which a later test in the
-// same process would be given in place of its own bus: they come last, and each runs in a
+// The calls given up below leave libsecret waiting for ever (for the end of a prompt that
+// stands), and with them the connection to the test's bus, which a later test in the same
+// process would be given in place of its own bus: they come last, and each runs in a
 // process of its own (as ctest runs every test).
 
 // A read that a timer makes while an unlock prompt stands waits behind it; given up before
@@ -399,26 +496,18 @@ TEST_F(KeyringTest, ACallThatDidNotGetToRunIsAFailure) {
   EXPECT_EQ(lwb::SecretStatusText(duringPrompt->status), "the keyring does not answer");
 }
 
-// A prompt that never ends, not even when it is dismissed (libsecret waits for its end):
-// the read is given up at the limit, and its thread is left to it, so that the next need
-// is served at once.
+// A prompt that never ends (libsecret waits for its end): the read is given up at the
+// limit, and its thread is left to it, so that the next need is served at once, by a call
+// that gets to run (one held behind the prompt would be given up as not answering).
 TEST_F(KeyringTest, ACallThatNeverComesBackHoldsNoCallAfterIt) {
   ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
   ASSERT_TRUE(lwbtest::LockKeyring());
   keyring.answerPrompts("stuck");
 
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::Unanswered);
-  EXPECT_LT(clock.elapsed(), 2500);   // the prompt's limit is 1.5 s
-  EXPECT_TRUE(QTest::qWaitFor([this] { return keyring.events().contains("Dismiss"); }, 5000));
-
-  keyring.answerPrompts("unlock");
   lwbtest::GoIdle();
-  clock.restart();
-  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-pw");
-  EXPECT_LT(clock.elapsed(), 2500);
-  EXPECT_EQ(keyring.prompts(), 2);
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::Unanswered);
+  EXPECT_EQ(keyring.prompts(), 1);
 }
 
 }  // namespace

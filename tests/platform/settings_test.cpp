@@ -304,16 +304,17 @@ TEST_F(SettingsTest, SystemMachineSettingsAreReadUnderTheUsersOwnAndNeverWritten
   const QByteArray systemBytes = fileBytes(system);
 
   EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "ProductionDeveloperId"), "sys-dev");
-  EXPECT_EQ(GetSetting(machine, "developerkeys", "PRODUCTIONCERTIFICATEID"), "sys-cert");
-  EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "FallbackPassword"), "sys-fallback-pw");
+  EXPECT_EQ(lwb::ReadSetting(machine, "developerkeys", "PRODUCTIONCERTIFICATEID").value, "sys-cert");
+  EXPECT_EQ(lwb::ReadSetting(machine, "DeveloperKeys", "FallbackPassword").value, "sys-fallback-pw");
   EXPECT_EQ(GetSetting(machine, "DeveloperKeys", "TestDeveloperId"), "later-test-dev");
   EXPECT_EQ(GetSetting(machine, "Maker", "VersionListURL"), "https://own.example/versions.xml");
   const QList<QPair<QString, QString>> keys = {{"ProductionDeveloperId", "sys-dev"},
-                                               {"ProductionCertificateId", "sys-cert"},
                                                {"FallbackUserId", "sys-fallback"},
-                                               {"FallbackPassword", "sys-fallback-pw"},
                                                {"TestDeveloperId", "later-test-dev"}};
   EXPECT_EQ(GetAllSettings(machine, "DeveloperKeys"), keys);
+  EXPECT_EQ(lwb::ReadSecretSettings(machine, "DeveloperKeys").entries,
+            (QList<QPair<QString, QString>>{{"ProductionCertificateId", "sys-cert"},
+                                            {"FallbackPassword", "sys-fallback-pw"}}));
   EXPECT_EQ(GetSettingSections(machine),
             (QStringList{"Maker", "DeveloperKeys", "Controls", "Software\\Maker\\Program"}));
   QString locks;

@@ -115,7 +115,7 @@ void SubmissionTest::setSetting(const QString& section, const QString& key, cons
 }
 
 QString SubmissionTest::option(const QString& key, const QString& def) {
-  return lwb::GetSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), key, def);
+  return lwb::ReadSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), key, def).value;
 }
 
 QString SubmissionTest::makeFile(const QString& name, const QByteArray& content) const {

@@ -270,6 +270,20 @@ void DesktopKeyring::vanish() {
   end(SIGKILL);
 }
 
+void DesktopKeyring::pause() {
+  if (const qint64 pid = process(); pid > 0) ::kill(pid_t(pid), SIGSTOP);
+}
+
+void DesktopKeyring::resume() {
+  if (const qint64 pid = process(); pid > 0) ::kill(pid_t(pid), SIGCONT);
+}
+
+qint64 DesktopKeyring::process() { return nameOwnerProcess(kSecrets); }
+
+void DesktopKeyring::answerAfter(int ms) {
+  if (ask(QStringLiteral("delay %1").arg(ms)) != QLatin1String("ok")) ADD_FAILURE() << "the prompter took no delay";
+}
+
 void DesktopKeyring::answerNextPrompt(Answer answer) {
   const QString reply = ask(answer == Answer::Unlock ? QStringLiteral("answer unlock ") + kKeyringPassword
                                                      : QStringLiteral("answer dismiss"));

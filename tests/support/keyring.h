@@ -60,9 +60,18 @@ class DesktopKeyring {
   // The daemon goes away for good: the bus does not start it again.
   void vanish();
 
+  // The daemon stops (SIGSTOP) and takes no call until it goes on (SIGCONT), as one that
+  // hangs; resume() lets it go on.
+  void pause();
+  void resume();
+  // The process of the daemon that owns the keyring's name now; 0 when none does.
+  qint64 process();
+
   enum class Answer { Unlock, Dismiss };
   // How the next unlock prompt ends (one answer at a time).
   void answerNextPrompt(Answer answer);
+  // The answers come this long after their prompt shows, as a seller's who is slow to answer.
+  void answerAfter(int ms);
   // The unlock prompts shown so far.
   int prompts();
   bool locked();

@@ -11,6 +11,7 @@ line of standard input with one line:
                              is unlocked): "ok", or "pending" while an answer given
                              before is still waiting for its prompt
   answer dismiss             the next prompt is dismissed: the same
+  delay <ms>                 the answers come this long after their prompt shows: "ok"
   prompts                    how many prompts were shown: "<n>" (a prompt with no answer
                              given is dismissed, as one that cannot be shown)
   locked                     whether the default collection is locked: "1" or "0"
@@ -95,6 +96,9 @@ def main():
                     gcr.gcr_mock_prompter_expect_password_cancel()
                 answered += 1
                 reply = "ok"
+        elif words[0] == "delay":
+            gcr.gcr_mock_prompter_set_delay_msec(int(words[1]))
+            reply = "ok"
         elif words[0] == "prompts":
             reply = str(answered - pending + unexpected)
         elif words[0] == "locked":

@@ -11,7 +11,8 @@ One argument, a folder the test shares with it:
   answer      how the next unlock prompt ends, read when the prompt is shown:
               "unlock" (the keyring is unlocked), "dismiss" (the prompt is dismissed at
               once, as when it cannot be shown or is cancelled), "wait" (it stands until
-              the caller dismisses it) or "stuck" (it never ends: a Dismiss is taken and
+              the caller dismisses it, or until the answer becomes "unlock" or "dismiss",
+              as a seller answers late) or "stuck" (it never ends: a Dismiss is taken and
               nothing comes of it, so the caller's call never comes back); missing:
               "dismiss"
   events      one line per call as it comes: the method's name, then for SearchItems
@@ -149,6 +150,15 @@ class Prompt(dbus.service.Object):
         self.stuck = how == "stuck"
         if how not in ("wait", "stuck"):
             GLib.idle_add(self.finish, how != "unlock")
+        elif how == "wait":
+            GLib.timeout_add(50, self.answered_late)
+
+    def answered_late(self):
+        how = answer()
+        if self.done or how not in ("unlock", "dismiss"):
+            return not self.done
+        self.finish(how != "unlock")
+        return False
 
     @dbus.service.method(PREFIX + "Prompt")
     def Dismiss(self):

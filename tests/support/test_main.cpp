@@ -18,6 +18,22 @@
 
 #include "platform/browserengine.h"
 #include "platform/dialogs.h"
+#include "platform/settings.h"
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// A secret asked of the plain settings read is a mistake of the program, which the test that
+// makes it fails on.
+void failOnPlainSecretReads(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtCriticalMsg && message.startsWith(QLatin1String(lwb::kPlainSecretRead)))
+    ADD_FAILURE() << message.toStdString();
+  if (qtHandler) qtHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QTemporaryDir scratch;
@@ -58,6 +74,7 @@ int main(int argc, char** argv) {
   lwb::DeferBrowserEngineGraphics();   // as the program does
   QApplication app(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
+  qtHandler = qInstallMessageHandler(failOnPlainSecretReads);
   lwb::DialogService::instance().setScripted(true);
   return RUN_ALL_TESTS();
 }

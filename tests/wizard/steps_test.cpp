@@ -61,7 +61,7 @@ class StepsTest : public WizardTest {
 // "Section/Key" of the base edition's tree; an empty expected value means absent.
 QString stored(const QString& path) {
   const QStringList parts = path.split('/');
-  return lwb::GetSetting("Lotwise Basic", parts[0], parts[1], "<absent>");
+  return lwb::ReadSetting("Lotwise Basic", parts[0], parts[1], "<absent>").value;
 }
 
 struct StepCase {

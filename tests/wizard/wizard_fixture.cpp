@@ -183,7 +183,7 @@ QString WizardTest::settingsSnapshot(const QString& appName) {
   QString out;
   for (const QString& section : sections) {
     out += u'[' + section + QStringLiteral("]\n");
-    auto entries = lwb::GetAllSettings(appName, section);
+    auto entries = lwb::GetAllSettings(appName, section) + lwb::ReadSecretSettings(appName, section).entries;
     std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return byName(a.first, b.first); });
     for (const auto& [key, value] : entries)
       out += key + u'=' + QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")) + u'\n';
