@@ -1153,13 +1153,17 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 
-  // ---- The seller retitles the listing while another program holds the database: File >
-  // Exit asks, with the failure, whether to go back to the listing or close without its
-  // changes.  Back keeps the window with the new title; the second time the program
-  // ends, the listing as it was stored.
+  // ---- The seller retitles the listing while another program holds the database.  The
+  // desktop session ends meanwhile, where the program may not ask, and the logout is
+  // cancelled: the seller goes on in the picture's path box.  File > Exit asks, with the
+  // failure, whether to go back to the listing or close without its changes.  Back keeps
+  // the window with the new title; the second time the program ends, the listing as it
+  // was stored.
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
+    ASSERT_TRUE(w.SessionEnding([] { return false; }));
+    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     w.mnuExit->trigger();
