@@ -328,6 +328,9 @@ class frmItems : public QMainWindow {
   void OpenWebPage(const QString& address);
   // Prints the grid's rows; the printer comes from PrinterSetup.
   void PrintGrid();
+  // The grid toolbar's buttons that show, as a menu at that place: each button's tip as
+  // its caption, enabled as the button is, and run as its click.
+  void ShowGridCommands(const QPoint& at);
   // The grid toolbar's commands.
   void SelectAllRows();
   void HideColumns();

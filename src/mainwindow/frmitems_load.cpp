@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -336,6 +337,16 @@ bool frmItems::eventFilter(QObject* watched, QEvent* event) {
         break;
       default:
         break;
+    }
+  }
+  // The context menu of the keyboard (Shift+F10, the Menu key) on the grid's page: the
+  // commands of the grid toolbar.  A right click keeps its own meaning on the grid.
+  if (event->type() == QEvent::ContextMenu && watched->isWidgetType() &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    QWidget* page = SSTab1->widget(0);
+    if (auto* widget = static_cast<QWidget*>(watched); widget == page || page->isAncestorOf(widget)) {
+      ShowGridCommands(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
     }
   }
   // The activation runs when the window becomes active coming from another window of

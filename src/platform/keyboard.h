@@ -12,6 +12,7 @@
 // - A page of a tab widget that is hidden is also switched off: the page keys, the arrow
 //   keys on the tab strip and the mouse wheel over it pass over a switched-off page, but
 //   would open a page that is only hidden.
+// - Shift+F10 and the Menu key open the context menu of the control with the focus.
 #include <QList>
 
 class QAbstractButton;
