@@ -151,6 +151,24 @@ class KeyboardRules : public QObject {
   bool platformMenu_ = false;   // the window system has just sent a keyboard context menu
 };
 
+// Runs its function on an Escape that reaches its window.
+class EscapeCancels : public QObject {
+ public:
+  EscapeCancels(QWidget* window, std::function<void()> cancel) : QObject(window), cancel_(std::move(cancel)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    cancel_();
+    return true;
+  }
+
+ private:
+  std::function<void()> cancel_;
+};
+
 // The access key of a caption, upper case; 0 when it has none.
 int accessKey(const QString& caption) {
   const QKeySequence key = QKeySequence::mnemonic(caption);
@@ -212,6 +230,10 @@ void AddAccessKeys(const QList<QAbstractButton*>& buttons) {
   for (const QAbstractButton* button : buttons) captions << button->text();
   captions = withAccessKeys(captions);
   for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->setText(captions[i]);
+}
+
+void CancelOnEscape(QWidget* window, std::function<void()> cancel) {
+  window->installEventFilter(new EscapeCancels(window, std::move(cancel)));
 }
 
 }  // namespace lwb

@@ -14,11 +14,13 @@
 //   would open a page that is only hidden.
 // - Shift+F10 and the Menu key open the context menu of the control with the focus.
 #include <QList>
+#include <functional>
 
 class QAbstractButton;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class QWidget;
 
 namespace lwb {
 
@@ -38,5 +40,9 @@ void AddAccessKeys(QMenu* menu);
 // The same for buttons and check boxes, distinct among them; the first ones listed
 // choose first.
 void AddAccessKeys(const QList<QAbstractButton*>& buttons);
+
+// Escape in a window that is no dialog runs cancel, as it leaves a dialog: the Escape that
+// no control of the window takes (an open drop-down list closes by it, and only the list).
+void CancelOnEscape(QWidget* window, std::function<void()> cancel);
 
 }  // namespace lwb

@@ -899,6 +899,21 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
   EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  // Back in the Pagewright, the seller opens the Listing Template list from the keyboard
+  // and leaves it with Escape: the list closes, the window stays until the next Escape.
+  themes.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&themes));
+  themes.cboThemes->setFocus();
+  QTest::keyClick(themes.cboThemes, Qt::Key_Down, Qt::AltModifier);
+  QWidget* templates = QApplication::activePopupWidget();
+  ASSERT_NE(templates, nullptr);
+  QTest::keyClick(templates->focusWidget() ? templates->focusWidget() : templates, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(themes.isVisible());
+  QTest::keyClick(themes.cboThemes, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(themes.isVisible());
 
   // ---- A book tied to a catalogue product: File > New, a category whose product type
   // the catalogue knows, its Catalogs button, a search with one hit, whose selling page
