@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -76,6 +77,28 @@ QStringList mappedFiles(qint64 pid) {
   return files;
 }
 
+// The keys of a desktop entry's group "Desktop Entry".
+QMap<QString, QString> desktopEntryKeys(const QString& file) {
+  QMap<QString, QString> keys;
+  bool inGroup = false;
+  for (const QByteArray& line : fileBytes(file).split('\n')) {
+    if (line.startsWith('[')) inGroup = line == "[Desktop Entry]";
+    else if (const qsizetype equals = line.indexOf('='); inGroup && equals > 0)
+      keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+  }
+  return keys;
+}
+
+// Runs a program to its end; its exit code, or -1 when it did not end within two minutes.
+int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  const bool ended = process.waitForFinished(120000);
+  if (output) *output = process.readAll();
+  return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 class InstallTest : public LwbTest {
  protected:
   void SetUp() override {
@@ -117,6 +140,18 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
   EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
 
+  // The desktop's menu entry passes the desktop's own check, not even with a hint; its
+  // command is the installed one, and the icon it names is in the icon theme's folder of
+  // its size.
+  const QString entry = prefix + QStringLiteral("/share/applications/lwbasic.desktop");
+  QByteArray validation;
+  EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}, &validation), 0) << validation.toStdString();
+  EXPECT_EQ(validation, QByteArray());
+  const QMap<QString, QString> keys = desktopEntryKeys(entry);
+  EXPECT_EQ(keys.value("Exec"), QFileInfo(command).fileName());
+  const QImage icon(prefix + "/share/icons/hicolor/128x128/apps/" + keys.value("Icon") + ".png");
+  EXPECT_EQ(icon.size(), QSize(128, 128));
+
   // A program folder after its first start, whose listing shows a PCX picture; the day's
   // start-up checks are over.
   OpenUpgradedProgramDatabase(homePath());
@@ -143,12 +178,15 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString report = root.path() + QStringLiteral("/driven");
   environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbprogramdriver:" + report);
 
-  // Started by its command, the program shows the picture, the licence and the category
-  // control, and every library of its own comes from the installation.
+  // Started as the desktop's menu starts it (the entry's command, found on the path), the
+  // program shows the picture, the licence and the category control, and every library
+  // of its own comes from the installation.
   {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    startWithoutTheBuild(program, command, {}, environment);
+    QProcessEnvironment desktop = environment;
+    desktop.insert("PATH", QFileInfo(command).path() + ':' + environment.value("PATH"));
+    startWithoutTheBuild(program, keys.value("Exec"), {}, desktop);
     EndsWithTheTest end{program.processId(), &program};
     const QStringList driven = driverReport(report, &program);
     ASSERT_EQ(driven.size(), 2) << "the program did not get to the category dialog";
