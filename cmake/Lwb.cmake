@@ -6,6 +6,10 @@
 include(GNUInstallDirs)
 set(LWB_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/lotwise-basic)
 set(LWB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lotwise-basic)
+# The same folders in full (a package may give a folder as an absolute path): the
+# installation's relative paths are taken between these.
+set(LWB_INSTALL_FULL_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/lotwise-basic)
+set(LWB_INSTALL_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/lotwise-basic)
 
 # One static library per subsystem folder: every .cpp/.h/.qrc of the folder goes in.
 # SHARED makes a shared library instead: the platform layer is one, so the program and

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 #include "core/state.h"
@@ -229,6 +231,49 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   ASSERT_TRUE(wizard.waitForFinished(120000));
   EXPECT_EQ(wizard.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(wizard.exitCode(), 0);
+}
+
+// A package may give the library or the data folder as an absolute path (some packaging
+// passes CMAKE_INSTALL_LIBDIR=/usr/lib64): the command's link and the data folder the
+// program looks for are relative paths between the full folders all the same.  Each case
+// configures the program as a package does (the program alone) and reads where its link
+// points and the data folder its platform library was given.
+TEST(InstallPlacesTest, FoldersGivenInFullGiveTheLinkAndTheDataFolderTheirPlaces) {
+  struct Case {
+    const char* name;
+    QStringList options;
+    QString programs;   // the program folder, in full
+    QString data;       // the data folder, in full
+  };
+  const Case cases[] = {
+      {"relative folders", {"-DCMAKE_INSTALL_LIBDIR=lib"}, "/usr/lib/lotwise-basic", "/usr/share/lotwise-basic"},
+      {"an absolute library folder", {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, "/usr/lib64/lotwise-basic",
+       "/usr/share/lotwise-basic"},
+      {"absolute library and data folders", {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+       "/usr/lib64/lotwise-basic", "/usr/share/lotwise-basic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir build;
+    ASSERT_TRUE(build.isValid());
+    QByteArray output;
+    ASSERT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND),
+                  QStringList{"-S", sourceTreePath("."), "-B", build.path(), "-G", "Ninja",
+                              "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_PREFIX=/usr", "-DLWB_BUILD_TESTS=OFF",
+                              "-DLWB_BUILD_BENCH=OFF"} + c.options,
+                  &output),
+              0)
+        << output.toStdString();
+    const std::filesystem::path link =
+        std::filesystem::read_symlink((build.path() + "/src/app/command/lwbasic").toStdString());
+    EXPECT_EQ(QDir::cleanPath("/usr/bin/" + QString::fromStdString(link.string())), c.programs + "/lwbasic");
+    // The platform library's compile command names the data folder relative to the program's.
+    const QByteArray commands = fileBytes(build.path() + "/compile_commands.json");
+    const QRegularExpressionMatch given =
+        QRegularExpression(R"(-DLWB_INSTALLED_RESOURCES=[\\"]*([^\\"]*))").match(QString::fromUtf8(commands));
+    ASSERT_TRUE(given.hasMatch());
+    EXPECT_EQ(QDir::cleanPath(c.programs + '/' + given.captured(1)), c.data);
+  }
 }
 
 }  // namespace
