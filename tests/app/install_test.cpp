@@ -276,5 +276,32 @@ TEST(InstallPlacesTest, FoldersGivenInFullGiveTheLinkAndTheDataFolderTheirPlaces
   }
 }
 
+// A release build shows the day it was built (splash, About box, the description's
+// comment).  The compiler cache may overlook the date macros only for the tests that use
+// the precompiled header: a program built from the cache would carry an earlier day.
+TEST(ReleaseBuildTest, TheCompilerCacheOverlooksTheBuildDateOnlyForTheTests) {
+  if (!QFileInfo::exists(kBuild + "/build.ninja")) GTEST_SKIP() << "the build folder is not Ninja's";
+  QByteArray program;
+  ASSERT_EQ(run(QStringLiteral("ninja"), {"-C", kBuild, "-t", "commands", "lwbasic", "lwwizard", "updater", "category",
+                                          "htmlqzv", "qzv", "lwbpcx"},
+                &program),
+            0);
+  QByteArray tests;
+  ASSERT_EQ(run(QStringLiteral("ninja"), {"-C", kBuild, "-t", "commands", "app_tests"}, &tests), 0);
+  const auto compiles = [](const QByteArray& commands, const char* source) {
+    QList<QByteArray> found;
+    for (const QByteArray& line : commands.split('\n'))
+      if (line.contains(" -c ") && line.endsWith(source)) found << line;
+    return found;
+  };
+  const QList<QByteArray> programCompiles = compiles(program, ".cpp");
+  EXPECT_GT(programCompiles.size(), 100);
+  EXPECT_EQ(compiles(program, "/src/app/startup.cpp").size(), 1);   // its build date
+  for (const QByteArray& line : programCompiles) EXPECT_FALSE(line.contains("time_macros")) << line.toStdString();
+  const QList<QByteArray> testCompile = compiles(tests, "/tests/app/install_test.cpp");
+  ASSERT_EQ(testCompile.size(), 1);
+  if (testCompile[0].contains("ccache")) EXPECT_TRUE(testCompile[0].contains("time_macros"));
+}
+
 }  // namespace
 }  // namespace lwbtest
