@@ -6,6 +6,10 @@
 include(GNUInstallDirs)
 set(LWB_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/lotwise-basic)
 set(LWB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lotwise-basic)
+# The same folders in full (a package may give a folder as an absolute path): the
+# installation's relative paths are taken between these.
+set(LWB_INSTALL_FULL_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/lotwise-basic)
+set(LWB_INSTALL_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/lotwise-basic)
 
 # One static library per subsystem folder: every .cpp/.h/.qrc of the folder goes in.
 # SHARED makes a shared library instead: the platform layer is one, so the program and
@@ -25,6 +29,17 @@ function(lwb_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# A target compiled with the tests' precompiled header: ccache caches such compiles only
+# when it may overlook the header's defines and the date and time macros (it hashes the
+# header by its contents).  Only these targets let it, so that the program built from the
+# cache never carries the build date of an earlier build.
+function(lwb_cache_with_pch name)
+  if(CCACHE_PROGRAM)
+    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  endif()
+endfunction()
+
 # One test executable per tests/ folder: every *_test.cpp of the folder.
 # Each test runs in its own process (fresh program folder, fresh shared state); the
 # test main sets up the offscreen platform and the folders (tests/support).
@@ -35,6 +50,7 @@ function(lwb_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE lwb_test_support ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM lwb_test_headers)
+  lwb_cache_with_pch(${name})
   # The sanitizers make a test several times slower.
   if(LWB_SANITIZE)
     set(timeout 480)

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
@@ -67,6 +68,7 @@ frmLicense::frmLicense(QWidget* parent)
   rtbLicAgr->setLineWrapMode(QTextEdit::NoWrap);
   rtbLicAgr->setPlainText(LicenseText());
 
+  AddAccessKeys({cmdAgree, cmdDontAgree});
   QHBoxLayout* buttons = ButtonRow({cmdAgree, cmdDontAgree});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rtbLicAgr);

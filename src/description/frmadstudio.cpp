@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,6 +24,7 @@
 #include "description/widgetcolors.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -218,8 +218,7 @@ void frmAdStudio::buildWindow() {
   cmdCancel = new QPushButton(this);
   // Escape does what Cancel does.  The button's own shortcut cannot carry it: its caption
   // sets the button's shortcut to the caption's mnemonic.
-  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-          &frmAdStudio::cmdCancel_Click);
+  CancelOnEscape(this, [this] { cmdCancel_Click(); });
   connect(cmdOK, &QPushButton::clicked, this, &frmAdStudio::cmdOK_Click);
   connect(cmdApply, &QPushButton::clicked, this, &frmAdStudio::cmdApply_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmAdStudio::cmdCancel_Click);

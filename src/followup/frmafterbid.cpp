@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +31,7 @@
 #include "marketplace/fees.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 #include "platform/typedinput.h"
 
@@ -157,7 +157,7 @@ frmAfterbid::frmAfterbid(QWidget* parent)
   connect(cmdCancel, &QPushButton::clicked, this, &frmAfterbid::cmdCancel_Click);
   connect(cmdFeeBreakdown, &QPushButton::clicked, this, &frmAfterbid::cmdFeeBreakdown_Click);
   // Escape does what Cancel does.
-  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &frmAfterbid::cmdCancel_Click);
+  CancelOnEscape(this, [this] { cmdCancel_Click(); });
   Form_Load();
 }
 

@@ -74,7 +74,9 @@ class frmItems : public QMainWindow {
   // shown is saved.  One that cannot be saved is asked about when mayAsk() allows it (the
   // session lets the program ask): back to the listing gives false, and the session's end
   // is to be cancelled.  Otherwise its changes are left unsaved and named in the activity
-  // log.  The close that follows shows no box.
+  // log when the window closes.  The close that follows shows no box.  A session's end
+  // that is cancelled (the seller goes on with a key or a click) leaves nothing behind: a
+  // later close asks and reminds as any close does.
   bool SessionEnding(const std::function<bool()>& mayAsk);
   void UpdateNavButtons();
   void CheckImage(const QString& imageName, int imageIndex);
@@ -326,6 +328,9 @@ class frmItems : public QMainWindow {
   void OpenWebPage(const QString& address);
   // Prints the grid's rows; the printer comes from PrinterSetup.
   void PrintGrid();
+  // The grid toolbar's buttons that show, as a menu at that place: each button's tip as
+  // its caption, enabled as the button is, and run as its click.
+  void ShowGridCommands(const QPoint& at);
   // The grid toolbar's commands.
   void SelectAllRows();
   void HideColumns();
@@ -362,7 +367,14 @@ class frmItems : public QMainWindow {
   bool addingListing_ = false;     // a new listing is being added (its view runs once)
   bool activated_ = false;         // the first showing has run the activation
   bool unloaded_ = false;          // the close has run
-  QString unsavedAtClose_;         // the listing (ID) whose changes the close leaves unsaved
+  // The desktop session's end, for the close it announces: the listing (ID) whose changes
+  // that close leaves unsaved (empty: none), and whether the seller was asked about them.
+  // The seller's next key or click drops it: the session's end was cancelled.
+  struct SessionEnd {
+    QString unsavedListing;
+    bool asked = false;
+  };
+  std::optional<SessionEnd> sessionEnd_;
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   bool fromOtherWindow_ = false;   // another window of the program was the last one active
   bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows

@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QToolBar>
 
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -34,6 +36,7 @@
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 
 namespace lwb {
 
@@ -353,6 +356,26 @@ void frmItems::Toolbar3_ButtonClick(QAction* button) {
   else if (key == u"Scheduler") ShowScheduler();
   else if (key == u"SaveLayout") SaveLayout();
   else if (key == u"DeleteLayout") DeleteLayout();
+}
+
+void frmItems::ShowGridCommands(const QPoint& at) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  bool group = false;   // a separator or a gap of the toolbar came since the last item
+  for (QAction* action : Toolbar3->actions()) {
+    if (Toolbar3Button(action->objectName()) != action) {
+      group = true;
+      continue;
+    }
+    if (!action->isVisible()) continue;
+    if (group && !menu->isEmpty()) menu->addSeparator();
+    group = false;
+    QAction* item = menu->addAction(action->icon(), action->toolTip());
+    item->setEnabled(action->isEnabled());
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+  }
+  AddAccessKeys(menu);
+  menu->popup(at);
 }
 
 void frmItems::PrintGrid() {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -322,6 +323,32 @@ void frmItems::showEvent(QShowEvent* event) {
 }
 
 bool frmItems::eventFilter(QObject* watched, QEvent* event) {
+  // A key or a click of the seller's after the session's end: the session's end was
+  // cancelled and the program goes on.
+  if (sessionEnd_ && event->spontaneous()) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        sessionEnd_.reset();
+        break;
+      default:
+        break;
+    }
+  }
+  // The context menu of the keyboard (Shift+F10, the Menu key) on the grid's page: the
+  // commands of the grid toolbar.  A right click keeps its own meaning on the grid.
+  if (event->type() == QEvent::ContextMenu && watched->isWidgetType() &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    QWidget* page = SSTab1->widget(0);
+    if (auto* widget = static_cast<QWidget*>(watched); widget == page || page->isAncestorOf(widget)) {
+      ShowGridCommands(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+  }
   // The activation runs when the window becomes active coming from another window of
   // the program (a dialog, another window, also one gone by then, as the settings dialog
   // is after OK), not from another program.  A window that closes leaves none of the
@@ -471,9 +498,7 @@ bool frmItems::CloseWithoutSaving(const std::exception& failure) {
       QStringLiteral("The changes to %1 could not be saved.  Close Lotwise Basic without them?\r\n\r\n"
                      "Yes: close without these changes.\r\nNo: go back to the listing, as you typed it.")
           .arg(ShownListingName());
-  if (MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, LoadResString(12), this) != vbYes) return false;
-  unsavedAtClose_ = editor->txtID->text();
-  return true;
+  return MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, LoadResString(12), this) == vbYes;
 }
 
 bool frmItems::SaveBeforeClosing() {
@@ -481,27 +506,29 @@ bool frmItems::SaveBeforeClosing() {
     SaveRecord();
     return true;
   } catch (const std::exception& e) {
-    // The seller, or the session's end, has already let this listing's changes go.
-    if (!unsavedAtClose_.isEmpty() && unsavedAtClose_ == editor->txtID->text()) return true;
+    // The session's end has already let this listing's changes go.
+    if (sessionEnd_ && !sessionEnd_->unsavedListing.isEmpty() &&
+        sessionEnd_->unsavedListing == editor->txtID->text()) {
+      if (!sessionEnd_->asked)
+        LogError(QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.\r\n%2")
+                     .arg(ShownListingName(), GeneralErrorTextOf(e)),
+                 QString());
+      return true;
+    }
     return CloseWithoutSaving(e);
   }
 }
 
 bool frmItems::SessionEnding(const std::function<bool()>& mayAsk) {
+  SessionEnd end;
   try {
     SaveRecord();
   } catch (const std::exception& e) {
-    if (mayAsk()) {
-      if (!CloseWithoutSaving(e)) return false;
-    } else {
-      unsavedAtClose_ = editor->txtID->text();
-      LogError(QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.\r\n%2")
-                   .arg(ShownListingName(), GeneralErrorTextOf(e)),
-               QString());
-    }
+    end.asked = mayAsk();
+    if (end.asked && !CloseWithoutSaving(e)) return false;
+    end.unsavedListing = editor->txtID->text();
   }
-  // The session may not let the program ask: the close that follows shows no reminder.
-  mblnSkipBackupCheck = true;
+  sessionEnd_ = end;
   return true;
 }
 
@@ -520,7 +547,8 @@ bool frmItems::Form_Unload() {
     const BackupCheck check =
         CheckBackupReminder(setting("Maint", "LastBackedUp", now.toString(Qt::ISODate)),
                             setting("Maint", "BackupDays", QStringLiteral("7")), now);
-    if (!mblnSkipBackupCheck && check.due) {
+    // The session's end may not let the program ask: its close shows no reminder.
+    if (!mblnSkipBackupCheck && !sessionEnd_ && check.due) {
       if (MsgBox(LoadResString(1499), vbOKCancel | vbInformation, LoadResString(1500), this) == vbOK)
         Form<frmMaint>().exec();
       else

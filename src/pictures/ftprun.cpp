@@ -220,17 +220,18 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
       // A server that renames onto no existing file: the earlier picture goes first.
       if (moved.number == neterr::kFtpRefused && fromAccepted && client_.remove(remote).ok())
         moved = client_.rename(temporary, remote);
-      if (moved.ok() || moved.number != neterr::kFtpRefused) return moved;
+      if (moved.ok()) return moved;
+      discardPart(temporary, folderSet);
+      if (moved.number != neterr::kFtpRefused) return moved;
       // The server renames nothing: this file and the rest go under their own names.
       directUploads_ = true;
-      client_.remove(temporary);
     } else if (stallCancelled_ || abortRequested_) {
       // The session is given up: what arrived goes at the next upload to this host (the
       // picture's name is untouched).
       notePart(temporary, folderSet);
       return sent;
     } else if (transferBegan_) {
-      if (!discard(temporary, folderSet, nullptr) && !client_.connected()) notePart(temporary, folderSet);
+      discardPart(temporary, folderSet);
       return sent;
     } else if (sent.number == neterr::kFtpRefused) {
       // The server refuses the temporary name itself.
@@ -247,6 +248,15 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
                                    "a broken picture: %2")
                         .arg(remote, reason));
   return sent;
+}
+
+void FtpRun::discardPart(const QString& name, bool folderSet) {
+  QString reason;
+  if (discard(name, folderSet, &reason)) return;
+  // A host that cannot be asked now is asked at the next upload; one that refuses is not
+  // asked again, and the seller is told.
+  if (!client_.connected()) notePart(name, folderSet);
+  else emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: %2").arg(name, reason));
 }
 
 QStringList FtpRun::leftParts() const {

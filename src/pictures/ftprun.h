@@ -10,14 +10,15 @@
 //
 // An upload never leaves part of a file under the picture's name: the file goes to a
 // temporary name in the same folder (the name with ".part" added) and is renamed once
-// the server has confirmed it whole.  A partial temporary file is deleted at once
-// (logging on again when the host dropped the session); one left by an abort, a stall
-// given up or a host that cannot be reached again is noted in the settings (section
-// FtpPartFiles, one key per account and host) and deleted at the next upload to that
-// host.  With a server that refuses the temporary name or the renaming, the files of the
-// run go under their own names, and a partial one is deleted after a failure or an abort
-// (logging on again when the session has gone); when the server refuses that too, the
-// status list says so.
+// the server has confirmed it whole.  A temporary file that does not become the picture
+// (a partial one, or one the host did not rename) is deleted at once (logging on again
+// when the host dropped the session); one left by an abort, a stall given up or a host
+// that cannot be reached again is noted in the settings (section FtpPartFiles, one key
+// per account and host) and deleted at the next upload to that host; one the host
+// refuses to delete is named in the status list.  With a server that refuses the
+// temporary name or the renaming, the files of the run go under their own names, and a
+// partial one is deleted after a failure or an abort (logging on again when the session
+// has gone); when the server refuses that too, the status list says so.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -111,6 +112,10 @@ class FtpRun : public QObject {
   NetResult store(const QString& local, const QString& name, bool folderSet);
   // Deletes what a failed transfer left under name; false when it could not.
   bool discard(const QString& name, bool folderSet, QString* reason);
+  // Deletes a temporary file that did not become the picture; one that stays is noted
+  // for the next upload (the host could not be asked) or named in a status line (the
+  // host refused).
+  void discardPart(const QString& name, bool folderSet);
   // The temporary files of earlier runs left on this host ("folder<TAB>name"), noting one
   // more, and deleting those of the picture folder at the start of an upload.
   QStringList leftParts() const;

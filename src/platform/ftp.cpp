@@ -144,6 +144,12 @@ struct FtpClient::Private {
     loggedOn = false;
     return result;
   }
+  // Ends the session after a failed step of the logon: a server that refused the step
+  // (a wrong password) is still listening, and is told that the session ends.
+  NetResult refusedLogon(const NetResult& result) {
+    if (result.number == neterr::kFtpRefused && channel.isOpen()) channel.command("QUIT", "");
+    return dropped(result);
+  }
 
   FtpClient* q;
   bool busy = false;
@@ -195,15 +201,15 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
       d.dataProtected = bufferSize.replyCode / 100 == 2 && protection.replyCode / 100 == 2;
     } else if (reply.replyCode / 100 != 5) {
       // A server that knows the command but cannot serve it now: no plain session.
-      return d.dropped(d.channel.refused(reply));
+      return d.refusedLogon(d.channel.refused(reply));
     }
 
     reply = d.channel.command("USER " + settings.user.toUtf8(), "23");
     if (reply.ok() && reply.replyCode / 100 == 3)
       reply = d.channel.command("PASS " + settings.password.toUtf8(), "2", QStringLiteral("PASS ********"));
-    if (!reply.ok()) return d.dropped(reply);
+    if (!reply.ok()) return d.refusedLogon(reply);
     const NetResult binary = d.channel.command("TYPE I", "2");
-    if (!binary.ok()) return d.dropped(binary);
+    if (!binary.ok()) return d.refusedLogon(binary);
     d.loggedOn = true;
     return reply;
   });

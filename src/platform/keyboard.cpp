@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -94,9 +95,30 @@ class KeyboardRules : public QObject {
       else if (auto* view = qobject_cast<QAbstractItemView*>(watched)) view->setTabKeyNavigation(false);
       return false;
     }
+    if (event->type() == QEvent::ContextMenu && event->spontaneous() &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+      platformMenu_ = true;
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (const bool menuKey = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
+        menuKey || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+      // The window gets the key before the control with the focus: the control's turn comes.
+      auto* focus = qobject_cast<QWidget*>(watched);
+      if (!focus || focus != QApplication::focusWidget()) return false;
+      // Some window systems send the Menu key's context menu themselves, just before the key.
+      const bool sent = menuKey && platformMenu_;
+      platformMenu_ = false;
+      if (sent || !focus->isEnabled()) return false;
+      // Where Qt opens a keyboard's context menu: at the text cursor, or the control's middle.
+      const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), key->modifiers());
+      QApplication::sendEvent(focus, &menu);
+      return true;
+    }
+    platformMenu_ = false;
     // A key press gets here only when no access key or shortcut took it.  Alt with Ctrl is
     // AltGr on some keyboards, which does type characters.
     if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty() &&
@@ -124,6 +146,27 @@ class KeyboardRules : public QObject {
     }
     return false;
   }
+
+ private:
+  bool platformMenu_ = false;   // the window system has just sent a keyboard context menu
+};
+
+// Runs its function on an Escape that reaches its window.
+class EscapeCancels : public QObject {
+ public:
+  EscapeCancels(QWidget* window, std::function<void()> cancel) : QObject(window), cancel_(std::move(cancel)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    cancel_();
+    return true;
+  }
+
+ private:
+  std::function<void()> cancel_;
 };
 
 // The access key of a caption, upper case; 0 when it has none.
@@ -187,6 +230,10 @@ void AddAccessKeys(const QList<QAbstractButton*>& buttons) {
   for (const QAbstractButton* button : buttons) captions << button->text();
   captions = withAccessKeys(captions);
   for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->setText(captions[i]);
+}
+
+void CancelOnEscape(QWidget* window, std::function<void()> cancel) {
+  window->installEventFilter(new EscapeCancels(window, std::move(cancel)));
 }
 
 }  // namespace lwb

@@ -12,12 +12,15 @@
 // - A page of a tab widget that is hidden is also switched off: the page keys, the arrow
 //   keys on the tab strip and the mouse wheel over it pass over a switched-off page, but
 //   would open a page that is only hidden.
+// - Shift+F10 and the Menu key open the context menu of the control with the focus.
 #include <QList>
+#include <functional>
 
 class QAbstractButton;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class QWidget;
 
 namespace lwb {
 
@@ -37,5 +40,9 @@ void AddAccessKeys(QMenu* menu);
 // The same for buttons and check boxes, distinct among them; the first ones listed
 // choose first.
 void AddAccessKeys(const QList<QAbstractButton*>& buttons);
+
+// Escape in a window that is no dialog runs cancel, as it leaves a dialog: the Escape that
+// no control of the window takes (an open drop-down list closes by it, and only the list).
+void CancelOnEscape(QWidget* window, std::function<void()> cancel);
 
 }  // namespace lwb

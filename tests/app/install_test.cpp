@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 #include "core/state.h"
@@ -76,6 +79,28 @@ QStringList mappedFiles(qint64 pid) {
   return files;
 }
 
+// The keys of a desktop entry's group "Desktop Entry".
+QMap<QString, QString> desktopEntryKeys(const QString& file) {
+  QMap<QString, QString> keys;
+  bool inGroup = false;
+  for (const QByteArray& line : fileBytes(file).split('\n')) {
+    if (line.startsWith('[')) inGroup = line == "[Desktop Entry]";
+    else if (const qsizetype equals = line.indexOf('='); inGroup && equals > 0)
+      keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+  }
+  return keys;
+}
+
+// Runs a program to its end; its exit code, or -1 when it did not end within two minutes.
+int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  const bool ended = process.waitForFinished(120000);
+  if (output) *output = process.readAll();
+  return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 class InstallTest : public LwbTest {
  protected:
   void SetUp() override {
@@ -117,6 +142,18 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
   EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
 
+  // The desktop's menu entry passes the desktop's own check, not even with a hint; its
+  // command is the installed one, and the icon it names is in the icon theme's folder of
+  // its size.
+  const QString entry = prefix + QStringLiteral("/share/applications/lwbasic.desktop");
+  QByteArray validation;
+  EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}, &validation), 0) << validation.toStdString();
+  EXPECT_EQ(validation, QByteArray());
+  const QMap<QString, QString> keys = desktopEntryKeys(entry);
+  EXPECT_EQ(keys.value("Exec"), QFileInfo(command).fileName());
+  const QImage icon(prefix + "/share/icons/hicolor/128x128/apps/" + keys.value("Icon") + ".png");
+  EXPECT_EQ(icon.size(), QSize(128, 128));
+
   // A program folder after its first start, whose listing shows a PCX picture; the day's
   // start-up checks are over.
   OpenUpgradedProgramDatabase(homePath());
@@ -143,12 +180,15 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString report = root.path() + QStringLiteral("/driven");
   environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbprogramdriver:" + report);
 
-  // Started by its command, the program shows the picture, the licence and the category
-  // control, and every library of its own comes from the installation.
+  // Started as the desktop's menu starts it (the entry's command, found on the path), the
+  // program shows the picture, the licence and the category control, and every library
+  // of its own comes from the installation.
   {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    startWithoutTheBuild(program, command, {}, environment);
+    QProcessEnvironment desktop = environment;
+    desktop.insert("PATH", QFileInfo(command).path() + ':' + environment.value("PATH"));
+    startWithoutTheBuild(program, keys.value("Exec"), {}, desktop);
     EndsWithTheTest end{program.processId(), &program};
     const QStringList driven = driverReport(report, &program);
     ASSERT_EQ(driven.size(), 2) << "the program did not get to the category dialog";
@@ -191,6 +231,76 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   ASSERT_TRUE(wizard.waitForFinished(120000));
   EXPECT_EQ(wizard.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(wizard.exitCode(), 0);
+}
+
+// A package may give the library or the data folder as an absolute path (some packaging
+// passes CMAKE_INSTALL_LIBDIR=/usr/lib64): the command's link and the data folder the
+// program looks for are relative paths between the full folders all the same.  Each case
+// configures the program as a package does (the program alone) and reads where its link
+// points and the data folder its platform library was given.
+TEST(InstallPlacesTest, FoldersGivenInFullGiveTheLinkAndTheDataFolderTheirPlaces) {
+  struct Case {
+    const char* name;
+    QStringList options;
+    QString programs;   // the program folder, in full
+    QString data;       // the data folder, in full
+  };
+  const Case cases[] = {
+      {"relative folders", {"-DCMAKE_INSTALL_LIBDIR=lib"}, "/usr/lib/lotwise-basic", "/usr/share/lotwise-basic"},
+      {"an absolute library folder", {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, "/usr/lib64/lotwise-basic",
+       "/usr/share/lotwise-basic"},
+      {"absolute library and data folders", {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+       "/usr/lib64/lotwise-basic", "/usr/share/lotwise-basic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir build;
+    ASSERT_TRUE(build.isValid());
+    QByteArray output;
+    ASSERT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND),
+                  QStringList{"-S", sourceTreePath("."), "-B", build.path(), "-G", "Ninja",
+                              "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_PREFIX=/usr", "-DLWB_BUILD_TESTS=OFF",
+                              "-DLWB_BUILD_BENCH=OFF"} + c.options,
+                  &output),
+              0)
+        << output.toStdString();
+    const std::filesystem::path link =
+        std::filesystem::read_symlink((build.path() + "/src/app/command/lwbasic").toStdString());
+    EXPECT_EQ(QDir::cleanPath("/usr/bin/" + QString::fromStdString(link.string())), c.programs + "/lwbasic");
+    // The platform library's compile command names the data folder relative to the program's.
+    const QByteArray commands = fileBytes(build.path() + "/compile_commands.json");
+    const QRegularExpressionMatch given =
+        QRegularExpression(R"(-DLWB_INSTALLED_RESOURCES=[\\"]*([^\\"]*))").match(QString::fromUtf8(commands));
+    ASSERT_TRUE(given.hasMatch());
+    EXPECT_EQ(QDir::cleanPath(c.programs + '/' + given.captured(1)), c.data);
+  }
+}
+
+// A release build shows the day it was built (splash, About box, the description's
+// comment).  The compiler cache may overlook the date macros only for the tests that use
+// the precompiled header: a program built from the cache would carry an earlier day.
+TEST(ReleaseBuildTest, TheCompilerCacheOverlooksTheBuildDateOnlyForTheTests) {
+  if (!QFileInfo::exists(kBuild + "/build.ninja")) GTEST_SKIP() << "the build folder is not Ninja's";
+  QByteArray program;
+  ASSERT_EQ(run(QStringLiteral("ninja"), {"-C", kBuild, "-t", "commands", "lwbasic", "lwwizard", "updater", "category",
+                                          "htmlqzv", "qzv", "lwbpcx"},
+                &program),
+            0);
+  QByteArray tests;
+  ASSERT_EQ(run(QStringLiteral("ninja"), {"-C", kBuild, "-t", "commands", "app_tests"}, &tests), 0);
+  const auto compiles = [](const QByteArray& commands, const char* source) {
+    QList<QByteArray> found;
+    for (const QByteArray& line : commands.split('\n'))
+      if (line.contains(" -c ") && line.endsWith(source)) found << line;
+    return found;
+  };
+  const QList<QByteArray> programCompiles = compiles(program, ".cpp");
+  EXPECT_GT(programCompiles.size(), 100);
+  EXPECT_EQ(compiles(program, "/src/app/startup.cpp").size(), 1);   // its build date
+  for (const QByteArray& line : programCompiles) EXPECT_FALSE(line.contains("time_macros")) << line.toStdString();
+  const QList<QByteArray> testCompile = compiles(tests, "/tests/app/install_test.cpp");
+  ASSERT_EQ(testCompile.size(), 1);
+  if (testCompile[0].contains("ccache")) EXPECT_TRUE(testCompile[0].contains("time_macros"));
 }
 
 }  // namespace

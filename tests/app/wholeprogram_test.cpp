@@ -899,6 +899,21 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
   EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+  // Back in the Pagewright, the seller opens the Listing Template list from the keyboard
+  // and leaves it with Escape: the list closes, the window stays until the next Escape.
+  themes.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&themes));
+  themes.cboThemes->setFocus();
+  QTest::keyClick(themes.cboThemes, Qt::Key_Down, Qt::AltModifier);
+  QWidget* templates = QApplication::activePopupWidget();
+  ASSERT_NE(templates, nullptr);
+  QTest::keyClick(templates->focusWidget() ? templates->focusWidget() : templates, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(themes.isVisible());
+  QTest::keyClick(themes.cboThemes, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(themes.isVisible());
 
   // ---- A book tied to a catalogue product: File > New, a category whose product type
   // the catalogue knows, its Catalogs button, a search with one hit, whose selling page
@@ -1153,13 +1168,17 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   onModal = {};
   expectOnlyWindowsNotBuiltYetRecord();
 
-  // ---- The seller retitles the listing while another program holds the database: File >
-  // Exit asks, with the failure, whether to go back to the listing or close without its
-  // changes.  Back keeps the window with the new title; the second time the program
-  // ends, the listing as it was stored.
+  // ---- The seller retitles the listing while another program holds the database.  The
+  // desktop session ends meanwhile, where the program may not ask, and the logout is
+  // cancelled: the seller goes on in the picture's path box.  File > Exit asks, with the
+  // failure, whether to go back to the listing or close without its changes.  Back keeps
+  // the window with the new title; the second time the program ends, the listing as it
+  // was stored.
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
+    ASSERT_TRUE(w.SessionEnding([] { return false; }));
+    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     w.mnuExit->trigger();

@@ -476,6 +476,29 @@ TEST_P(WindowFitTest, EscapeDoesWhatItsCancelButtonDoes) {
   EXPECT_EQ(byEscape, byButton);
 }
 
+// Escape on an open drop-down list closes the list only: its window stays, as it was.
+// Windows without a drop-down list are left out.
+TEST_P(WindowFitTest, EscapeOnAnOpenListClosesTheListOnly) {
+  const Opening& opening = openings()[GetParam()];
+  QPointer<QWidget> w(show(opening));
+  QComboBox* box = nullptr;
+  for (QComboBox* candidate : w->findChildren<QComboBox*>())
+    if (candidate->isVisible() && candidate->isEnabled() && candidate->count() > 0 && !box) box = candidate;
+  if (box) {
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr) << box->objectName().toStdString();
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << box->objectName().toStdString();
+    EXPECT_TRUE(w && w->isVisible()) << box->objectName().toStdString();
+  }
+  unload(opening);
+}
+
 // Windows that open where they were left, given a place and size stored on a larger
 // screen (or with the frame above the top, as a desktop with its panel at the top stores
 // it): each opens wholly on the available area of the screen, and what it stores when

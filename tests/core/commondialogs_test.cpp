@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -202,11 +203,19 @@ TEST_F(CommonDialogsTest, LicenseTextComesFromTheProgramFolderTheInstallationOrT
 TEST_F(CommonDialogsTest, LicenseAgreeSavesAndRefusingEndsTheProgram) {
   lwb::frmLicense& window = lwb::Form<lwb::frmLicense>();
   EXPECT_EQ(window.windowTitle(), "Licensing Agreement");
-  EXPECT_EQ(window.cmdAgree->text(), "I Agree");
-  EXPECT_EQ(window.cmdDontAgree->text(), "I Do Not Agree");
-  window.show();
-  window.cmdAgree->click();
-  EXPECT_EQ(lwb::GetSetting(kApp, "SystemData", "AgreeToLicense"), "True");
+  // Each button has an access key.
+  EXPECT_EQ(window.cmdAgree->text(), "&I Agree");
+  EXPECT_EQ(window.cmdDontAgree->text(), "I &Do Not Agree");
+  const auto agreement = [] { return lwb::GetSetting(kApp, "SystemData", "AgreeToLicense"); };
+  const auto pressAlt = [](Qt::Key key) {
+    lwb::frmLicense& shown = lwb::Form<lwb::frmLicense>();
+    shown.show();
+    QApplication::setActiveWindow(&shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    QTest::keyClick(&shown, key, Qt::AltModifier);
+  };
+  pressAlt(Qt::Key_I);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return agreement() == "True"; }));
   flushDeletes();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmLicense>());
 
@@ -215,10 +224,9 @@ TEST_F(CommonDialogsTest, LicenseAgreeSavesAndRefusingEndsTheProgram) {
   int terminated = -1;
   lwb::SetTerminateHandler([&](int code) { terminated = code; });
   lwb::SetMainWindowCloser([&] { ++closes; });
-  lwb::Form<lwb::frmLicense>().show();
-  lwb::Form<lwb::frmLicense>().cmdDontAgree->click();
-  EXPECT_EQ(lwb::GetSetting(kApp, "SystemData", "AgreeToLicense"), "False");
-  EXPECT_EQ(closes, 1);
+  pressAlt(Qt::Key_D);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closes == 1; }));
+  EXPECT_EQ(agreement(), "False");
   EXPECT_EQ(terminated, -1);
   flushDeletes();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmLicense>());

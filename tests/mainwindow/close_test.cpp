@@ -204,6 +204,48 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
   }
 }
 
+// A session's end that is cancelled: the seller goes on typing in the listing, which
+// still cannot be saved.  The later close asks about it again (nothing typed since is lost
+// without a word), the log does not say that the program closed, and once the listing can
+// be saved the backup reminder that is due shows again.
+TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
+  const qint64 id = addListings(2)[0];
+  const struct {
+    const char* name;
+    bool mayAsk;
+  } cases[] = {{"nobody to ask", false}, {"asked, closed without", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(lwb::LogFilePath());
+    setLastBackup(QDateTime::currentDateTime().addDays(-30));
+    lwb::frmItems& w = reload();
+    w.editor->txtShortDescription->setText(QStringLiteral("Edited"));
+    {
+      const DatabaseWriteLock lock;
+      if (c.mayAsk) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+      ASSERT_TRUE(w.SessionEnding([&] { return c.mayAsk; }));
+      lwb::DialogService::instance().clear();
+      // The logout is cancelled; the seller types on and closes the window.
+      QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(" again"));
+      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+      w.close();
+      const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
+      ASSERT_EQ(shown.size(), 1);
+      EXPECT_TRUE(shown[0].text.contains(u"The changes to listing 1 (\"Edited again\") could not be saved."))
+          << shown[0].text.toStdString();
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+    }
+    lwb::DialogService::instance().clear();
+    lwb::DialogService::instance().queueAnswer(lwb::vbCancel);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(reminders().size(), 1);
+    EXPECT_EQ(storedTitle(id), QStringLiteral("Edited again"));
+    State().AppDatabase->execute(QStringLiteral("UPDATE Items SET ShortDescription = 'Listing 1' WHERE ID = ?"), {id});
+  }
+}
+
 TEST_F(CloseTest, DecliningTheReminderMovesTheBackupDateThreeDaysOn) {
   addListings(1);
   const QDateTime tenDaysAgo = QDateTime::currentDateTime().addDays(-10);

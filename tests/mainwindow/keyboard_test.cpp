@@ -20,6 +20,7 @@
 
 #include "core/state.h"
 #include "editor/listingeditor.h"
+#include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "options/frmoptions.h"
 #include "platform/keyboard.h"
@@ -215,6 +216,63 @@ TEST_F(KeyboardTest, AltWithALetterOpensAMenuOrTypesNothing) {
       keys << key;
     }
   }
+}
+
+// The grid toolbar's commands from the keyboard: Shift+F10 or the Menu key anywhere on
+// the grid's page opens them as a menu (the buttons that show, in the toolbar's order,
+// their tips as captions, each with an access key of its own), whose items run the
+// buttons' commands.  A right click on the grid keeps its own meaning: no menu.
+TEST_F(KeyboardTest, ShiftF10OrTheMenuKeyOnTheGridsPageOpensTheGridToolbarsCommands) {
+  addListings(3);
+  lwb::frmItems& w = loadWindow();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.SSTab1->setCurrentIndex(0);
+  const auto menuFrom = [](QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    control->setFocus();
+    press(key, modifiers);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  };
+  const QStringList commands = {
+      "Print entire grid", "Call the Tagsmith to print shipping labels or envelopes", "Clear all row selections",
+      "Select all rows", "Hide the selected column(s)", "Show all columns", "Export selected listing(s) to a file",
+      "View the totals for the selected listings", "View activity log", "Clear activity and HTML logs",
+      "View a timeline of your auctions", "Schedule auctions to start", "Change selected listings status",
+      "Save current grid layout", "Delete current grid layout"};
+  for (QWidget* control : QList<QWidget*>{w.SSDBGridMV, w.cmbSortOrder, w.comboGridLayout}) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+      SCOPED_TRACE(control->objectName().toStdString() + " " + QKeySequence(key | modifiers).toString().toStdString());
+      QMenu* menu = menuFrom(control, key, modifiers);
+      ASSERT_NE(menu, nullptr);
+      QStringList shown;
+      QSet<QKeySequence> keys;
+      for (const QAction* item : menu->actions()) {
+        if (item->isSeparator()) continue;
+        shown << ShownCaption(item->text());
+        const QKeySequence access = QKeySequence::mnemonic(item->text());
+        EXPECT_FALSE(access.isEmpty() || keys.contains(access)) << item->text().toStdString();
+        keys << access;
+      }
+      EXPECT_EQ(shown, commands);
+      QTest::keyClick(menu, Qt::Key_Escape);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+  }
+  // An item's access key runs its button's command.
+  for (const auto& [command, selected] : {std::pair{"Select all rows", 3}, {"Clear all row selections", 0}}) {
+    SCOPED_TRACE(command);
+    QMenu* menu = menuFrom(w.SSDBGridMV, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(menu, nullptr);
+    const auto items = menu->actions();
+    const auto item = std::find_if(items.begin(), items.end(),
+                                   [&](const QAction* a) { return ShownCaption(a->text()) == QString(command); });
+    ASSERT_NE(item, items.end());
+    QTest::keyClick(menu, Qt::Key(QKeySequence::mnemonic((*item)->text())[0].key()));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w.SSDBGridMV->selectedBookmarks().size(), selected);
+  }
+  QTest::mouseClick(w.SSDBGridMV->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // A link added in the settings is in the Links menu when the settings close with OK, the

@@ -364,9 +364,10 @@ TEST_F(ConnectionsTest, FtpTestReportsEveryFailure) {
     if (c.password) w.txtFTPPassword->setText(QString::fromLatin1(c.password));
     const QList<QStringList> seen = commandsAsBoxesShow(server, [&w] { w.cmdTestFTP_Click(); });
     EXPECT_EQ(boxes(), QStringList{c.message});
-    // The session has ended by the time the box shows: nothing is sent after it.
+    // The session has ended, with QUIT, by the time the box shows: nothing is sent after it.
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(server.commands(), seen[0]);
+    EXPECT_EQ(verbs(seen[0]).value(seen[0].size() - 1), QStringLiteral("QUIT"));
     unload();
   }
 }

@@ -237,33 +237,40 @@ TEST_F(FtpWindowTest, FailedUploadsAreListedAndTheRunGoesOn) {
 // picture's name (an earlier picture of that name stays whole), nor under its temporary
 // name, also when the host dropped the whole session (it is logged on again for that);
 // the bar never reaches its end for it, and a second picture arrives whole, its bar
-// ending at 100 %.  The window shows the lines that say so whole.
+// ending at 100 %.  Every file the run leaves on a host that refuses to delete it is
+// named in the list.  The window shows the lines that say so whole.
 TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
+  const Scripted keepsEverything{"DELE", "550 Permission denied."};
   struct Case {
     const char* name;
     QList<Scripted> scripted;
     bool earlier;        // an earlier picture of each name is on the host
-    bool partStays;      // the server deletes nothing: the cut part stays, and the list says so
+    QStringList stays;   // broken files left on the host, each named in the list
     bool sessionCut = false;   // the host drops the whole session, not only the data connection
+    QString cutReply = {};     // the host's reply to the cut upload, instead of confirming it
   };
   const Case cases[] = {
-      {"renaming server", {}, false, false},
-      {"renaming server, earlier pictures", {}, true, false},
-      {"renaming server dropping the session, earlier pictures", {}, true, false, true},
-      {"server renaming onto no existing file", {{"RNTO", "550 File exists.", 1}}, true, false},
-      {"server that renames nothing", {{"RNFR", "502 Command not implemented."}}, false, false},
-      {"server that renames nothing, dropping the session", {{"RNFR", "502 Command not implemented."}}, false, false,
+      {"renaming server", {}, false, {}},
+      {"renaming server, earlier pictures", {}, true, {}},
+      {"renaming server dropping the session, earlier pictures", {}, true, {}, true},
+      {"server renaming onto no existing file", {{"RNTO", "550 File exists.", 1}}, true, {}},
+      {"renaming server that deletes nothing, answering the cut with 426", {keepsEverything}, false,
+       {"cut.jpg.part"}, false, "426 Connection closed; transfer aborted."},
+      {"server that renames nothing", {{"RNFR", "502 Command not implemented."}}, false, {}},
+      {"server that renames nothing, dropping the session", {{"RNFR", "502 Command not implemented."}}, false, {},
        true},
-      {"server that neither renames nor deletes",
-       {{"RNFR", "502 Command not implemented."}, {"DELE", "550 Permission denied."}}, false, true},
+      {"server that neither renames nor deletes", {{"RNFR", "502 Command not implemented."}, keepsEverything}, false,
+       {"cut.jpg", "whole.jpg.part"}},
   };
   const QString whole = localFile("whole.jpg", 20 * 1024);
   const QString cut = localFile("cut.jpg", 1024 * 1024);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
     TestFtpServer server({.scripted = c.scripted,
                           .dataResetAfter = c.sessionCut ? -1 : 100 * 1024,
+                          .dataResetReply = c.cutReply,
                           .sessionCutAfter = c.sessionCut ? 100 * 1024 : -1});
     QDir(server.home()).mkpath("img");
     useServer(server, "img/");
@@ -286,22 +293,29 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     const QStringList lines = window.statusLines();
     EXPECT_EQ(lines.filter("Could not transfer " + cut + ": ").size(), 1) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines.filter("Could not transfer").size(), 1) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.filter("The part of cut.jpg sent before the failure stays on the FTP host").size(),
-              c.partStays ? 1 : 0)
-        << qPrintable(lines.join('\n'));
+    if (!c.cutReply.isEmpty()) EXPECT_EQ(lines.filter(c.cutReply).size(), 1) << qPrintable(lines.join('\n'));
+    const QStringList named = lines.filter("stays on the FTP host");
+    EXPECT_EQ(named.size(), c.stays.size()) << qPrintable(lines.join('\n'));
+    for (const QString& file : c.stays)
+      EXPECT_EQ(named.filter(" " + file + " ").size(), 1) << qPrintable(file + " in\n" + lines.join('\n'));
     EXPECT_EQ(lines.last(), kBye);
+    // Nothing waits for the next upload: each file that stays is the seller's to know of.
+    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     EXPECT_EQ(fileBytes(there + "whole.jpg"), fileBytes(whole));
-    if (c.partStays) {
+    if (c.stays.contains("cut.jpg")) {
       EXPECT_LT(QFileInfo(there + "cut.jpg").size(), QFileInfo(cut).size());
     } else if (c.earlier) {
       EXPECT_EQ(fileBytes(there + "cut.jpg"), "earlier picture");
     } else {
       EXPECT_FALSE(QFile::exists(there + "cut.jpg"));
     }
-    if (!c.partStays) {
-      EXPECT_EQ(QDir(there).entryList(QDir::Files), c.earlier ? QStringList({"cut.jpg", "whole.jpg"})
-                                                               : QStringList{"whole.jpg"});
-    }
+    if (c.stays.contains("cut.jpg.part")) EXPECT_LT(QFileInfo(there + "cut.jpg.part").size(), QFileInfo(cut).size());
+    QStringList left = c.stays;
+    left << "whole.jpg";
+    if (c.earlier) left << "cut.jpg";
+    left.removeDuplicates();
+    left.sort();
+    EXPECT_EQ(QDir(there).entryList(QDir::Files), left);
     // Transfers of the whole picture (again under its name where the server renames
     // nothing) end at 100 %; the cut one, the last, never gets there.
     ASSERT_GE(shares.size(), 2);

@@ -18,6 +18,9 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   data_reset_after
             when given, the server resets an upload's data connection once it has read
             that many bytes, and still confirms the file with 226
+  data_reset_reply
+            with data_reset_after, the reply the server gives instead of the 226 (a
+            "426 Connection closed; transfer aborted.", say); the session goes on
   session_cut_after
             when given, the server drops the whole session (the data and the control
             connection) once the first upload has brought that many bytes
@@ -112,7 +115,12 @@ class DataHandler(DataBase):
         if limit is not None and self.receive and self.tot_bytes_received >= limit:
             # Closing with a zero linger time resets the connection.
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-            self.handle_close()
+            if config.get("data_reset_reply"):
+                # close() gives the reply that handle_close() would have set to 226.
+                self._resp = (config["data_reset_reply"], logging.debug)
+                self.close()
+            else:
+                self.handle_close()
             return b""
         return super().recv(buffer_size)
 

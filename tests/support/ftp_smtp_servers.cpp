@@ -90,6 +90,7 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
   settings[QStringLiteral("replies")] = scripted;
   settings[QStringLiteral("data_handshake_delay")] = options.dataHandshakeDelaySecs;
   if (options.dataResetAfter >= 0) settings[QStringLiteral("data_reset_after")] = options.dataResetAfter;
+  if (!options.dataResetReply.isEmpty()) settings[QStringLiteral("data_reset_reply")] = options.dataResetReply;
   if (options.sessionCutAfter >= 0) settings[QStringLiteral("session_cut_after")] = options.sessionCutAfter;
   if (options.dataStallAfter >= 0) {
     settings[QStringLiteral("data_stall_after")] = options.dataStallAfter;

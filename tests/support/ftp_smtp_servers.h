@@ -56,6 +56,8 @@ struct FtpServerOptions {
   // When not negative: the server resets an upload's data connection once it has read
   // that many bytes, and still confirms the file.
   int dataResetAfter = -1;
+  // With dataResetAfter: the reply the server gives instead of confirming the file.
+  QString dataResetReply = {};
   // When not negative: the server drops the whole session (data and control connection)
   // once the first upload has brought that many bytes.
   int sessionCutAfter = -1;
