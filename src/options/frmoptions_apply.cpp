@@ -7,6 +7,7 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
@@ -298,7 +299,7 @@ void frmOptions::applyLastSettings() {
     box->setText(trimmed(box));
     *shared = box->text();
   }
-  applyStep([] { GetOptionsHost().LoadGlobalSettings(); });
+  applyStep([] { ReadSettingsAgain(SettingsWriter::ThisProgram); });
 }
 
 void frmOptions::cmdOK_Click() {

@@ -14,6 +14,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/storecategories.h"
@@ -101,20 +102,19 @@ void frmOptions::chkUseQFTemplates_Click() {
 
 void frmOptions::ssdbcomboSites_CloseUp() {
   Quietly([&] {
-    SharedState& s = State();
     const int row = ssdbcomboSites->currentIndex();
     if (row < 0) return;
     const QString site = ssdbcomboSites->cellText(row, 0);
     saveSetting(QStringLiteral("SystemData"), QStringLiteral("SiteID"), site);
-    s.CurrentSiteId = site;
     const bool chooser = site.toDouble() == 2;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) {
       selectCurrencyEntry();
     } else {
-      if (const std::optional<QString> currency = CurrencyForSite(site.toInt())) UseCurrency(*currency);
-      saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), s.CurrentCurrencyId);
+      if (const std::optional<QString> currency = CurrencyForSite(site.toInt()))
+        saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), *currency);
+      ReadSettingsAgain(SettingsWriter::ThisProgram);
     }
     if (!showRegion(site, QStringLiteral("0"))) return;
     const int region = SSDBComboRegions->currentIndex();
@@ -126,8 +126,8 @@ void frmOptions::ssdbcomboSites_CloseUp() {
 void frmOptions::cboSelectCurrency_Click() {
   const int entry = cboSelectCurrency->currentIndex();
   if (entry < 0) return;
-  UseCurrency(QString::number(entry + 1));
-  saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), State().CurrentCurrencyId);
+  saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QString::number(entry + 1));
+  ReadSettingsAgain(SettingsWriter::ThisProgram);
 }
 
 void frmOptions::SSDBComboCountries_CloseUp() {

@@ -65,7 +65,7 @@ TEST_F(ShippingTest, ApplyWarnsStoresTheCorrectedWeightAndGoesOn) {
   EXPECT_EQ(opt(QStringLiteral("WeightOz")), QStringLiteral("0"));
   EXPECT_EQ(opt(QStringLiteral("ShippingMethod")), QStringLiteral("7"));
   EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
-  EXPECT_EQ(host->calls.last(), QStringLiteral("LoadGlobalSettings"));
+  EXPECT_EQ(mainWindow->settingsReads, 1);
   // The box keeps what was typed, so the next Apply says it again.
   EXPECT_EQ(w.txtWeightLbs->text(), QStringLiteral("200"));
   clearBoxes();
