@@ -163,16 +163,8 @@ void frmEndingAuction::buildBoxes() {
     if (b.maxLength) box->setMaxLength(b.maxLength);
     txtFields[size_t(b.box)] = box;
   }
-  // A date box is wide enough for the widest date and time the locale writes: the last
-  // days of each month, before and after noon.
-  for (int box : kDateBoxes) {
-    int width = 0;
-    for (int month = 1; month <= 12; ++month)
-      for (const QTime time : {QTime(11, 59, 59), QTime(23, 59, 59)})
-        width = std::max(width, BoxWidthFor(*txtFields[size_t(box)],
-                                            GeneralDateText(QDateTime(QDate(2026, month, 28), time))));
-    txtFields[size_t(box)]->setMinimumWidth(width);
-  }
+  // A date box is wide enough for the widest date and time the locale writes.
+  for (int box : kDateBoxes) txtFields[size_t(box)]->setMinimumWidth(GeneralDateBoxWidth(*txtFields[size_t(box)]));
   txtNotes = new QPlainTextEdit(fraMain);
   txtNotes->setObjectName(QStringLiteral("txtFields_0"));
   // The boxes the seller does not type the buyer's address into stand out.
