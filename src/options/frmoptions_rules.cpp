@@ -68,13 +68,15 @@ void frmOptions::chkGiftServices_Click() {
   }
 }
 
-void frmOptions::txtMinimumBid_LostFocus() {
-  Quietly([&] { txtMinimumBid->setText(FormatMoney(txtMinimumBid->text())); });
+void frmOptions::showAmount(QLineEdit* box) {
+  Quietly([&] {
+    if (const std::optional<double> amount = ReadTypedAmount(box->text()).value) box->setText(MoneyText(*amount));
+  });
 }
 
-void frmOptions::txtReserveBid_LostFocus() {
-  Quietly([&] { txtReserveBid->setText(FormatMoney(txtReserveBid->text())); });
-}
+void frmOptions::txtMinimumBid_LostFocus() { showAmount(txtMinimumBid); }
+
+void frmOptions::txtReserveBid_LostFocus() { showAmount(txtReserveBid); }
 
 void frmOptions::txtCategoryNum_LostFocus() {
   if (txtCategoryNum->text().trimmed().isEmpty()) txtCategoryNum->setText(QStringLiteral("0"));
@@ -280,9 +282,12 @@ void frmOptions::txtWeightOz_LostFocus() {
 }
 
 void frmOptions::txtPackHandlingFee_LostFocus() {
-  const double value = ReadStoredMoney(txtPackHandlingFee->text()).value_or(0);
-  SetBoxText(txtPackHandlingFee, MoneyText(value));
-  if (value > 999.99) {
+  if (txtPackHandlingFee->text().trimmed().isEmpty()) SetBoxText(txtPackHandlingFee, QStringLiteral("0"));
+  // A text that is no amount stays for Apply to refuse.
+  const std::optional<double> value = ReadTypedAmount(txtPackHandlingFee->text()).value;
+  if (!value) return;
+  SetBoxText(txtPackHandlingFee, MoneyText(*value));
+  if (*value > 999.99) {
     MsgBox(shipping::kFeeLeave.text, vbOKOnly, shipping::kFeeLeave.title, this);
     focusBack(txtPackHandlingFee);
   }
@@ -291,8 +296,8 @@ void frmOptions::txtPackHandlingFee_LostFocus() {
 void frmOptions::FlatAmount_LostFocus(QLineEdit* box) {
   Quietly([&] {
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
-    box->setText(FormatMoney(box->text()));
   });
+  showAmount(box);
 }
 
 void frmOptions::optFlatRate_Click() {
