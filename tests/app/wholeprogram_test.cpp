@@ -1218,11 +1218,12 @@ TEST_F(WholeProgramTest, TheSiteChosenInTheWizardIsListedOnInTheSameRun) {
   EXPECT_FALSE(categorySites.contains("0")) << categorySites.join(' ').toStdString();
   lwb::DialogService::instance().clear();
 
-  struct Site { const char* name; const char* siteId; const char* currency; QString sign; };
-  const Site sites[] = {{"United Kingdom", "3", "3", QStringLiteral("\u00A3")}, {"Australia", "15", "5", "AUS $"}};
+  struct Site { const char* name; bool fromTheMenu; const char* siteId; const char* currency; QString sign; };
+  const Site sites[] = {{"United Kingdom", false, "3", "3", QStringLiteral("\u00A3")},
+                        {"Australia", true, "15", "5", "AUS $"}};
   for (const Site& site : sites) {
     SCOPED_TRACE(site.name);
-    if (QByteArray(site.name) == "Australia") {
+    if (site.fromTheMenu) {
       useTheWizardProgram("en_GB", QStringLiteral("pick=ssdbcomboSites/%1+finish").arg(site.name));
       w.mnuFileConfWizard->trigger();
       settle();
