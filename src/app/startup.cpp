@@ -19,10 +19,10 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/money.h"
 #include "core/picturefile.h"
 #include "core/program.h"
 #include "core/reminder.h"
+#include "core/settingsreread.h"
 #include "core/sharedsecrets.h"
 #include "core/splash.h"
 #include "core/state.h"
@@ -213,6 +213,7 @@ void readAccountAndSite() {
   s.BatchwellSecurePay = SettingToBool(
       GetSetting(QStringLiteral("Batchwell"), QStringLiteral("Settings"),
                  QStringLiteral("bUsingSecurePay"), QStringLiteral("FALSE")), false);
+  // The upgrade knows the site (UseStoredSite reads it again with the currency after it).
   s.CurrentSiteId = setting(kSystemData, QStringLiteral("SiteID"), QStringLiteral("0"));
 }
 
@@ -484,7 +485,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
     UpgradeDatabase(services.updateDatabase, services.updateDatabase2);
     StartupTrace(QStringLiteral("after upgrade"));
     readLastTransactionsDate();
-    UseCurrency(setting(kSystemData, QStringLiteral("CurrencyID"), QStringLiteral("1")));
+    UseStoredSite();   // the currency's sign may come from the upgraded Currencies table
   } catch (const DbError& error) {
     endWithFailure(error);
   }

@@ -49,6 +49,9 @@ class MainWindowHost {
   virtual void showAccountSettings() = 0;
   // The picture preview shows no picture (the files it showed may be deleted).
   virtual void clearPicturePreview() = 0;
+  // Its copies of the options (accounts, mail and picture-hosting settings, pages) read
+  // again from the settings: ReadSettingsAgain's last part.
+  virtual void loadGlobalSettings() = 0;
 };
 
 // Registers the main window (replacing an earlier one; null for none).

@@ -9,16 +9,9 @@ namespace lwb {
 
 class Database;
 
-// An amount text read by the user's locale and written with its decimal separator,
-// two decimals (none with the shared WholeCurrencyUnits) and no group separators.
-// A text that is no number comes back unchanged (an empty text stays empty).
-QString FormatMoney(const QString& amount);
-// The same amount for the marketplace: always "." as decimal separator, no group
-// separators.  A text that is no number comes back unchanged.  Amount settings (the
-// defaults of new listings) are stored in this form too, whatever the locale.
-QString FormatMoneyForApi(const QString& amount);
-// An amount in that form: "." as decimal separator, no group separators, two decimals
-// (none with the shared WholeCurrencyUnits).
+// An amount for the marketplace and for the amount settings (the defaults of new
+// listings): "." as decimal separator, no group separators, two decimals (none with the
+// shared WholeCurrencyUnits), whatever the locale.
 QString PlainMoneyText(double amount);
 // An amount as the user's locale writes it: its decimal separator, two decimals (none
 // with the shared WholeCurrencyUnits), no group separators.
@@ -44,21 +37,49 @@ void FollowCurrencySign(QLabel* label);
 // (none with the shared WholeCurrencyUnits).  Whatever the locale's own currency format:
 // the C locale's has no sign at all.
 QString CurrencyText(double amount);
-// The amount a text stands for by the user's locale (blanks around it ignored; where the
-// locale groups digits with a blank, any blank inside, a plain space among them, counts
-// as its group separator); std::nullopt for a text that is no finite number (an empty
-// text included).
-std::optional<double> ReadMoney(const QString& amount);
+// What a seller typed into an amount box, read: the amount, or why the text is none
+// that the program takes.
+struct TypedAmount {
+  std::optional<double> value;
+  QString why;   // when there is no value: the text quoted and what is wrong with it
+  // The message that refuses the text, naming the box ("Reserve Price: "-5" is ...").
+  QString refusal(const QString& box) const;
+};
+// The one reading of a typed amount, the same in every box that takes one (the listing
+// editor, the settings dialog, the set-up wizard, the after-sale and Afterbid windows, the
+// amounts of a Fleetlot file), by the user's locale:
+//  - blanks around the text are ignored; an optional "-" or the locale's minus sign leads;
+//  - digits (0-9) with at most one decimal separator, the locale's own ("," in de_DE and
+//    fr_FR, "." in en_US), and group separators before it in groups of three ("1.234,56",
+//    "1.250" = 1250 in de_DE; "1,250" = 1250 in en_US).  Where the locale groups with a
+//    blank (fr_FR), a plain, no-break or narrow no-break space counts as its separator;
+//  - a point in a locale that writes a decimal comma is never a decimal separator: it
+//    reads only where it is the locale's group separator (de_DE), in groups of three, and
+//    is refused everywhere else ("12.50" in de_DE and fr_FR), so that one text never
+//    stands for two amounts a thousand apart;
+//  - refused as well: anything else (letters, signs of currencies, exponents, an empty
+//    text), decimals beyond the cent that are not zeros ("3,456"), an amount whose whole
+//    number has more digits than a stored number keeps exactly to the cent (amounts from
+//    10 000 000 000 000 on), and a negative amount, which no amount box takes (the
+//    marketplace takes none).
+// Amounts stored by the program (settings, database) are read by ReadStoredAmount.
+TypedAmount ReadTypedAmount(const QString& text);
+// A typed amount in the stored form (PlainMoneyText), for a box's default stored in the
+// settings; a text that is no amount comes back unchanged (the callers have refused every
+// text but the empty one before).
+QString StoredAmountText(const QString& typed);
+// The keys an amount box takes as typed, by the same rule: digits, the locale's decimal
+// separator while the box holds none, and its group separator (any blank where it groups
+// with a blank).
+bool AmountKeyAccepted(const QString& boxText, QChar key);
 // The amount of a stored amount setting: the stored form ("1.00", no group separators)
 // first, else the locale's text that older settings files hold ("1,00" where the locale
-// writes a decimal comma).  std::nullopt for a text that is neither.
-std::optional<double> ReadStoredMoney(const QString& amount);
+// writes a decimal comma).  std::nullopt for a text that is neither.  Never for what a
+// seller types: ReadTypedAmount reads that.
+std::optional<double> ReadStoredAmount(const QString& stored);
 // A stored amount setting as the boxes show it (MoneyText); a text that is no amount
 // comes back unchanged.
 QString StoredMoneyShown(const QString& amount);
-// True for "." and for the locale's decimal separator: the characters that the number
-// boxes of the wizard and the settings take before an amount's decimals.
-bool IsDecimalSeparator(QChar c);
 
 // The short date pattern of the user's locale; "MM/DD/YYYY" when it has none.
 // Callers look at its first character: "d" or "D" means the day comes first.

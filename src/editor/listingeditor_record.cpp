@@ -345,9 +345,9 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
     case Binding::Money: {
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
       if (text.isEmpty()) return b.rules & Binding::ZeroWhenEmpty ? QVariant(0.0) : QVariant();
-      const std::optional<double> amount = ReadMoney(text);
-      if (!amount) refuse(DbErrorKind::TypeMismatch, b.caption, QStringLiteral("\"%1\" is not an amount.").arg(text));
-      return *amount;
+      const TypedAmount amount = ReadTypedAmount(text);
+      if (!amount.value) refuse(DbErrorKind::TypeMismatch, b.caption, amount.why);
+      return *amount.value;
     }
     case Binding::Date: {
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();

@@ -37,7 +37,7 @@ QVariant ColumnValue(AfterSaleColumn::Kind kind, const QString& text) {
   if (kind == AfterSaleColumn::Kind::Text) return text;
   if (text.isEmpty()) return {};
   if (kind == AfterSaleColumn::Kind::Money) {
-    if (const std::optional<double> amount = ReadMoney(text)) return *amount;
+    if (const std::optional<double> amount = ReadTypedAmount(text).value) return *amount;
   } else if (const std::optional<QDateTime> date = BoxDate(text)) {
     return *date;
   }

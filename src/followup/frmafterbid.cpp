@@ -19,6 +19,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/money.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -148,9 +149,7 @@ frmAfterbid::frmAfterbid(QWidget* parent)
 
   txtSnapbuyPrice->installEventFilter(this);
   // A paste puts in what typing it would.
-  AcceptPastesAsTyped(txtSnapbuyPrice, [](const QString& text, int, QChar c) {
-    return (c.isDigit() && c.unicode() < 128) || (c == u'.' && !text.contains(u'.'));
-  });
+  AcceptPastesAsTyped(txtSnapbuyPrice, [](const QString& text, int, QChar c) { return AmountKeyAccepted(text, c); });
   // Queued: the box takes its "0" once the change that emptied it is done.
   connect(txtSnapbuyPrice, &QLineEdit::textChanged, this, &frmAfterbid::txtSnapbuyPrice_Change, Qt::QueuedConnection);
   connect(cmdSubmit, &QPushButton::clicked, this, &frmAfterbid::cmdSubmit_Click);
@@ -340,13 +339,19 @@ void frmAfterbid::txtSnapbuyPrice_Change() {
 }
 
 bool frmAfterbid::txtSnapbuyPrice_KeyPress(const QString& key) {
-  if (key == u"\b" || (key.size() == 1 && key[0].isDigit() && key[0].unicode() < 128)) return true;
-  return key == u"." && !txtSnapbuyPrice->text().contains(u'.');
+  return key == u"\b" || (key.size() == 1 && AmountKeyAccepted(txtSnapbuyPrice->text(), key[0]));
 }
 
 void frmAfterbid::txtSnapbuyPrice_LostFocus() {
   if (TrimBlanks(txtSnapbuyPrice->text()).isEmpty()) txtSnapbuyPrice->setText(QStringLiteral("0"));
-  txtSnapbuyPrice->setText(QString::number(AnswerNumber(txtSnapbuyPrice->text()).value_or(0), 'f', 2));
+  const TypedAmount price = ReadTypedAmount(txtSnapbuyPrice->text());
+  if (price.value) {
+    txtSnapbuyPrice->setText(MoneyText(*price.value));
+  } else {
+    // The text stays for the seller to mend.
+    MsgBox(price.refusal(QStringLiteral("Price")), vbExclamation, QStringLiteral("Invalid Amount"), this);
+    txtSnapbuyPrice->setFocus();
+  }
 }
 
 bool frmAfterbid::eventFilter(QObject* watched, QEvent* event) {

@@ -163,16 +163,8 @@ void frmEndingAuction::buildBoxes() {
     if (b.maxLength) box->setMaxLength(b.maxLength);
     txtFields[size_t(b.box)] = box;
   }
-  // A date box is wide enough for the widest date and time the locale writes: the last
-  // days of each month, before and after noon.
-  for (int box : kDateBoxes) {
-    int width = 0;
-    for (int month = 1; month <= 12; ++month)
-      for (const QTime time : {QTime(11, 59, 59), QTime(23, 59, 59)})
-        width = std::max(width, BoxWidthFor(*txtFields[size_t(box)],
-                                            GeneralDateText(QDateTime(QDate(2026, month, 28), time))));
-    txtFields[size_t(box)]->setMinimumWidth(width);
-  }
+  // A date box is wide enough for the widest date and time the locale writes.
+  for (int box : kDateBoxes) txtFields[size_t(box)]->setMinimumWidth(GeneralDateBoxWidth(*txtFields[size_t(box)]));
   txtNotes = new QPlainTextEdit(fraMain);
   txtNotes->setObjectName(QStringLiteral("txtFields_0"));
   // The boxes the seller does not type the buyer's address into stand out.
@@ -315,9 +307,7 @@ void frmEndingAuction::connectEvents() {
   }
   txtFields[kPrice]->installEventFilter(this);
   // A paste into the price puts in what typing it would.
-  AcceptPastesAsTyped(txtFields[kPrice], [](const QString& text, int, QChar c) {
-    return c.isDigit() || c == u',' || (c == u'.' && !text.contains(u'.'));
-  });
+  AcceptPastesAsTyped(txtFields[kPrice], [](const QString& text, int, QChar c) { return AmountKeyAccepted(text, c); });
   for (int box : kDateBoxes) txtFields[size_t(box)]->installEventFilter(this);
   connect(dbcomboStates, &QComboBox::currentTextChanged, this, [this] { mark(kState); });
   connect(chkFeedbackComplete, &QCheckBox::toggled, this, [this] { mark(kFeedback); });
@@ -431,7 +421,11 @@ void frmEndingAuction::Form_Activate() {
   if (activating_) return;
   activating_ = true;
   const auto done = qScopeGuard([this] { activating_ = false; });
-  if (PositionOnCurrentListing() && !boxText(kPrice).isEmpty()) setBoxText(kPrice, FormatMoney(boxText(kPrice)));
+  if (PositionOnCurrentListing()) showPrice();
+}
+
+void frmEndingAuction::showPrice() {
+  if (const std::optional<double> price = ReadTypedAmount(boxText(kPrice)).value) setBoxText(kPrice, MoneyText(*price));
 }
 
 QStringList frmEndingAuction::PicturePaths() const {
@@ -445,7 +439,7 @@ QStringList frmEndingAuction::PicturePaths() const {
 void frmEndingAuction::ValidateEntries() {
   for (int box : kDateBoxes)
     if (changed_.contains(columnOf(box)) && !BoxDate(boxText(box))) setBoxText(box, QString());
-  if (changed_.contains(columnOf(kPrice)) && !ReadMoney(boxText(kPrice))) setBoxText(kPrice, FormatMoney(QStringLiteral("0")));
+  if (changed_.contains(columnOf(kPrice)) && !ReadTypedAmount(boxText(kPrice)).value) setBoxText(kPrice, MoneyText(0));
 }
 
 void frmEndingAuction::SaveClearedDates() {
@@ -520,12 +514,10 @@ void frmEndingAuction::closeEvent(QCloseEvent* event) {
 
 bool frmEndingAuction::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched == txtFields[kPrice]) {
-    // Digits, "," and one "." go into the price; other characters are refused.
+    // The keys of an amount go into the price; other characters are refused.
     const QString typed = static_cast<QKeyEvent*>(event)->text();
     if (typed.size() == 1 && typed[0] >= u' ') {
-      const QChar c = typed[0];
-      const bool allowed = c.isDigit() || c == u',' || (c == u'.' && !boxText(kPrice).contains(u'.'));
-      if (!allowed) {
+      if (!AmountKeyAccepted(boxText(kPrice), typed[0])) {
         QApplication::beep();
         return true;
       }
@@ -549,7 +541,14 @@ void frmEndingAuction::txtFields_LostFocus(int box) {
   const auto done = qScopeGuard([this] { leavingBox_ = false; });
   if (box == kPrice) {
     if (boxText(kPrice).isEmpty()) setBoxText(kPrice, QStringLiteral("0"));
-    setBoxText(kPrice, FormatMoney(boxText(kPrice)));
+    const TypedAmount price = ReadTypedAmount(boxText(kPrice));
+    if (price.value) {
+      setBoxText(kPrice, MoneyText(*price.value));
+    } else {
+      // The text stays for the seller to mend.
+      MsgBox(price.refusal(QStringLiteral("Sell Price")), vbExclamation, QStringLiteral("Invalid Amount"), this);
+      txtFields[kPrice]->setFocus();
+    }
   } else if (isDateBox(box)) {
     const QString text = boxText(box);
     if (text.isEmpty() || BoxDate(text)) return;

@@ -163,6 +163,8 @@ class frmEndingAuction : public QWidget {
   bool readRow(qint32 id, bool keepEdits);
   void clearBoxes();
   void mark(const QString& column);
+  // The price box's amount in the locale's form; a text that is no amount stays.
+  void showPrice();
   // Sets a column of the held row and stores it at once; false when that failed.
   bool setItemField(const QString& column, const QVariant& value);
   // Shows the note window for the note composed (State().NoteType set before).

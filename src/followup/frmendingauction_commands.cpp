@@ -177,7 +177,7 @@ void frmEndingAuction::mnuNotifyWinner_Click() {
     txtFields[kEmail]->setFocus();
     return;
   }
-  const std::optional<double> price = ReadMoney(boxText(kPrice));
+  const std::optional<double> price = ReadTypedAmount(boxText(kPrice)).value;
   if (!price || *price == 0) {
     MsgBox(LoadResString(452), vbExclamation, LoadResString(163), this);
     txtFields[kPrice]->setFocus();
@@ -192,7 +192,7 @@ void frmEndingAuction::mnuNotifyWinner_Click() {
     WriteRow();
   } catch (const DbError&) {
   }
-  setBoxText(kPrice, FormatMoney(boxText(kPrice)));
+  showPrice();
 
   WinnerFigures figures;
   figures.priceText = boxText(kPrice);

@@ -18,8 +18,6 @@ ApiRequest opened(Layout layout, const ApiAccount& account) {
   return request;
 }
 
-QString money(double amount) { return FormatMoneyForApi(MoneyText(amount)); }
-
 // A line end after every element.
 ApiRequest& linePerElement(ApiRequest& request, const QList<std::pair<QString, QString>>& elements) {
   for (const auto& [name, value] : elements) request.add(name, value).endLine();
@@ -135,7 +133,7 @@ ApiRequest ReviseCheckoutRequest(const ApiAccount& account, const QString& siteI
   ApiRequest request(Layout::LinesOpenEnd);
   const auto add = [&](const QString& name, const QString& value) { request.add(name, value).endLine(); };
   const auto addMoney = [&](const QString& name, const std::optional<double>& amount) {
-    if (amount) add(name, money(*amount));
+    if (amount) add(name, PlainMoneyText(*amount));
   };
   request.addCData(QStringLiteral("RequestUserId"), account.user).endLine();
   request.addCData(QStringLiteral("RequestPassword"), account.password).endLine();

@@ -17,6 +17,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/money.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -196,14 +197,15 @@ class RowWriter {
   // A cell as a number, 0 when it is no number.
   double number(const char* column) const { return read(column).value_or(0); }
   void set(const char* field, const QVariant& value) { rs_.setValue(QLatin1String(field), value); }
-  // An amount: one that is no number leaves its field empty, never 0, and is a failed
-  // value of the row, named by its column.
+  // An amount, read as every amount box reads it (an empty or missing cell is 0): one that
+  // is none leaves its field empty, never 0, and is a failed value of the row, named by its
+  // column.
   void setAmount(const char* field, const char* column) {
-    const std::optional<double> value = read(column);
-    set(field, value ? QVariant(*value) : QVariant());
-    if (!value)
-      throw UnreadableAmount{QStringLiteral("Type mismatch: \"%1\" in the column %2 is not an amount.")
-                                 .arg(*cell(column), QLatin1String(column))};
+    const QString text = TrimBlanks(cell(column).value_or(QString()));
+    const TypedAmount amount = text.isEmpty() ? TypedAmount{0.0, {}} : ReadTypedAmount(text);
+    set(field, amount.value ? QVariant(*amount.value) : QVariant());
+    if (!amount.value)
+      throw UnreadableAmount{QStringLiteral("Type mismatch: ") + amount.refusal(QStringLiteral("the column ") + QLatin1String(column))};
   }
 
   // A step runs only when the file has all the columns it reads; a failure is logged and

@@ -22,6 +22,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/program.h"
+#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "core/strings.h"
@@ -407,11 +408,14 @@ void frmMaint::cmdRegRestore_Click() {
     return;
   }
   QString error;
-  if (ImportSettings(path, BackedUpSettingsTrees(), &error))
+  if (ImportSettings(path, BackedUpSettingsTrees(), &error)) {
+    // The restored settings are used from now on (the site and currency among them).
+    ReadSettingsAgain(SettingsWriter::ThisProgram);
     MsgBox(QStringLiteral("Registry was successfully imported."), vbOKOnly, QStringLiteral("Import Successful"), this);
-  else
+  } else {
     MsgBox(QStringLiteral("The registry backup %1 was not imported: %2").arg(path, error), vbExclamation,
            QStringLiteral("Import Failed"), this);
+  }
 }
 
 void frmMaint::openStartupChecks() {

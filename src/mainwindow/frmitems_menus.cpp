@@ -17,6 +17,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/listingeditor.h"
@@ -224,9 +225,9 @@ bool frmItems::RunConfigurationWizard() {
     return false;
   }
   n.runAndWait(wizard, {QStringLiteral("Version=Basic")});
-  // The wizard wrote the settings files: they are read again.
-  ReloadSettings();
-  LoadGlobalSettings();
+  // The wizard wrote the settings files: the site and currency chosen there are used from
+  // now on, as every other setting it wrote.
+  ReadSettingsAgain(SettingsWriter::AnotherProgram);
   return true;
 }
 

@@ -83,6 +83,11 @@ class MainWindowOfItems : public MainWindowHost {
   void clearPicturePreview() override {
     if (window_) window_->editor->Image1->clearFile();
   }
+  void loadGlobalSettings() override {
+    if (!window_) return;
+    window_->LoadGlobalSettings();
+    window_->SSDBGridMV->viewport()->update();   // money cells with the currency's sign
+  }
 
  private:
   QPointer<frmItems> window_;

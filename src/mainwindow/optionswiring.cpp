@@ -20,9 +20,6 @@ namespace {
 
 class MainWindowOptionsHost : public OptionsHost {
  public:
-  void LoadGlobalSettings() override {
-    if (IsLoaded<frmItems>()) Form<frmItems>().LoadGlobalSettings();
-  }
   void ClearMainThemeList() override {
     if (IsLoaded<frmItems>()) Form<frmItems>().editor->cboThemes->clear();
   }

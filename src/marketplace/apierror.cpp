@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 
+#include "core/fitwindow.h"
 #include "core/strings.h"
 #include "marketplace/apitexts.h"
 #include "marketplace/neighbours.h"
@@ -117,6 +119,14 @@ QDateTime ParseGeneralDate(const QString& text) {
   if (value.isValid()) return value;
   const QDate date = locale.toDate(trimmed, dateFormat());
   return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+}
+
+int GeneralDateBoxWidth(const QLineEdit& box) {
+  int width = 0;
+  for (int month = 1; month <= 12; ++month)
+    for (const QTime time : {QTime(11, 59, 59), QTime(23, 59, 59)})
+      width = std::max(width, BoxWidthFor(box, GeneralDateText(QDateTime(QDate(2026, month, 28), time))));
+  return width;
 }
 
 QString LogFilePath() { return ProgramDataFolder() + QStringLiteral("/logfile.txt"); }

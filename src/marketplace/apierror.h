@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QLineEdit;
+
 namespace lwb {
 
 // Reports a failure that CallApi left in its three out-values: one message of headline,
@@ -32,5 +34,8 @@ QString LogFilePath();
 QString GeneralDateText(const QDateTime& value);
 // Reads such a text back (also a date without a time); invalid when it is not one.
 QDateTime ParseGeneralDate(const QString& text);
+// The width at which a box shows whole the widest date and time GeneralDateText writes
+// in the locale: the last days of each month, before and after noon.
+int GeneralDateBoxWidth(const QLineEdit& box);
 
 }  // namespace lwb

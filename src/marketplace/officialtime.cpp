@@ -115,6 +115,8 @@ frmSynchTime::frmSynchTime(QWidget* parent) : QDialog(parent) {
   Label2->setWordWrap(true);
   txtKivoTime = new QLineEdit(this);
   txtLocalTime = new QLineEdit(this);
+  // Each shows the day the clock is on whole, whatever the date and time.
+  for (QLineEdit* box : {txtKivoTime, txtLocalTime}) box->setMinimumWidth(GeneralDateBoxWidth(*box));
   cmdSynchTime = new QPushButton(this);
   cmdSetTimeZone = new QPushButton(this);
   cmdCancel = new QPushButton(this);

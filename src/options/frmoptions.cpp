@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/buttonrow.h"
 #include "core/codetables.h"
@@ -75,12 +74,6 @@ QWidget* page(QTabWidget* tabs, const QString& designCaption) {
   auto* w = new QWidget;
   tabs->addTab(w, designCaption);
   return w;
-}
-
-// The handling fee takes digits and one decimal separator ("." or the locale's): the text
-// typed so far tells.
-bool feeAccepts(const QString& text, QChar c) {
-  return c.isDigit() || (IsDecimalSeparator(c) && std::none_of(text.cbegin(), text.cend(), IsDecimalSeparator));
 }
 
 }  // namespace
@@ -734,9 +727,7 @@ void frmOptions::connectRules() {
       if (text.isEmpty()) price->setText(QStringLiteral("0"));
     });
   const auto digits = [](QChar c) { return c.isDigit(); };
-  const auto amount = [](QChar c) { return c.isDigit() || c == u'.' || c == u','; };
-  keyFilters_.insert(txtMinimumBid, amount);
-  keyFilters_.insert(txtReserveBid, amount);
+  const auto decimal = [](QChar c) { return c.isDigit() || c == u'.' || c == u','; };
   keyFilters_.insert(txtCategoryNum, digits);
   lostFocus_.insert(txtMinimumBid, [this] { txtMinimumBid_LostFocus(); });
   lostFocus_.insert(txtReserveBid, [this] { txtReserveBid_LostFocus(); });
@@ -756,7 +747,7 @@ void frmOptions::connectRules() {
   onState(chkFundraAccepted, &frmOptions::chkFundraAccepted_Click);
   gotFocus_.insert(txtFundraEmail, [this] { txtFundraEmail->selectAll(); });
   txtReturnMessage->viewport()->installEventFilter(this);
-  keyFilters_.insert(txtSalesTaxPerc, amount);
+  keyFilters_.insert(txtSalesTaxPerc, decimal);
   lostFocus_.insert(txtSalesTaxPerc, [this] { txtSalesTaxPerc_LostFocus(); });
   keyFilters_.insert(txtTallyhitDays, digits);
   lostFocus_.insert(txtTallyhitDays, [this] { txtTallyhitDays_LostFocus(); });
@@ -767,16 +758,16 @@ void frmOptions::connectRules() {
   connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboShippingOpt_CloseUp);
   keyFilters_.insert(txtWeightLbs, digits);
   keyFilters_.insert(txtWeightOz, digits);
-  keyFilters_.insert(txtPackHandlingFee, [this](QChar c) { return feeAccepts(txtPackHandlingFee->text(), c); });
   for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtPackHandlingFee})
     gotFocus_.insert(box, [box] { QTimer::singleShot(0, box, &QLineEdit::selectAll); });
   lostFocus_.insert(txtWeightLbs, [this] { txtWeightLbs_LostFocus(); });
   lostFocus_.insert(txtWeightOz, [this] { txtWeightOz_LostFocus(); });
   lostFocus_.insert(txtPackHandlingFee, [this] { txtPackHandlingFee_LostFocus(); });
-  for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAddlShipCostDef}) {
-    keyFilters_.insert(box, amount);
+  for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAddlShipCostDef})
     lostFocus_.insert(box, [this, box] { FlatAmount_LostFocus(box); });
-  }
+  // Every amount box takes the keys of an amount.
+  for (const auto& [box, name] : amountBoxes())
+    keyFilters_.insert(box, [box = box](QChar c) { return AmountKeyAccepted(box->text(), c); });
   connect(optFlatRate, &QRadioButton::toggled, this, &frmOptions::optFlatRate_Click);
   onState(chkPayCondition, &frmOptions::chkPayCondition_Click);
 
@@ -821,7 +812,8 @@ void frmOptions::connectRules() {
     if (auto* box = qobject_cast<QLineEdit*>(it.key()); box && box != txtFTPUserid)
       AcceptPastesAsTyped(box, CharactersOnly(it.value()));
   }
-  AcceptPastesAsTyped(txtPackHandlingFee, [](const QString& text, int, QChar c) { return feeAccepts(text, c); });
+  for (const auto& [box, name] : amountBoxes())
+    AcceptPastesAsTyped(box, [](const QString& text, int, QChar c) { return AmountKeyAccepted(text, c); });
   for (auto it = lostFocus_.cbegin(); it != lostFocus_.cend(); ++it) it.key()->installEventFilter(this);
   for (auto it = gotFocus_.cbegin(); it != gotFocus_.cend(); ++it) it.key()->installEventFilter(this);
 }

@@ -307,7 +307,8 @@ class frmOptions : public QDialog {
 
  public slots:
   void SSTab1_Click();
-  // False when a password could not be stored (the seller is told which, and why).
+  // False when an amount box holds no amount the program takes (nothing is applied) or
+  // a password could not be stored (the seller is told which, and why).
   bool cmdApply_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
@@ -416,6 +417,13 @@ class frmOptions : public QDialog {
   void applyListingFormat();
   void applyWebPages();
   void applyLastSettings();
+  // The amount boxes with the names the seller knows them by.
+  QList<std::pair<QLineEdit*, QString>> amountBoxes() const;
+  // False when an amount box holds a text that is no amount (an empty box passes): the
+  // seller is told, naming the box, and it gets the focus on its page.
+  bool amountsReadable();
+  // An amount box's text in the locale's form when it is an amount.
+  static void showAmount(QLineEdit* box);
 
   // The password boxes, the Options key each holds and its name for the seller.
   struct SecretBox {

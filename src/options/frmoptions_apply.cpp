@@ -7,6 +7,7 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
@@ -26,6 +27,26 @@ void putCheck(const char* key, const QCheckBox* box) { saveOpt(QString::fromLati
 
 }  // namespace
 
+QList<std::pair<QLineEdit*, QString>> frmOptions::amountBoxes() const {
+  return {{txtMinimumBid, QStringLiteral("Minimum Bid")},   {txtReserveBid, QStringLiteral("Reserve Price")},
+          {txtShipCostDef, QStringLiteral("Shipping Cost")}, {txtAddlShipCostDef, QStringLiteral("Add'l Ship")},
+          {txtInsCostDef, QStringLiteral("Insurance Cost")}, {txtPackHandlingFee, QStringLiteral("Packaging and handling fee")}};
+}
+
+bool frmOptions::amountsReadable() {
+  for (const auto& [box, name] : amountBoxes()) {
+    if (box->text().trimmed().isEmpty()) continue;
+    const TypedAmount amount = ReadTypedAmount(box->text());
+    if (amount.value) continue;
+    MsgBox(amount.refusal(name), vbExclamation, QStringLiteral("Invalid Amount"), this);
+    for (int page = 0; page < SSTab1->count(); ++page)
+      if (SSTab1->widget(page)->isAncestorOf(box)) SSTab1->setCurrentIndex(page);
+    box->setFocus();
+    return false;
+  }
+  return true;
+}
+
 void frmOptions::applyStep(const std::function<void()>& step) {
   try {
     step();
@@ -34,6 +55,7 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 }
 
 bool frmOptions::cmdApply_Click() {
+  if (!amountsReadable()) return false;
   const SettingsBatch batch;   // one write of the settings file for all the keys
   applyPayments();
   applyMailPages();
@@ -184,8 +206,8 @@ void frmOptions::applyInputDefaults() {
       {"SubTitle", txtSubtitle}, {"DefCategory", txtCategoryNum}, {"DefGroup", txtGroup}};
   for (const auto& [key, box] : texts) applyStep([&] { saveOpt(QString::fromLatin1(key), box->text()); });
   // Amounts are stored in one form whatever the locale.
-  applyStep([&] { saveOpt(QStringLiteral("DefaultMinimumBid"), FormatMoneyForApi(txtMinimumBid->text())); });
-  applyStep([&] { saveOpt(QStringLiteral("DefaultReserveBid"), FormatMoneyForApi(txtReserveBid->text())); });
+  applyStep([&] { saveOpt(QStringLiteral("DefaultMinimumBid"), StoredAmountText(txtMinimumBid->text())); });
+  applyStep([&] { saveOpt(QStringLiteral("DefaultReserveBid"), StoredAmountText(txtReserveBid->text())); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultAuctionLength"), cmbAuctionLength->currentText()); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultImageLocation"), cmbImageLocation->currentText()); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultCounter"), cboCounterStyles->currentText()); });
@@ -223,7 +245,7 @@ void frmOptions::applyShippingDefaults() {
     }
   });
   applyStep([&] {
-    const std::optional<double> fee = ReadStoredMoney(txtPackHandlingFee->text());
+    const std::optional<double> fee = ReadTypedAmount(txtPackHandlingFee->text()).value;
     const bool tooHigh = fee && *fee > 999.99;
     if (tooHigh) message(shipping::kFeeApply);
     saveOpt(QStringLiteral("HandlingFee"), fee && !tooHigh ? PlainMoneyText(*fee) : QStringLiteral("0"));
@@ -268,7 +290,7 @@ void frmOptions::applyWebPages() {
 void frmOptions::applyLastSettings() {
   SharedState& s = State();
   const auto amount = [](const char* key, const QLineEdit* box) {
-    applyStep([&] { saveOpt(QString::fromLatin1(key), FormatMoneyForApi(box->text())); });
+    applyStep([&] { saveOpt(QString::fromLatin1(key), StoredAmountText(box->text())); });
   };
   amount("DefShipCost", txtShipCostDef);
   amount("DefInsCost", txtInsCostDef);
@@ -298,7 +320,7 @@ void frmOptions::applyLastSettings() {
     box->setText(trimmed(box));
     *shared = box->text();
   }
-  applyStep([] { GetOptionsHost().LoadGlobalSettings(); });
+  applyStep([] { ReadSettingsAgain(SettingsWriter::ThisProgram); });
 }
 
 void frmOptions::cmdOK_Click() {

@@ -517,11 +517,12 @@ bool frmOptions::showRegion(const QString& site, const QString& region) {
 }
 
 void frmOptions::selectCurrencyEntry() {
-  SharedState& s = State();
-  if (SettingToNumber(s.CurrentCurrencyId, 0) > 2) UseCurrency(QStringLiteral("1"));
-  const int entry = int(SettingToNumber(s.CurrentCurrencyId, 0)) - 1;
-  if (entry < 0 || entry >= cboSelectCurrency->count()) return;
-  // The stored currency always follows the entry shown, also when it is shown already.
+  // The chooser offers the first two currencies; any other stored goes back to the first.
+  const double stored = SettingToNumber(setting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QStringLiteral("1")), 0);
+  const int entry = stored == 2 ? 1 : 0;
+  if (entry >= cboSelectCurrency->count()) return;
+  // The stored currency always follows the entry shown, also when it is shown already,
+  // and the settings are read again (cboSelectCurrency_Click).
   if (cboSelectCurrency->currentIndex() == entry) cboSelectCurrency_Click();
   else cboSelectCurrency->setCurrentIndex(entry);
 }

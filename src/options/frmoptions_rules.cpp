@@ -14,6 +14,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/storecategories.h"
@@ -67,13 +68,15 @@ void frmOptions::chkGiftServices_Click() {
   }
 }
 
-void frmOptions::txtMinimumBid_LostFocus() {
-  Quietly([&] { txtMinimumBid->setText(FormatMoney(txtMinimumBid->text())); });
+void frmOptions::showAmount(QLineEdit* box) {
+  Quietly([&] {
+    if (const std::optional<double> amount = ReadTypedAmount(box->text()).value) box->setText(MoneyText(*amount));
+  });
 }
 
-void frmOptions::txtReserveBid_LostFocus() {
-  Quietly([&] { txtReserveBid->setText(FormatMoney(txtReserveBid->text())); });
-}
+void frmOptions::txtMinimumBid_LostFocus() { showAmount(txtMinimumBid); }
+
+void frmOptions::txtReserveBid_LostFocus() { showAmount(txtReserveBid); }
 
 void frmOptions::txtCategoryNum_LostFocus() {
   if (txtCategoryNum->text().trimmed().isEmpty()) txtCategoryNum->setText(QStringLiteral("0"));
@@ -101,20 +104,19 @@ void frmOptions::chkUseQFTemplates_Click() {
 
 void frmOptions::ssdbcomboSites_CloseUp() {
   Quietly([&] {
-    SharedState& s = State();
     const int row = ssdbcomboSites->currentIndex();
     if (row < 0) return;
     const QString site = ssdbcomboSites->cellText(row, 0);
     saveSetting(QStringLiteral("SystemData"), QStringLiteral("SiteID"), site);
-    s.CurrentSiteId = site;
     const bool chooser = site.toDouble() == 2;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) {
       selectCurrencyEntry();
     } else {
-      if (const std::optional<QString> currency = CurrencyForSite(site.toInt())) UseCurrency(*currency);
-      saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), s.CurrentCurrencyId);
+      if (const std::optional<QString> currency = CurrencyForSite(site.toInt()))
+        saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), *currency);
+      ReadSettingsAgain(SettingsWriter::ThisProgram);
     }
     if (!showRegion(site, QStringLiteral("0"))) return;
     const int region = SSDBComboRegions->currentIndex();
@@ -126,8 +128,8 @@ void frmOptions::ssdbcomboSites_CloseUp() {
 void frmOptions::cboSelectCurrency_Click() {
   const int entry = cboSelectCurrency->currentIndex();
   if (entry < 0) return;
-  UseCurrency(QString::number(entry + 1));
-  saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), State().CurrentCurrencyId);
+  saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QString::number(entry + 1));
+  ReadSettingsAgain(SettingsWriter::ThisProgram);
 }
 
 void frmOptions::SSDBComboCountries_CloseUp() {
@@ -280,9 +282,12 @@ void frmOptions::txtWeightOz_LostFocus() {
 }
 
 void frmOptions::txtPackHandlingFee_LostFocus() {
-  const double value = ReadStoredMoney(txtPackHandlingFee->text()).value_or(0);
-  SetBoxText(txtPackHandlingFee, MoneyText(value));
-  if (value > 999.99) {
+  if (txtPackHandlingFee->text().trimmed().isEmpty()) SetBoxText(txtPackHandlingFee, QStringLiteral("0"));
+  // A text that is no amount stays for Apply to refuse.
+  const std::optional<double> value = ReadTypedAmount(txtPackHandlingFee->text()).value;
+  if (!value) return;
+  SetBoxText(txtPackHandlingFee, MoneyText(*value));
+  if (*value > 999.99) {
     MsgBox(shipping::kFeeLeave.text, vbOKOnly, shipping::kFeeLeave.title, this);
     focusBack(txtPackHandlingFee);
   }
@@ -291,8 +296,8 @@ void frmOptions::txtPackHandlingFee_LostFocus() {
 void frmOptions::FlatAmount_LostFocus(QLineEdit* box) {
   Quietly([&] {
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
-    box->setText(FormatMoney(box->text()));
   });
+  showAmount(box);
 }
 
 void frmOptions::optFlatRate_Click() {

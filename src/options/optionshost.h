@@ -1,6 +1,6 @@
 #pragma once
 // What the settings dialog does to windows that other parts of the program own: the main
-// window (its option copies, theme list, store categories, speller and the picture labels
+// window (its theme list, store categories, speller and the picture labels
 // and zip box of its listing editor), the theme editor and the start-up checks.  The main
 // window installs its implementation when it loads; until then nothing happens.
 #include <QString>
@@ -14,8 +14,6 @@ class OptionsHost {
  public:
   virtual ~OptionsHost() = default;
 
-  // Reloads the program-wide copies of the options from the settings just written.
-  virtual void LoadGlobalSettings() {}
   // Empties the main window's theme list of the current listing.
   virtual void ClearMainThemeList() {}
   // Reads the store categories again into the main window's list.

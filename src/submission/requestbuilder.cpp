@@ -71,7 +71,7 @@ double Builder::money(const QString& column) const {
   return row_.isNull(column) ? 0.0 : number(column);
 }
 
-QString Builder::moneyText(const QString& column) const { return FormatMoneyForApi(MoneyText(money(column))); }
+QString Builder::moneyText(const QString& column) const { return PlainMoneyText(money(column)); }
 
 QString Builder::flag(const QString& column) const {
   return number(column) != 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -226,7 +226,7 @@ void Builder::listingFields() {
        Setting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), QStringLiteral("US")).toLower());
   if (storeListing_) {
     line(QStringLiteral("MinimumBid"), moneyText("SnapbuyPrice"));
-    line(QStringLiteral("SnapbuyPrice"), FormatMoneyForApi(MoneyText(0)));
+    line(QStringLiteral("SnapbuyPrice"), PlainMoneyText(0));
   } else if (fixedPrice_) {
     line(QStringLiteral("MinimumBid"), moneyText("SnapbuyPrice"));
   } else {

@@ -9,6 +9,7 @@
 
 #include "core/helpers.h"
 #include "core/insurance.h"
+#include "core/money.h"
 #include "database/wait_cursor.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -46,10 +47,7 @@ Minimum DutchMinimum() {
   const QString stored =
       GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("DutchMinStart"), QString());
   if (stored.isEmpty()) return {0.99, QLocale().toString(0.99)};
-  bool ok = false;
-  double value = QLocale().toDouble(TrimBlanks(stored), &ok);
-  if (!ok) value = TrimBlanks(stored).toDouble(&ok);
-  return {ok ? std::optional<double>(value) : std::nullopt, stored};
+  return {ReadStoredAmount(stored), stored};
 }
 
 QString stopMessage(const QString& heading, const QString& id, const QString& text) {

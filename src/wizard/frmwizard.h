@@ -338,7 +338,11 @@ class frmWizard : public QDialog {
   // The step's first field in Tab order that takes the focus; none when it has none.
   QWidget* firstField(int step) const;
   void showWeightOutcome(const WeightOutcome& outcome);
-  bool amountsPlain(std::initializer_list<QLineEdit*> boxes);
+  // False when one of the boxes (shown, not empty) holds no amount: the seller is told,
+  // naming it, and it gets the focus.
+  bool amountsRead(std::initializer_list<QLineEdit*> boxes);
+  // An amount box's name, as its label gives it.
+  QString amountName(const QLineEdit* box) const;
   void setDestinationNone();
 
   std::unique_ptr<Database> listDatabase_;   // base edition: the main program's database

@@ -37,7 +37,6 @@ const QString kSystemData = QStringLiteral("SystemData");
 const QString kOptions = QStringLiteral("Options");
 const QString kInvalidAmount = QStringLiteral("Invalid Amount Entered");
 const QString kInvalidFee = QStringLiteral("Please enter a valid packaging and handling fee.");
-const QString kNoAmount = QStringLiteral("Please enter a valid amount.");
 
 void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
   for (QWidget* w : widgets) w->setVisible(visible);
@@ -78,27 +77,26 @@ void frmWizard::wireFields() {
   }
   for (QLineEdit* box : {txtSubtitle, txtFundraEmail}) box->setProperty("SelectOnFocus", true);
 
-  // Money formatting when a box loses the focus.  A text that is no plain amount (pasted,
-  // or typed into the middle of an amount) is never rounded into another amount: the
-  // seller is told, and the box shows again what it showed when the seller came in.
+  // Money formatting when a box loses the focus.  A text that is no amount (pasted, or
+  // typed into the middle of an amount) is never rounded into another amount: the seller
+  // is told, and the box shows again what it showed when the seller came in.
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef, txtSnapbuyDefault}) {
     lostFocus_.insert(box, [this, box] {
       if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-      if (!IsPlainAmount(box->text())) {
-        MsgBox(kNoAmount, vbOKOnly, kInvalidAmount, this);
+      if (const TypedAmount amount = ReadTypedAmount(box->text()); !amount.value) {
+        MsgBox(amount.refusal(amountName(box)), vbOKOnly, kInvalidAmount, this);
         box->setText(enteredText_);
       }
-      box->setText(ShownMoney00(box->text()));
+      if (const std::optional<double> amount = ReadTypedAmount(box->text()).value) box->setText(MoneyText(*amount));
     });
   }
   lostFocus_.insert(txtPackHandlingFee, [this] {
     QLineEdit* box = txtPackHandlingFee;
     if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-    // A text that is no plain amount cannot be checked; it is refused like a fee too high.
-    const bool plain = IsPlainAmount(box->text());
-    if (plain) box->setText(ShownMoney00(box->text()));
-    if (!plain || FormatMoney00(box->text()).toDouble() > 999.99) {
-      MsgBox(kInvalidFee, vbOKOnly, kInvalidAmount, this);
+    const TypedAmount fee = ReadTypedAmount(box->text());
+    if (fee.value) box->setText(MoneyText(*fee.value));
+    if (!fee.value || *fee.value > 999.99) {
+      MsgBox(fee.value ? kInvalidFee : fee.refusal(amountName(box)), vbOKOnly, kInvalidAmount, this);
       box->setText(QStringLiteral("0"));
     }
   });
@@ -141,14 +139,26 @@ void frmWizard::wireFields() {
 }
 
 // Amounts still in their boxes when Next is pressed by its key (the box was never left):
-// one that is no plain amount is refused, as leaving its box would have refused it.
-bool frmWizard::amountsPlain(std::initializer_list<QLineEdit*> boxes) {
+// one that is no amount is refused, as leaving its box would have refused it.
+bool frmWizard::amountsRead(std::initializer_list<QLineEdit*> boxes) {
   for (QLineEdit* box : boxes) {
-    if (!box->isVisibleTo(this) || IsEmptyValue(box->text()) || IsPlainAmount(box->text())) continue;
-    refuse(box, box == txtPackHandlingFee ? kInvalidFee : kNoAmount, vbOKOnly, kInvalidAmount);
+    if (!box->isVisibleTo(this) || IsEmptyValue(box->text())) continue;
+    const TypedAmount amount = ReadTypedAmount(box->text());
+    if (amount.value) continue;
+    refuse(box, amount.refusal(amountName(box)), vbOKOnly, kInvalidAmount);
     return false;
   }
   return true;
+}
+
+QString frmWizard::amountName(const QLineEdit* box) const {
+  const std::pair<const QLineEdit*, const char*> names[] = {
+      {txtMinBidDef, "Minimum Bid"},       {txtResBidDef, "Reserve Price"},   {txtSnapbuyDefault, "Snapbuy"},
+      {txtShipCostDef, "Shipping Cost"},   {txtInsCostDef, "Insurance Cost"}, {txtAdditionalCost, "Add'l Ship"},
+      {txtPackHandlingFee, "Packaging and handling fee"}};
+  for (const auto& [named, name] : names)
+    if (named == box) return QString::fromLatin1(name);
+  return box->objectName();
 }
 
 // ---- the AOL member and the picture hosting -------------------------------------------

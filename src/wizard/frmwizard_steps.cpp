@@ -370,11 +370,11 @@ void frmWizard::fillStep13() {
 
 void frmWizard::fillStep14() {
   const bool pro = Wizard().ProEdition;
-  fillField([&] { txtMinBidDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"), QStringLiteral("DefMinBid")))); });
-  fillField([&] { txtResBidDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"), QStringLiteral("DefResBid")))); });
+  fillField([&] { txtMinBidDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"), QStringLiteral("DefMinBid")))); });
+  fillField([&] { txtResBidDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"), QStringLiteral("DefResBid")))); });
   txtSnapbuyDefault->setVisible(pro);
   for (QLabel* label : lblSnapbuy) label->setVisible(pro);
-  if (pro) fillField([&] { txtSnapbuyDefault->setText(ShownMoney00(users(QStringLiteral("SnapbuyPrice")).toString())); });
+  if (pro) fillField([&] { txtSnapbuyDefault->setText(StoredMoneyShown(users(QStringLiteral("SnapbuyPrice")).toString())); });
   fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
   const QList<UpgradeBox> boxes = upgradeBoxes();
   for (const UpgradeBox& b : boxes) setCheckFromStore(b.box, b.key, QStringLiteral("0"), b.field);
@@ -434,7 +434,7 @@ void frmWizard::fillStep18() {
       optFlatRate_Click();
       // Insurance offered at no cost would make every new listing fail the submission
       // check: without a default cost the default choice is "Not Offered".
-      const bool noCost = ReadStoredMoney(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value_or(0) == 0;
+      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value_or(0) == 0;
       setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"),
                                            noCost ? QStringLiteral("Not Offered") : QStringLiteral("Optional"),
                                            insuranceField));
@@ -450,9 +450,9 @@ void frmWizard::fillStep18() {
     }
     setListText(cmbInsuranceOption, insurance);
   });
-  fillField([&] { txtShipCostDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
-  fillField([&] { txtInsCostDef->setText(ShownMoney00(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });
-  fillField([&] { txtAdditionalCost->setText(ShownMoney00(textFromStore(QStringLiteral("DefAddlShipCost"), QStringLiteral("0"), QStringLiteral("AddShipCost")))); });
+  fillField([&] { txtShipCostDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
+  fillField([&] { txtInsCostDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });
+  fillField([&] { txtAdditionalCost->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefAddlShipCost"), QStringLiteral("0"), QStringLiteral("AddShipCost")))); });
   fillField([&] { showLines(txtReturnMessage, textFromStore(QStringLiteral("PaymarqReturnMessage"), QString(), QStringLiteral("ReturnPolicy"))); });
   fillField([&] { txtWeightLbs->setText(textFromStore(QStringLiteral("WeightLbs"), QStringLiteral("0"), QStringLiteral("WeightLbs"))); });
   fillField([&] { txtWeightOz->setText(textFromStore(QStringLiteral("WeightOz"), QStringLiteral("0"), QStringLiteral("WeightOz"))); });
@@ -472,7 +472,7 @@ void frmWizard::fillStep18() {
   });
   setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
-  fillField([&] { txtPackHandlingFee->setText(ShownMoney00(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
+  fillField([&] { txtPackHandlingFee->setText(StoredMoneyShown(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
   setCheckFromStore(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0"), QStringLiteral("ShippingDiscount"));
   if (pro) {
     fillField([&] {
@@ -790,20 +790,20 @@ void frmWizard::saveStep13() {
 }
 
 bool frmWizard::saveStep14() {
-  if (!amountsPlain({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
+  if (!amountsRead({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
   const QList<UpgradeBox> boxes = upgradeBoxes();
   if (Wizard().ProEdition) {
-    RowFields fields{{QStringLiteral("DefMinBid"), FormatMoney00(txtMinBidDef->text())},
-                     {QStringLiteral("DefResBid"), FormatMoney00(txtResBidDef->text())},
-                     {QStringLiteral("SnapbuyPrice"), FormatMoney00(txtSnapbuyDefault->text())},
+    RowFields fields{{QStringLiteral("DefMinBid"), StoredAmountText(txtMinBidDef->text())},
+                     {QStringLiteral("DefResBid"), StoredAmountText(txtResBidDef->text())},
+                     {QStringLiteral("SnapbuyPrice"), StoredAmountText(txtSnapbuyDefault->text())},
                      {QStringLiteral("DefLength"), comboLength->currentText()}};
     for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box)});
     fields.append({QStringLiteral("SubTitle"), txtSubtitle->text()});
     WriteUsersRow(fields);
     return true;
   }
-  saveOption(QStringLiteral("DefaultMinimumBid"), FormatMoney00(txtMinBidDef->text()));
-  saveOption(QStringLiteral("DefaultReserveBid"), FormatMoney00(txtResBidDef->text()));
+  saveOption(QStringLiteral("DefaultMinimumBid"), StoredAmountText(txtMinBidDef->text()));
+  saveOption(QStringLiteral("DefaultReserveBid"), StoredAmountText(txtResBidDef->text()));
   saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
   for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
   saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
@@ -859,12 +859,12 @@ void frmWizard::saveStep17() {
 }
 
 bool frmWizard::saveStep18() {
-  if (!amountsPlain({txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtPackHandlingFee})) return false;
+  if (!amountsRead({txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtPackHandlingFee})) return false;
   const bool flat = optFlatRate->isChecked();
   const QString insurance = flat ? cboInsOpt->currentText() : cmbInsuranceOption->currentText();
   // Terms the submission check would refuse for every new listing.
   if (chkPayCondition->isChecked() && flat && InsuranceNeedsCost(insurance) &&
-      FormatMoney00(txtInsCostDef->text()).toDouble() == 0) {
+      ReadTypedAmount(txtInsCostDef->text()).value.value_or(0) == 0) {
     refuse(txtInsCostDef, QStringLiteral("The default flat-rate shipping") + InsuranceCostMissingText(), vbExclamation,
            QStringLiteral("Insurance Invalid"));
     return false;
@@ -874,10 +874,10 @@ bool frmWizard::saveStep18() {
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("DefPayCondition"), checkNumber(chkPayCondition)},
                    {QStringLiteral("FlatRate"), flat},
-                   {QStringLiteral("DefShip"), FormatMoney00(txtShipCostDef->text())},
-                   {QStringLiteral("DefInsurance"), FormatMoney00(txtInsCostDef->text())},
+                   {QStringLiteral("DefShip"), StoredAmountText(txtShipCostDef->text())},
+                   {QStringLiteral("DefInsurance"), StoredAmountText(txtInsCostDef->text())},
                    {QStringLiteral("DefInsuranceOption"), insurance},
-                   {QStringLiteral("AddShipCost"), FormatMoney00(txtAdditionalCost->text())},
+                   {QStringLiteral("AddShipCost"), StoredAmountText(txtAdditionalCost->text())},
                    {QStringLiteral("ReturnPolicy"), storedLines(txtReturnMessage)},
                    {QStringLiteral("WeightLbs"), txtWeightLbs->text()},
                    {QStringLiteral("WeightOz"), txtWeightOz->text()},
@@ -885,17 +885,17 @@ bool frmWizard::saveStep18() {
                    {QStringLiteral("OddShaped"), checkNumber(chkOddShaped)},
                    {QStringLiteral("ShippingMethod"), carrier},
                    {QStringLiteral("OriginZipcode"), txtOrigZipCode->text()},
-                   {QStringLiteral("HandlingFee"), FormatMoney00(txtPackHandlingFee->text())},
+                   {QStringLiteral("HandlingFee"), StoredAmountText(txtPackHandlingFee->text())},
                    {QStringLiteral("ShippingDiscount"), checkNumber(chkShippingDiscount)},
                    {QStringLiteral("DefShippingCo"), TrimBlanks(cmbDefShippingCo->currentText()).left(20)}});
     return true;
   }
   saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition));
   saveOption(QStringLiteral("FlatRate"), trueFalse(flat));
-  saveOption(QStringLiteral("DefShipCost"), FormatMoney00(txtShipCostDef->text()));
-  saveOption(QStringLiteral("DefInsCost"), FormatMoney00(txtInsCostDef->text()));
+  saveOption(QStringLiteral("DefShipCost"), StoredAmountText(txtShipCostDef->text()));
+  saveOption(QStringLiteral("DefInsCost"), StoredAmountText(txtInsCostDef->text()));
   saveOption(QStringLiteral("InsuranceOption"), insurance);
-  saveOption(QStringLiteral("DefAddlShipCost"), FormatMoney00(txtAdditionalCost->text()));
+  saveOption(QStringLiteral("DefAddlShipCost"), StoredAmountText(txtAdditionalCost->text()));
   saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage));
   saveOption(QStringLiteral("WeightLbs"), txtWeightLbs->text());
   saveOption(QStringLiteral("WeightOz"), txtWeightOz->text());
@@ -903,7 +903,7 @@ bool frmWizard::saveStep18() {
   saveOption(QStringLiteral("OddShaped"), checkState(chkOddShaped));
   saveOption(QStringLiteral("ShippingMethod"), QString::number(carrier));
   saveOption(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
-  saveOption(QStringLiteral("HandlingFee"), FormatMoney00(txtPackHandlingFee->text()));
+  saveOption(QStringLiteral("HandlingFee"), StoredAmountText(txtPackHandlingFee->text()));
   saveOption(QStringLiteral("ShippingDiscount"), checkState(chkShippingDiscount));
   return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The wizard's reading of stored values, its key filters and its money texts.
+// The wizard's reading of stored values and its key filters.
 #include <QString>
 #include <optional>
 #include <utility>
@@ -24,14 +24,6 @@ int ReadWholeNumber(const QString& text);
 // The leading number of the text; 0 when it does not begin with one.
 double ReadCode(const QString& text);
 
-// The amount of a text in the stored form ("2.5") or in the locale's ("2,5" where the
-// locale writes a decimal comma) with two decimals and a decimal point ("7" gives
-// "7.00", "3.456" gives "3.46"), rounded half away from zero on the written decimals:
-// the form in which amounts are stored.  A text that is no number comes back unchanged.
-QString FormatMoney00(const QString& text);
-// The same amount as the boxes show it: with the locale's decimal separator.
-QString ShownMoney00(const QString& text);
-
 // The text with every double quote doubled.
 QString EscapeQuotes(const QString& text);
 
@@ -41,14 +33,9 @@ enum class KeyFilter {
   Digits,            // digits
   DigitsAndPoints,   // also "." (any number of them)
   Decimal,           // also one "." while the box holds none
-  Money,             // also one decimal separator ("." or the locale's) while the box holds none
+  Money,             // the keys of an amount (AmountKeyAccepted)
 };
 bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key);
-
-// An amount as a seller types it: digits with at most one decimal separator ("." or the
-// locale's), at least one digit, and no decimal but 0 after the second ("7", ".5",
-// "12.50", "3.000"), so that showing it with two decimals changes nothing.
-bool IsPlainAmount(const QString& text);
 
 // A system proxy "host:port" split at its first ":"; nothing when there is no ":".
 std::optional<std::pair<QString, QString>> SplitProxyServer(const QString& server);

@@ -345,17 +345,12 @@ class WholeProgramTest : public lwbtest::LwbTest {
     for (const QString& name : stillRecording()) EXPECT_TRUE(allowed.contains(name)) << name.toStdString();
   }
 
-  // A seller abroad, from the first start: the set-up wizard (its own program, worked
-  // through its window) with every default, then File > New twice under the same
-  // locale; then the settings dialog's amounts typed the locale's way, and New again.
-  // Each new listing saves with the defaults' amounts, and the settings hold them with a
-  // point, whatever the locale.
-  void newListingsAbroad(const QString& locale) {
-    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-    QLocale::setDefault(QLocale(locale));
-    lwb::MaintNeighbours().runAndWait = [this, locale](const QString& program, const QStringList& arguments) {
+  // The set-up wizard is its own program from now on, run under the locale and worked
+  // through its window by the driver's actions (tests/wizard/driver); the seller has typed
+  // the account in its first steps.
+  void useTheWizardProgram(const QString& locale, const QString& actions) {
+    lwb::MaintNeighbours().runAndWait = [this, locale, actions](const QString& program, const QStringList& arguments) {
       ++wizardRuns;
-      // What the seller types in the wizard's first steps; Next takes every other default.
       SaveSetting(kBase, "Options", "UserEmail", kSeller);
       SaveSetting(kBase, "Options", "KivoPassword", kPassword);
       SaveSetting(kBase, "Options", "Location", "Springfield");
@@ -364,7 +359,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
       for (const char* name : {"LC_ALL", "LANG"}) environment.insert(name, locale + ".UTF-8");
       environment.insert("QT_QPA_PLATFORM", "offscreen");
       environment.insert("QT_PLUGIN_PATH", LWB_WIZARD_PLUGINS);
-      environment.insert("QT_QPA_GENERIC_PLUGINS", "lwbwizarddriver:finish");
+      environment.insert("QT_QPA_GENERIC_PLUGINS", "lwbwizarddriver:" + actions);
       // No desktop proxy: its question would wait for an answer nobody gives.
       environment.remove("http_proxy");
       environment.remove("HTTP_PROXY");
@@ -375,6 +370,17 @@ class WholeProgramTest : public lwbtest::LwbTest {
       ASSERT_TRUE(wizard.waitForFinished(60000));
       EXPECT_EQ(wizard.exitCode(), 0);
     };
+  }
+
+  // A seller abroad, from the first start: the set-up wizard (its own program, worked
+  // through its window) with every default, then File > New twice under the same
+  // locale; then the settings dialog's amounts typed the locale's way, and New again.
+  // Each new listing saves with the defaults' amounts, and the settings hold them with a
+  // point, whatever the locale.
+  void newListingsAbroad(const QString& locale) {
+    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    useTheWizardProgram(locale, "finish");
     ASSERT_TRUE(start());
     ASSERT_EQ(wizardRuns, 1);
     EXPECT_EQ(GetSetting(kBase, "Options", "DefaultMinimumBid"), "1.00");
@@ -1202,6 +1208,77 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
 TEST_F(WholeProgramTest, ASellerInGermanySavesNewListingsWithTheDefaults) { newListingsAbroad("de_DE"); }
 
 TEST_F(WholeProgramTest, ASellerInFranceSavesNewListingsWithTheDefaults) { newListingsAbroad("fr_FR"); }
+
+// A seller in the United Kingdom from the first start chooses the site in the set-up
+// wizard that the start-up checks run: a listing made and submitted in the same run goes
+// to the UK site in pounds (its fee estimate and the listing itself), with pounds beside
+// the editor's prices and in the fee line.  Then Australia through File > Run
+// Configuration Wizard: the next listing goes to that site in Australian dollars, again
+// without a restart.
+TEST_F(WholeProgramTest, TheSiteChosenInTheWizardIsListedOnInTheSameRun) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale("en_GB"));
+  useTheWizardProgram("en_GB", "pick=ssdbcomboSites/United Kingdom+finish");
+  ASSERT_TRUE(start());
+  ASSERT_EQ(wizardRuns, 1);
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  lwb::ListingEditor& editor = *w.editor;
+  // The categories, as the start-up checks say: File > Maintenance, Get Latest Categories;
+  // those of the site chosen.
+  w.mnuFileMaint->trigger();
+  lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
+  QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
+  QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
+  QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
+  settle();
+  QStringList categorySites;
+  for (const FakeMarketplace::Call& call : market.calls("GetCategories")) categorySites << call.element("SiteId");
+  EXPECT_TRUE(categorySites.contains("3")) << categorySites.join(' ').toStdString();
+  EXPECT_FALSE(categorySites.contains("0")) << categorySites.join(' ').toStdString();
+  lwb::DialogService::instance().clear();
+
+  struct Site { const char* name; bool fromTheMenu; const char* siteId; const char* currency; QString sign; };
+  const Site sites[] = {{"United Kingdom", false, "3", "3", QStringLiteral("\u00A3")},
+                        {"Australia", true, "15", "5", "AUS $"}};
+  for (const Site& site : sites) {
+    SCOPED_TRACE(site.name);
+    if (site.fromTheMenu) {
+      useTheWizardProgram("en_GB", QStringLiteral("pick=ssdbcomboSites/%1+finish").arg(site.name));
+      w.mnuFileConfWizard->trigger();
+      settle();
+      ASSERT_EQ(wizardRuns, 2);
+    }
+    ASSERT_EQ(GetSetting(kBase, "SystemData", "SiteID"), site.siteId);
+    // Actions > Submit on a new listing: the queue's fee estimate, then Submit Current.
+    w.mnuAdd->trigger();
+    settle();
+    EXPECT_EQ(editor.lblCurrSymbol[0]->text(), site.sign);
+    editor.txtShortDescription->setText(QStringLiteral("Tea caddy for %1").arg(site.name));
+    editor.txtDescription->setPlainText("A tin tea caddy with its lid.");
+    editor.txtCategoryNumber->setText("20082");
+    editor.txtMinBid->setText("5");
+    QString fees;
+    onModal = [&fees](QWidget* modal) {
+      auto* queue = qobject_cast<lwb::frmPreview*>(modal);
+      if (!queue || queue->busy() || !queue->cmdYes->isEnabled() || !fees.isEmpty()) return;
+      fees = queue->lblFees->text();
+      QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
+    };
+    const size_t estimates = market.calls("VerifyAddItem").size(), listings = market.calls("AddItem").size();
+    w.mnuStart->trigger();
+    settle();
+    onModal = {};
+    EXPECT_TRUE(fees.startsWith(site.sign)) << fees.toStdString();
+    ASSERT_EQ(market.calls("VerifyAddItem").size(), estimates + 1);
+    ASSERT_EQ(market.calls("AddItem").size(), listings + 1);
+    for (const FakeMarketplace::Call& call : {market.calls("VerifyAddItem").back(), market.calls("AddItem").back()}) {
+      EXPECT_EQ(call.header("X-KIVO-API-SITEID"), site.siteId) << call.name;
+      EXPECT_EQ(call.element("SiteId"), site.siteId) << call.name;
+      EXPECT_EQ(call.element("Currency"), site.currency) << call.name;
+    }
+    EXPECT_TRUE(boxes().filter("Error").isEmpty()) << boxes().join('\n').toStdString();
+  }
+}
 
 // After a start, every hook of the program's seams is filled with its real neighbour,
 // but for the windows that are not built yet.

@@ -279,7 +279,14 @@ const QList<Opening>& openings() {
       window<lwb::frmCompactDatabase>("Archive", [](lwb::frmCompactDatabase& w) { w.txtArchType->setText("Archive"); }),
       window<lwb::frmCompactDatabase>("Restore", [](lwb::frmCompactDatabase& w) { w.txtArchType->setText("Restore"); }),
       window<lwb::frmAccessConversion>("Conversion"),
-      window<lwb::frmSynchTime>("SynchronizeTime", [](lwb::frmSynchTime& w) { w.Form_Load(); }),
+      window<lwb::frmSynchTime>("SynchronizeTime",
+                                [](lwb::frmSynchTime& w) {
+                                  w.Form_Load();
+                                  // Both clocks on a day whose date and time the locale writes wide.
+                                  w.Timer1->stop();
+                                  for (QLineEdit* box : {w.txtKivoTime, w.txtLocalTime})
+                                    box->setText(lwb::GeneralDateText(QDateTime(QDate(2026, 12, 28), QTime(23, 10, 5))));
+                                }),
       window<lwb::frmAbout>("About"),
       window<lwb::frmBigInput>("FullScreenInput"),
       window<lwb::frmCalendar>("Calendar"),

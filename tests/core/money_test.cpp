@@ -3,6 +3,7 @@
 
 #include "core/money.h"
 #include "core/state.h"
+#include "support/amount_cases.h"
 #include "support/fixture.h"
 #include "support/program_database.h"
 
@@ -10,30 +11,44 @@ namespace {
 
 using MoneyTest = lwbtest::LwbTest;
 
-TEST_F(MoneyTest, FormatsByTheUserLocaleAndAlwaysWithPointForTheMarketplace) {
-  struct Case { const char* locale; const char* amount; bool whole; const char* shown; const char* api; };
+// The one reader of typed amounts, over the one table of texts and locales that every
+// amount box follows; the amount is stored in the point form and shown in the locale's.
+TEST_F(MoneyTest, TypedAmountsReadByTheOneTable) {
+  lwb::State().WholeCurrencyUnits = false;
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    const lwb::TypedAmount read = lwb::ReadTypedAmount(c.text);
+    EXPECT_EQ(read.value, c.amount);
+    if (c.amount) {
+      EXPECT_EQ(lwb::StoredAmountText(c.text), QString::number(*c.amount, 'f', 2));
+      EXPECT_EQ(lwb::ReadTypedAmount(lwb::MoneyText(*c.amount)).value, c.amount);   // shown, it reads back
+    } else {
+      EXPECT_TRUE(read.refusal("Minimum Bid").startsWith(c.refusalIn("Minimum Bid"))) << read.refusal("Minimum Bid").toStdString();
+    }
+  }
+  // The refusal of a text that is no amount shows the locale's own form.
+  QLocale::setDefault(QLocale("de_DE"));
+  EXPECT_EQ(lwb::ReadTypedAmount("12.50").refusal("Reserve Price"),
+            "Reserve Price: \"12.50\" is not an amount.  Amounts are written like 1.234,56.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// The keys of an amount by the same rule: digits, one decimal separator of the locale's,
+// and its group separator.
+TEST_F(MoneyTest, AmountBoxesTakeTheKeysOfTheLocalesForm) {
+  struct Case { const char* locale; QString box; QChar key; bool taken; };
   const Case cases[] = {
-      {"en_US", "5", false, "5.00", "5.00"},
-      {"en_US", "5.1", false, "5.10", "5.10"},
-      {"en_US", "1234.5", false, "1234.50", "1234.50"},
-      {"en_US", "1,234.5", false, "1234.50", "1234.50"},
-      {"en_US", " 7.25 ", false, "7.25", "7.25"},
-      {"en_US", "-3.2", false, "-3.20", "-3.20"},
-      {"en_US", "5.4", true, "5", "5"},
-      {"en_US", "abc", false, "abc", "abc"},
-      {"en_US", "", false, "", ""},
-      {"de_DE", "5", false, "5,00", "5.00"},
-      {"de_DE", "5,1", false, "5,10", "5.10"},
-      {"de_DE", "1234,5", false, "1234,50", "1234.50"},
-      {"de_DE", "1.234,5", false, "1234,50", "1234.50"},
-      {"de_DE", "12abc", false, "12abc", "12abc"},
+      {"de_DE", "12", u',', true},   {"de_DE", "12,5", u',', false}, {"de_DE", "1", u'.', true},
+      {"de_DE", "1", u'x', false},   {"fr_FR", "1", u' ', true},     {"fr_FR", "1", QChar(0x202F), true},
+      {"fr_FR", "1", u'.', false},   {"en_US", "1", u'.', true},     {"en_US", "1.5", u'.', false},
+      {"en_US", "1", u',', true},    {"en_US", "1", u'-', false},    {"en_US", "", u'7', true},
   };
   for (const Case& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
-    lwb::State().WholeCurrencyUnits = c.whole;
-    EXPECT_EQ(lwb::FormatMoney(c.amount), c.shown) << c.locale << " " << c.amount;
-    EXPECT_EQ(lwb::FormatMoneyForApi(c.amount), c.api) << c.locale << " " << c.amount;
+    EXPECT_EQ(lwb::AmountKeyAccepted(c.box, c.key), c.taken) << c.locale << " " << c.box.toStdString() << " + " << QString(c.key).toStdString();
   }
+  QLocale::setDefault(QLocale::c());
 }
 
 // Amounts are shown with the current currency's sign, the number in the locale's form.
@@ -61,7 +76,8 @@ TEST_F(MoneyTest, AmountsShowTheCurrentCurrencysSign) {
 }
 
 // Amount settings are stored with a point whatever the locale; older files hold the
-// locale's text, which reads too.
+// locale's text, which reads too.  The stored form comes first: a stored "1.000" is 1
+// where a typed one is 1000.
 TEST_F(MoneyTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
   struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
   const Case cases[] = {
@@ -78,14 +94,9 @@ TEST_F(MoneyTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
   };
   for (const Case& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
-    EXPECT_EQ(lwb::ReadStoredMoney(c.stored), c.amount) << c.locale << " " << c.stored;
+    EXPECT_EQ(lwb::ReadStoredAmount(c.stored), c.amount) << c.locale << " " << c.stored;
     EXPECT_EQ(lwb::StoredMoneyShown(c.stored), c.shown) << c.locale << " " << c.stored;
   }
-  QLocale::setDefault(QLocale("de_DE"));
-  EXPECT_TRUE(lwb::IsDecimalSeparator(u','));
-  EXPECT_TRUE(lwb::IsDecimalSeparator(u'.'));
-  QLocale::setDefault(QLocale("en_US"));
-  EXPECT_FALSE(lwb::IsDecimalSeparator(u','));
   QLocale::setDefault(QLocale::c());
 }
 

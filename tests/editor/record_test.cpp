@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "editor/editorsnapshot.h"
 #include "editor_fixture.h"
 #include "platform/db.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -372,6 +374,34 @@ TEST_F(EditorFixture, APriceTypedOrPastedIsSavedWholeOrRefused) {
           << e.message().toStdString();
     }
     EXPECT_EQ(field(id, column), before);
+  }
+}
+
+// The texts of the one table of typed amounts in the editor's price boxes: each is saved
+// as the amount the table gives, or the save is refused naming the box, as in every other
+// box that takes an amount.
+TEST_F(EditorFixture, PricesAreReadByTheOneTableOfTypedAmounts) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct { QLineEdit* box; const char* column; const char* name; } boxes[] = {
+      {editor.txtMinBid, "MinBid", "Minimum Bid"}, {editor.txtReserve, "Reserve", "Reserve Price"}};
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    QLocale::setDefault(QLocale(c.locale));
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
+      const qint64 id = addListing({{QStringLiteral("MinBid"), 1.0}, {QStringLiteral("Reserve"), 2.0}});
+      show(id);
+      const QVariant before = field(id, b.column);
+      b.box->setText(c.text);
+      try {
+        editor.SaveRecord();
+        EXPECT_TRUE(c.amount) << "saved as " << field(id, b.column).toString().toStdString();
+        if (c.amount) EXPECT_DOUBLE_EQ(field(id, b.column).toDouble(), *c.amount);
+      } catch (const lwb::DbError& e) {
+        EXPECT_FALSE(c.amount);
+        EXPECT_TRUE(e.message().startsWith(c.refusalIn(b.name))) << e.message().toStdString();
+        EXPECT_EQ(field(id, b.column), before);
+      }
+    }
   }
 }
 

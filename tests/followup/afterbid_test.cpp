@@ -10,15 +10,18 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest/QTest>
 
 #include "core/forms.h"
+#include "core/money.h"
 #include "core/state.h"
 #include "followup/frmafterbid.h"
 #include "followup_fixture.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -224,6 +227,31 @@ TEST_F(AfterbidTest, PriceBoxTakesAPrice) {
   QFocusEvent leaving(QEvent::FocusOut);
   QCoreApplication::sendEvent(price, &leaving);
   EXPECT_EQ(price->text(), "12.50");
+}
+
+// The texts of the one table of typed amounts in the price box: leaving it shows the
+// amount the table gives, in the locale's form, or refuses the text naming the box.
+TEST_F(AfterbidTest, ThePriceIsReadByTheOneTableOfTypedAmounts) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  endedAuction({{"anna", "5.00"}});
+  lwb::OfferAfterbid();
+  QLineEdit* price = window().txtSnapbuyPrice;
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    lwb::DialogService::instance().clear();
+    price->setText(c.text);
+    QFocusEvent leaving(QEvent::FocusOut);
+    QCoreApplication::sendEvent(price, &leaving);
+    if (c.amount) {
+      EXPECT_EQ(boxes(), QStringList());
+      EXPECT_EQ(price->text(), lwb::MoneyText(*c.amount));
+    } else {
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: " + c.refusalIn("Price"))) << boxes()[0].toStdString();
+      EXPECT_EQ(price->text(), c.text);
+    }
+  }
 }
 
 TEST_F(AfterbidTest, FeePreviewForTheCurrentBidder) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "aftersale_fixture.h"
@@ -18,6 +19,8 @@
 #include "core/state.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
+#include "support/amount_cases.h"
 #include "support/url_catcher.h"
 
 namespace lwbtest {
@@ -131,6 +134,33 @@ TEST_F(AfterSaleWindowTest, ThePriceTakesDigitsAndOnePointAndIsWrittenAsMoney) {
   EXPECT_TRUE(field(id, "SalePrice").isNull());
   showWindow(id).close();
   EXPECT_EQ(field(id, "SalePrice").toDouble(), 0.0);
+}
+
+// The texts of the one table of typed amounts in the sell price: leaving the box shows
+// the amount the table gives, in the locale's form, and the close stores it; a text the
+// table refuses is refused naming the box and stays to be mended (the close stores 0 for
+// it, as for any price that is no amount).
+TEST_F(AfterSaleWindowTest, ThePriceIsReadByTheOneTableOfTypedAmounts) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    const qint64 id = addListing({{"SalePrice", 99.0}});
+    frmEndingAuction& w = showWindow(id);
+    lwb::DialogService::instance().clear();
+    w.txtFields[W::kPrice]->setText(c.text);
+    w.txtFields_LostFocus(W::kPrice);
+    if (c.amount) {
+      EXPECT_EQ(boxes(), QStringList());
+      EXPECT_EQ(w.boxText(W::kPrice), lwb::MoneyText(*c.amount));
+    } else {
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: " + c.refusalIn("Sell Price"))) << boxes()[0].toStdString();
+      EXPECT_EQ(w.txtFields[W::kPrice]->text(), c.text);
+    }
+    w.close();
+    EXPECT_EQ(field(id, "SalePrice").toDouble(), c.amount.value_or(0));
+  }
 }
 
 // The sign before the sell price is the current currency's, as in the notes built from it.

@@ -19,6 +19,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -235,6 +236,37 @@ TEST_F(FleetlotImportTest, AnAmountTheLocaleCannotReadIsAFailedValueNeverZero) {
       {"SNPPrice", "\"12.00\""}, {"StartingPrice", "\"4.50\""}, {"ShippingHandling", "\"3.95\""}};
   for (const auto& [column, value] : cells)
     EXPECT_EQ(entries.filter(u"for line 2 of the file").filter(column).filter(value).size(), 1) << column.toStdString();
+}
+
+// The texts of the one table of typed amounts as a file's starting prices (the export
+// writes a comma inside a field as "|"): each listing gets the amount the table gives, or
+// no price, its value logged as failed, for a text the table refuses.
+TEST_F(FleetlotImportTest, PricesAreReadByTheOneTableOfTypedAmounts) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  for (const char* locale : {"de_DE", "fr_FR", "en_US"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(locale));
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    DialogService::instance().clear();
+    QList<const TypedAmountCase*> cases;
+    QString text = kHeader.join(u',') + QStringLiteral("\r\n");
+    for (const TypedAmountCase& c : TypedAmountCases()) {
+      if (QByteArray(c.locale) != locale) continue;
+      text += QString::fromLatin1(line({{"Title", QString::number(cases.size())}, {"StartingPrice", "@"}}))
+                  .replace(u'@', QString(c.text).replace(u',', u'|')) +
+              QStringLiteral("\r\n");
+      cases << &c;
+    }
+    run(writeFile(QStringLiteral("export.csv"), text.toUtf8()));
+    const QList<QVariantMap> rows = listings({"ShortDescription", "MinBid"});
+    ASSERT_EQ(rows.size(), cases.size());
+    for (const QVariantMap& row : rows) {
+      const TypedAmountCase& c = *cases.value(row["ShortDescription"].toInt());
+      SCOPED_TRACE("\"" + c.text.toStdString() + "\"");
+      EXPECT_EQ(row["MinBid"].isNull(), !c.amount);
+      if (c.amount) EXPECT_DOUBLE_EQ(row["MinBid"].toDouble(), *c.amount);
+    }
+  }
 }
 
 // The lines a word-wrapped label shows: its text laid out at its width.

@@ -278,7 +278,8 @@ TEST_F(MaintWindowTest, ASettingsBackupNamedWithoutItsExtensionGetsIt) {
 }
 
 // The settings backup holds both trees without any secret; a restore brings the values
-// back, merged into what is there.  A damaged file is refused whole.
+// back, merged into what is there, and the program uses them at once.  A damaged file is
+// refused whole.
 TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   for (const QString& edition : {kBase, kIntl}) {
     SCOPED_TRACE(edition.toStdString());
@@ -290,6 +291,8 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
     SaveSetting(edition, "Options", "Signature", "Regards,\r\n\"The\" shop \\ team");
     SaveSetting(kBase, "Maint", "MPFDataFileName", "MPFData_007.cab");
     SaveSetting("Other Program", "Options", "Keep", "other");
+    SaveSetting(edition, "SystemData", "SiteID", "3");
+    SaveSetting(edition, "SystemData", "CurrencyID", "3");
 
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueFileName(file);
@@ -306,10 +309,15 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
     lwb::DeleteSetting(edition, "Options", "Signature");
     lwb::DeleteSetting(kBase, "Maint", "MPFDataFileName");
     SaveSetting(edition, "Options", "AddedLater", "stays");
+    SaveSetting(edition, "SystemData", "SiteID", "0");
+    SaveSetting(edition, "SystemData", "CurrencyID", "1");
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueFileName(file);
     window().cmdRegRestore->click();
     EXPECT_EQ(shownTexts(), QStringList{"Import Successful: Registry was successfully imported."});
+    // The restored site and currency are used at once.
+    EXPECT_EQ(State().CurrentSiteId, "3");
+    EXPECT_EQ(State().CurrentCurrencyId, "3");
     EXPECT_EQ(GetSetting(edition, "Options", "UserEmail"), "seller@example.com");
     EXPECT_EQ(GetSetting(edition, "Options", "Signature"), "Regards,\r\n\"The\" shop \\ team");
     EXPECT_EQ(GetSetting(kBase, "Maint", "MPFDataFileName"), "MPFData_007.cab");

@@ -119,7 +119,8 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
     EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
     const QString error = errors.value(0);
     EXPECT_TRUE(error.startsWith(u"Error #  3464 ")) << error.toStdString();
-    EXPECT_TRUE(error.contains(u"\"12.50\" is not an amount.  The listing was not saved.")) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"Snapbuy: \"12.50\" is not an amount.")) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"  The listing was not saved.")) << error.toStdString();
     EXPECT_EQ(editorId(), ids[0]);
     EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Edited"));
     EXPECT_EQ(w.editor->txtSnapbuyPrice->text(), QStringLiteral("12.50"));

@@ -122,7 +122,7 @@ TEST_F(FrameTest, CancelKeepsWhatWasStoredAtOnceAndDropsTheRest) {
   EXPECT_EQ(lwb::State().CurrentCurrencyId, QStringLiteral("3"));
   EXPECT_EQ(opt(QStringLiteral("UserEmail")), QStringLiteral("(missing)"));
   EXPECT_EQ(opt(QStringLiteral("DefBold")), QStringLiteral("(missing)"));
-  EXPECT_FALSE(host->calls.contains(QStringLiteral("LoadGlobalSettings")));
+  EXPECT_EQ(mainWindow->settingsReads, 1);   // the site's, none by Cancel
 }
 
 TEST_F(FrameTest, OkChecksTheFundraAddressBeforeItAppliesAndCloses) {
@@ -141,6 +141,7 @@ TEST_F(FrameTest, OkChecksTheFundraAddressBeforeItAppliesAndCloses) {
     SCOPED_TRACE(c.address);
     clearBoxes();
     host->calls.clear();
+    mainWindow->settingsReads = 0;
     frmOptions& w = open();
     w.chkFundraAccepted->setChecked(c.fundra);
     w.txtFundraEmail->setText(QString::fromLatin1(c.address));
@@ -153,12 +154,13 @@ TEST_F(FrameTest, OkChecksTheFundraAddressBeforeItAppliesAndCloses) {
       EXPECT_EQ(storeContent(), before);
       EXPECT_TRUE(lwb::IsLoaded<frmOptions>());
       EXPECT_TRUE(host->calls.isEmpty());
+      EXPECT_EQ(mainWindow->settingsReads, 0);
     } else {
       EXPECT_EQ(boxes(), QStringList());
       EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
       EXPECT_EQ(opt(QStringLiteral("FundraEmail")), QString::fromLatin1(c.address));
       EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
-      EXPECT_TRUE(host->calls.contains(QStringLiteral("LoadGlobalSettings")));
+      EXPECT_EQ(mainWindow->settingsReads, 1);
     }
     unload();
     lwb::DeleteSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("Location"));

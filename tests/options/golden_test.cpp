@@ -79,7 +79,7 @@ TEST_F(GoldenTest, AnEmptyStoreOpenedAndAppliedHoldsEveryKeyWithItsDefault) {
   EXPECT_EQ(QDir(configPath()).entryList({QStringLiteral("*.ini")}, QDir::Files).size(), 1);
   expectSecretsKept(rows);
   EXPECT_EQ(boxes(), QStringList());
-  EXPECT_EQ(host->calls.last(), QStringLiteral("LoadGlobalSettings"));
+  EXPECT_EQ(mainWindow->settingsReads, 1);
 }
 
 TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {

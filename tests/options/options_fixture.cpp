@@ -36,12 +36,16 @@ void OptionsTest::SetUp() {
   auto recording = std::make_unique<RecordingHost>();
   host = recording.get();
   lwb::SetOptionsHost(std::move(recording));
+  auto window = std::make_unique<FakeMainWindow>();
+  mainWindow = window.get();
+  lwb::SetMainWindowHost(std::move(window));
   clearBoxes();
 }
 
 void OptionsTest::TearDown() {
   unload();
   lwb::SetOptionsHost(nullptr);
+  lwb::SetMainWindowHost(nullptr);
   LwbTest::TearDown();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with a database over the full schema, the settings dialog over it,
-// and a main window that records what the dialog asks of it.
+// and a main window that records what the dialog asks of it (through the options host,
+// and the settings read again through the main window host).
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMap>
@@ -12,6 +13,7 @@
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
 #include "platform/dialogs.h"
+#include "support/fake_main_window.h"
 #include "support/fixture.h"
 
 namespace lwbtest {
@@ -23,7 +25,6 @@ struct RecordingHost : lwb::OptionsHost {
   QComboBox* themes = nullptr;
   QStringList themeNames;   // what LoadThemes puts in the theme editor's list
 
-  void LoadGlobalSettings() override { calls << QStringLiteral("LoadGlobalSettings"); }
   void ClearMainThemeList() override { calls << QStringLiteral("ClearMainThemeList"); }
   void RequeryMainStoreCategories() override { calls << QStringLiteral("RequeryMainStoreCategories"); }
   void UseSpellDictionary(const QString& dictionary) override;
@@ -60,6 +61,7 @@ class OptionsTest : public LwbTest {
   static void clearBoxes() { lwb::DialogService::instance().clear(); }
 
   RecordingHost* host = nullptr;
+  FakeMainWindow* mainWindow = nullptr;
 };
 
 }  // namespace lwbtest

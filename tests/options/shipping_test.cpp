@@ -13,6 +13,7 @@
 #include "core/twocolumncombo.h"
 #include "options/optionrules.h"
 #include "options/options_fixture.h"
+#include "support/amount_cases.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(ShippingTest, ApplyWarnsStoresTheCorrectedWeightAndGoesOn) {
   EXPECT_EQ(opt(QStringLiteral("WeightOz")), QStringLiteral("0"));
   EXPECT_EQ(opt(QStringLiteral("ShippingMethod")), QStringLiteral("7"));
   EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
-  EXPECT_EQ(host->calls.last(), QStringLiteral("LoadGlobalSettings"));
+  EXPECT_EQ(mainWindow->settingsReads, 1);
   // The box keeps what was typed, so the next Apply says it again.
   EXPECT_EQ(w.txtWeightLbs->text(), QStringLiteral("200"));
   clearBoxes();
@@ -241,7 +242,7 @@ TEST_F(ShippingTest, AmountsShowTheLocalesFormAndAreStoredWithAPoint) {
     w.SSTab1->setCurrentIndex(16);
     w.optProvideNow->setChecked(true);
     w.txtPackHandlingFee->clear();
-    QTest::keyClicks(w.txtPackHandlingFee, QStringLiteral("12,5.0"));
+    QTest::keyClicks(w.txtPackHandlingFee, QStringLiteral("12,5,0x"));
     EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
     w.txtPackHandlingFee_LostFocus();
     EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
@@ -252,6 +253,45 @@ TEST_F(ShippingTest, AmountsShowTheLocalesFormAndAreStoredWithAPoint) {
     for (const auto& [key, value] : applied) EXPECT_EQ(opt(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
     EXPECT_EQ(boxes(), QStringList());
     unload();
+  }
+}
+
+// The texts of the one table of typed amounts in the settings dialog's amount boxes:
+// Apply stores each as the amount the table gives, in the stored form, or stores nothing
+// and says why, naming the box, which keeps the text.
+TEST_F(ShippingTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  frmOptions& w = open();
+  const struct { QLineEdit* box; const char* key; const char* name; } amountBoxes[] = {
+      {w.txtMinimumBid, "DefaultMinimumBid", "Minimum Bid"},
+      {w.txtReserveBid, "DefaultReserveBid", "Reserve Price"},
+      {w.txtShipCostDef, "DefShipCost", "Shipping Cost"},
+      {w.txtPackHandlingFee, "HandlingFee", "Packaging and handling fee"}};
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    QLocale::setDefault(QLocale(c.locale));
+    for (const auto& b : amountBoxes) {
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
+      if (c.text.size() > b.box->maxLength()) continue;   // longer than the box takes
+      for (QLineEdit* box : {w.txtMinimumBid, w.txtReserveBid, w.txtShipCostDef, w.txtAddlShipCostDef, w.txtInsCostDef,
+                             w.txtPackHandlingFee})
+        box->setText(QStringLiteral("1"));
+      putOpt(QString::fromLatin1(b.key), QStringLiteral("7.00"));
+      b.box->setText(c.text);
+      clearBoxes();
+      w.cmdApply->click();
+      if (!c.amount) {
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: " + c.refusalIn(b.name))) << boxes()[0].toStdString();
+        EXPECT_EQ(opt(QString::fromLatin1(b.key)), QStringLiteral("7.00"));
+        EXPECT_EQ(b.box->text(), c.text);
+      } else if (b.box == w.txtPackHandlingFee && *c.amount > 999.99) {
+        EXPECT_EQ(boxes(), QStringList{shownAs(shipping::kFeeApply)});   // the fee's own limit
+        EXPECT_EQ(opt(QString::fromLatin1(b.key)), QStringLiteral("0"));
+      } else {
+        EXPECT_EQ(boxes(), QStringList());
+        EXPECT_EQ(opt(QString::fromLatin1(b.key)), QString::number(*c.amount, 'f', 2));
+      }
+    }
   }
 }
 

@@ -21,6 +21,7 @@ struct FakeMainWindow : lwb::MainWindowHost {
   int listingReloads = 0;
   int accountSettingsShown = 0;
   int previewClears = 0;
+  int settingsReads = 0;
   bool titleFocused = false;
   QList<bool> commandsEnabled;   // every change of the marketplace commands
 
@@ -41,6 +42,7 @@ struct FakeMainWindow : lwb::MainWindowHost {
   void reloadListings() override { ++listingReloads; }
   void showAccountSettings() override { ++accountSettingsShown; }
   void clearPicturePreview() override { ++previewClears; }
+  void loadGlobalSettings() override { ++settingsReads; }
 };
 
 }  // namespace lwbtest

@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/twocolumncombo.h"
+#include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 #include "wizard/wizard_fixture.h"
 #include "wizard/wizardstrings.h"
 
@@ -88,6 +91,39 @@ TEST_F(FieldsTest, MoneyBoxesWhenTheFocusLeaves) {
   EXPECT_EQ(shownTexts(), QStringList{"Please enter between 0 and 15 ounces."});
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), w.txtWeightOz);   // back to the box
+}
+
+// The texts of the one table of typed amounts in the wizard's price boxes: Next stores
+// each as the amount the table gives, in the stored form, or stays on the step and says
+// why, naming the box.
+TEST_F(FieldsTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  frmWizard& w = start();
+  const struct { QLineEdit* box; const char* key; const char* name; } boxes[] = {
+      {w.txtMinBidDef, "DefaultMinimumBid", "Minimum Bid"}, {w.txtResBidDef, "DefaultReserveBid", "Reserve Price"}};
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    QLocale::setDefault(QLocale(c.locale));
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
+      if (c.text.size() > b.box->maxLength()) continue;   // longer than the box takes
+      w.SetStep(14, lwb::Direction::None);
+      for (const auto& other : boxes) other.box->setText("1");
+      lwb::SaveSetting("Lotwise Basic", "Options", b.key, "7.00");
+      b.box->setText(c.text);
+      lwb::DialogService::instance().clear();
+      next();
+      const QString stored = lwb::GetSetting("Lotwise Basic", "Options", b.key);
+      if (c.amount) {
+        EXPECT_EQ(shownTexts(), QStringList());
+        EXPECT_EQ(stored, QString::number(*c.amount, 'f', 2));
+      } else {
+        EXPECT_EQ(w.CurrentStep, 14);
+        EXPECT_EQ(shownTitles(), QStringList{"Invalid Amount Entered"});
+        EXPECT_TRUE(shownTexts().value(0).startsWith(c.refusalIn(b.name))) << shownTexts().value(0).toStdString();
+        EXPECT_EQ(stored, "7.00");
+      }
+    }
+  }
 }
 
 TEST_F(FieldsTest, HelpTextFollowsTheFocus) {

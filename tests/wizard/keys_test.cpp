@@ -324,9 +324,9 @@ TEST_F(KeysTest, KeyboardWalkThroughEveryStep) {
   EXPECT_EQ(settingsSnapshot("Lotwise Basic"), golden("own-ftp-mail-proxy-store.txt"));
 }
 
-// Under German and French settings the amounts show the decimal comma, take it or the
-// point as typed, and are stored with a point, whatever the locale; a stored amount of an
-// older settings file, in the locale's text, reads as its amount.
+// Under German and French settings the amounts show the decimal comma, take it as typed,
+// and are stored with a point, whatever the locale; a stored amount of an older settings
+// file, in the locale's text, reads as its amount.
 TEST_F(KeysTest, AmountsShowTheLocalesSeparatorAndAreStoredWithAPoint) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
   for (const char* locale : {"de_DE", "fr_FR"}) {
@@ -340,7 +340,7 @@ TEST_F(KeysTest, AmountsShowTheLocalesSeparatorAndAreStoredWithAPoint) {
     w.SetStep(14, lwb::Direction::None);
     EXPECT_EQ(w.txtMinBidDef->text(), "1,00");
     EXPECT_EQ(w.txtResBidDef->text(), "1,50");
-    const std::pair<QLineEdit*, const char*> typed[] = {{w.txtMinBidDef, "2,5"}, {w.txtResBidDef, "3.25"}};
+    const std::pair<QLineEdit*, const char*> typed[] = {{w.txtMinBidDef, "2,5"}, {w.txtResBidDef, "3,25"}};
     for (const auto& [box, keys] : typed) {
       QTest::mouseClick(box, Qt::LeftButton);
       QApplication::processEvents();

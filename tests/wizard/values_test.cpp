@@ -122,53 +122,21 @@ TEST_F(ValuesTest, KeyFilters) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(lwb::KeyAccepted(c.filter, c.text, QChar(c.key)), c.accepted) << c.text << " + " << int(c.key);
-  // Amounts take the locale's decimal separator as well as the point, one of them once;
-  // the tax percentage keeps to the point.
+  // Amounts take the keys of the locale's form: its decimal separator once, its group
+  // separator (the point in German); the tax percentage keeps to the point.
   const KeyCase german[] = {
-      {KeyFilter::Money, "12", u',', true},   {KeyFilter::Money, "12", u'.', true},
-      {KeyFilter::Money, "12,5", u',', false}, {KeyFilter::Money, "12,5", u'.', false},
-      {KeyFilter::Money, "12.5", u',', false}, {KeyFilter::Decimal, "7", u',', false},
-      {KeyFilter::Decimal, "7", u'.', true},  {KeyFilter::Decimal, "7.2", u'.', false},
+      {KeyFilter::Money, "12", u',', true},    {KeyFilter::Money, "1", u'.', true},
+      {KeyFilter::Money, "12,5", u',', false}, {KeyFilter::Money, "12", u'x', false},
+      {KeyFilter::Decimal, "7", u',', false},  {KeyFilter::Decimal, "7", u'.', true},
+      {KeyFilter::Decimal, "7.2", u'.', false},
   };
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   for (const auto& c : german)
     EXPECT_EQ(lwb::KeyAccepted(c.filter, c.text, QChar(c.key)), c.accepted) << c.text << " + " << int(c.key);
   QLocale::setDefault(QLocale::c());
-  EXPECT_FALSE(lwb::KeyAccepted(KeyFilter::Money, "12", u','));
 }
 
-TEST_F(ValuesTest, PlainAmounts) {
-  for (const char* plain : {"7", "7.", ".5", "12.50", "3.000", " 4.5 ", "0"})
-    EXPECT_TRUE(lwb::IsPlainAmount(plain)) << plain;
-  // Showing these with two decimals would show another amount, or they are no amount.
-  for (const char* other : {"3.456", "0.00450", "1.00500", "", ".", "1.2.3", "1,50", "-1", "1e3", "abc", "1 2"})
-    EXPECT_FALSE(lwb::IsPlainAmount(other)) << other;
-  // Where the locale writes a decimal comma, it stands for the point.
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  for (const char* plain : {"1,50", ",5", "7", "12.50"}) EXPECT_TRUE(lwb::IsPlainAmount(plain)) << plain;
-  for (const char* other : {"1,2,3", "1.2,3", "3,456", "1 234,50"}) EXPECT_FALSE(lwb::IsPlainAmount(other)) << other;
-  QLocale::setDefault(QLocale::c());
-}
-
-TEST_F(ValuesTest, MoneyTextsWhateverTheLocale) {
-  const struct {
-    const char* text;
-    const char* formatted;
-  } cases[] = {{"7", "7.00"},      {"3.456", "3.46"}, {"2.675", "2.68"},   {"1.005", "1.01"},
-               {"0", "0.00"},      {"999.99", "999.99"}, {"1234.5", "1234.50"}, {"-1.005", "-1.01"},
-               {"abc", "abc"},     {"", ""},          {"12.3.4", "12.3.4"}};
-  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
-    QLocale::setDefault(locale);
-    for (const auto& c : cases) EXPECT_EQ(lwb::FormatMoney00(c.text), c.formatted) << c.text << " " << locale.name().toStdString();
-  }
-  // An amount stored or typed with the user's decimal comma is read as the amount; the
-  // boxes show amounts with that comma.
-  EXPECT_EQ(lwb::FormatMoney00("1,5"), "1.50");
-  const std::pair<const char*, const char*> shown[] = {
-      {"7", "7,00"}, {"2.675", "2,68"}, {"2,675", "2,68"}, {"1.00", "1,00"}, {"-1,005", "-1,01"}, {"12.3.4", "12.3.4"}};
-  for (const auto& [text, german] : shown) EXPECT_EQ(lwb::ShownMoney00(text), german) << text;
-  QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(lwb::ShownMoney00("2.675"), "2.68");
+TEST_F(ValuesTest, QuotesAreDoubled) {
   EXPECT_EQ(lwb::EscapeQuotes(R"(a "b" c)"), R"(a ""b"" c)");
   EXPECT_EQ(lwb::EscapeQuotes("plain"), "plain");
 }

@@ -6,9 +6,14 @@
 //   next, cancel    click that button
 //   finish          click Next until Finish is offered, then Finish
 //   escape          press Escape
+//   pick=<list>/<row>
+//                   click Next until the drop-down list of that name shows, open it with
+//                   the mouse and choose the row of that text with the arrow keys and Enter
 // Clicks and keys go through the window system's input path, as real ones do.  Once the
 // window is gone the remaining actions are dropped.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGenericPlugin>
 #include <QPushButton>
 #include <QStringList>
@@ -36,9 +41,28 @@ class WizardDriver : public QObject {
     return window->findChild<QPushButton*>(QStringLiteral("cmdNav(%1)").arg(index));
   }
 
-  static void click(QWidget* window, QPushButton* button) {
+  static void click(QWidget* window, QWidget* control) {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      button->mapTo(window, button->rect().center()));
+                      control->mapTo(window, control->rect().center()));
+  }
+
+  // One step of choosing a row of a list; true once it is chosen.
+  bool pick(QWidget* window, const QString& list, const QString& row) {
+    auto* combo = window->findChild<QComboBox*>(list);
+    if (!combo || !combo->isVisible()) {
+      if (++nexts_ < 30) click(window, button(window, 3));
+      return false;
+    }
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* view = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+    if (!view) {
+      click(window, combo);
+      return false;
+    }
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < combo->findText(row); ++i) QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    return true;
   }
 
   void act() {
@@ -59,6 +83,11 @@ class WizardDriver : public QObject {
     const QString action = actions_.first();
     if (action == u"finish" && !button(window, 4)->isEnabled() && ++nexts_ < 30) {
       click(window, button(window, 3));   // Finish stays the next action
+      return;
+    }
+    if (action.startsWith(u"pick=")) {
+      const QString what = action.mid(5);
+      if (pick(window, what.section(u'/', 0, 0), what.section(u'/', 1))) actions_.removeFirst();
       return;
     }
     actions_.removeFirst();
