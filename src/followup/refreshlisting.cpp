@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/kivotime.h"
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "followup/followupbase.h"
@@ -39,6 +40,13 @@ bool accountMissing(const QString& itemId) {
   if (TrimBlanks(State().ApiUserId).isEmpty()) {
     logFailure(itemId, QStringLiteral("The Kivo Userid has not been specified."),
                QStringLiteral("Enter an Kivo Userid") + tab);
+    return true;
+  }
+  // A password the keyring could not give when it was copied is not a missing one: it is
+  // read again now.
+  if (const SecretStatus status = RereadSharedSecret(QStringLiteral("KivoPassword")); status != SecretStatus::Ok) {
+    logFailure(itemId, QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status)),
+               QStringLiteral("Unlock the keyring when it asks, then refresh the listing again."));
     return true;
   }
   if (TrimBlanks(State().ApiPassword).isEmpty()) {

@@ -1044,11 +1044,17 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
 
 // A sold listing's after-sale work, each window reached by its menu or button: the
 // completed-listing command opens the after-sale window, whose winner note goes through
-// the seller's mail server; feedback goes to the marketplace; the item-shipped note hands
-// over to the cleanup, which archives the listing; the Edit menu's cleanup then erases the
-// listing's picture from the seller's web host through the FTP window.
+// the seller's mail server, which takes the seller's logon; feedback goes to the
+// marketplace; the item-shipped note hands over to the cleanup, which archives the listing;
+// the Edit menu's cleanup then erases the listing's picture from the seller's web host
+// through the FTP window.  The passwords are in the desktop keyring, which the screen lock
+// has locked: the note and the feedback each ask for it, send nothing while the seller
+// cancels its prompt and say why, and go with the stored password once it is unlocked.
 TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
-  lwbtest::TestSmtpServer mail;
+  using Answer = lwbtest::DesktopKeyring::Answer;
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  lwbtest::TestSmtpServer mail({.tls = lwbtest::ServerTls::Trusted, .auth = {"LOGIN"}});
   lwbtest::TestFtpServer webHost;
   useWebHost(webHost);
   SaveSetting(kBase, "Options", "UseIPIX", "False");
@@ -1056,6 +1062,9 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   SaveSetting(kBase, "Options", "RemoteSMTPHost", mail.host());
   SaveSetting(kBase, "Options", "RemoteSMTPPort", QString::number(mail.port()));
   SaveSetting(kBase, "Options", "FromAddress", kSeller);
+  SaveSetting(kBase, "Options", "UseAuthentication", "1");
+  SaveSetting(kBase, "Options", "AuthUserName", mail.options().user);
+  SaveSetting(kBase, "Options", "AuthPassword", mail.options().password);
   SaveSetting(kBase, "Options", "Feedback", "Prompt payment, thank you.");
   SaveSetting(kBase, "Options", "PreviewFeedback", "False");
   market.acceptFeedback(kSeller.toStdString(), kPassword.toStdString());
@@ -1100,19 +1109,48 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   QObject::connect(&cleanupDriver, &QTimer::timeout, [] { answerCleanup(Archive); });
   cleanupDriver.start(10);
 
+  // The screen locks, and the keyring with it: the winner note with the keyring's prompt
+  // cancelled, then unlocked.
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  const int prompts = keyring.prompts();
+  keyring.answerNextPrompt(Answer::Dismiss);
+  lwbtest::GoIdle();
   afterSale.mnuNotifyWinner->trigger();
+  EXPECT_TRUE(mail.commands().isEmpty());
+  EXPECT_EQ(boxes().filter("The mail server password could not be read").size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_TRUE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
+  lwb::DialogService::instance().clear();
+  keyring.answerNextPrompt(Answer::Unlock);
+  lwbtest::GoIdle();
+  afterSale.mnuNotifyWinner->trigger();
+  ASSERT_EQ(mail.logins().size(), 1);
+  EXPECT_EQ(mail.logins()[0].password, mail.options().password);
   ASSERT_EQ(mail.messages().size(), 1);
   EXPECT_EQ(mail.messages()[0].recipients, (QStringList{"buyer@example.com", "partner@example.com"}));
   EXPECT_EQ(mail.messages()[0].addresses("To"), (QStringList{"Ann Buyer <buyer@example.com>", "partner@example.com"}));
   EXPECT_FALSE(db().scalar("SELECT DateBuyerContacted FROM Items WHERE ID = ?", {id}).isNull());
 
-  // The marketplace's answer holds nothing but its time: error 0 is the feedback left.
+  // Locked again: the feedback with the keyring's prompt cancelled, then unlocked.  The
+  // marketplace's answer holds nothing but its time: error 0 is the feedback left.
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerNextPrompt(Answer::Dismiss);
+  lwbtest::GoIdle();
+  afterSale.mnuFeedbackLeave->trigger();
+  EXPECT_TRUE(market.calls("LeaveFeedback").empty());
+  EXPECT_EQ(boxes().filter("The Kivo password could not be read").size(), 1) << boxes().join('\n').toStdString();
+  lwb::DialogService::instance().clear();
+  keyring.answerNextPrompt(Answer::Unlock);
+  lwbtest::GoIdle();
   market.failNext("LeaveFeedback", lwbtest::FakeMarketplace::Answer::xml(
                                        "<?xml version=\"1.0\" encoding=\"utf-8\"?><Kivo><KivoTime>"
                                        "2026-03-12 15:00:00</KivoTime></Kivo>"));
   afterSale.mnuFeedbackLeave->trigger();
   ASSERT_EQ(market.calls("LeaveFeedback").size(), 1u);
   EXPECT_EQ(market.calls("LeaveFeedback")[0].element("TargetUser"), "lamp_fan");
+  EXPECT_EQ(market.calls("LeaveFeedback")[0].element("UserPassword"), kPassword);
+  EXPECT_EQ(keyring.prompts(), prompts + 4);
+  EXPECT_EQ(keyring.secret("kivopassword"), kPassword);
+  EXPECT_EQ(keyring.secret("authpassword"), mail.options().password);
   EXPECT_TRUE(db().scalar("SELECT FeedbackComplete FROM Items WHERE ID = ?", {id}).toBool());
 
   QTest::mouseClick(afterSale.cmdNow3, Qt::LeftButton);

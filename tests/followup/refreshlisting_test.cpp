@@ -4,11 +4,14 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "followup/refreshcommands.h"
 #include "followup/refreshlisting.h"
 #include "followup_fixture.h"
 #include "platform/db.h"
+#include "platform/secrets.h"
+#include "support/keyring.h"
 
 namespace lwbtest {
 namespace {
@@ -272,6 +275,43 @@ TEST_F(FollowupTest, RefreshFailures) {
   lwb::RefreshListing(QStringLiteral("110000000009"), failed, refreshed);
   EXPECT_TRUE(failed);
   EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The seller's password that the desktop keyring, locked since its daemon started, kept
+// from the start: a refresh asks for it; with the prompt cancelled nothing is sent and the
+// log names the keyring's reason, not a missing password; unlocked, the refresh goes on.
+TEST_F(FollowupTest, APasswordTheKeyringKeptFromTheStartIsNotAMissingOne) {
+  using Answer = DesktopKeyring::Answer;
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  onMarket(kItem);
+  addLocal(QString::fromStdString(kItem));
+  lwb::SharedState& s = lwb::State();
+  setOption("KivoPassword", s.ApiPassword);
+  const QString password = s.ApiPassword;
+  ASSERT_TRUE(keyring.restartLocked());
+  lwb::SecretStore::instance().quietUntilIdle();   // as the start copies it
+  s.ApiPassword = s.SellerPassword = lwb::CopySharedSecret(QStringLiteral("KivoPassword"));
+  ASSERT_EQ(s.ApiPassword, QString());
+
+  bool failed = false;
+  QDateTime refreshed;
+  keyring.answerNextPrompt(Answer::Dismiss);
+  GoIdle();
+  lwb::RefreshListing(QString::fromStdString(kItem), failed, refreshed);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(market->calls().empty());
+  EXPECT_TRUE(logText().contains("Summary: The Kivo password could not be read: the keyring is locked: its unlock "
+                                 "prompt was dismissed or could not be shown."))
+      << logText().toStdString();
+  EXPECT_FALSE(logText().contains("has not been specified"));
+
+  keyring.answerNextPrompt(Answer::Unlock);
+  GoIdle();
+  lwb::RefreshListing(QString::fromStdString(kItem), failed, refreshed);
+  EXPECT_FALSE(failed);
+  ASSERT_FALSE(market->calls("GetToken").empty());
+  EXPECT_EQ(market->calls("GetToken")[0].element("RequestPassword"), password);
 }
 
 // A GetItem answer about another listing (999999999999 for 110000000001), or one that

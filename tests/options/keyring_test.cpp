@@ -1,6 +1,7 @@
 // The settings dialog's password boxes over the desktop keyring daemon, locked since it
 // started or gone, and over the secrets file of a run without a keyring: what the boxes
 // show, what OK stores, what the seller is told.
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -139,27 +140,69 @@ TEST_F(KeyringOptionsTest, APasswordTheKeyringDoesNotTakeIsNamedAndKeptInItsBox)
 }
 
 // A run without a keyring (the secrets file in its place) where only the FTP password is
-// typed stores that one alone; at the next start with the keyring, it moves there beside
-// the Kivo password the keyring kept, and no secrets file is left.
+// typed stores that one alone, and the mail password box, empty but not touched, leaves
+// mail authentication on; at the next start with the keyring, the FTP password moves there
+// beside the passwords the keyring kept, and no secrets file is left.
 TEST_F(KeyringOptionsTest, ABoxTheSellerDidNotTouchStoresNothing) {
   putOpt(QStringLiteral("KivoPassword"), QStringLiteral("kivo-keyring"));
+  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("mail-keyring"));
+  putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
   qputenv("LWBASIC_SECRETS", "file");
   lwb::ReloadSettings();
   frmOptions& w = open();
   ASSERT_EQ(w.txtKivoPassword->text(), QString());
+  ASSERT_EQ(w.txtAuthPassword->text(), QString());
   w.txtFTPPassword->setText(QStringLiteral("ftp-typed"));
   w.cmdOK_Click();
   ASSERT_FALSE(lwb::IsLoaded<frmOptions>());
   const QByteArray file = lwbtest::fileBytes(configPath() + QStringLiteral("/secrets.conf"));
   EXPECT_TRUE(file.contains("FTPPassword=ftp-typed")) << file.toStdString();
   for (const char* key : {"KivoPassword", "TallyhitPass", "AuthPassword"}) EXPECT_FALSE(file.contains(key)) << key;
+  EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("1"));
 
   qunsetenv("LWBASIC_SECRETS");
   lwb::ReloadSettings();
   ASSERT_EQ(lwb::SecretStore::instance().backendName(), QStringLiteral("keyring"));
   EXPECT_EQ(keyring.secret(QStringLiteral("kivopassword")), QStringLiteral("kivo-keyring"));
+  EXPECT_EQ(keyring.secret(QStringLiteral("authpassword")), QStringLiteral("mail-keyring"));
   EXPECT_EQ(keyring.secret(QStringLiteral("ftppassword")), QStringLiteral("ftp-typed"));
   EXPECT_FALSE(QFileInfo::exists(configPath() + QStringLiteral("/secrets.conf")));
+}
+
+// The keyring daemon hangs (stopped): the dialog opens after one wait for it, not one for
+// each password box, says which boxes are not read, asks it nothing more while it is open,
+// and OK stores nothing over the passwords and leaves mail authentication on.
+TEST_F(KeyringOptionsTest, AKeyringThatDoesNotAnswerIsWaitedForOncePerOpening) {
+  const std::pair<const char*, const char*> stored[] = {
+      {"FTPPassword", "ftp-stored"}, {"AuthPassword", "mail-stored"},
+      {"KivoPassword", "kivo-stored"}, {"TallyhitPass", "tally-stored"}};
+  for (const auto& [key, value] : stored) putOpt(QString::fromLatin1(key), QString::fromLatin1(value));
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+  lwb::SecretStore::instance().setTimeLimits(2000, 60000);
+  keyring.pause();
+
+  QElapsedTimer clock;
+  clock.start();
+  frmOptions& w = open();
+  lwbtest::GoIdle();   // the shown dialog asks for what it could not read
+  for (QLineEdit* box : passwordBoxes()) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Not read: the keyring does not answer"));
+  }
+  w.cmdOK_Click();
+  EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
+  // One wait of 2 s; the four boxes read at the opening, again once shown and at OK would
+  // have taken twenty.
+  EXPECT_LT(clock.elapsed(), 7000);
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+  EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("1"));
+
+  keyring.resume();
+  for (const auto& [key, value] : stored)
+    EXPECT_EQ(keyring.secret(QString::fromLatin1(key).toLower()), value) << key;
 }
 
 }  // namespace

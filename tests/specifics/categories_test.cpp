@@ -12,6 +12,7 @@
 #include "specifics/categories.h"
 #include "specifics/services.h"
 #include "specifics_fixture.h"
+#include "support/keyring.h"
 
 namespace lwbtest {
 namespace {
@@ -158,6 +159,43 @@ TEST_F(CategoriesTest, TheFirstAccountSetUpGoesWithTheRequests) {
     }
   }
   EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A first start with the desktop keyring locked since its daemon started: the account
+// stored for the requests has its password there.  With the unlock prompt cancelled,
+// nothing is sent (not under the seller's account in its place either), and the reason
+// named in the activity log is the keyring's; unlocked, the download goes with it.
+TEST_F(CategoriesTest, AnAccountWhosePasswordTheKeyringKeepsIsNamedAndNotReplaced) {
+  using Answer = DesktopKeyring::Answer;
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  storeOldTree();
+  catalogue.sites["0"] = {{"267", "267", "Books"}};
+  catalogue.serve(*market);
+  storeAccount();
+  setOption("UserEmail", "seller@example.com");
+  setOption("KivoPassword", "own-secret");
+  ASSERT_TRUE(keyring.restartLocked());
+  const QString reason = QStringLiteral(
+      "The Kivo password could not be read: the keyring is locked: its unlock prompt was dismissed or could not be "
+      "shown.");
+
+  keyring.answerNextPrompt(Answer::Dismiss);
+  GoIdle();
+  const size_t before = market->calls().size();
+  EXPECT_EQ(lwb::DownloadCategories(true), reason);
+  EXPECT_EQ(market->calls().size(), before);
+  EXPECT_EQ(tree(), QStringList{"Old|1|0|false"});
+  EXPECT_TRUE(logText().contains("The categories were not downloaded: " + reason)) << logText().toStdString();
+
+  keyring.answerNextPrompt(Answer::Unlock);
+  GoIdle();
+  State().ApiToken.clear();
+  EXPECT_EQ(lwb::DownloadCategories(true), QString());
+  const std::vector<FakeMarketplace::Call> calls = market->calls();
+  ASSERT_GT(calls.size(), before);
+  EXPECT_EQ(calls[before].element("RequestUserId"), QString::fromLatin1(kUser));
+  EXPECT_EQ(tree(), QStringList{"Books|267|0|true"});
 }
 
 TEST_F(CategoriesTest, AFailedPassKeepsTheTreeAndItsStamp) {

@@ -1,7 +1,9 @@
 // The wizard's password boxes over the desktop keyring daemon, locked or gone: what a box
 // shows, what Next stores, what the seller is told.
+#include <QElapsedTimer>
 #include <QLineEdit>
 
+#include "platform/secrets.h"
 #include "platform/settings.h"
 #include "support/keyring.h"
 #include "wizard/wizard_fixture.h"
@@ -115,6 +117,33 @@ TEST_F(WizardKeyringTest, APasswordTheKeyringCannotGiveIsShownUnreadAndLeftAsItI
     EXPECT_EQ(keyring.secret("kivopassword"), "kivo-stored");
     EXPECT_EQ(keyring.secret("ftppassword"), "ftp-stored");
   }
+}
+
+// The keyring daemon hangs (stopped): the wizard waits for it once, not once for each
+// password step, says which boxes are not read, and its Next stores nothing over them.
+TEST_F(WizardKeyringTest, AKeyringThatDoesNotAnswerIsWaitedForOnce) {
+  lwb::SaveSetting("Lotwise Basic", "Options", "KivoPassword", "kivo-stored");
+  lwb::SaveSetting("Lotwise Basic", "Options", "FTPPassword", "ftp-stored");
+  lwb::SecretStore::instance().setTimeLimits(2000, 60000);
+  keyring.pause();
+
+  QElapsedTimer clock;
+  clock.start();
+  lwb::frmWizard& w = start();
+  next();
+  GoIdle();
+  EXPECT_EQ(w.txtUserid[2]->placeholderText(), "Not read: the keyring does not answer");
+  nextTo(4);
+  GoIdle();
+  EXPECT_EQ(w.txtFTPPassword->text(), "");
+  EXPECT_EQ(w.txtFTPPassword->placeholderText(), "Not read: the keyring does not answer");
+  next();
+  EXPECT_EQ(w.CurrentStep, 5);
+  EXPECT_LT(clock.elapsed(), 7000);   // one wait of 2 s, not one for each box and step
+
+  keyring.resume();
+  EXPECT_EQ(keyring.secret("kivopassword"), "kivo-stored");
+  EXPECT_EQ(keyring.secret("ftppassword"), "ftp-stored");
 }
 
 }  // namespace
