@@ -29,6 +29,15 @@ class KeyringOptionsTest : public lwbtest::OptionsTest {
     frmOptions& w = dialog();
     return {w.txtFTPPassword, w.txtAuthPassword, w.txtKivoPassword, w.txtTallyhitPass};
   }
+  // The passwords of the boxes, stored while the keyring is unlocked, and mail authentication on.
+  static constexpr std::pair<const char*, const char*> stored[] = {
+      {"FTPPassword", "ftp-stored"}, {"AuthPassword", "mail-stored"},
+      {"KivoPassword", "kivo-stored"}, {"TallyhitPass", "tally-stored"}};
+  static void storePasswordsAndMailLogon() {
+    for (const auto& [key, value] : stored) putOpt(QString::fromLatin1(key), QString::fromLatin1(value));
+    putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+    putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+  }
   lwbtest::DesktopKeyring keyring;
 };
 
@@ -39,12 +48,7 @@ class KeyringOptionsTest : public lwbtest::OptionsTest {
 // the keyring once more and, still locked, sends nothing; OK stores no blank over a
 // password and leaves mail authentication on.
 TEST_F(KeyringOptionsTest, PasswordsALockedKeyringKeepsAreShownUnreadAndLeftAsTheyAre) {
-  const std::pair<const char*, const char*> stored[] = {
-      {"FTPPassword", "ftp-stored"}, {"AuthPassword", "mail-stored"},
-      {"KivoPassword", "kivo-stored"}, {"TallyhitPass", "tally-stored"}};
-  for (const auto& [key, value] : stored) putOpt(QString::fromLatin1(key), QString::fromLatin1(value));
-  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
-  putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+  storePasswordsAndMailLogon();
   lwbtest::TestFtpServer server;
   putOpt(QStringLiteral("RemoteHost"), server.host());
   putOpt(QStringLiteral("RemotePort"), QString::number(server.port()));
@@ -174,12 +178,7 @@ TEST_F(KeyringOptionsTest, ABoxTheSellerDidNotTouchStoresNothing) {
 // each password box, says which boxes are not read, asks it nothing more while it is open,
 // and OK stores nothing over the passwords and leaves mail authentication on.
 TEST_F(KeyringOptionsTest, AKeyringThatDoesNotAnswerIsWaitedForOncePerOpening) {
-  const std::pair<const char*, const char*> stored[] = {
-      {"FTPPassword", "ftp-stored"}, {"AuthPassword", "mail-stored"},
-      {"KivoPassword", "kivo-stored"}, {"TallyhitPass", "tally-stored"}};
-  for (const auto& [key, value] : stored) putOpt(QString::fromLatin1(key), QString::fromLatin1(value));
-  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
-  putOpt(QStringLiteral("AuthUserName"), QStringLiteral("mailer"));
+  storePasswordsAndMailLogon();
   lwb::SecretStore::instance().setTimeLimits(2000, 60000);
   keyring.pause();
 
