@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -88,22 +89,79 @@ namespace {
 // The most digits a stored number (a double) keeps exactly, the cents included.
 constexpr int kExactDigits = 15;
 
-// The locale's separators as a typed amount uses them.
-struct AmountSeparators {
-  QChar decimal;
-  QString group;   // one character, or empty for a locale without one
-  bool blankGroups;
-  bool isGroup(QChar c) const { return blankGroups ? c.isSpace() : group.size() == 1 && c == group[0]; }
+// The signs with which the locale writes an amount, as a typed amount uses them.  Format
+// marks (the direction marks of a right-to-left locale's minus sign) are left out, as the
+// reader leaves them out of the text.
+struct AmountSigns {
+  QStringList digits;   // the locale's own digits 0 to 9 (ASCII digits read everywhere)
+  QString decimal;
+  QString group;        // empty for a locale without one, or that groups with a blank
+  bool blankGroups = false;
+  // Where the locale writes a decimal comma and groups digits with a blank, the point has
+  // no other meaning, and numeric keypads type it: it separates the decimals too.
+  bool pointDecimal = false;
+  QString minus;
 };
 
-AmountSeparators separators(const QLocale& locale) {
-  const QString decimal = locale.decimalPoint();
-  QString group = locale.groupSeparator();
-  if (group.size() != 1 || group == decimal) group.clear();
-  return {decimal.size() == 1 ? decimal[0] : QChar(u'.'), group, group.size() == 1 && group[0].isSpace()};
+QString withoutFormatMarks(QString text) {
+  text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+  return text;
+}
+
+AmountSigns amountSigns(const QLocale& locale) {
+  AmountSigns signs;
+  for (int d = 0; d < 10; ++d) signs.digits.append(locale.toString(d));
+  signs.decimal = withoutFormatMarks(locale.decimalPoint());
+  signs.group = withoutFormatMarks(locale.groupSeparator());
+  signs.blankGroups = signs.group.size() == 1 && signs.group[0].isSpace();
+  if (signs.blankGroups || signs.group == signs.decimal) signs.group.clear();
+  signs.pointDecimal = signs.decimal == u"," && signs.blankGroups;
+  signs.minus = withoutFormatMarks(locale.negativeSign());
+  return signs;
 }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The typed text in one form whatever the locale: ASCII digits, "." for the decimal
+// separator, "," for a group separator, "-" for a leading minus sign.  Nothing when it
+// holds a character of none of these kinds.
+std::optional<QString> plainAmountText(const QString& text, const AmountSigns& signs) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size();) {
+    const QStringView rest = QStringView(text).mid(i);
+    const auto at = [&rest](const QString& sign) { return !sign.isEmpty() && rest.startsWith(sign); };
+    const QChar c = text[i];
+    qsizetype length = 1;
+    if (isAsciiDigit(c)) {
+      plain += c;
+    } else if (const auto digit = std::find_if(signs.digits.cbegin(), signs.digits.cend(), at);
+               digit != signs.digits.cend()) {
+      plain += QChar(char16_t(u'0' + (digit - signs.digits.cbegin())));
+      length = digit->size();
+    } else if (at(signs.decimal) || (signs.pointDecimal && c == u'.')) {
+      plain += u'.';
+      length = c == u'.' ? 1 : signs.decimal.size();
+    } else if (signs.blankGroups ? c.isSpace() : at(signs.group)) {
+      plain += u',';
+      length = signs.blankGroups ? 1 : signs.group.size();
+    } else if (i == 0 && (c == u'-' || c == QChar(0x2212) || at(signs.minus))) {
+      plain += u'-';
+      length = c == u'-' || c == QChar(0x2212) ? 1 : signs.minus.size();
+    } else {
+      return std::nullopt;
+    }
+    i += length;
+  }
+  return plain;
+}
+
+// A whole number as the locale writes it, in the one form of plainAmountText: "12,34,567"
+// in en_IN, "1234,567" where the locale leaves the first group of a large number whole.
+QString localeGrouping(const QString& digits, const QLocale& locale, const AmountSigns& signs) {
+  bool ok = false;
+  const qulonglong number = digits.toULongLong(&ok);
+  return ok ? plainAmountText(locale.toString(number), signs).value_or(QString()) : QString();
+}
 
 // The example every refusal of a text that is no amount shows: the locale's own form.
 QString amountExample() { return QLocale().toString(1234.56, 'f', 2); }
@@ -113,45 +171,49 @@ QString amountExample() { return QLocale().toString(1234.56, 'f', 2); }
 QString TypedAmount::refusal(const QString& box) const { return box + QStringLiteral(": ") + why; }
 
 TypedAmount ReadTypedAmount(const QString& typed) {
-  const QLocale locale;
-  const AmountSeparators sep = separators(locale);
-  const QString text = typed.trimmed();
+  const QString text = withoutFormatMarks(typed).trimmed();
   const QString quoted = u'"' + text + u'"';
   const auto refuse = [](const QString& why) { return TypedAmount{std::nullopt, why}; };
   const auto noAmount = [&] {
     return refuse(QStringLiteral("%1 is not an amount.  Amounts are written like %2.").arg(quoted, amountExample()));
   };
+  const QLocale locale;
+  const AmountSigns signs = amountSigns(locale);
+  const std::optional<QString> plain = plainAmountText(text, signs);
+  if (!plain) return noAmount();
 
   qsizetype i = 0;
-  const qsizetype n = text.size();
-  bool negative = false;
-  if (i < n && (text[i] == u'-' || locale.negativeSign() == QString(text[i]))) {
-    negative = true;
-    ++i;
-  }
-  // The whole number: digits, in groups of three after the first where separators part them.
+  const qsizetype n = plain->size();
+  const bool negative = n > 0 && plain->at(0) == u'-';
+  if (negative) ++i;
+  // The whole number: digits, which group separators may part.
   QString whole;
+  QString written;      // the digits and the group separators
+  bool threes = true;   // groups of three after a first of one to three digits
   int run = 0;          // digits since the last group separator
   bool grouped = false;
-  for (; i < n && text[i] != sep.decimal; ++i) {
-    const QChar c = text[i];
-    if (isAsciiDigit(c)) {
-      whole += c;
-      ++run;
-    } else if (sep.isGroup(c)) {
-      if (run == 0 || (grouped ? run != 3 : run > 3)) return noAmount();
+  for (; i < n && plain->at(i) != u'.'; ++i) {
+    const QChar c = plain->at(i);
+    written += c;
+    if (c == u',') {
+      threes = threes && run > 0 && (grouped ? run == 3 : run <= 3);
       grouped = true;
       run = 0;
     } else {
-      return noAmount();
+      whole += c;
+      ++run;
     }
   }
-  if (grouped && run != 3) return noAmount();
+  // Groups of three, or the locale's own grouping ("12,34,567" in en_IN).  A first group
+  // that starts with a zero is no grouping: "0.500" is not five hundred.
+  if (grouped &&
+      (whole.startsWith(u'0') || (!(threes && run == 3) && written != localeGrouping(whole, locale, signs))))
+    return noAmount();
   QString fraction;
   if (i < n) {
     for (++i; i < n; ++i) {
-      if (!isAsciiDigit(text[i])) return noAmount();
-      fraction += text[i];
+      if (!isAsciiDigit(plain->at(i))) return noAmount();
+      fraction += plain->at(i);
     }
   }
   if (whole.isEmpty() && fraction.isEmpty()) return noAmount();
@@ -177,12 +239,6 @@ QString StoredAmountText(const QString& typed) {
   return amount ? PlainMoneyText(*amount) : typed;
 }
 
-bool AmountKeyAccepted(const QString& boxText, QChar key) {
-  const AmountSeparators sep = separators(QLocale());
-  if (isAsciiDigit(key) || sep.isGroup(key)) return true;
-  return key == sep.decimal && !boxText.contains(sep.decimal);
-}
-
 std::optional<double> ReadStoredAmount(const QString& stored) {
   bool ok = false;
   QLocale form = QLocale::c();
@@ -193,9 +249,9 @@ std::optional<double> ReadStoredAmount(const QString& stored) {
     // Older settings files hold the locale's text; where it groups digits with a blank,
     // any blank among them is its separator.
     const QLocale locale;
-    if (const AmountSeparators sep = separators(locale); sep.blankGroups)
+    if (amountSigns(locale).blankGroups)
       for (QChar& c : text)
-        if (c.isSpace()) c = sep.group[0];
+        if (c.isSpace()) c = locale.groupSeparator()[0];
     value = locale.toDouble(text, &ok);
   }
   if (!ok || !std::isfinite(value)) return std::nullopt;
@@ -208,8 +264,16 @@ QString StoredMoneyShown(const QString& amount) {
 }
 
 QString CurrencyText(double amount) {
-  const QString number = QLocale().toString(std::abs(amount), 'f', decimals());
-  return (amount < 0 ? QStringLiteral("-") : QString()) + State().CurrencySymbol + number;
+  return CurrencyText(amount, QLocale(), State().CurrencySymbol, State().WholeCurrencyUnits);
+}
+
+QString CurrencyText(double amount, const QLocale& locale, const QString& sign, bool wholeUnits) {
+  const QString number = locale.toString(std::abs(amount), 'f', wholeUnits ? 0 : 2);
+  return (amount < 0 ? QStringLiteral("-") : QString()) + CurrencyPrefix(sign) + number;
+}
+
+QString CurrencyPrefix(const QString& sign) {
+  return !sign.isEmpty() && sign.back().isLetter() ? sign + u' ' : sign;
 }
 
 QString MoneyText(double amount) {

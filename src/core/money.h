@@ -4,6 +4,7 @@
 #include <optional>
 
 class QLabel;
+class QLocale;
 
 namespace lwb {
 
@@ -32,11 +33,19 @@ std::optional<QString> CurrencyForSite(int site);
 // text stays as it is (US dollars are the program's first currency).
 void FollowCurrencySign(QLabel* label);
 // An amount in the program's "Currency" format, as the listings grid shows money: the
-// current currency's sign (State().CurrencySymbol) right before the number, "-" before both
-// for a negative amount; the number in the locale's digits and separators, two decimals
-// (none with the shared WholeCurrencyUnits).  Whatever the locale's own currency format:
-// the C locale's has no sign at all.
+// current currency's sign (State().CurrencySymbol) before the number, right before it
+// ("$5.00", "AUS $5.00") or, for a sign that ends with a letter, apart from it as the
+// editor shows it beside its boxes ("CDN 5.00"); "-" before both for a negative amount;
+// the number in the locale's digits and separators, two decimals (none with the shared
+// WholeCurrencyUnits).  Whatever the locale's own currency format: the C locale's has no
+// sign at all.
 QString CurrencyText(double amount);
+// The same with the locale, the sign and the whole units given (the grid takes them once
+// for many cells).
+QString CurrencyText(double amount, const QLocale& locale, const QString& sign, bool wholeUnits);
+// What CurrencyText writes before the number (after a "-"): the sign, and a blank after
+// one that ends with a letter.
+QString CurrencyPrefix(const QString& sign);
 // What a seller typed into an amount box, read: the amount, or why the text is none
 // that the program takes.
 struct TypedAmount {
@@ -47,31 +56,34 @@ struct TypedAmount {
 };
 // The one reading of a typed amount, the same in every box that takes one (the listing
 // editor, the settings dialog, the set-up wizard, the after-sale and Afterbid windows, the
-// amounts of a Fleetlot file), by the user's locale:
-//  - blanks around the text are ignored; an optional "-" or the locale's minus sign leads;
-//  - digits (0-9) with at most one decimal separator, the locale's own ("," in de_DE and
-//    fr_FR, "." in en_US), and group separators before it in groups of three ("1.234,56",
-//    "1.250" = 1250 in de_DE; "1,250" = 1250 in en_US).  Where the locale groups with a
-//    blank (fr_FR), a plain, no-break or narrow no-break space counts as its separator;
-//  - a point in a locale that writes a decimal comma is never a decimal separator: it
-//    reads only where it is the locale's group separator (de_DE), in groups of three, and
-//    is refused everywhere else ("12.50" in de_DE and fr_FR), so that one text never
-//    stands for two amounts a thousand apart;
+// amounts of a Fleetlot file), by the user's locale.  The whole text is read, or refused:
+//  - blanks around the text and invisible format marks are ignored; an optional "-" or the
+//    locale's minus sign leads;
+//  - digits (0-9, or the locale's own: "١٢٫٥٠" in ar_EG) with at most one decimal
+//    separator, the locale's own ("," in de_DE and fr_FR, "." in en_US), and group
+//    separators before it in groups of three ("1.234,56", "1.250" = 1250 in de_DE;
+//    "1,250" = 1250 in en_US).  Where the locale groups with a blank (fr_FR), a plain,
+//    no-break or narrow no-break space counts as its separator.  A first group that starts
+//    with a zero is no grouping ("0.500" in de_DE is refused, not 500);
+//  - a point where the locale writes a decimal comma: where the locale groups digits with
+//    a blank (fr_FR), it has no other meaning and separates the decimals ("12.50" is
+//    12,50); where it is the locale's group separator (de_DE) it groups digits, in groups
+//    of three, and "12.50" is refused, so that one text never stands for two amounts a
+//    thousand apart;
 //  - refused as well: anything else (letters, signs of currencies, exponents, an empty
 //    text), decimals beyond the cent that are not zeros ("3,456"), an amount whose whole
 //    number has more digits than a stored number keeps exactly to the cent (amounts from
 //    10 000 000 000 000 on), and a negative amount, which no amount box takes (the
 //    marketplace takes none).
+// Every amount box takes every key typed into it: nothing typed is dropped, so the text
+// read is the text the seller sees, and this reader refuses what is no amount, naming the
+// box.
 // Amounts stored by the program (settings, database) are read by ReadStoredAmount.
 TypedAmount ReadTypedAmount(const QString& text);
 // A typed amount in the stored form (PlainMoneyText), for a box's default stored in the
 // settings; a text that is no amount comes back unchanged (the callers have refused every
 // text but the empty one before).
 QString StoredAmountText(const QString& typed);
-// The keys an amount box takes as typed, by the same rule: digits, the locale's decimal
-// separator while the box holds none, and its group separator (any blank where it groups
-// with a blank).
-bool AmountKeyAccepted(const QString& boxText, QChar key);
 // The amount of a stored amount setting: the stored form ("1.00", no group separators)
 // first, else the locale's text that older settings files hold ("1,00" where the locale
 // writes a decimal comma).  std::nullopt for a text that is neither.  Never for what a

@@ -41,20 +41,18 @@ namespace lwb {
 namespace {
 
 // What a text box lets the seller type: at most the column's size, characters of a
-// number, an amount or a date.  A paste puts in what typing it would (the characters the
-// box takes, as many as fit).  Whether the whole text reads as its type is checked when
-// the listing is saved.
+// number or a date.  A paste puts in what typing it would (the characters the box takes,
+// as many as fit).  Whether the whole text reads as its type is checked when the listing
+// is saved.  An amount box, as every amount box of the program, takes every key: the
+// amount reader refuses at saving, naming the box, a text that is no amount.
 //
-// A number or amount box takes every character that may be part of a number as people
-// write one, wherever it is typed: digits, a minus sign, blanks (a locale that groups
-// digits with a space reads a plain one as its group separator), the locale's decimal
-// point and group separator, and "." and "," of the other conventions.  So the box keeps
-// the amount typed or pasted, and one the locale cannot read is refused at saving rather
-// than read as another amount ("12.50" pasted under a locale with a decimal comma does
-// not become 1250).
+// A number box takes every character that may be part of a number as people write one,
+// wherever it is typed: digits, a minus sign, blanks (a locale that groups digits with a
+// space reads a plain one as its group separator), the locale's decimal point and group
+// separator, and "." and "," of the other conventions.
 class FieldValidator : public TypedInputValidator {
  public:
-  enum Kind { Text, Number, Money, Date };
+  enum Kind { Text, Number, Date };
   FieldValidator(Kind kind, QLineEdit* box) : TypedInputValidator(box, {}), kind_(kind) {
     setRule([this](const QString& text, int at, QChar c) { return accepts(QString(text).insert(at, c), c); });
   }
@@ -65,8 +63,7 @@ class FieldValidator : public TypedInputValidator {
     switch (kind_) {
       case Text:
         return limit_ <= 0 || input.size() <= limit_;
-      case Number:
-      case Money: {
+      case Number: {
         const QLocale locale;
         return typed.isDigit() || typed.isSpace() || typed == u'-' || typed == u'.' || typed == u',' ||
                locale.decimalPoint().contains(typed) || locale.groupSeparator().contains(typed) ||
@@ -190,9 +187,8 @@ void ListingEditor::bindFields() {
   for (const Binding& b : bindings_) {
     auto* box = qobject_cast<QLineEdit*>(b.control);
     if (!box || (b.rules & B::ShowOnly)) continue;
-    FieldValidator::Kind kind = FieldValidator::Text;
-    if (b.kind == B::Money) kind = FieldValidator::Money;
-    else if (b.kind == B::Date) kind = FieldValidator::Date;
+    FieldValidator::Kind kind = FieldValidator::Text;   // an amount box too: every key
+    if (b.kind == B::Date) kind = FieldValidator::Date;
     else if (b.kind == B::Number) kind = FieldValidator::Number;
     box->setValidator(new FieldValidator(kind, box));
   }

@@ -1,13 +1,11 @@
 #include "followup/frmafterbid.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +32,6 @@
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -148,8 +145,6 @@ frmAfterbid::frmAfterbid(QWidget* parent)
   resize(480, 420);
 
   txtSnapbuyPrice->installEventFilter(this);
-  // A paste puts in what typing it would.
-  AcceptPastesAsTyped(txtSnapbuyPrice, [](const QString& text, int, QChar c) { return AmountKeyAccepted(text, c); });
   // Queued: the box takes its "0" once the change that emptied it is done.
   connect(txtSnapbuyPrice, &QLineEdit::textChanged, this, &frmAfterbid::txtSnapbuyPrice_Change, Qt::QueuedConnection);
   connect(cmdSubmit, &QPushButton::clicked, this, &frmAfterbid::cmdSubmit_Click);
@@ -338,10 +333,6 @@ void frmAfterbid::txtSnapbuyPrice_Change() {
   if (txtSnapbuyPrice->text().isEmpty()) txtSnapbuyPrice->setText(QStringLiteral("0"));
 }
 
-bool frmAfterbid::txtSnapbuyPrice_KeyPress(const QString& key) {
-  return key == u"\b" || (key.size() == 1 && AmountKeyAccepted(txtSnapbuyPrice->text(), key[0]));
-}
-
 void frmAfterbid::txtSnapbuyPrice_LostFocus() {
   if (TrimBlanks(txtSnapbuyPrice->text()).isEmpty()) txtSnapbuyPrice->setText(QStringLiteral("0"));
   const TypedAmount price = ReadTypedAmount(txtSnapbuyPrice->text());
@@ -356,14 +347,7 @@ void frmAfterbid::txtSnapbuyPrice_LostFocus() {
 
 bool frmAfterbid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtSnapbuyPrice) {
-    if (event->type() == QEvent::KeyPress) {
-      const QString key = static_cast<QKeyEvent*>(event)->text();
-      // Keys without a character (arrows, Delete, Tab) are the box's own.
-      if (!key.isEmpty() && (key[0].isPrint() || key == u"\b") && !txtSnapbuyPrice_KeyPress(key)) {
-        QApplication::beep();
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, txtSnapbuyPrice, &QLineEdit::selectAll);
     } else if (event->type() == QEvent::FocusOut) {
       txtSnapbuyPrice_LostFocus();

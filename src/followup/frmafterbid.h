@@ -60,8 +60,7 @@ class frmAfterbid : public QWidget {
  private:
   void Form_Load();
   void Form_Unload();
-  // The price box: what a key does (false: refused with a beep), and its leaving.
-  bool txtSnapbuyPrice_KeyPress(const QString& key);
+  // The price box's leaving.
   void txtSnapbuyPrice_LostFocus();
   // Copies the offered listing into the new listing of an accepted offer; the reason
   // when the database refused.

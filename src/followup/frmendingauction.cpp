@@ -1,13 +1,11 @@
 #include "followup/frmendingauction.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,7 +28,6 @@
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -306,8 +303,6 @@ void frmEndingAuction::connectEvents() {
     });
   }
   txtFields[kPrice]->installEventFilter(this);
-  // A paste into the price puts in what typing it would.
-  AcceptPastesAsTyped(txtFields[kPrice], [](const QString& text, int, QChar c) { return AmountKeyAccepted(text, c); });
   for (int box : kDateBoxes) txtFields[size_t(box)]->installEventFilter(this);
   connect(dbcomboStates, &QComboBox::currentTextChanged, this, [this] { mark(kState); });
   connect(chkFeedbackComplete, &QCheckBox::toggled, this, [this] { mark(kFeedback); });
@@ -439,7 +434,47 @@ QStringList frmEndingAuction::PicturePaths() const {
 void frmEndingAuction::ValidateEntries() {
   for (int box : kDateBoxes)
     if (changed_.contains(columnOf(box)) && !BoxDate(boxText(box))) setBoxText(box, QString());
-  if (changed_.contains(columnOf(kPrice)) && !ReadTypedAmount(boxText(kPrice)).value) setBoxText(kPrice, MoneyText(0));
+  if (const std::optional<TypedAmount> price = refusedPrice()) {
+    changed_.removeAll(columnOf(kPrice));
+    MsgBox(price->refusal(QStringLiteral("Sell Price")) + QStringLiteral("\r\n\r\nThe price stored before, %1, was kept.")
+                                                          .arg(storedPriceText()),
+           vbExclamation, QStringLiteral("Invalid Amount"), this);
+  }
+}
+
+std::optional<TypedAmount> frmEndingAuction::refusedPrice() const {
+  if (listingId_ == 0 || !changed_.contains(columnOf(kPrice)) || TrimBlanks(boxText(kPrice)).isEmpty())
+    return std::nullopt;
+  TypedAmount price = ReadTypedAmount(boxText(kPrice));
+  if (price.value) return std::nullopt;
+  return price;
+}
+
+QString frmEndingAuction::storedPriceText() const {
+  try {
+    if (const std::optional<AfterSaleRow> row = ReadAfterSaleRow(listingId_))
+      return ColumnText(AfterSaleColumn::Kind::Money, row->value(QStringLiteral("SalePrice")));
+  } catch (const DbError&) {
+  }
+  return {};
+}
+
+bool frmEndingAuction::PriceLetsClose() {
+  const std::optional<TypedAmount> price = refusedPrice();
+  if (!price) return true;
+  const int answer =
+      MsgBox(price->refusal(QStringLiteral("Sell Price")) +
+                 QStringLiteral("\r\n\r\nGo back to the Sell Price to mend it?  No closes the window and keeps the "
+                                "price stored before, %1.")
+                     .arg(storedPriceText()),
+             vbYesNo | vbExclamation, QStringLiteral("Invalid Amount"), this);
+  if (answer == vbYes) {
+    txtFields[kPrice]->setFocus();
+    txtFields[kPrice]->selectAll();
+    return false;
+  }
+  changed_.removeAll(columnOf(kPrice));
+  return true;
 }
 
 void frmEndingAuction::SaveClearedDates() {
@@ -505,6 +540,10 @@ bool frmEndingAuction::event(QEvent* event) {
 }
 
 void frmEndingAuction::closeEvent(QCloseEvent* event) {
+  if (!PriceLetsClose()) {
+    event->ignore();
+    return;
+  }
   CloseSequence();
   event->accept();
   // Unloaded: the next use makes a new window.
@@ -513,16 +552,6 @@ void frmEndingAuction::closeEvent(QCloseEvent* event) {
 }
 
 bool frmEndingAuction::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == txtFields[kPrice]) {
-    // The keys of an amount go into the price; other characters are refused.
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    if (typed.size() == 1 && typed[0] >= u' ') {
-      if (!AmountKeyAccepted(boxText(kPrice), typed[0])) {
-        QApplication::beep();
-        return true;
-      }
-    }
-  }
   if (event->type() == QEvent::FocusOut) {
     // Leaving the box for another control, not the window losing its turn.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

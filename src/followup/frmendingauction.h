@@ -9,13 +9,17 @@
 // from the moment its text changes after the row was read (typed, or set by a command)
 // until the row is written; writing stores the marked boxes only, so a column the editor
 // changed meanwhile keeps the editor's value.  Closing always writes (the close
-// sequence); moving to another listing on activation writes first too.  No row with the
+// sequence), after asking what to do with a price that is no amount; moving to another
+// listing on activation writes first too.  No row with the
 // ID: the seller is told, the window shows nothing and holds no row, so no edit, stamp,
 // archive or feedback mark can reach another listing.
 //
 // One instance (Form<frmEndingAuction>()); closing unloads it.
 #include <QWidget>
 #include <array>
+#include <optional>
+
+#include "core/money.h"
 
 class QAction;
 class QCheckBox;
@@ -65,8 +69,16 @@ class frmEndingAuction : public QWidget {
   QStringList PicturePaths() const;
 
   // Before the row is written: a changed date box that is empty or holds no date is
-  // emptied; a changed price that is no number becomes "0.00".
+  // emptied; a changed price that the amount reader refuses is not written: the price
+  // stored before stays, and the seller is told so.
   void ValidateEntries();
+  // The reader's refusal of a changed price (an empty one is 0, not refused).
+  std::optional<TypedAmount> refusedPrice() const;
+  // The listing's stored price as the box shows it.
+  QString storedPriceText() const;
+  // At a close, a changed price that the reader refuses: the seller chooses to go back to
+  // the box (false: the window stays) or to close keeping the price stored before.
+  bool PriceLetsClose();
   // An empty price becomes "0"; every date box emptied since the row was read loses
   // its mark and its column is set to Null at once.
   void SaveClearedDates();

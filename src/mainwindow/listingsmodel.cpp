@@ -10,6 +10,7 @@
 #include <limits>
 #include <cmath>
 
+#include "core/money.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/db.h"
@@ -22,7 +23,10 @@ bool isField(const GridColumn& c, const char* name) {
   return c.dataField.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// Money lines up at the right, its decimals under each other, whatever alignment a layout
+// stored for it; the other columns take their layout's.
 int alignmentOf(const GridColumn& c) {
+  if (c.currency) return int(Qt::AlignRight | Qt::AlignVCenter);
   switch (c.alignment) {
     case GridColumn::Align::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
     case GridColumn::Align::Center: return int(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -162,13 +166,8 @@ QString cellText(CellKind kind, const QVariant& value, const GridLookups& lookup
   } else if (kind == CellKind::Currency) {
     bool ok = false;
     const double amount = value.toDouble(&ok);
-    if (ok && value.typeId() != QMetaType::QString) {
-      // The site's currency sign before the amount, as the editor shows it, whatever the
-      // locale's own currency format (the C locale's puts the sign after the number);
-      // the number itself in the locale's digits and separators.
-      const QString number = format.locale.toString(std::abs(amount), 'f', format.wholeCurrencyUnits ? 0 : 2);
-      return (amount < 0 ? QStringLiteral("-") : QString()) + format.currencySymbol + number;
-    }
+    if (ok && value.typeId() != QMetaType::QString)
+      return CurrencyText(amount, format.locale, format.currencySymbol, format.wholeCurrencyUnits);
   }
   return plainText(value, format);
 }
@@ -380,7 +379,7 @@ bool writesPlainDigits(const QLocale& locale) {
 class MoneyWriter {
  public:
   explicit MoneyWriter(const CellFormat& format)
-      : plus_(format.currencySymbol.toStdString()),
+      : plus_(CurrencyPrefix(format.currencySymbol).toStdString()),
         minus_('-' + plus_),
         group_(format.locale.numberOptions() & QLocale::OmitGroupSeparator ? std::string()
                                                                            : format.locale.groupSeparator().toStdString()),

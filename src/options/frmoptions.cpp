@@ -765,9 +765,6 @@ void frmOptions::connectRules() {
   lostFocus_.insert(txtPackHandlingFee, [this] { txtPackHandlingFee_LostFocus(); });
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAddlShipCostDef})
     lostFocus_.insert(box, [this, box] { FlatAmount_LostFocus(box); });
-  // Every amount box takes the keys of an amount.
-  for (const auto& [box, name] : amountBoxes())
-    keyFilters_.insert(box, [box = box](QChar c) { return AmountKeyAccepted(box->text(), c); });
   connect(optFlatRate, &QRadioButton::toggled, this, &frmOptions::optFlatRate_Click);
   onState(chkPayCondition, &frmOptions::chkPayCondition_Click);
 
@@ -812,8 +809,6 @@ void frmOptions::connectRules() {
     if (auto* box = qobject_cast<QLineEdit*>(it.key()); box && box != txtFTPUserid)
       AcceptPastesAsTyped(box, CharactersOnly(it.value()));
   }
-  for (const auto& [box, name] : amountBoxes())
-    AcceptPastesAsTyped(box, [](const QString& text, int, QChar c) { return AmountKeyAccepted(text, c); });
   for (auto it = lostFocus_.cbegin(); it != lostFocus_.cend(); ++it) it.key()->installEventFilter(this);
   for (auto it = gotFocus_.cbegin(); it != gotFocus_.cend(); ++it) it.key()->installEventFilter(this);
 }

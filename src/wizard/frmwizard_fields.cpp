@@ -61,11 +61,9 @@ void frmWizard::wireFields() {
   for (QLineEdit* box : {txtRemotePort, txtRemoteSMTPPort, txtProxyPort})
     box->setProperty("KeyFilter", int(KeyFilter::DigitsAndPoints));
   txtSalesTaxPerc->setProperty("KeyFilter", int(KeyFilter::Decimal));
-  for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef,
-                         txtSnapbuyDefault, txtPackHandlingFee})
-    box->setProperty("KeyFilter", int(KeyFilter::Money));
   // Boxes whose whole text is selected when they get the focus, so that typing replaces
-  // it: every box with a key filter, the subtitle and the Fundra address.
+  // it: every box with a key filter, the amount boxes (which take every key: the amount
+  // reader refuses a text that is no amount), the subtitle and the Fundra address.
   for (QLineEdit* box : findChildren<QLineEdit*>()) {
     const QVariant filter = box->property("KeyFilter");
     if (!filter.isValid()) continue;
@@ -75,7 +73,9 @@ void frmWizard::wireFields() {
       return KeyAccepted(filter, text, c);
     });
   }
-  for (QLineEdit* box : {txtSubtitle, txtFundraEmail}) box->setProperty("SelectOnFocus", true);
+  for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef,
+                         txtSnapbuyDefault, txtPackHandlingFee, txtSubtitle, txtFundraEmail})
+    box->setProperty("SelectOnFocus", true);
 
   // Money formatting when a box loses the focus.  A text that is no amount (pasted, or
   // typed into the middle of an amount) is never rounded into another amount: the seller

@@ -36,7 +36,6 @@ bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key) {
     case KeyFilter::Digits: return false;
     case KeyFilter::DigitsAndPoints: return key == u'.';
     case KeyFilter::Decimal: return key == u'.' && !boxText.contains(u'.');
-    case KeyFilter::Money: return AmountKeyAccepted(boxText, key);
   }
   return false;
 }

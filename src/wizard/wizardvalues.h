@@ -33,7 +33,6 @@ enum class KeyFilter {
   Digits,            // digits
   DigitsAndPoints,   // also "." (any number of them)
   Decimal,           // also one "." while the box holds none
-  Money,             // the keys of an amount (AmountKeyAccepted)
 };
 bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key);
 

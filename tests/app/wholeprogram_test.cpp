@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -86,6 +87,7 @@
 #include "specifics/frmcategory.h"
 #include "submission/frmpreview.h"
 #include "submission/submissionhost.h"
+#include "support/amount_cases.h"
 #include "support/collection_file.h"
 #include "support/fake_maker_host.h"
 #include "support/fake_marketplace.h"
@@ -411,16 +413,21 @@ class WholeProgramTest : public lwbtest::LwbTest {
                        {"InsuranceCost", 0}, {"HandlingFee", 0}});
     }
 
-    // File > Options: amounts typed with the decimal comma, OK.
+    // File > Options: amounts typed with the decimal comma; in France some with the point
+    // of a numeric keypad, which separates the decimals there too.  Each box shows what was
+    // typed.  OK.
     w.mnuOptions->trigger();
     lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
     ASSERT_TRUE(options.isVisible());
+    const bool keypadPoint = locale == "fr_FR";
     const std::pair<QLineEdit*, const char*> typed[] = {
-        {options.txtMinimumBid, "2,5"},  {options.txtReserveBid, "10"},   {options.txtShipCostDef, "3,75"},
-        {options.txtAddlShipCostDef, "1"}, {options.txtInsCostDef, "0,8"}, {options.txtPackHandlingFee, "1,5"}};
+        {options.txtMinimumBid, keypadPoint ? "2.5" : "2,5"},   {options.txtReserveBid, "10"},
+        {options.txtShipCostDef, "3,75"},                       {options.txtAddlShipCostDef, "1"},
+        {options.txtInsCostDef, keypadPoint ? "0.8" : "0,8"},   {options.txtPackHandlingFee, "1,5"}};
     for (const auto& [box, keys] : typed) {
       box->selectAll();
       QTest::keyClicks(box, keys);
+      EXPECT_EQ(box->text(), keys);
     }
     QTest::mouseClick(options.cmdOK, Qt::LeftButton);
     settle();
@@ -1160,8 +1167,24 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
   EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
   EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
+  // The seller types a price the locale does not write and closes the window by its close
+  // box, never leaving the price: asked, the first answer goes back to the price as typed;
+  // File > Exit then closes keeping the stored price, and the other edits are stored.
+  QLineEdit* price = afterSale.txtFields[lwb::frmEndingAuction::kPrice];
+  price->setFocus();
+  lwbtest::TypeInto(price, "45,50");
+  lwb::DialogService::instance().clear();
+  afterSale.windowHandle()->close();
+  settle();
+  EXPECT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(price->text(), "45,50");
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: Sell Price: \"45,50\" is not an amount.")) << boxes()[0].toStdString();
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);
   afterSale.mnuExit->trigger();
   settle();
+  EXPECT_FALSE(afterSale.isVisible());
+  EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 40.0);
   EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
 
   // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture

@@ -34,19 +34,22 @@ TEST_F(MoneyTest, TypedAmountsReadByTheOneTable) {
   QLocale::setDefault(QLocale::c());
 }
 
-// The keys of an amount by the same rule: digits, one decimal separator of the locale's,
-// and its group separator.
-TEST_F(MoneyTest, AmountBoxesTakeTheKeysOfTheLocalesForm) {
-  struct Case { const char* locale; QString box; QChar key; bool taken; };
-  const Case cases[] = {
-      {"de_DE", "12", u',', true},   {"de_DE", "12,5", u',', false}, {"de_DE", "1", u'.', true},
-      {"de_DE", "1", u'x', false},   {"fr_FR", "1", u' ', true},     {"fr_FR", "1", QChar(0x202F), true},
-      {"fr_FR", "1", u'.', false},   {"en_US", "1", u'.', true},     {"en_US", "1.5", u'.', false},
-      {"en_US", "1", u',', true},    {"en_US", "1", u'-', false},    {"en_US", "", u'7', true},
-  };
-  for (const Case& c : cases) {
-    QLocale::setDefault(QLocale(c.locale));
-    EXPECT_EQ(lwb::AmountKeyAccepted(c.box, c.key), c.taken) << c.locale << " " << c.box.toStdString() << " + " << QString(c.key).toStdString();
+// Every amount the program shows in a box reads back as the same amount, in every locale
+// Qt knows: its own digits and signs included ("١٢٫٥٠" in ar_EG, "𑄷𑄸.𑄻𑄼" in ccp), and so
+// does the example a refusal shows, group separators and all; a negative amount written
+// the locale's way is refused as negative, not as no amount.
+TEST_F(MoneyTest, EveryAmountShownReadsBackInEveryLocale) {
+  lwb::State().WholeCurrencyUnits = false;
+  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  ASSERT_GT(locales.size(), 300);
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    for (const double amount : {0.0, 0.5, 12.5, 1234.56, 9999999999999.99})
+      EXPECT_EQ(lwb::ReadTypedAmount(lwb::MoneyText(amount)).value, amount) << lwb::MoneyText(amount).toStdString();
+    EXPECT_EQ(lwb::ReadTypedAmount(locale.toString(1234.56, 'f', 2)).value, 1234.56);
+    EXPECT_EQ(lwb::ReadTypedAmount(locale.toString(1234567.5, 'f', 2)).value, 1234567.5);
+    EXPECT_TRUE(lwb::ReadTypedAmount(locale.toString(-3.5, 'f', 2)).why.contains("negative"));
   }
   QLocale::setDefault(QLocale::c());
 }
@@ -63,7 +66,8 @@ TEST_F(MoneyTest, AmountsShowTheCurrentCurrencysSign) {
       {"3", uk, 12.5, uk.currencySymbol() + "12.50"},
       {"3", germany, 1234.5, uk.currencySymbol() + "1.234,50"},
       {"7", germany, -3, "-" + germany.currencySymbol() + "3,00"},
-      {"2", us, 5, "CDN5.00"},   // no sign better known than the Currencies table's text
+      {"2", us, 5, "CDN 5.00"},   // no sign better known than the Currencies table's text: apart
+      {"5", us, -5, "-AUS $5.00"},
       {"99", us, 5, "5.00"},     // a currency the table does not know
   };
   for (const Case& c : cases) {

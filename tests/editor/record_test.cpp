@@ -284,7 +284,7 @@ TEST_F(EditorFixture, AValueItsColumnCannotTakeNamesTheFieldAndLosesNothing) {
   }
 }
 
-TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndNumberBoxesOnlyNumbers) {
+TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndAmountBoxesEveryKey) {
   show(addListing());
   QLineEdit* title = editor.txtShortDescription;
   title->clear();
@@ -292,11 +292,10 @@ TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndNumberBoxesOnlyNumber
   title->insert(QString(100, u'a'));
   title->insert(QStringLiteral("b"));   // as the seller types: refused past the field's size
   EXPECT_EQ(title->text().size(), 100);
+  // An amount box keeps every key: the save refuses a text that is no amount.
   editor.txtMinBid->clear();
   editor.txtMinBid->insert(QStringLiteral("x"));
-  EXPECT_EQ(editor.txtMinBid->text(), QString());
-  editor.txtMinBid->insert(QStringLiteral("12.5"));
-  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.5"));
+  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("x"));
 
   // A paste puts in what typing it would: as much as fits, the characters the box takes.
   const auto paste = [](QLineEdit* box, const QString& text) {
@@ -318,9 +317,7 @@ TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndNumberBoxesOnlyNumber
   EXPECT_EQ(title->text(), QStringLiteral("Brass lamp"));
   editor.txtMinBid->clear();
   paste(editor.txtMinBid, QStringLiteral("$12.50"));
-  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.50"));
-  paste(editor.txtMinBid, QStringLiteral("USD"));   // nothing the box takes: nothing changes
-  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("12.50"));
+  EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("$12.50"));
 }
 
 // A price typed or pasted as sellers of the locale write one stays whole in its box: it
@@ -339,9 +336,11 @@ TEST_F(EditorFixture, APriceTypedOrPastedIsSavedWholeOrRefused) {
       {"sv_SE", false, "1 234,56", 1234.56},
       {"fr_FR", true, QStringLiteral("1\u202F234,56"), 1234.56},
       {"de_DE", false, "1.234,56", 1234.56},
-      // The other decimal sign, and a space in a locale that does not group with one.
-      {"fr_FR", true, "12.50", std::nullopt},
-      {"fr_FR", false, "12.50", std::nullopt},
+      // The point of a numeric keypad where the locale groups with a blank; where the point
+      // groups digits it is no decimal sign, nor is a space where the locale groups otherwise.
+      {"fr_FR", true, "12.50", 12.5},
+      {"fr_FR", false, "12.50", 12.5},
+      {"de_DE", true, "12.50", std::nullopt},
       {"en_US", false, "1 234.56", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -391,7 +390,8 @@ TEST_F(EditorFixture, PricesAreReadByTheOneTableOfTypedAmounts) {
       const qint64 id = addListing({{QStringLiteral("MinBid"), 1.0}, {QStringLiteral("Reserve"), 2.0}});
       show(id);
       const QVariant before = field(id, b.column);
-      b.box->setText(c.text);
+      TypeInto(b.box, c.text);
+      EXPECT_EQ(b.box->text(), c.text);
       try {
         editor.SaveRecord();
         EXPECT_TRUE(c.amount) << "saved as " << field(id, b.column).toString().toStdString();

@@ -221,9 +221,7 @@ TEST_F(AfterbidTest, PriceBoxTakesAPrice) {
   price->clear();
   QCoreApplication::processEvents();
   EXPECT_EQ(price->text(), "0");
-  price->selectAll();
-  QTest::keyClicks(price, "12a.5.");
-  EXPECT_EQ(price->text(), "12.5");
+  TypeInto(price, "12.5");
   QFocusEvent leaving(QEvent::FocusOut);
   QCoreApplication::sendEvent(price, &leaving);
   EXPECT_EQ(price->text(), "12.50");
@@ -240,7 +238,8 @@ TEST_F(AfterbidTest, ThePriceIsReadByTheOneTableOfTypedAmounts) {
     SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
     QLocale::setDefault(QLocale(c.locale));
     lwb::DialogService::instance().clear();
-    price->setText(c.text);
+    TypeInto(price, c.text);
+    EXPECT_EQ(price->text(), c.text);
     QFocusEvent leaving(QEvent::FocusOut);
     QCoreApplication::sendEvent(price, &leaving);
     if (c.amount) {

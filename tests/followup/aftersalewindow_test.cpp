@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWindow>
 
 #include "aftersale_fixture.h"
 #include "core/forms.h"
@@ -107,7 +108,7 @@ TEST_F(AfterSaleWindowTest, ADateThatIsNoneIsRefusedWhenTheSellerLeavesTheBox) {
   EXPECT_EQ(field(id, "DatePaymentClrd").toDateTime(), kCleared);
 }
 
-TEST_F(AfterSaleWindowTest, ThePriceTakesDigitsAndOnePointAndIsWrittenAsMoney) {
+TEST_F(AfterSaleWindowTest, ThePriceIsWrittenAsMoneyAndAnEmptiedOneAsZero) {
   struct Case {
     const char* name;
     QString keys;
@@ -116,8 +117,6 @@ TEST_F(AfterSaleWindowTest, ThePriceTakesDigitsAndOnePointAndIsWrittenAsMoney) {
   };
   const Case cases[] = {
       {"one decimal", "12.5", "12.50", 12.5},
-      {"a second point is refused", "12.5.3", "12.53", 12.53},
-      {"letters are refused", "7x", "7.00", 7},
       {"emptied", "", "0.00", 0},
   };
   for (const Case& c : cases) {
@@ -138,8 +137,8 @@ TEST_F(AfterSaleWindowTest, ThePriceTakesDigitsAndOnePointAndIsWrittenAsMoney) {
 
 // The texts of the one table of typed amounts in the sell price: leaving the box shows
 // the amount the table gives, in the locale's form, and the close stores it; a text the
-// table refuses is refused naming the box and stays to be mended (the close stores 0 for
-// it, as for any price that is no amount).
+// table refuses is refused naming the box and stays to be mended (a close that the seller
+// lets go keeps the price stored before).
 TEST_F(AfterSaleWindowTest, ThePriceIsReadByTheOneTableOfTypedAmounts) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
@@ -148,7 +147,8 @@ TEST_F(AfterSaleWindowTest, ThePriceIsReadByTheOneTableOfTypedAmounts) {
     const qint64 id = addListing({{"SalePrice", 99.0}});
     frmEndingAuction& w = showWindow(id);
     lwb::DialogService::instance().clear();
-    w.txtFields[W::kPrice]->setText(c.text);
+    TypeInto(w.txtFields[W::kPrice], c.text);
+    EXPECT_EQ(w.txtFields[W::kPrice]->text(), c.text);
     w.txtFields_LostFocus(W::kPrice);
     if (c.amount) {
       EXPECT_EQ(boxes(), QStringList());
@@ -157,10 +157,59 @@ TEST_F(AfterSaleWindowTest, ThePriceIsReadByTheOneTableOfTypedAmounts) {
       ASSERT_EQ(boxes().size(), 1);
       EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: " + c.refusalIn("Sell Price"))) << boxes()[0].toStdString();
       EXPECT_EQ(w.txtFields[W::kPrice]->text(), c.text);
+      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     }
     w.close();
-    EXPECT_EQ(field(id, "SalePrice").toDouble(), c.amount.value_or(0));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(field(id, "SalePrice").toDouble(), c.amount.value_or(99));
   }
+}
+
+// A price that is no amount, still in its box when the window is closed by its close box
+// or Alt+F4 (the box never left): the seller is asked, and either goes back to the box
+// with the text as typed, or closes and keeps the price stored before; the other boxes'
+// edits are written all the same.  Moving to another listing meanwhile keeps the stored
+// price too, and says so.
+TEST_F(AfterSaleWindowTest, AClosedWindowAsksWhatToDoWithAPriceThatIsNoAmount) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct { const char* locale; QString typed; } cases[] = {
+      {"de_DE", "12.50"}, {"de_DE", "3,456"}, {"en_US", "12,50"}, {"fr_FR", "1 2"}, {"fr_FR", "0,001"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    const qint64 id = addListing({{"SalePrice", 99.0}});
+    frmEndingAuction& w = activeWindow(id);
+    w.txtFields[W::kPrice]->setFocus();
+    TypeInto(w.txtFields[W::kPrice], c.typed);
+    w.setBoxText(W::kName, QStringLiteral("Anna Buyer"));
+    clearBoxes();
+    w.windowHandle()->close();   // as the close box and Alt+F4 do
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: Sell Price: \"" + c.typed + "\"")) << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].contains("keeps the price stored before, " + lwb::MoneyText(99) + ".")) << boxes()[0].toStdString();
+    // The first answer, Yes: back to the box.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtFields[W::kPrice]->text(), c.typed);
+    EXPECT_TRUE(w.txtFields[W::kPrice]->hasFocus());
+    EXPECT_EQ(field(id, "SalePrice").toDouble(), 99.0);
+    lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+    w.windowHandle()->close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(field(id, "SalePrice").toDouble(), 99.0);
+    EXPECT_EQ(field(id, "BuyerName").toString(), "Anna Buyer");
+  }
+
+  const qint64 first = addListing({{"SalePrice", 25.0}});
+  const qint64 second = addListing({{"SalePrice", 7.5}});
+  frmEndingAuction& w = showWindow(first);
+  w.setBoxText(W::kPrice, QStringLiteral("0,001"));
+  clearBoxes();
+  lwb::State().CurrentItemID = qint32(second);
+  w.Form_Activate();
+  EXPECT_EQ(boxes(), QStringList{"Invalid Amount: Sell Price: \"0,001\" has more than 2 decimals.\n\nThe price "
+                                 "stored before, " + lwb::MoneyText(25) + ", was kept."});
+  EXPECT_EQ(field(first, "SalePrice").toDouble(), 25.0);
+  EXPECT_EQ(w.boxText(W::kPrice), lwb::MoneyText(7.5));
 }
 
 // The sign before the sell price is the current currency's, as in the notes built from it.

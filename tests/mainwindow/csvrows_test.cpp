@@ -115,6 +115,7 @@ TEST_F(CsvRowsTest, EveryFieldIsTheCellsText) {
       {QLocale(QLocale::English, QLocale::UnitedStates), "$", false},
       {QLocale(QLocale::English, QLocale::UnitedStates), "\xc2\xa5", true},
       {QLocale(QLocale::German, QLocale::Germany), "EUR ", false},
+      {QLocale(QLocale::English, QLocale::Canada), "CDN", false},   // written apart
       {QLocale(QLocale::Arabic, QLocale::Egypt), "$", false},   // other digits
   };
   for (const Format& f : formats) {

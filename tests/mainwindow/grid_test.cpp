@@ -108,6 +108,11 @@ TEST(GridCellTextTest, MoneyInTheSitesCurrency) {
     EXPECT_EQ(lwb::GridCellText(bound("SalePrice", true), c.amount, {}), c.shown) << c.shown.toStdString();
   }
   QLocale::setDefault(QLocale::c());
+  lwb::State().WholeCurrencyUnits = false;
+  // A sign that is a text stands apart from the number, as beside the editor's boxes.
+  lwb::State().CurrencySymbol = QStringLiteral("CDN");
+  EXPECT_EQ(lwb::GridCellText(bound("SalePrice", true), 1234.5, {}), "CDN 1234.50");
+  EXPECT_EQ(lwb::GridCellText(bound("SalePrice", true), -3, {}), "-CDN 3.00");
 }
 
 class GridTest : public MainWindowTest {
@@ -160,6 +165,31 @@ TEST_F(GridTest, ARowOfNullsInEveryColumnShowsEmptyCells) {
   }
   EXPECT_EQ(editorId(), id);
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+}
+
+// Money lines up at the right, header and cells, in every layout (those stored before say
+// "left" for it); the other columns keep their layout's alignment.
+TEST_F(GridTest, MoneyLinesUpAtTheRight) {
+  addListing({{QStringLiteral("SalePrice"), 12.5}});
+  lwb::frmItems& w = loadWindow();
+  for (const QString& layout : {QStringLiteral("Details"), QStringLiteral("After Listing")}) {
+    w.comboGridLayout->setCurrentIndex(w.comboGridLayout->findText(layout));
+    w.comboGridLayout_Click();
+    lwb::ListingsModel* model = grid()->listings();
+    int money = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+      const GridColumn& column = model->columns()[c];
+      SCOPED_TRACE(column.dataField.toStdString());
+      const int expected = column.currency                                 ? int(Qt::AlignRight)
+                           : column.alignment == GridColumn::Align::Center ? int(Qt::AlignHCenter)
+                           : column.alignment == GridColumn::Align::Right  ? int(Qt::AlignRight)
+                                                                           : int(Qt::AlignLeft);
+      EXPECT_EQ(model->data(model->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, expected);
+      EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, expected);
+      money += column.currency;
+    }
+    EXPECT_GT(money, 0) << layout.toStdString();
+  }
 }
 
 TEST_F(GridTest, ClickingARowMovesTheEditorWithoutSavingTheListingBefore) {

@@ -199,7 +199,8 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
     EXPECT_EQ(w.txtShipCostDef->text(), QString::fromLatin1(shown));
   }
 
-  // What each box lets the seller type.
+  // What each box lets the seller type: the pounds only digits; an amount box every key,
+  // for the amount reader to read or refuse.
   w.SSTab1->setCurrentIndex(16);
   struct Typed {
     QLineEdit* box;
@@ -207,13 +208,13 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
     const char* text;
   };
   w.optFlatRate->setChecked(true);
-  for (const Typed& t : {Typed{w.txtShipCostDef, "1,5.0x", "1,5.0"}}) {
+  for (const Typed& t : {Typed{w.txtShipCostDef, "1,5.0x", "1,5.0x"}}) {
     t.box->clear();
     QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
     EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
   }
   w.optProvideNow->setChecked(true);
-  for (const Typed& t : {Typed{w.txtWeightLbs, "1a2.", "12"}, Typed{w.txtPackHandlingFee, "1.5.0", "1.50"}}) {
+  for (const Typed& t : {Typed{w.txtWeightLbs, "1a2.", "12"}, Typed{w.txtPackHandlingFee, "1.5.0", "1.5.0"}}) {
     t.box->clear();
     QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
     EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
@@ -235,14 +236,14 @@ TEST_F(ShippingTest, AmountsShowTheLocalesFormAndAreStoredWithAPoint) {
     EXPECT_EQ(w.txtReserveBid->text(), QStringLiteral("2,50"));
     EXPECT_EQ(w.txtShipCostDef->text(), QStringLiteral("3,75"));
     EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("1,50"));
-    // Typed as the seller types: the fee box takes one decimal separator.
+    // Typed as the seller types.
     w.txtInsCostDef->setText(QStringLiteral("4,2"));
     w.FlatAmount_LostFocus(w.txtInsCostDef);
     EXPECT_EQ(w.txtInsCostDef->text(), QStringLiteral("4,20"));
     w.SSTab1->setCurrentIndex(16);
     w.optProvideNow->setChecked(true);
     w.txtPackHandlingFee->clear();
-    QTest::keyClicks(w.txtPackHandlingFee, QStringLiteral("12,5,0x"));
+    QTest::keyClicks(w.txtPackHandlingFee, QStringLiteral("12,50"));
     EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
     w.txtPackHandlingFee_LostFocus();
     EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
@@ -276,7 +277,8 @@ TEST_F(ShippingTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
                              w.txtPackHandlingFee})
         box->setText(QStringLiteral("1"));
       putOpt(QString::fromLatin1(b.key), QStringLiteral("7.00"));
-      b.box->setText(c.text);
+      lwbtest::TypeInto(b.box, c.text);
+      EXPECT_EQ(b.box->text(), c.text);
       clearBoxes();
       w.cmdApply->click();
       if (!c.amount) {

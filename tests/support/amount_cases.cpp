@@ -1,5 +1,8 @@
 #include "support/amount_cases.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace lwbtest {
 
 namespace {
@@ -33,31 +36,73 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"en_US", "1,250", 1250},
       {"en_US", "12.50", 12.5},
       {"en_US", "-0", 0},
-      // A point where the locale writes a decimal comma is never a decimal separator:
-      // only a group separator where it is the locale's, else no amount.
+      {"en_US", ".99", 0.99},
+      {"en_GB", "1,234.56", 1234.56},
+      // The locale's own digits and signs.
+      {"ar_EG", QStringLiteral("\u0661\u0662\u066B\u0665\u0660"), 12.5},
+      {"ar_EG", QStringLiteral("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u0666"), 1234.56},
+      {"fa_IR", QStringLiteral("\u06F1\u06F2\u066B\u06F5"), 12.5},
+      {"bn_BD", QStringLiteral("\u09E6.\u09EB\u09E6"), 0.5},
+      // A point where the locale writes a decimal comma: where the locale groups digits with
+      // a blank it has no other meaning and separates the decimals, as numeric keypads type
+      // it; where it is the locale's group separator it groups digits; no amount elsewhere.
+      {"fr_FR", "12.50", 12.5},
+      {"fr_FR", "0.99", 0.99},
+      {"fr_FR", "3.75", 3.75},
+      {"fr_FR", ".5", 0.5},
+      {"fr_FR", "1 234.5", 1234.5},
       {"de_DE", "12.50", std::nullopt, kNoAmount},
       {"de_DE", "7.5", std::nullopt, kNoAmount},
       {"de_DE", "1.25", std::nullopt, kNoAmount},
-      {"fr_FR", "1.250", std::nullopt, kNoAmount},
-      {"fr_FR", "12.50", std::nullopt, kNoAmount},
       {"en_US", "12,50", std::nullopt, kNoAmount},
+      {"fr_FR", "1.234,5", std::nullopt, kNoAmount},   // two decimal separators
+      // A first group of zeros, or one that starts with a zero, is no grouping.
+      {"de_DE", "0.500", std::nullopt, kNoAmount},
+      {"de_DE", "0.050", std::nullopt, kNoAmount},
+      {"de_DE", "000.001", std::nullopt, kNoAmount},
+      {"de_DE", "01.000", std::nullopt, kNoAmount},
+      {"en_US", "0,500", std::nullopt, kNoAmount},
+      {"en_GB", "0,500", std::nullopt, kNoAmount},
+      {"fr_FR", "0 500", std::nullopt, kNoAmount},
       // Not amounts at all.
       {"de_DE", "abc", std::nullopt, kNoAmount},
       {"de_DE", "12abc", std::nullopt, kNoAmount},
       {"en_US", "1e5", std::nullopt, kNoAmount},
       {"en_US", "$5", std::nullopt, kNoAmount},
       {"de_DE", "1,2,3", std::nullopt, kNoAmount},
+      {"fr_FR", "1,2,3", std::nullopt, kNoAmount},
+      {"en_US", "1.2.3", std::nullopt, kNoAmount},
+      {"fr_FR", "1 2", std::nullopt, kNoAmount},
+      {"en_US", "1 000", std::nullopt, kNoAmount},
       // Decimals beyond the cent, amounts a stored number cannot keep to the cent, and
       // negative amounts.
       {"de_DE", "3,456", std::nullopt, kDecimals},
       {"en_US", "0.001", std::nullopt, kDecimals},
+      {"fr_FR", "0,001", std::nullopt, kDecimals},
       {"de_DE", "10000000000000000000000000", std::nullopt, kTooLarge},
       {"en_US", "99999999999999999999", std::nullopt, kTooLarge},
       {"de_DE", "10.000.000.000.000", std::nullopt, kTooLarge},
       {"de_DE", "-5", std::nullopt, kNegative},
+      {"en_US", "-3", std::nullopt, kNegative},
       {"fr_FR", "-0,01", std::nullopt, kNegative},
   };
   return cases;
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+  box->selectAll();
+  if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].unicode() < 0x80) {
+      QTest::keyClick(box, text[i].toLatin1());
+      continue;
+    }
+    // A key of another script (a keyboard layout of its own types it): its character as
+    // the key's text, a pair of surrogates as one character.
+    const QString key = text.mid(i, text[i].isHighSurrogate() ? 2 : 1);
+    i += key.size() - 1;
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, key, Qt::NoModifier);
+  }
 }
 
 }  // namespace lwbtest

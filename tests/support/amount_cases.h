@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+class QLineEdit;
+
 namespace lwbtest {
 
 struct TypedAmountCase {
@@ -17,5 +19,9 @@ struct TypedAmountCase {
 };
 
 const std::vector<TypedAmountCase>& TypedAmountCases();
+
+// Types the text into the box key by key over its whole text, as a seller does: what the
+// box makes of the keys is what is read.
+void TypeInto(QLineEdit* box, const QString& text);
 
 }  // namespace lwbtest

@@ -45,9 +45,10 @@ class FieldsTest : public WizardTest {
 TEST_F(FieldsTest, KeyFiltersOfTheNumberBoxes) {
   frmWizard& w = start();
   w.SetStep(14, lwb::Direction::None);
+  // An amount box keeps every key: the text is read, or refused, as typed.
   w.txtMinBidDef->clear();
-  QTest::keyClicks(w.txtMinBidDef, "1.2.3");
-  EXPECT_EQ(w.txtMinBidDef->text(), "1.23");
+  QTest::keyClicks(w.txtMinBidDef, "-1.2.3");
+  EXPECT_EQ(w.txtMinBidDef->text(), "-1.2.3");
   w.SetStep(4, lwb::Direction::None);
   QTest::keyClicks(w.txtRemotePort, "2.1.");
   EXPECT_EQ(w.txtRemotePort->text(), "212.1");   // five characters at most
@@ -57,11 +58,6 @@ TEST_F(FieldsTest, KeyFiltersOfTheNumberBoxes) {
   EXPECT_EQ(w.txtWeightOz->text(), "1");
   QTest::keyClick(w.txtWeightOz, Qt::Key_Backspace);
   EXPECT_EQ(w.txtWeightOz->text(), "");
-
-  w.txtShipCostDef->setText("12.5");
-  w.txtShipCostDef->selectAll();
-  QTest::keyClick(w.txtShipCostDef, Qt::Key_Period);   // would replace the selection: refused all the same
-  EXPECT_EQ(w.txtShipCostDef->text(), "12.5");
 }
 
 TEST_F(FieldsTest, MoneyBoxesWhenTheFocusLeaves) {
@@ -71,7 +67,7 @@ TEST_F(FieldsTest, MoneyBoxesWhenTheFocusLeaves) {
   const struct {
     const char* typed;
     const char* shown;
-  } cases[] = {{"7", "7.00"}, {"", "0.00"}, {".5", "5.00"}};   // "." refused while the selection holds one
+  } cases[] = {{"7", "7.00"}, {"", "0.00"}, {".5", "0.50"}, {".99", "0.99"}};   // the "." replaces the selection
   for (const auto& c : cases) {
     typeAndLeave(w.txtMinBidDef, c.typed, w.txtResBidDef);
     EXPECT_EQ(w.txtMinBidDef->text(), c.shown) << c.typed;
@@ -109,7 +105,8 @@ TEST_F(FieldsTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
       w.SetStep(14, lwb::Direction::None);
       for (const auto& other : boxes) other.box->setText("1");
       lwb::SaveSetting("Lotwise Basic", "Options", b.key, "7.00");
-      b.box->setText(c.text);
+      TypeInto(b.box, c.text);
+      EXPECT_EQ(b.box->text(), c.text);
       lwb::DialogService::instance().clear();
       next();
       const QString stored = lwb::GetSetting("Lotwise Basic", "Options", b.key);

@@ -68,8 +68,8 @@ TEST_F(KeysTest, NumberBoxesTypedOverAndLeft) {
        "7.00", "DefShipCost", "7.00", {}},
       {"Backspace empties it", flatRate, 18, "txtShipCostDef", tabIn, [] { press(Qt::Key_Backspace); }, "0.00",
        "DefShipCost", "0.00", {}},
-      {"a second point is refused", flatRate, 18, "txtShipCostDef", tabIn, [] { type("1.2.5"); }, "1.25", "DefShipCost",
-       "1.25", {}},
+      {"a second point is typed, and the amount refused", flatRate, 18, "txtShipCostDef", tabIn, [] { type("1.2.5"); },
+       "1.00", "DefShipCost", "1.00", {"Invalid Amount Entered"}},
       {"typed into the amount after its point", flatRate, 18, "txtShipCostDef", tabIn,
        [] {
          press(Qt::Key_End);

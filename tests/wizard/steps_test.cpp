@@ -44,9 +44,12 @@ class StepsTest : public WizardTest {
       if (reachable(option)) last = option;
     if (last) last->setChecked(true);
     flipTicks();   // those the choices showed
+    const QStringList amounts = {"txtShipCostDef", "txtInsCostDef",      "txtAdditionalCost", "txtMinBidDef",
+                                 "txtResBidDef",   "txtSnapbuyDefault", "txtPackHandlingFee"};
     for (QLineEdit* box : step->findChildren<QLineEdit*>()) {
       if (reachable(box) && !qobject_cast<QComboBox*>(box->parentWidget()))
-        box->setText(box->property("KeyFilter").isValid() ? "12" : "changed@example.com");
+        box->setText(box->property("KeyFilter").isValid() || amounts.contains(box->objectName()) ? "12"
+                                                                                                 : "changed@example.com");
     }
     for (QPlainTextEdit* area : step->findChildren<QPlainTextEdit*>())
       if (reachable(area)) area->setPlainText("changed");

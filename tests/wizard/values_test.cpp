@@ -114,19 +114,15 @@ TEST_F(ValuesTest, KeyFilters) {
       {KeyFilter::Digits, "1", u'\b', true},        {KeyFilter::Digits, "", u'a', false},
       {KeyFilter::DigitsAndPoints, "1.2", u'.', true},
       {KeyFilter::DigitsAndPoints, "", u'-', false},
-      {KeyFilter::Money, "12", u'.', true},         {KeyFilter::Money, "12.5", u'.', false},
-      {KeyFilter::Money, "12.5", u'3', true},       {KeyFilter::Money, "", u' ', false},
+      {KeyFilter::Decimal, "12", u'.', true},       {KeyFilter::Decimal, "12.5", u'.', false},
       // Keys that type nothing visible pass: Tab, Enter, Escape.
-      {KeyFilter::Digits, "1", u'\t', true},       {KeyFilter::Money, "", u'\r', true},
-      {KeyFilter::Money, "", QChar(0x1b).unicode(), true},
+      {KeyFilter::Digits, "1", u'\t', true},       {KeyFilter::Decimal, "", u'\r', true},
+      {KeyFilter::Digits, "", QChar(0x1b).unicode(), true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(lwb::KeyAccepted(c.filter, c.text, QChar(c.key)), c.accepted) << c.text << " + " << int(c.key);
-  // Amounts take the keys of the locale's form: its decimal separator once, its group
-  // separator (the point in German); the tax percentage keeps to the point.
+  // The tax percentage keeps to the point whatever the locale.
   const KeyCase german[] = {
-      {KeyFilter::Money, "12", u',', true},    {KeyFilter::Money, "1", u'.', true},
-      {KeyFilter::Money, "12,5", u',', false}, {KeyFilter::Money, "12", u'x', false},
       {KeyFilter::Decimal, "7", u',', false},  {KeyFilter::Decimal, "7", u'.', true},
       {KeyFilter::Decimal, "7.2", u'.', false},
   };
