@@ -21,6 +21,8 @@ namespace {
 
 const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
 const QString kPartFiles = QStringLiteral("FtpPartFiles");
+const QString kWholeParts = QStringLiteral("FtpWholeParts");
+const QString kPartSuffix = QStringLiteral(".part");
 constexpr qint64 kStallSeconds = 60;
 
 // The account on the host whose temporary files are noted together.
@@ -75,6 +77,7 @@ int TransferShare(qint64 sent, qint64 total) {
 FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
   QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
     if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
+    if (direction == kTraceToServer && line.startsWith(QLatin1String("STOR "))) storSent_ = true;
   });
   QObject::connect(&client_, &FtpClient::transferStarted, this, [this] {
     transferBegan_ = true;
@@ -172,7 +175,7 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
   const QString mode = account_.imageDir.isEmpty() ? QString()
                        : account_.relativeDir      ? QStringLiteral("Relative")
                                                    : QStringLiteral("Absolute");
-  removeLeftParts(folderSet);
+  settleLeftParts(folderSet);
   for (const QString& entry : files) {
     if (entry.isEmpty()) continue;
     const QString remote = TrimBlanks(FileNameOf(entry));
@@ -187,12 +190,12 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
 }
 
 NetResult FtpRun::store(const QString& local, const QString& name, bool folderSet) {
-  transferBegan_ = false;
+  transferBegan_ = storSent_ = false;
   NetResult result = client_.upload(local, name);
   if (!stallCancelled_ && relogonNeeded_) {
     relogonNeeded_ = false;
     if (logonAgain(folderSet)) {
-      transferBegan_ = false;
+      transferBegan_ = storSent_ = false;
       result = client_.upload(local, name);
     }
   }
@@ -211,24 +214,41 @@ bool FtpRun::discard(const QString& name, bool folderSet, QString* reason) {
 }
 
 NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
+  // The temporary file once the earlier picture has gone: the only whole copy of the
+  // picture on the host.
+  QString whole;
   if (!directUploads_ && !remote.isEmpty()) {
-    const QString temporary = remote + QStringLiteral(".part");
+    const QString temporary = remote + kPartSuffix;
     const NetResult sent = store(local, temporary, folderSet);
     if (sent.ok()) {
       bool fromAccepted = false;
       NetResult moved = client_.rename(temporary, remote, &fromAccepted);
-      // A server that renames onto no existing file: the earlier picture goes first.
-      if (moved.number == neterr::kFtpRefused && fromAccepted && client_.remove(remote).ok())
-        moved = client_.rename(temporary, remote);
       if (moved.ok()) return moved;
-      discardPart(temporary, folderSet);
-      if (moved.number != neterr::kFtpRefused) return moved;
+      // A server that renames onto no existing file: the earlier picture goes first.
+      const NetResult removed =
+          moved.number == neterr::kFtpRefused && fromAccepted ? client_.remove(remote) : moved;
+      if (moved.number == neterr::kFtpRefused && removed.number != neterr::kFtpRefused) {
+        // The earlier picture is gone (or may be, when the session ended on the way).
+        whole = temporary;
+        moved = removed.ok() ? client_.rename(temporary, remote) : removed;
+        // The session ended without an answer: the renaming once more in a new one.
+        if (!moved.ok() && moved.number != neterr::kFtpRefused && logonAgain(folderSet))
+          moved = client_.rename(temporary, remote);
+        if (moved.ok()) return moved;
+        if (moved.number != neterr::kFtpRefused) {
+          keepWholePart(whole, folderSet);
+          return moved;
+        }
+      } else {
+        discardPart(temporary, folderSet);
+        if (moved.number != neterr::kFtpRefused) return moved;
+      }
       // The server renames nothing: this file and the rest go under their own names.
       directUploads_ = true;
     } else if (stallCancelled_ || abortRequested_) {
       // The session is given up: what arrived goes at the next upload to this host (the
       // picture's name is untouched).
-      notePart(temporary, folderSet);
+      if (storSent_) notePart(kPartFiles, temporary, folderSet);
       return sent;
     } else if (transferBegan_) {
       discardPart(temporary, folderSet);
@@ -237,59 +257,87 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
       // The server refuses the temporary name itself.
       directUploads_ = true;
     } else {
+      // The session ended between the command and the host's answer to it: the host may
+      // have made the file.
+      if (storSent_) discardPart(temporary, folderSet, false);
       return sent;
     }
   }
   const NetResult sent = store(local, remote, folderSet);
-  if (sent.ok() || !transferBegan_ || stallCancelled_) return sent;
   QString reason;
-  if (!discard(remote, folderSet, &reason))
+  if (!sent.ok() && transferBegan_ && !stallCancelled_ && !discard(remote, folderSet, &reason))
     emit statusLine(QStringLiteral("The part of %1 sent before the failure stays on the FTP host, where it shows as "
                                    "a broken picture: %2")
                         .arg(remote, reason));
+  if (!whole.isEmpty()) {
+    if (sent.ok()) discardPart(whole, folderSet);
+    else keepWholePart(whole, folderSet);
+  }
   return sent;
 }
 
-void FtpRun::discardPart(const QString& name, bool folderSet) {
+void FtpRun::discardPart(const QString& name, bool folderSet, bool made) {
   QString reason;
   if (discard(name, folderSet, &reason)) return;
   // A host that cannot be asked now is asked at the next upload; one that refuses is not
   // asked again, and the seller is told.
-  if (!client_.connected()) notePart(name, folderSet);
-  else emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: %2").arg(name, reason));
+  if (!client_.connected()) notePart(kPartFiles, name, folderSet);
+  else emit statusLine(QStringLiteral("The temporary file %1 %2 on the FTP host: %3")
+                           .arg(name, made ? QStringLiteral("stays") : QStringLiteral("may stay"), reason));
 }
 
-QStringList FtpRun::leftParts() const {
-  return GetSetting(State().SettingsAppName, kPartFiles, partsKey(account_)).split(u'\n', Qt::SkipEmptyParts);
+void FtpRun::keepWholePart(const QString& name, bool folderSet) {
+  notePart(kWholeParts, name, folderSet);
+  emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, "
+                                 "which takes the name at the next upload to this host.")
+                      .arg(name.chopped(kPartSuffix.size()), name));
 }
 
-void FtpRun::keepLeftParts(const QStringList& parts) const {
-  if (parts.isEmpty()) DeleteSetting(State().SettingsAppName, kPartFiles, partsKey(account_));
-  else SaveSetting(State().SettingsAppName, kPartFiles, partsKey(account_), parts.join(u'\n'));
+QStringList FtpRun::leftParts(const QString& section) const {
+  return GetSetting(State().SettingsAppName, section, partsKey(account_)).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void FtpRun::notePart(const QString& name, bool folderSet) const {
-  QStringList parts = leftParts();
+void FtpRun::keepLeftParts(const QString& section, const QStringList& parts) const {
+  if (parts.isEmpty()) DeleteSetting(State().SettingsAppName, section, partsKey(account_));
+  else SaveSetting(State().SettingsAppName, section, partsKey(account_), parts.join(u'\n'));
+}
+
+void FtpRun::notePart(const QString& section, const QString& name, bool folderSet) const {
+  QStringList parts = leftParts(section);
   const QString entry = (folderSet ? folder_ : QString()) + u'\t' + name;
-  if (!parts.contains(entry)) keepLeftParts(parts << entry);
+  if (!parts.contains(entry)) keepLeftParts(section, parts << entry);
 }
 
-void FtpRun::removeLeftParts(bool folderSet) {
-  const QStringList parts = leftParts();
-  if (parts.isEmpty()) return;
+void FtpRun::settleLeftParts(bool folderSet) {
   const QString here = folderSet ? folder_ : QString();
-  QStringList kept;
-  for (const QString& entry : parts) {
-    if (entry.section(u'\t', 0, 0) != here) {
-      kept << entry;
-      continue;
+  for (const QString& section : {kWholeParts, kPartFiles}) {
+    const QStringList parts = leftParts(section);
+    QStringList kept;
+    for (const QString& entry : parts) {
+      if (entry.section(u'\t', 0, 0) != here) {
+        kept << entry;
+        continue;
+      }
+      const QString name = entry.section(u'\t', 1);
+      const bool whole = section == kWholeParts;
+      const NetResult settled =
+          whole ? client_.rename(name, name.chopped(kPartSuffix.size())) : client_.remove(name);
+      // One the host could not be asked about is tried again; one the host refuses to
+      // rename or delete (gone already, or not the seller's) is not, and the seller is told.
+      if (settled.ok()) continue;
+      if (settled.number != neterr::kFtpRefused) {
+        kept << entry;
+      } else if (whole) {
+        emit statusLine(QStringLiteral("%1 of an earlier upload is not under its name on the FTP host: the whole "
+                                       "picture stays there as %2: %3")
+                            .arg(name.chopped(kPartSuffix.size()), name, settled.errorText));
+      } else {
+        emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload stays on the FTP host: %2")
+                            .arg(name, settled.errorText));
+      }
     }
-    // A file the host refuses to delete (gone already, or not the seller's) is not tried
-    // again; one the host could not be asked about is.
-    const NetResult removed = client_.remove(entry.section(u'\t', 1));
-    if (!removed.ok() && removed.number != neterr::kFtpRefused) kept << entry;
+    if (kept != parts) keepLeftParts(section, kept);
   }
-  if (kept != parts) keepLeftParts(kept);
 }
 
 void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {

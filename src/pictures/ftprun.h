@@ -11,14 +11,21 @@
 // An upload never leaves part of a file under the picture's name: the file goes to a
 // temporary name in the same folder (the name with ".part" added) and is renamed once
 // the server has confirmed it whole.  A temporary file that does not become the picture
-// (a partial one, or one the host did not rename) is deleted at once (logging on again
-// when the host dropped the session); one left by an abort, a stall given up or a host
-// that cannot be reached again is noted in the settings (section FtpPartFiles, one key
-// per account and host) and deleted at the next upload to that host; one the host
-// refuses to delete is named in the status list.  With a server that refuses the
-// temporary name or the renaming, the files of the run go under their own names, and a
-// partial one is deleted after a failure or an abort (logging on again when the session
-// has gone); when the server refuses that too, the status list says so.
+// (a partial one, one the host may have made before the session ended, or one the host
+// did not rename) is deleted at once (logging on again when the host dropped the
+// session); one left by an abort, a stall given up or a host that cannot be reached
+// again is noted in the settings (section FtpPartFiles, one key per account and host)
+// and deleted at the next upload to that host; one the host refuses to delete, now or
+// then, is named in the status list.  With a server that refuses the temporary name or
+// the renaming, the files of the run go under their own names, and a partial one is
+// deleted after a failure or an abort (logging on again when the session has gone); when
+// the server refuses that too, the status list says so.
+// A server that renames onto no existing file gets the earlier picture deleted first;
+// from then on the whole temporary file is the picture, and is never deleted before the
+// picture is under its name: it is renamed (in a new session when the host dropped the
+// old one), or stored under its own name; when neither works it stays, is noted (section
+// FtpWholeParts) and renamed at the next upload to that host, and the status list says
+// that the picture is not yet under its name.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -114,14 +121,18 @@ class FtpRun : public QObject {
   bool discard(const QString& name, bool folderSet, QString* reason);
   // Deletes a temporary file that did not become the picture; one that stays is noted
   // for the next upload (the host could not be asked) or named in a status line (the
-  // host refused).
-  void discardPart(const QString& name, bool folderSet);
-  // The temporary files of earlier runs left on this host ("folder<TAB>name"), noting one
-  // more, and deleting those of the picture folder at the start of an upload.
-  QStringList leftParts() const;
-  void keepLeftParts(const QStringList& parts) const;
-  void notePart(const QString& name, bool folderSet) const;
-  void removeLeftParts(bool folderSet);
+  // host refused).  made: false when the host may not have made the file at all.
+  void discardPart(const QString& name, bool folderSet, bool made = true);
+  // Notes a whole temporary file for renaming at the next upload and tells the seller.
+  void keepWholePart(const QString& name, bool folderSet);
+  // The temporary files of earlier runs left on this host ("folder<TAB>name"), by the
+  // settings section that notes them: to delete (FtpPartFiles) or to rename to the
+  // picture's name (FtpWholeParts); noting one more; and settling those of the picture
+  // folder at the start of an upload.
+  QStringList leftParts(const QString& section) const;
+  void keepLeftParts(const QString& section, const QStringList& parts) const;
+  void notePart(const QString& section, const QString& name, bool folderSet) const;
+  void settleLeftParts(bool folderSet);
   void remove(const QStringList& files, bool deleteLocal, bool folderSet);
   bool logonAgain(bool folderSet);
   void logoff();
@@ -139,7 +150,8 @@ class FtpRun : public QObject {
   bool relogonNeeded_ = false;
   bool stallCancelled_ = false;
   bool directUploads_ = false;   // the server refuses the temporary name or the renaming
-  bool transferBegan_ = false;   // data of the file under way went out
+  bool storSent_ = false;        // the STOR of the file under way went out
+  bool transferBegan_ = false;   // the host began to take the file under way (it exists there)
 };
 
 }  // namespace lwb

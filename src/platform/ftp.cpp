@@ -144,6 +144,16 @@ struct FtpClient::Private {
     loggedOn = false;
     return result;
   }
+  // A 421 reply, to whichever command, is the server closing the session: what it sends
+  // after it answers no command of ours, so the session ends here.
+  NetResult closing(NetResult reply) {
+    if (reply.replyCode != 421) return reply;
+    reply.error = NetError::ConnectionLost;
+    reply.number = neterr::kCommunication;
+    reply.errorText =
+        QStringLiteral("%1 ended the session: %2").arg(settings.host, reply.replyLines.join(QLatin1Char(' ')));
+    return dropped(reply);
+  }
   // Ends the session after a failed step of the logon: a server that refused the step
   // (a wrong password) is still listening, and is told that the session ends.
   NetResult refusedLogon(const NetResult& result) {
@@ -224,7 +234,7 @@ NetResult FtpClient::Private::simpleCommand(const char* verb, const QString& arg
   NetResult check = checkSession();
   if (check.ok()) check = checkName(argument, what);
   if (!check.ok()) return check;
-  return channel.command(QByteArray(verb) + ' ' + argument.toUtf8(), "2");
+  return closing(channel.command(QByteArray(verb) + ' ' + argument.toUtf8(), "2"));
 }
 
 NetResult FtpClient::changeDirectory(const QString& folder) {
@@ -284,10 +294,10 @@ NetResult FtpClient::rename(const QString& from, const QString& to, bool* fromAc
     if (check.ok()) check = checkName(from, QStringLiteral("remote file name"));
     if (check.ok()) check = checkName(to, QStringLiteral("remote file name"));
     if (!check.ok()) return check;
-    const NetResult ready = d_->channel.command("RNFR " + from.toUtf8(), "3");
+    const NetResult ready = d_->closing(d_->channel.command("RNFR " + from.toUtf8(), "3"));
     if (!ready.ok()) return ready;
     if (fromAccepted) *fromAccepted = true;
-    return d_->channel.command("RNTO " + to.toUtf8(), "2");
+    return d_->closing(d_->channel.command("RNTO " + to.toUtf8(), "2"));
   });
 }
 
@@ -323,7 +333,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
 
   if (settings.passive) {
     const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
-    const NetResult reply = channel.command(v6 ? "EPSV" : "PASV", "2");
+    const NetResult reply = closing(channel.command(v6 ? "EPSV" : "PASV", "2"));
     if (!reply.ok()) return reply;
     const int port = passivePort(reply);
     if (port == 0)
@@ -359,7 +369,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     } else {
       portCommand = QStringLiteral("EPRT |2|%1|%2|").arg(local.toString()).arg(port).toLatin1();
     }
-    const NetResult reply = channel.command(portCommand, "2");
+    const NetResult reply = closing(channel.command(portCommand, "2"));
     if (!reply.ok()) return reply;
   }
 
@@ -394,7 +404,10 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
   if (!answered) return dropAll(channel.lostFailure());
   if (!preliminary.ok()) return dropAll(preliminary);   // no valid reply
   if (preliminary.replyCode / 100 == 2) return preliminary;   // done without data
-  if (preliminary.replyCode / 100 != 1) return channel.refused(preliminary);
+  if (preliminary.replyCode / 100 != 1) return closing(channel.refused(preliminary));
+  // The server has begun the transfer: an upload's file is made on the host by now.
+  emit q->transferStarted();
+  const auto transferEnded = qScopeGuard([this] { emit q->transferEnded(); });
   // Some servers close the data connection of an empty listing before its handshake:
   // nothing came over it, and the final reply tells whether the listing is complete.
   const bool closedEmpty = !source && data->error() == QAbstractSocket::RemoteHostClosedError &&
@@ -402,8 +415,6 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
   if (dataProtected && !data->isEncrypted() && !closedEmpty)
     return dropAll(channel.socketFailure(data.get(), dataWhere));
 
-  emit q->transferStarted();
-  const auto transferEnded = qScopeGuard([this] { emit q->transferEnded(); });
   NetResult outcome;
   if (source) {
     const qint64 total = source->size();
@@ -479,7 +490,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
   if (wait == Wait::TimedOut) return dropAll(channel.timeoutFailure());
   data.reset();
 
-  NetResult final = channel.readReply("2");
+  NetResult final = closing(channel.readReply("2"));
   if (!channel.isOpen()) loggedOn = false;
   // The whole file counts as sent once the server has confirmed it.
   if (source && outcome.ok() && final.ok()) emit q->progress(source->size(), source->size());

@@ -2,7 +2,8 @@
 // An FTP session on the seller's web host: log on, change or make folders, list, upload
 // with progress, delete, log off.  Every step returns the server's reply (code and lines)
 // or a failure with its error number (net.h); a command the server refuses is
-// NetError::Refused with number 20142.
+// NetError::Refused with number 20142.  A 421 reply is the server closing the session: it
+// ends the session (a failed logon; after the logon, ConnectionLost with the reply).
 //
 // TLS whenever the server offers it: after the greeting the client asks for "AUTH TLS";
 // when the server agrees, the handshake must succeed (certificate verified against
@@ -81,7 +82,8 @@ class FtpClient : public QObject {
  signals:
   // Every line of the conversation, as it goes (kTraceFromServer / kTraceToServer).
   void trace(int direction, const QString& line);
-  // Around each data transfer (upload, list), and the bytes sent of an upload so far:
+  // Around each data transfer (upload, list), from the server's go-ahead (1xx reply) on,
+  // and the bytes sent of an upload so far:
   // at every change, and at least once a second while the upload runs, also while its
   // bytes stand still.
   void transferStarted();

@@ -493,6 +493,167 @@ TEST_F(FtpWindowTest, RequestDuringARunStartsAfterIt) {
   close(window);
 }
 
+// A host that renames onto no existing file gets the earlier picture deleted before the
+// new one takes its name.  Whatever fails after that deletion, the whole new picture
+// stays on the host: under its name after a new logon, or kept under its temporary name,
+// said in the window and renamed at the next upload.  The host's folder is read after
+// the run and after the next upload (of another picture).
+TEST_F(FtpWindowTest, TheNewPictureStaysOnceTheEarlierOneIsDeleted) {
+  using Scripted = lwbtest::FtpServerOptions::Scripted;
+  using Then = Scripted::Then;
+  const Scripted onceRefused{"RNTO", "553 File exists.", 1};
+  const Scripted alwaysRefused{"RNTO", "553 File exists."};
+  const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
+  const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
+  const Scripted oneUpload{"STOR", "", 1, Then::CarryOut};
+  struct Case {
+    const char* name;
+    QList<Scripted> scripted;
+    QStringList first;    // the folder after the run
+    QStringList next;     // and after the next upload
+    bool kept = false;    // the run says that the picture is not yet under its name
+    bool refusedLater = false;   // the next upload says that the host refused to rename it
+    int resetFrom = 0;    // the upload from which on the host cuts each upload; 0: none
+  };
+  const Case cases[] = {
+      {"second renaming meets a closed connection", {onceRefused, {"RNTO", "", 1, Then::Close}}, {"new.jpg"},
+       {"new.jpg", "other.jpg"}},
+      {"second renaming meets silence", {onceRefused, {"RNTO", "", 1}}, {"new.jpg"}, {"new.jpg", "other.jpg"}},
+      {"second renaming meets a garbled reply", {onceRefused, {"RNTO", "Hello?", 1}}, {"new.jpg"},
+       {"new.jpg", "other.jpg"}},
+      {"second renaming meets a closed connection, no new logon",
+       {onceRefused, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}, {"new.jpg.part"},
+       {"new.jpg", "other.jpg"}, true},
+      {"no renaming at all, the picture stored under its name", {alwaysRefused}, {"new.jpg"},
+       {"new.jpg", "other.jpg"}},
+      {"no renaming at all, storing under the name refused",
+       {alwaysRefused, oneUpload, {"STOR", "552 Quota exceeded.", 1}}, {"new.jpg.part"},
+       {"new.jpg.part", "other.jpg"}, true, true},
+      {"no renaming at all, storing under the name cut", {alwaysRefused}, {"new.jpg.part"},
+       {"new.jpg.part", "other.jpg"}, true, true, 2},
+  };
+  const QString picture = localFile("new.jpg", 300 * 1024);
+  const QString other = localFile("other.jpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFtpServer server({.scripted = c.scripted,
+                          .dataResetAfter = c.resetFrom > 0 ? 100 * 1024 : -1,
+                          .dataResetFrom = c.resetFrom});
+    QDir(server.home()).mkpath("img");
+    useServer(server, "img/");
+    const QString there = server.home() + "/img/";
+    QFile earlier(there + "new.jpg");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier picture");
+    earlier.close();
+    // Each file on the host holds the whole picture of its name.
+    const auto expectFolder = [&](const QStringList& names) {
+      EXPECT_EQ(QDir(there).entryList(QDir::Files), names);
+      for (const QString& name : names)
+        EXPECT_EQ(fileBytes(there + name), fileBytes(homePath() + "/pics/" + QString(name).remove(".part")))
+            << qPrintable(name);
+    };
+
+    Form<frmFTP>().FTP1->timeLimitSecs = 2;
+    frmFTP& window = transfer({{picture}, "UploadImages"});
+    QStringList lines = window.statusLines();
+    expectFolder(c.first);
+    EXPECT_EQ(lines.filter("Could not transfer").size(), c.kept ? 1 : 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("new.jpg is not yet under its name on the FTP host: the whole picture is kept there as "
+                           "new.jpg.part, which takes the name at the next upload to this host.")
+                  .size(),
+              c.kept ? 1 : 0)
+        << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("stays").size(), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.last(), kBye);
+    EXPECT_EQ(CutListEntries(window), QStringList());
+    close(window);
+
+    frmFTP& next = transfer({{other}, "UploadImages"});
+    lines = next.statusLines();
+    expectFolder(c.next);
+    EXPECT_EQ(lines.filter(QRegularExpression("^new.jpg of an earlier upload is not under its name on the FTP host: "
+                                              "the whole picture stays there as new.jpg.part: .*553 File exists."))
+                  .size(),
+              c.refusedLater ? 1 : 0)
+        << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpWholeParts").isEmpty());
+    EXPECT_EQ(CutListEntries(next), QStringList());
+    close(next);
+  }
+}
+
+// Every temporary file an upload may have made on the host is deleted, deleted at the
+// next upload, or named in the window: after a 421 that comes before the host's 150, a
+// data connection whose handshake fails after it, and a part the host refuses to delete
+// at the next upload.  The host's folder is read after the run and after the next one.
+TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
+  using Scripted = lwbtest::FtpServerOptions::Scripted;
+  using Then = Scripted::Then;
+  const Scripted closingBeforeGoAhead{"STOR", "421 Service not available, closing control connection.", 1,
+                                      Then::CarryOut};
+  const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
+  const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
+  const Scripted keepsEverything{"DELE", "550 Permission denied."};
+  struct Case {
+    const char* name;
+    lwbtest::FtpServerOptions options;
+    QStringList first;   // the folder after the run (uploading a.jpg and b.jpg)
+    QStringList said;    // in the lines of the run, once each
+    QStringList next;    // the folder after the next upload (c.jpg)
+    QStringList saidNext;
+  };
+  const Case cases[] = {
+      {"421 before the go-ahead", {.scripted = {closingBeforeGoAhead}}, {"b.jpg"}, {"421 Service not available"},
+       {"b.jpg", "c.jpg"}, {}},
+      {"421 before the go-ahead, no new logon", {.scripted = {closingBeforeGoAhead, oneLogon, thenNoLogon}},
+       {"a.jpg.part"}, {"421 Service not available"}, {"c.jpg"}, {}},
+      {"421 before the go-ahead, a host that deletes nothing", {.scripted = {closingBeforeGoAhead, keepsEverything}},
+       {"a.jpg.part", "b.jpg"}, {"The temporary file a.jpg.part may stay on the FTP host: "},
+       {"a.jpg.part", "b.jpg", "c.jpg"}, {}},
+      {"data connection handshake failing after the go-ahead",
+       {.tls = ServerTls::Trusted, .dataHandshakeFails = true}, {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"},
+       {}},
+      {"cut session, no new logon, the deletion refused at the next upload",
+       {.scripted = {oneLogon, thenNoLogon, keepsEverything}, .sessionCutAfter = 100 * 1024}, {"a.jpg.part"}, {},
+       {"a.jpg.part", "c.jpg"},
+       {"The temporary file a.jpg.part of an earlier upload stays on the FTP host: "}},
+  };
+  const QStringList files = {localFile("a.jpg", 300 * 1024), localFile("b.jpg")};
+  const QString next = localFile("c.jpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFtpServer server(c.options);
+    QDir(server.home()).mkpath("img");
+    useServer(server, "img/");
+    const QString there = server.home() + "/img/";
+    const auto expectSaid = [](const QStringList& lines, const QStringList& said) {
+      for (const QString& text : said)
+        EXPECT_EQ(lines.filter(text).size(), 1) << qPrintable(text + " in\n" + lines.join('\n'));
+      EXPECT_EQ(lines.last(), kBye);
+    };
+
+    frmFTP& window = transfer({files, "UploadImages"});
+    EXPECT_EQ(QDir(there).entryList(QDir::Files), c.first);
+    if (c.first.contains("b.jpg")) {
+      EXPECT_EQ(fileBytes(there + "b.jpg"), fileBytes(files[1]));
+    }
+    expectSaid(window.statusLines(), c.said);
+    close(window);
+
+    frmFTP& again = transfer({{next}, "UploadImages"});
+    EXPECT_EQ(QDir(there).entryList(QDir::Files), c.next);
+    expectSaid(again.statusLines(), c.saidNext);
+    EXPECT_EQ(again.statusLines().filter("stays").size(), c.saidNext.size())
+        << qPrintable(again.statusLines().join('\n'));
+    // Nothing waits for a later upload: each file that stays is the seller's to know of.
+    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
+    EXPECT_EQ(CutListEntries(again), QStringList());
+    close(again);
+  }
+}
+
 // The choice dialog: what it remembers, and the run it asks the FTP window for.
 TEST_F(FtpWindowTest, ChoiceDialogRemembersAndHandsOverTheRun) {
   lwb::frmUploadImages& first = Form<lwb::frmUploadImages>();

@@ -10,7 +10,9 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             when given, explicit TLS (AUTH TLS, PBSZ, PROT) is offered; plain stays allowed
   replies   list of {"verb": "NLST", "reply": "550 No files found.", "times": 1}: the
             next "times" commands of that verb (-1: all of them) get that reply instead
-            of being carried out
+            of being carried out.  An empty reply sends nothing; "then": "carry_out"
+            carries the command out after the reply all the same (with an empty reply:
+            as if nothing were scripted), "then": "close" ends the session after it
   data_handshake_delay
             with TLS, seconds the server stalls on each data connection between the end
             of the handshake and its session tickets, as a busy server may: the client
@@ -21,6 +23,13 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   data_reset_reply
             with data_reset_after, the reply the server gives instead of the 226 (a
             "426 Connection closed; transfer aborted.", say); the session goes on
+  data_reset_from
+            with data_reset_after, the upload (counted from 1 over the server's life)
+            from which on uploads are reset; the earlier ones arrive whole
+  data_handshake_fails
+            with TLS, the first upload's data connection fails its TLS handshake once
+            the server has answered the STOR (the file is made by then), as the server
+            does with a client whose handshake it cannot take
   session_cut_after
             when given, the server drops the whole session (the data and the control
             connection) once the first upload has brought that many bytes
@@ -71,6 +80,7 @@ else:
 
 class Handler(Base):
     replies = config.get("replies", [])
+    uploads = 0
 
     def pre_process_command(self, line, cmd, arg):
         record(event="command", line=line)
@@ -78,9 +88,18 @@ class Handler(Base):
             if scripted["verb"].upper() == cmd and scripted.get("times", -1) != 0:
                 if scripted.get("times", -1) > 0:
                     scripted["times"] -= 1
-                self.respond(scripted["reply"])
+                if scripted["reply"]:
+                    self.respond(scripted["reply"])
+                if scripted.get("then") == "carry_out":
+                    break
+                if scripted.get("then") == "close":
+                    self.close_when_done()
                 return
         super().pre_process_command(line, cmd, arg)
+
+    def ftp_STOR(self, file, mode="w"):
+        Handler.uploads += 1
+        return super().ftp_STOR(file, mode)
 
 
 if config.get("data_read_limit"):
@@ -92,6 +111,7 @@ else:
 class DataHandler(DataBase):
     stalled = False
     session_cut = False
+    handshake_failed = False
     read_limit = config.get("data_read_limit", 0)
 
     def __init__(self, sock, cmd_channel):
@@ -112,7 +132,8 @@ class DataHandler(DataBase):
             self.cmd_channel.close()
             return b""
         limit = config.get("data_reset_after")
-        if limit is not None and self.receive and self.tot_bytes_received >= limit:
+        if (limit is not None and self.receive and self.tot_bytes_received >= limit
+                and Handler.uploads >= config.get("data_reset_from", 1)):
             # Closing with a zero linger time resets the connection.
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             if config.get("data_reset_reply"):
@@ -123,6 +144,17 @@ class DataHandler(DataBase):
                 self.handle_close()
             return b""
         return super().recv(buffer_size)
+
+    def _do_ssl_handshake(self):
+        if not config.get("data_handshake_fails") or DataHandler.handshake_failed:
+            return super()._do_ssl_handshake()
+        # The client's hello may come before the server has read the STOR: the handshake
+        # waits for it, so that it fails only once the upload has begun.
+        if not self.receive:
+            self._ssl_want_read = True
+            return
+        DataHandler.handshake_failed = True
+        self.handle_failed_ssl_handshake()
 
 
 Handler.dtp_handler = DataHandler

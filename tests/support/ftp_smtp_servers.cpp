@@ -83,14 +83,20 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
                        {QStringLiteral("home"), home}};
   addTls(settings, options.tls);
   QJsonArray scripted;
+  using Then = FtpServerOptions::Scripted::Then;
   for (const FtpServerOptions::Scripted& s : options.scripted)
     scripted.append(QJsonObject{{QStringLiteral("verb"), s.verb},
                                 {QStringLiteral("reply"), s.reply},
-                                {QStringLiteral("times"), s.times}});
+                                {QStringLiteral("times"), s.times},
+                                {QStringLiteral("then"), s.then == Then::CarryOut ? QStringLiteral("carry_out")
+                                                         : s.then == Then::Close  ? QStringLiteral("close")
+                                                                                  : QString()}});
   settings[QStringLiteral("replies")] = scripted;
   settings[QStringLiteral("data_handshake_delay")] = options.dataHandshakeDelaySecs;
   if (options.dataResetAfter >= 0) settings[QStringLiteral("data_reset_after")] = options.dataResetAfter;
   if (!options.dataResetReply.isEmpty()) settings[QStringLiteral("data_reset_reply")] = options.dataResetReply;
+  settings[QStringLiteral("data_reset_from")] = options.dataResetFrom;
+  settings[QStringLiteral("data_handshake_fails")] = options.dataHandshakeFails;
   if (options.sessionCutAfter >= 0) settings[QStringLiteral("session_cut_after")] = options.sessionCutAfter;
   if (options.dataStallAfter >= 0) {
     settings[QStringLiteral("data_stall_after")] = options.dataStallAfter;

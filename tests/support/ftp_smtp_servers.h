@@ -40,11 +40,16 @@ class PythonServer {
 };
 
 struct FtpServerOptions {
-  // The next `times` commands of the verb (-1: all) get reply instead of being carried out.
+  // The next `times` commands of the verb (-1: all) get reply instead of being carried out
+  // (an empty reply: nothing is sent); then the server does nothing more, carries the
+  // command out all the same (with an empty reply: as if nothing were scripted), or ends
+  // the session.
   struct Scripted {
+    enum class Then { Nothing, CarryOut, Close };
     QString verb;
     QString reply;
     int times = -1;
+    Then then = Then::Nothing;
   };
   QString user = QStringLiteral("seller");
   QString password = QStringLiteral("pa55 word");
@@ -58,6 +63,12 @@ struct FtpServerOptions {
   int dataResetAfter = -1;
   // With dataResetAfter: the reply the server gives instead of confirming the file.
   QString dataResetReply = {};
+  // With dataResetAfter: the upload (counted from 1 over the server's life) from which
+  // on uploads are reset; the earlier ones arrive whole.
+  int dataResetFrom = 1;
+  // With TLS: the first upload's data connection fails its TLS handshake once the
+  // server has answered the STOR (and made the file).
+  bool dataHandshakeFails = false;
   // When not negative: the server drops the whole session (data and control connection)
   // once the first upload has brought that many bytes.
   int sessionCutAfter = -1;
