@@ -471,6 +471,9 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   s.QuoteChar = QStringLiteral("\"");
   s.BuildDateText = buildDateText();
   s.ProgramFolder = ProgramDataFolder();
+  // A folder an earlier version made readable by others is the seller's alone from now on,
+  // as a new one is.
+  KeepToOwner(s.ProgramFolder);
 
   StartupTrace(QStringLiteral("before db open"));
   openDatabase(services);

@@ -4,6 +4,7 @@
 #include "core/mainwindowhost.h"
 #include "core/money.h"
 #include "core/state.h"
+#include "platform/secrets.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -19,6 +20,9 @@ void UseStoredSite() {
 void ReadSettingsAgain(SettingsWriter writer) {
   if (writer == SettingsWriter::AnotherProgram) ReloadSettings();
   UseStoredSite();
+  // The copies of the passwords are taken again without asking a locked keyring to unlock:
+  // one it does not give now is noted, and asked for where it is needed.
+  const SecretStore::WithoutPrompt unasked;
   if (MainWindowHost* host = HostWindow()) host->loadGlobalSettings();
 }
 

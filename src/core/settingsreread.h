@@ -12,7 +12,9 @@ enum class SettingsWriter {
 // changed, so that no part keeps an old value beside a new one: the site, its currency
 // (the signs beside the price boxes and every amount, fee and request from now on) and
 // the country behaviour (UseStoredSite), then the main window's copies of the options
-// (MainWindowHost::loadGlobalSettings, when a main window is open).
+// (MainWindowHost::loadGlobalSettings, when a main window is open).  A locked keyring is
+// not asked to unlock for the copies of the passwords: those it does not give are noted
+// (core/sharedsecrets.h) and asked for where they are needed.
 void ReadSettingsAgain(SettingsWriter writer);
 
 // The site (State().CurrentSiteId), the country behaviour and the currency

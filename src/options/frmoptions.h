@@ -441,6 +441,9 @@ class frmOptions : public QDialog {
   void askForSecrets();
   void saveSecret(QLineEdit* box, const QString& value);
   bool secretAtHand(QLineEdit* box, const QString& title);
+  // The stored settings taken into the running program (ReadSettingsAgain); what it reads
+  // in the keyring is read for the dialog.
+  void readSettingsAgain();
 
   // Hides a page; when it is the current page, page 0 is selected first.
   void hidePage(int index);
@@ -456,8 +459,10 @@ class frmOptions : public QDialog {
   QHash<QObject*, std::function<void()>> gotFocus_;
   bool activating_ = false;
   SecretBoxes secrets_;
-  // From the opening to the close, a keyring that did not answer is not asked again.
-  SecretStore::AskOnce askOnce_;
+  // From the opening to the close, a keyring that did not answer the dialog is not asked
+  // again for it until it answers: the dialog's reads and writes of secrets are made in
+  // its blocks, and the other windows' are theirs.
+  SecretStore::AskOnce askOnce_{SecretStore::AskOnce::Calls::InItsBlocks};
 };
 
 }  // namespace lwb

@@ -7,7 +7,6 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/money.h"
-#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
@@ -320,7 +319,7 @@ void frmOptions::applyLastSettings() {
     box->setText(trimmed(box));
     *shared = box->text();
   }
-  applyStep([] { ReadSettingsAgain(SettingsWriter::ThisProgram); });
+  applyStep([this] { readSettingsAgain(); });
 }
 
 void frmOptions::cmdOK_Click() {

@@ -14,7 +14,6 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
-#include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/storecategories.h"
@@ -116,7 +115,7 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     } else {
       if (const std::optional<QString> currency = CurrencyForSite(site.toInt()))
         saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), *currency);
-      ReadSettingsAgain(SettingsWriter::ThisProgram);
+      readSettingsAgain();
     }
     if (!showRegion(site, QStringLiteral("0"))) return;
     const int region = SSDBComboRegions->currentIndex();
@@ -129,7 +128,7 @@ void frmOptions::cboSelectCurrency_Click() {
   const int entry = cboSelectCurrency->currentIndex();
   if (entry < 0) return;
   saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QString::number(entry + 1));
-  ReadSettingsAgain(SettingsWriter::ThisProgram);
+  readSettingsAgain();
 }
 
 void frmOptions::SSDBComboCountries_CloseUp() {

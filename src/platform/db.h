@@ -142,8 +142,9 @@ class RowView {
   mutable std::vector<signed char> types_;   // 0: not asked yet
 };
 
-// Takes the reading and writing of the file from everyone but its owner (a database an
-// earlier version made readable by all); false when its permissions could not be changed.
+// Takes the reading and writing of the file, or the use of the folder, from everyone but
+// its owner (a database or the data folder an earlier version made readable by all); false
+// when its permissions could not be changed.
 bool KeepToOwner(const QString& path);
 
 class Database {

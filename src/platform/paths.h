@@ -6,8 +6,8 @@ namespace lwb {
 // The writable per-user folder that holds everything the program keeps: the database,
 // the activity log, grid layouts, theme files, work files.  $LWBASIC_HOME when set,
 // else the per-user data location + "/lotwise-basic".  Created when missing, readable by
-// its owner only (0700); an existing folder keeps its permissions.  Never ends with a
-// separator.
+// its owner only (0700); an existing folder keeps its permissions here (the program's
+// start takes one an earlier version made from the others).  Never ends with a separator.
 QString ProgramDataFolder();
 
 // The folder of the settings files and the secrets file.  $LWBASIC_CONFIG when set,

@@ -757,7 +757,7 @@ void SecretStore::giveUp(Call& call) {
   // No other prompt comes in place of one not answered, not even for the calls that go on
   // before this wait ends.
   if (call.promptSince >= 0) quietAfter(SecretStatus::Unanswered);
-  else if (askOnce_ > 0) unanswered_ = true;
+  else noteUnanswered();
   {
     // A prompt is left to the seller: cancelling the call would dismiss it, which the
     // desktop keyring daemon does not survive while the unlock is under way.  Once it is
@@ -835,7 +835,46 @@ bool SecretStore::await(const std::shared_ptr<Call>& call) {
     windowCalls_.erase(std::find(windowCalls_.begin(), windowCalls_.end(), call.get()));
   }
   std::lock_guard lock(call->mutex);
-  return call->done && !call->givenUp;
+  const bool answered = call->done && !call->givenUp;
+  if (answered) ++answers_;
+  return answered;
+}
+
+bool SecretStore::silent() {
+  QMutexLocker lock(&mutex_);
+  return std::any_of(askOnces_.begin(), askOnces_.end(),
+                     [this](const AskOnce* askOnce) { return askOnce->unansweredAt_ == answers_.load(); });
+}
+
+void SecretStore::noteUnanswered() {
+  {
+    QMutexLocker lock(&mutex_);
+    if (askOnces_.empty()) return;
+    for (AskOnce* askOnce : askOnces_) askOnce->unansweredAt_ = answers_.load();
+  }
+  probe();
+}
+
+// Asks the keyring for the path of its default collection, which shows no prompt, on a
+// thread of its own and without a time limit: its answer (or the bus's word that it has
+// gone) counts as one, and the calls it did not answer are made again.  Detached, as a
+// call given up is: a keyring that never answers must not hold the program's exit.
+void SecretStore::probe() {
+  if (probing_.exchange(true)) return;
+  std::thread([this] {
+    GError* error = nullptr;
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
+      g_dbus_connection_set_exit_on_close(bus, FALSE);
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+          g_variant_new("(s)", "default"), nullptr, G_DBUS_CALL_FLAGS_NONE, G_MAXINT, nullptr, &error);
+      if (reply) g_variant_unref(reply);
+      g_object_unref(bus);
+    }
+    g_clear_error(&error);
+    ++answers_;
+    probing_ = false;
+  }).detach();
 }
 
 QString SecretStore::backendName() { return backend()->name(); }
@@ -870,10 +909,30 @@ void SecretStore::quietUntilIdle() {
   quietAfter(SecretStatus::Locked);
 }
 
-SecretStore::AskOnce::AskOnce() { ++instance().askOnce_; }
+SecretStore::AskOnce::AskOnce(Calls calls) : whileItLives_(calls == Calls::WhileItLives) {
+  if (whileItLives_) {
+    QMutexLocker lock(&instance().mutex_);
+    instance().askOnces_.push_back(this);
+  }
+}
 
 SecretStore::AskOnce::~AskOnce() {
-  if (--instance().askOnce_ == 0) instance().unanswered_ = false;
+  if (whileItLives_) {
+    QMutexLocker lock(&instance().mutex_);
+    std::vector<AskOnce*>& askOnces = instance().askOnces_;
+    askOnces.erase(std::find(askOnces.begin(), askOnces.end(), this));
+  }
+}
+
+SecretStore::AskOnce::Block::Block(AskOnce& askOnce) : askOnce_(askOnce) {
+  QMutexLocker lock(&instance().mutex_);
+  instance().askOnces_.push_back(&askOnce_);
+}
+
+SecretStore::AskOnce::Block::~Block() {
+  QMutexLocker lock(&instance().mutex_);
+  std::vector<AskOnce*>& askOnces = instance().askOnces_;
+  askOnces.erase(std::find(askOnces.begin(), askOnces.end(), &askOnce_));
 }
 
 void SecretStore::setTimeLimits(int callMs, int promptMs) {

@@ -108,15 +108,40 @@ class SecretStore {
     WithoutPrompt& operator=(const WithoutPrompt&) = delete;
   };
 
-  // While one lives (a window from its opening to its close, the program's start), a
-  // keyring that did not answer a call is not called again: the reads and writes after it
-  // fail at once as not answered, so that the seller waits for one call, not for each.
+  // The calls of a window (from its opening to its close) or of the program's start wait
+  // for a keyring that does not answer once, not once for each password: after one of them
+  // was given up, the reads and writes after it fail at once as not answered, until the
+  // keyring answers a call again (one of another window, or a question the store puts to
+  // it meanwhile on a thread of its own, which shows no prompt).  The calls of an AskOnce
+  // are those made while it lives (the program's start; the wizard, a program of its own),
+  // or, for a window open beside others, those made within one of its Blocks: the commands
+  // of the other windows are not refused for its wait.
   class AskOnce {
    public:
-    AskOnce();
+    enum class Calls { WhileItLives, InItsBlocks };
+    explicit AskOnce(Calls calls = Calls::WhileItLives);
     ~AskOnce();
     AskOnce(const AskOnce&) = delete;
     AskOnce& operator=(const AskOnce&) = delete;
+
+    // While one lives, the calls made are those of the AskOnce.
+    class Block {
+     public:
+      explicit Block(AskOnce& askOnce);
+      ~Block();
+      Block(const Block&) = delete;
+      Block& operator=(const Block&) = delete;
+
+     private:
+      AskOnce& askOnce_;
+    };
+
+   private:
+    friend class SecretStore;
+    const bool whileItLives_;
+    // The count of the keyring's answers when one of its calls was given up: the mark
+    // stands until the keyring answers again.
+    std::optional<unsigned> unansweredAt_;
   };
 
   // The longest a caller waits on the keyring: for a call, and for a call whose unlock
@@ -151,8 +176,13 @@ class SecretStore {
     if (standingPrompts_ > 0) return SecretStatus::Unanswered;
     return quiet_ ? quietReason_.load() : SecretStatus::Locked;
   }
-  // Whether a call must fail at once: the keyring did not answer one in this AskOnce.
-  bool silent() const { return askOnce_ > 0 && unanswered_; }
+  // Whether a call must fail at once: the keyring did not answer one of an AskOnce whose
+  // call it is, and has answered none since.
+  bool silent();
+  // A call was given up: the AskOnces whose call it was are marked, and the keyring is
+  // asked, out of the way, until it answers.
+  void noteUnanswered();
+  void probe();
   // No prompt until the window thread goes idle; what is locked meanwhile is for this reason.
   void quietAfter(SecretStatus reason);
 
@@ -163,8 +193,9 @@ class SecretStore {
   std::atomic<bool> quiet_{false};
   std::atomic<SecretStatus> quietReason_{SecretStatus::Locked};
   std::atomic<int> withoutPrompt_{0};
-  std::atomic<int> askOnce_{0};
-  std::atomic<bool> unanswered_{false};   // a call was not answered in the AskOnce alive
+  std::vector<AskOnce*> askOnces_;   // those whose calls are made now (changed with mutex_ held)
+  std::atomic<unsigned> answers_{0};  // the calls the keyring answered in time, and probes answered
+  std::atomic<bool> probing_{false};  // a probe waits for the keyring's answer
   std::atomic<int> standingPrompts_{0};    // unlock prompts given up and not yet answered
   std::atomic<int> callMs_{5000};
   std::atomic<int> promptMs_{60000};

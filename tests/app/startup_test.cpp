@@ -830,8 +830,12 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     }
     placed = placement();
     nextStart();
-    // A database an earlier run left readable by others is the seller's alone after a start.
-    if (start == 2) ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
+    // A database and a data folder that an earlier version left readable by others are the
+    // seller's alone after a start.
+    if (start == 2) {
+      ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(homePath()).constData(), 0755), 0);
+    }
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     before = file.readAll();
@@ -841,6 +845,8 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     EXPECT_EQ(visibleWindows(), 1);
     State().AppDatabase->close();
     EXPECT_EQ(QFile::permissions(databasePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFile::permissions(homePath()) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              0);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     if (start >= 3) {
       EXPECT_TRUE(file.readAll() == before);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "aftersale_fixture.h"
 #include "core/state.h"
@@ -18,6 +19,7 @@
 #include "followup/mailsend.h"
 #include "options/frmoptions.h"
 #include "platform/db.h"
+#include "platform/secrets.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 #include "support/test_server.h"
@@ -210,6 +212,44 @@ TEST_F(MailSendTest, APasswordTheKeyringDoesNotGiveSendsNothing) {
   EXPECT_EQ(server.logins()[0].password, QStringLiteral("m4il pass"));
   EXPECT_EQ(server.messages().size(), 1);
   EXPECT_EQ(keyring.prompts(), 2);
+}
+
+// The settings dialog, opened beside the note while the keyring daemon hangs, waited for it
+// once and shows its boxes unread.  That wait is the dialog's: the note's read of the mail
+// server password waits for itself, the keyring goes on meanwhile, and the note goes with
+// the stored password.  The dialog, still open, asks the keyring again now that it
+// answers: its mail server test logs on with the password too.
+TEST_F(MailSendTest, TheSettingsDialogsWaitForAHangingKeyringIsNotTheNotes) {
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}});
+  useServer(server.port());
+  putOpt(QStringLiteral("RemoteSMTPHost"), QStringLiteral("localhost"));
+  putOpt(QStringLiteral("RemoteSMTPPort"), QString::number(server.port()));
+  lwb::SecretStore::instance().setTimeLimits(2000, 60000);
+  frmNote& n = note(QStringLiteral("WinningConfirmation"));
+
+  keyring.pause();
+  lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+  options.show();
+  GoIdle();   // the shown dialog asks for what it could not read
+  ASSERT_EQ(options.txtAuthPassword->placeholderText(), QStringLiteral("Not read: the keyring does not answer"));
+
+  QTimer::singleShot(500, [&keyring] { keyring.resume(); });
+  n.cmdSend_Click();
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+  ASSERT_EQ(server.logins().size(), 1);
+  EXPECT_EQ(server.logins()[0].password, QStringLiteral("m4il pass"));
+  EXPECT_EQ(server.messages().size(), 1);
+
+  clearBoxes();
+  options.cmdTestMail_Click();
+  EXPECT_TRUE(boxes().filter(QStringLiteral("could not be read")).isEmpty()) << boxes().join(u'|').toStdString();
+  ASSERT_EQ(server.logins().size(), 2);
+  EXPECT_EQ(server.logins()[1].password, QStringLiteral("m4il pass"));
+  EXPECT_EQ(server.messages().size(), 1);
 }
 
 TEST_F(MailSendTest, TheMessageCarriesCopyDateAndMimeHeadersAndItsTextIntact) {

@@ -355,6 +355,49 @@ TEST_F(SecretsTest, AKeyringThatDoesNotAnswerIsWaitedForOnce) {
   EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "pw");
 }
 
+// The wait belongs to the window that waited: a window open beside others (its AskOnce in
+// force in its blocks only) that waited for a hanging keyring refuses its own calls at
+// once, not those of another window, which waits for itself and takes the answer of a
+// keyring that goes on meanwhile.  A keyring that answers again, whoever's call it
+// answers or none, is asked again by the window that waited, which is still open.
+TEST_F(SecretsTest, AWaitForTheKeyringIsTheWindowsThatWaited) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "FTPPassword", "ftp-pw"));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "AuthPassword", "mail-pw"));
+  SecretStore::instance().setTimeLimits(2000, 60000);
+  SecretStore::AskOnce dialog(SecretStore::AskOnce::Calls::InItsBlocks);
+  const auto dialogReads = [&dialog](const char* key) {
+    const SecretStore::AskOnce::Block dialogs(dialog);
+    return lwb::ReadSetting(kApp, "Options", key);
+  };
+
+  const struct {
+    const char* name;
+    bool anotherWindowReads;   // while the keyring hangs, going on during its wait
+  } cases[] = {{"another window's call answered", true}, {"no call but the dialog's", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    keyring.pause();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(dialogReads("FTPPassword").status, lwb::SecretStatus::Unreachable);
+    EXPECT_GE(clock.elapsed(), 1900);
+    clock.restart();
+    EXPECT_EQ(dialogReads("AuthPassword").status, lwb::SecretStatus::Unreachable);
+    EXPECT_LT(clock.elapsed(), 500);
+
+    if (c.anotherWindowReads) {
+      QTimer::singleShot(500, [&keyring] { keyring.resume(); });
+      EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "AuthPassword").value, "mail-pw");
+      EXPECT_EQ(dialogReads("FTPPassword").value, "ftp-pw");
+    } else {
+      keyring.resume();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return dialogReads("FTPPassword").value == "ftp-pw"; }, 5000));
+    }
+  }
+}
+
 // The store on a stand-in keyring whose locks and prompts the test sets: a call is given up
 // after 3 s, a standing prompt after 1.5 s.
 class KeyringTest : public SecretsTest {
