@@ -45,9 +45,11 @@ SecretStatus RereadSharedSecret(const QString& key) {
 }
 
 void TellSecretNotRead(const QString& name, SecretStatus status, QWidget* parent) {
-  MsgBox(QStringLiteral("The %1 could not be read: %2.  Nothing was sent: try again, and unlock the keyring when it "
-                        "asks.")
-             .arg(name, SecretStatusText(status)),
+  const QString then = status == SecretStatus::NoKeyring
+                           ? QStringLiteral("start the keyring, then try again")
+                           : QStringLiteral("try again, and unlock the keyring when it asks");
+  MsgBox(QStringLiteral("The %1 could not be read: %2.  Nothing was sent: %3.")
+             .arg(name, SecretStatusText(status), then),
          vbExclamation, QStringLiteral("Password not read"), parent);
 }
 

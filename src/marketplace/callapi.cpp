@@ -419,11 +419,22 @@ ApiAnswer ReadApiAnswer(const QString& verb, const HttpResponse& response) {
   return a;
 }
 
-QString FetchApiToken(const XmlElement& userId, const XmlElement& password, int siteId,
+QString FetchApiToken(const XmlElement& userId, XmlElement& password, int siteId,
                       int& errNumber, QString& errSummary, QString& errDetails) {
   errNumber = 0;
   errSummary.clear();
   errDetails.clear();
+  if (const SecretStatus status = rereadPassword(userId.value, password); status != SecretStatus::Ok) {
+    errNumber = 1;
+    errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
+    return {};
+  }
+  if (password.value.isEmpty()) {
+    errNumber = 1;
+    errSummary = QStringLiteral("The Kivo password of the user ID \"%1\" is not set: the token request was not sent.")
+                     .arg(userId.value);
+    return {};
+  }
   const auto hidePassword = qScopeGuard([&] {
     hideSecret(errSummary, password.value);
     hideSecret(errDetails, password.value);
@@ -530,6 +541,17 @@ QString FetchApiToken(const XmlElement& userId, const XmlElement& password, int 
   return token.text();
 }
 
+QString SessionToken(const XmlElement& userId, XmlElement& password, int siteId, int& errNumber,
+                     QString& errSummary, QString& errDetails) {
+  SharedState& s = State();
+  const QString user = userId.content();
+  if (!s.ApiToken.isEmpty() && s.ApiTokenUserId == user) return s.ApiToken;
+  s.ApiToken = FetchApiToken(userId, password, siteId, errNumber, errSummary, errDetails);
+  s.ApiTokenUserId = user;
+  if (s.ApiToken.isEmpty()) showTokenFailure(errNumber, errSummary, errDetails);
+  return s.ApiToken;
+}
+
 std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
                                    QString& errSummary, QString& errDetails) {
   errNumber = 0;
@@ -554,7 +576,13 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
   if (userId.isNull()) userId = TextElement(QStringLiteral("RequestUserId"), QString());
   XmlElement password = request.element(QStringLiteral("RequestPassword"));
   if (password.isNull()) password = TextElement(QStringLiteral("RequestPassword"), QString());
-  const QString user = userId.content();
+  // A password the request carries itself (the seller's, with feedback) is never sent empty.
+  if (const XmlElement carried = request.element(QStringLiteral("UserPassword"));
+      !carried.isNull() && carried.value.isEmpty()) {
+    errNumber = 1;
+    errSummary = QStringLiteral("The Kivo password is not set: the %1 request was not sent.").arg(verb);
+    return std::nullopt;
+  }
   const Headers headers = {
       {QStringLiteral("X-KIVO-API-COMPATIBILITY-LEVEL"), compatibilityLevel()},
       {QStringLiteral("X-KIVO-API-CALL-NAME"), verb},
@@ -563,20 +591,7 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
   };
 
   for (int retries = 0;; ++retries) {
-    if (State().ApiToken.isEmpty() || State().ApiTokenUserId != user) {
-      if (const SecretStatus status = rereadPassword(userId.value, password); status != SecretStatus::Ok) {
-        errNumber = 1;
-        errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
-        showTokenFailure(errNumber, errSummary, errDetails);
-        return std::nullopt;
-      }
-      State().ApiToken = FetchApiToken(userId, password, siteId, errNumber, errSummary, errDetails);
-      State().ApiTokenUserId = user;
-      if (State().ApiToken.isEmpty()) {
-        showTokenFailure(errNumber, errSummary, errDetails);
-        return std::nullopt;
-      }
-    }
+    if (SessionToken(userId, password, siteId, errNumber, errSummary, errDetails).isEmpty()) return std::nullopt;
     errNumber = 0;
     errSummary.clear();
     errDetails.clear();

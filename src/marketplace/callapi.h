@@ -11,7 +11,8 @@
 // An error number below 1 is success.  Some answers come back as a document and a
 // non-zero number: the warnings 319, 471 and 474 and the error 488 (a duplicate listing).
 // Callers that read the document also test that there is one: a call can end without a
-// document and with number 0 (no session token, after its own message).
+// document and with number 0 (no session token, after its own message).  A request whose
+// UserPassword is empty is not sent: number 1, the summary saying the password is not set.
 //
 // Settings: the endpoint is State().ApiServerUrl and must be an https:// address
 // (certificates are always verified); State().UseApiCompression asks for gzip answers;
@@ -38,10 +39,18 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
 // Fetches a session token for the account (the request's RequestUserId and
 // RequestPassword elements, sent as they are) with the developer keys.  Returns the token,
 // or an empty text with the failure in the out-values.  A token that comes with a
-// warning leaves the warning in the out-values.  CallApi calls it when it has no token
-// for the request's user ID.
-QString FetchApiToken(const XmlElement& userId, const XmlElement& password, int siteId,
+// warning leaves the warning in the out-values.  A password that the keyring could not give
+// when it was copied (the seller's, or the subscribed account's) is read again now and left
+// in password; one still not read, or empty, is never sent: the failure says which and why.
+QString FetchApiToken(const XmlElement& userId, XmlElement& password, int siteId,
                       int& errNumber, QString& errSummary, QString& errDetails);
+
+// The session token for the account: the one held when it is for the same user ID (as
+// written), else a new one (FetchApiToken), kept in the shared state.  Empty, with the
+// failure in the out-values and shown to the seller, when none can be had.  CallApi and the
+// picture service take their tokens here.
+QString SessionToken(const XmlElement& userId, XmlElement& password, int siteId, int& errNumber,
+                     QString& errSummary, QString& errDetails);
 
 // Blanks every control character (below 32 other than tab, line feed and carriage
 // return, and 127 to 159) and keeps every other character.  The cleaned text is returned

@@ -48,6 +48,12 @@ QHostAddress unmapped(const QHostAddress& address) {
   return isV4 ? QHostAddress(v4) : address;
 }
 
+// The user names of an anonymous logon, which needs no password.
+bool isAnonymous(const QString& user) {
+  return user.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0 ||
+         user.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
 NetResult checkName(const QString& name, const QString& what) {
   if (name.isEmpty()) return net::badInput(QStringLiteral("No %1 given.").arg(what));
   if (!IsCommandSafe(name)) return net::badInput(QStringLiteral("The %1 holds a line break or NUL.").arg(what));
@@ -192,6 +198,9 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
     const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
                                               QStringLiteral("FTP host"), &host);
     if (!check.ok()) return check;
+    if (settings.password.isEmpty() && !isAnonymous(settings.user))
+      return net::failure(NetError::NoPassword, neterr::kNoPassword,
+                          QStringLiteral("The FTP password is not set: nothing was sent to %1.").arg(host));
     d.settings = settings;
     d.settings.host = host;
     d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);

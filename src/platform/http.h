@@ -32,7 +32,7 @@ struct HttpRequestSpec {
   QString proxyHost;                            // empty: no proxy
   int proxyPort = 80;
   QString proxyUser;                            // sent to the proxy only, never to a server
-  QString proxyPassword;
+  QString proxyPassword;                        // empty with a user: refused, nothing sent (NoPassword)
   // When set, a 2xx body is written to this file: to a temporary file beside it that
   // takes its name once the transfer is complete.  A failed transfer leaves the file as
   // it was.  Other bodies stay in the response.
@@ -51,6 +51,7 @@ struct HttpResponse {
     BadRedirect,        // a redirect without a usable Location
     Aborted,
     Busy,               // the object was running another request
+    NoPassword,         // a proxy user without its password: nothing was sent
     Other,
   };
   Error error = Error::None;

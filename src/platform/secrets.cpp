@@ -35,6 +35,7 @@ QString SecretStatusText(SecretStatus status) {
       return QStringLiteral("the keyring is locked: its unlock prompt was dismissed or could not be shown");
     case SecretStatus::Unanswered: return QStringLiteral("the keyring is locked: its unlock prompt was not answered");
     case SecretStatus::Unreachable: return QStringLiteral("the keyring does not answer");
+    case SecretStatus::NoKeyring: return QStringLiteral("it is kept in the keyring, and no keyring runs");
     case SecretStatus::NotWritten: return QStringLiteral("the passwords file could not be written");
   }
   return {};
@@ -64,8 +65,38 @@ qint64 nowMs() {
 
 SecretStatus written(bool ok) { return ok ? SecretStatus::Ok : SecretStatus::NotWritten; }
 
-// secrets.conf: one section per settings name and section, "<name>\n<section>" (settings
-// names hold no line break).
+// A section of secrets.conf and keyring.conf: "<name>\n<section>" (settings names hold no
+// line break).
+QString compound(const QString& app, const QString& section) { return app + u'\n' + section; }
+
+// keyring.conf: the keys of the passwords the keyring holds (an empty one is none), without
+// their values, noted by the keyring backend as it stores, finds and removes them.  A
+// session without a keyring reads a password noted here as kept in the keyring, not as none.
+class KeyringIndex {
+ public:
+  KeyringIndex() : file_(SettingsFolder() + QLatin1String("/keyring.conf"), SettingsFile::Access::OwnerOnly) {}
+
+  bool holds(const QString& app, const QString& section, const QString& key) {
+    return file_.value(compound(app, section), key).has_value();
+  }
+  QList<QPair<QString, QString>> entries(const QString& app, const QString& section) {
+    return file_.entries(compound(app, section));
+  }
+  // What a call to the keyring found, stored or removed: whether it holds the key now (a
+  // removal of every key of the section when key is empty).
+  void note(SecretStatus status, const QString& app, const QString& section, const QString& key, bool held) {
+    if (status != SecretStatus::Ok) return;
+    if (held) file_.setValue(compound(app, section), key, QString());
+    else if (key.isEmpty()) file_.removeSection(compound(app, section));
+    else file_.remove(compound(app, section), key);
+  }
+
+ private:
+  SettingsFile file_;
+};
+
+// secrets.conf: one section per settings name and section.  A secret it does not hold that
+// the keyring holds (keyring.conf) is not read: no keyring runs to give it.
 class FileBackend : public SecretStore::Backend {
  public:
   FileBackend()
@@ -75,7 +106,9 @@ class FileBackend : public SecretStore::Backend {
   QString name() const override { return QStringLiteral("file"); }
 
   SecretRead read(const QString& app, const QString& section, const QString& key) override {
-    return {SecretStatus::Ok, file_.value(compound(app, section), key)};
+    const std::optional<QString> value = file_.value(compound(app, section), key);
+    if (!value && keyring_.holds(app, section, key)) return {SecretStatus::NoKeyring, std::nullopt};
+    return {SecretStatus::Ok, value};
   }
   SecretStatus write(const QString& app, const QString& section, const QString& key,
                      const QString& value) override {
@@ -91,7 +124,10 @@ class FileBackend : public SecretStore::Backend {
     return SecretStatus::Ok;
   }
   SecretEntries entries(const QString& app, const QString& section) override {
-    return {file_.entries(compound(app, section))};
+    SecretEntries found{file_.entries(compound(app, section))};
+    for (const auto& held : keyring_.entries(app, section))
+      if (!file_.value(compound(app, section), held.first)) found.status = SecretStatus::NoKeyring;
+    return found;
   }
   QStringList sections(const QString& app) override {
     QStringList names;
@@ -118,11 +154,8 @@ class FileBackend : public SecretStore::Backend {
   }
 
  private:
-  static QString compound(const QString& app, const QString& section) {
-    return app + u'\n' + section;
-  }
-
   SettingsFile file_;
+  KeyringIndex keyring_;
 };
 
 // The Secret Service schema: attributes match on folded names; the spelled names are kept
@@ -423,6 +456,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
       });
     });
     if (!store().await(call)) return {givenUp(*call), std::nullopt};
+    index_.note(result->status, app, section, key, !result->value.value_or(QString()).isEmpty());
     return *result;
   }
 
@@ -474,7 +508,9 @@ class SecretStore::Keyring : public SecretStore::Backend {
         return SecretStatus::Ok;
       });
     });
-    return dropLeftover(store().await(call) ? *result : givenUp(*call), app, section, key);
+    const SecretStatus status = store().await(call) ? *result : givenUp(*call);
+    index_.note(status, app, section, key, !value.isEmpty());
+    return dropLeftover(status, app, section, key);
   }
 
   SecretStatus remove(const QString& app, const QString& section, const QString& key) override {
@@ -492,7 +528,9 @@ class SecretStore::Keyring : public SecretStore::Backend {
         return SecretStatus::Ok;
       });
     });
-    return dropLeftover(store().await(call) ? *result : givenUp(*call), app, section, key);
+    const SecretStatus status = store().await(call) ? *result : givenUp(*call);
+    index_.note(status, app, section, key, false);
+    return dropLeftover(status, app, section, key);
   }
 
   SecretEntries entries(const QString& app, const QString& section) override {
@@ -598,6 +636,7 @@ class SecretStore::Keyring : public SecretStore::Backend {
   static SecretStore& store() { return SecretStore::instance(); }
 
   std::unique_ptr<FileBackend> leftovers_;   // set before the backend is in use
+  KeyringIndex index_;
 
   // What a call that was given up comes to: a prompt not answered in time leaves the
   // keyring locked; any other call did not answer, or did not get to run.

@@ -20,6 +20,7 @@ enum class SecretStatus {
                  // shown (the keyring does not say which)
   Unanswered,    // the keyring is locked: its unlock prompt was not answered in time
   Unreachable,   // the keyring service did not answer, or the call did not get to run
+  NoKeyring,     // the keyring holds it, and no keyring runs now (the secrets file is in use)
   NotWritten,    // the secrets file could not be written
 };
 
@@ -48,6 +49,9 @@ struct SecretEntries {
 //   the session bus (a keyring daemon is never started for us);
 // - "file": ConfigFolder()/secrets.conf, readable and writable by the user only (0600),
 //   otherwise.
+// The keyring backend notes which secrets the keyring holds, by their addresses alone, in
+// ConfigFolder()/keyring.conf (0600) as it stores, finds and removes them: without a keyring,
+// a secret noted there that the file does not hold reads as NoKeyring, not as none.
 // $LWBASIC_SECRETS = "file" or "keyring" forces one; a forced keyring that cannot be
 // reached makes reads and writes fail (Unreachable).  When the keyring is in use, secrets
 // left in secrets.conf from a session without one are moved into it (an empty one is no

@@ -33,21 +33,17 @@ void failed(const QString& reason) {
   LogError(QStringLiteral("The pictures could not be sent to Kivo Picture Services: ") + reason, kArea);
 }
 
-// The marketplace session token for the seller's account; empty (logged) when none can be
-// had.
+// The marketplace session token for the seller's account; empty (shown and logged) when
+// none can be had.
 QString sessionToken() {
   SharedState& s = State();
   const XmlElement user = CDataElement(QStringLiteral("RequestUserId"), s.ApiUserId);
-  const XmlElement password = CDataElement(QStringLiteral("RequestPassword"), s.ApiPassword);
-  if (s.ApiToken.isEmpty() || s.ApiTokenUserId != user.content()) {
-    int number = 0;
-    QString summary, details;
-    s.ApiToken = FetchApiToken(user, password, int(ToNumber(s.CurrentSiteId)), number, summary, details);
-    s.ApiTokenUserId = user.content();
-    if (s.ApiToken.isEmpty())
-      failed(QStringLiteral("no session token (error %1: %2).").arg(number).arg(summary));
-  }
-  return s.ApiToken;
+  XmlElement password = CDataElement(QStringLiteral("RequestPassword"), s.ApiPassword);
+  int number = 0;
+  QString summary, details;
+  const QString token = SessionToken(user, password, int(ToNumber(s.CurrentSiteId)), number, summary, details);
+  if (token.isEmpty()) failed(QStringLiteral("no session token (error %1: %2).").arg(number).arg(summary));
+  return token;
 }
 
 struct Part {

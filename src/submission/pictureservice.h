@@ -25,7 +25,9 @@ struct PictureUpload {
 // pictures nothing is sent.  Super Size or Picture Pack (IpixOptions 2 or 3) is asked for
 // only when a picture is larger than 400 x 300 pixels; otherwise the listing's option
 // becomes 0 and the seller is told.  Progress and failures show in the queue's status
-// bar; each failure is also written to the activity log with its reason.
+// bar; each failure is also written to the activity log with its reason.  The session
+// token is the marketplace calls' own (SessionToken): one that cannot be had (the password
+// not read, or not set) is shown as they show it, and nothing is sent.
 PictureUpload UploadPicturesToKPS(qint64 listingId);
 
 // The size of a picture file; an empty size when it cannot be read.

@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QTimer>
 #include <QToolButton>
@@ -1041,6 +1042,38 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   expectOnlyWindowsNotBuiltYetRecord();
   expectSystemSettingsUntouched(false);
+
+  // ---- Another start, where the desktop runs no keyring: no session bus at all.  A new
+  // listing submitted: the fee line's token request does not go with an empty password,
+  // the queue stays shut, and the seller is told where the password is.
+  endProgram();
+  keyring.vanish();
+  QTemporaryDir runtime;
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  ASSERT_TRUE(start());
+  lwb::frmItems& third = lwb::Form<lwb::frmItems>();
+  lwb::DialogService::instance().clear();
+  third.mnuAdd->trigger();
+  settle();
+  third.SSTab1->setCurrentIndex(1);
+  QTest::keyClicks(third.editor->txtShortDescription, "Pewter jug");
+  QTest::keyClicks(third.editor->txtDescription, "A pewter jug with a hinged lid.");
+  QTest::keyClicks(third.editor->txtCategoryNumber, "20082");
+  third.editor->txtMinBid->clear();
+  QTest::keyClicks(third.editor->txtMinBid, "8");
+  const size_t tokenRequests = market.calls("GetToken").size();
+  bool queueShown = false;
+  onModal = [&queueShown](QWidget* modal) { queueShown = queueShown || qobject_cast<lwb::frmPreview*>(modal); };
+  third.mnuStart->trigger();
+  settle();
+  onModal = {};
+  EXPECT_FALSE(queueShown);
+  EXPECT_EQ(market.calls("GetToken").size(), tokenRequests);
+  EXPECT_EQ(market.calls("AddItem").size(), 2u);
+  EXPECT_FALSE(boxes().filter("The Kivo password could not be read: it is kept in the keyring, and no keyring runs.")
+                   .isEmpty())
+      << boxes().join('\n').toStdString();
 #ifndef __SANITIZE_ADDRESS__
   // Where the process may not reset its peak memory, the photograph's peak above was not
   // checked: the walk ends skipped, saying so, rather than passed.

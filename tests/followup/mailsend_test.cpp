@@ -128,6 +128,7 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
     const char* useAuthentication;
     QString mechanism;   // the one used; empty: none
     QString failure;     // the message's text; empty: sent
+    QString password = QStringLiteral("m4il pass");
   };
   const Case cases[] = {
       {"plain server, no authentication", {}, "0", {}, {}},
@@ -142,6 +143,9 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
        "connection without it.\nTo send through this server without authentication, clear the box \"Check box if "
        "your mail server requires authentication.\" on the \"Mail Server\" tab of the Options window (File/Options); "
        "to send with it, choose a mail server or port that offers TLS (STARTTLS)."},
+      {"authentication without a password", {.tls = ServerTls::Trusted, .auth = {"LOGIN"}}, "1", {},
+       "Error: 20315\nThe mail server password is not set: the user name and password were not sent to localhost.",
+       QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +153,7 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
     TestSmtpServer server(c.server);
     useServer(server.port());
     putOpt(QStringLiteral("UseAuthentication"), QString::fromLatin1(c.useAuthentication));
+    putOpt(QStringLiteral("AuthPassword"), c.password);
     frmNote& n = note(QStringLiteral("WinningConfirmation"));
     n.cmdSend_Click();
     const QStringList commands = verbs(server.commands());
@@ -250,6 +255,28 @@ TEST_F(MailSendTest, TheSettingsDialogsWaitForAHangingKeyringIsNotTheNotes) {
   ASSERT_EQ(server.logins().size(), 2);
   EXPECT_EQ(server.logins()[1].password, QStringLiteral("m4il pass"));
   EXPECT_EQ(server.messages().size(), 1);
+}
+
+// The mail server password is in the keyring, and the program starts where no keyring
+// runs (its service gone): nothing goes to the server, not even a connection, and the
+// seller is told where the password is kept.
+TEST_F(MailSendTest, APasswordKeptInAKeyringThatDoesNotRunSendsNothing) {
+  TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}});
+  useServer(server.port());
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
+  keyring.vanish();
+  lwb::ReloadSettings();
+
+  frmNote& n = note(QStringLiteral("WinningConfirmation"));
+  n.cmdSend_Click();
+  EXPECT_TRUE(server.commands().isEmpty());
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                         "Password not read: The mail server password could not be read: it is kept in the keyring, "
+                         "and no keyring runs.  Nothing was sent: start the keyring, then try again.")});
+  EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
 }
 
 TEST_F(MailSendTest, TheMessageCarriesCopyDateAndMimeHeadersAndItsTextIntact) {

@@ -153,6 +153,7 @@ TEST_F(CallApiTest, HeadersGoInTheirOrder) {
                    QStringLiteral("APICompatibilityLevel"), QStringLiteral("455"));
   ApiRequest request;
   request.addCData(QStringLiteral("RequestUserId"), QStringLiteral("u"))
+      .addCData(QStringLiteral("RequestPassword"), QStringLiteral("p"))
       .add(QStringLiteral("Verb"), QStringLiteral("GetCategories"));
   const Result r = call(request);
   EXPECT_EQ(r.errNumber, 0);
@@ -177,7 +178,7 @@ TEST_F(CallApiTest, HeadersGoInTheirOrder) {
             (QStringList{"X-KIVO-API-COMPATIBILITY-LEVEL: 455", "X-KIVO-API-CALL-NAME: GetCategories",
                          "X-KIVO-API-SITEID: 0", "X-KIVO-API-DETAIL-LEVEL: 0", "Accept-Encoding: gzip"}));
   // The token request carries the account as the call wrote it.
-  EXPECT_TRUE(requests[0].contains("<RequestUserId><![CDATA[u]]></RequestUserId>\r\n<RequestPassword></RequestPassword>\r\n"));
+  EXPECT_TRUE(requests[0].contains("<RequestUserId><![CDATA[u]]></RequestUserId>\r\n<RequestPassword><![CDATA[p]]></RequestPassword>\r\n"));
 }
 
 TEST_F(CallApiTest, GzipAnswersAreAskedForAndDecoded) {
@@ -303,6 +304,7 @@ TEST_F(CallApiTest, OneTokenPerUserIdAsWritten) {
   call();
   ApiRequest plain;
   plain.add(QStringLiteral("RequestUserId"), QStringLiteral("seller-one"))
+      .add(QStringLiteral("RequestPassword"), QStringLiteral("Pw-7d41-secret"))
       .add(QStringLiteral("Verb"), QStringLiteral("GetItem"));
   call(plain);   // the same user without CDATA counts as another user
   const auto tokens = market->calls("GetToken");
@@ -413,6 +415,50 @@ TEST_F(CallApiTest, WithoutDeveloperKeysNoTokenIsAskedFor) {
   EXPECT_EQ(r.summary, QStringLiteral("The developer keys for the Kivo interface are not set up."));
   EXPECT_TRUE(market->calls().empty());
   EXPECT_EQ(boxes().size(), 1);
+}
+
+// An empty password never leaves: not in the token request (the account's password not
+// set), nor in the request itself (the seller's password with feedback).  The call says
+// which password, and sends nothing, not even a token request.
+TEST_F(CallApiTest, AnEmptyPasswordIsNeverSent) {
+  market->answer("GetItem", "<Kivo/>");
+  market->answer("LeaveFeedback", "<Kivo/>");
+  const auto request = [](const QString& password, const QString& verb, const QString& userPassword) {
+    ApiRequest r(ApiRequest::Layout::Listing);
+    r.addCData(QStringLiteral("RequestUserId"), QStringLiteral("seller-one"))
+        .addCData(QStringLiteral("RequestPassword"), password)
+        .add(QStringLiteral("Verb"), verb);
+    if (!userPassword.isNull()) r.add(QStringLiteral("UserPassword"), userPassword);
+    return r;
+  };
+  const struct {
+    const char* name;
+    ApiRequest request;
+    QString summary;
+    bool tokenBox;
+  } cases[] = {
+      {"no account password", request(QString(), QStringLiteral("GetItem"), QString()),
+       QStringLiteral("The Kivo password of the user ID \"seller-one\" is not set: the token request was not sent."),
+       true},
+      {"no password of the seller's own", request(QStringLiteral("Pw-7d41-secret"), QStringLiteral("LeaveFeedback"),
+                                                  QStringLiteral("  ")),
+       QStringLiteral("The Kivo password is not set: the LeaveFeedback request was not sent."), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::DialogService::instance().clear();
+    const Result r = call(c.request);
+    EXPECT_FALSE(r.document);
+    EXPECT_EQ(r.errNumber, 1);
+    EXPECT_EQ(r.summary, c.summary);
+    EXPECT_TRUE(market->calls().empty());
+    EXPECT_EQ(boxes().size(), c.tokenBox ? 1 : 0);
+  }
+  // With both passwords the same requests go.
+  EXPECT_TRUE(call(request(QStringLiteral("Pw-7d41-secret"), QStringLiteral("LeaveFeedback"), QStringLiteral("own")))
+                  .document);
+  EXPECT_EQ(market->calls("LeaveFeedback").size(), 1u);
+  EXPECT_EQ(market->calls("GetToken")[0].element(QStringLiteral("RequestPassword")), QStringLiteral("Pw-7d41-secret"));
 }
 
 // ---- transport and bad input -----------------------------------------------------------

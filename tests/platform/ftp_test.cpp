@@ -322,6 +322,7 @@ TEST_F(FtpTest, ConnectionFailures) {
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = c.port;
     settings.user = QStringLiteral("seller");
+    settings.password = QStringLiteral("secret");
     settings.idleTimeoutSecs = 1;
     FtpClient ftp;
     QElapsedTimer timer;
@@ -334,6 +335,39 @@ TEST_F(FtpTest, ConnectionFailures) {
     EXPECT_FALSE(ftp.connected());
   }
   EXPECT_FALSE(silent.received().contains("USER"));
+}
+
+// An empty password is refused before anything is sent, but for an anonymous logon, which
+// the server may take without one.
+TEST_F(FtpTest, AnEmptyPasswordGoesOnlyWithAnAnonymousLogon) {
+  const struct {
+    const char* user;
+    bool anonymous;
+  } cases[] = {{"seller", false}, {"", false}, {"anonymous", true}, {"FTP", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    ScriptedServer server([](ScriptedServer::Peer& peer) {
+      if (!peer.send("220 Scripted FTP server\r\n")) return;
+      for (const char* reply : {"502 Not implemented.\r\n", "331 Any password will do.\r\n", "230 Logged on.\r\n",
+                                "200 Binary.\r\n"})
+        if (!peer.readLine() || !peer.send(reply)) return;
+    });
+    FtpSettings settings = scriptedSettings(server);
+    settings.user = QString::fromLatin1(c.user);
+    settings.password.clear();
+    FtpClient ftp;
+    const NetResult result = ftp.logon(settings);
+    if (c.anonymous) {
+      EXPECT_TRUE(succeeded(result));
+      EXPECT_EQ(server.lines(), (QList<QByteArray>{"AUTH TLS", "USER " + QByteArray(c.user), "PASS ", "TYPE I"}));
+    } else {
+      EXPECT_EQ(result.error, NetError::NoPassword);
+      EXPECT_EQ(result.number, neterr::kNoPassword);
+      EXPECT_EQ(result.errorText, "The FTP password is not set: nothing was sent to 127.0.0.1.");
+      EXPECT_FALSE(ftp.connected());
+      EXPECT_TRUE(server.lines().isEmpty());
+    }
+  }
 }
 
 // CR, LF or NUL in anything bound for a command is refused before connecting, or before
@@ -394,6 +428,8 @@ TEST_F(FtpTest, OneStepAtATimeAndAbort) {
   FtpSettings settings;
   settings.host = QStringLiteral("127.0.0.1");
   settings.port = silent.port();
+  settings.user = QStringLiteral("seller");
+  settings.password = QStringLiteral("secret");
   settings.idleTimeoutSecs = 30;
   FtpClient ftp;
   NetResult nested;

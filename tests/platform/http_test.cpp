@@ -363,6 +363,18 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   ASSERT_TRUE(headers.count("Proxy-Authorization"));
   EXPECT_EQ(headers.find("Proxy-Authorization")->second,
             "Basic " + QByteArray("seller:s3cret").toBase64().toStdString());
+
+  // A proxy user without a password: nothing is sent, to the proxy or anywhere else.
+  outgoing.proxyPassword.clear();
+  const HttpResponse refused = request.send(outgoing);
+  EXPECT_EQ(refused.error, Error::NoPassword);
+  EXPECT_EQ(refused.errorText, "The proxy password is not set: nothing was sent to the proxy 127.0.0.1.");
+  EXPECT_EQ(proxy.requests().size(), 1u);
+  // Without a proxy the user name goes nowhere, and the request goes as it is.
+  outgoing.proxyHost.clear();
+  outgoing.url = origin.url("/page");
+  EXPECT_EQ(request.send(outgoing).body, "direct");
+  EXPECT_EQ(origin.requests().size(), 2u);
 }
 
 TEST_F(HttpTest, EnvironmentProxiesAreIgnored) {

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
@@ -297,6 +299,58 @@ TEST_F(SecretsTest, AKeyLeftEmptyInTheUsersFileNeverReplacesWhatTheKeyringHolds)
   const lwb::SettingRead read = lwb::ReadSetting(machine, "DeveloperKeys", "ProductionCertificateId", "none");
   EXPECT_EQ(read.status, lwb::SecretStatus::Ok);
   EXPECT_EQ(read.value, "");
+}
+
+// The passwords are in the keyring, and the program starts where no keyring runs (its
+// service gone from the session bus, or no session bus at all): a password the keyring
+// holds is not read, never none from the secrets file; one it never held, held empty, or
+// no longer holds is none; one typed since is kept in the file and read there.  A password
+// an earlier version stored, without a note of it, is noted once read from the keyring.
+TEST_F(SecretsTest, APasswordTheKeyringHoldsIsNotReadWhileNoKeyringRuns) {
+  lwbtest::DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-keyring"));
+  ASSERT_TRUE(QFile::remove(configPath() + "/keyring.conf"));
+  ASSERT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-keyring");
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "AuthPassword", "mail-keyring"));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "ServerPass", ""));
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "TallyhitPass", "tally"));
+  lwb::DeleteSetting(kApp, "Options", "TallyhitPass");
+  keyring.vanish();
+
+  QTemporaryDir runtime;
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"its service gone", [] {}},
+      {"no session bus",
+       [&runtime] {
+         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+       }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    leave();
+    lwb::ReloadSettings();
+    ASSERT_EQ(SecretStore::instance().backendName(), "file");
+    for (const char* key : {"KivoPassword", "AuthPassword"}) {
+      const lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", key, "none");
+      EXPECT_EQ(read.status, lwb::SecretStatus::NoKeyring) << key;
+      EXPECT_EQ(read.value, "none") << key;
+    }
+    for (const char* key : {"ServerPass", "TallyhitPass", "FTPPassword"}) {
+      const lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", key, "none");
+      EXPECT_EQ(read.status, lwb::SecretStatus::Ok) << key;
+      EXPECT_EQ(read.value, "none") << key;
+    }
+    EXPECT_EQ(lwb::ReadSecretSettings(kApp, "Options").status, lwb::SecretStatus::NoKeyring);
+  }
+  EXPECT_EQ(lwb::SecretStatusText(lwb::SecretStatus::NoKeyring), "it is kept in the keyring, and no keyring runs");
+
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "AuthPassword", "mail-typed"));
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "AuthPassword").value, "mail-typed");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").status, lwb::SecretStatus::NoKeyring);
+  for (const QString& file : QDir(configPath()).entryList(QDir::Files))
+    EXPECT_FALSE(fileBytes(configPath() + u'/' + file).contains("-keyring")) << file.toStdString();
 }
 
 // An unlock prompt the seller is slow to answer: the store gives up waiting for it, but

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QTemporaryDir>
 
@@ -278,6 +279,40 @@ TEST_F(SettingsTest, PasswordsPassesAndCertificateIdsAreSecrets) {
                {"Options", "Passive", false},     {"Options", "DeveloperKeys", false}};
   for (const auto& c : cases)
     EXPECT_EQ(lwb::IsSecretSetting(c.section, c.key), c.secret) << c.section << "/" << c.key;
+}
+
+// The plain read gives no secret, wherever it is kept (the secrets store, a line left in
+// the user's file, the system's file): it gives the default and reports the read, naming
+// the setting, so that a caller reading a password that way has nothing to send.
+TEST_F(SettingsTest, ThePlainReadGivesNoSecretAndNamesTheRead) {
+  static QStringList reports;
+  reports.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.startsWith(QLatin1String(lwb::kPlainSecretRead))) reports << text;
+  });
+  const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+  const QString machine = lwb::MachineSettingsName();
+  installSystemSettings("[DeveloperKeys]\nProductionCertificateId=sys-cert\n");
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "kivo-pw"));
+  writeBytes(settingsFile(), "[Options]\nUserID=seller1\nFTPPassword=ftp-in-the-file\n");
+  const struct {
+    QString app;
+    const char* section;
+    const char* key;
+    const char* kept;
+  } cases[] = {{kApp, "Options", "KivoPassword", "kivo-pw"},
+               {kApp, "options", "ftppassword", "ftp-in-the-file"},
+               {machine, "DeveloperKeys", "ProductionCertificateId", "sys-cert"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    reports.clear();
+    EXPECT_EQ(GetSetting(c.app, c.section, c.key, "default"), "default");
+    EXPECT_EQ(reports, QStringList{QStringLiteral("%1 %2/%3/%4").arg(lwb::kPlainSecretRead, c.app, c.section, c.key)});
+    EXPECT_EQ(lwb::ReadSetting(c.app, c.section, c.key).value, c.kept);
+  }
+  reports.clear();
+  EXPECT_EQ(GetSetting(kApp, "Options", "UserID"), "seller1");
+  EXPECT_TRUE(reports.isEmpty());
 }
 
 // The machine-wide settings a package installs in the system's configuration folders:

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,14 +18,19 @@
 #include <functional>
 #include <memory>
 
+#include "core/sharedsecrets.h"
+#include "core/state.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
+#include "platform/secrets.h"
+#include "platform/settings.h"
 #include "submission/frmpreview.h"
 #include "submission/previewexplorer.h"
 #include "submission/queuedata.h"
 #include "submission/submitcheck.h"
 #include "submission_fixture.h"
+#include "support/keyring.h"
 #include "support/windowfit.h"
 
 namespace lwbtest {
@@ -408,6 +414,69 @@ TEST_F(QueueTest, AFailedFirstEstimateKeepsTheQueueShut) {
     EXPECT_FALSE(mainWindow->statusTexts.contains("Done."));
     EXPECT_TRUE(mainWindow->window.isEnabled());
   }
+}
+
+// The seller's password that a keyring locked since its daemon started kept from the start,
+// with the fee line off and a picture for the picture service: the pictures' token asks
+// the keyring for it.  While it stays locked nothing goes out (no token request, picture or
+// listing) and the seller is told why; unlocked, all go with the stored password.
+TEST_F(QueueTest, ThePicturesTokenAsksForAPasswordTheKeyringKeptFromTheStart) {
+  using KeyringAnswer = DesktopKeyring::Answer;
+  DesktopKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+  setOption("KivoPassword", "Pw-7d41-secret");
+  setOption("DisableFeePreview", "1");
+  ASSERT_TRUE(keyring.restartLocked());
+  // The start copies the account while the keyring is locked.
+  lwb::SecretStore::instance().quietUntilIdle();
+  lwb::State().ApiPassword = lwb::CopySharedSecret("KivoPassword");
+  ASSERT_EQ(lwb::State().ApiPassword, "");
+  const qint64 id = addAuction({{"Picture1Path", makePicture("lamp.jpg", 40, 30)}});
+
+  keyring.answerNextPrompt(KeyringAnswer::Dismiss);
+  GoIdle();
+  ASSERT_TRUE(submit({id}, [](lwb::frmPreview& q) { q.cmdYes->click(); }));
+  EXPECT_TRUE(market().calls("GetToken").empty());
+  EXPECT_TRUE(market().pictureUploads().empty());
+  EXPECT_TRUE(market().calls("AddItem").empty());
+  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_TRUE(texts().filter("Summary: The Kivo password could not be read: the keyring is locked: its unlock prompt "
+                             "was dismissed or could not be shown.").size() == 1)
+      << texts().join('|').toStdString();
+
+  lwb::DialogService::instance().clear();
+  keyring.answerNextPrompt(KeyringAnswer::Unlock);
+  GoIdle();
+  ASSERT_TRUE(submit({id}, [](lwb::frmPreview& q) { q.cmdYes->click(); }));
+  const std::vector<Call> tokens = market().calls("GetToken");
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].element("RequestPassword"), "Pw-7d41-secret");
+  EXPECT_EQ(market().pictureUploads().size(), 1u);
+  EXPECT_EQ(kivoId(id), "110001");
+  EXPECT_EQ(keyring.prompts(), 2);
+}
+
+// The seller's password is in the keyring, and the program starts without a session bus:
+// the fee line's token request is not sent with an empty password, and the seller is told
+// where the password is.
+TEST_F(QueueTest, AStartWithoutAKeyringSendsNoBlankForTheFeeLine) {
+  QTemporaryDir runtime;
+  {
+    DesktopKeyring keyring;
+    ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+    setOption("KivoPassword", "Pw-7d41-secret");
+  }
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  lwb::ReloadSettings();
+  lwb::State().ApiPassword = lwb::CopySharedSecret("KivoPassword");
+  ASSERT_EQ(lwb::State().ApiPassword, "");
+
+  EXPECT_FALSE(submit({addAuction()}, [](lwb::frmPreview&) {}));
+  EXPECT_TRUE(market().calls().empty());
+  EXPECT_FALSE(texts().filter("Summary: The Kivo password could not be read: it is kept in the keyring, and no keyring "
+                              "runs.").isEmpty())
+      << texts().join('|').toStdString();
 }
 
 }  // namespace

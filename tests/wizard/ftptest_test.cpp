@@ -72,6 +72,8 @@ TEST_F(FtpConnectionTest, AgainstTheServer) {
       {"closed port", QString::number(closedPort()), password, "pics", "Error #25062 - …", "Error with FTP test"},
       {"a folder with a line break", port, password, "pics\r\nDELE x", "Error #20104 - The folder holds a line break or NUL.",
        "Error with FTP test"},
+      {"no password", port, "", "pics", "Error #20315 - The FTP password is not set: nothing was sent to localhost.",
+       "Error with FTP test"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,7 +87,7 @@ TEST_F(FtpConnectionTest, AgainstTheServer) {
     EXPECT_FALSE(shownTexts()[0].contains(password));
     EXPECT_TRUE(w.isEnabled());
     const QStringList sent = server.commands().mid(before);
-    if (QString(c.name) == "a folder with a line break") {
+    if (QString(c.name) == "a folder with a line break" || c.password.isEmpty()) {
       EXPECT_EQ(sent, QStringList());   // nothing sent
     }
     if (QString(c.name) == "success") {

@@ -119,6 +119,48 @@ TEST_F(WizardKeyringTest, APasswordTheKeyringCannotGiveIsShownUnreadAndLeftAsItI
   }
 }
 
+// The mail server password is in the keyring, which cannot give it (locked with its prompt
+// dismissed, or no keyring runs at the start): the mail step's empty box, left as it was,
+// is no missing password, so Next keeps authentication on and the password as it is.
+TEST_F(WizardKeyringTest, AnUntouchedMailPasswordBoxTheKeyringCouldNotFillKeepsAuthentication) {
+  for (const auto& [key, value] : {std::pair{"KivoPassword", "kivo-stored"}, {"UseMAPI", "0"},
+                                   {"RemoteSMTPHost", "smtp.example.com"}, {"UseAuthentication", "1"},
+                                   {"AuthUserName", "jane"}, {"AuthPassword", "mail-stored"}})
+    lwb::SaveSetting("Lotwise Basic", "Options", key, value);
+  const struct {
+    const char* name;
+    bool gone;
+    const char* reason;
+  } cases[] = {
+      {"locked, its prompt dismissed", false,
+       "the keyring is locked: its unlock prompt was dismissed or could not be shown"},
+      {"no keyring runs", true, "it is kept in the keyring, and no keyring runs"},
+  };
+  for (const auto& c : cases) {   // the keyring goes for good in the last one
+    SCOPED_TRACE(c.name);
+    if (c.gone) {
+      keyring.vanish();
+      lwb::ReloadSettings();
+    } else {
+      ASSERT_TRUE(keyring.restartLocked());
+      keyring.answerNextPrompt(Answer::Dismiss);
+    }
+    GoIdle();
+    lwb::frmWizard& w = start();
+    nextTo(15);
+    GoIdle();
+    ASSERT_TRUE(w.chkAuthentication->isChecked());
+    EXPECT_EQ(w.txtAuthPassword->text(), "");
+    EXPECT_EQ(w.txtAuthPassword->placeholderText(), QStringLiteral("Not read: %1").arg(QLatin1String(c.reason)));
+    next();
+    EXPECT_EQ(w.CurrentStep, 16);
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UseAuthentication"), "1");
+    if (!c.gone) {
+      EXPECT_EQ(keyring.secret("authpassword"), "mail-stored");
+    }
+  }
+}
+
 // The keyring daemon hangs (stopped): the wizard waits for it once, not once for each
 // password step, says which boxes are not read, and its Next stores nothing over them.
 TEST_F(WizardKeyringTest, AKeyringThatDoesNotAnswerIsWaitedForOnce) {
