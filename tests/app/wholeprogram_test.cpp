@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <map>
 
@@ -1213,25 +1214,25 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   expectOnlyWindowsNotBuiltYetRecord();
 
   // ---- The seller retitles the listing while another program holds the database.  The
-  // desktop session ends meanwhile, where the program may not ask, and the logout is
-  // cancelled: the seller goes on in the picture's path box.  File > Exit asks, with the
-  // failure, whether to go back to the listing or close without its changes.  Back keeps
-  // the window with the new title; the second time the program ends, the listing as it
-  // was stored.
+  // desktop session asks the program to save meanwhile, where the program may not ask,
+  // and the logout is cancelled.  The window's close box asks, with the failure, whether
+  // to go back to the listing or close without its changes.  Back keeps the window with
+  // the new title; the seller goes on in the picture's path box, and File > Exit asks
+  // again: the second time the program ends, the listing as it was stored.
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
     ASSERT_TRUE(w.SessionEnding([] { return false; }));
-    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
-    w.mnuExit->trigger();
+    w.windowHandle()->close();
     settle();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].startsWith("Error: Error #  3260 ")) << boxes()[0].toStdString();
     EXPECT_TRUE(boxes()[0].contains("Close Lotwise Basic without them?")) << boxes()[0].toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.editor->txtShortDescription->text(), "Brass desk lamp, polished");
+    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
     lwb::DialogService::instance().queueAnswer(lwb::vbYes);
     w.mnuExit->trigger();
     settle();
