@@ -497,18 +497,22 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   accounts.removeDuplicates();
   EXPECT_EQ(accounts, QStringList{kSeller});
 
-  // ---- A new listing: File > New, its fields typed in the editor.
-  w.mnuAdd->trigger();
+  // ---- A new listing: Ctrl+N on the listings' grid, then its fields typed in the editor,
+  // from its title on, which the new listing shows with the focus in it.
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.SSTab1->setCurrentIndex(0);
+  w.SSDBGridMV->setFocus();
+  QTest::keyClick(w.SSDBGridMV, Qt::Key_N, Qt::ControlModifier);
   settle();
   lwb::ListingEditor& editor = *w.editor;
   const qint64 id = editor.txtID->text().toLongLong();
   ASSERT_GT(id, 0);
-  w.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+  ASSERT_EQ(QApplication::focusWidget(), editor.txtShortDescription);
   // Typed as a seller types: Alt with a letter that opens no menu types nothing, and Tab
   // goes from Title to the description and on from there.
-  QApplication::setActiveWindow(&w);
-  editor.txtShortDescription->setFocus();
-  QTest::keyClicks(editor.txtShortDescription, "Brass desk lamp, 1920s");
+  QTest::keyClicks(QApplication::focusWidget(), "Brass desk lamp, 1920s");
   QTest::keyClick(editor.txtShortDescription, Qt::Key_Q, Qt::AltModifier);
   QTest::keyClick(editor.txtShortDescription, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), editor.txtDescription);
