@@ -70,13 +70,15 @@ class frmItems : public QMainWindow {
   // Saves the listing shown before a command leaves it: false, after the failure's
   // message and with what the seller typed still in the editor, when it cannot be saved.
   bool SaveBeforeLeaving();
-  // The end of the desktop session, before the session closes the window: the listing
-  // shown is saved.  One that cannot be saved is asked about when mayAsk() allows it (the
-  // session lets the program ask): back to the listing gives false, and the session's end
-  // is to be cancelled.  Otherwise its changes are left unsaved and named in the activity
-  // log when the window closes.  The close that follows shows no box.  A session's end
-  // that is cancelled (the seller goes on with a key or a click) leaves nothing behind: a
-  // later close asks and reminds as any close does.
+  // The session manager's request to save (a checkpoint, or the save before the session
+  // ends): the listing shown is saved.  One that cannot be saved is asked about when
+  // mayAsk() allows it (the session lets the program ask): back to the listing gives
+  // false, and the session's end is to be cancelled.  Otherwise its changes are left
+  // unsaved for the close that the session's end brings (the application's quit), which
+  // shows no box and names the unsaved listing in the activity log when the seller was
+  // not asked.  Any other close (after a checkpoint or a cancelled logout: the close box,
+  // the window manager's close, the program's own) asks and reminds as any close does,
+  // and so does every close once the seller goes on with a key or a click.
   bool SessionEnding(const std::function<bool()>& mayAsk);
   void UpdateNavButtons();
   void CheckImage(const QString& imageName, int imageIndex);
@@ -367,14 +369,16 @@ class frmItems : public QMainWindow {
   bool addingListing_ = false;     // a new listing is being added (its view runs once)
   bool activated_ = false;         // the first showing has run the activation
   bool unloaded_ = false;          // the close has run
-  // The desktop session's end, for the close it announces: the listing (ID) whose changes
-  // that close leaves unsaved (empty: none), and whether the seller was asked about them.
-  // The seller's next key or click drops it: the session's end was cancelled.
+  // The session manager's last request to save, for the close that the session's end
+  // brings: the listing (ID) whose changes that close leaves unsaved (empty: none), and
+  // whether the seller was asked about them.  The seller's next key or click, and any
+  // other close, drop it: the session did not end.
   struct SessionEnd {
     QString unsavedListing;
     bool asked = false;
   };
   std::optional<SessionEnd> sessionEnd_;
+  bool sessionQuit_ = false;       // the window closes in the application's quit
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   bool fromOtherWindow_ = false;   // another window of the program was the last one active
   bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows

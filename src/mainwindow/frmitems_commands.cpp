@@ -114,6 +114,13 @@ void frmItems::mnuAdd_Click() {
   SSDBGridMV->setRedraw(true);
   step([&] { SSDBGridMV->setCurrentBookmark(id); });
   step([&] { editor->LockFieldsByListingState(); });
+  // The new listing shows the page where its title is typed, the title ready to be typed
+  // over: what the seller types next is seen, from whatever page the command came.
+  step([&] {
+    SSTab1->setCurrentIndex(tabOfPage(editor->detailsPage));
+    editor->txtShortDescription->setFocus();
+    editor->txtShortDescription->selectAll();
+  });
 }
 
 // ---- delete -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
@@ -133,8 +134,9 @@ void frmItems::Form_Load() {
     Terminate(0);
   }
   SetMainWindowCloser([this] { close(); });
-  // The desktop session's end closes the window; first the listing is saved, or the
-  // seller asked about it where the session allows.
+  // The session manager asks the program to save before the session may end (or only
+  // for a checkpoint): the listing is saved, or the seller asked about it where the
+  // session allows.
   connect(
       qApp, &QGuiApplication::commitDataRequest, this,
       [this](QSessionManager& manager) {
@@ -323,8 +325,13 @@ void frmItems::showEvent(QShowEvent* event) {
 }
 
 bool frmItems::eventFilter(QObject* watched, QEvent* event) {
-  // A key or a click of the seller's after the session's end: the session's end was
-  // cancelled and the program goes on.
+  // The session manager ends the session as the application's quit, which closes the
+  // windows: the window closes first, by what the request to save noted.
+  if (watched == qApp && event->type() == QEvent::Quit && sessionEnd_) {
+    const QScopedValueRollback quitting(sessionQuit_, true);
+    close();
+  }
+  // A key or a click of the seller's after the request to save: the session goes on.
   if (sessionEnd_ && event->spontaneous()) {
     switch (event->type()) {
       case QEvent::KeyPress:
@@ -472,6 +479,8 @@ void frmItems::Form_Activate() {
 }
 
 void frmItems::closeEvent(QCloseEvent* event) {
+  // Only the close that the session's end brings goes by what the request to save noted.
+  if (!sessionQuit_) sessionEnd_.reset();
   // The close runs once: a window closed again has nothing left to save or close.  A
   // listing that cannot be saved keeps the window open, with what the seller typed, when
   // the seller goes back to it.

@@ -41,6 +41,7 @@
 #include <QWindow>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <map>
 
@@ -504,18 +505,22 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   accounts.removeDuplicates();
   EXPECT_EQ(accounts, QStringList{kSeller});
 
-  // ---- A new listing: File > New, its fields typed in the editor.
-  w.mnuAdd->trigger();
+  // ---- A new listing: Ctrl+N on the listings' grid, then its fields typed in the editor,
+  // from its title on, which the new listing shows with the focus in it.
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.SSTab1->setCurrentIndex(0);
+  w.SSDBGridMV->setFocus();
+  QTest::keyClick(w.SSDBGridMV, Qt::Key_N, Qt::ControlModifier);
   settle();
   lwb::ListingEditor& editor = *w.editor;
   const qint64 id = editor.txtID->text().toLongLong();
   ASSERT_GT(id, 0);
-  w.SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+  ASSERT_EQ(QApplication::focusWidget(), editor.txtShortDescription);
   // Typed as a seller types: Alt with a letter that opens no menu types nothing, and Tab
   // goes from Title to the description and on from there.
-  QApplication::setActiveWindow(&w);
-  editor.txtShortDescription->setFocus();
-  QTest::keyClicks(editor.txtShortDescription, "Brass desk lamp, 1920s");
+  QTest::keyClicks(QApplication::focusWidget(), "Brass desk lamp, 1920s");
   QTest::keyClick(editor.txtShortDescription, Qt::Key_Q, Qt::AltModifier);
   QTest::keyClick(editor.txtShortDescription, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), editor.txtDescription);
@@ -1269,25 +1274,25 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   expectOnlyWindowsNotBuiltYetRecord();
 
   // ---- The seller retitles the listing while another program holds the database.  The
-  // desktop session ends meanwhile, where the program may not ask, and the logout is
-  // cancelled: the seller goes on in the picture's path box.  File > Exit asks, with the
-  // failure, whether to go back to the listing or close without its changes.  Back keeps
-  // the window with the new title; the second time the program ends, the listing as it
-  // was stored.
+  // desktop session asks the program to save meanwhile, where the program may not ask,
+  // and the logout is cancelled.  The window's close box asks, with the failure, whether
+  // to go back to the listing or close without its changes.  Back keeps the window with
+  // the new title; the seller goes on in the picture's path box, and File > Exit asks
+  // again: the second time the program ends, the listing as it was stored.
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
     ASSERT_TRUE(w.SessionEnding([] { return false; }));
-    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
-    w.mnuExit->trigger();
+    w.windowHandle()->close();
     settle();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].startsWith("Error: Error #  3260 ")) << boxes()[0].toStdString();
     EXPECT_TRUE(boxes()[0].contains("Close Lotwise Basic without them?")) << boxes()[0].toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.editor->txtShortDescription->text(), "Brass desk lamp, polished");
+    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
     lwb::DialogService::instance().queueAnswer(lwb::vbYes);
     w.mnuExit->trigger();
     settle();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "support/program_database.h"
+#include "support/windowmanager.h"
 
 namespace lwbtest {
 namespace {
@@ -145,10 +147,29 @@ TEST_F(CloseTest, AListingThatCannotBeSavedAsksToGoBackToItOrToCloseWithoutIt) {
   }
 }
 
+// The session manager's end of the session reaches the program as the application's quit.
+// Here the quit stops once the windows have had it, short of ending the test program's
+// event loops: an event filter of the application installed before the main window's
+// runs after it.
+class QuitStopper : public QObject {
+ public:
+  QuitStopper() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return watched == qApp && event->type() == QEvent::Quit;
+  }
+};
+
+void EndTheSession() {
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &quit);
+}
+
 // The desktop session's end: a listing that cannot be saved is asked about where the
 // session lets the program ask, and otherwise left unsaved with its name in the activity
-// log.  The close that follows shows no box at all, not even a backup reminder that is due.
+// log.  The close that the session's end brings shows no box at all, not even a backup
+// reminder that is due.
 TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsavedListingInTheLog) {
+  const QuitStopper stopper;
   const qint64 id = addListings(2)[0];
   setLastBackup(QDateTime::currentDateTime().addDays(-30));
   const struct {
@@ -182,7 +203,7 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
         EXPECT_TRUE(shown[0].text.endsWith(kUnsaved)) << shown[0].text.toStdString();
       }
       if (c.ends) {
-        w.close();
+        EndTheSession();
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(State().AppDatabase);
         EXPECT_EQ(lwb::DialogService::instance().shown().size(), shown.size());
@@ -204,35 +225,46 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
   }
 }
 
-// A session's end that is cancelled: the seller goes on typing in the listing, which
-// still cannot be saved.  The later close asks about it again (nothing typed since is lost
-// without a word), the log does not say that the program closed, and once the listing can
-// be saved the backup reminder that is due shows again.
+// A session's end that is cancelled, or a checkpoint (the same request to save, with no
+// end after it): the listing still cannot be saved.  The next close, whether by the
+// window's close box at once or by File > Exit after the seller typed on, asks about it
+// again (nothing is lost without a word), the log does not say that the program closed,
+// and once the listing can be saved the backup reminder that is due shows again.
 TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
   const qint64 id = addListings(2)[0];
   const struct {
     const char* name;
     bool mayAsk;
-  } cases[] = {{"nobody to ask", false}, {"asked, closed without", true}};
+    bool typesOn;   // else the close box at once
+  } cases[] = {{"nobody to ask, typed on", false, true},
+               {"asked, closed without, typed on", true, true},
+               {"nobody to ask, the close box", false, false},
+               {"asked, closed without, the close box", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(lwb::LogFilePath());
     setLastBackup(QDateTime::currentDateTime().addDays(-30));
     lwb::frmItems& w = reload();
     w.editor->txtShortDescription->setText(QStringLiteral("Edited"));
+    const QString title = c.typesOn ? QStringLiteral("Edited again") : QStringLiteral("Edited");
     {
       const DatabaseWriteLock lock;
       if (c.mayAsk) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
       ASSERT_TRUE(w.SessionEnding([&] { return c.mayAsk; }));
       lwb::DialogService::instance().clear();
-      // The logout is cancelled; the seller types on and closes the window.
-      QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(" again"));
       lwb::DialogService::instance().queueAnswer(lwb::vbNo);
-      w.close();
+      if (c.typesOn) {
+        QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(" again"));
+        w.mnuExit->trigger();
+      } else {
+        // The window system's close, as the close box, Alt+F4 or a taskbar give it.
+        ASSERT_NE(w.windowHandle(), nullptr);
+        w.windowHandle()->close();
+      }
       const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
       ASSERT_EQ(shown.size(), 1);
-      EXPECT_TRUE(shown[0].text.contains(u"The changes to listing 1 (\"Edited again\") could not be saved."))
-          << shown[0].text.toStdString();
+      const QString question = QStringLiteral("The changes to listing 1 (\"%1\") could not be saved.").arg(title);
+      EXPECT_TRUE(shown[0].text.contains(question)) << shown[0].text.toStdString();
       EXPECT_TRUE(w.isVisible());
       EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
     }
@@ -241,10 +273,98 @@ TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(reminders().size(), 1);
-    EXPECT_EQ(storedTitle(id), QStringLiteral("Edited again"));
+    EXPECT_EQ(storedTitle(id), title);
     State().AppDatabase->execute(QStringLiteral("UPDATE Items SET ShortDescription = 'Listing 1' WHERE ID = ?"), {id});
   }
 }
+
+// Under a desktop session manager (the X session management protocol) and a window
+// manager: the session manager's request to save, then the close that follows.  Only the
+// session's end (die) closes the program without a question and without the backup
+// reminder; after a checkpoint or a cancelled logout the window manager's close (the close
+// box, Alt+F4, a taskbar's close) asks and reminds as any close does.
+struct SessionCase {
+  const char* name;
+  const char* request;   // the session manager's request to save, as its control takes it
+  bool locked;           // the database does not take the listing
+  int answer;            // the seller's answer to the question at the request; 0: none asked
+  const char* then;      // after the save: "die", "cancel", or nothing (a checkpoint)
+};
+
+class SessionManagerTest : public CloseTest, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(SessionManagerTest, OnlyTheSessionsEndClosesWithoutAQuestion) {
+  const SessionCase& c = GetParam();
+  if (!UnderWindowManager()) return RunCurrentTestUnderWindowManager(QStringLiteral("1280x800"), Session::Managed);
+  SessionControl session;
+  const qint64 id = addListings(2)[0];
+  setLastBackup(QDateTime::currentDateTime().addDays(-30));
+  lwb::frmItems& w = reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(w).has_value(); }, 30000));
+  w.editor->txtShortDescription->setText(QStringLiteral("Edited"));
+  lwb::DialogService& dialogs = lwb::DialogService::instance();
+  // The close through the window manager, once the window has answered it: a box, or gone.
+  const auto closeThroughWindowManager = [&] {
+    const qsizetype boxes = dialogs.shown().size();
+    CloseThroughWindowManager(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.shown().size() > boxes || !w.isVisible(); }, 30000));
+  };
+  {
+    std::optional<DatabaseWriteLock> lock;
+    if (c.locked) lock.emplace();
+    if (c.answer) dialogs.queueAnswer(c.answer);
+    session.send(c.request);
+    if (c.answer) {
+      EXPECT_EQ(session.next(), "interact");
+    }
+    EXPECT_EQ(session.next(), c.answer == lwb::vbNo ? "save-done 0" : "save-done 1");
+    ASSERT_EQ(dialogs.shown().size(), c.answer ? 1 : 0);
+    if (c.answer) {
+      EXPECT_TRUE(dialogs.shown()[0].text.endsWith(kUnsaved)) << dialogs.shown()[0].text.toStdString();
+    }
+    dialogs.clear();
+    if (*c.then) session.send(c.then);
+    if (QByteArray(c.then) == "die") {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
+      EXPECT_TRUE(dialogs.shown().isEmpty());
+      EXPECT_FALSE(State().AppDatabase);
+      const bool named = c.locked && !c.answer;
+      EXPECT_EQ(logText().contains(u"The desktop session ended: Lotwise Basic closed without saving the changes to "
+                                   "listing 1 (\"Edited\")."),
+                named)
+          << logText().toStdString();
+      lock.reset();
+      EXPECT_EQ(storedTitle(id), c.locked ? QStringLiteral("Listing 1") : QStringLiteral("Edited"));
+      return;
+    }
+    // The seller goes back to the listing from the close's question.
+    dialogs.queueAnswer(lwb::vbNo);
+    closeThroughWindowManager();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown()[0].text.endsWith(kUnsaved)) << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+  }
+  // With the database free, the close saves the listing and reminds of the backup.
+  dialogs.clear();
+  dialogs.queueAnswer(lwb::vbCancel);
+  closeThroughWindowManager();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(reminders().size(), 1);
+  EXPECT_EQ(storedTitle(id), QStringLiteral("Edited"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, SessionManagerTest,
+    ::testing::Values(SessionCase{"ACheckpointWithNobodyToAsk", "checkpoint none", true, 0, ""},
+                      SessionCase{"ACheckpointAskedClosedWithout", "checkpoint any", true, lwb::vbYes, ""},
+                      SessionCase{"ALogoutCancelledWithNobodyToAsk", "shutdown none", true, 0, "cancel"},
+                      SessionCase{"ALogoutCancelledAfterClosedWithout", "shutdown any", true, lwb::vbYes, "cancel"},
+                      SessionCase{"ALogoutRefusedBackToTheListing", "shutdown any", true, lwb::vbNo, "cancel"},
+                      SessionCase{"ALogoutWithNobodyToAsk", "shutdown none", true, 0, "die"},
+                      SessionCase{"ALogoutAskedClosedWithout", "shutdown any", true, lwb::vbYes, "die"},
+                      SessionCase{"ALogoutWithTheListingSaved", "shutdown any", false, 0, "die"}),
+    [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CloseTest, DecliningTheReminderMovesTheBackupDateThreeDaysOn) {
   addListings(1);

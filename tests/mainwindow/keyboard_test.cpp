@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -273,6 +274,49 @@ TEST_F(KeyboardTest, ShiftF10OrTheMenuKeyOnTheGridsPageOpensTheGridToolbarsComma
   }
   QTest::mouseClick(w.SSDBGridMV->viewport(), Qt::RightButton, {}, QPoint(5, 5));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A new listing, from the grid's page or another one, by Ctrl+N or the toolbar's button:
+// its Details page comes to the front and what the seller types next goes into its Title,
+// in place of the default text, and is stored when the seller moves on.
+TEST_F(KeyboardTest, ANewListingTakesWhatTheSellerTypesNextAsItsTitle) {
+  addListings(2);
+  lwb::frmItems& w = loadWindow();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  lwb::ListingEditor& e = *w.editor;
+  const struct {
+    const char* name;
+    int page;
+    QWidget* focus;
+    bool byKey;   // else the toolbar's button, clicked
+  } cases[] = {
+      {"Ctrl+N on the grid", 0, w.SSDBGridMV, true},
+      {"Ctrl+N on the sort order", 0, w.cmbSortOrder, true},
+      {"Ctrl+N on Shipping Costs", 4, w.SSTab1->tabBar(), true},
+      {"Ctrl+N in the description", 1, e.txtDescription, true},
+      {"the button on the grid", 0, w.SSDBGridMV, false},
+  };
+  int typed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.SSTab1->setCurrentIndex(c.page);
+    c.focus->setFocus();
+    const qint64 before = editorId();
+    if (c.byKey) press(Qt::Key_N, Qt::ControlModifier);
+    else QTest::mouseClick(w.Toolbar1Widget(QStringLiteral("Add")), Qt::LeftButton);
+    settle();
+    const qint64 id = editorId();
+    ASSERT_GT(id, before);
+    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), e.txtShortDescription);
+    EXPECT_TRUE(e.txtShortDescription->isVisible());
+    const QString title = QStringLiteral("Brass desk lamp %1").arg(++typed);
+    QTest::keyClicks(QApplication::focusWidget(), title);
+    EXPECT_EQ(e.txtShortDescription->text(), title);
+    w.SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(field(id, QStringLiteral("ShortDescription")).toString(), title);
+  }
 }
 
 // A link added in the settings is in the Links menu when the settings close with OK, the

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -39,7 +40,7 @@ QByteArray waitForLine(QProcess& process, const QByteArray& text) {
 
 bool UnderWindowManager() { return qEnvironmentVariableIsSet("LWBTEST_DISPLAY"); }
 
-void RunCurrentTestUnderWindowManager(const QString& screen) {
+void RunCurrentTestUnderWindowManager(const QString& screen, Session session) {
   int width = 0, height = 0;
   double scale = 1;
   ASSERT_GE(std::sscanf(screen.toLatin1().constData(), "%dx%d@%lf", &width, &height, &scale), 2)
@@ -76,6 +77,19 @@ void RunCurrentTestUnderWindowManager(const QString& screen) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("LWBTEST_DISPLAY"), display);
   environment.insert(QStringLiteral("LWBTEST_SCREEN"), screen);
+  // The child joins the test's own session manager, never the desktop's of the caller.
+  environment.remove(QStringLiteral("SESSION_MANAGER"));
+  QTemporaryDir sessionFolder;
+  QProcess sessionManager;
+  if (session == Session::Managed) {
+    EndWithTheTest(sessionManager);
+    const QString controlSocket = sessionFolder.filePath(QStringLiteral("control"));
+    sessionManager.start(QStringLiteral(LWB_SESSION_MANAGER), {controlSocket});
+    const QByteArray address = waitForLine(sessionManager, "SESSION_MANAGER=").trimmed();
+    ASSERT_FALSE(address.isEmpty()) << "the session manager did not start";
+    environment.insert(QStringLiteral("SESSION_MANAGER"), QString::fromLocal8Bit(address.mid(16)));
+    environment.insert(QStringLiteral("LWBTEST_SESSION_CONTROL"), controlSocket);
+  }
   // The X platform's keyboard library copies key names with strndup from a counted buffer
   // that has no terminating zero; the sanitizer's strict string check reads on past it.
   if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
@@ -92,7 +106,7 @@ void RunCurrentTestUnderWindowManager(const QString& screen) {
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 0) << "the test failed on " << screen.toStdString() << " under Openbox";
 
-  for (QProcess* server : {&openbox, &xvfb}) {
+  for (QProcess* server : {&sessionManager, &openbox, &xvfb}) {
     server->terminate();
     if (!server->waitForFinished(kStartLimitMs)) server->kill();
     server->waitForFinished();
@@ -117,6 +131,51 @@ std::optional<QRect> FrameOnScreen(const QWidget& window) {
       xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), top), nullptr), std::free);
   if (!frame) return std::nullopt;
   return QRect(frame->x, frame->y, frame->width + 2 * frame->border_width, frame->height + 2 * frame->border_width);
+}
+
+void CloseThroughWindowManager(const QWidget& window) {
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(xcb_connect(nullptr, nullptr),
+                                                                           xcb_disconnect);
+  ASSERT_FALSE(xcb_connection_has_error(x.get()));
+  const QByteArray name = "_NET_CLOSE_WINDOW";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(x.get(), xcb_intern_atom(x.get(), false, uint16_t(name.size()), name.constData()), nullptr),
+      std::free);
+  ASSERT_TRUE(atom);
+  xcb_client_message_event_t close{};
+  close.response_type = XCB_CLIENT_MESSAGE;
+  close.format = 32;
+  close.window = xcb_window_t(window.winId());
+  close.type = atom->atom;
+  close.data.data32[0] = XCB_CURRENT_TIME;
+  close.data.data32[1] = 2;   // from a pager or taskbar
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
+  // Checked: the X server has taken the request before the connection closes (one that
+  // closes at once may be dropped with its requests still unread).
+  const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+      xcb_request_check(x.get(), xcb_send_event_checked(
+                                     x.get(), false, root,
+                                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                     reinterpret_cast<const char*>(&close))),
+      std::free);
+  EXPECT_FALSE(error) << "the window manager was not asked: X error " << int(error->error_code);
+}
+
+SessionControl::SessionControl() {
+  socket_.connectToServer(qEnvironmentVariable("LWBTEST_SESSION_CONTROL"));
+  EXPECT_TRUE(socket_.waitForConnected(kStartLimitMs)) << socket_.errorString().toStdString();
+  EXPECT_EQ(next(), "client");
+}
+
+void SessionControl::send(const QByteArray& command) {
+  socket_.write(command + '\n');
+  socket_.flush();
+}
+
+QByteArray SessionControl::next() {
+  // The program answers the session manager from its event loop: it runs while the test waits.
+  if (!QTest::qWaitFor([this] { return socket_.canReadLine(); }, kStartLimitMs)) return {};
+  return socket_.readLine().trimmed();
 }
 
 }  // namespace lwbtest

@@ -3,6 +3,8 @@
 // the tests draws no frames: a test that places windows by their frames runs itself again
 // in a child process on a screen of Xvfb that Openbox manages (which frames a window with
 // 1, 1, 20 and 5 pixels: left, right, title bar, bottom).
+#include <QByteArray>
+#include <QLocalSocket>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -11,19 +13,43 @@ class QWidget;
 
 namespace lwbtest {
 
+// What the screen runs besides the window manager: nothing, or a desktop session manager
+// that the test program joins (support/session_manager_tool.cpp).
+enum class Session { None, Managed };
+
 // Whether the test program runs on a window manager's screen (the test main puts it on
 // the display that LWBTEST_DISPLAY names).
 bool UnderWindowManager();
 
 // Starts Xvfb on a free display with a screen of that size, named as LWBTEST_SCREEN names
-// one ("1024x768", "2560x1600@2" for one scaled by 2), and Openbox on it, then runs the
-// current test again in a child process on that screen; adds a failure when the child's
-// test fails.  Both servers end with the call (or with the test process).
-void RunCurrentTestUnderWindowManager(const QString& screen);
+// one ("1024x768", "2560x1600@2" for one scaled by 2), Openbox on it and, when asked, the
+// session manager, then runs the current test again in a child process on that screen, in
+// that session; adds a failure when the child's test fails.  The servers end with the call
+// (or with the test process).
+void RunCurrentTestUnderWindowManager(const QString& screen, Session session = Session::None);
 
 // Where the shown window's frame lies on the screen as the X server has it, in the
 // screen's pixels: the window's ancestor just below the screen's root, which the window
 // manager made.  Nothing while the window manager has not framed the window.
 std::optional<QRect> FrameOnScreen(const QWidget& window);
+
+// Asks the window manager to close the window, as a taskbar does; the window manager asks
+// the program as for its close box or Alt+F4.
+void CloseThroughWindowManager(const QWidget& window);
+
+// The session manager of the test's session, worked through its control socket: the
+// commands and events that support/session_manager_tool.cpp lists.
+class SessionControl {
+ public:
+  // Connects, and waits until the test program has joined the session.
+  SessionControl();
+  void send(const QByteArray& command);
+  // The next event, the test program's own events handled meanwhile; empty when none
+  // comes in time.
+  QByteArray next();
+
+ private:
+  QLocalSocket socket_;
+};
 
 }  // namespace lwbtest
