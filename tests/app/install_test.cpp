@@ -300,7 +300,9 @@ TEST(ReleaseBuildTest, TheCompilerCacheOverlooksTheBuildDateOnlyForTheTests) {
   for (const QByteArray& line : programCompiles) EXPECT_FALSE(line.contains("time_macros")) << line.toStdString();
   const QList<QByteArray> testCompile = compiles(tests, "/tests/app/install_test.cpp");
   ASSERT_EQ(testCompile.size(), 1);
-  if (testCompile[0].contains("ccache")) EXPECT_TRUE(testCompile[0].contains("time_macros"));
+  if (testCompile[0].contains("ccache")) {
+    EXPECT_TRUE(testCompile[0].contains("time_macros"));
+  }
 }
 
 }  // namespace

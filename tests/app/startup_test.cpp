@@ -831,7 +831,9 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     placed = placement();
     nextStart();
     // A database an earlier run left readable by others is the seller's alone after a start.
-    if (start == 2) ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
+    if (start == 2) {
+      ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
+    }
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     before = file.readAll();
