@@ -276,6 +276,74 @@ TEST(InstallPlacesTest, FoldersGivenInFullGiveTheLinkAndTheDataFolderTheirPlaces
   }
 }
 
+// The README's flow gives the prefix only at install (configured for /usr/local,
+// installed under /usr into a staging folder).  Folders relative to the prefix move with
+// it; a folder given in full does not, and where the command's link or the data folder
+// the program looks for would then be wrong, the install stops before it places anything
+// and names the mismatch.  Each case configures the program alone and installs it.
+struct PrefixAtInstall {
+  const char* name;
+  QStringList options;
+  QStringList said;   // what the stopped install says; empty: it goes on
+};
+
+const PrefixAtInstall kPrefixesAtInstall[] = {
+    {"AbsoluteLibraryFolder",
+     {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"},
+     {"configured for the prefix /usr/local with CMAKE_INSTALL_LIBDIR=/usr/lib64",
+      "the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic, not to the program "
+      "/usr/lib64/lotwise-basic/lwbasic",
+      "the program would look for its data in /usr/local/share/lotwise-basic, not in /usr/share/lotwise-basic",
+      "Nothing was installed: configure with -DCMAKE_INSTALL_PREFIX=/usr"}},
+    {"AbsoluteDataFolder",
+     {"-DCMAKE_INSTALL_DATADIR=/usr/share"},
+     {"with CMAKE_INSTALL_DATADIR=/usr/share",
+      "the program would look for its data in /share/lotwise-basic, not in /usr/share/lotwise-basic"}},
+    {"AbsoluteLibraryAndDataFolders",
+     {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+     {"the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic"}},
+    {"EveryFolderAbsolute",
+     {"-DCMAKE_INSTALL_BINDIR=/usr/bin", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+     {}},
+    {"PrefixGivenAtConfigureToo", {"-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, {}},
+};
+
+class PrefixAtInstallTest : public ::testing::TestWithParam<PrefixAtInstall> {};
+
+TEST_P(PrefixAtInstallTest, AFolderGivenInFullStopsTheInstallWhereItWouldMiss) {
+  const PrefixAtInstall& c = GetParam();
+  QTemporaryDir build;
+  ASSERT_TRUE(build.isValid());
+  QByteArray output;
+  ASSERT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND),
+                QStringList{"-S", sourceTreePath("."), "-B", build.path(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                            "-DLWB_BUILD_TESTS=OFF", "-DLWB_BUILD_BENCH=OFF"} +
+                    c.options,
+                &output),
+            0)
+      << output.toStdString();
+  QProcess install;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DESTDIR"), build.path() + QStringLiteral("/stage"));
+  install.setProcessEnvironment(environment);
+  install.setProcessChannelMode(QProcess::MergedChannels);
+  install.start(QStringLiteral(LWB_CMAKE_COMMAND), {"--install", build.path(), "--prefix", "/usr"});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  const QString said = QString::fromLocal8Bit(install.readAll()).simplified();
+  EXPECT_NE(install.exitCode(), 0);   // stopped, or nothing built to install
+  if (c.said.isEmpty()) {
+    // Past the check, the install goes on to the program's files, which a folder only
+    // configured does not hold.
+    EXPECT_TRUE(said.contains("file INSTALL cannot find")) << said.toStdString();
+    return;
+  }
+  for (const QString& part : c.said) EXPECT_TRUE(said.contains(part)) << said.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(build.path() + QStringLiteral("/stage")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, PrefixAtInstallTest, ::testing::ValuesIn(kPrefixesAtInstall),
+                         [](const ::testing::TestParamInfo<PrefixAtInstall>& info) { return std::string(info.param.name); });
+
 // A release build shows the day it was built (splash, About box, the description's
 // comment).  The compiler cache may overlook the date macros only for the tests that use
 // the precompiled header: a program built from the cache would carry an earlier day.
