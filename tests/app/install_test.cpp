@@ -142,17 +142,26 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
   EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
 
-  // The desktop's menu entry passes the desktop's own check, not even with a hint; its
-  // command is the installed one, and the icon it names is in the icon theme's folder of
-  // its size.
-  const QString entry = prefix + QStringLiteral("/share/applications/lwbasic.desktop");
-  QByteArray validation;
-  EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}, &validation), 0) << validation.toStdString();
-  EXPECT_EQ(validation, QByteArray());
-  const QMap<QString, QString> keys = desktopEntryKeys(entry);
-  EXPECT_EQ(keys.value("Exec"), QFileInfo(command).fileName());
-  const QImage icon(prefix + "/share/icons/hicolor/128x128/apps/" + keys.value("Icon") + ".png");
-  EXPECT_EQ(icon.size(), QSize(128, 128));
+  // The desktop's menu entries, of the program and of its International edition, pass the
+  // desktop's own check, not even with a hint; each starts the installed command, and the
+  // icon they name is in the icon theme's folder of its size.
+  const QString commandName = QFileInfo(command).fileName();
+  QMap<QString, QStringList> started;   // entry -> its command line
+  for (const auto& [name, commandLine] : {std::pair{"lwbasic.desktop", QStringList{commandName}},
+                                          std::pair{"lwbasic-international.desktop",
+                                                    QStringList{commandName, "/BLD:International"}}}) {
+    SCOPED_TRACE(name);
+    const QString entry = prefix + "/share/applications/" + name;
+    QByteArray validation;
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}, &validation), 0) << validation.toStdString();
+    EXPECT_EQ(validation, QByteArray());
+    const QMap<QString, QString> keys = desktopEntryKeys(entry);
+    started[name] = keys.value("Exec").split(u' ');
+    EXPECT_EQ(started[name], commandLine);
+    EXPECT_EQ(keys.value("Icon"), "lwbasic");
+    const QImage icon(prefix + "/share/icons/hicolor/128x128/apps/" + keys.value("Icon") + ".png");
+    EXPECT_EQ(icon.size(), QSize(128, 128));
+  }
 
   // A program folder after its first start, whose listing shows a PCX picture; the day's
   // start-up checks are over.
@@ -167,8 +176,10 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   pcxFile.close();
   AddListing({{"Picture1Path", pcx}});
   lwb::State().AppDatabase.reset();
-  lwb::SaveSetting("Lotwise Basic", "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
-  lwb::SaveSetting("Lotwise Basic", "Maint", "FirstRun", "False");
+  for (const char* edition : {"Lotwise Basic", "Lotwise Basic International"}) {
+    lwb::SaveSetting(edition, "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
+    lwb::SaveSetting(edition, "Maint", "FirstRun", "False");
+  }
 
   // The input plugins that work the programs, outside the build folder.
   const QString plugins = root.path() + QStringLiteral("/plugins");
@@ -183,12 +194,14 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   // Started as the desktop's menu starts it (the entry's command, found on the path), the
   // program shows the picture, the licence and the category control, and every library
   // of its own comes from the installation.
+  QProcessEnvironment desktop = environment;
+  desktop.insert("PATH", QFileInfo(command).path() + ':' + environment.value("PATH"));
   {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment desktop = environment;
-    desktop.insert("PATH", QFileInfo(command).path() + ':' + environment.value("PATH"));
-    startWithoutTheBuild(program, keys.value("Exec"), {}, desktop);
+    const QStringList commandLine = started.value("lwbasic.desktop");
+    ASSERT_FALSE(commandLine.isEmpty());
+    startWithoutTheBuild(program, commandLine[0], commandLine.mid(1), desktop);
     EndsWithTheTest end{program.processId(), &program};
     const QStringList driven = driverReport(report, &program);
     ASSERT_EQ(driven.size(), 2) << "the program did not get to the category dialog";
@@ -201,7 +214,20 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
     for (const QString& file : mapped) EXPECT_FALSE(file.startsWith(kBuild + '/')) << file.toStdString();
   }
   EXPECT_EQ(fileBytes(homePath() + "/license.txt"), fileBytes(data + "/license.txt"));
+
+  // The International edition's entry starts that edition, which keeps settings of its own.
+  QFile::remove(report);
+  {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList commandLine = started.value("lwbasic-international.desktop");
+    ASSERT_FALSE(commandLine.isEmpty());
+    startWithoutTheBuild(program, commandLine[0], commandLine.mid(1), desktop);
+    EndsWithTheTest end{program.processId(), &program};
+    ASSERT_EQ(driverReport(report, &program).size(), 2) << "the International edition did not get to the category dialog";
+  }
   lwb::ReloadSettings();
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic International", "SystemData", "AppPath"), homePath());
   const auto registered = lwb::GetAllSettings(lwb::MachineSettingsName(), "Controls");
   EXPECT_EQ(registered.size(), 3);
   for (const auto& [identifier, file] : registered)
