@@ -10,6 +10,16 @@ set(LWB_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lotwise-basic)
 # installation's relative paths are taken between these.
 set(LWB_INSTALL_FULL_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/lotwise-basic)
 set(LWB_INSTALL_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/lotwise-basic)
+# Those relative paths (the command's link to the program, the data folder as the program
+# looks for it) are taken between the folders under the prefix given at configure.  A
+# folder given in full stays where it is under another prefix: an install under a prefix
+# of its own (cmake --install --prefix) could leave a link that leads nowhere and a
+# program that looks for its data elsewhere.  The install then stops before it places
+# anything and says why (cmake/install_check.cmake.in).
+file(RELATIVE_PATH LWB_PROGRAM_FROM_COMMANDS ${CMAKE_INSTALL_FULL_BINDIR} ${LWB_INSTALL_FULL_PROGRAM_DIR}/lwbasic)
+file(RELATIVE_PATH LWB_DATA_FROM_PROGRAM ${LWB_INSTALL_FULL_PROGRAM_DIR} ${LWB_INSTALL_FULL_DATA_DIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install_check.cmake.in ${CMAKE_BINARY_DIR}/install_check.cmake @ONLY)
+install(SCRIPT ${CMAKE_BINARY_DIR}/install_check.cmake)
 
 # One static library per subsystem folder: every .cpp/.h/.qrc of the folder goes in.
 # SHARED makes a shared library instead: the platform layer is one, so the program and

@@ -456,6 +456,9 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   std::optional<SecretStore::AskOnce> askOnce;
   askOnce.emplace();
   SetTerminateCleanup(CloseAppDatabase);
+  // A settings file that is not read (a named pipe, a device, one far too large, one that
+  // cannot be opened) is named in the activity log, with the reason.
+  SetSettingsFileReport([](const QString& message) { LogError(message, QStringLiteral("Startup")); });
   InstallKeyboardRules();
   connectMaintenance();
 

@@ -70,7 +70,8 @@ std::optional<QString> OptionSecretAtHand(const QString& key, const QString& nam
 
 StoredAccount ReadStoredAccount(const QString& appName, const QString& section, const QString& userKey,
                                 const QString& passwordKey) {
-  StoredAccount account{GetSetting(appName, section, userKey)};
+  StoredAccount account;
+  account.userId = GetSetting(appName, section, userKey);
   if (account.userId.isEmpty()) return account;
   const SettingRead password = ReadSetting(appName, section, passwordKey);
   account.status = password.status;

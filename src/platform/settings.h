@@ -3,6 +3,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/secrets.h"
 
@@ -100,5 +101,12 @@ inline QString MachineSettingsName() { return QStringLiteral("machine"); }
 // Drops every cached file so the next access reads the files again (tests, and after
 // another program has written them).
 void ReloadSettings();
+
+// A settings file that is not a plain file (a named pipe, a device, a folder), that holds
+// far more than any settings file, or that cannot be opened is not read: its settings
+// read as absent.  Each is named once, with the reason, to the report set here (the
+// program writes it to its activity log); those found before a report is set go to it
+// when it is set.  The report is made while the file is being read: it reads no settings.
+void SetSettingsFileReport(std::function<void(const QString& message)> report);
 
 }  // namespace lwb

@@ -1,12 +1,18 @@
 #include "platform/settings_file.h"
 
+#include "platform/settings.h"
+
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,7 +109,92 @@ qsizetype keyEnd(QStringView line) {
   return -1;
 }
 
+// A settings file holds a few kilobytes; a megabyte is far more than any.  A larger one is
+// not a settings file (a log or a disk image put in its place by mistake), and reading it
+// would hold the start for about a second per megabyte.
+constexpr qint64 kLargestSettingsFile = 1024 * 1024;
+
+// The files not read and the report that names them (see SetSettingsFileReport).
+struct Refusals {
+  QMutex mutex;
+  std::function<void(const QString&)> report;
+  QStringList waiting;   // found before there was a report
+  QSet<QString> told;
+};
+
+Refusals& refusals() {
+  static Refusals r;
+  return r;
+}
+
+void tellRefused(const QString& path, const QString& reason) {
+  const QString message = QStringLiteral("The settings file %1 was not read, and its settings are not used: %2.")
+                              .arg(QDir::toNativeSeparators(path), reason);
+  Refusals& r = refusals();
+  QMutexLocker lock(&r.mutex);
+  if (r.told.contains(message)) return;
+  r.told.insert(message);
+  if (!r.report) {
+    r.waiting.append(message);
+    return;
+  }
+  const auto report = r.report;
+  lock.unlock();
+  report(message);
+}
+
+QString kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+  return QStringLiteral("a file of another kind");
+}
+
+// Reads a whole settings file into *bytes.  Only a plain file of a settings file's size
+// is read: a named pipe would hold the reader until something writes to it, a device
+// (a link to /dev/zero) never ends.  False, with the reason in *refusal, when it is not
+// read; a file that has gone in the meantime gives no reason.
+bool readSettingsBytes(const QString& path, QByteArray* bytes, QString* refusal) {
+  // Opened without waiting for a writer, should it be a named pipe.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) *refusal = QStringLiteral("it cannot be opened (%1)").arg(qt_error_string(errno));
+    return false;
+  }
+  QFile file;
+  file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *refusal = QStringLiteral("it is %1, not a plain file").arg(kindOf(st.st_mode));
+    return false;
+  }
+  // The size read, not the size stated: the file may grow meanwhile.
+  if (st.st_size <= kLargestSettingsFile) *bytes = file.read(kLargestSettingsFile + 1);
+  if (st.st_size > kLargestSettingsFile || bytes->size() > kLargestSettingsFile) {
+    *refusal = QStringLiteral("it holds more than %1 MB, far more than any settings file")
+                   .arg(kLargestSettingsFile / (1024 * 1024));
+    return false;
+  }
+  if (file.error() != QFileDevice::NoError) {
+    *refusal = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void SetSettingsFileReport(std::function<void(const QString& message)> report) {
+  Refusals& r = refusals();
+  QMutexLocker lock(&r.mutex);
+  r.report = std::move(report);
+  if (!r.report) return;
+  const QStringList waiting = std::exchange(r.waiting, {});
+  const auto told = r.report;
+  lock.unlock();
+  for (const QString& message : waiting) told(message);
+}
 
 SettingsFile::SettingsFile(QString path, Access access) : path_(std::move(path)), access_(access) {}
 
@@ -123,9 +214,11 @@ void SettingsFile::refresh() {
   data_ = Data();
   damaged_ = false;
   if (!now.exists) return;
-  QFile file(path_);
+  QByteArray bytes;
+  QString refusal;
   bool partial = false;
-  if (!file.open(QIODevice::ReadOnly) || !parse(file.readAll(), data_, &partial)) {
+  if (!readSettingsBytes(path_, &bytes, &refusal) || !parse(bytes, data_, &partial)) {
+    if (!refusal.isEmpty()) tellRefused(path_, refusal);
     data_ = Data();
     damaged_ = true;
   } else {

@@ -22,6 +22,7 @@ namespace lwb {
 // atomically.  A file that is not text (or cannot be read) reads as empty; a text file
 // with lines that make no sense gives what can be read.  Either way it counts as damaged:
 // before it is first written over, it is renamed to "<file>.damaged" so nothing is lost.
+// Only a plain file of a settings file's size is read at all (see SetSettingsFileReport).
 class SettingsFile {
  public:
   // OwnerOnly files are created with mode 0600 and keep it on every rewrite.  ReadOnly

@@ -142,17 +142,26 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
   EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
 
-  // The desktop's menu entry passes the desktop's own check, not even with a hint; its
-  // command is the installed one, and the icon it names is in the icon theme's folder of
-  // its size.
-  const QString entry = prefix + QStringLiteral("/share/applications/lwbasic.desktop");
-  QByteArray validation;
-  EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}, &validation), 0) << validation.toStdString();
-  EXPECT_EQ(validation, QByteArray());
-  const QMap<QString, QString> keys = desktopEntryKeys(entry);
-  EXPECT_EQ(keys.value("Exec"), QFileInfo(command).fileName());
-  const QImage icon(prefix + "/share/icons/hicolor/128x128/apps/" + keys.value("Icon") + ".png");
-  EXPECT_EQ(icon.size(), QSize(128, 128));
+  // The desktop's menu entries, of the program and of its International edition, pass the
+  // desktop's own check, not even with a hint; each starts the installed command, and the
+  // icon they name is in the icon theme's folder of its size.
+  const QString commandName = QFileInfo(command).fileName();
+  QMap<QString, QStringList> started;   // entry -> its command line
+  for (const auto& [name, commandLine] : {std::pair{"lwbasic.desktop", QStringList{commandName}},
+                                          std::pair{"lwbasic-international.desktop",
+                                                    QStringList{commandName, "/BLD:International"}}}) {
+    SCOPED_TRACE(name);
+    const QString entry = prefix + "/share/applications/" + name;
+    QByteArray validation;
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}, &validation), 0) << validation.toStdString();
+    EXPECT_EQ(validation, QByteArray());
+    const QMap<QString, QString> keys = desktopEntryKeys(entry);
+    started[name] = keys.value("Exec").split(u' ');
+    EXPECT_EQ(started[name], commandLine);
+    EXPECT_EQ(keys.value("Icon"), "lwbasic");
+    const QImage icon(prefix + "/share/icons/hicolor/128x128/apps/" + keys.value("Icon") + ".png");
+    EXPECT_EQ(icon.size(), QSize(128, 128));
+  }
 
   // A program folder after its first start, whose listing shows a PCX picture; the day's
   // start-up checks are over.
@@ -167,8 +176,10 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   pcxFile.close();
   AddListing({{"Picture1Path", pcx}});
   lwb::State().AppDatabase.reset();
-  lwb::SaveSetting("Lotwise Basic", "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
-  lwb::SaveSetting("Lotwise Basic", "Maint", "FirstRun", "False");
+  for (const char* edition : {"Lotwise Basic", "Lotwise Basic International"}) {
+    lwb::SaveSetting(edition, "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
+    lwb::SaveSetting(edition, "Maint", "FirstRun", "False");
+  }
 
   // The input plugins that work the programs, outside the build folder.
   const QString plugins = root.path() + QStringLiteral("/plugins");
@@ -183,12 +194,14 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   // Started as the desktop's menu starts it (the entry's command, found on the path), the
   // program shows the picture, the licence and the category control, and every library
   // of its own comes from the installation.
+  QProcessEnvironment desktop = environment;
+  desktop.insert("PATH", QFileInfo(command).path() + ':' + environment.value("PATH"));
   {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment desktop = environment;
-    desktop.insert("PATH", QFileInfo(command).path() + ':' + environment.value("PATH"));
-    startWithoutTheBuild(program, keys.value("Exec"), {}, desktop);
+    const QStringList commandLine = started.value("lwbasic.desktop");
+    ASSERT_FALSE(commandLine.isEmpty());
+    startWithoutTheBuild(program, commandLine[0], commandLine.mid(1), desktop);
     EndsWithTheTest end{program.processId(), &program};
     const QStringList driven = driverReport(report, &program);
     ASSERT_EQ(driven.size(), 2) << "the program did not get to the category dialog";
@@ -201,7 +214,20 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
     for (const QString& file : mapped) EXPECT_FALSE(file.startsWith(kBuild + '/')) << file.toStdString();
   }
   EXPECT_EQ(fileBytes(homePath() + "/license.txt"), fileBytes(data + "/license.txt"));
+
+  // The International edition's entry starts that edition, which keeps settings of its own.
+  QFile::remove(report);
+  {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList commandLine = started.value("lwbasic-international.desktop");
+    ASSERT_FALSE(commandLine.isEmpty());
+    startWithoutTheBuild(program, commandLine[0], commandLine.mid(1), desktop);
+    EndsWithTheTest end{program.processId(), &program};
+    ASSERT_EQ(driverReport(report, &program).size(), 2) << "the International edition did not get to the category dialog";
+  }
   lwb::ReloadSettings();
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic International", "SystemData", "AppPath"), homePath());
   const auto registered = lwb::GetAllSettings(lwb::MachineSettingsName(), "Controls");
   EXPECT_EQ(registered.size(), 3);
   for (const auto& [identifier, file] : registered)
@@ -276,6 +302,74 @@ TEST(InstallPlacesTest, FoldersGivenInFullGiveTheLinkAndTheDataFolderTheirPlaces
   }
 }
 
+// The README's flow gives the prefix only at install (configured for /usr/local,
+// installed under /usr into a staging folder).  Folders relative to the prefix move with
+// it; a folder given in full does not, and where the command's link or the data folder
+// the program looks for would then be wrong, the install stops before it places anything
+// and names the mismatch.  Each case configures the program alone and installs it.
+struct PrefixAtInstall {
+  const char* name;
+  QStringList options;
+  QStringList said;   // what the stopped install says; empty: it goes on
+};
+
+const PrefixAtInstall kPrefixesAtInstall[] = {
+    {"AbsoluteLibraryFolder",
+     {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"},
+     {"configured for the prefix /usr/local with CMAKE_INSTALL_LIBDIR=/usr/lib64",
+      "the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic, not to the program "
+      "/usr/lib64/lotwise-basic/lwbasic",
+      "the program would look for its data in /usr/local/share/lotwise-basic, not in /usr/share/lotwise-basic",
+      "Nothing was installed: configure with -DCMAKE_INSTALL_PREFIX=/usr"}},
+    {"AbsoluteDataFolder",
+     {"-DCMAKE_INSTALL_DATADIR=/usr/share"},
+     {"with CMAKE_INSTALL_DATADIR=/usr/share",
+      "the program would look for its data in /share/lotwise-basic, not in /usr/share/lotwise-basic"}},
+    {"AbsoluteLibraryAndDataFolders",
+     {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+     {"the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic"}},
+    {"EveryFolderAbsolute",
+     {"-DCMAKE_INSTALL_BINDIR=/usr/bin", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+     {}},
+    {"PrefixGivenAtConfigureToo", {"-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, {}},
+};
+
+class PrefixAtInstallTest : public ::testing::TestWithParam<PrefixAtInstall> {};
+
+TEST_P(PrefixAtInstallTest, AFolderGivenInFullStopsTheInstallWhereItWouldMiss) {
+  const PrefixAtInstall& c = GetParam();
+  QTemporaryDir build;
+  ASSERT_TRUE(build.isValid());
+  QByteArray output;
+  ASSERT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND),
+                QStringList{"-S", sourceTreePath("."), "-B", build.path(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                            "-DLWB_BUILD_TESTS=OFF", "-DLWB_BUILD_BENCH=OFF"} +
+                    c.options,
+                &output),
+            0)
+      << output.toStdString();
+  QProcess install;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DESTDIR"), build.path() + QStringLiteral("/stage"));
+  install.setProcessEnvironment(environment);
+  install.setProcessChannelMode(QProcess::MergedChannels);
+  install.start(QStringLiteral(LWB_CMAKE_COMMAND), {"--install", build.path(), "--prefix", "/usr"});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  const QString said = QString::fromLocal8Bit(install.readAll()).simplified();
+  EXPECT_NE(install.exitCode(), 0);   // stopped, or nothing built to install
+  if (c.said.isEmpty()) {
+    // Past the check, the install goes on to the program's files, which a folder only
+    // configured does not hold.
+    EXPECT_TRUE(said.contains("file INSTALL cannot find")) << said.toStdString();
+    return;
+  }
+  for (const QString& part : c.said) EXPECT_TRUE(said.contains(part)) << said.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(build.path() + QStringLiteral("/stage")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, PrefixAtInstallTest, ::testing::ValuesIn(kPrefixesAtInstall),
+                         [](const ::testing::TestParamInfo<PrefixAtInstall>& info) { return std::string(info.param.name); });
+
 // A release build shows the day it was built (splash, About box, the description's
 // comment).  The compiler cache may overlook the date macros only for the tests that use
 // the precompiled header: a program built from the cache would carry an earlier day.
@@ -300,7 +394,9 @@ TEST(ReleaseBuildTest, TheCompilerCacheOverlooksTheBuildDateOnlyForTheTests) {
   for (const QByteArray& line : programCompiles) EXPECT_FALSE(line.contains("time_macros")) << line.toStdString();
   const QList<QByteArray> testCompile = compiles(tests, "/tests/app/install_test.cpp");
   ASSERT_EQ(testCompile.size(), 1);
-  if (testCompile[0].contains("ccache")) EXPECT_TRUE(testCompile[0].contains("time_macros"));
+  if (testCompile[0].contains("ccache")) {
+    EXPECT_TRUE(testCompile[0].contains("time_macros"));
+  }
 }
 
 }  // namespace

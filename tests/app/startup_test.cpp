@@ -476,6 +476,27 @@ TEST_F(StartupTest, ALockedKeyringHoldsNoStepOfTheStart) {
   EXPECT_EQ(State().UnreadSecrets.value("KivoPassword"), lwb::SecretStatus::Locked);
 }
 
+// A settings file that is no file holds no step of the start: a named pipe where a
+// package puts the machine-wide settings, and the seller's own machine-wide file linked to
+// a device that never ends.  The start goes to its end, and the activity log names both.
+TEST_F(StartupTest, SettingsFilesThatAreNoFilesHoldNoStepOfTheStartAndAreNamed) {
+  usedProgramFolder();
+  ASSERT_TRUE(QDir(systemConfigPath()).mkpath("lotwise-basic"));
+  const QString pipe = systemConfigPath() + "/lotwise-basic/machine.ini";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+  const QString device = configPath() + "/machine.ini";
+  ASSERT_TRUE(QFile::link("/dev/zero", device));
+  lwb::ReloadSettings();
+
+  EXPECT_FALSE(startEnds());
+  EXPECT_TRUE(goesOn);
+  const QString logged = QString::fromUtf8(lwbtest::fileBytes(homePath() + "/logfile.txt"));
+  for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a device"}})
+    EXPECT_TRUE(logged.contains("The settings file " + file + " was not read, and its settings are not used: it is " +
+                                reason + ", not a plain file."))
+        << logged.toStdString();
+}
+
 TEST_F(StartupTest, CountryCodeGbBecomesUk) {
   usedProgramFolder();
   const char* cases[][2] = {{"GB", "UK"}, {"UK", "UK"}, {"US", "US"}, {"gb", "gb"}, {nullptr, nullptr}};

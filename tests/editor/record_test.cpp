@@ -395,7 +395,9 @@ TEST_F(EditorFixture, PricesAreReadByTheOneTableOfTypedAmounts) {
       try {
         editor.SaveRecord();
         EXPECT_TRUE(c.amount) << "saved as " << field(id, b.column).toString().toStdString();
-        if (c.amount) EXPECT_DOUBLE_EQ(field(id, b.column).toDouble(), *c.amount);
+        if (c.amount) {
+          EXPECT_DOUBLE_EQ(field(id, b.column).toDouble(), *c.amount);
+        }
       } catch (const lwb::DbError& e) {
         EXPECT_FALSE(c.amount);
         EXPECT_TRUE(e.message().startsWith(c.refusalIn(b.name))) << e.message().toStdString();

@@ -264,7 +264,9 @@ TEST_F(FleetlotImportTest, PricesAreReadByTheOneTableOfTypedAmounts) {
       const TypedAmountCase& c = *cases.value(row["ShortDescription"].toInt());
       SCOPED_TRACE("\"" + c.text.toStdString() + "\"");
       EXPECT_EQ(row["MinBid"].isNull(), !c.amount);
-      if (c.amount) EXPECT_DOUBLE_EQ(row["MinBid"].toDouble(), *c.amount);
+      if (c.amount) {
+        EXPECT_DOUBLE_EQ(row["MinBid"].toDouble(), *c.amount);
+      }
     }
   }
 }

@@ -293,7 +293,9 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     const QStringList lines = window.statusLines();
     EXPECT_EQ(lines.filter("Could not transfer " + cut + ": ").size(), 1) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines.filter("Could not transfer").size(), 1) << qPrintable(lines.join('\n'));
-    if (!c.cutReply.isEmpty()) EXPECT_EQ(lines.filter(c.cutReply).size(), 1) << qPrintable(lines.join('\n'));
+    if (!c.cutReply.isEmpty()) {
+      EXPECT_EQ(lines.filter(c.cutReply).size(), 1) << qPrintable(lines.join('\n'));
+    }
     const QStringList named = lines.filter("stays on the FTP host");
     EXPECT_EQ(named.size(), c.stays.size()) << qPrintable(lines.join('\n'));
     for (const QString& file : c.stays)
@@ -309,7 +311,9 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     } else {
       EXPECT_FALSE(QFile::exists(there + "cut.jpg"));
     }
-    if (c.stays.contains("cut.jpg.part")) EXPECT_LT(QFileInfo(there + "cut.jpg.part").size(), QFileInfo(cut).size());
+    if (c.stays.contains("cut.jpg.part")) {
+      EXPECT_LT(QFileInfo(there + "cut.jpg.part").size(), QFileInfo(cut).size());
+    }
     QStringList left = c.stays;
     left << "whole.jpg";
     if (c.earlier) left << "cut.jpg";

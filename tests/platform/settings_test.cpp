@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sys/stat.h>
 
 #include "platform/registry.h"
@@ -173,6 +174,72 @@ TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
     ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Peru"));
     EXPECT_EQ(fileBytes(settingsFile() + ".damaged.2"), c.bytes);
   }
+}
+
+// Only a plain file of a settings file's size is read: a named pipe would hold the reader
+// until something writes to it, a device never ends, a file of many megabytes takes
+// minutes.  Each reads as absent at once, is named once with the reason (to the report
+// set later, too), and is kept aside at the first write.  A large file within the bound
+// is read.
+TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadAndIsNamed) {
+  const qint64 bound = 1024 * 1024;
+  const QByteArray options = "[Options]\nSite=3\n";
+  const QByteArray note = "Note=";
+  const QByteArray withinBound = options + note + QByteArray(bound - options.size() - note.size() - 1, 'x') + '\n';
+  ASSERT_EQ(withinBound.size(), bound);
+  struct Case {
+    const char* name;
+    std::function<bool(const QString&)> make;
+    QString reason;   // empty: the file is read
+  };
+  const Case cases[] = {
+      {"named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+       "it is a named pipe, not a plain file"},
+      {"link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); },
+       "it is a device, not a plain file"},
+      {"folder", [](const QString& path) { return QDir().mkdir(path); }, "it is a folder, not a plain file"},
+      {"a byte over the bound",
+       [&](const QString& path) {
+         writeBytes(path, withinBound + 'x');
+         return true;
+       },
+       "it holds more than 1 MB, far more than any settings file"},
+      {"at the bound",
+       [&](const QString& path) {
+         writeBytes(path, withinBound);
+         return true;
+       },
+       ""},
+  };
+  QStringList expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(configPath()).removeRecursively();
+    QDir().mkpath(configPath());
+    lwb::ReloadSettings();
+    ASSERT_TRUE(c.make(settingsFile()));
+    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.reason.isEmpty() ? "3" : "default");
+    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.reason.isEmpty() ? "3" : "default");
+    if (c.reason.isEmpty()) continue;
+    expected << "The settings file " + settingsFile() + " was not read, and its settings are not used: " + c.reason + ".";
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Spain"));
+    EXPECT_TRUE(QFileInfo::exists(settingsFile() + ".damaged"));
+    EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nCountry=Spain\n");
+  }
+  QStringList told;
+  lwb::SetSettingsFileReport([&](const QString& message) { told << message; });
+  EXPECT_EQ(told, expected);
+
+  // A report set already is told at once; the system's file is named as well.
+  ASSERT_TRUE(QDir(systemConfigPath()).mkpath("lotwise-basic"));
+  const QString system = systemConfigPath() + "/lotwise-basic/machine.ini";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(system).constData(), 0644), 0);
+  lwb::ReloadSettings();
+  EXPECT_EQ(GetSetting(lwb::MachineSettingsName(), "DeveloperKeys", "ProductionDeveloperId", "none"), "none");
+  EXPECT_EQ(told.mid(expected.size()),
+            QStringList{"The settings file " + system +
+                        " was not read, and its settings are not used: it is a named pipe, not a plain file."});
+  lwb::SetSettingsFileReport({});
 }
 
 TEST_F(SettingsTest, SaveReportsAFailedWriteAndKeepsMemoryAsOnDisk) {
