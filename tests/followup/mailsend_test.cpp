@@ -108,6 +108,12 @@ class MailSendTest : public AfterSaleTest {
     return n;
   }
   void useServer(int port) { lwb::State().SmtpPort = QString::number(port); }
+  // Logon on, with the mail server password kept in a desktop keyring the test starts.
+  static void keepPasswordIn(DesktopKeyring& keyring) {
+    ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
+    putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
+    putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  }
   static QStringList verbs(const QStringList& commands) {
     QStringList out;
     for (const QString& command : commands) out << command.section(u' ', 0, 0).toUpper();
@@ -191,9 +197,7 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
 // with the stored password.
 TEST_F(MailSendTest, APasswordTheKeyringDoesNotGiveSendsNothing) {
   DesktopKeyring keyring;
-  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
-  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
-  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  ASSERT_NO_FATAL_FAILURE(keepPasswordIn(keyring));
   TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}});
   useServer(server.port());
   ASSERT_TRUE(LockKeyring());
@@ -226,9 +230,7 @@ TEST_F(MailSendTest, APasswordTheKeyringDoesNotGiveSendsNothing) {
 // answers: its mail server test logs on with the password too.
 TEST_F(MailSendTest, TheSettingsDialogsWaitForAHangingKeyringIsNotTheNotes) {
   DesktopKeyring keyring;
-  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
-  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
-  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  ASSERT_NO_FATAL_FAILURE(keepPasswordIn(keyring));
   TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}});
   useServer(server.port());
   putOpt(QStringLiteral("RemoteSMTPHost"), QStringLiteral("localhost"));
@@ -263,10 +265,8 @@ TEST_F(MailSendTest, TheSettingsDialogsWaitForAHangingKeyringIsNotTheNotes) {
 TEST_F(MailSendTest, APasswordKeptInAKeyringThatDoesNotRunSendsNothing) {
   TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}});
   useServer(server.port());
-  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
   DesktopKeyring keyring;
-  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
-  putOpt(QStringLiteral("AuthPassword"), QStringLiteral("m4il pass"));
+  ASSERT_NO_FATAL_FAILURE(keepPasswordIn(keyring));
   keyring.vanish();
   lwb::ReloadSettings();
 

@@ -13,6 +13,16 @@ namespace {
 
 using Answer = DesktopKeyring::Answer;
 
+// A keyring that cannot give or take a password: locked, or gone.
+struct KeyringRefusal {
+  const char* name;
+  bool gone;
+  const char* reason;
+};
+constexpr KeyringRefusal kLockedPromptDismissed{
+    "locked, its prompt dismissed", false,
+    "the keyring is locked: its unlock prompt was dismissed or could not be shown"};
+
 class WizardKeyringTest : public WizardTest {
  protected:
   void SetUp() override {
@@ -30,13 +40,8 @@ class WizardKeyringTest : public WizardTest {
 // prompt dismissed, or gone altogether: Next names the password and the reason and keeps
 // the step with what was typed; the keyring still holds the old one.
 TEST_F(WizardKeyringTest, APasswordTheKeyringDoesNotTakeKeepsItsStep) {
-  const struct {
-    const char* name;
-    bool gone;
-    const char* reason;
-  } cases[] = {
-      {"locked, its prompt dismissed", false,
-       "the keyring is locked: its unlock prompt was dismissed or could not be shown"},
+  const KeyringRefusal cases[] = {
+      kLockedPromptDismissed,
       {"its service gone", true, "the keyring does not answer"},
   };
   lwb::SaveSetting("Lotwise Basic", "Options", "FTPPassword", "ftp-old");
@@ -127,13 +132,8 @@ TEST_F(WizardKeyringTest, AnUntouchedMailPasswordBoxTheKeyringCouldNotFillKeepsA
                                    {"RemoteSMTPHost", "smtp.example.com"}, {"UseAuthentication", "1"},
                                    {"AuthUserName", "jane"}, {"AuthPassword", "mail-stored"}})
     lwb::SaveSetting("Lotwise Basic", "Options", key, value);
-  const struct {
-    const char* name;
-    bool gone;
-    const char* reason;
-  } cases[] = {
-      {"locked, its prompt dismissed", false,
-       "the keyring is locked: its unlock prompt was dismissed or could not be shown"},
+  const KeyringRefusal cases[] = {
+      kLockedPromptDismissed,
       {"no keyring runs", true, "it is kept in the keyring, and no keyring runs"},
   };
   for (const auto& c : cases) {   // the keyring goes for good in the last one
