@@ -1219,9 +1219,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: Sell Price: \"45,50\" is not an amount.")) << boxes()[0].toStdString();
   lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+  const QPointer<lwb::frmEndingAuction> closing(&afterSale);   // deleted once closed
   afterSale.mnuExit->trigger();
   settle();
-  EXPECT_FALSE(afterSale.isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 40.0);
   EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
 
