@@ -141,8 +141,9 @@ void frmWizard::wireFields() {
   connect(chkUseStorefront, &QCheckBox::toggled, this, &frmWizard::chkUseStorefront_Click);
 }
 
-// Numbers still in their boxes when Next is pressed by its key (the box was never left):
-// one that is no number of its kind is refused, as leaving its box would have refused it.
+// Numbers in their boxes when Next is pressed: one that is no number of its kind is
+// refused, as leaving an amount or weight box refuses it (the sales tax percentage has no
+// check of its own when its box is left, and Next pressed by its key leaves no box).
 bool frmWizard::numbersRead(std::initializer_list<QLineEdit*> boxes) {
   for (QLineEdit* box : boxes) {
     if (!box->isVisibleTo(this) || IsEmptyValue(box->text())) continue;
