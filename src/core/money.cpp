@@ -163,24 +163,25 @@ QString localeGrouping(const QString& digits, const QLocale& locale, const Amoun
   return ok ? plainAmountText(locale.toString(number), signs).value_or(QString()) : QString();
 }
 
-// The example every refusal of a text that is no amount shows: the locale's own form.
-QString amountExample() { return QLocale().toString(1234.56, 'f', 2); }
+// How one kind of typed number is read, and the words of its refusals.
+struct NumberReading {
+  int decimals;      // decimals kept (more are refused unless zeros)
+  bool whole;        // no decimal separator at all
+  bool groups;       // group separators taken
+  QString noNumber;  // "%1 is not ...  ... are written like %2."
+  QString example;   // the locale's own form of such a number
+  QString negative;  // "%1 is a negative ..."
+};
 
-}  // namespace
-
-QString TypedAmount::refusal(const QString& box) const { return box + QStringLiteral(": ") + why; }
-
-TypedAmount ReadTypedAmount(const QString& typed) {
+TypedAmount readTypedNumber(const QString& typed, const NumberReading& reading) {
   const QString text = withoutFormatMarks(typed).trimmed();
   const QString quoted = u'"' + text + u'"';
   const auto refuse = [](const QString& why) { return TypedAmount{std::nullopt, why}; };
-  const auto noAmount = [&] {
-    return refuse(QStringLiteral("%1 is not an amount.  Amounts are written like %2.").arg(quoted, amountExample()));
-  };
+  const auto noNumber = [&] { return refuse(reading.noNumber.arg(quoted, reading.example)); };
   const QLocale locale;
   const AmountSigns signs = amountSigns(locale);
   const std::optional<QString> plain = plainAmountText(text, signs);
-  if (!plain) return noAmount();
+  if (!plain) return noNumber();
 
   qsizetype i = 0;
   const qsizetype n = plain->size();
@@ -206,32 +207,88 @@ TypedAmount ReadTypedAmount(const QString& typed) {
   }
   // Groups of three, or the locale's own grouping ("12,34,567" in en_IN).  A first group
   // that starts with a zero is no grouping: "0.500" is not five hundred.
-  if (grouped &&
-      (whole.startsWith(u'0') || (!(threes && run == 3) && written != localeGrouping(whole, locale, signs))))
-    return noAmount();
+  if (grouped && (!reading.groups || whole.startsWith(u'0') ||
+                  (!(threes && run == 3) && written != localeGrouping(whole, locale, signs))))
+    return noNumber();
   QString fraction;
   if (i < n) {
+    if (reading.whole) return noNumber();
     for (++i; i < n; ++i) {
-      if (!isAsciiDigit(plain->at(i))) return noAmount();
+      if (!isAsciiDigit(plain->at(i))) return noNumber();
       fraction += plain->at(i);
     }
   }
-  if (whole.isEmpty() && fraction.isEmpty()) return noAmount();
+  if (whole.isEmpty() && fraction.isEmpty()) return noNumber();
 
-  const int kept = decimals();
+  const int kept = reading.decimals;
   if (fraction.size() > kept) {
     if (std::any_of(fraction.cbegin() + kept, fraction.cend(), [](QChar c) { return c != u'0'; }))
       return refuse(QStringLiteral("%1 has more than %2 decimals.").arg(quoted, QString::number(kept)));
     fraction.truncate(kept);
   }
   while (whole.size() > 1 && whole[0] == u'0') whole.remove(0, 1);
-  if (whole.size() + kept > kExactDigits)
+  if (whole.size() + kept > kExactDigits) {
+    QLocale shown = locale;
+    shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
     return refuse(QStringLiteral("%1 is larger than the program keeps exactly (%2 at most).")
-                      .arg(quoted, MoneyText(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept))));
+                      .arg(quoted, shown.toString(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept), 'f', kept)));
+  }
   const double value = QString(whole.isEmpty() ? QStringLiteral("0") : whole).append(u'.').append(fraction).toDouble();
-  if (negative && value != 0)
-    return refuse(quoted + QStringLiteral(" is a negative amount, which the marketplace does not take."));
+  if (negative && value != 0) return refuse(reading.negative.arg(quoted));
   return {value + 0.0, {}};   // + 0.0: "-0" is 0
+}
+
+// The most decimals a typed percentage keeps: sales tax rates such as 8.875 % exist.
+constexpr int kPercentDecimals = 3;
+
+}  // namespace
+
+QString TypedAmount::refusal(const QString& box) const { return box + QStringLiteral(": ") + why; }
+
+TypedAmount ReadTypedAmount(const QString& typed) {
+  return readTypedNumber(typed, {decimals(), false, true,
+                                 QStringLiteral("%1 is not an amount.  Amounts are written like %2."),
+                                 QLocale().toString(1234.56, 'f', 2),
+                                 QStringLiteral("%1 is a negative amount, which the marketplace does not take.")});
+}
+
+TypedAmount ReadTypedPercent(const QString& typed) {
+  return readTypedNumber(typed, {kPercentDecimals, false, false,
+                                 QStringLiteral("%1 is not a percentage.  Percentages are written like %2."),
+                                 QLocale().toString(8.875, 'f', kPercentDecimals),
+                                 QStringLiteral("%1 is a negative percentage.")});
+}
+
+QString StoredPercentText(const QString& typed) {
+  const std::optional<double> percent = ReadTypedPercent(typed).value;
+  if (!percent) return typed;
+  QString text = QString::number(*percent, 'f', kPercentDecimals);
+  while (text.endsWith(u'0')) text.chop(1);
+  if (text.endsWith(u'.')) text.chop(1);
+  return text;
+}
+
+QString StoredPercentShown(const QString& stored) {
+  bool ok = false;
+  QLocale form = QLocale::c();
+  form.setNumberOptions(QLocale::RejectGroupSeparator);
+  const QString text = stored.trimmed();
+  const double percent = form.toDouble(text, &ok);
+  if (!ok || !std::isfinite(percent)) return text;
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(percent, 'f', QLocale::FloatingPointShortest);
+}
+
+TypedAmount ReadTypedWholeNumber(const QString& typed) {
+  return readTypedNumber(typed, {0, true, false,
+                                 QStringLiteral("%1 is not a whole number.  Whole numbers are written like %2."),
+                                 QLocale().toString(12), QStringLiteral("%1 is a negative number.")});
+}
+
+QString StoredWholeNumberText(const QString& typed) {
+  const std::optional<double> number = ReadTypedWholeNumber(typed).value;
+  return number ? QString::number(qint64(*number)) : typed;
 }
 
 QString StoredAmountText(const QString& typed) {

@@ -46,8 +46,8 @@ QString CurrencyText(double amount, const QLocale& locale, const QString& sign, 
 // What CurrencyText writes before the number (after a "-"): the sign, and a blank after
 // one that ends with a letter.
 QString CurrencyPrefix(const QString& sign);
-// What a seller typed into an amount box, read: the amount, or why the text is none
-// that the program takes.
+// What a seller typed into an amount box (or another number box: a percentage, a whole
+// number), read: the number, or why the text is none that the program takes.
 struct TypedAmount {
   std::optional<double> value;
   QString why;   // when there is no value: the text quoted and what is wrong with it
@@ -80,6 +80,27 @@ struct TypedAmount {
 // box.
 // Amounts stored by the program (settings, database) are read by ReadStoredAmount.
 TypedAmount ReadTypedAmount(const QString& text);
+// A typed percentage (the sales tax rate), read as ReadTypedAmount reads an amount, with
+// these differences: up to three decimals (rates such as 8,875 % exist), and no group
+// separators, which no percentage needs: under de_DE "8.875" is refused, not 8875 %, and
+// under en_US "7,5" is refused, not 75 %.  The refusals speak of a percentage.
+TypedAmount ReadTypedPercent(const QString& text);
+// A typed percentage in the stored form: "." as decimal separator, no zeros at the end
+// ("7.5", "8.875", "7"), as the settings and the marketplace requests read it; a text
+// that is no percentage comes back unchanged (the callers have refused every text but
+// the empty one before).
+QString StoredPercentText(const QString& typed);
+// A stored percentage (the stored form, "7.5") as the boxes show it, in the locale's form
+// ("7,5" in de_DE), so that it reads back as typed; any other text comes back unchanged
+// (trimmed), for the box's reader to read or refuse.
+QString StoredPercentShown(const QString& stored);
+// A typed whole number that is never negative (a weight, a count of days), read as
+// ReadTypedAmount reads an amount but without a decimal separator and without group
+// separators: "1.5" and "1,5" are refused in every locale (not 15, not 1), as is "-1".
+TypedAmount ReadTypedWholeNumber(const QString& text);
+// A typed whole number in the stored form ("15" for "015"); a text that is no whole
+// number comes back unchanged, as StoredPercentText does.
+QString StoredWholeNumberText(const QString& typed);
 // A typed amount in the stored form (PlainMoneyText), for a box's default stored in the
 // settings; a text that is no amount comes back unchanged (the callers have refused every
 // text but the empty one before).

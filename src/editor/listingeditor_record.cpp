@@ -46,10 +46,8 @@ namespace {
 // is saved.  An amount box, as every amount box of the program, takes every key: the
 // amount reader refuses at saving, naming the box, a text that is no amount.
 //
-// A number box takes every character that may be part of a number as people write one,
-// wherever it is typed: digits, a minus sign, blanks (a locale that groups digits with a
-// space reads a plain one as its group separator), the locale's decimal point and group
-// separator, and "." and "," of the other conventions.
+// A number box takes every character that may be part of a number (NumberCharacter),
+// wherever it is typed.
 class FieldValidator : public TypedInputValidator {
  public:
   enum Kind { Text, Number, Date };
@@ -63,12 +61,8 @@ class FieldValidator : public TypedInputValidator {
     switch (kind_) {
       case Text:
         return limit_ <= 0 || input.size() <= limit_;
-      case Number: {
-        const QLocale locale;
-        return typed.isDigit() || typed.isSpace() || typed == u'-' || typed == u'.' || typed == u',' ||
-               locale.decimalPoint().contains(typed) || locale.groupSeparator().contains(typed) ||
-               locale.negativeSign().contains(typed);
-      }
+      case Number:
+        return NumberCharacter(typed);
       case Date:
         return matches(input, QStringLiteral("^[\\d\\s:/\\-APMapmT]*$"));
     }

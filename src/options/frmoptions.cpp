@@ -726,9 +726,7 @@ void frmOptions::connectRules() {
     connect(price, &QLineEdit::textChanged, this, [price](const QString& text) {
       if (text.isEmpty()) price->setText(QStringLiteral("0"));
     });
-  const auto digits = [](QChar c) { return c.isDigit(); };
-  const auto decimal = [](QChar c) { return c.isDigit() || c == u'.' || c == u','; };
-  keyFilters_.insert(txtCategoryNum, digits);
+  keyFilters_.insert(txtCategoryNum, [](QChar c) { return c.isDigit(); });
   lostFocus_.insert(txtMinimumBid, [this] { txtMinimumBid_LostFocus(); });
   lostFocus_.insert(txtReserveBid, [this] { txtReserveBid_LostFocus(); });
   lostFocus_.insert(txtCategoryNum, [this] { txtCategoryNum_LostFocus(); });
@@ -747,17 +745,19 @@ void frmOptions::connectRules() {
   onState(chkFundraAccepted, &frmOptions::chkFundraAccepted_Click);
   gotFocus_.insert(txtFundraEmail, [this] { txtFundraEmail->selectAll(); });
   txtReturnMessage->viewport()->installEventFilter(this);
-  keyFilters_.insert(txtSalesTaxPerc, decimal);
+  // The number boxes take every key of a number, so that no dropped key changes the number
+  // typed: Apply reads the whole text or refuses it, naming the box.
+  keyFilters_.insert(txtSalesTaxPerc, NumberCharacter);
   lostFocus_.insert(txtSalesTaxPerc, [this] { txtSalesTaxPerc_LostFocus(); });
-  keyFilters_.insert(txtTallyhitDays, digits);
+  keyFilters_.insert(txtTallyhitDays, NumberCharacter);
   lostFocus_.insert(txtTallyhitDays, [this] { txtTallyhitDays_LostFocus(); });
   connect(cmdCharities, &QPushButton::clicked, this, &frmOptions::cmdCharities_Click);
 
   // Shipping Defaults.
   connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboPackageSize_CloseUp);
   connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboShippingOpt_CloseUp);
-  keyFilters_.insert(txtWeightLbs, digits);
-  keyFilters_.insert(txtWeightOz, digits);
+  keyFilters_.insert(txtWeightLbs, NumberCharacter);
+  keyFilters_.insert(txtWeightOz, NumberCharacter);
   for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtPackHandlingFee})
     gotFocus_.insert(box, [box] { QTimer::singleShot(0, box, &QLineEdit::selectAll); });
   lostFocus_.insert(txtWeightLbs, [this] { txtWeightLbs_LostFocus(); });

@@ -34,6 +34,7 @@ class QTabWidget;
 namespace lwb {
 
 class TwoColumnCombo;
+struct TypedAmount;
 
 class frmOptions : public QDialog {
   Q_OBJECT
@@ -417,11 +418,18 @@ class frmOptions : public QDialog {
   void applyListingFormat();
   void applyWebPages();
   void applyLastSettings();
-  // The amount boxes with the names the seller knows them by.
-  QList<std::pair<QLineEdit*, QString>> amountBoxes() const;
-  // False when an amount box holds a text that is no amount (an empty box passes): the
-  // seller is told, naming the box, and it gets the focus on its page.
-  bool amountsReadable();
+  // The number boxes with the names the seller knows them by, how each is read (as an
+  // amount, a percentage, a whole number) and the title of its refusal.
+  struct NumberBox {
+    QLineEdit* box = nullptr;
+    QString name;
+    TypedAmount (*read)(const QString&) = nullptr;
+    QString title;
+  };
+  QList<NumberBox> numberBoxes() const;
+  // False when a number box holds a text that is no number of its kind (an empty box
+  // passes): the seller is told, naming the box, and it gets the focus on its page.
+  bool numbersReadable();
   // An amount box's text in the locale's form when it is an amount.
   static void showAmount(QLineEdit* box);
 

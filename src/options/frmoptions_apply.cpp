@@ -26,18 +26,28 @@ void putCheck(const char* key, const QCheckBox* box) { saveOpt(QString::fromLati
 
 }  // namespace
 
-QList<std::pair<QLineEdit*, QString>> frmOptions::amountBoxes() const {
-  return {{txtMinimumBid, QStringLiteral("Minimum Bid")},   {txtReserveBid, QStringLiteral("Reserve Price")},
-          {txtShipCostDef, QStringLiteral("Shipping Cost")}, {txtAddlShipCostDef, QStringLiteral("Add'l Ship")},
-          {txtInsCostDef, QStringLiteral("Insurance Cost")}, {txtPackHandlingFee, QStringLiteral("Packaging and handling fee")}};
+QList<frmOptions::NumberBox> frmOptions::numberBoxes() const {
+  const QString amount = QStringLiteral("Invalid Amount");
+  const QString number = QStringLiteral("Invalid Number");
+  return {{txtMinimumBid, QStringLiteral("Minimum Bid"), ReadTypedAmount, amount},
+          {txtReserveBid, QStringLiteral("Reserve Price"), ReadTypedAmount, amount},
+          {txtShipCostDef, QStringLiteral("Shipping Cost"), ReadTypedAmount, amount},
+          {txtAddlShipCostDef, QStringLiteral("Add'l Ship"), ReadTypedAmount, amount},
+          {txtInsCostDef, QStringLiteral("Insurance Cost"), ReadTypedAmount, amount},
+          {txtPackHandlingFee, QStringLiteral("Packaging and handling fee"), ReadTypedAmount, amount},
+          {txtSalesTaxPerc, QStringLiteral("Sales Tax Percentage"), ReadTypedPercent, number},
+          {txtWeightLbs, QStringLiteral("Package weight (lbs.)"), ReadTypedWholeNumber, number},
+          {txtWeightOz, QStringLiteral("Package weight (oz.)"), ReadTypedWholeNumber, number},
+          {txtTallyhitDays, QStringLiteral("Counter list days"), ReadTypedWholeNumber, number}};
 }
 
-bool frmOptions::amountsReadable() {
-  for (const auto& [box, name] : amountBoxes()) {
+bool frmOptions::numbersReadable() {
+  for (const NumberBox& b : numberBoxes()) {
+    QLineEdit* box = b.box;
     if (box->text().trimmed().isEmpty()) continue;
-    const TypedAmount amount = ReadTypedAmount(box->text());
-    if (amount.value) continue;
-    MsgBox(amount.refusal(name), vbExclamation, QStringLiteral("Invalid Amount"), this);
+    const TypedAmount number = b.read(box->text());
+    if (number.value) continue;
+    MsgBox(number.refusal(b.name), vbExclamation, b.title, this);
     for (int page = 0; page < SSTab1->count(); ++page)
       if (SSTab1->widget(page)->isAncestorOf(box)) SSTab1->setCurrentIndex(page);
     box->setFocus();
@@ -54,7 +64,7 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 }
 
 bool frmOptions::cmdApply_Click() {
-  if (!amountsReadable()) return false;
+  if (!numbersReadable()) return false;
   const SettingsBatch batch;   // one write of the settings file for all the keys
   applyPayments();
   applyMailPages();
@@ -73,7 +83,7 @@ bool frmOptions::cmdApply_Click() {
 void frmOptions::applyPayments() {
   applyStep([&] { saveOpt(QStringLiteral("DefaultCharity"), cboCharity->currentText()); });
   applyStep([&] {
-    const QString days = txtTallyhitDays->text();
+    const QString days = StoredWholeNumberText(txtTallyhitDays->text());
     saveOpt(QStringLiteral("TallyhitDays"), QString::number(ToInt16(days, QStringLiteral("Options/TallyhitDays"))));
   });
   applyStep([&] { saveOpt(QStringLiteral("TallyhitEmail"), trimmed(txtTallyhitEmail)); });
@@ -84,7 +94,7 @@ void frmOptions::applyPayments() {
   applyStep([&] { saveOpt(QStringLiteral("FundraEmail"), txtFundraEmail->text()); });
   applyStep([&] { saveOpt(QStringLiteral("PaymarqReturnMessage"), txtReturnMessage->toPlainText()); });
   applyStep([&] { saveOpt(QStringLiteral("SalesTaxState"), dbcomboStates->currentText()); });
-  applyStep([&] { saveOpt(QStringLiteral("SalesTaxPercent"), txtSalesTaxPerc->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("SalesTaxPercent"), StoredPercentText(txtSalesTaxPerc->text())); });
   applyStep([&] { putCheck("IncludeShipHand", chkIncludeShipHand); });
   applyStep([&] { saveOpt(QStringLiteral("PaymentAddress"), txtPaymentAddress->toPlainText()); });
 }

@@ -40,11 +40,12 @@ void focusBack(QLineEdit* box, int caret = -1) {
   });
 }
 
-// A weight box's whole number; a text that is no number becomes "0".
-double weightOf(QLineEdit* box) {
-  const std::optional<double> value = ShippingNumber(box->text());
-  if (!value) box->setText(QStringLiteral("0"));
-  return value.value_or(0);
+// A weight box's whole number; an empty box becomes "0".  Nothing for a text that is no
+// whole number: it stays as typed for Apply to refuse, naming the box, and no weight rule
+// runs on it.
+std::optional<double> weightOf(QLineEdit* box) {
+  if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
+  return ShippingNumber(box->text());
 }
 
 }  // namespace
@@ -191,16 +192,13 @@ void frmOptions::txtSalesTaxPerc_LostFocus() {
 }
 
 void frmOptions::txtTallyhitDays_LostFocus() {
-  const QString text = txtTallyhitDays->text().trimmed();
-  if (text.isEmpty()) {
+  if (txtTallyhitDays->text().trimmed().isEmpty()) {
     txtTallyhitDays->setText(QStringLiteral("0"));
     return;
   }
-  bool ok = false;
-  const double days = text.toDouble(&ok);
-  if (!ok) return;
-  if (days < 0) txtTallyhitDays->setText(QStringLiteral("0"));
-  else if (days > 30) txtTallyhitDays->setText(QStringLiteral("30"));
+  // A text that is no whole number (negative ones included) stays for Apply to refuse.
+  const std::optional<double> days = ReadTypedWholeNumber(txtTallyhitDays->text()).value;
+  if (days && *days > 30) txtTallyhitDays->setText(QStringLiteral("30"));
 }
 
 void frmOptions::cmdCharities_Click() {
@@ -236,7 +234,9 @@ void frmOptions::SSDBComboShippingOpt_CloseUp() {
 
 void frmOptions::txtWeightLbs_LostFocus() {
   const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
-  const Weight w{weightOf(txtWeightLbs), ShippingNumber(txtWeightOz->text()).value_or(0)};
+  const std::optional<double> lbs = weightOf(txtWeightLbs);
+  if (!lbs) return;
+  const Weight w{*lbs, ShippingNumber(txtWeightOz->text()).value_or(0)};
   const int service = ShippingServiceCode(SSDBComboShippingOpt->text());
   const auto refuse = [&](const ShippingMessage& m) {
     txtWeightLbs->setText(QStringLiteral("0"));
@@ -252,7 +252,9 @@ void frmOptions::txtWeightLbs_LostFocus() {
 
 void frmOptions::txtWeightOz_LostFocus() {
   const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
-  Weight w{ShippingNumber(txtWeightLbs->text()).value_or(0), weightOf(txtWeightOz)};
+  const std::optional<double> oz = weightOf(txtWeightOz);
+  if (!oz) return;
+  Weight w{ShippingNumber(txtWeightLbs->text()).value_or(0), *oz};
   const int service = ShippingServiceCode(SSDBComboShippingOpt->text());
   const QString zero = QStringLiteral("0");
   if (w.lbs == 150 && w.oz != 0) {

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <cmath>
 
+#include "core/money.h"
+
 namespace lwb {
 
 OptionError::OptionError(int number, const QString& description)
@@ -92,11 +94,7 @@ const ShippingMessage kFeeApply{
     QStringLiteral("The Handling Fee cannot be greater than $999.99. Handling Fee set to $0.00.")};
 }  // namespace shipping
 
-std::optional<double> ShippingNumber(const QString& text) {
-  const std::optional<double> value = number(text);
-  if (!value) return std::nullopt;
-  return std::trunc(*value);
-}
+std::optional<double> ShippingNumber(const QString& text) { return ReadTypedWholeNumber(text).value; }
 
 bool Over150Lb(Weight w) { return w.lbs > 150 || (w.lbs == 150 && w.oz != 0); }
 bool Over70Lb(Weight w) { return w.lbs > 70 || (w.lbs == 70 && w.oz != 0); }
@@ -107,7 +105,7 @@ WeightApply CheckWeightsForApply(const QString& lbsText, const QString& ozText, 
   const std::optional<double> oz = ShippingNumber(ozText);
   const Weight w{lbs.value_or(0), oz.value_or(0)};
   const QString zero = QStringLiteral("0");
-  WeightApply out{lbs ? lbsText : zero, oz ? ozText : zero, {}};
+  WeightApply out{lbs ? StoredWholeNumberText(lbsText) : zero, oz ? StoredWholeNumberText(ozText) : zero, {}};
   if (Over150Lb(w)) {
     out.messages << shipping::kOver150;
     out.lbs = zero;

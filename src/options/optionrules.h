@@ -68,7 +68,8 @@ extern const ShippingMessage kFeeLeave;
 extern const ShippingMessage kFeeApply;
 }  // namespace shipping
 
-// The whole-number value of a weight or fee text; nothing for a text that is no number.
+// The whole number a weight text holds, as the seller's locale writes it
+// (ReadTypedWholeNumber); nothing for a text that is no whole number.
 std::optional<double> ShippingNumber(const QString& text);
 
 // A package weight; the tests of calculated shipping.
@@ -82,8 +83,9 @@ bool Over13Oz(Weight w);
 // Services 7 to 11 are the postal services.
 inline bool IsPostalService(int service) { return service >= 7; }
 
-// What Apply stores for the weight: the texts (or "0" after a failed check; a text that
-// is no number counts as 0 and is stored as "0") and the messages in the order shown.
+// What Apply stores for the weight: the whole numbers of the texts (or "0" after a failed
+// check; an empty text counts as 0 and is stored as "0") and the messages in the order
+// shown.
 struct WeightApply {
   QString lbs;
   QString oz;

@@ -322,10 +322,7 @@ bool frmWizard::eventFilter(QObject* watched, QEvent* event) {
       // Combinations with Ctrl, Alt or Meta (select all, copy, paste...) type no character.
       if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
       const QString text = key->key() == Qt::Key_Backspace ? QStringLiteral("\b") : key->text();
-      auto* box = qobject_cast<QLineEdit*>(widget);
-      if (text.isEmpty() ||
-          KeyAccepted(static_cast<KeyFilter>(filter.toInt()), box ? box->text() : QString(), text[0]))
-        break;
+      if (text.isEmpty() || KeyAccepted(static_cast<KeyFilter>(filter.toInt()), text[0])) break;
       QApplication::beep();
       return true;
     }

@@ -34,6 +34,7 @@ namespace lwb {
 
 class Database;
 class TwoColumnCombo;
+struct TypedAmount;
 
 class frmWizard : public QDialog {
   Q_OBJECT
@@ -265,7 +266,7 @@ class frmWizard : public QDialog {
   bool saveStep2();
   void saveStep3();
   void saveStep4();
-  void saveStep5();
+  bool saveStep5();
   bool saveStep6();
   void saveStep8();
   void saveStep9();
@@ -338,11 +339,17 @@ class frmWizard : public QDialog {
   // The step's first field in Tab order that takes the focus; none when it has none.
   QWidget* firstField(int step) const;
   void showWeightOutcome(const WeightOutcome& outcome);
-  // False when one of the boxes (shown, not empty) holds no amount: the seller is told,
-  // naming it, and it gets the focus.
-  bool amountsRead(std::initializer_list<QLineEdit*> boxes);
-  // An amount box's name, as its label gives it.
-  QString amountName(const QLineEdit* box) const;
+  // False when one of the boxes (shown, not empty) holds no number of its kind
+  // (readNumber): the seller is told, naming it, and it gets the focus.
+  bool numbersRead(std::initializer_list<QLineEdit*> boxes);
+  // A number box's text read: a weight as a whole number, the sales tax as a percentage,
+  // any other as an amount.
+  TypedAmount readNumber(const QLineEdit* box) const;
+  // A number box's name, as its label gives it.
+  QString numberName(const QLineEdit* box) const;
+  // A weight box left with a text that is no whole number: the seller is told, naming it,
+  // and it shows again what it showed when the seller came in (as an amount box does).
+  void refuseUnreadWeight(QLineEdit* box);
   void setDestinationNone();
 
   std::unique_ptr<Database> listDatabase_;   // base edition: the main program's database

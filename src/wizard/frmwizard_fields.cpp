@@ -37,6 +37,7 @@ const QString kSystemData = QStringLiteral("SystemData");
 const QString kOptions = QStringLiteral("Options");
 const QString kInvalidAmount = QStringLiteral("Invalid Amount Entered");
 const QString kInvalidFee = QStringLiteral("Please enter a valid packaging and handling fee.");
+const QString kInvalidNumber = QStringLiteral("Invalid Number Entered");
 
 void showAll(std::initializer_list<QWidget*> widgets, bool visible) {
   for (QWidget* w : widgets) w->setVisible(visible);
@@ -56,11 +57,13 @@ void passOver(F statement) {
 
 void frmWizard::wireFields() {
   // Key filters.
-  for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtOrigZipCode})
-    box->setProperty("KeyFilter", int(KeyFilter::Digits));
+  txtOrigZipCode->setProperty("KeyFilter", int(KeyFilter::Digits));
   for (QLineEdit* box : {txtRemotePort, txtRemoteSMTPPort, txtProxyPort})
     box->setProperty("KeyFilter", int(KeyFilter::DigitsAndPoints));
-  txtSalesTaxPerc->setProperty("KeyFilter", int(KeyFilter::Decimal));
+  // The number boxes take every key of a number, so that no dropped key changes the number
+  // typed: the weights and the percentage are read whole or refused, naming the box.
+  for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtSalesTaxPerc})
+    box->setProperty("KeyFilter", int(KeyFilter::Number));
   // Boxes whose whole text is selected when they get the focus, so that typing replaces
   // it: every box with a key filter, the amount boxes (which take every key: the amount
   // reader refuses a text that is no amount), the subtitle and the Fundra address.
@@ -69,9 +72,9 @@ void frmWizard::wireFields() {
     if (!filter.isValid()) continue;
     box->setProperty("SelectOnFocus", true);
     // A paste puts in what typing it would.
-    AcceptPastesAsTyped(box, [filter = static_cast<KeyFilter>(filter.toInt())](const QString& text, int, QChar c) {
-      return KeyAccepted(filter, text, c);
-    });
+    AcceptPastesAsTyped(box, CharactersOnly([filter = static_cast<KeyFilter>(filter.toInt())](QChar c) {
+      return KeyAccepted(filter, c);
+    }));
   }
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef,
                          txtSnapbuyDefault, txtPackHandlingFee, txtSubtitle, txtFundraEmail})
@@ -84,7 +87,7 @@ void frmWizard::wireFields() {
     lostFocus_.insert(box, [this, box] {
       if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
       if (const TypedAmount amount = ReadTypedAmount(box->text()); !amount.value) {
-        MsgBox(amount.refusal(amountName(box)), vbOKOnly, kInvalidAmount, this);
+        MsgBox(amount.refusal(numberName(box)), vbOKOnly, kInvalidAmount, this);
         box->setText(enteredText_);
       }
       if (const std::optional<double> amount = ReadTypedAmount(box->text()).value) box->setText(MoneyText(*amount));
@@ -96,7 +99,7 @@ void frmWizard::wireFields() {
     const TypedAmount fee = ReadTypedAmount(box->text());
     if (fee.value) box->setText(MoneyText(*fee.value));
     if (!fee.value || *fee.value > 999.99) {
-      MsgBox(fee.value ? kInvalidFee : fee.refusal(amountName(box)), vbOKOnly, kInvalidAmount, this);
+      MsgBox(fee.value ? kInvalidFee : fee.refusal(numberName(box)), vbOKOnly, kInvalidAmount, this);
       box->setText(QStringLiteral("0"));
     }
   });
@@ -138,24 +141,33 @@ void frmWizard::wireFields() {
   connect(chkUseStorefront, &QCheckBox::toggled, this, &frmWizard::chkUseStorefront_Click);
 }
 
-// Amounts still in their boxes when Next is pressed by its key (the box was never left):
-// one that is no amount is refused, as leaving its box would have refused it.
-bool frmWizard::amountsRead(std::initializer_list<QLineEdit*> boxes) {
+// Numbers in their boxes when Next is pressed: one that is no number of its kind is
+// refused, as leaving an amount or weight box refuses it (the sales tax percentage has no
+// check of its own when its box is left, and Next pressed by its key leaves no box).
+bool frmWizard::numbersRead(std::initializer_list<QLineEdit*> boxes) {
   for (QLineEdit* box : boxes) {
     if (!box->isVisibleTo(this) || IsEmptyValue(box->text())) continue;
-    const TypedAmount amount = ReadTypedAmount(box->text());
-    if (amount.value) continue;
-    refuse(box, amount.refusal(amountName(box)), vbOKOnly, kInvalidAmount);
+    const TypedAmount number = readNumber(box);
+    if (number.value) continue;
+    const bool amount = box != txtSalesTaxPerc && box != txtWeightLbs && box != txtWeightOz;
+    refuse(box, number.refusal(numberName(box)), vbOKOnly, amount ? kInvalidAmount : kInvalidNumber);
     return false;
   }
   return true;
 }
 
-QString frmWizard::amountName(const QLineEdit* box) const {
+TypedAmount frmWizard::readNumber(const QLineEdit* box) const {
+  if (box == txtWeightLbs || box == txtWeightOz) return ReadTypedWholeNumber(box->text());
+  if (box == txtSalesTaxPerc) return ReadTypedPercent(box->text());
+  return ReadTypedAmount(box->text());
+}
+
+QString frmWizard::numberName(const QLineEdit* box) const {
   const std::pair<const QLineEdit*, const char*> names[] = {
       {txtMinBidDef, "Minimum Bid"},       {txtResBidDef, "Reserve Price"},   {txtSnapbuyDefault, "Snapbuy"},
       {txtShipCostDef, "Shipping Cost"},   {txtInsCostDef, "Insurance Cost"}, {txtAdditionalCost, "Add'l Ship"},
-      {txtPackHandlingFee, "Packaging and handling fee"}};
+      {txtPackHandlingFee, "Packaging and handling fee"}, {txtSalesTaxPerc, "Sales Tax %"},
+      {txtWeightLbs, "Package weight (lbs.)"},           {txtWeightOz, "Package weight (oz.)"}};
   for (const auto& [named, name] : names)
     if (named == box) return QString::fromLatin1(name);
   return box->objectName();
@@ -349,13 +361,23 @@ void frmWizard::SSDBComboShippingOpt_CloseUp() {
                                            txtWeightOz->text()));
 }
 
+void frmWizard::refuseUnreadWeight(QLineEdit* box) {
+  if (TrimBlanks(box->text()).isEmpty()) return;   // the weight rules make it 0
+  const TypedAmount weight = readNumber(box);
+  if (weight.value) return;
+  MsgBox(weight.refusal(numberName(box)), vbOKOnly, kInvalidNumber, this);
+  box->setText(enteredText_);
+}
+
 void frmWizard::txtWeightLbs_LostFocus() {
+  refuseUnreadWeight(txtWeightLbs);
   showWeightOutcome(PoundsWeightRules(ReturnIndexForShippingOpt(SSDBComboShippingOpt->text()),
                                       PackageSizeCode(SSDBComboPackageSize->text()), txtWeightLbs->text(),
                                       txtWeightOz->text()));
 }
 
 void frmWizard::txtWeightOz_LostFocus() {
+  refuseUnreadWeight(txtWeightOz);
   showWeightOutcome(OuncesWeightRules(ReturnIndexForShippingOpt(SSDBComboShippingOpt->text()),
                                       PackageSizeCode(SSDBComboPackageSize->text()), txtWeightLbs->text(),
                                       txtWeightOz->text()));

@@ -286,7 +286,8 @@ void frmWizard::fillStep5() {
   }
   fillField([&] { dbcomboStates->setText(textFromStore(QStringLiteral("SalesTaxState"), QStringLiteral("NA"), QStringLiteral("SalesTaxState"))); });
   fillField([&] {
-    txtSalesTaxPerc->setText(TrimBlanks(textFromStore(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"), QStringLiteral("SalesTaxPercent"))));
+    txtSalesTaxPerc->setText(StoredPercentShown(
+        TrimBlanks(textFromStore(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"), QStringLiteral("SalesTaxPercent")))));
   });
   setCheckFromStore(chkShippingST, QStringLiteral("IncludeShipHand"), QStringLiteral("0"), QStringLiteral("SalesTaxOnShipping"));
 }
@@ -516,7 +517,7 @@ bool frmWizard::saveStep(int step) {
       case 2: saved = saveStep2(); break;
       case 3: saveStep3(); break;
       case 4: saveStep4(); break;
-      case 5: saveStep5(); break;
+      case 5: saved = saveStep5(); break;
       case 6: saved = saveStep6(); break;
       case 8: saveStep8(); break;
       case 9: saveStep9(); break;
@@ -670,17 +671,20 @@ void frmWizard::saveStep4() {
   saveOption(QStringLiteral("Passive"), checkState(chkPassive));
 }
 
-void frmWizard::saveStep5() {
+bool frmWizard::saveStep5() {
+  if (!numbersRead({txtSalesTaxPerc})) return false;
+  const QString percent = StoredPercentText(txtSalesTaxPerc->text());
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("BusName"), txtBusName->text()},
                    {QStringLiteral("SalesTaxState"), dbcomboStates->text()},
-                   {QStringLiteral("SalesTaxPercent"), txtSalesTaxPerc->text()},
+                   {QStringLiteral("SalesTaxPercent"), percent},
                    {QStringLiteral("SalesTaxOnShipping"), checkNumber(chkShippingST)}});
-    return;
+    return true;
   }
   saveOption(QStringLiteral("SalesTaxState"), dbcomboStates->text());
-  saveOption(QStringLiteral("SalesTaxPercent"), txtSalesTaxPerc->text());
+  saveOption(QStringLiteral("SalesTaxPercent"), percent);
   saveOption(QStringLiteral("IncludeShipHand"), checkState(chkShippingST));
+  return true;
 }
 
 bool frmWizard::saveStep6() {
@@ -790,7 +794,7 @@ void frmWizard::saveStep13() {
 }
 
 bool frmWizard::saveStep14() {
-  if (!amountsRead({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
+  if (!numbersRead({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
   const QList<UpgradeBox> boxes = upgradeBoxes();
   if (Wizard().ProEdition) {
     RowFields fields{{QStringLiteral("DefMinBid"), StoredAmountText(txtMinBidDef->text())},
@@ -859,7 +863,8 @@ void frmWizard::saveStep17() {
 }
 
 bool frmWizard::saveStep18() {
-  if (!amountsRead({txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtPackHandlingFee})) return false;
+  if (!numbersRead({txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtPackHandlingFee, txtWeightLbs, txtWeightOz}))
+    return false;
   const bool flat = optFlatRate->isChecked();
   const QString insurance = flat ? cboInsOpt->currentText() : cmbInsuranceOption->currentText();
   // Terms the submission check would refuse for every new listing.
@@ -879,8 +884,8 @@ bool frmWizard::saveStep18() {
                    {QStringLiteral("DefInsuranceOption"), insurance},
                    {QStringLiteral("AddShipCost"), StoredAmountText(txtAdditionalCost->text())},
                    {QStringLiteral("ReturnPolicy"), storedLines(txtReturnMessage)},
-                   {QStringLiteral("WeightLbs"), txtWeightLbs->text()},
-                   {QStringLiteral("WeightOz"), txtWeightOz->text()},
+                   {QStringLiteral("WeightLbs"), StoredWholeNumberText(txtWeightLbs->text())},
+                   {QStringLiteral("WeightOz"), StoredWholeNumberText(txtWeightOz->text())},
                    {QStringLiteral("PackageSize"), package},
                    {QStringLiteral("OddShaped"), checkNumber(chkOddShaped)},
                    {QStringLiteral("ShippingMethod"), carrier},
@@ -897,8 +902,8 @@ bool frmWizard::saveStep18() {
   saveOption(QStringLiteral("InsuranceOption"), insurance);
   saveOption(QStringLiteral("DefAddlShipCost"), StoredAmountText(txtAdditionalCost->text()));
   saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage));
-  saveOption(QStringLiteral("WeightLbs"), txtWeightLbs->text());
-  saveOption(QStringLiteral("WeightOz"), txtWeightOz->text());
+  saveOption(QStringLiteral("WeightLbs"), StoredWholeNumberText(txtWeightLbs->text()));
+  saveOption(QStringLiteral("WeightOz"), StoredWholeNumberText(txtWeightOz->text()));
   saveOption(QStringLiteral("PackageSize"), QString::number(package));
   saveOption(QStringLiteral("OddShaped"), checkState(chkOddShaped));
   saveOption(QStringLiteral("ShippingMethod"), QString::number(carrier));

@@ -1,7 +1,10 @@
 #include "wizard/shipping.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/codetables.h"
-#include "wizard/wizardvalues.h"
+#include "core/money.h"
 
 namespace lwb {
 
@@ -23,8 +26,12 @@ const QString kInvalidWeight = QStringLiteral("Invalid Weight");
 const QString kInvalidChoice = QStringLiteral("Invalid Choice");
 const QString kZero = QStringLiteral("0");
 
-// A weight box as a whole number; an empty box counts as 0.
-int weight(const QString& text) { return static_cast<int>(ReadCode(text)); }
+// A weight box as the whole number the seller typed; an empty box, or one that holds no
+// whole number (refused when the box is left and at Next), counts as 0.  Beyond the
+// largest int it counts as that: over every limit all the same.
+int weight(const QString& text) {
+  return static_cast<int>(std::min(ReadTypedWholeNumber(text).value.value_or(0), double(INT_MAX)));
+}
 
 // Codes above 6 are the postal services.
 bool postal(int carrier) { return carrier > 6; }

@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/money.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -30,12 +31,12 @@ QString EscapeQuotes(const QString& text) {
   return ReplaceAll(text, QStringLiteral("\""), QStringLiteral("\"\""));
 }
 
-bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key) {
+bool KeyAccepted(KeyFilter filter, QChar key) {
   if (!key.isPrint() || (key >= u'0' && key <= u'9')) return true;
   switch (filter) {
     case KeyFilter::Digits: return false;
     case KeyFilter::DigitsAndPoints: return key == u'.';
-    case KeyFilter::Decimal: return key == u'.' && !boxText.contains(u'.');
+    case KeyFilter::Number: return NumberCharacter(key);
   }
   return false;
 }

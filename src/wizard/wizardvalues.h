@@ -32,9 +32,10 @@ QString EscapeQuotes(const QString& text);
 enum class KeyFilter {
   Digits,            // digits
   DigitsAndPoints,   // also "." (any number of them)
-  Decimal,           // also one "." while the box holds none
+  Number,            // every character of a number (NumberCharacter): the box's reader
+                     // reads the whole text or refuses it, naming the box
 };
-bool KeyAccepted(KeyFilter filter, const QString& boxText, QChar key);
+bool KeyAccepted(KeyFilter filter, QChar key);
 
 // A system proxy "host:port" split at its first ":"; nothing when there is no ":".
 std::optional<std::pair<QString, QString>> SplitProxyServer(const QString& server);

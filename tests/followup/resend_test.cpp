@@ -1,8 +1,11 @@
 // Resending checkout details to the seller on the fake marketplace: the prompt, the
 // listings it goes for, and the status of those that went through.
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include "core/money.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "followup/resend.h"
@@ -119,6 +122,33 @@ TEST_F(ResendTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
       EXPECT_TRUE(boxes()[0].contains("The answer about the listing 110000000001 is about the listing 110000000002."))
           << boxes()[0].toStdString();
     }
+  }
+}
+
+// The sales tax percentage a seller typed goes as typed: what the settings dialog and the
+// set-up wizard store for a typed rate (StoredPercentText) is sent whole, not cut at the
+// decimal separator of the seller's locale.
+TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  const struct {
+    const char* locale;
+    const char* typed;
+    const char* sent;
+  } cases[] = {
+      {"de_DE", "7,5", "7.5"}, {"de_DE", "8,875", "8.875"}, {"fr_FR", "7,25", "7.25"},
+      {"fr_FR", "7.5", "7.5"}, {"en_US", "7.5", "7.5"},     {"en_US", "6", "6"},
+  };
+  int item = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    setOption(QStringLiteral("SalesTaxPercent"), lwb::StoredPercentText(QString::fromLatin1(c.typed)));
+    mainWindow->selected = {soldListing("12000000000" + std::to_string(++item), 40)};
+    answerPrompt(QString());
+    const size_t before = seller.revisions().size();
+    lwb::ResendCheckoutDetails();
+    ASSERT_EQ(seller.revisions().size(), before + 1);
+    EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), c.sent);
   }
 }
 

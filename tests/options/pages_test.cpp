@@ -258,7 +258,7 @@ TEST_F(PagesTest, TheSellersChangesRunTheirRules) {
   w.txtCategoryNum_LostFocus();
   EXPECT_EQ(w.txtCategoryNum->text(), QStringLiteral("0"));
 
-  // The percent box takes digits and separators only; a blank one becomes 0.
+  // The percent box takes every key of a number, no letter; a blank one becomes 0.
   w.SSTab1->setCurrentIndex(9);
   w.txtSalesTaxPerc->clear();
   QTest::keyClicks(w.txtSalesTaxPerc, QStringLiteral("6a,5"));
@@ -267,8 +267,9 @@ TEST_F(PagesTest, TheSellersChangesRunTheirRules) {
   w.txtSalesTaxPerc_LostFocus();
   EXPECT_EQ(w.txtSalesTaxPerc->text(), QStringLiteral("0"));
 
-  // Counter days stay within 0 to 30.
-  for (const auto& [typed, kept] : {std::pair{"45", "30"}, {"", "0"}, {"-3", "0"}, {"12", "12"}, {"x", "x"}}) {
+  // Counter days stay within 0 to 30; a text that is no whole number (a negative one too)
+  // stays for Apply to refuse, naming the box.
+  for (const auto& [typed, kept] : {std::pair{"45", "30"}, {"", "0"}, {"-3", "-3"}, {"12", "12"}, {"x", "x"}}) {
     w.txtTallyhitDays->setText(QString::fromLatin1(typed));
     w.txtTallyhitDays_LostFocus();
     EXPECT_EQ(w.txtTallyhitDays->text(), QString::fromLatin1(kept)) << typed;

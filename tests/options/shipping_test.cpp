@@ -95,7 +95,9 @@ TEST_F(ShippingTest, LeavingAWeightBoxChecksIt) {
       {"2nd Day Air letter with pounds", "1", "0", kSecondDay, "Letter", false, {shipping::kSecondDayLetter}, "0", "0"},
       {"2nd Day Air UPS letter", "1", "0", kSecondDay, "UPS Letter", false, {}, "1", "0"},
       {"blank pounds", " ", "0", kGround, package, false, {}, "0", "0"},
-      {"pasted pounds that are no number", "1x", "0", kGround, package, false, {}, "0", "0"},
+      // A text that is no whole number stays as typed, for Apply to refuse naming the box.
+      {"pounds that are no whole number", "1,5", "0", kGround, package, false, {}, "1,5", "0"},
+      {"ounces that are no whole number", "0", "x", kFirstClass, package, true, {}, "0", "x"},
       {"ounces at 150 pounds", "150", "1", kGround, package, true, {shipping::kOver150}, "150", "0"},
       {"postal ounces at 70 pounds", "70", "1", kPriority, package, true, {shipping::kOver70}, "70", "0"},
       {"more than 15 ounces", "0", "16", kGround, package, true, {shipping::kOuncesLeave}, "0", "0"},
@@ -199,8 +201,8 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
     EXPECT_EQ(w.txtShipCostDef->text(), QString::fromLatin1(shown));
   }
 
-  // What each box lets the seller type: the pounds only digits; an amount box every key,
-  // for the amount reader to read or refuse.
+  // What each box lets the seller type: the pounds every key of a number, an amount box
+  // every key, for the box's reader to read or refuse.
   w.SSTab1->setCurrentIndex(16);
   struct Typed {
     QLineEdit* box;
@@ -214,7 +216,7 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
     EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
   }
   w.optProvideNow->setChecked(true);
-  for (const Typed& t : {Typed{w.txtWeightLbs, "1a2.", "12"}, Typed{w.txtPackHandlingFee, "1.5.0", "1.5.0"}}) {
+  for (const Typed& t : {Typed{w.txtWeightLbs, "1a2.", "12."}, Typed{w.txtPackHandlingFee, "1.5.0", "1.5.0"}}) {
     t.box->clear();
     QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
     EXPECT_EQ(t.box->text(), QString::fromLatin1(t.text));
@@ -295,6 +297,90 @@ TEST_F(ShippingTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
       }
     }
   }
+}
+
+// The sales tax percentage, the weights and the counter days keep every key typed: Apply
+// stores the number meant (the percentage in the stored form "7.5" that the marketplace
+// requests read, the weights and days as whole numbers), or stores nothing and says why,
+// naming the box, which keeps the text.
+TEST_F(ShippingTest, NumberBoxesKeepTheirKeysAndApplyStoresTheNumberMeant) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  frmOptions& w = open();
+  setPackage(w, "0", "0", kGround);
+  enum Box { Percent, Pounds, Ounces, Days };
+  const struct {
+    QLineEdit* box;
+    const char* key;
+    const char* name;
+  } numberBoxes[] = {{w.txtSalesTaxPerc, "SalesTaxPercent", "Sales Tax Percentage"},
+                     {w.txtWeightLbs, "WeightLbs", "Package weight (lbs.)"},
+                     {w.txtWeightOz, "WeightOz", "Package weight (oz.)"},
+                     {w.txtTallyhitDays, "TallyhitDays", "Counter list days"}};
+  constexpr char kNoPercent[] = "is not a percentage.";
+  constexpr char kNoWhole[] = "is not a whole number.";
+  const struct {
+    const char* locale;
+    Box box;
+    const char* typed;
+    const char* stored;   // nothing: refused, naming the box
+    const char* refusal = nullptr;
+  } cases[] = {
+      {"de_DE", Percent, "7,5", "7.5"},
+      {"de_DE", Percent, "8,875", "8.875"},
+      {"de_DE", Percent, "7.5", nullptr, kNoPercent},     // the point groups digits here
+      {"de_DE", Percent, "8.875", nullptr, kNoPercent},   // not 8875 %
+      {"de_DE", Percent, "7,1234", nullptr, "has more than 3 decimals."},
+      {"de_DE", Percent, "-2", nullptr, "is a negative percentage."},
+      {"de_DE", Pounds, "12", "12"},
+      {"de_DE", Pounds, "1,5", nullptr, kNoWhole},   // not 15, not 1, not 0
+      {"de_DE", Pounds, "1.5", nullptr, kNoWhole},
+      {"de_DE", Days, "1,5", nullptr, kNoWhole},
+      {"de_DE", Days, "07", "7"},
+      {"fr_FR", Percent, "7,25", "7.25"},
+      {"fr_FR", Percent, "7.5", "7.5"},
+      {"fr_FR", Pounds, "1 5", nullptr, kNoWhole},
+      {"fr_FR", Ounces, "-1", nullptr, "is a negative number."},
+      {"fr_FR", Days, "12", "12"},
+      {"en_US", Percent, "7.5", "7.5"},
+      {"en_US", Percent, "7,5", nullptr, kNoPercent},   // not 75 %
+      {"en_US", Pounds, "1.5", nullptr, kNoWhole},
+      {"en_US", Ounces, "15", "15"},
+      {"en_US", Days, "1.5", nullptr, kNoWhole},
+  };
+  for (const auto& c : cases) {
+    const auto& b = numberBoxes[c.box];
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\" in " + b.name);
+    QLocale::setDefault(QLocale(c.locale));
+    for (QLineEdit* box : {w.txtMinimumBid, w.txtReserveBid, w.txtShipCostDef, w.txtAddlShipCostDef, w.txtInsCostDef,
+                           w.txtPackHandlingFee, w.txtSalesTaxPerc, w.txtWeightLbs, w.txtWeightOz, w.txtTallyhitDays})
+      box->setText(QStringLiteral("0"));
+    putOpt(QString::fromLatin1(b.key), QStringLiteral("3"));
+    lwbtest::TypeInto(b.box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(b.box->text(), QString::fromLatin1(c.typed));
+    clearBoxes();
+    w.cmdApply->click();
+    if (c.stored) {
+      EXPECT_EQ(boxes(), QStringList());
+      EXPECT_EQ(opt(QString::fromLatin1(b.key)), QString::fromLatin1(c.stored));
+    } else {
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_EQ(boxes()[0].section(QStringLiteral("  "), 0, 0),
+                QStringLiteral("Invalid Number: %1: \"%2\" %3").arg(b.name, c.typed, c.refusal));
+      EXPECT_EQ(opt(QString::fromLatin1(b.key)), QStringLiteral("3"));
+      EXPECT_EQ(b.box->text(), QString::fromLatin1(c.typed));
+    }
+  }
+
+  // A stored percentage shows in the locale's form, and so reads back as it was.
+  unload();
+  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+  putOpt(QStringLiteral("SalesTaxPercent"), QStringLiteral("8.875"));
+  frmOptions& again = open();
+  EXPECT_EQ(again.txtSalesTaxPerc->text(), QStringLiteral("8,875"));
+  clearBoxes();
+  again.cmdApply->click();
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(opt(QStringLiteral("SalesTaxPercent")), QStringLiteral("8.875"));
 }
 
 TEST_F(ShippingTest, TheFirstApplyAfterTheEditorsZipButtonCopiesTheZipCode) {

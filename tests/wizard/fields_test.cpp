@@ -53,11 +53,12 @@ TEST_F(FieldsTest, KeyFiltersOfTheNumberBoxes) {
   QTest::keyClicks(w.txtRemotePort, "2.1.");
   EXPECT_EQ(w.txtRemotePort->text(), "212.1");   // five characters at most
   w.SetStep(18, lwb::Direction::None);
+  // A weight box takes every key of a number (its two characters at most), no letter.
   w.txtWeightOz->clear();
   QTest::keyClicks(w.txtWeightOz, "a1.-");
-  EXPECT_EQ(w.txtWeightOz->text(), "1");
+  EXPECT_EQ(w.txtWeightOz->text(), "1.");
   QTest::keyClick(w.txtWeightOz, Qt::Key_Backspace);
-  EXPECT_EQ(w.txtWeightOz->text(), "");
+  EXPECT_EQ(w.txtWeightOz->text(), "1");
 }
 
 TEST_F(FieldsTest, MoneyBoxesWhenTheFocusLeaves) {
@@ -121,6 +122,94 @@ TEST_F(FieldsTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
       }
     }
   }
+}
+
+// The sales tax percentage and the weights keep every key typed: Next stores the number
+// meant (the percentage in the stored form "7.5" that the marketplace requests read, the
+// weights as whole numbers) or stays on the step and says why, naming the box.  Leaving a
+// weight box with a text that is no whole number says so too, and the box shows again
+// what it showed before.
+TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  lwb::SaveSetting("Lotwise Basic", "Options", "PayCondition", "1");
+  frmWizard& w = start();
+  enum Box { Percent, Pounds, Ounces };
+  const struct {
+    QLineEdit* box;
+    int step;
+    const char* key;
+    const char* name;
+  } boxes[] = {{w.txtSalesTaxPerc, 5, "SalesTaxPercent", "Sales Tax %"},
+               {w.txtWeightLbs, 18, "WeightLbs", "Package weight (lbs.)"},
+               {w.txtWeightOz, 18, "WeightOz", "Package weight (oz.)"}};
+  constexpr char kNoPercent[] = "is not a percentage.";
+  constexpr char kNoWhole[] = "is not a whole number.";
+  const struct {
+    const char* locale;
+    Box box;
+    const char* typed;
+    const char* shown;    // the box's text afterwards: what was typed, up to the box's length
+    const char* stored;   // nothing: refused, naming the box
+    const char* refusal = nullptr;
+  } cases[] = {
+      {"de_DE", Percent, "7,5", "7,5", "7.5"},
+      {"de_DE", Percent, "8,875", "8,875", "8.875"},
+      {"de_DE", Percent, "7", "7", "7"},
+      {"de_DE", Percent, "7.5", "7.5", nullptr, kNoPercent},   // the point groups digits here
+      {"de_DE", Percent, "8.875", "8.875", nullptr, kNoPercent},   // not 8875 %
+      {"de_DE", Percent, "8,8755", "8,8755", nullptr, "has more than 3 decimals."},
+      {"de_DE", Percent, "-1", "-1", nullptr, "is a negative percentage."},
+      {"fr_FR", Percent, "7,25", "7,25", "7.25"},
+      {"fr_FR", Percent, "7.5", "7.5", "7.5"},
+      {"fr_FR", Percent, "7 5", "7 5", nullptr, kNoPercent},
+      {"en_US", Percent, "7.5", "7.5", "7.5"},
+      {"en_US", Percent, ".5", ".5", "0.5"},
+      {"en_US", Percent, "7,5", "7,5", nullptr, kNoPercent},   // not 75 %
+      {"de_DE", Pounds, "12", "12", "12"},
+      {"de_DE", Pounds, "1,5", "1,", nullptr, kNoWhole},   // not 15, not 1
+      {"de_DE", Ounces, "1.5", "1.", nullptr, kNoWhole},
+      {"fr_FR", Ounces, "07", "07", "7"},
+      {"fr_FR", Pounds, "1,", "1,", nullptr, kNoWhole},
+      {"en_US", Pounds, "1.5", "1.", nullptr, kNoWhole},
+      {"en_US", Ounces, "-3", "-3", nullptr, "is a negative number."},
+  };
+  for (const auto& c : cases) {
+    const auto& b = boxes[c.box];
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\" in " + b.name);
+    QLocale::setDefault(QLocale(c.locale));
+    w.SetStep(b.step, lwb::Direction::None);
+    if (b.step == 18) {
+      w.optProvideNow->setChecked(true);
+      w.txtWeightLbs->setText("0");
+      w.txtWeightOz->setText("0");
+    }
+    lwb::SaveSetting("Lotwise Basic", "Options", b.key, "3");
+    TypeInto(b.box, c.typed);
+    EXPECT_EQ(b.box->text(), c.shown);
+    lwb::DialogService::instance().clear();
+    next();
+    const QString stored = lwb::GetSetting("Lotwise Basic", "Options", b.key);
+    if (c.stored) {
+      EXPECT_EQ(shownTexts(), QStringList());
+      EXPECT_EQ(stored, c.stored);
+    } else {
+      EXPECT_EQ(w.CurrentStep, b.step);
+      EXPECT_EQ(shownTitles(), QStringList{"Invalid Number Entered"});
+      EXPECT_EQ(shownTexts().value(0).section("  ", 0, 0),
+                QString("%1: \"%2\" %3").arg(b.name, c.shown, c.refusal));
+      EXPECT_EQ(stored, "3");
+    }
+  }
+
+  QLocale::setDefault(QLocale("de_DE"));
+  w.SetStep(18, lwb::Direction::None);
+  w.optProvideNow->setChecked(true);
+  typeAndLeave(w.txtWeightLbs, "7", w.txtOrigZipCode);
+  lwb::DialogService::instance().clear();
+  typeAndLeave(w.txtWeightLbs, "1,5", w.txtOrigZipCode);
+  EXPECT_EQ(shownTexts().value(0).section("  ", 0, 0),
+            QString("Package weight (lbs.): \"1,\" %1").arg(kNoWhole));
+  EXPECT_EQ(w.txtWeightLbs->text(), "7");
 }
 
 TEST_F(FieldsTest, HelpTextFollowsTheFocus) {

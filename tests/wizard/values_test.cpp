@@ -1,7 +1,6 @@
 // The wizard's plain rules: the command line, reading stored values, the address check,
 // the key filters and the money texts.
 #include <QFile>
-#include <QLocale>
 
 #include "core/email.h"
 #include "platform/settings.h"
@@ -105,31 +104,22 @@ TEST_F(ValuesTest, KeyFilters) {
   using lwb::KeyFilter;
   struct KeyCase {
     KeyFilter filter;
-    const char* text;
     char16_t key;
     bool accepted;
   };
   const KeyCase cases[] = {
-      {KeyFilter::Digits, "", u'5', true},          {KeyFilter::Digits, "1", u'.', false},
-      {KeyFilter::Digits, "1", u'\b', true},        {KeyFilter::Digits, "", u'a', false},
-      {KeyFilter::DigitsAndPoints, "1.2", u'.', true},
-      {KeyFilter::DigitsAndPoints, "", u'-', false},
-      {KeyFilter::Decimal, "12", u'.', true},       {KeyFilter::Decimal, "12.5", u'.', false},
+      {KeyFilter::Digits, u'5', true},          {KeyFilter::Digits, u'.', false},
+      {KeyFilter::Digits, u'\b', true},         {KeyFilter::Digits, u'a', false},
+      {KeyFilter::DigitsAndPoints, u'.', true}, {KeyFilter::DigitsAndPoints, u'-', false},
+      // Every character of a number, whatever the box holds already; no letter.
+      {KeyFilter::Number, u'.', true},          {KeyFilter::Number, u',', true},
+      {KeyFilter::Number, u'-', true},          {KeyFilter::Number, u' ', true},
+      {KeyFilter::Number, u'a', false},         {KeyFilter::Number, u'%', false},
       // Keys that type nothing visible pass: Tab, Enter, Escape.
-      {KeyFilter::Digits, "1", u'\t', true},       {KeyFilter::Decimal, "", u'\r', true},
-      {KeyFilter::Digits, "", QChar(0x1b).unicode(), true},
+      {KeyFilter::Digits, u'\t', true},         {KeyFilter::Number, u'\r', true},
+      {KeyFilter::Digits, QChar(0x1b).unicode(), true},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(lwb::KeyAccepted(c.filter, c.text, QChar(c.key)), c.accepted) << c.text << " + " << int(c.key);
-  // The tax percentage keeps to the point whatever the locale.
-  const KeyCase german[] = {
-      {KeyFilter::Decimal, "7", u',', false},  {KeyFilter::Decimal, "7", u'.', true},
-      {KeyFilter::Decimal, "7.2", u'.', false},
-  };
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  for (const auto& c : german)
-    EXPECT_EQ(lwb::KeyAccepted(c.filter, c.text, QChar(c.key)), c.accepted) << c.text << " + " << int(c.key);
-  QLocale::setDefault(QLocale::c());
+  for (const auto& c : cases) EXPECT_EQ(lwb::KeyAccepted(c.filter, QChar(c.key)), c.accepted) << int(c.key);
 }
 
 TEST_F(ValuesTest, QuotesAreDoubled) {
