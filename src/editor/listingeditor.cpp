@@ -584,7 +584,7 @@ void ListingEditor::connectEvents() {
   connect(txtCategoryNumber, &QLineEdit::textChanged, this, &ListingEditor::UpdateAdditionalAttributes);
   // A typed category number shows its category's path name.
   for (auto [number, name] : {std::pair{txtCategoryNumber, txtCategory}, std::pair{txtCategoryNumber2, txtCategory2}})
-    connect(number, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+    connect(number, &QLineEdit::textEdited, this, [this, name = name](const QString& text) {
       if (categoryName) name->setText(categoryName(text));
     });
   for (int i = 0; i < 6; ++i) {
@@ -607,7 +607,7 @@ void ListingEditor::connectEvents() {
       {cmdDeposit, "cmdDeposit_Click"},     {cmdCharities, "cmdCharities_Click"},
   };
   for (const auto& [b, call] : others)
-    connect(b, &QPushButton::clicked, this, [this, call] { requestWindow(QString::fromLatin1(call)); });
+    connect(b, &QPushButton::clicked, this, [this, call = call] { requestWindow(QString::fromLatin1(call)); });
   connect(Command1, &QPushButton::clicked, this, &ListingEditor::Command1_Click);
   connect(cmdNow, &QPushButton::clicked, this, &ListingEditor::cmdNow_Click);
 }

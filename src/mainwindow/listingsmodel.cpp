@@ -207,8 +207,11 @@ void ListingsModel::setWidth(int column, int twips) { columns_[column].width = t
 
 void ListingsModel::setColumnSelected(int column, bool selected) {
   if (selected == selectedColumns_.contains(column)) return;
-  if (selected) selectedColumns_.insert(column);
-  else selectedColumns_.remove(column);
+  if (selected) {
+    selectedColumns_.insert(column);
+  } else {
+    selectedColumns_.remove(column);
+  }
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 

@@ -620,8 +620,8 @@ void frmOptions::buildShippingDefaultsPage() {
                          "(US Only)", "Packaging and handling fee",
                          "(This will not be shown to buyers, but will be included in your shipping total.)",
                          "Shipping insurance",
-                         "The following values will be used as the defaults when creating new listings.  You will "
-                         "be able to change the settings for any given listing from the Listings window.",
+                         ("The following values will be used as the defaults when creating new listings.  You will "
+                          "be able to change the settings for any given listing from the Listings window."),
                          "Shipping Cost:", "$", "Add'l Ship:", "$", "Insurance Cost:", "$",
                          "Payment instructions and return policy:"};
   for (int i = 0; i < 18; ++i)

@@ -152,7 +152,7 @@ void frmOptions::applyImageHostingPages() {
       {txtRemoteHost, "RemoteHost", &s.FtpHost},
   };
   for (const auto& [box, key, shared] : texts)
-    applyStep([&] {
+    applyStep([&, &box = box, &key = key, &shared = shared] {
       saveOpt(QString::fromLatin1(key), trimmed(box));
       *shared = trimmed(box);
     });
@@ -202,7 +202,7 @@ void frmOptions::applyGeneralPages() {
       {"DisplayIpixInline", chkIpixInline},        {"GetFeedbackReminder", chkFeedbackReminder},
       {"UseProxy", chkProxy},                      {"UseQFTemplates", chkUseQFTemplates},
   };
-  for (const auto& [key, box] : boxes) applyStep([&] { putCheck(key, box); });
+  for (const auto& [key, box] : boxes) applyStep([&, &key = key, &box = box] { putCheck(key, box); });
   for (int i = 0; i < int(txtLinkName.size()); ++i) {
     const QString n = QString::number(i + 1);
     applyStep([&] { saveOpt(QStringLiteral("LinkName ") + n, txtLinkName[size_t(i)]->text()); });
@@ -213,7 +213,10 @@ void frmOptions::applyGeneralPages() {
 void frmOptions::applyInputDefaults() {
   const std::pair<const char*, QLineEdit*> texts[] = {
       {"SubTitle", txtSubtitle}, {"DefCategory", txtCategoryNum}, {"DefGroup", txtGroup}};
-  for (const auto& [key, box] : texts) applyStep([&] { saveOpt(QString::fromLatin1(key), box->text()); });
+  for (const auto& [key, box] : texts)
+    applyStep([&, &key = key, &box = box] {
+      saveOpt(QString::fromLatin1(key), box->text());
+    });
   // Amounts are stored in one form whatever the locale.
   applyStep([&] { saveOpt(QStringLiteral("DefaultMinimumBid"), StoredAmountText(txtMinimumBid->text())); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultReserveBid"), StoredAmountText(txtReserveBid->text())); });
@@ -226,7 +229,7 @@ void frmOptions::applyInputDefaults() {
       {"DefGalleryFeatured", chkGalleryFeatured}, {"DefGiftServices", chkGiftServices},
       {"DefGiftWrap", chkGiftWrap}, {"DefExpressShip", chkExpressShip}, {"DefShipToRecipient", chkShipToRecipient},
   };
-  for (const auto& [key, box] : boxes) applyStep([&] { putCheck(key, box); });
+  for (const auto& [key, box] : boxes) applyStep([&, &key = key, &box = box] { putCheck(key, box); });
 }
 
 void frmOptions::applyShippingDefaults() {
@@ -293,7 +296,10 @@ void frmOptions::applyWebPages() {
       {"KivoLeaveFeedback", txtKivoLeaveFeedback}, {"KivoViewFeedback", txtKivoViewFeedback},
       {"KivoSellerReport", txtKivoSellerReport},   {"KivoListing", txtKivoListing},
   };
-  for (const auto& [key, box] : pages) applyStep([&] { saveOpt(QString::fromLatin1(key), trimmed(box)); });
+  for (const auto& [key, box] : pages)
+    applyStep([&, &key = key, &box = box] {
+      saveOpt(QString::fromLatin1(key), trimmed(box));
+    });
 }
 
 void frmOptions::applyLastSettings() {

@@ -165,14 +165,14 @@ void frmOptions::SetOptionsCaptions() {
       {lblWebPageLocPointer, 574}, {lblCategoryFiles, 575}, {cmdUpgrades, 582},
       {lblSpellLang, 1268},
   };
-  for (const auto& [w, text] : captions) Quietly([&] { caption(w, text); });
+  for (const auto& [w, text] : captions) Quietly([&, &w = w, &text = text] { caption(w, text); });
   const std::pair<QWidget*, int> tips[] = {
       {txtFromAddress, 783}, {txtReplyTo, 784}, {txtCC, 785}, {txtPayMsg, 786}, {txtRecdMsg, 788},
       {txtClosing, 789}, {txtSignature, 790}, {txtKivoPassword, 772}, {txtLocation, 773}, {txtFeedback, 774},
       {txtHomePage, 777}, {txtKivoStartPage, 778}, {txtKivoLeaveFeedback, 779}, {txtKivoViewFeedback, 780},
       {txtKivoSellerReport, 781}, {txtKivoListing, 782},
   };
-  for (const auto& [w, text] : tips) Quietly([&] { tip(w, text); });
+  for (const auto& [w, text] : tips) Quietly([&, &w = w, &text = text] { tip(w, text); });
   for (QLineEdit* box : txtSendAddress) tip(box, 787);
   for (int k = 0; k < 13; ++k)
     if (chkPayment[size_t(k)]) caption(chkPayment[size_t(k)], k <= 8 ? 601 + k - (k > 3 ? 1 : 0) : 1260 + k);
@@ -207,13 +207,18 @@ void frmOptions::loadMailPages() {
       {txtReplyTo, "SendFrom", 0},
   };
   for (const auto& [box, key, def] : texts)
-    loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key), def ? LoadResString(def) : QString())); });
+    loadStep([&, &box = box, &key = key, &def = def] {
+      SetBoxText(box, opt(QString::fromLatin1(key), def ? LoadResString(def) : QString()));
+    });
 }
 
 void frmOptions::loadImageHostingPages() {
   const std::pair<QLineEdit*, const char*> texts[] = {
       {txtFTPUserid, "FTPUserid"}, {txtImageLoc, "ImageLoc"}, {txtRemoteHost, "RemoteHost"}};
-  for (const auto& [box, key] : texts) loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key))); });
+  for (const auto& [box, key] : texts)
+    loadStep([&, &box = box, &key = key] {
+      SetBoxText(box, opt(QString::fromLatin1(key)));
+    });
   loadStep([&] { loadSecret(txtFTPPassword); });
   loadStep([&] { SetBoxText(txtRemotePort, opt(QStringLiteral("RemotePort"), QStringLiteral("21"))); });
   loadStep([&] {
@@ -245,7 +250,9 @@ void frmOptions::loadGeneralPages() {
       {chkProxy, "UseProxy", "0"},                    {chkUseQFTemplates, "UseQFTemplates", "0"},
   };
   for (const auto& [box, key, def] : boxes)
-    loadStep([&] { loadCheck(box, QString::fromLatin1(key), QString::fromLatin1(def)); });
+    loadStep([&, &box = box, &key = key, &def = def] {
+      loadCheck(box, QString::fromLatin1(key), QString::fromLatin1(def));
+    });
 
   for (int i = 0; i < int(txtLinkName.size()); ++i) {
     const QString n = QString::number(i + 1);
@@ -310,7 +317,9 @@ void frmOptions::loadShippingDefaults() {
   const std::pair<QLineEdit*, const char*> amounts[] = {
       {txtAddlShipCostDef, "DefAddlShipCost"}, {txtShipCostDef, "DefShipCost"}, {txtInsCostDef, "DefInsCost"}};
   for (const auto& [box, key] : amounts)
-    loadStep([&] { SetBoxText(box, StoredMoneyShown(opt(QString::fromLatin1(key), QStringLiteral("0")))); });
+    loadStep([&, &box = box, &key = key] {
+      SetBoxText(box, StoredMoneyShown(opt(QString::fromLatin1(key), QStringLiteral("0"))));
+    });
 }
 
 void frmOptions::loadInputDefaults() {
@@ -332,7 +341,10 @@ void frmOptions::loadInputDefaults() {
       {chkGalleryFeatured, "DefGalleryFeatured"}, {chkGiftServices, "DefGiftServices"},
       {chkGiftWrap, "DefGiftWrap"}, {chkExpressShip, "DefExpressShip"}, {chkShipToRecipient, "DefShipToRecipient"},
   };
-  for (const auto& [box, key] : boxes) loadStep([&] { loadCheck(box, QString::fromLatin1(key), QStringLiteral("0")); });
+  for (const auto& [box, key] : boxes)
+    loadStep([&, &box = box, &key = key] {
+      loadCheck(box, QString::fromLatin1(key), QStringLiteral("0"));
+    });
   loadStep([&] { SetBoxText(txtGroup, opt(QStringLiteral("DefGroup"))); });
   loadStep([&] { SetBoxText(txtCategoryNum, opt(QStringLiteral("DefCategory"), QStringLiteral("0"))); });
 }
@@ -422,7 +434,10 @@ void frmOptions::loadWebPages() {
       {txtKivoSellerReport, "KivoSellerReport", DefaultKivoSellerReport()},
       {txtKivoListing, "KivoListing", DefaultKivoListing()},
   };
-  for (const auto& [box, key, def] : pages) loadStep([&] { SetBoxText(box, opt(QString::fromLatin1(key), def)); });
+  for (const auto& [box, key, def] : pages)
+    loadStep([&, &box = box, &key = key, &def = def] {
+      SetBoxText(box, opt(QString::fromLatin1(key), def));
+    });
 }
 
 void frmOptions::loadLastSettings() {

@@ -183,7 +183,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
       SaveSetting(kBase, "Options", "KivoPassword", kPassword);
       SaveSetting(kBase, "Options", "Location", "Springfield");
     };
-    n.startProgram = [this](const QString& program, const QStringList&) {
+    n.startProgram = [](const QString& program, const QStringList&) {
       ADD_FAILURE() << "started " << program.toStdString();
       return false;
     };

@@ -172,11 +172,11 @@ TEST_F(FieldChangeTest, AFailureChangesNothing) {
   };
   const Case cases[] = {
       {"indexed column retyped",
-       [this] { db().createIndex("Items", {"MinBid", {"MinBid"}}); },
+       [] { db().createIndex("Items", {"MinBid", {"MinBid"}}); },
        [] { lwb::ChangeFieldType("MinBid", "7", "Items"); },
        retypeMessage.arg("MinBid", "3280 "), lwb::vbOKOnly, "Error"},
       {"indexed column lengthened",
-       [this] { db().createIndex("Items", {"KivoID", {"KivoID"}}); },
+       [] { db().createIndex("Items", {"KivoID", {"KivoID"}}); },
        [] { lwb::LengthenField("KivoID", 20, "Items"); },
        "There was a problem lengthening the KivoID field.", lwb::vbExclamation, {}},
       {"text that is no number",

@@ -103,7 +103,7 @@ TEST_F(CleanupTest, TheWebEraseGoesToTheFtpWindowOrStopsForAMissingHost) {
   // No host: told after the disk erase, the dialog stays; Cancel then archives nothing.
   lwb::ClearRecordedHandoffs();
   lwb::State().FtpHost = QStringLiteral("  ");
-  cleanup(id, {true, true, true, false}, [this, a](frmCleanup& dialog) {
+  cleanup(id, {true, true, true, false}, [a](frmCleanup& dialog) {
     dialog.cmdOK->click();
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral(

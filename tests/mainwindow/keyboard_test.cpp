@@ -265,8 +265,9 @@ TEST_F(KeyboardTest, ShiftF10OrTheMenuKeyOnTheGridsPageOpensTheGridToolbarsComma
     QMenu* menu = menuFrom(w.SSDBGridMV, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_NE(menu, nullptr);
     const auto items = menu->actions();
-    const auto item = std::find_if(items.begin(), items.end(),
-                                   [&](const QAction* a) { return ShownCaption(a->text()) == QString(command); });
+    const auto item = std::find_if(items.begin(), items.end(), [command = command](const QAction* a) {
+      return ShownCaption(a->text()) == QString(command);
+    });
     ASSERT_NE(item, items.end());
     QTest::keyClick(menu, Qt::Key(QKeySequence::mnemonic((*item)->text())[0].key()));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

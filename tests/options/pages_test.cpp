@@ -140,7 +140,7 @@ TEST_F(PagesTest, TheLoadRunsTheRulesOfTheValuesItSets) {
        }},
       {"an empty destination is repaired from the old worldwide switch",
        {{"ShippingDestination", ""}, {"ShipInternationally", "True"}},
-       [this](frmOptions& w) {
+       [](frmOptions& w) {
          EXPECT_EQ(opt(QStringLiteral("ShippingDestination")), QStringLiteral("Internationally"));
          EXPECT_TRUE(w.optInternationally->isChecked());
        }},
@@ -170,7 +170,7 @@ TEST_F(PagesTest, TheLoadRunsTheRulesOfTheValuesItSets) {
        }},
       {"a blank counter style is repaired at load, the feedback preview is on by default",
        {{"DefaultCounter", "  "}},
-       [this](frmOptions& w) {
+       [](frmOptions& w) {
          EXPECT_EQ(opt(QStringLiteral("DefaultCounter")), QStringLiteral("No hit counter"));
          EXPECT_EQ(w.cboCounterStyles->currentText(), QStringLiteral("No hit counter"));
          EXPECT_TRUE(w.chkPreviewFeedback->isChecked());

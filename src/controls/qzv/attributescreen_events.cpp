@@ -45,7 +45,7 @@ void AttributeScreen::relinkPastHidden(QWidget* anchor) {
   const TagRecord record = tagOf(anchor);
   const auto [kind, index] = firstShownFrom(record.NextKind, record.NextIndex);
   if (kind == record.NextKind && index == record.NextIndex) return;
-  editTag(anchor, [&](TagRecord& r) {
+  editTag(anchor, [kind = kind, index = index](TagRecord& r) {
     r.NextKind = kind;
     r.NextIndex = index;
     r.GapBelow = 15;
@@ -508,7 +508,7 @@ void AttributeScreen::refreshDependent(const XmlNode& child, const XmlNode& pick
       if (QLineEdit* box = txtControlSingle.at(inputRecord.OtherBoxIndex)) box->hide();
     const TagRecord from = inChain ? tagOf(input) : tagOf(anchor);
     const auto [kind, index] = firstShownFrom(from.NextKind, from.NextIndex);
-    editTag(input, [&](TagRecord& r) {
+    editTag(input, [kind = kind, index = index](TagRecord& r) {
       r.NextKind = kind;
       r.NextIndex = index;
       r.GapBelow = 15;
