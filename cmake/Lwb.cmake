@@ -37,17 +37,7 @@ function(lwb_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-endfunction()
-
-# A target compiled with the tests' precompiled header: ccache caches such compiles only
-# when it may overlook the header's defines and the date and time macros (it hashes the
-# header by its contents).  Only these targets let it, so that the program built from the
-# cache never carries the build date of an earlier build.
-function(lwb_cache_with_pch name)
-  if(CCACHE_PROGRAM)
-    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER
-                 ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-  endif()
+  target_precompile_headers(${name} REUSE_FROM lwb_program_headers)
 endfunction()
 
 # One test executable per tests/ folder: every *_test.cpp of the folder.
@@ -60,7 +50,6 @@ function(lwb_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE lwb_test_support ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM lwb_test_headers)
-  lwb_cache_with_pch(${name})
   # The sanitizers make a test several times slower.
   if(LWB_SANITIZE)
     set(timeout 480)
@@ -91,6 +80,7 @@ function(lwb_control name)
        CONTENT "{ \"Version\": \"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.${PROJECT_VERSION_PATCH}\" }\n")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE lwb_platform ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM lwb_program_headers)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/controls
                                            INSTALL_RPATH "$ORIGIN/..")
   install(TARGETS ${name} LIBRARY DESTINATION ${LWB_INSTALL_PROGRAM_DIR}/controls)
@@ -100,4 +90,14 @@ endfunction()
 function(lwb_install_program name)
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${name} RUNTIME DESTINATION ${LWB_INSTALL_PROGRAM_DIR})
+endfunction()
+
+# The folder of programs of the build that start as the program does (the program, its
+# tests, the benchmarks) gets a note that names the build folder relative to it
+# (lwb::BuildFolderOf): run from there they load the build's controls and picture
+# formats.  The install leaves the note behind, so that nothing of the build folder,
+# not even its path, is in what is installed.
+function(lwb_note_build_folder folder)
+  file(RELATIVE_PATH relative ${folder} ${CMAKE_BINARY_DIR})
+  file(CONFIGURE OUTPUT ${folder}/lwbasic-build-folder CONTENT "${relative}\n")
 endfunction()

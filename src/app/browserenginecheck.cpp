@@ -12,8 +12,10 @@
 namespace lwb {
 
 void RegisterBrowserEngineCheck() {
-  QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/lwbasic");
-  if (!QFileInfo(program).isExecutable()) program = QStringLiteral(LWB_BUILD_PROGRAM);
+  const QString folder = QCoreApplication::applicationDirPath();
+  QString program = folder + QStringLiteral("/lwbasic");
+  const QString build = BuildFolderOf(folder);
+  if (!QFileInfo(program).isExecutable() && !build.isEmpty()) program = build + QStringLiteral("/src/app/lwbasic");
   SetBrowserEngineCheck(program, {QLatin1String(kBrowserEngineCheckSwitch)});
 }
 

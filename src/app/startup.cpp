@@ -43,6 +43,7 @@
 #include "mainwindow/frmitems.h"
 #include "marketplace/apierror.h"
 #include "options/frmoptions.h"
+#include "platform/builddate.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/firstshowing.h"
@@ -82,12 +83,7 @@ void saveSetting(const QString& section, const QString& key, const QString& valu
 }
 
 // The program's date of building, in the user's short date format.
-QString buildDateText() {
-  // __DATE__ reads "Mmm dd yyyy", the day padded with a blank.
-  const QDate built = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(),
-                                          QStringLiteral("MMM d yyyy"));
-  return QLocale().toString(built, QLocale::ShortFormat);
-}
+QString buildDateText() { return QLocale().toString(BuildDate(), QLocale::ShortFormat); }
 
 // The edition is the word after "/BLD:"; only "International" has a settings tree of its
 // own, any other word runs the base edition.
@@ -382,30 +378,22 @@ void connectMaintenance() {
   SetDatabaseWindowCloser(QStringLiteral("frmCategory"), [] { Unload<frmCategory>(); });
 }
 
-// True when the program runs from the build folder it was built in (the program or a test
-// of that build): only then are the libraries of the build its own.  An installed program
-// loads none of them: the build folder may be gone, or another user's by now.
-bool insideBuildFolder(const QString& programFolder) {
-  const QString build = QFileInfo(QStringLiteral(LWB_BUILD_DIR)).canonicalFilePath();
-  const QString program = QFileInfo(programFolder).canonicalFilePath();
-  return !build.isEmpty() && !program.isEmpty() &&
-         (program == build || program.startsWith(build + QLatin1Char('/')));
-}
-
 // Registers the control libraries that come with the program: those in the folder
-// "controls" beside it (an installation), then, run from its build folder, those of the
+// "controls" beside it (an installation), then, run from a build folder, those of the
 // build.  A control registered already, from a file that still exists, keeps its
 // registration.
 void registerBundledControls(const QString& programFolder) {
   RegisterControlsIn(programFolder + QStringLiteral("/controls"));
-  if (insideBuildFolder(programFolder)) RegisterControlsIn(QStringLiteral(LWB_BUILD_DIR "/controls"));
+  if (const QString build = BuildFolderOf(programFolder); !build.isEmpty())
+    RegisterControlsIn(build + QStringLiteral("/controls"));
 }
 
 // The picture formats that come with the program (its image-format plugins, PCX): those
-// in "plugins/imageformats" beside it (an installation), or, run from its build folder,
+// in "plugins/imageformats" beside it (an installation), or, run from a build folder,
 // those of the build.  Pictures are read within the allocation limit of the largest one.
 void addBundledPictureFormats(const QString& programFolder) {
-  if (insideBuildFolder(programFolder)) QCoreApplication::addLibraryPath(QStringLiteral(LWB_BUILD_DIR "/plugins"));
+  if (const QString build = BuildFolderOf(programFolder); !build.isEmpty())
+    QCoreApplication::addLibraryPath(build + QStringLiteral("/plugins"));
   QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
   UsePictureAllocationLimit();
 }
@@ -445,6 +433,14 @@ StartupServices::StartupServices()
         updates.exec();
       }),
       programFolder([] { return QCoreApplication::applicationDirPath(); }) {}
+
+QString BuildFolderOf(const QString& programFolder) {
+  QFile note(programFolder + QStringLiteral("/lwbasic-build-folder"));
+  if (!note.open(QIODevice::ReadOnly)) return QString();
+  const QString relative = QString::fromUtf8(note.readLine(4096)).trimmed();
+  if (relative.isEmpty()) return QString();
+  return QFileInfo(programFolder + QLatin1Char('/') + relative).canonicalFilePath();
+}
 
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();

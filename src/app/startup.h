@@ -37,12 +37,18 @@ struct StartupServices {
 // whether the program goes on.
 bool Main(const QStringList& arguments, const StartupServices& services = StartupServices());
 
+// The build folder when the program runs from one: a program of the build (the program,
+// a test, a benchmark) has a note beside it, "lwbasic-build-folder", that names the
+// build folder relative to its own; there it loads the build's controls and picture
+// formats.  An installation has no such note: empty, and nothing of a build is loaded.
+QString BuildFolderOf(const QString& programFolder);
+
 // The switch with which the program only tries its browser engine in a child process
 // (platform/browserengine.h): the program's main() answers it with RunBrowserEngineCheck.
 inline constexpr char kBrowserEngineCheckSwitch[] = "--check-browser-engine";
 // Has the browser engine tried, before the first page is made, in a child process of the
 // program beside this one (an installation, or the program itself), else of the program
-// of the build folder this was built in.  Main does it.
+// of the build folder this runs from (BuildFolderOf).  Main does it.
 void RegisterBrowserEngineCheck();
 // Makes a page of the browser engine and loads a small text into it; 0 when that worked.
 // Where the engine cannot start it ends the process itself, with its own message.

@@ -3,6 +3,7 @@
 // their sight (an empty folder mounted over it, in a mount namespace of their own).
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -142,6 +143,18 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
   EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
 
+  // Nothing installed names the build or the source folder, in a string of the program's
+  // (UTF-16) or of the system's (UTF-8): a build in another folder installs the same files.
+  const QString source = QDir::cleanPath(sourceTreePath("."));
+  for (QDirIterator it(prefix, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories); it.hasNext();) {
+    const QByteArray bytes = fileBytes(it.next());
+    for (const QString& tree : {kBuild, source}) {
+      const QByteArray utf16(reinterpret_cast<const char*>(tree.utf16()), tree.size() * 2);
+      EXPECT_FALSE(bytes.contains(tree.toUtf8()) || bytes.contains(utf16))
+          << it.filePath().toStdString() << " names " << tree.toStdString();
+    }
+  }
+
   // The desktop's menu entries, of the program and of its International edition, pass the
   // desktop's own check, not even with a hint; each starts the installed command, and the
   // icon they name is in the icon theme's folder of its size.
@@ -257,145 +270,170 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   ASSERT_TRUE(wizard.waitForFinished(120000));
   EXPECT_EQ(wizard.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(wizard.exitCode(), 0);
+
+  // The README's uninstall, its commands run on the tree back in its staging folder (the
+  // prefix /usr/local there): no file is left, and no folder but those a prefix has before
+  // any install.  The install's list names the files without the staging folder: the
+  // commands read a copy that names them in it.
+  const QString staged = root.path() + QStringLiteral("/stage/usr");
+  ASSERT_TRUE(QDir().rename(prefix, staged));
+  QByteArray list;
+  for (const QByteArray& file : fileBytes(kBuild + QStringLiteral("/install_manifest.txt")).split('\n')) {
+    if (file.isEmpty()) continue;
+    ASSERT_TRUE(file.startsWith("/usr/")) << file.toStdString();
+    list += QFile::encodeName(staged) + file.mid(4) + '\n';
+  }
+  const QString manifest = root.path() + QStringLiteral("/install_manifest.txt");
+  const QString installed = root.path() + QStringLiteral("/installed.txt");   // the README's copy of it
+  QFile manifestFile(manifest);
+  ASSERT_TRUE(manifestFile.open(QIODevice::WriteOnly));
+  manifestFile.write(list);
+  manifestFile.close();
+  QStringList uninstall;
+  const QList<QByteArray> readme = fileBytes(sourceTreePath("README.md")).split('\n');
+  for (qsizetype line = 0; line < readme.size(); ++line) {
+    if (!readme[line].startsWith("To uninstall")) continue;
+    while (++line < readme.size() && !readme[line].startsWith("    ")) {
+    }
+    for (; line < readme.size() && readme[line].startsWith("    "); ++line)
+      uninstall << QString::fromUtf8(readme[line]).section(QStringLiteral("  #"), 0, 0).trimmed();
+    break;
+  }
+  ASSERT_GE(uninstall.size(), 3) << "the README's uninstall was not found";
+  QString script = uninstall.join(QStringLiteral(" && "));
+  script.replace(QStringLiteral("build/install_manifest.txt"), manifest)
+      .replace(QStringLiteral("~/lotwise-basic-installed.txt"), installed)
+      .replace(QStringLiteral("/usr/local"), staged);
+  // Every path the commands name is the test's own.
+  for (const QString& word : script.split(u' '))
+    ASSERT_TRUE((!word.startsWith(u'/') && !word.startsWith(u'~')) || word.startsWith(root.path())) << word.toStdString();
+  QByteArray said;
+  EXPECT_EQ(run(QStringLiteral("sh"), {"-c", script}, &said), 0) << script.toStdString() << "\n" << said.toStdString();
+  QStringList left;
+  for (QDirIterator it(staged, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    left << it.next().mid(staged.size() + 1);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"bin", "lib", "share"}));
 }
+
+// A tree of the program alone (no tests, no benchmarks) as a package configures it,
+// configured once and again for each of a table's cases: every folder that the cases set
+// is given each time, the prefix and the folders a case leaves out as their defaults.
+class ProgramAloneTree {
+ public:
+  // Configures the tree with these options; empty when that worked, else what cmake said.
+  QString configure(const QStringList& options) {
+    QStringList given = {"-DCMAKE_INSTALL_PREFIX=/usr/local", "-DCMAKE_INSTALL_BINDIR=bin",
+                         "-DCMAKE_INSTALL_LIBDIR=lib", "-DCMAKE_INSTALL_DATADIR=share"};
+    for (const QString& option : options)
+      given.removeIf([&](const QString& d) { return d.section(u'=', 0, 0) == option.section(u'=', 0, 0); });
+    QByteArray output;
+    const QStringList arguments = {"-S", sourceTreePath("."), "-B", path(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                                   "-DLWB_BUILD_TESTS=OFF", "-DLWB_BUILD_BENCH=OFF"};
+    return run(QStringLiteral(LWB_CMAKE_COMMAND), arguments + given + options, &output) == 0
+               ? QString()
+               : QString::fromLocal8Bit(output);
+  }
+  QString path() const { return folder_.path(); }
+
+ private:
+  QTemporaryDir folder_;
+};
 
 // A package may give the library or the data folder as an absolute path (some packaging
 // passes CMAKE_INSTALL_LIBDIR=/usr/lib64): the command's link and the data folder the
 // program looks for are relative paths between the full folders all the same.  Each case
-// configures the program as a package does (the program alone) and reads where its link
-// points and the data folder its platform library was given.
-TEST(InstallPlacesTest, FoldersGivenInFullGiveTheLinkAndTheDataFolderTheirPlaces) {
-  struct Case {
-    const char* name;
-    QStringList options;
-    QString programs;   // the program folder, in full
-    QString data;       // the data folder, in full
-  };
-  const Case cases[] = {
-      {"relative folders", {"-DCMAKE_INSTALL_LIBDIR=lib"}, "/usr/lib/lotwise-basic", "/usr/share/lotwise-basic"},
-      {"an absolute library folder", {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, "/usr/lib64/lotwise-basic",
-       "/usr/share/lotwise-basic"},
-      {"absolute library and data folders", {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
-       "/usr/lib64/lotwise-basic", "/usr/share/lotwise-basic"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QTemporaryDir build;
-    ASSERT_TRUE(build.isValid());
-    QByteArray output;
-    ASSERT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND),
-                  QStringList{"-S", sourceTreePath("."), "-B", build.path(), "-G", "Ninja",
-                              "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_PREFIX=/usr", "-DLWB_BUILD_TESTS=OFF",
-                              "-DLWB_BUILD_BENCH=OFF"} + c.options,
-                  &output),
-              0)
-        << output.toStdString();
-    const std::filesystem::path link =
-        std::filesystem::read_symlink((build.path() + "/src/app/command/lwbasic").toStdString());
-    EXPECT_EQ(QDir::cleanPath("/usr/bin/" + QString::fromStdString(link.string())), c.programs + "/lwbasic");
-    // The platform library's compile command names the data folder relative to the program's.
-    const QByteArray commands = fileBytes(build.path() + "/compile_commands.json");
-    const QRegularExpressionMatch given =
-        QRegularExpression(R"(-DLWB_INSTALLED_RESOURCES=[\\"]*([^\\"]*))").match(QString::fromUtf8(commands));
-    ASSERT_TRUE(given.hasMatch());
-    EXPECT_EQ(QDir::cleanPath(c.programs + '/' + given.captured(1)), c.data);
-  }
-}
-
+// reads where the configured tree's link points and the data folder its platform library
+// was given.
+//
 // The README's flow gives the prefix only at install (configured for /usr/local,
 // installed under /usr into a staging folder).  Folders relative to the prefix move with
 // it; a folder given in full does not, and where the command's link or the data folder
 // the program looks for would then be wrong, the install stops before it places anything
-// and names the mismatch.  Each case configures the program alone and installs it.
+// and names the mismatch.
+struct InstallPlace {
+  const char* name;
+  QStringList options;
+  QString programs;   // the program folder, in full
+  QString data;       // the data folder, in full
+};
+
 struct PrefixAtInstall {
   const char* name;
   QStringList options;
   QStringList said;   // what the stopped install says; empty: it goes on
 };
 
-const PrefixAtInstall kPrefixesAtInstall[] = {
-    {"AbsoluteLibraryFolder",
-     {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"},
-     {"configured for the prefix /usr/local with CMAKE_INSTALL_LIBDIR=/usr/lib64",
-      "the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic, not to the program "
-      "/usr/lib64/lotwise-basic/lwbasic",
-      "the program would look for its data in /usr/local/share/lotwise-basic, not in /usr/share/lotwise-basic",
-      "Nothing was installed: configure with -DCMAKE_INSTALL_PREFIX=/usr"}},
-    {"AbsoluteDataFolder",
-     {"-DCMAKE_INSTALL_DATADIR=/usr/share"},
-     {"with CMAKE_INSTALL_DATADIR=/usr/share",
-      "the program would look for its data in /share/lotwise-basic, not in /usr/share/lotwise-basic"}},
-    {"AbsoluteLibraryAndDataFolders",
-     {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
-     {"the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic"}},
-    {"EveryFolderAbsolute",
-     {"-DCMAKE_INSTALL_BINDIR=/usr/bin", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
-     {}},
-    {"PrefixGivenAtConfigureToo", {"-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, {}},
-};
-
-class PrefixAtInstallTest : public ::testing::TestWithParam<PrefixAtInstall> {};
-
-TEST_P(PrefixAtInstallTest, AFolderGivenInFullStopsTheInstallWhereItWouldMiss) {
-  const PrefixAtInstall& c = GetParam();
-  QTemporaryDir build;
-  ASSERT_TRUE(build.isValid());
-  QByteArray output;
-  ASSERT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND),
-                QStringList{"-S", sourceTreePath("."), "-B", build.path(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                            "-DLWB_BUILD_TESTS=OFF", "-DLWB_BUILD_BENCH=OFF"} +
-                    c.options,
-                &output),
-            0)
-      << output.toStdString();
-  QProcess install;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DESTDIR"), build.path() + QStringLiteral("/stage"));
-  install.setProcessEnvironment(environment);
-  install.setProcessChannelMode(QProcess::MergedChannels);
-  install.start(QStringLiteral(LWB_CMAKE_COMMAND), {"--install", build.path(), "--prefix", "/usr"});
-  ASSERT_TRUE(install.waitForFinished(120000));
-  const QString said = QString::fromLocal8Bit(install.readAll()).simplified();
-  EXPECT_NE(install.exitCode(), 0);   // stopped, or nothing built to install
-  if (c.said.isEmpty()) {
-    // Past the check, the install goes on to the program's files, which a folder only
-    // configured does not hold.
-    EXPECT_TRUE(said.contains("file INSTALL cannot find")) << said.toStdString();
-    return;
-  }
-  for (const QString& part : c.said) EXPECT_TRUE(said.contains(part)) << said.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(build.path() + QStringLiteral("/stage")));
-}
-
-INSTANTIATE_TEST_SUITE_P(Install, PrefixAtInstallTest, ::testing::ValuesIn(kPrefixesAtInstall),
-                         [](const ::testing::TestParamInfo<PrefixAtInstall>& info) { return std::string(info.param.name); });
-
-// A release build shows the day it was built (splash, About box, the description's
-// comment).  The compiler cache may overlook the date macros only for the tests that use
-// the precompiled header: a program built from the cache would carry an earlier day.
-TEST(ReleaseBuildTest, TheCompilerCacheOverlooksTheBuildDateOnlyForTheTests) {
-  if (!QFileInfo::exists(kBuild + "/build.ninja")) GTEST_SKIP() << "the build folder is not Ninja's";
-  QByteArray program;
-  ASSERT_EQ(run(QStringLiteral("ninja"), {"-C", kBuild, "-t", "commands", "lwbasic", "lwwizard", "updater", "category",
-                                          "htmlqzv", "qzv", "lwbpcx"},
-                &program),
-            0);
-  QByteArray tests;
-  ASSERT_EQ(run(QStringLiteral("ninja"), {"-C", kBuild, "-t", "commands", "app_tests"}, &tests), 0);
-  const auto compiles = [](const QByteArray& commands, const char* source) {
-    QList<QByteArray> found;
-    for (const QByteArray& line : commands.split('\n'))
-      if (line.contains(" -c ") && line.endsWith(source)) found << line;
-    return found;
+TEST(InstallPlacesTest, FoldersGivenInFullGiveTheirPlacesAndStopAnInstallUnderAnotherPrefixWhereItWouldMiss) {
+  ProgramAloneTree tree;
+  const InstallPlace places[] = {
+      {"relative folders", {"-DCMAKE_INSTALL_PREFIX=/usr"}, "/usr/lib/lotwise-basic", "/usr/share/lotwise-basic"},
+      {"an absolute library folder", {"-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64"},
+       "/usr/lib64/lotwise-basic", "/usr/share/lotwise-basic"},
+      {"absolute library and data folders",
+       {"-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+       "/usr/lib64/lotwise-basic", "/usr/share/lotwise-basic"},
   };
-  const QList<QByteArray> programCompiles = compiles(program, ".cpp");
-  EXPECT_GT(programCompiles.size(), 100);
-  EXPECT_EQ(compiles(program, "/src/app/startup.cpp").size(), 1);   // its build date
-  for (const QByteArray& line : programCompiles) EXPECT_FALSE(line.contains("time_macros")) << line.toStdString();
-  const QList<QByteArray> testCompile = compiles(tests, "/tests/app/install_test.cpp");
-  ASSERT_EQ(testCompile.size(), 1);
-  if (testCompile[0].contains("ccache")) {
-    EXPECT_TRUE(testCompile[0].contains("time_macros"));
+  for (const InstallPlace& c : places) {
+    SCOPED_TRACE(c.name);
+    const QString failed = tree.configure(c.options);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const std::filesystem::path link =
+        std::filesystem::read_symlink((tree.path() + "/src/app/command/lwbasic").toStdString());
+    EXPECT_EQ(QDir::cleanPath("/usr/bin/" + QString::fromStdString(link.string())), c.programs + "/lwbasic");
+    // The platform library's compile command names the data folder relative to the program's.
+    const QByteArray commands = fileBytes(tree.path() + "/compile_commands.json");
+    const QRegularExpressionMatch given =
+        QRegularExpression(R"(-DLWB_INSTALLED_RESOURCES=[\\"]*([^\\"]*))").match(QString::fromUtf8(commands));
+    ASSERT_TRUE(given.hasMatch());
+    EXPECT_EQ(QDir::cleanPath(c.programs + '/' + given.captured(1)), c.data);
+  }
+
+  const PrefixAtInstall prefixes[] = {
+      {"an absolute library folder",
+       {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64"},
+       {"configured for the prefix /usr/local with CMAKE_INSTALL_LIBDIR=/usr/lib64",
+        "the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic, not to the program "
+        "/usr/lib64/lotwise-basic/lwbasic",
+        "the program would look for its data in /usr/local/share/lotwise-basic, not in /usr/share/lotwise-basic",
+        "Nothing was installed: configure with -DCMAKE_INSTALL_PREFIX=/usr"}},
+      {"an absolute data folder",
+       {"-DCMAKE_INSTALL_DATADIR=/usr/share"},
+       {"with CMAKE_INSTALL_DATADIR=/usr/share",
+        "the program would look for its data in /share/lotwise-basic, not in /usr/share/lotwise-basic"}},
+      {"absolute library and data folders",
+       {"-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+       {"the command /usr/bin/lwbasic would lead to /lib64/lotwise-basic/lwbasic"}},
+      {"every folder absolute",
+       {"-DCMAKE_INSTALL_BINDIR=/usr/bin", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64", "-DCMAKE_INSTALL_DATADIR=/usr/share"},
+       {}},
+      {"the prefix given at configure too", {"-DCMAKE_INSTALL_PREFIX=/usr", "-DCMAKE_INSTALL_LIBDIR=/usr/lib64"}, {}},
+  };
+  const QString stage = tree.path() + QStringLiteral("/stage");
+  for (const PrefixAtInstall& c : prefixes) {
+    SCOPED_TRACE(c.name);
+    const QString failed = tree.configure(c.options);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QDir(stage).removeRecursively();
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DESTDIR"), stage);
+    install.setProcessEnvironment(environment);
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(LWB_CMAKE_COMMAND), {"--install", tree.path(), "--prefix", "/usr"});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(install.readAll()).simplified();
+    EXPECT_NE(install.exitCode(), 0);   // stopped, or nothing built to install
+    if (c.said.isEmpty()) {
+      // Past the check, the install goes on to the program's files, which a folder only
+      // configured does not hold.
+      EXPECT_TRUE(said.contains("file INSTALL cannot find")) << said.toStdString();
+      continue;
+    }
+    for (const QString& part : c.said) EXPECT_TRUE(said.contains(part)) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stage));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include "controls/qzv/dateedit.h"
+#include "platform/builddate.h"
 #include "platform/dialogs.h"
 
 namespace qzv {
@@ -26,10 +27,6 @@ const QString kBagMissingText = QStringLiteral("MissingMessageText");
 const QString kBagDateOutOfRange = QStringLiteral("DateOutOfRangeMessage");
 const QString kBagRequiredMissing = QStringLiteral("RequiredAttributeMissingMessage");
 
-QString BuildDate() {
-  return QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"))
-      .toString(Qt::ISODate);
-}
 
 }  // namespace
 
@@ -93,7 +90,8 @@ QVariantMap AttributeScreen::writeProperties() const {
 }
 
 void AttributeScreen::About() {
-  lwb::MsgBox(QStringLiteral("Quorvane AttributeScreen, version 61.0\r\nBuilt %1").arg(BuildDate()),
+  lwb::MsgBox(QStringLiteral("Quorvane AttributeScreen, version 61.0\r\nBuilt %1")
+                  .arg(lwb::BuildDate().toString(Qt::ISODate)),
               lwb::vbInformation, QStringLiteral("About AttributeScreen"), this);
 }
 
