@@ -40,16 +40,21 @@ function(lwb_library name)
   target_precompile_headers(${name} REUSE_FROM lwb_program_headers)
 endfunction()
 
-# One test executable per tests/ folder: every *_test.cpp of the folder.
+# One test executable per tests/ folder: every *_test.cpp of the folder (but those that
+# EXCLUDE, a regular expression, matches).
 # Each test runs in its own process (fresh program folder, fresh shared state); the
 # test main sets up the offscreen platform and the folders (tests/support).
 function(lwb_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE lwb_test_support ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM lwb_test_headers)
+  lwb_unity_groups(${name})
   # The sanitizers make a test several times slower.
   if(LWB_SANITIZE)
     set(timeout 480)
@@ -62,6 +67,42 @@ function(lwb_tests name)
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${timeout})
+endfunction()
+
+# The test files of a target are compiled a few at a time, each group in one compile
+# that includes them (a unity build): the headers and the templates they share are read
+# once for the group instead of once a file, which halves the time the tests take to
+# build.  Files that include each other's text see each other's names, so a group holds
+# only files that declare no name alike, nor one that the project's headers they include
+# declare (scripts/unity_groups.py).  The groups are made again whenever a test file or a
+# project header changes.
+function(lwb_unity_groups target)
+  get_target_property(sources ${target} SOURCES)
+  set(files ${sources})
+  list(FILTER files INCLUDE REGEX "\\.cpp$")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity_groups.py 8
+            ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests -- ${files}
+    OUTPUT_VARIABLE groups COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" groups "${groups}")
+  set(ordered "")
+  set(read ${files})
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${CMAKE_MATCH_1})
+      list(APPEND ordered ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^read (.+)$")
+      list(APPEND read ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  # The files in the order of their groups, the headers as they were.
+  list(FILTER sources EXCLUDE REGEX "\\.cpp$")
+  set_target_properties(${target} PROPERTIES SOURCES "${ordered};${sources}" UNITY_BUILD ON
+                                             UNITY_BUILD_MODE GROUP)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read})
+  # A fixture whose type is in an anonymous namespace is no fault in a file that is
+  # included into the group's compile, of which it is the whole.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # One control library (a Qt plugin loaded at run time) per controls/ folder.  Every
