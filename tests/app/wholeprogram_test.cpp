@@ -79,6 +79,7 @@
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/frmuploadimages.h"
+#include "platform/builddate.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -606,6 +607,15 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   const FakeMarketplace::Call added = market.calls("AddItem")[0];
   EXPECT_EQ(added.element("Title"), "Brass desk lamp, 1920s");
   EXPECT_EQ(added.element("Category"), "20082");
+  // Its description names the program's version and the day it was built: that of its
+  // source, whatever day and folder it was built in.
+  EXPECT_TRUE(added.element("Description")
+                  .contains(QStringLiteral("<!-- LWBASIC Version %1.%2.%3 %4-->")
+                                .arg(LWB_VERSION_MAJOR)
+                                .arg(LWB_VERSION_MINOR)
+                                .arg(LWB_VERSION_PATCH)
+                                .arg(QLocale().toString(lwb::BuildDate(), QLocale::ShortFormat))))
+      << added.element("Description").toStdString();
   EXPECT_EQ(editor.txtKivoID->text(), "110023456789");
 
   // ---- Following it up.  On the marketplace it draws two bidders, and bert's checkout
