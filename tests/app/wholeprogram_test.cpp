@@ -730,8 +730,9 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   // The seller has set up the web host for pictures meanwhile, and the desktop keyring,
   // which took the passwords over; this morning's login did not unlock it, so it is locked
   // since its daemon started: the start asks nothing, the first call of the checks to the
-  // marketplace asks once to unlock it, and the seller does.
-  lwbtest::TestFtpServer webHost;
+  // marketplace asks once to unlock it, and the seller does.  The web host renames no
+  // file: each picture goes under its own name, its whole copy kept beside it until then.
+  lwbtest::TestFtpServer webHost({.scripted = {{"RNFR", "502 Command not implemented."}}});
   useWebHost(webHost);
   lwbtest::DesktopKeyring keyring;
   ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
@@ -898,7 +899,10 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   onModal = {};
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUploadImages>());
   EXPECT_EQ(transfer.value(transfer.size() - 1), "Logging off.  Bye!") << transfer.join('\n').toStdString();
+  EXPECT_TRUE(transfer.filter("Could not transfer").isEmpty()) << transfer.join('\n').toStdString();
   EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
+  EXPECT_EQ(QDir(webHost.home() + "/img").entryList({"*.part"}, QDir::Files), QStringList());
+  EXPECT_TRUE(webHost.commands().contains("STOR lamp.jpg.part"));
   EXPECT_EQ(keyring.prompts(), 2);
 
   // ---- The theme editor's media upload sends the theme's background picture the same
@@ -916,7 +920,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   QTest::mouseClick(media.cmdClose, Qt::LeftButton);
   settle();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
-  EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
+  EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
+  EXPECT_EQ(QDir(webHost.home() + "/img").entryList({"*.part"}, QDir::Files), QStringList());
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   // Back in the Pagewright, the seller opens the Listing Template list from the keyboard
   // and leaves it with Escape: the list closes, the window stays until the next Escape.
