@@ -314,6 +314,7 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmItems::~frmItems() {
+  SetDesktopSessionHandlers({});
   DisconnectImportWindows();
   qApp->removeEventFilter(this);
   if (Neighbours().mainStatus == sbStatus) Neighbours().mainStatus = nullptr;

@@ -1283,7 +1283,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
-    ASSERT_TRUE(w.SessionEnding([] { return false; }));
+    lwb::SessionSaveRequest logout;
+    logout.shutdown = true;
+    logout.mayAsk = [] { return false; };
+    ASSERT_FALSE(w.SessionSave(logout).cancelShutdown);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     w.windowHandle()->close();

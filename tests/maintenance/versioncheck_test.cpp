@@ -159,7 +159,7 @@ TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   int endedWith = -1;
   lwb::SetTerminateHandler([&](int code) { endedWith = code; });
   EXPECT_THROW(lwb::CheckForProgramUpdates(), lwb::TerminateCalled);
-  EXPECT_EQ(calls, QStringList({"saveCurrentListing", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_EQ(calls, QStringList({"readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
   EXPECT_EQ(endedWith, 0);
   EXPECT_EQ(fileBytes(controls() + "/Updater.txt"), list);
 }
