@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMultiMap>
 #include <QPlainTextEdit>
@@ -40,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
@@ -79,6 +82,7 @@
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/frmuploadimages.h"
+#include "platform/application.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -100,6 +104,7 @@
 #include "support/keyring.h"
 #include "support/pcx_files.h"
 #include "support/program_database.h"
+#include "support/url_catcher.h"
 
 namespace {
 
@@ -1304,6 +1309,91 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(State().AppDatabase);
   }
+  auto stored = lwb::Database::open(State().DatabasePath);
+  EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
+}
+
+// A data folder whose first start could not download the categories, and a listing with
+// a category and a picture in it: every command of the main window's menus and toolbars,
+// run as a seller runs it (through the event loop, the windows it opens closed, its
+// questions answered with their default buttons).  None ends the program, none leaves a
+// failure to the last guard where the events are delivered, and the submission says to
+// refresh the categories before anything is uploaded.  File > Exit, last, still ends the
+// program with the listing saved.
+TEST_F(WholeProgramTest, NoCommandEndsTheProgramOnADataFolderWithoutCategories) {
+  market.on("GetCategories", [](const FakeMarketplace::Call&) {
+    return FakeMarketplace::Answer::error(10007, 1, "Internal error to the application.");
+  });
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  ASSERT_FALSE(db().tableExists("Categories"));
+  const lwbtest::UrlCatcher web("http"), secureWeb("https"), files("file");
+
+  w.mnuAdd->trigger();
+  settle();
+  const qint64 id = w.editor->txtID->text().toLongLong();
+  ASSERT_GT(id, 0);
+  const QString picture = homePath() + "/photos/lamp.jpg";
+  QDir().mkpath(homePath() + "/photos");
+  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  QTest::keyClicks(w.editor->txtShortDescription, "Brass desk lamp");
+  QTest::keyClicks(w.editor->txtDescription, "A brass desk lamp with its green glass shade.");
+  QTest::keyClicks(w.editor->txtCategoryNumber, "20082");
+  w.editor->txtMinBid->setText("10.00");
+  w.editor->txtPicturePath[0]->setText(picture);
+  w.SaveRecord();
+  ASSERT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), picture);
+
+  // The commands in their menus' order, then those only on a toolbar; File > Exit last.
+  QList<QAction*> commands;
+  const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+      if (action->menu()) collect(action->menu()->actions());
+      else if (!action->isSeparator() && !commands.contains(action) && action != w.mnuExit) commands << action;
+    }
+  };
+  collect(w.menuBar()->actions());
+  for (const QToolBar* toolbar : w.findChildren<QToolBar*>()) collect(toolbar->actions());
+  commands << w.mnuExit;
+  ASSERT_GT(commands.size(), 60);
+
+  QString running;
+  QStringList reachedTheGuard;
+  lwb::SetUncaughtFailureReport(
+      [&](const std::exception& failure) { reachedTheGuard << running + ": " + QString::fromUtf8(failure.what()); });
+  // The windows a command opens are closed as they show: a modal one by the driver, one
+  // that the command waits for without being modal by this.
+  onModal = [](QWidget* modal) { modal->close(); };
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&w] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != &w && !window->parentWidget() && window->isVisible() && !window->isModal() &&
+          window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+        window->close();
+  });
+  closer.start();
+  QStringList categoryBoxes;
+  for (QAction* command : commands) {
+    running = command->objectName().isEmpty() ? command->text() : command->objectName();
+    SCOPED_TRACE(running.toStdString());
+    if (lwb::MainWindowHost* host = lwb::HostWindow(); host && command != w.mnuAdd) host->setCurrentListing(id);
+    lwb::DialogService::instance().clear();
+    QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+    settle();
+    for (const QString& box : boxes())
+      if (box.contains("The categories have not been downloaded yet")) categoryBoxes << running;
+    if (command == w.mnuExit) break;
+    ASSERT_TRUE(lwb::IsLoaded<lwb::frmItems>() && w.isVisible());
+    ASSERT_TRUE(State().AppDatabase);
+  }
+  EXPECT_TRUE(reachedTheGuard.isEmpty()) << reachedTheGuard.join('\n').toStdString();
+  // Submit Current and its toolbar button, and Relist: said before anything went.
+  EXPECT_TRUE(categoryBoxes.contains("mnuStart")) << categoryBoxes.join(' ').toStdString();
+  EXPECT_TRUE(market.pictureUploads().empty());
+  EXPECT_TRUE(market.calls("AddItem").empty());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(State().AppDatabase);
   auto stored = lwb::Database::open(State().DatabasePath);
   EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
 }
