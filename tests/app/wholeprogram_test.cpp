@@ -1210,12 +1210,27 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
   EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
   EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
-  // The seller types a price the locale does not write and closes the window by its close
-  // box, never leaving the price: asked, the first answer goes back to the price as typed;
-  // File > Exit then closes keeping the stored price, and the other edits are stored.
+  // The seller corrects the buyer's name, types a price the locale does not write and,
+  // never leaving the price, closes the main window: the after-sale window asks about the
+  // price, and the seller goes back to it.  The program stays, with its database and all
+  // that was typed.  Then the after-sale window's own close box, never leaving the price:
+  // asked, the first answer goes back to the price as typed; File > Exit then closes
+  // keeping the stored price, and the other edits are stored.
+  lwbtest::TypeInto(afterSale.txtFields[lwb::frmEndingAuction::kName], "Ann Buyer-Smith");
   QLineEdit* price = afterSale.txtFields[lwb::frmEndingAuction::kPrice];
   price->setFocus();
   lwbtest::TypeInto(price, "45,50");
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  w.windowHandle()->close();
+  settle();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_TRUE(State().AppDatabase);
+  ASSERT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer-Smith");
+  EXPECT_EQ(price->text(), "45,50");
+  ASSERT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: Sell Price: \"45,50\" is not an amount.")) << boxes()[0].toStdString();
   lwb::DialogService::instance().clear();
   afterSale.windowHandle()->close();
   settle();
@@ -1229,6 +1244,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   settle();
   EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 40.0);
+  EXPECT_EQ(db().scalar("SELECT BuyerName FROM Items WHERE ID = ?", {id}).toString(), "Ann Buyer-Smith");
   EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
 
   // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -19,6 +20,8 @@
 
 #include "core/license.h"
 #include "core/state.h"
+#include "core/strings.h"
+#include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
 #include "followup/frmendingauction.h"
 #include "mainwindow/backupreminder.h"
@@ -309,12 +312,15 @@ TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
 // is no amount: it asks.  Back to the price keeps the whole program open with the
 // database under it and everything typed (no window then finds its listing gone); the
 // next close, with the price mended, stores both and ends.  Closing keeping the price
-// stored before stores the buyer's name and ends the program.
+// stored before stores the buyer's name and ends the program.  The session's end asks
+// nothing: it keeps the stored price, stores the name, and the activity log says so.
 TEST_F(CloseTest, AWindowThatRefusesToCloseKeepsTheProgramAndTheDatabaseOpen) {
   const qint64 id = addListing({{"ShortDescription", "Brass desk lamp"}, {"KivoID", "110023456789"}, {"SalePrice", 40.0}});
   using W = lwb::frmEndingAuction;
-  for (const int answer : {lwb::vbYes, lwb::vbNo}) {
-    SCOPED_TRACE(answer == lwb::vbYes ? "back to the price" : "closed keeping the stored price");
+  enum Way { BackToThePrice, ClosedKeepingTheStoredPrice, TheSessionEnds };
+  for (const Way way : {BackToThePrice, ClosedKeepingTheStoredPrice, TheSessionEnds}) {
+    SCOPED_TRACE(way);
+    QFile::remove(lwb::LogFilePath());
     lwb::frmItems& w = reload();
     w.mnuEnding->trigger();
     ASSERT_TRUE(lwb::IsLoaded<W>());
@@ -323,15 +329,24 @@ TEST_F(CloseTest, AWindowThatRefusesToCloseKeepsTheProgramAndTheDatabaseOpen) {
     TypeInto(afterSale->txtFields[W::kName], QStringLiteral("Ann Buyer"));
     TypeInto(afterSale->txtFields[W::kPrice], QStringLiteral("12x"));
     lwb::DialogService::instance().clear();
-    lwb::DialogService::instance().queueAnswer(answer);
-    // The main window's close box, through the window system.
-    w.windowHandle()->close();
-    settle();
-    QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Invalid Amount"));
-    EXPECT_TRUE(shown[0].text.startsWith(u"Sell Price: \"12x\"")) << shown[0].text.toStdString();
-    if (answer == lwb::vbYes) {
+    if (way == TheSessionEnds) {
+      w.EndWithTheSession(lwb::SessionEnd::SessionManager);
+      EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+      EXPECT_TRUE(logText().contains(u" - Lotwise Basic closed without saving the Sell Price of listing 1: Sell Price: "
+                                     "\"12x\" is not an amount."))
+          << logText().toStdString();
+      EXPECT_TRUE(logText().contains(u"  The price stored before, 40.00, was kept.")) << logText().toStdString();
+    } else {
+      lwb::DialogService::instance().queueAnswer(way == BackToThePrice ? lwb::vbYes : lwb::vbNo);
+      // The main window's close box, through the window system.
+      w.windowHandle()->close();
+      settle();
+      const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
+      ASSERT_EQ(shown.size(), 1);
+      EXPECT_EQ(shown[0].title, QStringLiteral("Invalid Amount"));
+      EXPECT_TRUE(shown[0].text.startsWith(u"Sell Price: \"12x\"")) << shown[0].text.toStdString();
+    }
+    if (way == BackToThePrice) {
       EXPECT_TRUE(w.isVisible());
       ASSERT_TRUE(State().AppDatabase);
       ASSERT_TRUE(afterSale && afterSale->isVisible());
@@ -351,8 +366,47 @@ TEST_F(CloseTest, AWindowThatRefusesToCloseKeepsTheProgramAndTheDatabaseOpen) {
     EXPECT_TRUE(afterSale.isNull() || !afterSale->isVisible());
     EXPECT_FALSE(State().AppDatabase);
     EXPECT_EQ(storedField(id, QStringLiteral("BuyerName")).toString(), QStringLiteral("Ann Buyer"));
-    EXPECT_EQ(storedField(id, QStringLiteral("SalePrice")).toDouble(), answer == lwb::vbYes ? 12.0 : 40.0);
+    EXPECT_EQ(storedField(id, QStringLiteral("SalePrice")).toDouble(), way == BackToThePrice ? 12.0 : 40.0);
     State().AppDatabase->execute(QStringLiteral("UPDATE Items SET BuyerName = NULL, SalePrice = 40 WHERE ID = ?"), {id});
+  }
+}
+
+// The theme editor, left by its Cancel with a theme changed and not saved (the window
+// stays loaded and keeps the changes): the main window's close asks about the theme.
+// Cancel goes back to the theme editor, shown again, with the program and its database
+// open; Yes saves the theme; No lets the changes go.  Either way the program then ends.
+TEST_F(CloseTest, TheThemeEditorAsksAboutAnUnsavedThemeAtTheProgramsEnd) {
+  addListings(1);
+  for (const int answer : {lwb::vbCancel, lwb::vbYes, lwb::vbNo}) {
+    SCOPED_TRACE(answer);
+    saveSetting(QStringLiteral("Options"), QStringLiteral("SubHeading"), QStringLiteral("Stored"));
+    lwb::frmItems& w = reload();
+    w.mnuToolsAdStudio->trigger();
+    lwb::frmAdStudio& studio = lwb::Form<lwb::frmAdStudio>();
+    ASSERT_TRUE(studio.isVisible());
+    QPlainTextEdit* subHeading = studio.txtListText[lwb::SubHeadingPart];
+    subHeading->selectAll();
+    QTest::keyClicks(subHeading, QStringLiteral("Typed"));
+    ASSERT_TRUE(studio.blnThemeChanged);
+    studio.cmdCancel_Click();
+    lwb::DialogService::instance().queueAnswer(answer);
+    w.close();
+    ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+    EXPECT_EQ(lwb::DialogService::instance().shown()[0].text, lwb::LoadResString(291));
+    EXPECT_EQ(lwb::DialogService::instance().shown()[0].style, lwb::vbYesNoCancel | lwb::vbQuestion);
+    if (answer == lwb::vbCancel) {
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(State().AppDatabase);
+      EXPECT_TRUE(studio.isVisible());
+      EXPECT_EQ(subHeading->toPlainText(), QStringLiteral("Typed"));
+      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+      w.close();
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+    EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SubHeading")),
+              answer == lwb::vbYes ? QStringLiteral("Typed") : QStringLiteral("Stored"));
+    lwb::Unload<lwb::frmAdStudio>();
   }
 }
 
