@@ -294,6 +294,21 @@ class WholeProgramTest : public lwbtest::LwbTest {
     return true;
   }
 
+  // File > New: the new listing's ID, as the editor shows it.
+  static qint64 newListing() {
+    lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+    w.mnuAdd->trigger();
+    settle();
+    return w.editor->txtID->text().toLongLong();
+  }
+  // A photograph of the seller's on the disk, 60 by 40 pixels: its path.
+  QString photoOnDisk(const QString& name) const {
+    const QString path = homePath() + "/photos/" + name;
+    QDir().mkpath(homePath() + "/photos");
+    QImage(60, 40, QImage::Format_RGB32).save(path);
+    return path;
+  }
+
   static QStringList boxes() {
     QStringList texts;
     for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) texts << d.title + ": " + d.text;
@@ -398,11 +413,6 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::ListingEditor& editor = *w.editor;
 
     // File > New, File > New: the first listing is saved as the second is made.
-    const auto newListing = [&] {
-      w.mnuAdd->trigger();
-      settle();
-      return editor.txtID->text().toLongLong();
-    };
     const auto expectSavedWith = [&](const std::map<QString, double>& amounts) {
       const qint64 id = newListing();
       const QString shown = QLocale().toString(amounts.at("MinBid"), 'f', 2);
@@ -1121,14 +1131,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   ASSERT_TRUE(start());
   lwb::frmItems& w = lwb::Form<lwb::frmItems>();
   // A new listing, sold on the marketplace meanwhile.
-  w.mnuAdd->trigger();
-  settle();
-  const qint64 id = w.editor->txtID->text().toLongLong();
+  const qint64 id = newListing();
   ASSERT_GT(id, 0);
   // Its picture is on the disk and on the web host.
-  const QString picture = homePath() + "/photos/lamp.jpg";
-  QDir().mkpath(homePath() + "/photos");
-  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  const QString picture = photoOnDisk("lamp.jpg");
   QFile::copy(picture, webHost.home() + "/img/lamp.jpg");
   db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
                "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5, "
@@ -1271,8 +1277,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   // the seller has just typed into the editor; the editor's preview, which shows the
   // first, shows it no more.
   EXPECT_EQ(w.editor->Image1->file(), picture);
-  const QString typed = homePath() + "/photos/lamp-side.jpg";
-  QImage(60, 40, QImage::Format_RGB32).save(typed);
+  const QString typed = photoOnDisk("lamp-side.jpg");
   w.SSTab1->setCurrentIndex(1);   // the details page, with the path boxes
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -1345,13 +1350,9 @@ TEST_F(WholeProgramTest, NoCommandEndsTheProgramOnADataFolderWithoutCategories) 
   ASSERT_FALSE(db().tableExists("Categories"));
   const lwbtest::UrlCatcher web("http"), secureWeb("https"), files("file");
 
-  w.mnuAdd->trigger();
-  settle();
-  const qint64 id = w.editor->txtID->text().toLongLong();
+  const qint64 id = newListing();
   ASSERT_GT(id, 0);
-  const QString picture = homePath() + "/photos/lamp.jpg";
-  QDir().mkpath(homePath() + "/photos");
-  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  const QString picture = photoOnDisk("lamp.jpg");
   QTest::keyClicks(w.editor->txtShortDescription, "Brass desk lamp");
   QTest::keyClicks(w.editor->txtDescription, "A brass desk lamp with its green glass shade.");
   QTest::keyClicks(w.editor->txtCategoryNumber, "20082");
