@@ -21,6 +21,7 @@
 #include "core/helpers.h"
 #include "core/picturefile.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/reminder.h"
 #include "core/settingsreread.h"
 #include "core/sharedsecrets.h"
@@ -39,7 +40,6 @@
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
-#include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "marketplace/apierror.h"
 #include "options/frmoptions.h"
@@ -365,13 +365,9 @@ void connectMaintenance() {
     Form<frmFirstRunImport>().exec();
   };
   n.runWizard = [] { return Form<frmItems>().RunConfigurationWizard(); };
-  n.saveCurrentListing = [] {
-    if (!IsLoaded<frmItems>()) return;
-    try {
-      Form<frmItems>().SaveRecord();
-    } catch (const DbError& error) {
-      ShowGeneralError(error, nullptr);
-    }
+  n.readyToEnd = [](const QList<const QWidget*>& keep) {
+    if (!IsLoaded<frmItems>()) return CloseProgramWindows(ProgramEnd::Asked, keep);
+    return Form<frmItems>().ReadyToEnd(keep);
   };
   n.importFromMarketplace = [] { Form<frmItems>().mnuFileImportKivo->trigger(); };
   n.importCollection = [] { Form<frmItems>().mnuFileBWImport->trigger(); };

@@ -1,6 +1,7 @@
 #include "description/frmadstudio.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -18,10 +19,12 @@
 
 #include "core/biginput.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/themestore.h"
 #include "description/widgetcolors.h"
+#include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -321,6 +324,30 @@ void frmAdStudio::Form_Activate() {
 bool frmAdStudio::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Form_Activate();
   return QWidget::event(event);
+}
+
+void frmAdStudio::closeEvent(QCloseEvent* event) {
+  // The window's own close keeps the theme's changes in it (it stays loaded); the
+  // program's end asks about them: saved, let go, or back to the theme editor.
+  const std::optional<ProgramEnd> ending = EndingProgram();
+  if (ending && blnThemeChanged) {
+    if (*ending == ProgramEnd::Unattended) {
+      LogError(QStringLiteral("Lotwise Basic closed without saving the changes to the theme %1.").arg(cboThemes->currentText()),
+               QString());
+    } else {
+      const int answer = MsgBox(LoadResString(291), vbYesNoCancel | vbQuestion, QString(), this);
+      if (answer == vbCancel) {
+        show();
+        raise();
+        activateWindow();
+        event->ignore();
+        return;
+      }
+      if (answer == vbYes) mnuSave_Click();
+      else blnThemeChanged = false;
+    }
+  }
+  QWidget::closeEvent(event);
 }
 
 bool frmAdStudio::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,7 @@
 #include "core/helpers.h"
 #include "core/money.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "followup/aftersalerow.h"
@@ -462,6 +463,16 @@ QString frmEndingAuction::storedPriceText() const {
 bool frmEndingAuction::PriceLetsClose() {
   const std::optional<TypedAmount> price = refusedPrice();
   if (!price) return true;
+  if (EndingProgram() == ProgramEnd::Unattended) {
+    // Nobody to ask: the price stored before stays, and the log says so.
+    LogError(QStringLiteral("Lotwise Basic closed without saving the Sell Price of listing %1: %2  The price stored "
+                            "before, %3, was kept.")
+                 .arg(listingId_)
+                 .arg(price->refusal(QStringLiteral("Sell Price")), storedPriceText()),
+             QString());
+    changed_.removeAll(columnOf(kPrice));
+    return true;
+  }
   const int answer =
       MsgBox(price->refusal(QStringLiteral("Sell Price")) +
                  QStringLiteral("\r\n\r\nGo back to the Sell Price to mend it?  No closes the window and keeps the "
@@ -528,7 +539,14 @@ void frmEndingAuction::CloseSequence() {
   } catch (const DbError& e) {
     // The boxes' edits are lost; a text that its column cannot hold goes without a word.
     changed_.clear();
-    if (e.kind() != DbErrorKind::TypeMismatch) ShowErrorBox(e.number(), objectName(), e.message(), this);
+    if (e.kind() == DbErrorKind::TypeMismatch) return;
+    if (EndingProgram() == ProgramEnd::Unattended)
+      LogError(QStringLiteral("Lotwise Basic closed without saving the after-sale details of listing %1.\r\n%2")
+                   .arg(listingId_)
+                   .arg(e.message()),
+               QString());
+    else
+      ShowErrorBox(e.number(), objectName(), e.message(), this);
   }
 }
 

@@ -376,6 +376,9 @@ void frmMaint::openArchiveWindow(int question, const QString& mode) {
   State().MessageResult = MsgBox(LoadResString(question) + QStringLiteral("\n\n") + LoadResString(8),
                                  vbOKCancel + vbExclamation, LoadResString(145), this);
   if (State().MessageResult == vbCancel) return;
+  // The program ends after the archive or the restore: the seller's work is stored first
+  // (and so is in the archive), and a window that the seller keeps open stops it.
+  if (!MaintNeighbours().readyToEnd({this})) return;
   CloseDatabaseWindows();
   frmCompactDatabase& archive = Form<frmCompactDatabase>();
   archive.txtArchType->setText(mode);

@@ -314,6 +314,8 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmItems::~frmItems() {
+  // The desktop session's requests go to this window until another main window takes them.
+  if (!IsLoaded<frmItems>()) SetDesktopSessionHandlers({});
   DisconnectImportWindows();
   qApp->removeEventFilter(this);
   if (Neighbours().mainStatus == sbStatus) Neighbours().mainStatus = nullptr;

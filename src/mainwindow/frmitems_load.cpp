@@ -14,7 +14,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSessionManager>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "core/forms.h"
 #include "core/license.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -48,6 +48,7 @@
 #include "maintenance/maintenance.h"
 #include "marketplace/apierror.h"
 #include "pictures/placeholders.h"
+#include "platform/application.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -134,17 +135,22 @@ void frmItems::Form_Load() {
     Terminate(0);
   }
   SetMainWindowCloser([this] { close(); });
-  // The session manager asks the program to save before the session may end (or only
-  // for a checkpoint): the listing is saved, or the seller asked about it where the
-  // session allows.
-  connect(
-      qApp, &QGuiApplication::commitDataRequest, this,
-      [this](QSessionManager& manager) {
-        bool asked = false;
-        if (!SessionEnding([&] { return asked = manager.allowsInteraction(); })) manager.cancel();
-        else if (asked) manager.release();
+  // The desktop session's requests, and SIGTERM, reach the program through this window.
+  SetDesktopSessionHandlers({
+      [this](const SessionSaveRequest& request) { return SessionSave(request); },
+      [this](SessionEnd how) { EndWithTheSession(how); },
+      [this] { unsavedAtSessionEnd_.clear(); },
+      [this](const QString& message) {
+        unsavedAtSessionEnd_.clear();
+        LogError(message, QString());
       },
-      Qt::DirectConnection);
+  });
+  // What a command does not catch is written to the activity log and shown; the program
+  // goes on.
+  SetUncaughtFailureReport([](const std::exception& failure) {
+    LogError(GeneralErrorTextOf(failure), QString());
+    ShowGeneralError(failure, nullptr);
+  });
   InstallOptionsHost();
   InstallMainWindowHost(*this);
   InstallSubmissionWindows();
@@ -325,14 +331,9 @@ void frmItems::showEvent(QShowEvent* event) {
 }
 
 bool frmItems::eventFilter(QObject* watched, QEvent* event) {
-  // The session manager ends the session as the application's quit, which closes the
-  // windows: the window closes first, by what the request to save noted.
-  if (watched == qApp && event->type() == QEvent::Quit && sessionEnd_) {
-    const QScopedValueRollback quitting(sessionQuit_, true);
-    close();
-  }
-  // A key or a click of the seller's after the request to save: the session goes on.
-  if (sessionEnd_ && event->spontaneous()) {
+  // A key or a click of the seller's after the request to save before the session's end:
+  // the session goes on.
+  if (!unsavedAtSessionEnd_.isEmpty() && event->spontaneous()) {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::MouseButtonPress:
@@ -340,7 +341,7 @@ bool frmItems::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Wheel:
       case QEvent::TouchBegin:
       case QEvent::TabletPress:
-        sessionEnd_.reset();
+        unsavedAtSessionEnd_.clear();
         break;
       default:
         break;
@@ -480,10 +481,10 @@ void frmItems::Form_Activate() {
 
 void frmItems::closeEvent(QCloseEvent* event) {
   // Only the close that the session's end brings goes by what the request to save noted.
-  if (!sessionQuit_) sessionEnd_.reset();
+  if (!endingSession_) unsavedAtSessionEnd_.clear();
   // The close runs once: a window closed again has nothing left to save or close.  A
   // listing that cannot be saved keeps the window open, with what the seller typed, when
-  // the seller goes back to it.
+  // the seller goes back to it; so does another window that refuses to close.
   if (!unloaded_) {
     unloaded_ = true;
     if (!Form_Unload()) {
@@ -515,49 +516,76 @@ bool frmItems::SaveBeforeClosing() {
     SaveRecord();
     return true;
   } catch (const std::exception& e) {
-    // The session's end has already let this listing's changes go.
-    if (sessionEnd_ && !sessionEnd_->unsavedListing.isEmpty() &&
-        sessionEnd_->unsavedListing == editor->txtID->text()) {
-      if (!sessionEnd_->asked)
-        LogError(QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.\r\n%2")
-                     .arg(ShownListingName(), GeneralErrorTextOf(e)),
-                 QString());
-      return true;
-    }
-    return CloseWithoutSaving(e);
+    if (!endingSession_) return CloseWithoutSaving(e);
+    // Nobody to ask: the listing's changes go, named in the activity log unless the
+    // seller let them go at the request to save.
+    if (unsavedAtSessionEnd_ != editor->txtID->text())
+      LogError((*endingSession_ == SessionEnd::StopSignal
+                    ? QStringLiteral("Lotwise Basic was stopped (SIGTERM) and closed without saving the changes to %1.")
+                    : QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1."))
+                       .arg(ShownListingName()) +
+                   QStringLiteral("\r\n") + GeneralErrorTextOf(e),
+               QString());
+    return true;
   }
 }
 
-bool frmItems::SessionEnding(const std::function<bool()>& mayAsk) {
-  SessionEnd end;
+SessionSaveAnswer frmItems::SessionSave(const SessionSaveRequest& request) {
+  unsavedAtSessionEnd_.clear();
   try {
     SaveRecord();
+    return {};
   } catch (const std::exception& e) {
-    end.asked = mayAsk();
-    if (end.asked && !CloseWithoutSaving(e)) return false;
-    end.unsavedListing = editor->txtID->text();
+    if (!request.shutdown) {
+      // A checkpoint: the session and the seller's work go on; nothing to close.
+      if (request.mayAsk())
+        MsgBox(GeneralErrorTextOf(e) + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("The changes to %1 could not be saved.  They stay in the editor as you typed them.")
+                       .arg(ShownListingName()),
+               vbOKOnly | vbExclamation, LoadResString(12), this);
+      return {false, false};
+    }
+    if (request.mayAsk()) {
+      if (!CloseWithoutSaving(e)) return {false, true};
+      unsavedAtSessionEnd_ = editor->txtID->text();
+    }
+    return {};
   }
-  sessionEnd_ = end;
-  return true;
+}
+
+void frmItems::EndWithTheSession(SessionEnd how) {
+  bool closed = unloaded_;
+  if (!closed) {
+    const QScopedValueRollback<std::optional<SessionEnd>> ending(endingSession_, how);
+    closed = close();
+  }
+  if (closed) QCoreApplication::quit();
+}
+
+bool frmItems::CloseOtherWindows(QList<const QWidget*> keep) {
+  keep << this;
+  return CloseProgramWindows(endingSession_ ? ProgramEnd::Unattended : ProgramEnd::Asked, keep);
+}
+
+bool frmItems::ReadyToEnd(const QList<const QWidget*>& keep) {
+  // A close of this window under way has done it already.
+  if (unloaded_) return true;
+  return SaveBeforeClosing() && CloseOtherWindows(keep);
 }
 
 bool frmItems::Form_Unload() {
   SharedState& s = State();
   QApplication::restoreOverrideCursor();
-  if (!SaveBeforeClosing()) return false;
+  if (!SaveBeforeClosing() || !CloseOtherWindows({})) return false;
   try {
-    // Other windows: every window of the program but this one.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-      if (*it != this && !(*it)->parentWidget()) (*it)->close();
     s.ApiHttpRequest.reset();
 
     const QDateTime now = QDateTime::currentDateTime();
     const BackupCheck check =
         CheckBackupReminder(setting("Maint", "LastBackedUp", now.toString(Qt::ISODate)),
                             setting("Maint", "BackupDays", QStringLiteral("7")), now);
-    // The session's end may not let the program ask: its close shows no reminder.
-    if (!mblnSkipBackupCheck && !sessionEnd_ && check.due) {
+    // The session's end does not let the program ask: its close shows no reminder.
+    if (!mblnSkipBackupCheck && !endingSession_ && check.due) {
       if (MsgBox(LoadResString(1499), vbOKCancel | vbInformation, LoadResString(1500), this) == vbOK)
         Form<frmMaint>().exec();
       else

@@ -136,6 +136,9 @@ bool Builder::prepare() {
   } catch (const Failure& failure) {
     showFailure(failure);
     kind_ = NoKind;
+  } catch (const DbError& error) {
+    showFailure(Failure{error.number(), error.message()});
+    kind_ = NoKind;
   }
   if (kind_ == RealEstate) write("Quantity", 1);
 

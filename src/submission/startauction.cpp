@@ -25,6 +25,7 @@
 #include "platform/settings.h"
 #include "platform/xml.h"
 #include "submission/catalogue.h"
+#include "submission/fees.h"
 #include "submission/listingrow.h"
 #include "submission/pictureservice.h"
 #include "submission/requestbuilder.h"
@@ -79,6 +80,11 @@ void ClearItemSpecifics(qint64 listingId) {
 
 void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool relist) {
   errorOccurred = false;
+  // Without the categories no request can be built: nothing is uploaded either.
+  if (!CheckCategoriesDownloaded()) {
+    errorOccurred = true;
+    return;
+  }
   ListingEditor* editor = ListingEditor::instance();
   const bool pictureService = SettingToBool(option("UseIPIX", "True"), true);
 

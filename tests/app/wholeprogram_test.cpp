@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMultiMap>
 #include <QPlainTextEdit>
@@ -40,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
@@ -79,6 +82,7 @@
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/frmuploadimages.h"
+#include "platform/application.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -100,6 +104,7 @@
 #include "support/keyring.h"
 #include "support/pcx_files.h"
 #include "support/program_database.h"
+#include "support/url_catcher.h"
 
 namespace {
 
@@ -289,6 +294,21 @@ class WholeProgramTest : public lwbtest::LwbTest {
     return true;
   }
 
+  // File > New: the new listing's ID, as the editor shows it.
+  static qint64 newListing() {
+    lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+    w.mnuAdd->trigger();
+    settle();
+    return w.editor->txtID->text().toLongLong();
+  }
+  // A photograph of the seller's on the disk, 60 by 40 pixels: its path.
+  QString photoOnDisk(const QString& name) const {
+    const QString path = homePath() + "/photos/" + name;
+    QDir().mkpath(homePath() + "/photos");
+    QImage(60, 40, QImage::Format_RGB32).save(path);
+    return path;
+  }
+
   static QStringList boxes() {
     QStringList texts;
     for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) texts << d.title + ": " + d.text;
@@ -393,11 +413,6 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::ListingEditor& editor = *w.editor;
 
     // File > New, File > New: the first listing is saved as the second is made.
-    const auto newListing = [&] {
-      w.mnuAdd->trigger();
-      settle();
-      return editor.txtID->text().toLongLong();
-    };
     const auto expectSavedWith = [&](const std::map<QString, double>& amounts) {
       const qint64 id = newListing();
       const QString shown = QLocale().toString(amounts.at("MinBid"), 'f', 2);
@@ -1121,14 +1136,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   ASSERT_TRUE(start());
   lwb::frmItems& w = lwb::Form<lwb::frmItems>();
   // A new listing, sold on the marketplace meanwhile.
-  w.mnuAdd->trigger();
-  settle();
-  const qint64 id = w.editor->txtID->text().toLongLong();
+  const qint64 id = newListing();
   ASSERT_GT(id, 0);
   // Its picture is on the disk and on the web host.
-  const QString picture = homePath() + "/photos/lamp.jpg";
-  QDir().mkpath(homePath() + "/photos");
-  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  const QString picture = photoOnDisk("lamp.jpg");
   QFile::copy(picture, webHost.home() + "/img/lamp.jpg");
   db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
                "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5, "
@@ -1210,12 +1221,27 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
   EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
   EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
-  // The seller types a price the locale does not write and closes the window by its close
-  // box, never leaving the price: asked, the first answer goes back to the price as typed;
-  // File > Exit then closes keeping the stored price, and the other edits are stored.
+  // The seller corrects the buyer's name, types a price the locale does not write and,
+  // never leaving the price, closes the main window: the after-sale window asks about the
+  // price, and the seller goes back to it.  The program stays, with its database and all
+  // that was typed.  Then the after-sale window's own close box, never leaving the price:
+  // asked, the first answer goes back to the price as typed; File > Exit then closes
+  // keeping the stored price, and the other edits are stored.
+  lwbtest::TypeInto(afterSale.txtFields[lwb::frmEndingAuction::kName], "Ann Buyer-Smith");
   QLineEdit* price = afterSale.txtFields[lwb::frmEndingAuction::kPrice];
   price->setFocus();
   lwbtest::TypeInto(price, "45,50");
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  w.windowHandle()->close();
+  settle();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_TRUE(State().AppDatabase);
+  ASSERT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer-Smith");
+  EXPECT_EQ(price->text(), "45,50");
+  ASSERT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: Sell Price: \"45,50\" is not an amount.")) << boxes()[0].toStdString();
   lwb::DialogService::instance().clear();
   afterSale.windowHandle()->close();
   settle();
@@ -1229,6 +1255,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   settle();
   EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 40.0);
+  EXPECT_EQ(db().scalar("SELECT BuyerName FROM Items WHERE ID = ?", {id}).toString(), "Ann Buyer-Smith");
   EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
 
   // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture
@@ -1255,8 +1282,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   // the seller has just typed into the editor; the editor's preview, which shows the
   // first, shows it no more.
   EXPECT_EQ(w.editor->Image1->file(), picture);
-  const QString typed = homePath() + "/photos/lamp-side.jpg";
-  QImage(60, 40, QImage::Format_RGB32).save(typed);
+  const QString typed = photoOnDisk("lamp-side.jpg");
   w.SSTab1->setCurrentIndex(1);   // the details page, with the path boxes
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -1288,7 +1314,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
-    ASSERT_TRUE(w.SessionEnding([] { return false; }));
+    lwb::SessionSaveRequest logout;
+    logout.shutdown = true;
+    logout.mayAsk = [] { return false; };
+    ASSERT_FALSE(w.SessionSave(logout).cancelShutdown);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     w.windowHandle()->close();
@@ -1306,6 +1335,87 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(State().AppDatabase);
   }
+  auto stored = lwb::Database::open(State().DatabasePath);
+  EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
+}
+
+// A data folder whose first start could not download the categories, and a listing with
+// a category and a picture in it: every command of the main window's menus and toolbars,
+// run as a seller runs it (through the event loop, the windows it opens closed, its
+// questions answered with their default buttons).  None ends the program, none leaves a
+// failure to the last guard where the events are delivered, and the submission says to
+// refresh the categories before anything is uploaded.  File > Exit, last, still ends the
+// program with the listing saved.
+TEST_F(WholeProgramTest, NoCommandEndsTheProgramOnADataFolderWithoutCategories) {
+  market.on("GetCategories", [](const FakeMarketplace::Call&) {
+    return FakeMarketplace::Answer::error(10007, 1, "Internal error to the application.");
+  });
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  ASSERT_FALSE(db().tableExists("Categories"));
+  const lwbtest::UrlCatcher web("http"), secureWeb("https"), files("file");
+
+  const qint64 id = newListing();
+  ASSERT_GT(id, 0);
+  const QString picture = photoOnDisk("lamp.jpg");
+  QTest::keyClicks(w.editor->txtShortDescription, "Brass desk lamp");
+  QTest::keyClicks(w.editor->txtDescription, "A brass desk lamp with its green glass shade.");
+  QTest::keyClicks(w.editor->txtCategoryNumber, "20082");
+  w.editor->txtMinBid->setText("10.00");
+  w.editor->txtPicturePath[0]->setText(picture);
+  w.SaveRecord();
+  ASSERT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), picture);
+
+  // The commands in their menus' order, then those only on a toolbar; File > Exit last.
+  QList<QAction*> commands;
+  const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+      if (action->menu()) collect(action->menu()->actions());
+      else if (!action->isSeparator() && !commands.contains(action) && action != w.mnuExit) commands << action;
+    }
+  };
+  collect(w.menuBar()->actions());
+  for (const QToolBar* toolbar : w.findChildren<QToolBar*>()) collect(toolbar->actions());
+  commands << w.mnuExit;
+  ASSERT_GT(commands.size(), 60);
+
+  QString running;
+  QStringList reachedTheGuard;
+  lwb::SetUncaughtFailureReport(
+      [&](const std::exception& failure) { reachedTheGuard << running + ": " + QString::fromUtf8(failure.what()); });
+  // The windows a command opens are closed as they show: a modal one by the driver, one
+  // that the command waits for without being modal by this.
+  onModal = [](QWidget* modal) { modal->close(); };
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&w] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != &w && !window->parentWidget() && window->isVisible() && !window->isModal() &&
+          window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+        window->close();
+  });
+  closer.start();
+  QStringList categoryBoxes;
+  for (QAction* command : commands) {
+    running = command->objectName().isEmpty() ? command->text() : command->objectName();
+    SCOPED_TRACE(running.toStdString());
+    if (lwb::MainWindowHost* host = lwb::HostWindow(); host && command != w.mnuAdd) host->setCurrentListing(id);
+    lwb::DialogService::instance().clear();
+    QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+    settle();
+    for (const QString& box : boxes())
+      if (box.contains("The categories have not been downloaded yet")) categoryBoxes << running;
+    if (command == w.mnuExit) break;
+    ASSERT_TRUE(lwb::IsLoaded<lwb::frmItems>() && w.isVisible());
+    ASSERT_TRUE(State().AppDatabase);
+  }
+  EXPECT_TRUE(reachedTheGuard.isEmpty()) << reachedTheGuard.join('\n').toStdString();
+  // Submit Current and its toolbar button, and Relist: said before anything went.
+  EXPECT_TRUE(categoryBoxes.contains("mnuStart")) << categoryBoxes.join(' ').toStdString();
+  EXPECT_TRUE(market.pictureUploads().empty());
+  EXPECT_TRUE(market.calls("AddItem").empty());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(State().AppDatabase);
   auto stored = lwb::Database::open(State().DatabasePath);
   EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
 }
