@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/biginput.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"

@@ -21,6 +21,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -434,7 +435,7 @@ QStringList frmEndingAuction::PicturePaths() const {
 void frmEndingAuction::ValidateEntries() {
   for (int box : kDateBoxes)
     if (changed_.contains(columnOf(box)) && !BoxDate(boxText(box))) setBoxText(box, QString());
-  if (const std::optional<TypedAmount> price = refusedPrice()) {
+  if (const std::optional<NumberRead> price = refusedPrice()) {
     changed_.removeAll(columnOf(kPrice));
     MsgBox(price->refusal(QStringLiteral("Sell Price")) + QStringLiteral("\r\n\r\nThe price stored before, %1, was kept.")
                                                           .arg(storedPriceText()),
@@ -442,10 +443,10 @@ void frmEndingAuction::ValidateEntries() {
   }
 }
 
-std::optional<TypedAmount> frmEndingAuction::refusedPrice() const {
+std::optional<NumberRead> frmEndingAuction::refusedPrice() const {
   if (listingId_ == 0 || !changed_.contains(columnOf(kPrice)) || TrimBlanks(boxText(kPrice)).isEmpty())
     return std::nullopt;
-  TypedAmount price = ReadTypedAmount(boxText(kPrice));
+  NumberRead price = ReadTypedAmount(boxText(kPrice));
   if (price.value) return std::nullopt;
   return price;
 }
@@ -460,7 +461,7 @@ QString frmEndingAuction::storedPriceText() const {
 }
 
 bool frmEndingAuction::PriceLetsClose() {
-  const std::optional<TypedAmount> price = refusedPrice();
+  const std::optional<NumberRead> price = refusedPrice();
   if (!price) return true;
   const int answer =
       MsgBox(price->refusal(QStringLiteral("Sell Price")) +
@@ -570,7 +571,7 @@ void frmEndingAuction::txtFields_LostFocus(int box) {
   const auto done = qScopeGuard([this] { leavingBox_ = false; });
   if (box == kPrice) {
     if (boxText(kPrice).isEmpty()) setBoxText(kPrice, QStringLiteral("0"));
-    const TypedAmount price = ReadTypedAmount(boxText(kPrice));
+    const NumberRead price = ReadTypedAmount(boxText(kPrice));
     if (price.value) {
       setBoxText(kPrice, MoneyText(*price.value));
     } else {

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/settings.h"

@@ -1,6 +1,7 @@
 #include "followup/requests.h"
 
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "platform/settings.h"
 

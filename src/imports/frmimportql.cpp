@@ -18,6 +18,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -202,7 +203,7 @@ class RowWriter {
   // column.
   void setAmount(const char* field, const char* column) {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
-    const TypedAmount amount = text.isEmpty() ? TypedAmount{0.0, {}} : ReadTypedAmount(text);
+    const NumberRead amount = text.isEmpty() ? NumberRead{0.0, {}} : ReadTypedAmount(text);
     set(field, amount.value ? QVariant(*amount.value) : QVariant());
     if (!amount.value)
       throw UnreadableAmount{QStringLiteral("Type mismatch: ") + amount.refusal(QStringLiteral("the column ") + QLatin1String(column))};

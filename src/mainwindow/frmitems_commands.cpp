@@ -133,7 +133,7 @@ void frmItems::mnuDelete_Click() {
     // hold it (a new listing added in the archived view); on the grid page the rows
     // selected, else the grid's current row.
     const bool editorPage = SSTab1->currentIndex() != 0;
-    const qint64 shown = editor->txtID->text().toLongLong();
+    const qint64 shown = editor->listingId();
     QList<qint64> chosen;
     if (editorPage) {
       SSDBGridMV->clearRowSelection();

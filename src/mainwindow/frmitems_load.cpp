@@ -25,6 +25,7 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/license.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"

@@ -14,6 +14,7 @@
 #include "core/calendar.h"
 #include "core/forms.h"
 #include "core/license.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "database/listing_indexes.h"
@@ -385,7 +386,7 @@ void frmItems::tmrButtonRepeat_Timer() {
 void frmItems::mnuDupAuc_Click() {
   try {
     SaveRecord();
-    const qint64 shown = editor->txtID->text().toLongLong();
+    const qint64 shown = editor->listingId();
     QList<qint64> originals = SSDBGridMV->selectedBookmarks();
     if (originals.isEmpty()) originals << shown;
     const QList<qint64> copies = DuplicateListings(originals);

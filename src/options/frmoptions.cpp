@@ -20,6 +20,7 @@
 #include "core/codetables.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"

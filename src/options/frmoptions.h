@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 
+#include "core/numbers.h"
 #include "core/secretboxes.h"
 
 class QCheckBox;
@@ -34,7 +35,7 @@ class QTabWidget;
 namespace lwb {
 
 class TwoColumnCombo;
-struct TypedAmount;
+struct NumberRead;
 
 class frmOptions : public QDialog {
   Q_OBJECT
@@ -423,7 +424,7 @@ class frmOptions : public QDialog {
   struct NumberBox {
     QLineEdit* box = nullptr;
     QString name;
-    TypedAmount (*read)(const QString&) = nullptr;
+    NumberRead (*read)(const QString&) = nullptr;
     QString title;
   };
   QList<NumberBox> numberBoxes() const;

@@ -7,6 +7,7 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
@@ -45,7 +46,7 @@ bool frmOptions::numbersReadable() {
   for (const NumberBox& b : numberBoxes()) {
     QLineEdit* box = b.box;
     if (box->text().trimmed().isEmpty()) continue;
-    const TypedAmount number = b.read(box->text());
+    const NumberRead number = b.read(box->text());
     if (number.value) continue;
     MsgBox(number.refusal(b.name), vbExclamation, b.title, this);
     for (int page = 0; page < SSTab1->count(); ++page)

@@ -10,6 +10,7 @@
 #include "core/codetables.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/webpages.h"

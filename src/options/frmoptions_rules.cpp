@@ -14,6 +14,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/storecategories.h"

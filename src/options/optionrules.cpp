@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "core/numbers.h"
 
 namespace lwb {
 
@@ -42,13 +43,6 @@ bool ToBool(const QString& text, const QString& what) {
   if (const std::optional<double> value = number(t)) return *value != 0;
   throw OptionError(OptionError::TypeMismatch,
                     QStringLiteral("Type mismatch: %1 holds \"%2\", which is neither True nor False.").arg(what, text));
-}
-
-std::optional<int> PortNumber(const QString& text) {
-  bool ok = false;
-  const int port = text.trimmed().toInt(&ok);
-  if (!ok || port < 1 || port > 65535) return std::nullopt;
-  return port;
 }
 
 ImageUrl NormalizeImageUrlText(const QString& text) {

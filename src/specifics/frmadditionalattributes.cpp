@@ -550,7 +550,7 @@ void frmAdditionalAttributes::FillComboBox(QComboBox* combo, const QString& colu
   QVariant value;
   try {
     value = AppDb().scalar(QStringLiteral("SELECT \"%1\" FROM Items WHERE ID = ?").arg(column),
-                           {editor_.txtID->text().toLongLong()});
+                           {editor_.listingId()});
   } catch (const DbError&) {
   }
   chooseText(combo, storedText(value));
@@ -564,7 +564,7 @@ void frmAdditionalAttributes::LoadAttributeControls() {
   QVariantList row;
   try {
     const QList<QVariantList> rows = AppDb().query(
-        QStringLiteral("SELECT %1 FROM Items WHERE ID = ?").arg(columns.join(u',')), {editor_.txtID->text().toLongLong()});
+        QStringLiteral("SELECT %1 FROM Items WHERE ID = ?").arg(columns.join(u',')), {editor_.listingId()});
     if (rows.isEmpty()) return;
     row = rows.first();
   } catch (const DbError&) {
@@ -681,7 +681,7 @@ void frmAdditionalAttributes::cmdSave_Click() {
     sets << u'"' + QLatin1String(b.column) + QStringLiteral("\" = ?");
     values << value;
   }
-  values << editor_.txtID->text().toLongLong();
+  values << editor_.listingId();
   try {
     AppDb().execute(QStringLiteral("UPDATE Items SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), values);
   } catch (const DbError& e) {

@@ -254,7 +254,7 @@ frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : CatalogueDialog
 
 frmCatalog::~frmCatalog() = default;
 
-qint64 frmCatalog::listingId() const { return editor_.txtID->text().toLongLong(); }
+qint64 frmCatalog::listingId() const { return editor_.listingId(); }
 
 std::optional<XmlDocument> frmCatalog::readRecord() const {
   try {

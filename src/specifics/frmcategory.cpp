@@ -15,6 +15,7 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"

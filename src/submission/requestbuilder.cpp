@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/kivotime.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/descriptionbuilder.h"

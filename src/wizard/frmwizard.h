@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/numbers.h"
 #include "core/secretboxes.h"
 #include "wizard/referencelist.h"
 #include "wizard/shipping.h"
@@ -34,7 +35,7 @@ namespace lwb {
 
 class Database;
 class TwoColumnCombo;
-struct TypedAmount;
+struct NumberRead;
 
 class frmWizard : public QDialog {
   Q_OBJECT
@@ -344,7 +345,7 @@ class frmWizard : public QDialog {
   bool numbersRead(std::initializer_list<QLineEdit*> boxes);
   // A number box's text read: a weight as a whole number, the sales tax as a percentage,
   // any other as an amount.
-  TypedAmount readNumber(const QLineEdit* box) const;
+  NumberRead readNumber(const QLineEdit* box) const;
   // A number box's name, as its label gives it.
   QString numberName(const QLineEdit* box) const;
   // A weight box left with a text that is no whole number: the seller is told, naming it,

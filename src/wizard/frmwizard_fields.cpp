@@ -18,6 +18,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -86,7 +87,7 @@ void frmWizard::wireFields() {
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef, txtSnapbuyDefault}) {
     lostFocus_.insert(box, [this, box] {
       if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-      if (const TypedAmount amount = ReadTypedAmount(box->text()); !amount.value) {
+      if (const NumberRead amount = ReadTypedAmount(box->text()); !amount.value) {
         MsgBox(amount.refusal(numberName(box)), vbOKOnly, kInvalidAmount, this);
         box->setText(enteredText_);
       }
@@ -96,7 +97,7 @@ void frmWizard::wireFields() {
   lostFocus_.insert(txtPackHandlingFee, [this] {
     QLineEdit* box = txtPackHandlingFee;
     if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-    const TypedAmount fee = ReadTypedAmount(box->text());
+    const NumberRead fee = ReadTypedAmount(box->text());
     if (fee.value) box->setText(MoneyText(*fee.value));
     if (!fee.value || *fee.value > 999.99) {
       MsgBox(fee.value ? kInvalidFee : fee.refusal(numberName(box)), vbOKOnly, kInvalidAmount, this);
@@ -147,7 +148,7 @@ void frmWizard::wireFields() {
 bool frmWizard::numbersRead(std::initializer_list<QLineEdit*> boxes) {
   for (QLineEdit* box : boxes) {
     if (!box->isVisibleTo(this) || IsEmptyValue(box->text())) continue;
-    const TypedAmount number = readNumber(box);
+    const NumberRead number = readNumber(box);
     if (number.value) continue;
     const bool amount = box != txtSalesTaxPerc && box != txtWeightLbs && box != txtWeightOz;
     refuse(box, number.refusal(numberName(box)), vbOKOnly, amount ? kInvalidAmount : kInvalidNumber);
@@ -156,7 +157,7 @@ bool frmWizard::numbersRead(std::initializer_list<QLineEdit*> boxes) {
   return true;
 }
 
-TypedAmount frmWizard::readNumber(const QLineEdit* box) const {
+NumberRead frmWizard::readNumber(const QLineEdit* box) const {
   if (box == txtWeightLbs || box == txtWeightOz) return ReadTypedWholeNumber(box->text());
   if (box == txtSalesTaxPerc) return ReadTypedPercent(box->text());
   return ReadTypedAmount(box->text());
@@ -363,7 +364,7 @@ void frmWizard::SSDBComboShippingOpt_CloseUp() {
 
 void frmWizard::refuseUnreadWeight(QLineEdit* box) {
   if (TrimBlanks(box->text()).isEmpty()) return;   // the weight rules make it 0
-  const TypedAmount weight = readNumber(box);
+  const NumberRead weight = readNumber(box);
   if (weight.value) return;
   MsgBox(weight.refusal(numberName(box)), vbOKOnly, kInvalidNumber, this);
   box->setText(enteredText_);

@@ -13,6 +13,7 @@
 #include "core/helpers.h"
 #include "core/insurance.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -435,7 +436,7 @@ void frmWizard::fillStep18() {
       optFlatRate_Click();
       // Insurance offered at no cost would make every new listing fail the submission
       // check: without a default cost the default choice is "Not Offered".
-      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value_or(0) == 0;
+      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value.value_or(0) == 0;
       setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"),
                                            noCost ? QStringLiteral("Not Offered") : QStringLiteral("Optional"),
                                            insuranceField));

@@ -5,6 +5,7 @@
 
 #include "core/codetables.h"
 #include "core/money.h"
+#include "core/numbers.h"
 
 namespace lwb {
 

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "platform/settings.h"
 #include "platform/typedinput.h"
 
@@ -19,8 +20,7 @@ bool ReadBoolean(const QString& text) {
 }
 
 int ReadWholeNumber(const QString& text) {
-  // Stored numbers read in either form, as stored amounts do.
-  const std::optional<double> value = ReadStoredAmount(text);
+  const std::optional<double> value = ReadStoredNumber(text).value;
   if (!value || std::abs(*value) > 2147483647.0) throw TypeMismatch();
   return static_cast<int>(std::nearbyint(*value));
 }

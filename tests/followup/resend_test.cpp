@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "followup/resend.h"
