@@ -8,6 +8,7 @@
 
 #include "core/money.h"
 #include "core/state.h"
+#include "platform/dialogs.h"
 #include "platform/typedinput.h"
 
 namespace lwb {
@@ -18,6 +19,8 @@ namespace {
 constexpr int kExactDigits = 15;
 // The most decimals a typed percentage keeps: sales tax rates such as 8.875 % exist.
 constexpr int kPercentDecimals = 3;
+// The most decimals of another typed measure (acres).
+constexpr int kMeasureDecimals = 3;
 
 int amountDecimals() { return State().WholeCurrencyUnits ? 0 : 2; }
 
@@ -244,6 +247,12 @@ NumberRead ReadTypedWholeNumber(const QString& typed) {
                                  QLocale().toString(12), QStringLiteral("%1 is a negative number.")});
 }
 
+NumberRead ReadTypedNumber(const QString& typed) {
+  return readTypedNumber(typed, {kMeasureDecimals, false, true,
+                                 QStringLiteral("%1 is not a number.  Numbers are written like %2."),
+                                 QLocale().toString(1234.5, 'f', 1), QStringLiteral("%1 is a negative number.")});
+}
+
 QString StoredAmountText(const QString& typed) {
   const std::optional<double> amount = ReadTypedAmount(typed).value;
   return amount ? PlainMoneyText(*amount) : typed;
@@ -276,7 +285,23 @@ void TakeNumberKeys(QLineEdit* box) {
   AcceptPastesAsTyped(box, CharactersOnly(NumberCharacter));
 }
 
+QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* parent) {
+  for (const NumberBox& b : boxes) {
+    if (b.box->text().trimmed().isEmpty()) continue;
+    const NumberRead number = b.read(b.box->text());
+    if (number.value) continue;
+    MsgBox(number.refusal(b.name), style, b.title, parent);
+    return b.box;
+  }
+  return nullptr;
+}
+
 NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, "a number"); }
+
+qint64 ShownWholeNumber(const QLineEdit* box) {
+  const std::optional<double> number = ReadStoredNumber(box->text()).value;
+  return number && *number == std::floor(*number) && std::abs(*number) < 9e15 ? qint64(*number) : 0;
+}
 
 NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, "an amount"); }
 

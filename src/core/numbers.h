@@ -4,10 +4,12 @@
 // what a number box lets the seller type.  No other code reads a number from a box's
 // text or a setting; a number box takes every key of a number, and its reader reads the
 // whole text or refuses it, naming the box.
+#include <QList>
 #include <QString>
 #include <optional>
 
 class QLineEdit;
+class QWidget;
 
 namespace lwb {
 
@@ -58,6 +60,10 @@ NumberRead ReadTypedPercent(const QString& text);
 // locale (not 15, not 1, not 2), as is "-1".
 NumberRead ReadTypedWholeNumber(const QString& text);
 
+// Any other number the seller measures (a lot size in acres, a living area): up to three
+// decimals, group separators taken.
+NumberRead ReadTypedNumber(const QString& text);
+
 // A typed number in the stored form, as the settings and the marketplace requests read
 // it; a text that is no number of its kind comes back unchanged (the callers have refused
 // every text but the empty one before).
@@ -93,6 +99,11 @@ struct NumberBox {
   NumberRead (*read)(const QString& text) = nullptr;
   QString title;
 };
+// The first box of the table whose text its reader refuses (an empty or blank box
+// passes): the seller is told, naming the box, in a message box of this style and the
+// box's title, and the box comes back for its window to show it; nullptr when every box
+// reads.
+QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* parent);
 
 // ---- Stored numbers ---------------------------------------------------------------------
 //
@@ -101,6 +112,10 @@ struct NumberBox {
 // the locale's text that older settings files hold ("7,5" or "1,00" where the locale
 // writes a decimal comma).  Never for what a seller types: the typed readers read that.
 NumberRead ReadStoredNumber(const QString& stored);
+// The whole number the program put into a box the seller does not type into (a listing's
+// ID, a count of listings, a position): read as a stored number; 0 for a box that holds
+// none.
+qint64 ShownWholeNumber(const QLineEdit* box);
 // The same, for an amount setting and a percentage setting: the refusals speak of an
 // amount and of a percentage.
 NumberRead ReadStoredAmount(const QString& stored);

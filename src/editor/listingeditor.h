@@ -82,6 +82,9 @@ class ListingEditor : public QObject {
   void SaveRecord();
   // The ID of the listing the controls show (txtID); 0 when they show none.
   qint64 listingId() const;
+  // The category number a category number box holds, read whole (ReadTypedWholeNumber);
+  // nothing when it holds none, or 0.
+  static std::optional<qint64> categoryNumber(const QLineEdit* box);
 
   // The values the controls hold now, as plain data (a box that does not read as its
   // type gives the type's empty value), with the picture-service addresses of the row.

@@ -431,10 +431,7 @@ void ListingEditor::afterShow() {
   LockFieldsByListingState();
 }
 
-qint64 ListingEditor::listingId() const {
-  const std::optional<double> id = ReadStoredNumber(txtID->text()).value;
-  return id && *id > 0 && *id == std::floor(*id) && *id < 9e15 ? qint64(*id) : 0;
-}
+qint64 ListingEditor::listingId() const { return std::max<qint64>(ShownWholeNumber(txtID), 0); }
 
 void ListingEditor::SaveRecord() {
   const qint64 id = listingId();

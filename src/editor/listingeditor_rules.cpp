@@ -54,14 +54,13 @@ std::optional<bool> switchValue(const QString& text) {
 // The whole number a box holds (ReadTypedWholeNumber); 0 for a text that is none.
 double wholeNumber(const QLineEdit* box) { return ReadTypedWholeNumber(box->text()).value.value_or(0); }
 
-// A category number box: the number, or nothing when it holds none (or 0).
-std::optional<qint64> categoryOf(const QLineEdit* box) {
+}  // namespace
+
+std::optional<qint64> ListingEditor::categoryNumber(const QLineEdit* box) {
   const double n = wholeNumber(box);
   if (n <= 0 || n > 2147483647.0) return std::nullopt;
   return qint64(n);
 }
-
-}  // namespace
 
 int ListingEditor::listingType() const {
   const int type = SSDBListingType->currentData().toInt();
@@ -291,7 +290,7 @@ void ListingEditor::mnuActionsCheckSpelling_Click() {
 
 void ListingEditor::UpdateAdditionalAttributes() {
   bool catalogue = false;
-  if (const auto category = categoryOf(txtCategoryNumber)) {
+  if (const auto category = categoryNumber(txtCategoryNumber)) {
     if (Database* db = State().AppDatabase.get()) {
       try {
         catalogue = db->scalar(QStringLiteral("SELECT CatEnabled FROM DomainMappings WHERE CategoryID = ?"),

@@ -18,6 +18,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/frmscheduler.h"
@@ -94,7 +95,7 @@ void frmItems::mnuAdd_Click() {
   // The editor shows the new row, then the seller's defaults; the save stores every value
   // shown, the carrier included.
   step([&] { ReadRecord(); });
-  step([&] { editor->FillNewListing(txtTotItem->text().toInt()); });
+  step([&] { editor->FillNewListing(int(ShownWholeNumber(txtTotItem))); });
   step([&] { SaveRecord(); });
   step([&] {
     if (!id) return;

@@ -44,8 +44,8 @@ void saveSetting(const char* section, const char* key, const QString& value) {
   SaveSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
 }
 
-// The number a box's text begins with; 0 for a text without one.
-int boxNumber(const QLineEdit* box) { return int(SettingToNumber(box->text(), 0)); }
+// The number the program put in a navigation box.
+int boxNumber(const QLineEdit* box) { return int(ShownWholeNumber(box)); }
 
 // The sort list: captions (a string number, else the fixed text) and the field each
 // orders by.

@@ -475,7 +475,7 @@ void ChooseCategory(ListingEditor& editor, int index) {
   QLineEdit* number = index == 0 ? editor.txtCategoryNumber : editor.txtCategoryNumber2;
   dialog.CategoryTarget = index == 0 ? QStringLiteral("cat1") : QStringLiteral("cat2");
   State().SelectedCategoryName = name->text();
-  State().SelectedCategoryNumber = qint32(specifics::NumberOf(number->text()).value_or(0));
+  State().SelectedCategoryNumber = qint32(ListingEditor::categoryNumber(number).value_or(0));
   dialog.PopulateListbox();
   if (dialog.exec() != QDialog::Accepted) return;
   name->setText(State().SelectedCategoryName);
