@@ -225,7 +225,7 @@ void frmOptions::SSDBComboShippingOpt_CloseUp() {
   const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
   const int row = SSDBComboShippingOpt->currentIndex();
   if (row < 0) return;
-  const int service = SSDBComboShippingOpt->cellText(row, 0).toInt();
+  const int service = int(ReadStoredNumber(SSDBComboShippingOpt->cellText(row, 0)).value.value_or(0));
   const Weight w{ShippingNumber(txtWeightLbs->text()).value_or(0), ShippingNumber(txtWeightOz->text()).value_or(0)};
   if (IsPostalService(service) && Over70Lb(w)) message(shipping::kOver70Choice);
   else if (service == 10 && Over13Oz(w)) message(shipping::kFirstClass);

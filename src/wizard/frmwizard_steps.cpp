@@ -653,7 +653,7 @@ void frmWizard::saveStep4() {
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
                    {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
-                   {QStringLiteral("RemoteFTPPort"), txtRemotePort->text()},
+                   {QStringLiteral("RemoteFTPPort"), StoredWholeNumberText(txtRemotePort->text())},
                    {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
                    {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
                    {QStringLiteral("AdImageRelative"), relative},
@@ -664,7 +664,7 @@ void frmWizard::saveStep4() {
   saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
   saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
   saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
-  saveOption(QStringLiteral("RemotePort"), txtRemotePort->text());
+  saveOption(QStringLiteral("RemotePort"), StoredWholeNumberText(txtRemotePort->text()));
   saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
   saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
   saveOption(QStringLiteral("UploadRelative"), trueFalse(relative));
@@ -830,7 +830,7 @@ void frmWizard::saveStep15() {
     if (incomplete) chkAuthentication->setChecked(false);
     WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
                    {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
-                   {QStringLiteral("RemoteMailPort"), txtRemoteSMTPPort->text()},
+                   {QStringLiteral("RemoteMailPort"), StoredWholeNumberText(txtRemoteSMTPPort->text())},
                    {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
                    {QStringLiteral("AuthUserName"), txtAuthUserName->text()}});
     saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
@@ -838,7 +838,7 @@ void frmWizard::saveStep15() {
   }
   saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
   saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
-  saveOption(QStringLiteral("RemoteSMTPPort"), txtRemoteSMTPPort->text());
+  saveOption(QStringLiteral("RemoteSMTPPort"), StoredWholeNumberText(txtRemoteSMTPPort->text()));
   saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication));
   if (incomplete) {
     chkAuthentication->setChecked(false);
@@ -856,7 +856,7 @@ void frmWizard::saveStep16() {
     saveOption(QStringLiteral("UseProxy"), QStringLiteral("0"));
   }
   saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
-  saveOption(QStringLiteral("ProxyPort"), txtProxyPort->text());
+  saveOption(QStringLiteral("ProxyPort"), StoredWholeNumberText(txtProxyPort->text()));
 }
 
 void frmWizard::saveStep17() {

@@ -6,7 +6,6 @@
 #include "core/money.h"
 #include "core/numbers.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -35,7 +34,6 @@ bool KeyAccepted(KeyFilter filter, QChar key) {
   if (!key.isPrint() || (key >= u'0' && key <= u'9')) return true;
   switch (filter) {
     case KeyFilter::Digits: return false;
-    case KeyFilter::DigitsAndPoints: return key == u'.';
     case KeyFilter::Number: return NumberCharacter(key);
   }
   return false;
