@@ -193,16 +193,6 @@ NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
   return {value + 0.0, {}};   // + 0.0: "-0" is 0
 }
 
-// The stored form of a number: "." as decimal separator, no zeros at the end.
-QString shortestText(double number, int decimals) {
-  QString text = QString::number(number, 'f', decimals);
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-  }
-  return text;
-}
-
 NumberRead readStored(const QString& stored, const char* kind) {
   bool ok = false;
   QLocale form = QLocale::c();
@@ -260,8 +250,10 @@ QString StoredAmountText(const QString& typed) {
 
 QString StoredPercentText(const QString& typed) {
   const std::optional<double> percent = ReadTypedPercent(typed).value;
-  return percent ? shortestText(*percent, kPercentDecimals) : typed;
+  return percent ? PercentText(*percent) : typed;
 }
+
+QString PercentText(double percent) { return QString::number(percent + 0.0, 'f', QLocale::FloatingPointShortest); }
 
 QString StoredWholeNumberText(const QString& typed) {
   const std::optional<double> number = ReadTypedWholeNumber(typed).value;
@@ -306,6 +298,15 @@ qint64 ShownWholeNumber(const QLineEdit* box) {
 NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, "an amount"); }
 
 NumberRead ReadStoredPercent(const QString& stored) { return readStored(stored, "a percentage"); }
+
+NumberRead ReadSalesTaxPercent(const QString& stored) {
+  NumberRead percent = ReadStoredPercent(stored);
+  if (!percent.value)
+    percent.why = percent.refusal(QStringLiteral("The setting Options/SalesTaxPercent")) +
+                  QStringLiteral("  Please enter the sales tax percentage again on the \"Payment Defaults\" tab of the "
+                                 "Options window (File/Options).");
+  return percent;
+}
 
 QString StoredMoneyShown(const QString& stored) {
   const std::optional<double> value = ReadStoredAmount(stored).value;

@@ -74,6 +74,8 @@ NumberRead ReadTypedNumber(const QString& text);
 QString StoredAmountText(const QString& typed);
 QString StoredPercentText(const QString& typed);
 QString StoredWholeNumberText(const QString& typed);
+// A percentage in the stored form, to the last decimal it has.
+QString PercentText(double percent);
 
 // Whether c may be part of a number as people write one, by the user's locale or
 // another convention: a digit (the locale's own digits too), a blank (a locale that
@@ -120,6 +122,10 @@ qint64 ShownWholeNumber(const QLineEdit* box);
 // amount and of a percentage.
 NumberRead ReadStoredAmount(const QString& stored);
 NumberRead ReadStoredPercent(const QString& stored);
+// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as every
+// request and the preview read it: ReadStoredPercent, and a refusal that names the setting
+// and says where to enter the percentage again.
+NumberRead ReadSalesTaxPercent(const QString& stored);
 // A stored amount as the boxes show it (MoneyText); a stored percentage in the locale's
 // form ("7,5" in de_DE), so that it reads back as typed.  A text that is no number comes
 // back unchanged (trimmed), for the box's reader to read or refuse.
