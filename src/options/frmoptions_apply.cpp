@@ -41,7 +41,8 @@ QList<NumberBox> frmOptions::numberBoxes() const {
           {txtWeightLbs, QStringLiteral("Package weight (lbs.)"), ReadTypedWholeNumber, number},
           {txtWeightOz, QStringLiteral("Package weight (oz.)"), ReadTypedWholeNumber, number},
           {txtTallyhitDays, QStringLiteral("Counter list days"), ReadTypedWholeNumber, number},
-          {txtCategoryNum, QStringLiteral("Category Num"), ReadTypedWholeNumber, number}};
+          {txtCategoryNum, QStringLiteral("Category Num"), ReadTypedWholeNumber, number},
+          {txtStoreCat, LoadResString(1283).chopped(1), ReadTypedWholeNumber, number}};
 }
 
 bool frmOptions::numbersReadable() {
@@ -281,7 +282,7 @@ void frmOptions::applyListingFormat() {
     const int row = SSDBListingType->currentIndex();
     saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
   });
-  applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), txtStoreCat->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), StoredWholeNumberText(txtStoreCat->text())); });
 }
 
 void frmOptions::applyWebPages() {

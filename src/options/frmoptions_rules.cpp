@@ -109,13 +109,14 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     if (row < 0) return;
     const QString site = ssdbcomboSites->cellText(row, 0);
     saveSetting(QStringLiteral("SystemData"), QStringLiteral("SiteID"), site);
-    const bool chooser = site.toDouble() == 2;
+    const std::optional<double> siteNumber = ReadStoredNumber(site).value;
+    const bool chooser = siteNumber == 2.0;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) {
       selectCurrencyEntry();
     } else {
-      if (const std::optional<QString> currency = CurrencyForSite(site.toInt()))
+      if (const std::optional<QString> currency = CurrencyForSite(int(siteNumber.value_or(-1))))
         saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), *currency);
       readSettingsAgain();
     }

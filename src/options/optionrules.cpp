@@ -16,12 +16,7 @@ OptionError::OptionError(int number, const QString& description)
 
 namespace {
 
-std::optional<double> number(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<double> number(const QString& text) { return ReadStoredNumber(text).value; }
 
 }  // namespace
 

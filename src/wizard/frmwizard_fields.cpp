@@ -423,10 +423,9 @@ namespace {
 
 // A stored number as the find criteria take it; a text that is no number cannot be one.
 QVariant storedNumber(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok) throw TypeMismatch();
-  return value;
+  const std::optional<double> value = ReadStoredNumber(text).value;
+  if (!value) throw TypeMismatch();
+  return *value;
 }
 
 // Moves a list and its combo to the row found; a stored value that matches no row fails

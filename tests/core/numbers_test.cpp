@@ -1,7 +1,11 @@
 // The readers of every number the seller types or the program stores, and the key rule of
 // the number boxes.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "core/money.h"
 #include "core/numbers.h"
@@ -238,6 +242,61 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
     EXPECT_EQ(box.text(), c.shown) << c.locale << " " << c.typed.toStdString();
   }
   QLocale::setDefault(QLocale::c());
+}
+
+// No code outside the one module reads a number from a box's text or a setting, filters a
+// number box's keys to digits, or writes an amount's sign by hand: a new way of doing so
+// fails here, naming the file and line.  The code that reads a peer's numbers (the
+// marketplace's answers, imported and legacy files, the database, the reply codes of the
+// network peers) and the controls, which see the platform layer alone, read their own.
+TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
+  const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
+  const struct {
+    const char* what;
+    QRegularExpression pattern;
+    QStringList allowed;   // files under src/ that may, each for the reason given above
+  } rules[] = {
+      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse),
+       {"controls/htmlqzv/logic/numbers.cpp"}},
+      {"a box's text read as a number",
+       QRegularExpression(QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText)\([^()]*\)(\.trimmed\(\))?)") +
+                          parse),
+       {}},
+      {"a box's text read as a number", QRegularExpression(QStringLiteral(R"(TrimBlanks\([^()]*->text\(\)\))") + parse), {}},
+      {"a setting read as a number",
+       QRegularExpression(QStringLiteral(R"(\b(GetSetting|Setting|setting|Option|option|opt|studioOption|ProgramSetting)\([^;]*\)(\.trimmed\(\))?)") +
+                          parse),
+       {}},
+      {"a number box's keys cut down", QRegularExpression(QStringLiteral(R"(QIntValidator|QDoubleValidator|QRegularExpressionValidator|setInputMask)")),
+       {"controls/qzv/dateedit.cpp"}},   // a date's mask
+      {"a number read the C library's way", QRegularExpression(QStringLiteral(R"(\b(std::sto[dfil]|strto[dl]|atoi|atof)\()")),
+       {"database/jet_file.cpp"}},   // the legacy file's numbers
+      {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
+       {"core/money.cpp"}},
+      {"a digit-only key filter",
+       QRegularExpression(QStringLiteral(R"(CharactersOnly\(\[[^\]]*\]\(QChar \w+\) \{[^}]*(>= u'0'|isDigit))")), {}},
+  };
+  const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
+  QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  int read = 0;
+  QStringList found;
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString relative = QDir(root).relativeFilePath(path);
+    if (relative.startsWith(u"core/numbers.")) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    ++read;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (lines[i].trimmed().startsWith(u"//")) continue;
+      for (const auto& rule : rules)
+        if (rule.pattern.match(lines[i]).hasMatch() && !rule.allowed.contains(relative))
+          found << QStringLiteral("%1:%2: %3: %4").arg(relative).arg(i + 1).arg(QLatin1String(rule.what), lines[i].trimmed());
+    }
+  }
+  EXPECT_GT(read, 300);
+  EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 }  // namespace
