@@ -114,23 +114,23 @@ QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* pa
 // the locale's text that older settings files hold ("7,5" or "1,00" where the locale
 // writes a decimal comma).  Never for what a seller types: the typed readers read that.
 NumberRead ReadStoredNumber(const QString& stored);
-// The whole number the program put into a box the seller does not type into (a listing's
-// ID, a count of listings, a position): read as a stored number; 0 for a box that holds
-// none.
-qint64 ShownWholeNumber(const QLineEdit* box);
 // The same, for an amount setting and a percentage setting: the refusals speak of an
 // amount and of a percentage.
 NumberRead ReadStoredAmount(const QString& stored);
 NumberRead ReadStoredPercent(const QString& stored);
-// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as every
-// request and the preview read it: ReadStoredPercent, and a refusal that names the setting
+// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as the
+// marketplace requests read it: ReadStoredPercent, and a refusal that names the setting
 // and says where to enter the percentage again.
 NumberRead ReadSalesTaxPercent(const QString& stored);
 // A stored amount as the boxes show it (MoneyText); a stored percentage in the locale's
 // form ("7,5" in de_DE), so that it reads back as typed.  A text that is no number comes
-// back unchanged (trimmed), for the box's reader to read or refuse.
+// back as it is (a percentage trimmed), for the box's reader to read or refuse.
 QString StoredMoneyShown(const QString& stored);
 QString StoredPercentShown(const QString& stored);
+// The whole number the program put into a box the seller does not type into (a listing's
+// ID, a count of listings, a position): read as a stored number; 0 for a box that holds
+// none.
+qint64 ShownWholeNumber(const QLineEdit* box);
 
 // A flag or a number setting, as the program reads one where a text that is none is no
 // error: "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true);

@@ -19,7 +19,6 @@
 #include <array>
 #include <optional>
 
-#include "core/money.h"
 #include "core/numbers.h"
 
 class QAction;

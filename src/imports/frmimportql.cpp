@@ -15,7 +15,6 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"

@@ -9,7 +9,6 @@
 
 #include "core/codetables.h"
 #include "core/helpers.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"

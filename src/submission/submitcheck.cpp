@@ -9,7 +9,6 @@
 
 #include "core/helpers.h"
 #include "core/insurance.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "database/wait_cursor.h"
 #include "core/state.h"

@@ -35,7 +35,6 @@ namespace lwb {
 
 class Database;
 class TwoColumnCombo;
-struct NumberRead;
 
 class frmWizard : public QDialog {
   Q_OBJECT

@@ -12,7 +12,6 @@
 #include "core/email.h"
 #include "core/helpers.h"
 #include "core/insurance.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "core/codetables.h"
-#include "core/money.h"
 #include "core/numbers.h"
 
 namespace lwb {

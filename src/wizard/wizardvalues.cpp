@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/helpers.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "platform/settings.h"
 
