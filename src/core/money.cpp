@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
-#include <QStringList>
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
