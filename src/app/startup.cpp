@@ -19,6 +19,7 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/picturefile.h"
 #include "core/program.h"
 #include "core/programend.h"

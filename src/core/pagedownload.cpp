@@ -14,6 +14,7 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/biginput.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/programend.h"
 #include "core/state.h"

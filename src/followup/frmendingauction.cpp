@@ -21,6 +21,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/programend.h"
 #include "core/state.h"
@@ -435,7 +436,7 @@ QStringList frmEndingAuction::PicturePaths() const {
 void frmEndingAuction::ValidateEntries() {
   for (int box : kDateBoxes)
     if (changed_.contains(columnOf(box)) && !BoxDate(boxText(box))) setBoxText(box, QString());
-  if (const std::optional<TypedAmount> price = refusedPrice()) {
+  if (const std::optional<NumberRead> price = refusedPrice()) {
     changed_.removeAll(columnOf(kPrice));
     MsgBox(price->refusal(QStringLiteral("Sell Price")) + QStringLiteral("\r\n\r\nThe price stored before, %1, was kept.")
                                                           .arg(storedPriceText()),
@@ -443,10 +444,10 @@ void frmEndingAuction::ValidateEntries() {
   }
 }
 
-std::optional<TypedAmount> frmEndingAuction::refusedPrice() const {
+std::optional<NumberRead> frmEndingAuction::refusedPrice() const {
   if (listingId_ == 0 || !changed_.contains(columnOf(kPrice)) || TrimBlanks(boxText(kPrice)).isEmpty())
     return std::nullopt;
-  TypedAmount price = ReadTypedAmount(boxText(kPrice));
+  NumberRead price = ReadTypedAmount(boxText(kPrice));
   if (price.value) return std::nullopt;
   return price;
 }
@@ -461,7 +462,7 @@ QString frmEndingAuction::storedPriceText() const {
 }
 
 bool frmEndingAuction::PriceLetsClose() {
-  const std::optional<TypedAmount> price = refusedPrice();
+  const std::optional<NumberRead> price = refusedPrice();
   if (!price) return true;
   if (EndingProgram() == ProgramEnd::Unattended) {
     // Nobody to ask: the price stored before stays, and the log says so.
@@ -588,7 +589,7 @@ void frmEndingAuction::txtFields_LostFocus(int box) {
   const auto done = qScopeGuard([this] { leavingBox_ = false; });
   if (box == kPrice) {
     if (boxText(kPrice).isEmpty()) setBoxText(kPrice, QStringLiteral("0"));
-    const TypedAmount price = ReadTypedAmount(boxText(kPrice));
+    const NumberRead price = ReadTypedAmount(boxText(kPrice));
     if (price.value) {
       setBoxText(kPrice, MoneyText(*price.value));
     } else {

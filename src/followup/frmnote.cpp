@@ -18,6 +18,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/mailerror.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/spellcheck.h"
 #include "core/sharedsecrets.h"

@@ -24,6 +24,7 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/license.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/programend.h"
 #include "core/sharedsecrets.h"
@@ -120,9 +121,8 @@ void frmItems::Form_Load() {
     ShowTabPage(SSTab1, 4, true);
   });
   step([&] {
-    bool ok = false;
-    const int tab = setting("States", "SubDetailsTab", QStringLiteral("0")).toInt(&ok);
-    if (ok) editor->SSTab2->setCurrentIndex(tab);
+    if (const std::optional<double> tab = ReadStoredNumber(setting("States", "SubDetailsTab", QStringLiteral("0"))).value)
+      editor->SSTab2->setCurrentIndex(int(*tab));
   });
   setWindowIcon(ProgramIcon());
   mblnLoading = true;
@@ -201,10 +201,9 @@ void frmItems::Form_Load() {
   step([&] {
     if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)
       saveSetting("States", "AuctionTab", QStringLiteral("1"));
-    bool ok = false;
-    const int tab = setting("States", "AuctionTab", QStringLiteral("1")).toInt(&ok);
+    const std::optional<double> tab = ReadStoredNumber(setting("States", "AuctionTab", QStringLiteral("1"))).value;
     // A remembered page that is not shown is not opened.
-    if (ok && SSTab1->isTabVisible(tab)) SSTab1->setCurrentIndex(tab);
+    if (tab && *tab >= 0 && *tab < SSTab1->count() && SSTab1->isTabVisible(int(*tab))) SSTab1->setCurrentIndex(int(*tab));
   });
 
   // The grid's recordset on the whole table, then the grid layout last used.
@@ -390,7 +389,7 @@ void frmItems::LoadGlobalSettings() {
   // A text that is no Boolean leaves the value as it was.
   if (relative.compare(u"True", Qt::CaseInsensitive) == 0) s.FtpRelativeDir = true;
   else if (relative.compare(u"False", Qt::CaseInsensitive) == 0) s.FtpRelativeDir = false;
-  else if (bool ok = false; relative.toDouble(&ok), ok) s.FtpRelativeDir = relative.toDouble() != 0;
+  else if (const std::optional<double> number = ReadStoredNumber(relative).value) s.FtpRelativeDir = *number != 0;
   s.NotePayText = setting("Options", "PayMsg", LoadResString(1496));
   s.NoteAddressLine0 = setting("Options", "SendAddress0");
   s.NoteAddressLine1 = setting("Options", "SendAddress1");
@@ -469,7 +468,8 @@ void frmItems::Form_Activate() {
       if (!rs.value(QStringLiteral("KivoID")).toString().trimmed().isEmpty() && !ends.isNull() &&
           ends.toDateTime() < QDateTime::currentDateTime()) {
         editor->SSDBComboKPStatus->setEnabled(true);
-        const double status = editor->SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")).toDouble();
+        const double status =
+            ReadStoredNumber(editor->SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID"))).value.value_or(0);
         SetCommandEnabled(QStringLiteral("ResendCheckout"), status > 10 && status < 50);
       }
     } else {

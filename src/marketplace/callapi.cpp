@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/forms.h"
+#include "core/numbers.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/statusmessage.h"

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "options/optionrules.h"
@@ -47,12 +48,9 @@ FtpRequest FtpRequestFromState(bool deleteLocal) {
 FtpAccount FtpAccountFromState() {
   const SharedState& s = State();
   FtpAccount account{s.FtpHost, s.FtpPort, s.FtpUserId, s.FtpPassword, s.FtpImageDir, s.FtpRelativeDir};
-  bool ok = false;
-  const double passive =
-      GetSetting(s.SettingsAppName, QStringLiteral("Options"), QStringLiteral("Passive"), QStringLiteral("0"))
-          .trimmed()
-          .toDouble(&ok);
-  account.passive = ok && passive == 1;
+  account.passive =
+      SettingToNumber(GetSetting(s.SettingsAppName, QStringLiteral("Options"), QStringLiteral("Passive"), QStringLiteral("0")),
+                      0) == 1;
   return account;
 }
 

@@ -283,42 +283,6 @@ QStringList GetSettingSections(const QString& appName) {
   return sections;
 }
 
-bool SettingToBool(const QString& value, bool def) {
-  const QString text = value.trimmed();
-  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double number = text.toDouble(&ok);
-  return ok ? number != 0 : def;
-}
-
-double SettingToNumber(const QString& value, double def) {
-  const qsizetype n = value.size();
-  auto isDigit = [&](qsizetype i) { return i < n && value[i] >= u'0' && value[i] <= u'9'; };
-  qsizetype i = 0;
-  while (i < n && (value[i] == u' ' || value[i] == u'\t')) ++i;
-  const qsizetype start = i;
-  if (i < n && (value[i] == u'+' || value[i] == u'-')) ++i;
-  qsizetype digits = 0;
-  for (; isDigit(i); ++i) ++digits;
-  if (i < n && value[i] == u'.') {
-    for (++i; isDigit(i); ++i) ++digits;
-  }
-  if (digits == 0) return def;
-  qsizetype end = i;
-  if (i < n && (value[i] == u'e' || value[i] == u'E')) {
-    qsizetype j = i + 1;
-    if (j < n && (value[j] == u'+' || value[j] == u'-')) ++j;
-    if (isDigit(j)) {
-      while (isDigit(j)) ++j;
-      end = j;
-    }
-  }
-  bool ok = false;
-  const double number = QStringView(value).mid(start, end - start).toDouble(&ok);
-  return ok ? number : def;
-}
-
 bool IsSecretSetting(const QString& section, const QString& key) {
   Q_UNUSED(section);
   return key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive) ||

@@ -83,12 +83,6 @@ class SettingsBatch {
   bool written_ = true;
 };
 
-// Typed reading of stored texts, as the program's settings are written by several writers:
-// "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true).
-bool SettingToBool(const QString& value, bool def);
-// The leading number of the text ("12abc" gives 12), def when there is none.
-double SettingToNumber(const QString& value, double def);
-
 // True for the settings that hold a secret: every key whose name ends with "Password",
 // "Pass" or "CertificateId" (any case), in any section.  The other developer keys (the
 // developer and application IDs) and user IDs are not secret.

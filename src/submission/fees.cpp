@@ -1,6 +1,7 @@
 #include "submission/fees.h"
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "database/wait_cursor.h"

@@ -12,7 +12,7 @@
 #include "core/email.h"
 #include "core/helpers.h"
 #include "core/insurance.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -435,7 +435,7 @@ void frmWizard::fillStep18() {
       optFlatRate_Click();
       // Insurance offered at no cost would make every new listing fail the submission
       // check: without a default cost the default choice is "Not Offered".
-      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value_or(0) == 0;
+      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value.value_or(0) == 0;
       setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"),
                                            noCost ? QStringLiteral("Not Offered") : QStringLiteral("Optional"),
                                            insuranceField));
@@ -652,7 +652,7 @@ void frmWizard::saveStep4() {
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
                    {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
-                   {QStringLiteral("RemoteFTPPort"), txtRemotePort->text()},
+                   {QStringLiteral("RemoteFTPPort"), StoredWholeNumberText(txtRemotePort->text())},
                    {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
                    {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
                    {QStringLiteral("AdImageRelative"), relative},
@@ -663,7 +663,7 @@ void frmWizard::saveStep4() {
   saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
   saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
   saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
-  saveOption(QStringLiteral("RemotePort"), txtRemotePort->text());
+  saveOption(QStringLiteral("RemotePort"), StoredWholeNumberText(txtRemotePort->text()));
   saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
   saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
   saveOption(QStringLiteral("UploadRelative"), trueFalse(relative));
@@ -829,7 +829,7 @@ void frmWizard::saveStep15() {
     if (incomplete) chkAuthentication->setChecked(false);
     WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
                    {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
-                   {QStringLiteral("RemoteMailPort"), txtRemoteSMTPPort->text()},
+                   {QStringLiteral("RemoteMailPort"), StoredWholeNumberText(txtRemoteSMTPPort->text())},
                    {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
                    {QStringLiteral("AuthUserName"), txtAuthUserName->text()}});
     saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
@@ -837,7 +837,7 @@ void frmWizard::saveStep15() {
   }
   saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
   saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
-  saveOption(QStringLiteral("RemoteSMTPPort"), txtRemoteSMTPPort->text());
+  saveOption(QStringLiteral("RemoteSMTPPort"), StoredWholeNumberText(txtRemoteSMTPPort->text()));
   saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication));
   if (incomplete) {
     chkAuthentication->setChecked(false);
@@ -855,7 +855,7 @@ void frmWizard::saveStep16() {
     saveOption(QStringLiteral("UseProxy"), QStringLiteral("0"));
   }
   saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
-  saveOption(QStringLiteral("ProxyPort"), txtProxyPort->text());
+  saveOption(QStringLiteral("ProxyPort"), StoredWholeNumberText(txtProxyPort->text()));
 }
 
 void frmWizard::saveStep17() {

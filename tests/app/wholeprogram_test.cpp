@@ -398,9 +398,10 @@ class WholeProgramTest : public lwbtest::LwbTest {
 
   // A seller abroad, from the first start: the set-up wizard (its own program, worked
   // through its window) with every default, then File > New twice under the same
-  // locale; then the settings dialog's amounts typed the locale's way, and New again.
-  // Each new listing saves with the defaults' amounts, and the settings hold them with a
-  // point, whatever the locale.
+  // locale; then the settings dialog's amounts, weights, category and sales tax typed the
+  // locale's way, and New again.  Each new listing saves with the defaults' amounts and
+  // weights, and the settings hold them with a point, whatever the locale.  A weight typed
+  // into the editor as no whole number is refused naming its box, never stored rounded.
   void newListingsAbroad(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
@@ -446,17 +447,42 @@ class WholeProgramTest : public lwbtest::LwbTest {
       QTest::keyClicks(box, keys);
       EXPECT_EQ(box->text(), keys);
     }
+    const std::pair<QLineEdit*, const char*> numbers[] = {{options.txtWeightLbs, "2"},
+                                                          {options.txtWeightOz, "9"},
+                                                          {options.txtCategoryNum, "12"},
+                                                          {options.txtSalesTaxPerc, keypadPoint ? "7.5" : "7,5"}};
+    for (const auto& [box, keys] : numbers) {
+      lwbtest::TypeInto(box, QString::fromLatin1(keys));
+      EXPECT_EQ(box->text(), keys);
+    }
     QTest::mouseClick(options.cmdOK, Qt::LeftButton);
     settle();
     const std::pair<const char*, const char*> stored[] = {
         {"DefaultMinimumBid", "2.50"}, {"DefaultReserveBid", "10.00"}, {"DefShipCost", "3.75"},
-        {"DefAddlShipCost", "1.00"},   {"DefInsCost", "0.80"},        {"HandlingFee", "1.50"}};
+        {"DefAddlShipCost", "1.00"},   {"DefInsCost", "0.80"},        {"HandlingFee", "1.50"},
+        {"WeightLbs", "2"},            {"WeightOz", "9"},             {"DefCategory", "12"},
+        {"SalesTaxPercent", "7.5"}};
     for (const auto& [key, value] : stored) EXPECT_EQ(GetSetting(kBase, "Options", key), value) << key;
     {
       SCOPED_TRACE("the settings dialog's defaults");
       expectSavedWith({{"MinBid", 2.5}, {"Reserve", 10}, {"ShippingCost", 3.75}, {"IPShippingXFee", 1},
-                       {"InsuranceCost", 0.8}, {"HandlingFee", 1.5}});
+                       {"InsuranceCost", 0.8}, {"HandlingFee", 1.5}, {"WeightLbs", 2}, {"WeightOz", 9}});
     }
+
+    // The editor's pounds: "1,5" is no whole number, so New stays on the listing and names
+    // the box; 3 is saved as 3.
+    const qint64 id = newListing();
+    lwbtest::TypeInto(editor.txtWeightLbs, QStringLiteral("1,5"));
+    w.mnuAdd->trigger();
+    settle();
+    EXPECT_EQ(editor.txtID->text().toLongLong(), id);
+    EXPECT_TRUE(boxes().join('\n').contains(QStringLiteral("Package weight (lbs.): \"1,5\" is not a whole number.")))
+        << boxes().join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT WeightLbs FROM Items WHERE ID = ?", {id}).toInt(), 2);
+    lwb::DialogService::instance().clear();
+    lwbtest::TypeInto(editor.txtWeightLbs, QStringLiteral("3"));
+    EXPECT_NE(newListing(), id);
+    EXPECT_EQ(db().scalar("SELECT WeightLbs FROM Items WHERE ID = ?", {id}).toInt(), 3);
   }
 
   FakeMarketplace market;

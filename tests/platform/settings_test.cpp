@@ -309,30 +309,6 @@ TEST_F(SettingsTest, SettingsNamesGetSafeDistinctFileNames) {
   for (const QString& name : names) EXPECT_EQ(GetSetting(name, "S", "K"), name);
 }
 
-TEST_F(SettingsTest, TextsReadAsBooleansAndNumbers) {
-  const struct {
-    QString text;
-    int asBool;   // -1: the default
-  } bools[] = {{"True", 1},  {"FALSE", 0}, {"true ", 1}, {"-1", 1}, {"0", 0},     {"1", 1},
-               {"2.5", 1},   {"0.0", 0},   {"", -1},     {"yes", -1}, {"12abc", -1}};
-  for (const auto& c : bools) {
-    const int expected = c.asBool;
-    EXPECT_EQ(lwb::SettingToBool(c.text, true), expected == -1 ? true : bool(expected))
-        << c.text.toStdString();
-    EXPECT_EQ(lwb::SettingToBool(c.text, false), expected == -1 ? false : bool(expected))
-        << c.text.toStdString();
-  }
-
-  const struct {
-    QString text;
-    double number;
-  } numbers[] = {{"12abc", 12}, {"  -3.5kg", -3.5}, {"+7", 7},    {".5", 0.5},  {"5.", 5},
-                 {"1e3x", 1000}, {"2e", 2},         {"1.5.3", 1.5}, {"abc", -99}, {"-", -99},
-                 {"", -99},      {"0", 0}};
-  for (const auto& c : numbers)
-    EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.text.toStdString();
-}
-
 TEST_F(SettingsTest, PasswordsPassesAndCertificateIdsAreSecrets) {
   const struct {
     const char* section;
