@@ -65,7 +65,8 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 
 bool frmOptions::cmdApply_Click() {
   if (!numbersReadable()) return false;
-  const SettingsBatch batch;   // one write of the settings file for all the keys
+  const SettingsWriteCheck check;
+  SettingsBatch batch;   // one write of the settings file for all the keys
   applyPayments();
   applyMailPages();
   applyImageHostingPages();
@@ -76,8 +77,16 @@ bool frmOptions::cmdApply_Click() {
   applyListingFormat();
   applyWebPages();
   applyLastSettings();
-  return secrets_.reportUnstored(
-      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them."), this);
+  const QString then =
+      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them.");
+  // Nothing of the batch is written when its file is not: the dialog stays with what was typed.
+  if (!batch.finish()) {
+    MsgBox(QStringLiteral("The settings were not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\n") + then,
+           vbExclamation, QStringLiteral("Settings not stored"), this);
+    return false;
+  }
+  return secrets_.reportUnstored(then, this);
 }
 
 void frmOptions::applyPayments() {
