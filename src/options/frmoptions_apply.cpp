@@ -79,13 +79,15 @@ bool frmOptions::cmdApply_Click() {
   applyLastSettings();
   const QString then =
       QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them.");
-  // Nothing of the batch is written when its file is not: the dialog stays with what was typed.
+  // Nothing of the batch is written when its file is not: the dialog stays with what was
+  // typed, and the main window goes on with what is stored.
   if (!batch.finish()) {
     MsgBox(QStringLiteral("The settings were not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
                QStringLiteral("\r\n\r\n") + then,
            vbExclamation, QStringLiteral("Settings not stored"), this);
     return false;
   }
+  applyStep([this] { readSettingsAgain(); });
   return secrets_.reportUnstored(then, this);
 }
 
@@ -338,7 +340,6 @@ void frmOptions::applyLastSettings() {
     box->setText(trimmed(box));
     *shared = box->text();
   }
-  applyStep([this] { readSettingsAgain(); });
 }
 
 void frmOptions::cmdOK_Click() {
