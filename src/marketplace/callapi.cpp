@@ -283,9 +283,10 @@ QString tokenErrorAdditions(int code, QString details) {
   }
 }
 
-// The password of the request's account that the keyring could not give when it was read
-// (the seller's copy, or the subscribed account's) is read again now that it is needed, and
-// put into the request; never sent blank.  Why it still cannot be read, or Ok.
+// The password of the request's account that was not read yet, or that the keyring could
+// not give when it was read (the seller's copy, or the subscribed account's), is read now
+// that it is needed, and put into the request; never sent blank.  Why it still cannot be
+// read, or Ok.
 SecretStatus rereadPassword(const QString& user, XmlElement& password) {
   SharedState& s = State();
   if (!password.value.isEmpty()) return SecretStatus::Ok;
