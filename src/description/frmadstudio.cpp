@@ -38,12 +38,6 @@ QString setting(const char* section, const char* key, const QString& def = QStri
   return GetSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
 }
 
-// The settings of the sample texts of the parts 1 and 3 to 6.
-constexpr std::pair<int, const char*> kSampleSettings[] = {
-    {PaymentOptionsPart, "PayOptions"}, {SubHeadingPart, "SubHeading"}, {TaxMessagePart, "TaxMsg"},
-    {ReserveMessagePart, "NoReserve"},  {SeeOtherLinkPart, "SeeOther"},
-};
-
 }  // namespace
 
 frmAdStudio::frmAdStudio(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -74,7 +68,7 @@ void frmAdStudio::buildWindow() {
     m->setObjectName(QString::fromLatin1(name));
     return m;
   };
-  const auto item = [this](QMenu* m, const char* name, void (frmAdStudio::*slot)()) {
+  const auto item = [this](QMenu* m, const char* name, auto slot) {
     QAction* a = m->addAction(QString());
     a->setObjectName(QString::fromLatin1(name));
     connect(a, &QAction::triggered, this, slot);

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QWidget>
 #include <array>
+#include <utility>
 
 #include "description/themeeditorvalues.h"
 #include "description/themerecord.h"
@@ -38,6 +39,12 @@ class frmAdStudio : public QWidget {
 
   // True while the shown theme has changes that are not stored.
   bool blnThemeChanged = false;
+
+  // The settings (section Options) of the sample texts of the parts 1 and 3 to 6.
+  static constexpr std::pair<int, const char*> kSampleSettings[] = {
+      {PaymentOptionsPart, "PayOptions"}, {SubHeadingPart, "SubHeading"}, {TaxMessagePart, "TaxMsg"},
+      {ReserveMessagePart, "NoReserve"},  {SeeOtherLinkPart, "SeeOther"},
+  };
 
   // Fills the theme list with the designer or the own themes (Options/UseQFTemplates)
   // and shows the first; callers that fill it again empty it first.
@@ -124,14 +131,16 @@ class frmAdStudio : public QWidget {
   void Form_Load();
   void Form_Activate();
   void cboThemes_GotFocus();
-  // Theme commands.
-  void mnuSave_Click();
+  // Theme commands.  Save stores the theme and the sample texts of the parts 1 and 3 to 6
+  // in the settings; false, with the seller told which texts were not stored and why
+  // (they stay in their boxes, the theme marked changed), when some could not be.
+  bool mnuSave_Click();
   void mnuSaveAs_Click();
   void mnuNew_Click();
   void mnuDeleteTheme_Click();
   void mnuExitSave_Click();
   void mnuExitNoSave_Click();
-  void cmdApply_Click();
+  bool cmdApply_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
   // Fields.

@@ -112,11 +112,17 @@ frmImportKivo::frmImportKivo(QWidget* parent)
   Form_Load();
 }
 
-// The password the start could not copy from the keyring shows why its box is empty.
+// A password not read yet is read now, without asking a locked keyring to unlock (Import
+// asks); one the keyring does not give shows why its box is empty.
 void frmImportKivo::Form_Load() {
   const SharedState& s = State();
   txtUserid->setText(s.SellerUserId);
-  secrets_.fill(txtPassword, {s.SellerPassword, s.UnreadSecrets.value(kPasswordKey, SecretStatus::Ok)});
+  SecretStatus status = SecretStatus::Ok;
+  {
+    const SecretStore::WithoutPrompt unasked;
+    status = RereadSharedSecret(kPasswordKey);
+  }
+  secrets_.fill(txtPassword, {s.SellerPassword, status});
 }
 
 bool frmImportKivo::eventFilter(QObject* watched, QEvent* event) {

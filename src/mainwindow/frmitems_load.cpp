@@ -378,7 +378,9 @@ bool frmItems::eventFilter(QObject* watched, QEvent* event) {
 void frmItems::LoadGlobalSettings() {
   SharedState& s = State();
   s.FtpUserId = setting("Options", "FTPUserid");
-  s.FtpPassword = CopySharedSecret(QStringLiteral("FTPPassword"));
+  // The passwords are read where a command needs them: the keyring is asked nothing here,
+  // so a locked one holds neither the start nor the window behind its prompt.
+  DeferSharedSecret(QStringLiteral("FTPPassword"));
   s.ImageBaseUrl = setting("Options", "ImageLoc");
   s.FtpHost = setting("Options", "RemoteHost");
   s.FtpPort = setting("Options", "RemotePort", QStringLiteral("21"));
@@ -404,11 +406,10 @@ void frmItems::LoadGlobalSettings() {
   s.KivoViewFeedbackUrl = setting("Options", "KivoViewFeedback", DefaultKivoViewFeedback());
   s.KivoSellerReportUrl = setting("Options", "KivoSellerReport", DefaultKivoSellerReport());
   s.KivoListingUrl = setting("Options", "KivoListing", DefaultKivoListing());
-  s.SellerPassword = CopySharedSecret(QStringLiteral("KivoPassword"));
   // The account of the listing requests is the seller's: one the wizard or the settings
   // dialog has just stored is used from now on.
   s.ApiUserId = s.SellerUserId;
-  s.ApiPassword = s.SellerPassword;
+  DeferSharedSecret(QStringLiteral("KivoPassword"));
   s.DefaultFeedbackText = setting("Options", "Feedback");
 
   const QString leaveFeedback = DefaultKivoLeaveFeedback();

@@ -63,7 +63,8 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 
 bool frmOptions::cmdApply_Click() {
   if (!numbersReadable()) return false;
-  const SettingsBatch batch;   // one write of the settings file for all the keys
+  const SettingsWriteCheck check;
+  SettingsBatch batch;   // one write of the settings file for all the keys
   applyPayments();
   applyMailPages();
   applyImageHostingPages();
@@ -74,8 +75,18 @@ bool frmOptions::cmdApply_Click() {
   applyListingFormat();
   applyWebPages();
   applyLastSettings();
-  return secrets_.reportUnstored(
-      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them."), this);
+  const QString then =
+      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them.");
+  // Nothing of the batch is written when its file is not: the dialog stays with what was
+  // typed, and the main window goes on with what is stored.
+  if (!batch.finish()) {
+    MsgBox(QStringLiteral("The settings were not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\n") + then,
+           vbExclamation, QStringLiteral("Settings not stored"), this);
+    return false;
+  }
+  applyStep([this] { readSettingsAgain(); });
+  return secrets_.reportUnstored(then, this);
 }
 
 void frmOptions::applyPayments() {
@@ -327,7 +338,6 @@ void frmOptions::applyLastSettings() {
     box->setText(trimmed(box));
     *shared = box->text();
   }
-  applyStep([this] { readSettingsAgain(); });
 }
 
 void frmOptions::cmdOK_Click() {

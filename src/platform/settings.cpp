@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <vector>
+
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings_file.h"
@@ -288,6 +290,39 @@ bool IsSecretSetting(const QString& section, const QString& key) {
   return key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive) ||
          key.endsWith(QLatin1String("Pass"), Qt::CaseInsensitive) ||
          key.endsWith(QLatin1String("CertificateId"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The checks alive on this thread, the newest last.
+thread_local std::vector<SettingsWriteCheck*> writeChecks;
+
+}  // namespace
+
+SettingsWriteCheck::SettingsWriteCheck() { writeChecks.push_back(this); }
+
+SettingsWriteCheck::~SettingsWriteCheck() { std::erase(writeChecks, this); }
+
+void NoteRefusedSettingsWrite(const QString& reason) {
+  for (SettingsWriteCheck* check : writeChecks)
+    if (!check->refusals_.contains(reason)) check->refusals_.append(reason);
+}
+
+QList<UnreadSettingsFile> UnreadSettingsFiles() {
+  QList<UnreadSettingsFile> unread;
+  const QDir folder(SettingsFolder());
+  // Whatever stands under a settings file's name: a folder, a pipe, a link too.
+  const QStringList names = folder.entryList({QStringLiteral("*.ini"), QStringLiteral("keyring.conf"),
+                                              QStringLiteral("secrets.conf")},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    const QString path = folder.filePath(name);
+    if (const QString reason = SettingsFile(path).refusal(); !reason.isEmpty())
+      unread.append({path, reason, false});
+  }
+  for (const auto& system : SystemSettingsFilesFor(MachineSettingsName()))
+    if (const QString reason = system->refusal(); !reason.isEmpty()) unread.append({system->path(), reason, true});
+  return unread;
 }
 
 void ReloadSettings() {

@@ -17,6 +17,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/secrets.h"
+#include "platform/settings.h"
 #include "wizard/frmwizard.h"
 #include "wizard/shipping.h"
 #include "wizard/wizardservices.h"
@@ -511,6 +512,7 @@ void frmWizard::fillStep20() {
 
 bool frmWizard::saveStep(int step) {
   bool saved = true;
+  const SettingsWriteCheck check;
   try {
     switch (step) {
       case 1: saved = saveStep1(); break;
@@ -540,9 +542,17 @@ bool frmWizard::saveStep(int step) {
            QStringLiteral("Wizard Error"), this);
     saved = false;
   }
-  // A password the keyring did not take keeps the step, with what was typed, for another try.
-  const bool secretsStored = secrets_.reportUnstored(
-      QStringLiteral("What you typed is still there: press Next to try again, or Cancel to leave the wizard."), this);
+  // A setting or a password that was not stored keeps the step, with what was typed, for
+  // another try.
+  const QString then =
+      QStringLiteral("What you typed is still there: press Next to try again, or Cancel to leave the wizard.");
+  if (!check.refusals().isEmpty()) {
+    MsgBox(QStringLiteral("These settings were not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\n") + then,
+           vbExclamation, QStringLiteral("Settings not stored"), this);
+    saved = false;
+  }
+  const bool secretsStored = secrets_.reportUnstored(then, this);
   return saved && secretsStored;
 }
 

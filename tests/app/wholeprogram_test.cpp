@@ -13,6 +13,7 @@
 // there and adds its steps to the walk.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -980,6 +981,43 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   settle();
   EXPECT_FALSE(themes.isVisible());
 
+  // ---- Tools > Pagewright again: a payment text with a picture written into it, pasted,
+  // passes a megabyte; OK.  The settings cannot hold it: the box says so, naming the text
+  // and the setting, the window stays with the text, and the settings file is as it was.
+  // Shortened, it is stored; the next start finds every setting (below).
+  const QString settingsFile = configPath() + "/lotwise basic.ini";
+  const QByteArray settingsBefore = lwbtest::fileBytes(settingsFile);
+  QString picturePage = "Paid by card: <img src=\"data:image/png;base64,";
+  while (picturePage.size() < 1100 * 1024) picturePage += "\n" + QString(76, u'A');   // in lines, as mail has it
+  picturePage += "\">";
+  again.mnuToolsAdStudio->trigger();
+  ASSERT_TRUE(themes.isVisible());
+  QPlainTextEdit* payment = themes.txtListText[lwb::PaymentOptionsPart];
+  payment->selectAll();
+  QApplication::clipboard()->setText(picturePage);
+  QTest::keyClick(payment, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(payment->toPlainText(), picturePage);
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(themes.cmdOK, Qt::LeftButton);
+  settle();
+  shown = boxes();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Texts not stored: These texts were not stored: Payment Options.")) << shown[0].left(400).toStdString();
+  EXPECT_TRUE(shown[0].contains("more than the 1 MB a settings file may hold: the setting Options\\PayOptions alone holds 1.1 MB"))
+      << shown[0].left(400).toStdString();
+  EXPECT_TRUE(themes.isVisible());
+  EXPECT_TRUE(themes.blnThemeChanged);
+  EXPECT_EQ(payment->toPlainText(), picturePage);
+  EXPECT_EQ(lwbtest::fileBytes(settingsFile), settingsBefore);
+  payment->selectAll();
+  QTest::keyClicks(payment, "Paid by card.");
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(themes.cmdOK, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').left(400).toStdString();
+  EXPECT_FALSE(themes.isVisible());
+  EXPECT_EQ(GetSetting(kBase, "Options", "PayOptions"), "Paid by card.");
+
   // ---- A book tied to a catalogue product: File > New, a category whose product type
   // the catalogue knows, its Catalogs button, a search with one hit, whose selling page
   // the seller leaves by Cancel.  The product is stored, and the listing request names it.
@@ -1104,6 +1142,12 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   ASSERT_TRUE(start());
   lwb::frmItems& third = lwb::Form<lwb::frmItems>();
+  // Every setting is there, and nothing of a first start runs again.
+  EXPECT_TRUE(boxes().filter("Welcome").isEmpty()) << boxes().join('\n').toStdString();
+  EXPECT_EQ(wizardRuns, 1);
+  EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), kSeller);
+  EXPECT_EQ(GetSetting(kBase, "Options", "PayOptions"), "Paid by card.");
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
   lwb::DialogService::instance().clear();
   third.mnuAdd->trigger();
   settle();

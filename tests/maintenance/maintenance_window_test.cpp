@@ -397,7 +397,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   EXPECT_FALSE(lwb::ImportSettings(damaged, lwb::BackedUpSettingsTrees(), &error));
-  EXPECT_EQ(error, "The settings could not be stored.");
+  EXPECT_EQ(error, "The settings file " + configPath() + "/lotwise basic.ini could not be written: Not a directory.");
   ASSERT_TRUE(QFile::remove(configPath()));
   ASSERT_TRUE(QDir().mkpath(configPath()));
 }

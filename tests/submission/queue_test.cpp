@@ -467,9 +467,8 @@ TEST_F(QueueTest, ThePicturesTokenAsksForAPasswordTheKeyringKeptFromTheStart) {
   setOption("KivoPassword", "Pw-7d41-secret");
   setOption("DisableFeePreview", "1");
   ASSERT_TRUE(keyring.restartLocked());
-  // The start copies the account while the keyring is locked.
-  lwb::SecretStore::instance().quietUntilIdle();
-  lwb::State().ApiPassword = lwb::CopySharedSecret("KivoPassword");
+  // The start notes the password as not read yet while the keyring is locked.
+  lwb::DeferSharedSecret("KivoPassword");
   ASSERT_EQ(lwb::State().ApiPassword, "");
   const qint64 id = addAuction({{"Picture1Path", makePicture("lamp.jpg", 40, 30)}});
 
