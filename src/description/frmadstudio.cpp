@@ -331,15 +331,16 @@ void frmAdStudio::closeEvent(QCloseEvent* event) {
                QString());
     } else {
       const int answer = MsgBox(LoadResString(291), vbYesNoCancel | vbQuestion, QString(), this);
-      if (answer == vbCancel) {
+      // Cancel, or a save that could not store the texts (the box said why): back to the
+      // theme editor with what the seller typed.
+      if (answer == vbCancel || (answer == vbYes && !mnuSave_Click())) {
         show();
         raise();
         activateWindow();
         event->ignore();
         return;
       }
-      if (answer == vbYes) mnuSave_Click();
-      else blnThemeChanged = false;
+      if (answer != vbYes) blnThemeChanged = false;
     }
   }
   QWidget::closeEvent(event);
@@ -390,7 +391,7 @@ void frmAdStudio::LoadThemes() {
 
 void frmAdStudio::cbothemes_Click() {
   GetTheme(cboThemes->currentText());
-  blnThemeChanged = false;
+  themeSettled();
   SaveSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("CurrentListingTemplate"),
               cboThemes->currentText());
 }

@@ -49,8 +49,8 @@ class frmAdStudio : public QWidget {
   // Fills the theme list with the designer or the own themes (Options/UseQFTemplates)
   // and shows the first; callers that fill it again empty it first.
   void LoadThemes();
-  // Loads the theme the list shows, clears the changed mark and remembers the name
-  // (States/CurrentListingTemplate).
+  // Loads the theme the list shows, clears the changed mark (but for a sample text not
+  // stored) and remembers the name (States/CurrentListingTemplate).
   void cbothemes_Click();
   // Shows the theme of that name (any letter case), as choosing it in the list does.
   // When the list has no such name nothing is selected (a description build then finds
@@ -170,6 +170,9 @@ class frmAdStudio : public QWidget {
   void buildWindow();
   void LoadStrings();
   void markChanged() { blnThemeChanged = true; }
+  // After a theme is loaded or deleted: changed only while a sample text in its box is not
+  // the one stored (a save refused it), so that the program's end still asks about it.
+  void themeSettled();
   // The themes of the kind the settings ask for, appended to the list.
   void FillThemeList();
   void RefreshTemplates(bool refillList);

@@ -56,6 +56,14 @@ bool frmAdStudio::mnuSave_Click() {
   return true;
 }
 
+void frmAdStudio::themeSettled() {
+  const QString app = State().SettingsAppName;
+  blnThemeChanged = false;
+  for (const auto& [part, key] : kSampleSettings)
+    if (txtListText[size_t(part)]->toPlainText() != GetSetting(app, QStringLiteral("Options"), QString::fromLatin1(key)))
+      blnThemeChanged = true;
+}
+
 bool frmAdStudio::cmdApply_Click() { return mnuSave_Click(); }
 
 void frmAdStudio::cmdOK_Click() {
@@ -126,7 +134,7 @@ void frmAdStudio::mnuDeleteTheme_Click() {
     cboThemes->setCurrentIndex(0);
     cbothemes_Click();
   }
-  blnThemeChanged = false;
+  themeSettled();
 }
 
 void frmAdStudio::mnuRefreshQFTemplates_Click() { RefreshTemplates(true); }

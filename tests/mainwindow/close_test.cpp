@@ -408,6 +408,33 @@ TEST_F(CloseTest, TheThemeEditorAsksAboutAnUnsavedThemeAtTheProgramsEnd) {
               answer == lwb::vbYes ? QStringLiteral("Typed") : QStringLiteral("Stored"));
     lwb::Unload<lwb::frmAdStudio>();
   }
+
+  // Yes, with a text the settings cannot hold: the save says why, and the theme editor,
+  // the program and the database stay open with the text in its box, also after another
+  // theme is chosen.
+  lwb::frmItems& w = reload();
+  w.mnuToolsAdStudio->trigger();
+  lwb::frmAdStudio& studio = lwb::Form<lwb::frmAdStudio>();
+  QPlainTextEdit* payment = studio.txtListText[lwb::PaymentOptionsPart];
+  QString tooLong = QStringLiteral("Paid by card");
+  while (tooLong.size() < 1100 * 1024) tooLong += u'\n' + QString(76, u'x');   // in lines, as pasted pages have them
+  payment->setPlainText(tooLong);
+  studio.cmdCancel_Click();
+  studio.cbothemes_Click();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  w.close();
+  const auto shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0].text, lwb::LoadResString(291));
+  EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("These texts were not stored: Payment Options."))) << shown[1].text.left(200).toStdString();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(State().AppDatabase);
+  EXPECT_TRUE(studio.isVisible());
+  EXPECT_EQ(payment->toPlainText(), tooLong);
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(setting(QStringLiteral("Options"), QStringLiteral("PayOptions")).isEmpty());
 }
 
 // Under a desktop session manager (the X session management protocol) and a window
