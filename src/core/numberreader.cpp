@@ -209,7 +209,7 @@ NumberRead readStored(const QString& stored, const char* kind) {
 
 QString NumberRead::refusal(const QString& box) const { return box + QStringLiteral(": ") + why; }
 
-NumberRead ReadTypedAmount(const QString& typed, int decimals) {
+NumberRead ReadTypedAmountWith(const QString& typed, int decimals) {
   return readTypedNumber(typed, {decimals, false, true,
                                  QStringLiteral("%1 is not an amount.  Amounts are written like %2."),
                                  QLocale().toString(1234.56, 'f', 2),

@@ -47,7 +47,7 @@ struct NumberRead {
 
 // An amount with this many decimals, group separators taken.  The program's amounts keep
 // the decimals of the currency in use: ReadTypedAmount (core/numbers.h).
-NumberRead ReadTypedAmount(const QString& text, int decimals);
+NumberRead ReadTypedAmountWith(const QString& text, int decimals);
 // A percentage (the sales tax rate): up to three decimals (rates such as 8,875 % exist),
 // no group separators, which no percentage needs: under de_DE "8.875" is refused, not
 // 8875 %, and under en_US "7,5" is refused, not 75 %.

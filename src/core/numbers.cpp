@@ -10,7 +10,7 @@
 
 namespace lwb {
 
-NumberRead ReadTypedAmount(const QString& typed) { return ReadTypedAmount(typed, State().WholeCurrencyUnits ? 0 : 2); }
+NumberRead ReadTypedAmount(const QString& typed) { return ReadTypedAmountWith(typed, State().WholeCurrencyUnits ? 0 : 2); }
 
 QString StoredAmountText(const QString& typed) {
   const std::optional<double> amount = ReadTypedAmount(typed).value;
