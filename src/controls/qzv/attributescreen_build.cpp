@@ -598,7 +598,8 @@ void AttributeScreen::restoreDropDown(QComboBox* box, const XmlNode& attribute) 
   box->setCurrentIndex(other);
   const TagRecord record = tagOf(box);
   if (record.OtherBoxMade == 1)
-    if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex)) free->setText(ShownValue(attribute, *doc_, value));
+    if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex))
+      free->setText(ShownValue(attribute, *doc_, value));
 }
 
 // A single-select list chooses the row equal to the first stored Value; a multi-select
@@ -635,7 +636,8 @@ void AttributeScreen::restoreOptionGroup(QFrame* group, const XmlNode& attribute
   other->setChecked(true);
   const TagRecord record = tagOf(other);
   if (record.HasLinked == 2)
-    if (QLineEdit* free = txtControlSingle.at(record.LinkedIndex)) free->setText(ShownValue(attribute, *doc_, value));
+    if (QLineEdit* free = txtControlSingle.at(record.LinkedIndex))
+      free->setText(ShownValue(attribute, *doc_, value));
 }
 
 void AttributeScreen::restorePass() {
