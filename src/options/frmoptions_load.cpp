@@ -381,7 +381,7 @@ void frmOptions::loadPayments() {
   loadStep([&] { SetListText(dbcomboStates, opt(QStringLiteral("SalesTaxState"), QStringLiteral("NA"))); });
   loadStep([&] {
     if (opt(QStringLiteral("SalesTaxPercent")).isEmpty()) saveOpt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
-    SetBoxText(txtSalesTaxPerc, StoredPercentShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
+    SetBoxText(txtSalesTaxPerc, StoredNumberShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
   });
   loadStep([&] { loadCheck(chkIncludeShipHand, QStringLiteral("IncludeShipHand"), QStringLiteral("0")); });
   loadStep([&] { SetBoxText(txtPaymentAddress, opt(QStringLiteral("PaymentAddress"))); });

@@ -153,7 +153,7 @@ QList<DetailRow> PreviewDetailRows(qint64 listingId) {
        d.money(QStringLiteral("IPShippingXFee"))},
       {QString(), QString(), text(1122), option(QStringLiteral("SalesTaxState"), QString())},
       {text(1123), option(QStringLiteral("PaymarqReturnMessage"), QString()), text(1121),
-       StoredPercentShown(option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))) + u'%'},
+       StoredNumberShown(option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))) + u'%'},
       {QStringLiteral("Shipping Discount"),
        d.isNull(QStringLiteral("ShippingDiscount"))
            ? QString()

@@ -127,7 +127,7 @@ void Builder::shippingAndCheckout() {
       if (!read.value) throw Failure{13, QStringLiteral("Type mismatch: ") + read.why};
       const double percent = *read.value;
       if (percent > 0) {
-        line(QStringLiteral("SalesTaxPercent"), PercentText(percent));
+        line(QStringLiteral("SalesTaxPercent"), NumberText(percent));
         line(QStringLiteral("SalesTaxState"), TrimBlanks(Setting(options, QStringLiteral("SalesTaxState"), QString())));
       } else {
         line(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));

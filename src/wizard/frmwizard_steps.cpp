@@ -287,7 +287,7 @@ void frmWizard::fillStep5() {
   }
   fillField([&] { dbcomboStates->setText(textFromStore(QStringLiteral("SalesTaxState"), QStringLiteral("NA"), QStringLiteral("SalesTaxState"))); });
   fillField([&] {
-    txtSalesTaxPerc->setText(StoredPercentShown(
+    txtSalesTaxPerc->setText(StoredNumberShown(
         TrimBlanks(textFromStore(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"), QStringLiteral("SalesTaxPercent")))));
   });
   setCheckFromStore(chkShippingST, QStringLiteral("IncludeShipHand"), QStringLiteral("0"), QStringLiteral("SalesTaxOnShipping"));

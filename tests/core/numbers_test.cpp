@@ -189,7 +189,7 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   for (const auto& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
     EXPECT_EQ(lwb::ReadStoredPercent(c.stored).value, c.percent) << c.locale << " " << c.stored;
-    EXPECT_EQ(lwb::StoredPercentShown(c.stored), c.shown) << c.locale << " " << c.stored;
+    EXPECT_EQ(lwb::StoredNumberShown(c.stored), c.shown) << c.locale << " " << c.stored;
   }
   QLocale::setDefault(QLocale("en_US"));
   EXPECT_EQ(lwb::ReadStoredPercent("7,5").refusal("the setting Options/SalesTaxPercent"),
@@ -244,11 +244,13 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
   QLocale::setDefault(QLocale::c());
 }
 
-// No code outside the one module reads a number from a box's text or a setting, filters a
-// number box's keys to digits, or writes an amount's sign by hand: a new way of doing so
-// fails here, naming the file and line.  The code that reads a peer's numbers (the
+// No code outside the one module (the reader, which the controls compile too, and the
+// program's numbers) reads a number from a box's text or a setting, filters a number
+// box's keys to digits, or writes an amount's sign by hand: a new way of doing so fails
+// here, naming the file and line.  The code that reads a peer's numbers (the
 // marketplace's answers, imported and legacy files, the database, the reply codes of the
-// network peers) and the controls, which see the platform layer alone, read their own.
+// network peers) reads its own, as do the validation rules of the item-specifics page,
+// which check a typed value against the marketplace's bounds and keep it as typed.
 TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
   const struct {
@@ -275,6 +277,13 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        {"core/money.cpp"}},
       {"a digit-only key filter",
        QRegularExpression(QStringLiteral(R"(CharactersOnly\(\[[^\]]*\]\(QChar \w+\) \{[^}]*(>= u'0'|isDigit))")), {}},
+      {"a character compared with the digits, as a digit-only key filter does",
+       QRegularExpression(QStringLiteral(R"((>=|<=)\s*(QLatin1Char\(|QChar\(|u)?'[09]')")),
+       {"description/designertemplates.cpp",   // a colour's hexadecimal digits
+        "platform/settings.cpp",               // the characters of a settings file's name
+        "platform/net.cpp",                    // a network peer's reply
+        "imports/fleetlotcsv.cpp",             // the XML names of an imported file
+        "wizard/wizardvalues.cpp"}},           // the zip code, which is no number
   };
   const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
   QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
@@ -283,7 +292,7 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   while (files.hasNext()) {
     const QString path = files.next();
     const QString relative = QDir(root).relativeFilePath(path);
-    if (relative.startsWith(u"core/numbers.")) continue;
+    if (relative.startsWith(u"core/numbers.") || relative.startsWith(u"core/numberreader.")) continue;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     ++read;
