@@ -242,6 +242,14 @@ QString StoredPercentText(const QString& typed) {
 
 QString NumberText(double number) { return QString::number(number + 0.0, 'f', QLocale::FloatingPointShortest); }
 
+QString WrittenNumberText(const QString& typed, double number) {
+  const QString text = typed.trimmed();
+  const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c >= u'0' && c <= u'9';
+  });
+  return digits ? text : NumberText(number);
+}
+
 QString StoredWholeNumberText(const QString& typed) {
   const std::optional<double> number = ReadTypedWholeNumber(typed).value;
   return number ? QString::number(qint64(*number)) : typed;

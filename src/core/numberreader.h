@@ -72,6 +72,10 @@ QString StoredWholeNumberText(const QString& typed);
 // A number in the stored form, as the marketplace reads it: "." as decimal separator, no
 // group separators, to the last decimal it has ("7.5", "8.875", "1250").
 QString NumberText(double number);
+// A typed number as a document for the marketplace takes it: the seller's own text where
+// it is plain digits (so a face value "00" or a year "0599" stays as typed), else
+// NumberText of the number it reads as.
+QString WrittenNumberText(const QString& typed, double number);
 
 // Whether c may be part of a number as people write one, by the user's locale or
 // another convention: a digit (the locale's own digits too), a blank (a locale that

@@ -91,7 +91,7 @@ QString AttributeScreen::SaveData() {
       const NumberReader read = NumberReaderOf(attribute, *doc_);
       if (!read || Blank(text)) return text;
       const lwb::NumberRead number = read(text);
-      if (number.value) return lwb::NumberText(*number.value);
+      if (number.value) return lwb::WrittenNumberText(text, *number.value);
       lwb::MsgBox(number.refusal(NameOf(attribute)), lwb::vbOKOnly | lwb::vbExclamation,
                   QStringLiteral("Invalid Number"), this);
       box->setFocus();
@@ -257,8 +257,7 @@ QString AttributeScreen::SaveData() {
         failed = true;
         break;
       }
-      // A face value of 0 is not written (nor one typed as "00", which a numeric box
-      // reads as 0).
+      // A face value of 0 is not written (one typed as "00" is).
       if (key.text() != QLatin1String("C_FACE_VALUE") || value->trimmed() != QLatin1String("0"))
         writeValue(attribute, QStringLiteral("Value"), *value, false);
     }

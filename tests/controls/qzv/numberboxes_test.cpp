@@ -4,6 +4,7 @@
 // attribute.  A stored number comes back in the seller's form and is written as it was.
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <functional>
 
 #include "host.h"
@@ -78,6 +79,7 @@ TEST_F(NumberBoxTest, ANumericAttributeIsReadWholeByTheLocale) {
     const char* refusal = nullptr;
   } cases[] = {
       {"de_DE", "1,5", "1,5", "1.5"},   // not 15
+      {"de_DE", "007", "007", "007"},   // plain digits as typed
       {"de_DE", "1.234,5", "1.234,5", "1234.5"},
       {"de_DE", "1.250", "1.250", "1250"},
       {"de_DE", "0,125", "0,125", "0.125"},
@@ -106,12 +108,15 @@ TEST_F(NumberBoxTest, ANumericAttributeIsReadWholeByTheLocale) {
 }
 
 // A book document's date is a year typed as a whole number: the one table of typed whole
-// numbers.
+// numbers.  Plain digits are written as typed, leading zeros and all.
 TEST_F(NumberBoxTest, ABookDateIsReadByTheOneTableOfWholeNumbers) {
   const QString document = Document({Domain("C_BOOKS", {Attr("P", "Published", "D", "TE")})});
+  const QRegularExpression plainDigits(QStringLiteral("^[0-9]+$"));
   for (const lwbtest::TypedWholeNumberCase& c : lwbtest::TypedWholeNumberCases())
     TypeAndSave(document, c.locale, c.text, c.shown, "P",
-                c.number ? QStringList{QString::number(qint64(*c.number))} : QStringList(),
+                !c.number                          ? QStringList()
+                : plainDigits.match(c.shown).hasMatch() ? QStringList{c.shown}
+                                                        : QStringList{QString::number(qint64(*c.number))},
                 c.number ? QString() : c.refusalIn("Published"));
 }
 

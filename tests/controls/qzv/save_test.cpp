@@ -196,14 +196,14 @@ TEST_F(SaveTest, ChecksAndWritesEachKindOfInput) {
          EXPECT_EQ(h.find<QLineEdit>("txtControlSingle2")->text(), "0");
          EXPECT_EQ(SavedTexts(saved, "N"), QStringList{"0"});
          EXPECT_TRUE(SavedTexts(saved, "C_FACE_VALUE").isEmpty());
-         EXPECT_EQ(SavedTexts(saved, "F"), QStringList{"0"});   // the number 00 stands for
+         EXPECT_EQ(SavedTexts(saved, "F"), QStringList{"00"});
        }},
-      {"a face value typed as 00 is 0: not written",
+      {"a face value typed as 00 is written",
        {Attr("C_FACE_VALUE", "Face value", "N", "TE", "<Value>5</Value>")},
        [](Host& h) { Type(h, "txtControlSingle1", "00"); },
        {},
        false,
-       [](Host&, const QString& saved) { EXPECT_TRUE(SavedTexts(saved, "C_FACE_VALUE").isEmpty()); }},
+       [](Host&, const QString& saved) { EXPECT_EQ(SavedTexts(saved, "C_FACE_VALUE"), QStringList{"00"}); }},
       {"a blank required text box",
        {Attr("T", "Title", "T", "TE", kRequired) + Attr("U", "Sub", "T", "TE", kRequired)},
        nullptr,
