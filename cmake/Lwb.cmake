@@ -122,6 +122,9 @@ function(lwb_control name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE lwb_platform ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM lwb_program_headers)
+  # Whatever it calls is in what it links (or in a file it compiles itself): a call into a
+  # floor it does not link fails here, not when the program first makes the call.
+  target_link_options(${name} PRIVATE LINKER:--no-undefined)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/controls
                                            INSTALL_RPATH "$ORIGIN/..")
   install(TARGETS ${name} LIBRARY DESTINATION ${LWB_INSTALL_PROGRAM_DIR}/controls)

@@ -1,16 +1,20 @@
-#include <QApplication>
-
 #include "app/startup.h"
+#include "platform/application.h"
 #include "platform/browserengine.h"
+#include "platform/desktopsession.h"
 #include "platform/localtime.h"
 
 int main(int argc, char** argv) {
   lwb::PinLocalTimeZone();
   lwb::DeferBrowserEngineGraphics();
-  QApplication app(argc, argv);
-  if (QApplication::arguments().contains(QLatin1String(lwb::kBrowserEngineCheckSwitch)))
+  // The program joins the desktop session itself, after the toolkit has started without it.
+  lwb::TakeSessionManagerAddress();
+  lwb::Application app(argc, argv);
+  if (lwb::Application::arguments().contains(QLatin1String(lwb::kBrowserEngineCheckSwitch)))
     return lwb::RunBrowserEngineCheck();
-  QApplication::setApplicationName(QStringLiteral("Lotwise Basic"));
-  if (!lwb::Main(QApplication::arguments().mid(1))) return 1;
+  lwb::Application::setApplicationName(QStringLiteral("Lotwise Basic"));
+  lwb::JoinDesktopSession();
+  lwb::WatchStopSignal();
+  if (!lwb::Main(lwb::Application::arguments().mid(1))) return 1;
   return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,10 @@
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/picturefile.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/reminder.h"
 #include "core/settingsreread.h"
 #include "core/sharedsecrets.h"
@@ -39,7 +42,6 @@
 #include "maintenance/maintenance.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
-#include "mainwindow/errortext.h"
 #include "mainwindow/frmitems.h"
 #include "marketplace/apierror.h"
 #include "options/frmoptions.h"
@@ -149,6 +151,83 @@ QString errorReport(const DbError& error) {
   endWithError(error);
 }
 
+// The data folder and the settings folder are made (or narrowed to the seller) before
+// anything is read or written there.  One that cannot be made, or written to, ends the
+// program at once, naming the folder, why, and the variable that chooses another.
+void openFolders() {
+  SharedState& s = State();
+  QString dataProblem, settingsProblem;
+  s.ProgramFolder = ProgramDataFolder(&dataProblem);
+  const QString settings = ConfigFolder(&settingsProblem);
+  const struct {
+    QString folder, problem;
+    const char *holds, *variable;
+  } folders[] = {{s.ProgramFolder, dataProblem, "its database and activity log", "LWBASIC_HOME"},
+                 {settings, settingsProblem, "its settings", "LWBASIC_CONFIG"}};
+  for (const auto& f : folders) {
+    if (f.problem.isEmpty()) continue;
+    s.MessageText = QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: %3.\n\n"
+                                   "Make the folder, or set %4 to a folder that Lotwise Basic can make and write "
+                                   "to, then start Lotwise Basic again.")
+                        .arg(QDir::toNativeSeparators(f.folder), QLatin1String(f.holds), f.problem,
+                             QLatin1String(f.variable));
+    MsgBox(s.MessageText, vbCritical, text(12));
+    Terminate(1);
+  }
+}
+
+// A settings file that is not read (a pipe, a folder, a device, one too large, one that is
+// not text) is never written over: every setting in it would be lost, and the start would
+// take the seller for a new one.  The seller is told which file, why, and that it is kept;
+// the start goes on with new settings only on the seller's word, the file set aside, and
+// ends otherwise, leaving it as it is.  The system's files are never written: they are
+// named, and the start goes on without them.
+void keepUnreadSettingsFiles() {
+  QStringList own, system;
+  QStringList ownPaths;
+  for (const UnreadSettingsFile& file : UnreadSettingsFiles()) {
+    const QString line = QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(file.path), file.reason);
+    if (file.system) {
+      system << line;
+    } else {
+      own << line;
+      ownPaths << file.path;
+    }
+  }
+  if (own.isEmpty() && system.isEmpty()) return;
+  QString message;
+  if (!system.isEmpty())
+    message = QStringLiteral("These settings files of the system were not read, and their settings are not "
+                             "used:\n\n") +
+              system.join(u'\n') + QStringLiteral("\n\nLotwise Basic never writes to them.\n\n");
+  if (own.isEmpty()) {
+    MsgBox(message + QStringLiteral("Lotwise Basic goes on without them."), vbExclamation,
+           QStringLiteral("Settings not read"));
+    return;
+  }
+  message += QStringLiteral("These settings files were not read:\n\n") + own.join(u'\n') +
+             QStringLiteral("\n\nLotwise Basic has kept them as they are and writes nothing over them.\n\n"
+                            "Choose Yes to set them aside (each is renamed to end in \".damaged\") and start with "
+                            "new settings, or No to end Lotwise Basic and leave them as they are, to mend or move "
+                            "them first.");
+  if (MsgBox(message, vbYesNo | vbExclamation | vbDefaultButton2, QStringLiteral("Settings not read")) != vbYes)
+    Terminate(1);
+  for (const QString& path : ownPaths)
+    if (SetSettingsFileAside(path).isEmpty()) {
+      MsgBox(QStringLiteral("The settings file %1 could not be set aside.  Lotwise Basic ends and leaves it as it is.")
+                 .arg(QDir::toNativeSeparators(path)),
+             vbCritical, text(12));
+      Terminate(1);
+    }
+  ReloadSettings();
+  // The settings start anew; a program folder that holds a database is not new, and its
+  // first-start steps (welcome, import choice, wizard) do not run again.
+  if (QFileInfo::exists(State().ProgramFolder + QLatin1Char('/') + kDatabaseFile))
+    for (const QString& name : {State().SettingsAppName, text(879)})
+      if (GetSetting(name, kMaint, QStringLiteral("FirstRun")).isEmpty())
+        SaveSetting(name, kMaint, QStringLiteral("FirstRun"), QStringLiteral("False"));
+}
+
 // A program folder where no edition has started before.
 bool isNewProgramFolder() {
   for (const QString& name : {State().SettingsAppName, text(879)})
@@ -204,8 +283,10 @@ void readAccountAndSite() {
   SharedState& s = State();
   s.UseApiCompression = SettingToBool(setting(kOptions, QStringLiteral("UseAPICompression"),
                                               QStringLiteral("0")), false);
-  s.ApiUserId = setting(kOptions, QStringLiteral("UserEmail"));
-  s.ApiPassword = CopySharedSecret(QStringLiteral("KivoPassword"));
+  // The seller's own account, which the listing requests use; its password is read where
+  // a request needs it: the start asks the keyring nothing.
+  s.ApiUserId = s.SellerUserId = setting(kOptions, QStringLiteral("UserEmail"));
+  DeferSharedSecret(QStringLiteral("KivoPassword"));
   s.BatchwellSecurePay = SettingToBool(
       GetSetting(QStringLiteral("Batchwell"), QStringLiteral("Settings"),
                  QStringLiteral("bUsingSecurePay"), QStringLiteral("FALSE")), false);
@@ -361,13 +442,9 @@ void connectMaintenance() {
     Form<frmFirstRunImport>().exec();
   };
   n.runWizard = [] { return Form<frmItems>().RunConfigurationWizard(); };
-  n.saveCurrentListing = [] {
-    if (!IsLoaded<frmItems>()) return;
-    try {
-      Form<frmItems>().SaveRecord();
-    } catch (const DbError& error) {
-      ShowGeneralError(error, nullptr);
-    }
+  n.readyToEnd = [](const QList<const QWidget*>& keep) {
+    if (!IsLoaded<frmItems>()) return CloseProgramWindows(ProgramEnd::Asked, keep);
+    return Form<frmItems>().ReadyToEnd(keep);
   };
   n.importFromMarketplace = [] { Form<frmItems>().mnuFileImportKivo->trigger(); };
   n.importCollection = [] { Form<frmItems>().mnuFileBWImport->trigger(); };
@@ -403,8 +480,9 @@ void addBundledPictureFormats(const QString& programFolder) {
 void placeStandardThemes(const QString& folder) {
   initAppResources();
   const QString target = folder + QStringLiteral("/standard.ath");
-  if (QFile::copy(QStringLiteral(":/app/standard.ath"), target))
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!QFile::copy(QStringLiteral(":/app/standard.ath"), target)) return;
+  QFile copied(target);   // the copy of the read-only resource is the seller's, to change
+  KeepToOwner(copied);
 }
 
 }  // namespace
@@ -445,9 +523,11 @@ QString BuildFolderOf(const QString& programFolder) {
 bool Main(const QStringList& arguments, const StartupServices& services) {
   SharedState& s = State();
   const QString commandLine = arguments.join(QLatin1Char(' '));
-  // A locked keyring does not hold the start behind its prompt: what needs a password
-  // asks for it when it is needed.
-  SecretStore::instance().quietUntilIdle();
+  // A locked keyring does not hold the start behind its prompt, however the start's steps
+  // run the event loop: the start reads no password of its own, what the upgrade reads
+  // (a category download) reads as locked, and what needs a password later asks for it then.
+  std::optional<SecretStore::WithoutPrompt> unasked;
+  unasked.emplace();
   // Nor does a keyring that does not answer hold it once for each password it reads.
   std::optional<SecretStore::AskOnce> askOnce;
   askOnce.emplace();
@@ -459,6 +539,8 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   connectMaintenance();
 
   readEdition(commandLine);
+  openFolders();
+  keepUnreadSettingsFiles();
   InstallSpecificsServices();
   // A listing tied to a catalogue product is sent with the product.
   CatalogueProductConverter() = AddCatalogueProduct;
@@ -469,10 +551,6 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   s.CheckPicturesOnSave = true;
   s.QuoteChar = QStringLiteral("\"");
   s.BuildDateText = buildDateText();
-  s.ProgramFolder = ProgramDataFolder();
-  // A folder an earlier version made readable by others is the seller's alone from now on,
-  // as a new one is.
-  KeepToOwner(s.ProgramFolder);
 
   StartupTrace(QStringLiteral("before db open"));
   openDatabase(services);
@@ -513,11 +591,13 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   const QPointer<QWidget> mainWindow = showMainWindow(services);
   StartupTrace(QStringLiteral("after main window"));
   askOnce.reset();
+  unasked.reset();
 
-  // The second upgrade pass has read the previous start's value by now.
-  saveSetting(kMaint, QStringLiteral("FirstRun"),
-              setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty() ? QStringLiteral("True")
-                                                                        : QStringLiteral("False"));
+  // The second upgrade pass has read the previous start's value by now.  A start is the
+  // first until the start-up checks have run once; one that is not stays so.
+  const bool firstRun = setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty() &&
+                        SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true);
+  saveSetting(kMaint, QStringLiteral("FirstRun"), firstRun ? QStringLiteral("True") : QStringLiteral("False"));
   passOver([&] { runStartupChecks(services); });
   CheckBrowserVersion();
   return mainWindow && mainWindow->isVisible();

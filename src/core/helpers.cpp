@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
@@ -18,6 +17,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/db.h"
@@ -103,7 +103,9 @@ double ToNumber(const QVariant& value) {
   double number = 0;
   const int type = value.typeId();
   if (type == QMetaType::QString || type == QMetaType::QByteArray) {
-    number = QLocale().toDouble(TrimBlanks(value.toString()), &ok);
+    const std::optional<double> read = ReadStoredNumber(value.toString()).value;
+    ok = read.has_value();
+    number = read.value_or(0);
   } else {
     number = value.toDouble(&ok);
   }

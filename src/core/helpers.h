@@ -40,8 +40,8 @@ QString TrimBlanks(const QString& text);
 // True when the value is absent (null or never set) or its text is empty once leading
 // and trailing blanks are removed.
 bool IsEmptyValue(const QVariant& value);
-// The value as a number by the rules of the user's locale (QLocale()); 0 when it is
-// empty, blank, absent or not a number.
+// The value as a number, a text read as a stored number (ReadStoredNumber: the stored
+// form, else the user's locale's); 0 when it is empty, blank, absent or not a number.
 double ToNumber(const QVariant& value);
 
 // A new GUID as 32 upper-case hexadecimal digits without braces or dashes.

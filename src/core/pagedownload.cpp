@@ -14,6 +14,7 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
@@ -241,7 +242,7 @@ void frmLoadWebPage::StartDownload() {
         response.error == HttpResponse::Error::ResolveFailed ||
         response.error == HttpResponse::Error::Timeout)
       MsgBox(ConnectionErrorMessage(), vbOKOnly, QStringLiteral("Connection Error"));
-    else if (response.error == HttpResponse::Error::NoPassword)
+    else if (response.error == HttpResponse::Error::NoCredential)
       MsgBox(response.errorText, vbExclamation, LoadResString(12));
     else
       MsgBox(TransportErrorMessage(response), vbOKOnly, LoadResString(12));

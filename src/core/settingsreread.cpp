@@ -4,7 +4,6 @@
 #include "core/mainwindowhost.h"
 #include "core/money.h"
 #include "core/state.h"
-#include "platform/secrets.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -20,9 +19,8 @@ void UseStoredSite() {
 void ReadSettingsAgain(SettingsWriter writer) {
   if (writer == SettingsWriter::AnotherProgram) ReloadSettings();
   UseStoredSite();
-  // The copies of the passwords are taken again without asking a locked keyring to unlock:
-  // one it does not give now is noted, and asked for where it is needed.
-  const SecretStore::WithoutPrompt unasked;
+  // The copies of the passwords are noted as not read yet, asking the keyring nothing:
+  // each is read where it is needed.
   if (MainWindowHost* host = HostWindow()) host->loadGlobalSettings();
 }
 

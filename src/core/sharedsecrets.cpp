@@ -16,18 +16,24 @@ QString CopySharedSecret(const QString& key) {
 
 namespace {
 
-// Reads key again and puts it into its places in the shared state; why it cannot be read,
-// or Ok.
-SecretStatus readIntoPlaces(const QString& key) {
+// The copy of key in its places in the shared state.
+void putIntoPlaces(const QString& key, const QString& value) {
   SharedState& s = State();
-  const QString value = CopySharedSecret(key);
-  if (s.UnreadSecrets.contains(key)) return s.UnreadSecrets.value(key);
   if (key == QLatin1String("FTPPassword")) {
     s.FtpPassword = value;
   } else if (key == QLatin1String("KivoPassword")) {
     if (s.ApiUserId == s.SellerUserId) s.ApiPassword = value;
     s.SellerPassword = value;
   }
+}
+
+// Reads key again and puts it into its places in the shared state; why it cannot be read,
+// or Ok.
+SecretStatus readIntoPlaces(const QString& key) {
+  SharedState& s = State();
+  const QString value = CopySharedSecret(key);
+  if (s.UnreadSecrets.contains(key)) return s.UnreadSecrets.value(key);
+  putIntoPlaces(key, value);
   return SecretStatus::Ok;
 }
 
@@ -38,6 +44,11 @@ bool toldUnlessRead(SecretStatus status, const QString& name, QWidget* parent) {
 }
 
 }  // namespace
+
+void DeferSharedSecret(const QString& key) {
+  putIntoPlaces(key, QString());
+  State().UnreadSecrets.insert(key, SecretStatus::NotReadYet);
+}
 
 SecretStatus RereadSharedSecret(const QString& key) {
   if (!State().UnreadSecrets.contains(key)) return SecretStatus::Ok;

@@ -6,8 +6,9 @@
 //
 // The shared state copies two of them: the marketplace password (KivoPassword:
 // SellerPassword, and ApiPassword for the seller's own account) and the FTP password
-// (FTPPassword: FtpPassword).  A copy the keyring cannot give is noted, and read again where
-// it is about to be used: the keyring then asks to be unlocked.
+// (FTPPassword: FtpPassword).  The start asks the keyring for neither: each is noted as not
+// read yet.  A copy noted so, or one the keyring could not give, is read where it is about
+// to be used: a locked keyring then asks to be unlocked, for a command that needs it.
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,10 @@ namespace lwb {
 // Options/key of the running edition for its copy: the value, or empty with the key noted
 // while the keyring cannot give it.
 QString CopySharedSecret(const QString& key);
+
+// Empties the copy of key in its places in the shared state and notes it as not read yet
+// (SecretStatus::NotReadYet), asking the keyring nothing.
+void DeferSharedSecret(const QString& key);
 
 // Reads the noted copy of key again and puts it into its places in the shared state.
 // Returns why it still cannot be read, or Ok (also when it was not noted).

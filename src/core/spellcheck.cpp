@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "platform/settings.h"
 

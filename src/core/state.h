@@ -71,8 +71,8 @@ struct SharedState {
   QTimeZone TimeZoneInfo;          // the system's time zone; invalid until read
 
   // Copies of options (loaded by the main window and refreshed by the settings dialog).
-  // The keys of the passwords among them that the keyring could not give, and why (see
-  // core/sharedsecrets.h).
+  // The keys of the passwords among them not read yet, or that the keyring could not give,
+  // and why (see core/sharedsecrets.h).
   QHash<QString, SecretStatus> UnreadSecrets;
   QString FtpUserId;
   QString FtpPassword;

@@ -21,6 +21,7 @@
 #include "database/wait_cursor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 
 namespace lwb {
 

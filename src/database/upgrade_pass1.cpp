@@ -1,5 +1,6 @@
 // The first upgrade pass: the survey of markers, then every step in order.
 
+#include "core/numbers.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "database/category_services.h"

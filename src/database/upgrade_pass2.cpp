@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/numbers.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "database/category_services.h"

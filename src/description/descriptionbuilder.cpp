@@ -9,6 +9,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <limits>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/themerecord.h"

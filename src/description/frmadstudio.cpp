@@ -1,6 +1,7 @@
 #include "description/frmadstudio.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -17,11 +18,14 @@
 #include <QVBoxLayout>
 
 #include "core/biginput.h"
+#include "core/numbers.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/themestore.h"
 #include "description/widgetcolors.h"
+#include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -33,12 +37,6 @@ namespace {
 QString setting(const char* section, const char* key, const QString& def = QString()) {
   return GetSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
 }
-
-// The settings of the sample texts of the parts 1 and 3 to 6.
-constexpr std::pair<int, const char*> kSampleSettings[] = {
-    {PaymentOptionsPart, "PayOptions"}, {SubHeadingPart, "SubHeading"}, {TaxMessagePart, "TaxMsg"},
-    {ReserveMessagePart, "NoReserve"},  {SeeOtherLinkPart, "SeeOther"},
-};
 
 }  // namespace
 
@@ -70,7 +68,7 @@ void frmAdStudio::buildWindow() {
     m->setObjectName(QString::fromLatin1(name));
     return m;
   };
-  const auto item = [this](QMenu* m, const char* name, void (frmAdStudio::*slot)()) {
+  const auto item = [this](QMenu* m, const char* name, auto slot) {
     QAction* a = m->addAction(QString());
     a->setObjectName(QString::fromLatin1(name));
     connect(a, &QAction::triggered, this, slot);
@@ -323,6 +321,31 @@ bool frmAdStudio::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void frmAdStudio::closeEvent(QCloseEvent* event) {
+  // The window's own close keeps the theme's changes in it (it stays loaded); the
+  // program's end asks about them: saved, let go, or back to the theme editor.
+  const std::optional<ProgramEnd> ending = EndingProgram();
+  if (ending && blnThemeChanged) {
+    if (*ending == ProgramEnd::Unattended) {
+      LogError(QStringLiteral("Lotwise Basic closed without saving the changes to the theme %1.").arg(cboThemes->currentText()),
+               QString());
+    } else {
+      const int answer = MsgBox(LoadResString(291), vbYesNoCancel | vbQuestion, QString(), this);
+      // Cancel, or a save that could not store the texts (the box said why): back to the
+      // theme editor with what the seller typed.
+      if (answer == vbCancel || (answer == vbYes && !mnuSave_Click())) {
+        show();
+        raise();
+        activateWindow();
+        event->ignore();
+        return;
+      }
+      if (answer != vbYes) blnThemeChanged = false;
+    }
+  }
+  QWidget::closeEvent(event);
+}
+
 bool frmAdStudio::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
     // Only when the seller moves the focus, not when the window loses or gets it back
@@ -368,7 +391,7 @@ void frmAdStudio::LoadThemes() {
 
 void frmAdStudio::cbothemes_Click() {
   GetTheme(cboThemes->currentText());
-  blnThemeChanged = false;
+  themeSettled();
   SaveSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("CurrentListingTemplate"),
               cboThemes->currentText());
 }

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QWidget>
 #include <array>
+#include <utility>
 
 #include "description/themeeditorvalues.h"
 #include "description/themerecord.h"
@@ -39,11 +40,17 @@ class frmAdStudio : public QWidget {
   // True while the shown theme has changes that are not stored.
   bool blnThemeChanged = false;
 
+  // The settings (section Options) of the sample texts of the parts 1 and 3 to 6.
+  static constexpr std::pair<int, const char*> kSampleSettings[] = {
+      {PaymentOptionsPart, "PayOptions"}, {SubHeadingPart, "SubHeading"}, {TaxMessagePart, "TaxMsg"},
+      {ReserveMessagePart, "NoReserve"},  {SeeOtherLinkPart, "SeeOther"},
+  };
+
   // Fills the theme list with the designer or the own themes (Options/UseQFTemplates)
   // and shows the first; callers that fill it again empty it first.
   void LoadThemes();
-  // Loads the theme the list shows, clears the changed mark and remembers the name
-  // (States/CurrentListingTemplate).
+  // Loads the theme the list shows, clears the changed mark (but for a sample text not
+  // stored) and remembers the name (States/CurrentListingTemplate).
   void cbothemes_Click();
   // Shows the theme of that name (any letter case), as choosing it in the list does.
   // When the list has no such name nothing is selected (a description build then finds
@@ -124,14 +131,16 @@ class frmAdStudio : public QWidget {
   void Form_Load();
   void Form_Activate();
   void cboThemes_GotFocus();
-  // Theme commands.
-  void mnuSave_Click();
+  // Theme commands.  Save stores the theme and the sample texts of the parts 1 and 3 to 6
+  // in the settings; false, with the seller told which texts were not stored and why
+  // (they stay in their boxes, the theme marked changed), when some could not be.
+  bool mnuSave_Click();
   void mnuSaveAs_Click();
   void mnuNew_Click();
   void mnuDeleteTheme_Click();
   void mnuExitSave_Click();
   void mnuExitNoSave_Click();
-  void cmdApply_Click();
+  bool cmdApply_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
   // Fields.
@@ -155,11 +164,15 @@ class frmAdStudio : public QWidget {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildWindow();
   void LoadStrings();
   void markChanged() { blnThemeChanged = true; }
+  // After a theme is loaded or deleted: changed only while a sample text in its box is not
+  // the one stored (a save refused it), so that the program's end still asks about it.
+  void themeSettled();
   // The themes of the kind the settings ask for, appended to the list.
   void FillThemeList();
   void RefreshTemplates(bool refillList);

@@ -1,6 +1,7 @@
 // The theme editor's commands on whole themes: the list, Save, Save As, New, Delete, the
 // buttons and the two Exit commands, and the refresh of the designer templates.
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include "core/forms.h"
@@ -32,27 +33,41 @@ void CloseThemeEditor() {
   Unload<frmAdStudio>();
 }
 
-void frmAdStudio::mnuSave_Click() {
+bool frmAdStudio::mnuSave_Click() {
   const QString name = cboThemes->currentText();
   try {
     ReplaceThemeBlob(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
   } catch (const DbError&) {
   }
   const QString app = State().SettingsAppName;
-  const QString options = QStringLiteral("Options");
-  SaveSetting(app, options, QStringLiteral("PayOptions"), txtListText[PaymentOptionsPart]->toPlainText());
-  SaveSetting(app, options, QStringLiteral("SubHeading"), txtListText[SubHeadingPart]->toPlainText());
-  SaveSetting(app, options, QStringLiteral("TaxMsg"), txtListText[TaxMessagePart]->toPlainText());
-  SaveSetting(app, options, QStringLiteral("NoReserve"), txtListText[ReserveMessagePart]->toPlainText());
-  SaveSetting(app, options, QStringLiteral("SeeOther"), txtListText[SeeOtherLinkPart]->toPlainText());
+  const SettingsWriteCheck check;
+  QStringList unstored;
+  for (const auto& [part, key] : kSampleSettings)
+    if (!SaveSetting(app, QStringLiteral("Options"), QString::fromLatin1(key), txtListText[size_t(part)]->toPlainText()))
+      unstored << lblPart[size_t(part)]->text().remove(u':');
+  if (!unstored.isEmpty()) {
+    MsgBox(QStringLiteral("These texts were not stored: %1.\r\n\r\n%2\r\n\r\nThey are still in their boxes: shorten "
+                          "them, then save again.")
+               .arg(unstored.join(QStringLiteral(", ")), check.refusals().join(QStringLiteral("\r\n"))),
+           vbExclamation, QStringLiteral("Texts not stored"), this);
+    return false;
+  }
   blnThemeChanged = false;
+  return true;
 }
 
-void frmAdStudio::cmdApply_Click() { mnuSave_Click(); }
+void frmAdStudio::themeSettled() {
+  const QString app = State().SettingsAppName;
+  blnThemeChanged = false;
+  for (const auto& [part, key] : kSampleSettings)
+    if (txtListText[size_t(part)]->toPlainText() != GetSetting(app, QStringLiteral("Options"), QString::fromLatin1(key)))
+      blnThemeChanged = true;
+}
+
+bool frmAdStudio::cmdApply_Click() { return mnuSave_Click(); }
 
 void frmAdStudio::cmdOK_Click() {
-  cmdApply_Click();
-  hide();
+  if (cmdApply_Click()) hide();
 }
 
 // The fields keep what the seller typed, stored or not: the description builder reads
@@ -119,7 +134,7 @@ void frmAdStudio::mnuDeleteTheme_Click() {
     cboThemes->setCurrentIndex(0);
     cbothemes_Click();
   }
-  blnThemeChanged = false;
+  themeSettled();
 }
 
 void frmAdStudio::mnuRefreshQFTemplates_Click() { RefreshTemplates(true); }

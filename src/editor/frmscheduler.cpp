@@ -10,6 +10,7 @@
 
 #include "core/buttonrow.h"
 #include "core/forms.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/reminder.h"
 #include "core/state.h"

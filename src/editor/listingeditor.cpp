@@ -20,6 +20,7 @@
 #include "core/codetables.h"
 #include "core/fitwindow.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -543,7 +544,7 @@ void ListingEditor::buildOtherPages() {
 void ListingEditor::connectEvents() {
   // The shared state names the listing shown: its ID, item number and title.
   connect(txtID, &QLineEdit::textChanged, this,
-          [](const QString& text) { State().CurrentItemID = qint32(text.toLongLong()); });
+          [this] { State().CurrentItemID = qint32(listingId()); });
   connect(txtKivoID, &QLineEdit::textChanged, this, [](const QString& text) { State().CurrentKivoID = text; });
   connect(txtShortDescription, &QLineEdit::textChanged, this,
           [](const QString& text) { State().CurrentShortDescription = text; });
@@ -558,7 +559,7 @@ void ListingEditor::connectEvents() {
   connect(SSDBComboKPStatus, &QComboBox::activated, this, [this] {
     const QString code = SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID"));
     txtKPStatus->setText(code);
-    const int status = code.toInt();
+    const double status = ReadStoredNumber(code).value.value_or(0);
     enableCommand(QStringLiteral("ResendCheckout"), status > 10 && status < 50);
   });
   connect(SSDBListingType, &QComboBox::activated, this, &ListingEditor::SSDBListingType_Click);

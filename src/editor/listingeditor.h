@@ -80,6 +80,11 @@ class ListingEditor : public QObject {
   // field (kind FieldTooSmall or TypeMismatch); nothing is written then and the controls
   // keep the seller's edit, so the caller shows the one message and stays.
   void SaveRecord();
+  // The ID of the listing the controls show (txtID); 0 when they show none.
+  qint64 listingId() const;
+  // The category number a category number box holds, read whole (ReadTypedWholeNumber);
+  // nothing when it holds none, or 0.
+  static std::optional<qint64> categoryNumber(const QLineEdit* box);
 
   // The values the controls hold now, as plain data (a box that does not read as its
   // type gives the type's empty value), with the picture-service addresses of the row.

@@ -26,6 +26,7 @@
 #include "core/codetables.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "core/strings.h"
@@ -315,27 +316,26 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
     case Binding::Memo:
       return static_cast<QPlainTextEdit*>(b.control)->toPlainText();
     case Binding::Number: {
+      // Every number box of the editor holds a whole number (a quantity, a weight, a
+      // category or status number): the whole text or a refusal naming the box.
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
       if (text.isEmpty()) return {};
-      bool ok = false;
-      const double d = QLocale().toDouble(text, &ok);
-      if (!ok || !std::isfinite(d))
-        refuse(DbErrorKind::TypeMismatch, b.caption, QStringLiteral("\"%1\" is not a number.").arg(text));
+      const NumberRead number = ReadTypedWholeNumber(text);
+      if (!number.value) refuse(DbErrorKind::TypeMismatch, b.caption, number.why);
+      const double whole = *number.value;
       if (column && (column->type == JetType::Integer || column->type == JetType::Long)) {
-        const double low = column->type == JetType::Integer ? -32768 : -2147483648.0;
         const double high = column->type == JetType::Integer ? 32767 : 2147483647.0;
-        const double whole = std::round(d);
-        if (whole < low || whole > high)
+        if (whole > high)
           refuse(DbErrorKind::FieldTooSmall, b.caption,
-                 QStringLiteral("%1 is beyond what the field holds (%2 to %3).").arg(text).arg(low).arg(high));
+                 QStringLiteral("%1 is beyond what the field holds (0 to %2).").arg(text).arg(high));
         return qint64(whole);
       }
-      return d;
+      return whole;
     }
     case Binding::Money: {
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
       if (text.isEmpty()) return b.rules & Binding::ZeroWhenEmpty ? QVariant(0.0) : QVariant();
-      const TypedAmount amount = ReadTypedAmount(text);
+      const NumberRead amount = ReadTypedAmount(text);
       if (!amount.value) refuse(DbErrorKind::TypeMismatch, b.caption, amount.why);
       return *amount.value;
     }
@@ -416,10 +416,9 @@ void ListingEditor::afterShow() {
   fillServiceList();
   (optFlatRate->isChecked() ? optFlatRate_Click() : optProvideNow_Click());
   chkPayCondition_Click();
-  bool ok = false;
-  const int gallery = txtGalleryIndex->text().toInt(&ok);
-  const int viewed = ok && gallery >= 0 && gallery < 6 ? gallery : 0;
-  optGalleryPicture[size_t(viewed)]->setChecked(ok && gallery == viewed);
+  const std::optional<double> gallery = ReadTypedWholeNumber(txtGalleryIndex->text()).value;
+  const int viewed = gallery && *gallery < 6 ? int(*gallery) : 0;
+  optGalleryPicture[size_t(viewed)]->setChecked(gallery && *gallery == viewed);
   for (int i = 0; i < 6; ++i)
     ImageMan1[size_t(i)]->showFile(TrimBlanks(txtPicturePath[size_t(i)]->text()), clickImagePath, noImagePath);
   optViewImage[size_t(viewed)]->setChecked(true);
@@ -432,11 +431,12 @@ void ListingEditor::afterShow() {
   LockFieldsByListingState();
 }
 
+qint64 ListingEditor::listingId() const { return std::max<qint64>(ShownWholeNumber(txtID), 0); }
+
 void ListingEditor::SaveRecord() {
-  bool ok = false;
-  const qint64 id = txtID->text().trimmed().toLongLong(&ok);
+  const qint64 id = listingId();
   Database* db = State().AppDatabase.get();
-  if (!ok || id <= 0 || !db || showing_) return;
+  if (id <= 0 || !db || showing_) return;
   // The controls show another listing than the one read last: all of them are its values.
   const bool everything = txtID->text() != shownId_;
   QStringList sets;
@@ -468,7 +468,7 @@ EditorSnapshot ListingEditor::Snapshot() const {
       columns.insert(b.field, QVariant());   // a box that does not read as its type
     }
   }
-  columns.insert(QStringLiteral("ID"), txtID->text().trimmed().toLongLong());
+  columns.insert(QStringLiteral("ID"), listingId());
   EditorSnapshot snapshot = SnapshotFromColumns(columns);
   snapshot.originZipCode = txtOrigZipCode->text();
   if (Database* db = State().AppDatabase.get()) {

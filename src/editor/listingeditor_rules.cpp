@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +18,7 @@
 #include "core/helpers.h"
 #include "core/hunspellchecker.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "core/strings.h"
@@ -46,24 +46,21 @@ std::optional<bool> switchValue(const QString& text) {
   const QString t = text.trimmed();
   if (t.compare(u"True", Qt::CaseInsensitive) == 0) return true;
   if (t.compare(u"False", Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double n = t.toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return n != 0;
+  const std::optional<double> n = ReadStoredNumber(t).value;
+  if (!n) return std::nullopt;
+  return *n != 0;
 }
 
-// The whole number a box begins with; 0 for a text without one.
-int leadingNumber(const QLineEdit* box) { return int(SettingToNumber(box->text(), 0)); }
-
-// A category number box: the number, or nothing when it holds none (or 0).
-std::optional<qint64> categoryOf(const QLineEdit* box) {
-  bool ok = false;
-  const double n = QLocale().toDouble(box->text().trimmed(), &ok);
-  if (!ok || !std::isfinite(n) || n <= 0 || n != std::floor(n) || n > 2147483647.0) return std::nullopt;
-  return qint64(n);
-}
+// The whole number a box holds (ReadTypedWholeNumber); 0 for a text that is none.
+double wholeNumber(const QLineEdit* box) { return ReadTypedWholeNumber(box->text()).value.value_or(0); }
 
 }  // namespace
+
+std::optional<qint64> ListingEditor::categoryNumber(const QLineEdit* box) {
+  const double n = wholeNumber(box);
+  if (n <= 0 || n > 2147483647.0) return std::nullopt;
+  return qint64(n);
+}
 
 int ListingEditor::listingType() const {
   const int type = SSDBListingType->currentData().toInt();
@@ -125,19 +122,17 @@ void ListingEditor::SetUpSpeller() {
 }
 
 void ListingEditor::ShowStoreCategory() {
-  bool ok = false;
-  const double n = txtStoreCat->text().trimmed().toDouble(&ok);
-  if (!ok) return;
-  const int row = int(std::nearbyint(n)) - 1;
+  const std::optional<double> n = ReadTypedWholeNumber(txtStoreCat->text()).value;
+  if (!n) return;
+  const int row = int(std::min(*n, 2147483647.0)) - 1;
   if (row >= 0 && row < SSDBComboSFCategories->count()) SSDBComboSFCategories->setCurrentIndex(row);
 }
 
 void ListingEditor::ShowCheckoutStatus() {
-  bool ok = false;
-  const double n = txtKPStatus->text().trimmed().toDouble(&ok);
-  if (!ok) return;
+  const std::optional<double> n = ReadTypedWholeNumber(txtKPStatus->text()).value;
+  if (!n) return;
   // Halves go to the even row, as 15 -> row 0 and 25 -> row 2.
-  const int row = int(std::nearbyint(n / 10 - 1));
+  const int row = int(std::nearbyint(std::min(*n, 1e9) / 10 - 1));
   if (row >= 0 && row < SSDBComboKPStatus->count()) SSDBComboKPStatus->setCurrentIndex(row);
 }
 
@@ -192,7 +187,7 @@ void ListingEditor::SSDBComboPackageSize_CloseUp() { fillServiceList(); }
 void ListingEditor::SSDBComboShippingOpt_CloseUp() {
   const int service = ShippingServiceCode(SSDBComboShippingOpt->text());
   const auto warning = CheckCarrierService(service, PackageSizeCode(SSDBComboPackageSize->currentText()),
-                                           leadingNumber(txtWeightLbs), leadingNumber(txtWeightOz));
+                                           int(wholeNumber(txtWeightLbs)), int(wholeNumber(txtWeightOz)));
   if (warning) MsgBox(warning->text, vbOKOnly, warning->title);
 }
 
@@ -295,7 +290,7 @@ void ListingEditor::mnuActionsCheckSpelling_Click() {
 
 void ListingEditor::UpdateAdditionalAttributes() {
   bool catalogue = false;
-  if (const auto category = categoryOf(txtCategoryNumber)) {
+  if (const auto category = categoryNumber(txtCategoryNumber)) {
     if (Database* db = State().AppDatabase.get()) {
       try {
         catalogue = db->scalar(QStringLiteral("SELECT CatEnabled FROM DomainMappings WHERE CategoryID = ?"),
@@ -311,10 +306,9 @@ void ListingEditor::UpdateAdditionalAttributes() {
 }
 
 void ListingEditor::ClearAdditionalAttFields() {
-  bool ok = false;
-  const qint64 id = txtID->text().trimmed().toLongLong(&ok);
+  const qint64 id = listingId();
   Database* db = State().AppDatabase.get();
-  if (!ok || id <= 0 || !db) return;
+  if (id <= 0 || !db) return;
   db->beginTrans();
   try {
     db->execute(QStringLiteral("UPDATE Items SET XMLBlob = '', XMLBlob2 = '', AddItemXMLBlob = '', "
@@ -404,13 +398,12 @@ void ListingEditor::FillNewListing(int listingCount) {
     optProvideNow->setChecked(!*flat);
   }
   setComboText(cboShipping, option("InsuranceOption", LoadResString(1408)));
-  bool ok = false;
-  const int service = option("ShippingMethod", QStringLiteral("0")).trimmed().toInt(&ok);
-  if (ok) SSDBComboShippingOpt->setText(ShippingServiceName(service));
+  if (const std::optional<double> service = ReadStoredNumber(option("ShippingMethod", QStringLiteral("0"))).value)
+    SSDBComboShippingOpt->setText(ShippingServiceName(int(*service)));
   setText(txtWeightLbs, "WeightLbs", QStringLiteral("0"));
   setText(txtWeightOz, "WeightOz", QStringLiteral("0"));
-  const int size = option("PackageSize", QStringLiteral("1")).trimmed().toInt(&ok);
-  if (ok) SSDBComboPackageSize->setCurrentIndex(SSDBComboPackageSize->findText(PackageSizeName(size)));
+  if (const std::optional<double> size = ReadStoredNumber(option("PackageSize", QStringLiteral("1"))).value)
+    SSDBComboPackageSize->setCurrentIndex(SSDBComboPackageSize->findText(PackageSizeName(int(*size))));
   fillServiceList();
   setCheck(chkOddShaped, "OddShaped", QStringLiteral("False"));
   setAmount(txtPackHandlingFee, "HandlingFee", QStringLiteral("0"));

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "marketplace/apierror.h"

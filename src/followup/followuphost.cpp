@@ -31,7 +31,7 @@ void ShowFollowupStatus(const QString& text) {
 
 QList<qint64> ListingsToWorkOn(bool onlyShownFromEditorPages) {
   const ListingEditor* editor = ListingEditor::instance();
-  const qint64 shown = editor ? editor->txtID->text().toLongLong() : 0;
+  const qint64 shown = editor ? editor->listingId() : 0;
   MainWindowHost* h = HostWindow();
   if (!h) return shown > 0 ? QList<qint64>{shown} : QList<qint64>{};
   if (onlyShownFromEditorPages && h->currentTab() != 0) {

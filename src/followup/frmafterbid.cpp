@@ -18,6 +18,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -200,7 +201,7 @@ bool frmAfterbid::CheckAfterbidOffer() {
   offeredListing_ = 0;
   if (const ListingEditor* editor = ListingEditor::instance();
       editor && TrimBlanks(editor->txtKivoID->text()) == TrimBlanks(OfferKivoID))
-    offeredListing_ = editor->txtID->text().toLongLong();
+    offeredListing_ = editor->listingId();
   if (offeredListing_ <= 0) {
     try {
       offeredListing_ =
@@ -335,7 +336,7 @@ void frmAfterbid::txtSnapbuyPrice_Change() {
 
 void frmAfterbid::txtSnapbuyPrice_LostFocus() {
   if (TrimBlanks(txtSnapbuyPrice->text()).isEmpty()) txtSnapbuyPrice->setText(QStringLiteral("0"));
-  const TypedAmount price = ReadTypedAmount(txtSnapbuyPrice->text());
+  const NumberRead price = ReadTypedAmount(txtSnapbuyPrice->text());
   if (price.value) {
     txtSnapbuyPrice->setText(MoneyText(*price.value));
   } else {

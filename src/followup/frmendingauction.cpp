@@ -21,7 +21,9 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "followup/aftersalerow.h"
@@ -434,7 +436,7 @@ QStringList frmEndingAuction::PicturePaths() const {
 void frmEndingAuction::ValidateEntries() {
   for (int box : kDateBoxes)
     if (changed_.contains(columnOf(box)) && !BoxDate(boxText(box))) setBoxText(box, QString());
-  if (const std::optional<TypedAmount> price = refusedPrice()) {
+  if (const std::optional<NumberRead> price = refusedPrice()) {
     changed_.removeAll(columnOf(kPrice));
     MsgBox(price->refusal(QStringLiteral("Sell Price")) + QStringLiteral("\r\n\r\nThe price stored before, %1, was kept.")
                                                           .arg(storedPriceText()),
@@ -442,10 +444,10 @@ void frmEndingAuction::ValidateEntries() {
   }
 }
 
-std::optional<TypedAmount> frmEndingAuction::refusedPrice() const {
+std::optional<NumberRead> frmEndingAuction::refusedPrice() const {
   if (listingId_ == 0 || !changed_.contains(columnOf(kPrice)) || TrimBlanks(boxText(kPrice)).isEmpty())
     return std::nullopt;
-  TypedAmount price = ReadTypedAmount(boxText(kPrice));
+  NumberRead price = ReadTypedAmount(boxText(kPrice));
   if (price.value) return std::nullopt;
   return price;
 }
@@ -460,8 +462,18 @@ QString frmEndingAuction::storedPriceText() const {
 }
 
 bool frmEndingAuction::PriceLetsClose() {
-  const std::optional<TypedAmount> price = refusedPrice();
+  const std::optional<NumberRead> price = refusedPrice();
   if (!price) return true;
+  if (EndingProgram() == ProgramEnd::Unattended) {
+    // Nobody to ask: the price stored before stays, and the log says so.
+    LogError(QStringLiteral("Lotwise Basic closed without saving the Sell Price of listing %1: %2  The price stored "
+                            "before, %3, was kept.")
+                 .arg(listingId_)
+                 .arg(price->refusal(QStringLiteral("Sell Price")), storedPriceText()),
+             QString());
+    changed_.removeAll(columnOf(kPrice));
+    return true;
+  }
   const int answer =
       MsgBox(price->refusal(QStringLiteral("Sell Price")) +
                  QStringLiteral("\r\n\r\nGo back to the Sell Price to mend it?  No closes the window and keeps the "
@@ -528,7 +540,14 @@ void frmEndingAuction::CloseSequence() {
   } catch (const DbError& e) {
     // The boxes' edits are lost; a text that its column cannot hold goes without a word.
     changed_.clear();
-    if (e.kind() != DbErrorKind::TypeMismatch) ShowErrorBox(e.number(), objectName(), e.message(), this);
+    if (e.kind() == DbErrorKind::TypeMismatch) return;
+    if (EndingProgram() == ProgramEnd::Unattended)
+      LogError(QStringLiteral("Lotwise Basic closed without saving the after-sale details of listing %1.\r\n%2")
+                   .arg(listingId_)
+                   .arg(e.message()),
+               QString());
+    else
+      ShowErrorBox(e.number(), objectName(), e.message(), this);
   }
 }
 
@@ -570,7 +589,7 @@ void frmEndingAuction::txtFields_LostFocus(int box) {
   const auto done = qScopeGuard([this] { leavingBox_ = false; });
   if (box == kPrice) {
     if (boxText(kPrice).isEmpty()) setBoxText(kPrice, QStringLiteral("0"));
-    const TypedAmount price = ReadTypedAmount(boxText(kPrice));
+    const NumberRead price = ReadTypedAmount(boxText(kPrice));
     if (price.value) {
       setBoxText(kPrice, MoneyText(*price.value));
     } else {

@@ -19,7 +19,7 @@
 #include <array>
 #include <optional>
 
-#include "core/money.h"
+#include "core/numbers.h"
 
 class QAction;
 class QCheckBox;
@@ -73,7 +73,7 @@ class frmEndingAuction : public QWidget {
   // stored before stays, and the seller is told so.
   void ValidateEntries();
   // The reader's refusal of a changed price (an empty one is 0, not refused).
-  std::optional<TypedAmount> refusedPrice() const;
+  std::optional<NumberRead> refusedPrice() const;
   // The listing's stored price as the box shows it.
   QString storedPriceText() const;
   // At a close, a changed price that the reader refuses: the seller chooses to go back to

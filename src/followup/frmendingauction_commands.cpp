@@ -11,7 +11,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"

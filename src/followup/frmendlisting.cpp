@@ -9,6 +9,7 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -84,8 +85,8 @@ void frmEndListing::showEvent(QShowEvent* event) {
 
 void frmEndListing::Form_Activate() {
   if (storedEndCode() == u"-1") SaveProgramSetting(kStates, kEndCode, QStringLiteral("1"));
-  int code = storedEndCode().trimmed().toInt();
-  if (code < 1 || code > 4) code = 1;
+  const double stored = ReadStoredNumber(storedEndCode()).value.value_or(1);
+  const int code = stored >= 1 && stored <= 4 ? int(stored) : 1;
   optEndingListing[size_t(code)]->setChecked(true);
   optEndingListing_Click(code);
 }

@@ -18,6 +18,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/mailerror.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/spellcheck.h"
 #include "core/sharedsecrets.h"
@@ -242,12 +243,15 @@ bool frmNote::sendBySmtp(MailNote& note) {
   server.connectTimeoutSecs = server.idleTimeoutSecs = smtpTimeoutSecs;
   const bool authenticate = SettingToNumber(option("UseAuthentication", QStringLiteral("0")), 0) == 1;
   if (authenticate) {
-    // Never a logon with a password the keyring could not give.
-    const std::optional<QString> password =
-        OptionSecretAtHand(QStringLiteral("AuthPassword"), QStringLiteral("mail server password"), this);
-    if (!password) return false;
     server.user = option("AuthUserName");
-    server.password = *password;
+    // Never a logon with a password the keyring could not give; none is asked of it for a
+    // user name that is not set, which the logon refuses, saying so.
+    if (!server.user.isEmpty()) {
+      const std::optional<QString> password =
+          OptionSecretAtHand(QStringLiteral("AuthPassword"), QStringLiteral("mail server password"), this);
+      if (!password) return false;
+      server.password = *password;
+    }
   }
 
   QPointer<frmNote> self(this);

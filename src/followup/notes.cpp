@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/settings.h"
@@ -16,7 +17,15 @@ const QString kIndent = QStringLiteral("   ");
 
 bool blank(const QString& text) { return TrimBlanks(text).isEmpty(); }
 
-QString amount(double value) { return State().CurrencySymbol + MoneyText(value); }
+// An amount with the currency's sign, as every amount with its sign is written.
+QString amount(double value) { return CurrencyText(value); }
+
+// The price box's text as the bid: the amount it holds with the currency's sign; a text
+// that holds none (an empty box) as it stands after the sign.
+QString bid(const QString& priceText) {
+  const std::optional<double> price = ReadTypedAmount(priceText).value;
+  return price ? amount(*price) : CurrencyPrefix(State().CurrencySymbol) + priceText;
+}
 
 // A note's text: its lines, each ended with CR LF.
 class NoteText {
@@ -72,10 +81,10 @@ QString WinnerNoteBody(const NoteListing& listing, const QString& buyerEmail, co
       .line(LoadResString(455))
       .line()
       .listing(listing)
-      .line(kIndent + LoadResString(457) + u' ' + s.CurrencySymbol + f.priceText)
+      .line(kIndent + LoadResString(457) + u' ' + bid(f.priceText))
       .line(kIndent + LoadResString(458) + u' ' + amount(f.shippingCost));
   if (required) note.line(QStringLiteral("   Insurance: ") + amount(f.insuranceCost));
-  note.line(kIndent + LoadResString(459) + u' ' + amount(total).remove(u' ')).line();
+  note.line(kIndent + LoadResString(459) + u' ' + amount(total)).line();
   if (f.insuranceOption == u"Optional" && f.insuranceCost != 0)
     note.line(LoadResString(460) + u' ' + amount(f.insuranceCost) + u' ' + LoadResString(461) + u' ' +
               amount(total + f.insuranceCost) + u'.')

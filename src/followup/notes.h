@@ -4,9 +4,10 @@
 //
 // A note's text has CR LF after every line, the last included.  A text counts as blank
 // when nothing but spaces is left of it; one that is not blank goes in unchanged.
-// Amounts are written with the currency sign (State().CurrencySymbol) right before them
-// in the money form of MoneyText.  The seller's own texts (tax, payment, return address,
-// closing, signature) come from the shared state, as the settings loader left them.
+// Amounts are written with the currency's sign as every amount with its sign is
+// (CurrencyText: "$42.50", "CDN 42,50").  The seller's own texts (tax, payment, return
+// address, closing, signature) come from the shared state, as the settings loader left
+// them.
 #include <QString>
 
 namespace lwb {

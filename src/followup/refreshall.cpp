@@ -10,6 +10,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/kivotime.h"
+#include "core/numbers.h"
 #include "core/reminder.h"
 #include "core/state.h"
 #include "core/storeddate.h"

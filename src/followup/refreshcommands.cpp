@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "followup/checkout.h"

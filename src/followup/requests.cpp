@@ -1,6 +1,7 @@
 #include "followup/requests.h"
 
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "platform/settings.h"
 
@@ -148,7 +149,7 @@ ApiRequest ReviseCheckoutRequest(const ApiAccount& account, const QString& siteI
   addMoney(QStringLiteral("AdditionalShippingCosts"), r.additionalShipping);
   add(QStringLiteral("ShippingInTax"), RequestNumberText(SettingToNumber(r.includeShipHand, 0)));
   // Sales tax: none when the percentage is 0 or the state is "NA".
-  const double percent = SettingToNumber(r.salesTaxPercent, 0);
+  const double percent = r.salesTaxPercent;
   const QString state = r.salesTaxState.trimmed();
   if (percent == 0 || state == u"NA") {
     add(QStringLiteral("SalesTaxState"), QStringLiteral("null"));

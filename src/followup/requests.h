@@ -45,7 +45,7 @@ struct CheckoutResend {
   QString fundraEmail;
   // The seller's options.
   QString includeShipHand = QStringLiteral("0");
-  QString salesTaxPercent = QStringLiteral("0");
+  double salesTaxPercent = 0;
   QString salesTaxState = QStringLiteral("null");
   QString checkoutInstructions;
   bool allowSalesTax = false;

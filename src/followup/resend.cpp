@@ -4,6 +4,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -12,6 +13,7 @@
 #include "followup/requests.h"
 #include "marketplace/answerchecks.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 
 namespace lwb {
 
@@ -31,6 +33,14 @@ void ResendCheckoutDetails() {
   MainWindowHost* host = HostWindow();
   QWidget* main = host ? host->mainWindow() : nullptr;
   if (!SaveEditorRecord()) return;
+  // A sales tax percentage the settings hold in no form of a number sends nothing: never
+  // the number in front of its comma, nor none.
+  const NumberRead percent = ReadSalesTaxPercent(Option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0")));
+  if (!percent.value) {
+    MsgBox(percent.why + QStringLiteral("  No checkout details were sent."), vbExclamation,
+           QStringLiteral("Resend Checkout Details"), main);
+    return;
+  }
   ShowFollowupStatus(QStringLiteral("Resending checkout details..."));
   s.ResendMessageText.clear();
   Form<frmGetResendMsg>().exec();
@@ -43,7 +53,7 @@ void ResendCheckoutDetails() {
     WaitCursor hourglass;
     CheckoutResend resend;
     resend.includeShipHand = Option(QStringLiteral("IncludeShipHand"), QStringLiteral("0"));
-    resend.salesTaxPercent = Option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
+    resend.salesTaxPercent = *percent.value;
     resend.salesTaxState = Option(QStringLiteral("SalesTaxState"), QStringLiteral("null"));
     resend.checkoutInstructions = Option(QStringLiteral("PaymarqReturnMessage"));
     resend.allowSalesTax = s.AllowSalesTax;

@@ -11,6 +11,7 @@
 #include "core/buttonrow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
@@ -20,7 +21,6 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -64,11 +64,9 @@ bool pastDaysKept(const QString& days) {
 }  // namespace
 
 QString NormalizedPastDays(const QString& text) {
-  const QString days = TrimBlanks(text);
-  if (days.isEmpty()) return QStringLiteral("0");
-  bool ok = false;
-  const qlonglong number = days.toLongLong(&ok);
-  return !ok || number > 29 ? QStringLiteral("29") : days;
+  if (TrimBlanks(text).isEmpty()) return QStringLiteral("0");
+  const std::optional<double> days = ReadTypedWholeNumber(text).value;
+  return days && *days > 29 ? QStringLiteral("29") : text;
 }
 
 frmImportKivo::frmImportKivo(QWidget* parent)
@@ -87,8 +85,9 @@ frmImportKivo::frmImportKivo(QWidget* parent)
     Label[size_t(i)]->setWordWrap(i < 5);
   }
   txtPassword->setEchoMode(QLineEdit::Password);
-  // Digits only (another typed character beeps); a paste puts in its digits.
-  AcceptPastesAsTyped(txtPastDays, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
+  // The days box takes every key of a number (another typed character beeps): Import reads
+  // the whole text or refuses it, naming the box.
+  TakeNumberKeys(txtPastDays);
   connect(txtPastDays, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
   txtPastDays->installEventFilter(this);
 
@@ -113,11 +112,17 @@ frmImportKivo::frmImportKivo(QWidget* parent)
   Form_Load();
 }
 
-// The password the start could not copy from the keyring shows why its box is empty.
+// A password not read yet is read now, without asking a locked keyring to unlock (Import
+// asks); one the keyring does not give shows why its box is empty.
 void frmImportKivo::Form_Load() {
   const SharedState& s = State();
   txtUserid->setText(s.SellerUserId);
-  secrets_.fill(txtPassword, {s.SellerPassword, s.UnreadSecrets.value(kPasswordKey, SecretStatus::Ok)});
+  SecretStatus status = SecretStatus::Ok;
+  {
+    const SecretStore::WithoutPrompt unasked;
+    status = RereadSharedSecret(kPasswordKey);
+  }
+  secrets_.fill(txtPassword, {s.SellerPassword, status});
 }
 
 bool frmImportKivo::eventFilter(QObject* watched, QEvent* event) {
@@ -132,6 +137,11 @@ void frmImportKivo::cmdImport_Click() {
   const QString app = s.SettingsAppName;
   // A password that could not be read, with nothing typed in its place, is asked for again
   // (the keyring may ask to be unlocked); the import never runs without it.
+  if (const NumberRead days = ReadTypedWholeNumber(NormalizedPastDays(txtPastDays->text())); !days.value) {
+    MsgBox(days.refusal(QStringLiteral("Days in the past")), vbExclamation, QStringLiteral("Import from Kivo"), this);
+    txtPastDays->setFocus();
+    return;
+  }
   if (secrets_.unread(txtPassword) && txtPassword->text().isEmpty()) {
     if (!SharedSecretAtHand(kPasswordKey, QStringLiteral("Kivo password"), this)) return;
     secrets_.fill(txtPassword, {s.SellerPassword});
@@ -158,7 +168,7 @@ void frmImportKivo::cmdImport_Click() {
     }
     s.SellerUserId = txtUserid->text();
     s.SellerPassword = txtPassword->text();
-    QString days = txtPastDays->text();
+    QString days = StoredWholeNumberText(NormalizedPastDays(txtPastDays->text()));
     SellerListPastDays(days);
     if (!pastDaysKept(days)) {
       MsgBox(QStringLiteral("The number of days could not be saved in the settings, so nothing was "

@@ -13,8 +13,9 @@ class QPushButton;
 
 namespace lwb {
 
-// The days box's rule when it loses the focus: empty or blank is "0", a number above 29
-// (however large) is "29".
+// The days box's rule when it loses the focus: empty or blank is "0", a whole number above
+// 29 is "29"; any other text stays as it is (Import refuses one that is no whole number,
+// naming the box).
 QString NormalizedPastDays(const QString& text);
 
 class frmImportKivo : public QDialog {

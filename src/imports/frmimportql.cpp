@@ -10,14 +10,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QLocale>
-#include <cmath>
 #include <functional>
 #include <optional>
 
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -54,8 +52,8 @@ struct Mismatch {
   QString description;
 };
 
-// An amount that the number rule cannot read: a failed value of its row.
-struct UnreadableAmount {
+// A value of the file that the number rules cannot read: a failed value of its row.
+struct UnreadableValue {
   QString description;
 };
 
@@ -106,9 +104,9 @@ class RowWriter {
       set("ShortDescription", !title || IsEmptyValue(*title) ? QStringLiteral(" ") : *title);
     });
     step({"Description"}, [&] { set("Description", *cell("Description")); });
-    step({"Category1"}, [&] { set("CategoryNumber", number("Category1")); });
+    numeric("Category1", "CategoryNumber");
     step({}, [&] { setCategoryName("CategoryNumber", "Category"); });
-    step({"Category2"}, [&] { set("CategoryNumber2", number("Category2")); });
+    numeric("Category2", "CategoryNumber2");
     step({}, [&] { setCategoryName("CategoryNumber2", "Category2"); });
     amount("ReservePrice", "Reserve");
     flag("Bold", "Bold");
@@ -134,13 +132,14 @@ class RowWriter {
     step({"FundraEmailAddress"}, [&] { set("FundraEmail", *cell("FundraEmailAddress")); });
     amount("AdditionalShipping", "IPShippingXFee");
     step({"StoreCategory"}, [&] {
-      const double category = number("StoreCategory");
+      set("StoreCategory", QVariant());
+      const double category = wholeNumber("StoreCategory");
       set("StoreCategory", category == 0 ? 1.0 : category);
     });
     flag("SpecifyingShippingCosts", "PayCondition");
     step({"InsuranceOption"}, [&] {
       static const char* const kOptions[] = {"Not Offered", "Optional", "Required", "Included"};
-      const double code = number("InsuranceOption");
+      const double code = wholeNumber("InsuranceOption");
       for (int i = 0; i < 4; ++i)
         if (code == i) set("InsuranceOption", QLatin1String(kOptions[i]));
     });
@@ -159,10 +158,8 @@ class RowWriter {
     // Vehicle year and codes, only for a row that names a year.
     const std::optional<QString> year = cell("Year");
     if (year && !year->isEmpty()) {
-      step({}, [&] {
-        set("Aux1Boolean", true);
-        set("Aux1Num", number("Year"));
-      });
+      step({}, [&] { set("Aux1Boolean", true); });
+      numeric("Year", "Aux1Num");
       numeric("MakeCode", "Aux1Text100");
       numeric("ModelCode", "Aux2Text100");
       numeric("EngineCode", "Aux3Text100");
@@ -184,28 +181,38 @@ class RowWriter {
     if (at == columns_.cend()) return std::nullopt;
     return row_->values[*at];
   }
-  // A cell as a number by the user's locale (taken once per import): 0 when it is
-  // empty, blank or missing; nothing when it is no number.
-  std::optional<double> read(const char* column) const {
+  // The failed value of a column: what the reader says of its text.
+  static UnreadableValue unreadable(const char* column, const NumberRead& read) {
+    return {QStringLiteral("Type mismatch: ") + read.refusal(QStringLiteral("the column ") + QLatin1String(column))};
+  }
+  // A cell as a whole number (a code, a category, a weight), read as a whole-number box
+  // reads one: 0 when it is empty, blank or missing; a failed value when it is none.
+  double wholeNumber(const char* column) const {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
     if (text.isEmpty()) return 0;
-    bool ok = false;
-    const double value = locale_.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    const NumberRead read = ReadTypedWholeNumber(text);
+    if (!read.value) throw unreadable(column, read);
+    return *read.value;
   }
-  // A cell as a number, 0 when it is no number.
-  double number(const char* column) const { return read(column).value_or(0); }
+  // A cell as a Yes/No value: "True" or "False" in any case, or a number (any but 0 is
+  // Yes); an empty, blank or missing cell is No; a failed value when it is none of these.
+  bool flagOf(const char* column) const {
+    const QString text = TrimBlanks(cell(column).value_or(QString()));
+    if (text.isEmpty() || text.compare(u"False", Qt::CaseInsensitive) == 0) return false;
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
+    const NumberRead read = ReadStoredNumber(text);
+    if (!read.value) throw unreadable(column, read);
+    return *read.value != 0;
+  }
   void set(const char* field, const QVariant& value) { rs_.setValue(QLatin1String(field), value); }
   // An amount, read as every amount box reads it (an empty or missing cell is 0): one that
   // is none leaves its field empty, never 0, and is a failed value of the row, named by its
   // column.
   void setAmount(const char* field, const char* column) {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
-    const TypedAmount amount = text.isEmpty() ? TypedAmount{0.0, {}} : ReadTypedAmount(text);
+    const NumberRead amount = text.isEmpty() ? NumberRead{0.0, {}} : ReadTypedAmount(text);
     set(field, amount.value ? QVariant(*amount.value) : QVariant());
-    if (!amount.value)
-      throw UnreadableAmount{QStringLiteral("Type mismatch: ") + amount.refusal(QStringLiteral("the column ") + QLatin1String(column))};
+    if (!amount.value) throw unreadable(column, amount);
   }
 
   // A step runs only when the file has all the columns it reads; a failure is logged and
@@ -221,26 +228,29 @@ class RowWriter {
       log(row_->lineNumber, e.number(), e.message());
     } catch (const Mismatch& m) {
       log(row_->lineNumber, kTypeMismatch, m.description);
-    } catch (const UnreadableAmount& a) {
+    } catch (const UnreadableValue& a) {
       ++unstored;
       log(row_->lineNumber, kTypeMismatch, a.description);
     }
   }
   void flag(const char* column, const char* field) {
-    step({column}, [&] { set(field, number(column) != 0); });
+    step({column}, [&] { set(field, flagOf(column)); });
   }
+  // A whole number; one that cannot be read or stored leaves its field empty, never 0.
   void numeric(const char* column, const char* field) {
-    step({column}, [&] { set(field, number(column)); });
+    step({column}, [&] {
+      set(field, QVariant());
+      set(field, wholeNumber(column));
+    });
   }
   void amount(const char* column, const char* field) {
     step({column}, [&] { setAmount(field, column); });
   }
   // A text compared with a number, as a number; Mismatch when it is none.
-  double compared(const QString& text) const {
-    bool ok = false;
-    const double value = locale_.toDouble(TrimBlanks(text), &ok);
-    if (!ok) throw Mismatch{QStringLiteral("Type mismatch: \"%1\" is not a number.").arg(text)};
-    return value;
+  static double compared(const QString& text) {
+    const NumberRead read = ReadStoredNumber(text);
+    if (!read.value) throw Mismatch{QStringLiteral("Type mismatch: ") + read.why};
+    return *read.value;
   }
   void setCategoryName(const char* numberField, const char* nameField) {
     const QVariant number = rs_.value(QLatin1String(numberField));
@@ -256,7 +266,6 @@ class RowWriter {
   CategoryNameLookup& names_;
   QHash<double, QString>& nameCache_;
   const FleetlotCsvReader::Row* row_ = nullptr;
-  const QLocale locale_;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/settingsreread.h"
 #include "core/state.h"
@@ -35,7 +35,6 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 #include "specifics/account.h"
 #include "specifics/partsdata.h"
 #include "updater/cabinet/cabfile.h"
@@ -64,13 +63,6 @@ void saveSetting(const QString& section, const QString& key, const QString& valu
 }
 
 QString checkValue(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// A stored number, or nothing when the text is not one.
-std::optional<double> number(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 QLabel* wrapped(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -239,11 +231,12 @@ frmMaint::frmMaint(QWidget* parent)
   connect(cmdResetDate, &QPushButton::clicked, this, &frmMaint::cmdResetDate_Click);
   connect(cmdCategoryFiles, &QPushButton::clicked, this, &frmMaint::cmdCategoryFiles_Click);
   connect(cmdItemSpecifics, &QPushButton::clicked, this, &frmMaint::cmdItemSpecifics_Click);
-  txtBackupDays->installEventFilter(this);
-  txtPastDays->installEventFilter(this);
-  // A paste into a day box puts in what typing it would: its digits.
-  for (QLineEdit* box : {txtBackupDays, txtPastDays})
-    AcceptPastesAsTyped(box, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
+  // The day boxes take every key of a number: Apply reads the whole text or refuses it,
+  // naming the box.
+  for (QLineEdit* box : {txtBackupDays, txtPastDays}) {
+    box->installEventFilter(this);
+    TakeNumberKeys(box);
+  }
 
   // Form_Load
   ApplyMaintTexts();
@@ -262,10 +255,10 @@ frmMaint::frmMaint(QWidget* parent)
        int(SettingToNumber(setting(kScreen, QStringLiteral("MaintTop"), {}), 0)));
   FitStoredPlace(*this);
   txtBackupDays->setText(setting(kMaint, QStringLiteral("BackupDays"), QStringLiteral("7")));
-  if (const auto always = number(setting(kMaint, QStringLiteral("UpgradeAlways"), QStringLiteral("1"))))
+  if (const auto always = ReadStoredNumber(setting(kMaint, QStringLiteral("UpgradeAlways"), QStringLiteral("1"))).value)
     chkUpgradeAlways->setChecked(*always != 0);
   txtPastDays->setText(setting(QStringLiteral("Options"), QStringLiteral("PastDays"), QStringLiteral("2")));
-  if (const auto parts = number(GetSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), QStringLiteral("0"))))
+  if (const auto parts = ReadStoredNumber(GetSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), QStringLiteral("0"))).value)
     chkPartsFinder->setChecked(*parts != 0);
   iCurrentPage = 1;
   framTabFrame[1]->show();
@@ -305,22 +298,11 @@ void frmMaint::TabStrip1_Click(int index) {
 }
 
 bool frmMaint::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtBackupDays || watched == txtPastDays) {
-    if (event->type() == QEvent::KeyPress) {
-      // Only digits and Backspace reach the day boxes.
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      if (!text.isEmpty() && key->key() != Qt::Key_Backspace && text.front().isPrint() &&
-          !(text.size() == 1 && text.front() >= u'0' && text.front() <= u'9')) {
-        QApplication::beep();
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusOut) {
-      if (watched == txtPastDays)
-        txtPastDays_LostFocus();
-      else
-        txtBackupDays_LostFocus();
-    }
+  if ((watched == txtBackupDays || watched == txtPastDays) && event->type() == QEvent::FocusOut) {
+    if (watched == txtPastDays)
+      txtPastDays_LostFocus();
+    else
+      txtBackupDays_LostFocus();
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -333,24 +315,37 @@ void frmMaint::txtPastDays_LostFocus() {
   if (txtPastDays->text().trimmed().isEmpty()) txtPastDays->setText(QStringLiteral("2"));
 }
 
-void frmMaint::cmdApply_Click() {
+bool frmMaint::daysRead(const QList<QLineEdit*>& boxes) {
+  QList<NumberBox> table;
+  if (boxes.contains(txtBackupDays))
+    table.append({txtBackupDays, QStringLiteral("Backup reminder days"), ReadTypedWholeNumber, title()});
+  if (boxes.contains(txtPastDays))
+    table.append({txtPastDays, QStringLiteral("Refresh days"), ReadTypedWholeNumber, title()});
+  QLineEdit* refused = RefuseUnreadBox(table, vbExclamation, this);
+  if (!refused) return true;
+  TabStrip1->setCurrentIndex(refused == txtBackupDays ? 0 : 2);
+  refused->setFocus();
+  return false;
+}
+
+bool frmMaint::cmdApply_Click() {
+  // A day text that is no whole number is refused, naming its box, and nothing is
+  // written; an empty one skips its own write.
+  if (!daysRead({txtBackupDays, txtPastDays})) return false;
   SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
-  // A day text that is not a number skips its own write.
-  if (const auto backupDays = number(txtBackupDays->text()))
-    saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(std::floor(*backupDays), 'f', 0));
+  if (const std::optional<double> backupDays = ReadTypedWholeNumber(txtBackupDays->text()).value)
+    saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(qint64(*backupDays)));
   saveSetting(kMaint, QStringLiteral("UpgradeAlways"), checkValue(chkUpgradeAlways));
-  // More than 29 days, however many, is 29: the limit applies before the number becomes
-  // an integer, so no size of number can wrap.
-  if (const auto pastDays = number(txtPastDays->text())) {
-    const double days = std::nearbyint(*pastDays);
-    if (days > 29) txtPastDays->setText(QStringLiteral("29"));
-    saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(int(std::min(days, 29.0))));
+  // More than 29 days, however many, is 29.
+  if (const std::optional<double> pastDays = ReadTypedWholeNumber(txtPastDays->text()).value) {
+    if (*pastDays > 29) txtPastDays->setText(QStringLiteral("29"));
+    saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(int(std::min(*pastDays, 29.0))));
   }
+  return true;
 }
 
 void frmMaint::cmdOK_Click() {
-  cmdApply_Click();
-  done(Accepted);
+  if (cmdApply_Click()) done(Accepted);
 }
 
 void frmMaint::cmdCancel_Click() { done(Rejected); }
@@ -376,6 +371,9 @@ void frmMaint::openArchiveWindow(int question, const QString& mode) {
   State().MessageResult = MsgBox(LoadResString(question) + QStringLiteral("\n\n") + LoadResString(8),
                                  vbOKCancel + vbExclamation, LoadResString(145), this);
   if (State().MessageResult == vbCancel) return;
+  // The program ends after the archive or the restore: the seller's work is stored first
+  // (and so is in the archive), and a window that the seller keeps open stops it.
+  if (!MaintNeighbours().readyToEnd({this})) return;
   CloseDatabaseWindows();
   frmCompactDatabase& archive = Form<frmCompactDatabase>();
   archive.txtArchType->setText(mode);
@@ -439,7 +437,8 @@ void frmMaint::cmdResetFeedback_Click() {
 }
 
 void frmMaint::cmdResetDate_Click() {
-  QString days = txtPastDays->text();
+  if (!daysRead({txtPastDays})) return;
+  QString days = StoredWholeNumberText(txtPastDays->text());
   SellerListPastDays(days);
 }
 

@@ -84,7 +84,8 @@ class frmMaint : public QDialog {
   void TabStrip1_Click(int index);
   void txtBackupDays_LostFocus();
   void txtPastDays_LostFocus();
-  void cmdApply_Click();
+  // False, with nothing written, when a day box holds no whole number (its refusal named).
+  bool cmdApply_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
   void cmdBackup_Click();
@@ -116,6 +117,9 @@ class frmMaint : public QDialog {
   // enter one.
   bool haveCategoryAccount();
   QString registryFolder() const;
+  // True when each of the day boxes holds a whole number or nothing; else the seller is
+  // told, naming the first box that does not, and it gets the focus on its page.
+  bool daysRead(const QList<QLineEdit*>& boxes);
 };
 
 }  // namespace lwb

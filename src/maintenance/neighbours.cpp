@@ -14,12 +14,16 @@ namespace {
 // from one the program filled.
 struct StandIn {
   const char* name;
-  void operator()() const { MaintenanceStandIns().append(QLatin1String(name)); }
+  template <class... Arguments>
+  void operator()(const Arguments&...) const {
+    MaintenanceStandIns().append(QLatin1String(name));
+  }
 };
 
 struct StandInWithResult {
   const char* name;
-  bool operator()() const {
+  template <class... Arguments>
+  bool operator()(const Arguments&...) const {
     StandIn{name}();
     return false;
   }
@@ -34,7 +38,7 @@ bool isStandIn(const Hook& hook) {
 
 MaintenanceNeighbours::MaintenanceNeighbours()
     : unloadOptions(StandIn{"frmOptions.Unload"}),
-      saveCurrentListing(StandIn{"frmItems.SaveRecord"}),
+      readyToEnd(StandInWithResult{"frmItems.ReadyToEnd"}),
       showFirstRunImport(StandIn{"frmFirstRunImport"}),
       importFromMarketplace(StandIn{"mnuFileImportKivo_Click"}),
       importCollection(StandIn{"mnuFileBWImport_Click"}),
@@ -62,7 +66,7 @@ QStringList MaintenanceHooksNotFilled() {
   const MaintenanceNeighbours& n = MaintNeighbours();
   const std::pair<const char*, bool> hooks[] = {
       {"unloadOptions", isStandIn(n.unloadOptions)},
-      {"saveCurrentListing", isStandIn(n.saveCurrentListing)},
+      {"readyToEnd", isStandIn(n.readyToEnd)},
       {"showFirstRunImport", isStandIn(n.showFirstRunImport)},
       {"importFromMarketplace", isStandIn(n.importFromMarketplace)},
       {"importCollection", isStandIn(n.importCollection)},

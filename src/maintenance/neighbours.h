@@ -5,9 +5,12 @@
 // program's own routines until a test replaces them.  Until a member of the first kind
 // is filled, a stand-in records that it was asked for (MaintenanceStandIns) and does
 // nothing else (one with a result gives false); MaintenanceHooksNotFilled names them.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class QWidget;
 
 namespace lwb {
 
@@ -16,8 +19,10 @@ struct MaintenanceNeighbours {
 
   // Unloads the settings dialog when it is loaded.
   std::function<void()> unloadOptions;
-  // Saves the listing open in the main window (before the program ends for the updater).
-  std::function<void()> saveCurrentListing;
+  // Before the program ends for the updater or after an archive: the listing open in the
+  // main window saved (or let go by the seller) and every other window of the program but
+  // those kept closed.  False when the seller keeps the listing or a window open.
+  std::function<bool(const QList<const QWidget*>& keep)> readyToEnd;
   // The first-run import choice, modal; leaves its choice in State().FirstRunImportChoice.
   std::function<void()> showFirstRunImport;
   // The main window's imports from the marketplace and from a collection file.

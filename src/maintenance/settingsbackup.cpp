@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "core/strings.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -76,9 +77,7 @@ bool ExportSettings(const QString& path, const QStringList& trees, QString* erro
       if (!lines.isEmpty()) text += QStringLiteral("[%1\\%2]\n").arg(tree, section) + lines;
     }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(text.toUtf8()) < 0 ||
-      !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !KeepToOwner(file) || file.write(text.toUtf8()) < 0 || !file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }
@@ -120,6 +119,7 @@ bool ImportSettings(const QString& path, const QStringList& trees, QString* erro
 
   // Every settings file is written once, after its last key, as the settings dialog's
   // Apply writes it.
+  const SettingsWriteCheck check;
   SettingsBatch batch;
   for (const Entry& entry : entries) {
     const bool ours = std::any_of(trees.begin(), trees.end(), [&](const QString& t) {
@@ -129,7 +129,7 @@ bool ImportSettings(const QString& path, const QStringList& trees, QString* erro
         !SaveSetting(entry.tree, entry.section, entry.key, entry.value))
       return refuse(QStringLiteral("The setting %1\\%2\\%3 could not be stored.").arg(entry.tree, entry.section, entry.key));
   }
-  if (!batch.finish()) return refuse(QStringLiteral("The settings could not be stored."));
+  if (!batch.finish()) return refuse(check.refusals().join(u'\n'));
   return true;
 }
 

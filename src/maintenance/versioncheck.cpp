@@ -1,6 +1,6 @@
 #include "maintenance/versioncheck.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "maintenance/maintenance.h"
 #include "maintenance/makerfiles.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
@@ -166,8 +167,12 @@ void CheckForProgramUpdates() {
                             "This may take a few minutes and the program will restart once it has completed updating."),
              vbOKCancel, QStringLiteral("Updating Controls")) != vbOK)
     return;
+  // The program ends once the updater starts: the seller's work first, every window but
+  // the one the check runs in and the maintenance window it may have been opened from.
   MaintenanceNeighbours& n = MaintNeighbours();
-  n.saveCurrentListing();
+  QList<const QWidget*> keep{QApplication::activeModalWidget()};
+  if (IsLoaded<frmMaint>()) keep << &Form<frmMaint>();
+  if (!n.readyToEnd(keep)) return;
   const QString updater = n.installFolder() + QStringLiteral("/updater");
   if (!n.startProgram(updater, {QStringLiteral("/Basic")}))
     ShowErrorBox(2, QStringLiteral("CheckForProgramUpdates"), QStringLiteral("%1 cannot be started.").arg(updater));

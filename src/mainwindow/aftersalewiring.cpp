@@ -44,7 +44,7 @@ void frmItems::mnuCleanup_Click() {
   QStringList pictures;
   for (const QLineEdit* path : editor->txtPicturePath) pictures << path->text();
   if (!RunCleanup(pictures) || !s.ArchiveListing) return;
-  if (editor->txtID->text().toLongLong() == id) {
+  if (editor->listingId() == id) {
     editor->cboStatus->setCurrentIndex(editor->cboStatus->findText(LoadResString(1442)));
     step([&] { SaveRecord(); });
   } else {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "core/numbers.h"
 #include "platform/settings.h"
 
 namespace lwb {

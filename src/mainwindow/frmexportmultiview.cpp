@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"

@@ -9,12 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -87,8 +88,8 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
   txtBuyerEmail = box("txtBuyerEmail");
   txtBuyerName = box("txtBuyerName");
   txtItemNumber = box("txtItemNumber");
-  // Digits only; a paste puts in its digits, as typing it would.
-  AcceptPastesAsTyped(txtItemNumber, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
+  // Every key of a number: Find reads the whole text or refuses it, naming the box.
+  TakeNumberKeys(txtItemNumber);
   txtLastItem = box("txtLastItem");
   txtLastItem->hide();
   optFromBeg = new QRadioButton;
@@ -193,11 +194,18 @@ void frmFind::cmdItemFind_Click() {
     MsgBox(LoadResString(204), vbOKOnly | vbInformation, LoadResString(205), this);
     return;
   }
+  const NumberRead typed = ReadTypedWholeNumber(txtItemNumber->text());
+  if (!typed.value) {
+    MsgBox(typed.refusal(QStringLiteral("Listing Number")), vbOKOnly | vbExclamation, LoadResString(192), this);
+    txtItemNumber->setFocus();
+    return;
+  }
   // A position past the view's end goes to its last listing.
-  if (txtItemNumber->text().toLongLong() > txtLastItem->text().toLongLong()) txtItemNumber->setText(txtLastItem->text());
+  const double last = double(ShownWholeNumber(txtLastItem));
+  if (*typed.value > last) txtItemNumber->setText(txtLastItem->text());
   Criteria = FindCriteria{};
   Criteria.kind = FindCriteria::Kind::Position;
-  Criteria.position = txtItemNumber->text().toInt();
+  Criteria.position = int(std::min(*typed.value, last));
   accept();
 }
 

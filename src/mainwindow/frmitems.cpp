@@ -22,6 +22,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -281,9 +282,8 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
   pictureSlots = new PictureSlots(*editor);
   DeclareWindowStandIns();
   editor->categoryName = [](const QString& number) {
-    bool ok = false;
-    const double category = TrimBlanks(number).toDouble(&ok);
-    return ok ? ProgramCategoryNames().GetCategoryName(category) : QString();
+    const std::optional<double> category = ReadTypedWholeNumber(number).value;
+    return category ? ProgramCategoryNames().GetCategoryName(*category) : QString();
   };
   editor->categoryAutoPayEnabled = [](const QString& number) {
     try {
@@ -314,6 +314,8 @@ frmItems::frmItems(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmItems::~frmItems() {
+  // The desktop session's requests go to this window until another main window takes them.
+  if (!IsLoaded<frmItems>()) SetDesktopSessionHandlers({});
   DisconnectImportWindows();
   qApp->removeEventFilter(this);
   if (Neighbours().mainStatus == sbStatus) Neighbours().mainStatus = nullptr;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/desktopsession.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -70,16 +72,26 @@ class frmItems : public QMainWindow {
   // Saves the listing shown before a command leaves it: false, after the failure's
   // message and with what the seller typed still in the editor, when it cannot be saved.
   bool SaveBeforeLeaving();
-  // The session manager's request to save (a checkpoint, or the save before the session
-  // ends): the listing shown is saved.  One that cannot be saved is asked about when
-  // mayAsk() allows it (the session lets the program ask): back to the listing gives
-  // false, and the session's end is to be cancelled.  Otherwise its changes are left
-  // unsaved for the close that the session's end brings (the application's quit), which
-  // shows no box and names the unsaved listing in the activity log when the seller was
-  // not asked.  Any other close (after a checkpoint or a cancelled logout: the close box,
-  // the window manager's close, the program's own) asks and reminds as any close does,
-  // and so does every close once the seller goes on with a key or a click.
-  bool SessionEnding(const std::function<bool()>& mayAsk);
+  // The session manager's request to save: the listing shown is saved.  At a checkpoint
+  // the session goes on: a listing that cannot be saved is said to be so where the session
+  // lets the program ask, and stays in the editor as the seller typed it.  Before the
+  // session's end such a listing is asked about where the session lets the program ask:
+  // back to the listing cancels the session's end.  Otherwise its changes are left unsaved
+  // for the close that the session's end brings, which names the unsaved listing in the
+  // activity log when the seller was not asked.  Any other close (after a cancelled
+  // logout: the close box, the window manager's close, the program's own) asks and
+  // reminds as any close does, and so does every close once the seller goes on with a key
+  // or a click.
+  SessionSaveAnswer SessionSave(const SessionSaveRequest& request);
+  // The desktop session's end or SIGTERM: the window closes without a question or a
+  // reminder, the listing saved where it can be (else named in the activity log), every
+  // other window with it, and the program ends.
+  void EndWithTheSession(SessionEnd how);
+  // Before the program ends otherwise than by this window's close (an archive, a program
+  // update): the listing shown saved, or let go by the seller, and every other window of
+  // the program but those kept closed.  False when the seller goes back to the listing
+  // or a window refuses to close; the program then goes on.
+  bool ReadyToEnd(const QList<const QWidget*>& keep);
   void UpdateNavButtons();
   void CheckImage(const QString& imageName, int imageIndex);
   void UpdateAdditionalAttributes();
@@ -309,13 +321,16 @@ class frmItems : public QMainWindow {
   void ApplyMainWindowTexts();
   void FillSortOrderList();
   void ApplyGridColumnCaptions();
-  // False when the seller goes back to a listing that cannot be saved: the window then
-  // stays.
+  // False when the seller goes back to a listing that cannot be saved, or another window
+  // refuses to close: the window then stays, and the database with it.
   bool Form_Unload();
   // Saves the listing shown before the window closes; one that cannot be saved asks
   // whether to close without its changes (true) or go back to it (false).
   bool SaveBeforeClosing();
   bool CloseWithoutSaving(const std::exception& failure);
+  // Asks every other window of the program but those kept to close (without questions
+  // when the session ends); false when one refuses.
+  bool CloseOtherWindows(QList<const QWidget*> keep);
   // The listing shown, as the seller knows it: its number and title.
   QString ShownListingName() const;
   // Hands the import windows what they use of this window (ImportHost), and takes it
@@ -369,16 +384,12 @@ class frmItems : public QMainWindow {
   bool addingListing_ = false;     // a new listing is being added (its view runs once)
   bool activated_ = false;         // the first showing has run the activation
   bool unloaded_ = false;          // the close has run
-  // The session manager's last request to save, for the close that the session's end
-  // brings: the listing (ID) whose changes that close leaves unsaved (empty: none), and
-  // whether the seller was asked about them.  The seller's next key or click, and any
-  // other close, drop it: the session did not end.
-  struct SessionEnd {
-    QString unsavedListing;
-    bool asked = false;
-  };
-  std::optional<SessionEnd> sessionEnd_;
-  bool sessionQuit_ = false;       // the window closes in the application's quit
+  // The listing (ID) whose changes the seller let go at the session manager's last request
+  // to save before the session's end: the close that the session's end brings does not
+  // name it in the activity log.  A cancelled end, the seller's next key or click, and any
+  // other close drop it: the session did not end.
+  QString unsavedAtSessionEnd_;
+  std::optional<SessionEnd> endingSession_;   // the window closes for the session's end
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   bool fromOtherWindow_ = false;   // another window of the program was the last one active
   bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows

@@ -18,6 +18,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/frmscheduler.h"
@@ -94,7 +95,7 @@ void frmItems::mnuAdd_Click() {
   // The editor shows the new row, then the seller's defaults; the save stores every value
   // shown, the carrier included.
   step([&] { ReadRecord(); });
-  step([&] { editor->FillNewListing(txtTotItem->text().toInt()); });
+  step([&] { editor->FillNewListing(int(ShownWholeNumber(txtTotItem))); });
   step([&] { SaveRecord(); });
   step([&] {
     if (!id) return;
@@ -133,7 +134,7 @@ void frmItems::mnuDelete_Click() {
     // hold it (a new listing added in the archived view); on the grid page the rows
     // selected, else the grid's current row.
     const bool editorPage = SSTab1->currentIndex() != 0;
-    const qint64 shown = editor->txtID->text().toLongLong();
+    const qint64 shown = editor->listingId();
     QList<qint64> chosen;
     if (editorPage) {
       SSDBGridMV->clearRowSelection();

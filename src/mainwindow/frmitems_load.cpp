@@ -14,7 +14,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSessionManager>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -25,7 +24,9 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/license.h"
+#include "core/numbers.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -48,6 +49,7 @@
 #include "maintenance/maintenance.h"
 #include "marketplace/apierror.h"
 #include "pictures/placeholders.h"
+#include "platform/application.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -119,9 +121,8 @@ void frmItems::Form_Load() {
     ShowTabPage(SSTab1, 4, true);
   });
   step([&] {
-    bool ok = false;
-    const int tab = setting("States", "SubDetailsTab", QStringLiteral("0")).toInt(&ok);
-    if (ok) editor->SSTab2->setCurrentIndex(tab);
+    if (const std::optional<double> tab = ReadStoredNumber(setting("States", "SubDetailsTab", QStringLiteral("0"))).value)
+      editor->SSTab2->setCurrentIndex(int(*tab));
   });
   setWindowIcon(ProgramIcon());
   mblnLoading = true;
@@ -134,17 +135,22 @@ void frmItems::Form_Load() {
     Terminate(0);
   }
   SetMainWindowCloser([this] { close(); });
-  // The session manager asks the program to save before the session may end (or only
-  // for a checkpoint): the listing is saved, or the seller asked about it where the
-  // session allows.
-  connect(
-      qApp, &QGuiApplication::commitDataRequest, this,
-      [this](QSessionManager& manager) {
-        bool asked = false;
-        if (!SessionEnding([&] { return asked = manager.allowsInteraction(); })) manager.cancel();
-        else if (asked) manager.release();
+  // The desktop session's requests, and SIGTERM, reach the program through this window.
+  SetDesktopSessionHandlers({
+      [this](const SessionSaveRequest& request) { return SessionSave(request); },
+      [this](SessionEnd how) { EndWithTheSession(how); },
+      [this] { unsavedAtSessionEnd_.clear(); },
+      [this](const QString& message) {
+        unsavedAtSessionEnd_.clear();
+        LogError(message, QString());
       },
-      Qt::DirectConnection);
+  });
+  // What a command does not catch is written to the activity log and shown; the program
+  // goes on.
+  SetUncaughtFailureReport([](const std::exception& failure) {
+    LogError(GeneralErrorTextOf(failure), QString());
+    ShowGeneralError(failure, nullptr);
+  });
   InstallOptionsHost();
   InstallMainWindowHost(*this);
   InstallSubmissionWindows();
@@ -195,10 +201,9 @@ void frmItems::Form_Load() {
   step([&] {
     if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)
       saveSetting("States", "AuctionTab", QStringLiteral("1"));
-    bool ok = false;
-    const int tab = setting("States", "AuctionTab", QStringLiteral("1")).toInt(&ok);
+    const std::optional<double> tab = ReadStoredNumber(setting("States", "AuctionTab", QStringLiteral("1"))).value;
     // A remembered page that is not shown is not opened.
-    if (ok && SSTab1->isTabVisible(tab)) SSTab1->setCurrentIndex(tab);
+    if (tab && *tab >= 0 && *tab < SSTab1->count() && SSTab1->isTabVisible(int(*tab))) SSTab1->setCurrentIndex(int(*tab));
   });
 
   // The grid's recordset on the whole table, then the grid layout last used.
@@ -325,14 +330,9 @@ void frmItems::showEvent(QShowEvent* event) {
 }
 
 bool frmItems::eventFilter(QObject* watched, QEvent* event) {
-  // The session manager ends the session as the application's quit, which closes the
-  // windows: the window closes first, by what the request to save noted.
-  if (watched == qApp && event->type() == QEvent::Quit && sessionEnd_) {
-    const QScopedValueRollback quitting(sessionQuit_, true);
-    close();
-  }
-  // A key or a click of the seller's after the request to save: the session goes on.
-  if (sessionEnd_ && event->spontaneous()) {
+  // A key or a click of the seller's after the request to save before the session's end:
+  // the session goes on.
+  if (!unsavedAtSessionEnd_.isEmpty() && event->spontaneous()) {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::MouseButtonPress:
@@ -340,7 +340,7 @@ bool frmItems::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Wheel:
       case QEvent::TouchBegin:
       case QEvent::TabletPress:
-        sessionEnd_.reset();
+        unsavedAtSessionEnd_.clear();
         break;
       default:
         break;
@@ -378,7 +378,9 @@ bool frmItems::eventFilter(QObject* watched, QEvent* event) {
 void frmItems::LoadGlobalSettings() {
   SharedState& s = State();
   s.FtpUserId = setting("Options", "FTPUserid");
-  s.FtpPassword = CopySharedSecret(QStringLiteral("FTPPassword"));
+  // The passwords are read where a command needs them: the keyring is asked nothing here,
+  // so a locked one holds neither the start nor the window behind its prompt.
+  DeferSharedSecret(QStringLiteral("FTPPassword"));
   s.ImageBaseUrl = setting("Options", "ImageLoc");
   s.FtpHost = setting("Options", "RemoteHost");
   s.FtpPort = setting("Options", "RemotePort", QStringLiteral("21"));
@@ -389,7 +391,7 @@ void frmItems::LoadGlobalSettings() {
   // A text that is no Boolean leaves the value as it was.
   if (relative.compare(u"True", Qt::CaseInsensitive) == 0) s.FtpRelativeDir = true;
   else if (relative.compare(u"False", Qt::CaseInsensitive) == 0) s.FtpRelativeDir = false;
-  else if (bool ok = false; relative.toDouble(&ok), ok) s.FtpRelativeDir = relative.toDouble() != 0;
+  else if (const std::optional<double> number = ReadStoredNumber(relative).value) s.FtpRelativeDir = *number != 0;
   s.NotePayText = setting("Options", "PayMsg", LoadResString(1496));
   s.NoteAddressLine0 = setting("Options", "SendAddress0");
   s.NoteAddressLine1 = setting("Options", "SendAddress1");
@@ -404,11 +406,10 @@ void frmItems::LoadGlobalSettings() {
   s.KivoViewFeedbackUrl = setting("Options", "KivoViewFeedback", DefaultKivoViewFeedback());
   s.KivoSellerReportUrl = setting("Options", "KivoSellerReport", DefaultKivoSellerReport());
   s.KivoListingUrl = setting("Options", "KivoListing", DefaultKivoListing());
-  s.SellerPassword = CopySharedSecret(QStringLiteral("KivoPassword"));
   // The account of the listing requests is the seller's: one the wizard or the settings
   // dialog has just stored is used from now on.
   s.ApiUserId = s.SellerUserId;
-  s.ApiPassword = s.SellerPassword;
+  DeferSharedSecret(QStringLiteral("KivoPassword"));
   s.DefaultFeedbackText = setting("Options", "Feedback");
 
   const QString leaveFeedback = DefaultKivoLeaveFeedback();
@@ -468,7 +469,8 @@ void frmItems::Form_Activate() {
       if (!rs.value(QStringLiteral("KivoID")).toString().trimmed().isEmpty() && !ends.isNull() &&
           ends.toDateTime() < QDateTime::currentDateTime()) {
         editor->SSDBComboKPStatus->setEnabled(true);
-        const double status = editor->SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID")).toDouble();
+        const double status =
+            ReadStoredNumber(editor->SSDBComboKPStatus->columnValue(QStringLiteral("KPStatusID"))).value.value_or(0);
         SetCommandEnabled(QStringLiteral("ResendCheckout"), status > 10 && status < 50);
       }
     } else {
@@ -480,10 +482,10 @@ void frmItems::Form_Activate() {
 
 void frmItems::closeEvent(QCloseEvent* event) {
   // Only the close that the session's end brings goes by what the request to save noted.
-  if (!sessionQuit_) sessionEnd_.reset();
+  if (!endingSession_) unsavedAtSessionEnd_.clear();
   // The close runs once: a window closed again has nothing left to save or close.  A
   // listing that cannot be saved keeps the window open, with what the seller typed, when
-  // the seller goes back to it.
+  // the seller goes back to it; so does another window that refuses to close.
   if (!unloaded_) {
     unloaded_ = true;
     if (!Form_Unload()) {
@@ -515,49 +517,76 @@ bool frmItems::SaveBeforeClosing() {
     SaveRecord();
     return true;
   } catch (const std::exception& e) {
-    // The session's end has already let this listing's changes go.
-    if (sessionEnd_ && !sessionEnd_->unsavedListing.isEmpty() &&
-        sessionEnd_->unsavedListing == editor->txtID->text()) {
-      if (!sessionEnd_->asked)
-        LogError(QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.\r\n%2")
-                     .arg(ShownListingName(), GeneralErrorTextOf(e)),
-                 QString());
-      return true;
-    }
-    return CloseWithoutSaving(e);
+    if (!endingSession_) return CloseWithoutSaving(e);
+    // Nobody to ask: the listing's changes go, named in the activity log unless the
+    // seller let them go at the request to save.
+    if (unsavedAtSessionEnd_ != editor->txtID->text())
+      LogError((*endingSession_ == SessionEnd::StopSignal
+                    ? QStringLiteral("Lotwise Basic was stopped (SIGTERM) and closed without saving the changes to %1.")
+                    : QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1."))
+                       .arg(ShownListingName()) +
+                   QStringLiteral("\r\n") + GeneralErrorTextOf(e),
+               QString());
+    return true;
   }
 }
 
-bool frmItems::SessionEnding(const std::function<bool()>& mayAsk) {
-  SessionEnd end;
+SessionSaveAnswer frmItems::SessionSave(const SessionSaveRequest& request) {
+  unsavedAtSessionEnd_.clear();
   try {
     SaveRecord();
+    return {};
   } catch (const std::exception& e) {
-    end.asked = mayAsk();
-    if (end.asked && !CloseWithoutSaving(e)) return false;
-    end.unsavedListing = editor->txtID->text();
+    if (!request.shutdown) {
+      // A checkpoint: the session and the seller's work go on; nothing to close.
+      if (request.mayAsk())
+        MsgBox(GeneralErrorTextOf(e) + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("The changes to %1 could not be saved.  They stay in the editor as you typed them.")
+                       .arg(ShownListingName()),
+               vbOKOnly | vbExclamation, LoadResString(12), this);
+      return {false, false};
+    }
+    if (request.mayAsk()) {
+      if (!CloseWithoutSaving(e)) return {false, true};
+      unsavedAtSessionEnd_ = editor->txtID->text();
+    }
+    return {};
   }
-  sessionEnd_ = end;
-  return true;
+}
+
+void frmItems::EndWithTheSession(SessionEnd how) {
+  bool closed = unloaded_;
+  if (!closed) {
+    const QScopedValueRollback<std::optional<SessionEnd>> ending(endingSession_, how);
+    closed = close();
+  }
+  if (closed) QCoreApplication::quit();
+}
+
+bool frmItems::CloseOtherWindows(QList<const QWidget*> keep) {
+  keep << this;
+  return CloseProgramWindows(endingSession_ ? ProgramEnd::Unattended : ProgramEnd::Asked, keep);
+}
+
+bool frmItems::ReadyToEnd(const QList<const QWidget*>& keep) {
+  // A close of this window under way has done it already.
+  if (unloaded_) return true;
+  return SaveBeforeClosing() && CloseOtherWindows(keep);
 }
 
 bool frmItems::Form_Unload() {
   SharedState& s = State();
   QApplication::restoreOverrideCursor();
-  if (!SaveBeforeClosing()) return false;
+  if (!SaveBeforeClosing() || !CloseOtherWindows({})) return false;
   try {
-    // Other windows: every window of the program but this one.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-      if (*it != this && !(*it)->parentWidget()) (*it)->close();
     s.ApiHttpRequest.reset();
 
     const QDateTime now = QDateTime::currentDateTime();
     const BackupCheck check =
         CheckBackupReminder(setting("Maint", "LastBackedUp", now.toString(Qt::ISODate)),
                             setting("Maint", "BackupDays", QStringLiteral("7")), now);
-    // The session's end may not let the program ask: its close shows no reminder.
-    if (!mblnSkipBackupCheck && !sessionEnd_ && check.due) {
+    // The session's end does not let the program ask: its close shows no reminder.
+    if (!mblnSkipBackupCheck && !endingSession_ && check.due) {
       if (MsgBox(LoadResString(1499), vbOKCancel | vbInformation, LoadResString(1500), this) == vbOK)
         Form<frmMaint>().exec();
       else

@@ -17,6 +17,7 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/settingsreread.h"
 #include "core/state.h"
 #include "core/strings.h"

@@ -14,6 +14,7 @@
 #include "core/calendar.h"
 #include "core/forms.h"
 #include "core/license.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "database/listing_indexes.h"
@@ -43,8 +44,8 @@ void saveSetting(const char* section, const char* key, const QString& value) {
   SaveSetting(State().SettingsAppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
 }
 
-// The number a box's text begins with; 0 for a text without one.
-int boxNumber(const QLineEdit* box) { return int(SettingToNumber(box->text(), 0)); }
+// The number the program put in a navigation box.
+int boxNumber(const QLineEdit* box) { return int(ShownWholeNumber(box)); }
 
 // The sort list: captions (a string number, else the fixed text) and the field each
 // orders by.
@@ -385,7 +386,7 @@ void frmItems::tmrButtonRepeat_Timer() {
 void frmItems::mnuDupAuc_Click() {
   try {
     SaveRecord();
-    const qint64 shown = editor->txtID->text().toLongLong();
+    const qint64 shown = editor->listingId();
     QList<qint64> originals = SSDBGridMV->selectedBookmarks();
     if (originals.isEmpty()) originals << shown;
     const QList<qint64> copies = DuplicateListings(originals);

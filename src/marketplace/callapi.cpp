@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/forms.h"
+#include "core/numbers.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
@@ -283,9 +284,10 @@ QString tokenErrorAdditions(int code, QString details) {
   }
 }
 
-// The password of the request's account that the keyring could not give when it was read
-// (the seller's copy, or the subscribed account's) is read again now that it is needed, and
-// put into the request; never sent blank.  Why it still cannot be read, or Ok.
+// The password of the request's account that was not read yet, or that the keyring could
+// not give when it was read (the seller's copy, or the subscribed account's), is read now
+// that it is needed, and put into the request; never sent blank.  Why it still cannot be
+// read, or Ok.
 SecretStatus rereadPassword(const QString& user, XmlElement& password) {
   SharedState& s = State();
   if (!password.value.isEmpty()) return SecretStatus::Ok;
@@ -424,6 +426,13 @@ QString FetchApiToken(const XmlElement& userId, XmlElement& password, int siteId
   errNumber = 0;
   errSummary.clear();
   errDetails.clear();
+  // The account leaves whole or not at all: a password never goes without its user ID, and
+  // none is asked of the keyring for an account that has none.
+  if (userId.value.trimmed().isEmpty()) {
+    errNumber = 1;
+    errSummary = QStringLiteral("The Kivo user ID is not set: the token request was not sent.");
+    return {};
+  }
   if (const SecretStatus status = rereadPassword(userId.value, password); status != SecretStatus::Ok) {
     errNumber = 1;
     errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
@@ -576,12 +585,16 @@ std::optional<XmlDocument> CallApi(const ApiRequest& request, int& errNumber,
   if (userId.isNull()) userId = TextElement(QStringLiteral("RequestUserId"), QString());
   XmlElement password = request.element(QStringLiteral("RequestPassword"));
   if (password.isNull()) password = TextElement(QStringLiteral("RequestPassword"), QString());
-  // A password the request carries itself (the seller's, with feedback) is never sent empty.
-  if (const XmlElement carried = request.element(QStringLiteral("UserPassword"));
-      !carried.isNull() && carried.value.isEmpty()) {
-    errNumber = 1;
-    errSummary = QStringLiteral("The Kivo password is not set: the %1 request was not sent.").arg(verb);
-    return std::nullopt;
+  // An account the request carries itself (the seller's, with feedback) is never sent
+  // without its user ID or password.
+  if (const XmlElement carried = request.element(QStringLiteral("UserPassword")); !carried.isNull()) {
+    const bool user = !request.element(QStringLiteral("UserId")).value.trimmed().isEmpty();
+    if (!user || carried.value.isEmpty()) {
+      errNumber = 1;
+      errSummary = QStringLiteral("The Kivo %1 is not set: the %2 request was not sent.")
+                       .arg(user ? QStringLiteral("password") : QStringLiteral("user ID"), verb);
+      return std::nullopt;
+    }
   }
   const Headers headers = {
       {QStringLiteral("X-KIVO-API-COMPATIBILITY-LEVEL"), compatibilityLevel()},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -53,13 +54,12 @@ QDateTime ParseStoredDate(const QString& text) {
 void SellerListPastDays(QString& days) {
   const auto failed = [] { MsgBox(QStringLiteral("An error occurred while resetting the dates."), vbOKOnly); };
   const QString trimmed = days.trimmed();
-  bool ok = true;
-  int count = trimmed.isEmpty() ? 2 : trimmed.toInt(&ok);
-  if (!ok || count < 0 || count > 32767) {
+  const std::optional<double> read = trimmed.isEmpty() ? 2.0 : ReadTypedWholeNumber(trimmed).value;
+  if (!read || *read > 32767) {
     failed();
     return;
   }
-  count = std::min(count, 29);
+  const int count = std::min(int(*read), 29);
   days = QString::number(count);
 
   Database* db = State().AppDatabase.get();

@@ -20,6 +20,7 @@
 #include "core/codetables.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -396,7 +397,7 @@ void frmOptions::buildInputDefaultsPage() {
   lblCurrSymbol[0] = label(QStringLiteral("lblCurrSymbol_0"), QStringLiteral("$"));
   lblCurrSymbol[1] = label(QStringLiteral("lblCurrSymbol_1"), QStringLiteral("$"));
   lblCategoryNumber = label(QStringLiteral("lblCategoryNumber"));
-  txtCategoryNum = lineEdit(QStringLiteral("txtCategoryNum"), 5);
+  txtCategoryNum = lineEdit(QStringLiteral("txtCategoryNum"));
   lblGroup = label(QStringLiteral("lblGroup"));
   txtGroup = lineEdit(QStringLiteral("txtGroup"), 45);
   p7->addWidget(lblInputDefaults, 0, 0, 1, 4);
@@ -644,8 +645,8 @@ void frmOptions::buildShippingDefaultsPage() {
   choice->addStretch();
 
   fraActualRate = named(new QGroupBox, QStringLiteral("fraActualRate"));
-  txtWeightLbs = lineEdit(QStringLiteral("txtWeightLbs"), 3);
-  txtWeightOz = lineEdit(QStringLiteral("txtWeightOz"), 2);
+  txtWeightLbs = lineEdit(QStringLiteral("txtWeightLbs"));
+  txtWeightOz = lineEdit(QStringLiteral("txtWeightOz"));
   chkOddShaped = check(QStringLiteral("chkOddShaped"), QStringLiteral("The package is irregular or unusual."));
   SSDBComboPackageSize = dataCombo(QStringLiteral("SSDBComboPackageSize"), "PackageIndex", "Package Size");
   for (int code : {1, 2, 3, 7, 4, 5, 6})
@@ -654,7 +655,7 @@ void frmOptions::buildShippingDefaultsPage() {
   SSDBComboShippingOpt = dataCombo(QStringLiteral("SSDBComboShippingOpt"), "ShippingIndex", "Shipping Method");
   txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"), 5);
   Label62 = label(QStringLiteral("Label62"), QStringLiteral("$"));
-  txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"), 6);
+  txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"));
   cboShippingIns = dropDownList(QStringLiteral("cboShippingIns"));
   cboShippingIns->addItems({QStringLiteral("Not Offered"), QStringLiteral("Optional"), QStringLiteral("Required")});
   cboShippingIns->setCurrentIndex(-1);
@@ -726,7 +727,6 @@ void frmOptions::connectRules() {
     connect(price, &QLineEdit::textChanged, this, [price](const QString& text) {
       if (text.isEmpty()) price->setText(QStringLiteral("0"));
     });
-  keyFilters_.insert(txtCategoryNum, [](QChar c) { return c.isDigit(); });
   lostFocus_.insert(txtMinimumBid, [this] { txtMinimumBid_LostFocus(); });
   lostFocus_.insert(txtReserveBid, [this] { txtReserveBid_LostFocus(); });
   lostFocus_.insert(txtCategoryNum, [this] { txtCategoryNum_LostFocus(); });
@@ -745,19 +745,13 @@ void frmOptions::connectRules() {
   onState(chkFundraAccepted, &frmOptions::chkFundraAccepted_Click);
   gotFocus_.insert(txtFundraEmail, [this] { txtFundraEmail->selectAll(); });
   txtReturnMessage->viewport()->installEventFilter(this);
-  // The number boxes take every key of a number, so that no dropped key changes the number
-  // typed: Apply reads the whole text or refuses it, naming the box.
-  keyFilters_.insert(txtSalesTaxPerc, NumberCharacter);
   lostFocus_.insert(txtSalesTaxPerc, [this] { txtSalesTaxPerc_LostFocus(); });
-  keyFilters_.insert(txtTallyhitDays, NumberCharacter);
   lostFocus_.insert(txtTallyhitDays, [this] { txtTallyhitDays_LostFocus(); });
   connect(cmdCharities, &QPushButton::clicked, this, &frmOptions::cmdCharities_Click);
 
   // Shipping Defaults.
   connect(SSDBComboPackageSize, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboPackageSize_CloseUp);
   connect(SSDBComboShippingOpt, &TwoColumnCombo::CloseUp, this, &frmOptions::SSDBComboShippingOpt_CloseUp);
-  keyFilters_.insert(txtWeightLbs, NumberCharacter);
-  keyFilters_.insert(txtWeightOz, NumberCharacter);
   for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtPackHandlingFee})
     gotFocus_.insert(box, [box] { QTimer::singleShot(0, box, &QLineEdit::selectAll); });
   lostFocus_.insert(txtWeightLbs, [this] { txtWeightLbs_LostFocus(); });
@@ -802,6 +796,10 @@ void frmOptions::connectRules() {
   for (QRadioButton* option : {optHomeAndOthers, optHomeCountry, optInternationally, optWillNotShip})
     onChosen(option, &frmOptions::Destination_Click);
 
+  // The number boxes that take no amount take every key of a number, and no length cuts
+  // one: Apply reads the whole text or refuses it, naming the box.
+  for (const NumberBox& b : numberBoxes())
+    if (b.read != ReadTypedAmount) TakeNumberKeys(b.box);
   for (auto it = keyFilters_.cbegin(); it != keyFilters_.cend(); ++it) {
     it.key()->installEventFilter(this);
     // A paste puts in what typing it would (the FTP user's box takes every character: its

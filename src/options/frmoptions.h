@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 
+#include "core/numbers.h"
 #include "core/secretboxes.h"
 
 class QCheckBox;
@@ -34,7 +35,7 @@ class QTabWidget;
 namespace lwb {
 
 class TwoColumnCombo;
-struct TypedAmount;
+struct NumberRead;
 
 class frmOptions : public QDialog {
   Q_OBJECT
@@ -420,12 +421,6 @@ class frmOptions : public QDialog {
   void applyLastSettings();
   // The number boxes with the names the seller knows them by, how each is read (as an
   // amount, a percentage, a whole number) and the title of its refusal.
-  struct NumberBox {
-    QLineEdit* box = nullptr;
-    QString name;
-    TypedAmount (*read)(const QString&) = nullptr;
-    QString title;
-  };
   QList<NumberBox> numberBoxes() const;
   // False when a number box holds a text that is no number of its kind (an empty box
   // passes): the seller is told, naming the box, and it gets the focus on its page.

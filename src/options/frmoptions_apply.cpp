@@ -7,7 +7,9 @@
 #include "core/email.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
+#include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
 #include "options/frmoptions_util.h"
@@ -26,7 +28,7 @@ void putCheck(const char* key, const QCheckBox* box) { saveOpt(QString::fromLati
 
 }  // namespace
 
-QList<frmOptions::NumberBox> frmOptions::numberBoxes() const {
+QList<NumberBox> frmOptions::numberBoxes() const {
   const QString amount = QStringLiteral("Invalid Amount");
   const QString number = QStringLiteral("Invalid Number");
   return {{txtMinimumBid, QStringLiteral("Minimum Bid"), ReadTypedAmount, amount},
@@ -35,25 +37,21 @@ QList<frmOptions::NumberBox> frmOptions::numberBoxes() const {
           {txtAddlShipCostDef, QStringLiteral("Add'l Ship"), ReadTypedAmount, amount},
           {txtInsCostDef, QStringLiteral("Insurance Cost"), ReadTypedAmount, amount},
           {txtPackHandlingFee, QStringLiteral("Packaging and handling fee"), ReadTypedAmount, amount},
-          {txtSalesTaxPerc, QStringLiteral("Sales Tax Percentage"), ReadTypedPercent, number},
+          {txtSalesTaxPerc, LoadResString(665).chopped(1), ReadTypedPercent, number},
           {txtWeightLbs, QStringLiteral("Package weight (lbs.)"), ReadTypedWholeNumber, number},
           {txtWeightOz, QStringLiteral("Package weight (oz.)"), ReadTypedWholeNumber, number},
-          {txtTallyhitDays, QStringLiteral("Counter list days"), ReadTypedWholeNumber, number}};
+          {txtTallyhitDays, QStringLiteral("Counter list days"), ReadTypedWholeNumber, number},
+          {txtCategoryNum, QStringLiteral("Category Num"), ReadTypedWholeNumber, number},
+          {txtStoreCat, LoadResString(1283).chopped(1), ReadTypedWholeNumber, number}};
 }
 
 bool frmOptions::numbersReadable() {
-  for (const NumberBox& b : numberBoxes()) {
-    QLineEdit* box = b.box;
-    if (box->text().trimmed().isEmpty()) continue;
-    const TypedAmount number = b.read(box->text());
-    if (number.value) continue;
-    MsgBox(number.refusal(b.name), vbExclamation, b.title, this);
-    for (int page = 0; page < SSTab1->count(); ++page)
-      if (SSTab1->widget(page)->isAncestorOf(box)) SSTab1->setCurrentIndex(page);
-    box->setFocus();
-    return false;
-  }
-  return true;
+  QLineEdit* box = RefuseUnreadBox(numberBoxes(), vbExclamation, this);
+  if (!box) return true;
+  for (int page = 0; page < SSTab1->count(); ++page)
+    if (SSTab1->widget(page)->isAncestorOf(box)) SSTab1->setCurrentIndex(page);
+  box->setFocus();
+  return false;
 }
 
 void frmOptions::applyStep(const std::function<void()>& step) {
@@ -65,7 +63,8 @@ void frmOptions::applyStep(const std::function<void()>& step) {
 
 bool frmOptions::cmdApply_Click() {
   if (!numbersReadable()) return false;
-  const SettingsBatch batch;   // one write of the settings file for all the keys
+  const SettingsWriteCheck check;
+  SettingsBatch batch;   // one write of the settings file for all the keys
   applyPayments();
   applyMailPages();
   applyImageHostingPages();
@@ -76,8 +75,18 @@ bool frmOptions::cmdApply_Click() {
   applyListingFormat();
   applyWebPages();
   applyLastSettings();
-  return secrets_.reportUnstored(
-      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them."), this);
+  const QString then =
+      QStringLiteral("They are still in their boxes: press OK or Apply to try again, or Cancel to leave them.");
+  // Nothing of the batch is written when its file is not: the dialog stays with what was
+  // typed, and the main window goes on with what is stored.
+  if (!batch.finish()) {
+    MsgBox(QStringLiteral("The settings were not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\n") + then,
+           vbExclamation, QStringLiteral("Settings not stored"), this);
+    return false;
+  }
+  applyStep([this] { readSettingsAgain(); });
+  return secrets_.reportUnstored(then, this);
 }
 
 void frmOptions::applyPayments() {
@@ -211,12 +220,10 @@ void frmOptions::applyGeneralPages() {
 }
 
 void frmOptions::applyInputDefaults() {
-  const std::pair<const char*, QLineEdit*> texts[] = {
-      {"SubTitle", txtSubtitle}, {"DefCategory", txtCategoryNum}, {"DefGroup", txtGroup}};
+  const std::pair<const char*, QLineEdit*> texts[] = {{"SubTitle", txtSubtitle}, {"DefGroup", txtGroup}};
   for (const auto& [key, box] : texts)
-    applyStep([&, &key = key, &box = box] {
-      saveOpt(QString::fromLatin1(key), box->text());
-    });
+    applyStep([&, &key = key, &box = box] { saveOpt(QString::fromLatin1(key), box->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("DefCategory"), StoredWholeNumberText(txtCategoryNum->text())); });
   // Amounts are stored in one form whatever the locale.
   applyStep([&] { saveOpt(QStringLiteral("DefaultMinimumBid"), StoredAmountText(txtMinimumBid->text())); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultReserveBid"), StoredAmountText(txtReserveBid->text())); });
@@ -287,7 +294,7 @@ void frmOptions::applyListingFormat() {
     const int row = SSDBListingType->currentIndex();
     saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
   });
-  applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), txtStoreCat->text()); });
+  applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), StoredWholeNumberText(txtStoreCat->text())); });
 }
 
 void frmOptions::applyWebPages() {
@@ -335,7 +342,6 @@ void frmOptions::applyLastSettings() {
     box->setText(trimmed(box));
     *shared = box->text();
   }
-  applyStep([this] { readSettingsAgain(); });
 }
 
 void frmOptions::cmdOK_Click() {

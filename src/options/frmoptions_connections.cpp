@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include "core/mailerror.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "options/frmoptions.h"

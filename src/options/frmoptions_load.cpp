@@ -9,7 +9,7 @@
 
 #include "core/codetables.h"
 #include "core/helpers.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/webpages.h"
@@ -393,7 +393,7 @@ void frmOptions::loadPayments() {
   loadStep([&] { SetListText(dbcomboStates, opt(QStringLiteral("SalesTaxState"), QStringLiteral("NA"))); });
   loadStep([&] {
     if (opt(QStringLiteral("SalesTaxPercent")).isEmpty()) saveOpt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
-    SetBoxText(txtSalesTaxPerc, StoredPercentShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
+    SetBoxText(txtSalesTaxPerc, StoredNumberShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
   });
   loadStep([&] { loadCheck(chkIncludeShipHand, QStringLiteral("IncludeShipHand"), QStringLiteral("0")); });
   loadStep([&] { SetBoxText(txtPaymentAddress, opt(QStringLiteral("PaymentAddress"))); });
@@ -493,7 +493,7 @@ void frmOptions::Form_Activate() {
   });
   Quietly([&] {
     if (siteRow < 0) return;
-    const bool chooser = ssdbcomboSites->cellText(siteRow, 0).toDouble() == 2;
+    const bool chooser = ReadStoredNumber(ssdbcomboSites->cellText(siteRow, 0)).value == 2.0;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) selectCurrencyEntry();
@@ -511,20 +511,18 @@ void frmOptions::Form_Activate() {
   Quietly([&] { showRegion(site, setting(QStringLiteral("SystemData"), QStringLiteral("Region"), QStringLiteral("0"))); });
   // The store category by its position in the list (categories are numbered 1, 2, 3 ...).
   Quietly([&] {
-    bool ok = false;
-    const int row = int(txtStoreCat->text().trimmed().toDouble(&ok)) - 1;
-    if (ok && row >= 0 && row < SSDBComboSFCategories->count())
-      SSDBComboSFCategories->setCurrentRow(row);
+    const std::optional<double> category = ReadTypedWholeNumber(txtStoreCat->text()).value;
+    if (category && *category >= 1 && *category <= SSDBComboSFCategories->count())
+      SSDBComboSFCategories->setCurrentRow(int(*category) - 1);
   });
   activating_ = false;
 }
 
 bool frmOptions::showRegion(const QString& site, const QString& region) {
-  bool ok = false;
-  const double siteNumber = site.trimmed().toDouble(&ok);
-  if (!ok) return false;
+  const std::optional<double> siteNumber = ReadStoredNumber(site).value;
+  if (!siteNumber) return false;
   FillRows(SSDBComboRegions,
-           QStringLiteral("SELECT RegionID, RegionName FROM Regions WHERE SiteID = ? ORDER BY RegionName"), {siteNumber});
+           QStringLiteral("SELECT RegionID, RegionName FROM Regions WHERE SiteID = ? ORDER BY RegionName"), {*siteNumber});
   const int row = FindNumberRow(SSDBComboRegions, region);
   if (row < 0) return false;
   SSDBComboRegions->setCurrentRow(row);

@@ -14,6 +14,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "marketplace/storecategories.h"
@@ -108,13 +109,14 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     if (row < 0) return;
     const QString site = ssdbcomboSites->cellText(row, 0);
     saveSetting(QStringLiteral("SystemData"), QStringLiteral("SiteID"), site);
-    const bool chooser = site.toDouble() == 2;
+    const std::optional<double> siteNumber = ReadStoredNumber(site).value;
+    const bool chooser = siteNumber == 2.0;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) {
       selectCurrencyEntry();
     } else {
-      if (const std::optional<QString> currency = CurrencyForSite(site.toInt()))
+      if (const std::optional<QString> currency = CurrencyForSite(int(siteNumber.value_or(-1))))
         saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), *currency);
       readSettingsAgain();
     }
@@ -224,7 +226,7 @@ void frmOptions::SSDBComboShippingOpt_CloseUp() {
   const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
   const int row = SSDBComboShippingOpt->currentIndex();
   if (row < 0) return;
-  const int service = SSDBComboShippingOpt->cellText(row, 0).toInt();
+  const int service = int(ReadStoredNumber(SSDBComboShippingOpt->cellText(row, 0)).value.value_or(0));
   const Weight w{ShippingNumber(txtWeightLbs->text()).value_or(0), ShippingNumber(txtWeightOz->text()).value_or(0)};
   if (IsPostalService(service) && Over70Lb(w)) message(shipping::kOver70Choice);
   else if (service == 10 && Over13Oz(w)) message(shipping::kFirstClass);

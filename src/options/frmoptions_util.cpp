@@ -7,6 +7,7 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/optionrules.h"
@@ -79,11 +80,10 @@ void ShowText(TwoColumnCombo* list, const QString& text) {
 }
 
 int FindNumberRow(const TwoColumnCombo* list, const QString& stored) {
-  bool ok = false;
-  const double wanted = stored.trimmed().toDouble(&ok);
-  if (!ok) return -1;
+  const std::optional<double> wanted = ReadStoredNumber(stored).value;
+  if (!wanted) return -1;
   for (int row = 0; row < list->count(); ++row)
-    if (list->cellText(row, 0).toDouble() == wanted) return row;
+    if (ReadStoredNumber(list->cellText(row, 0)).value == wanted) return row;
   return -1;
 }
 

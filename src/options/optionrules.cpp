@@ -6,26 +6,15 @@
 #include <QSet>
 #include <cmath>
 
-#include "core/money.h"
+#include "core/numbers.h"
 
 namespace lwb {
 
 OptionError::OptionError(int number, const QString& description)
     : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
 
-namespace {
-
-std::optional<double> number(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-}  // namespace
-
 qint16 ToInt16(const QString& text, const QString& what) {
-  const std::optional<double> value = number(text);
+  const std::optional<double> value = ReadStoredNumber(text).value;
   if (!value)
     throw OptionError(OptionError::TypeMismatch,
                       QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number.").arg(what, text));
@@ -39,16 +28,9 @@ bool ToBool(const QString& text, const QString& what) {
   const QString t = text.trimmed();
   if (t.compare(u"True", Qt::CaseInsensitive) == 0) return true;
   if (t.compare(u"False", Qt::CaseInsensitive) == 0) return false;
-  if (const std::optional<double> value = number(t)) return *value != 0;
+  if (const std::optional<double> value = ReadStoredNumber(t).value) return *value != 0;
   throw OptionError(OptionError::TypeMismatch,
                     QStringLiteral("Type mismatch: %1 holds \"%2\", which is neither True nor False.").arg(what, text));
-}
-
-std::optional<int> PortNumber(const QString& text) {
-  bool ok = false;
-  const int port = text.trimmed().toInt(&ok);
-  if (!ok || port < 1 || port > 65535) return std::nullopt;
-  return port;
 }
 
 ImageUrl NormalizeImageUrlText(const QString& text) {

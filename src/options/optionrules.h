@@ -35,9 +35,6 @@ qint16 ToInt16(const QString& text, const QString& what);
 // A stored text as a Boolean: "True" or "False" in any case, or a number (0 is False).
 bool ToBool(const QString& text, const QString& what);
 
-// A port as typed in the settings: a whole number from 1 to 65535; nothing otherwise.
-std::optional<int> PortNumber(const QString& text);
-
 // The Web Images URL as it leaves its box: trimmed, ending with "/" and its scheme in
 // lower case; schemeMissing when it is neither http:// nor https:// (the text then keeps
 // its scheme part as typed).  An empty text stays empty.

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 
 #include "core/buttonrow.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -27,7 +27,6 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -100,8 +99,9 @@ frmProcessImage::frmProcessImage(QWidget* parent)
   for (QLineEdit* box : {txtNewWidth, txtNewHeight}) {
     box->setMaximumWidth(70);
     box->installEventFilter(this);
-    // A paste puts in what typing it would: its digits.
-    AcceptPastesAsTyped(box, CharactersOnly([](QChar c) { return c >= u'0' && c <= u'9'; }));
+    // Every key of a number: leaving the box reads the whole text or refuses it, naming
+    // the box.
+    TakeNumberKeys(box);
   }
 
   // Cropping.
@@ -246,12 +246,10 @@ void frmProcessImage::LoadPictureForEditing() {
     slidBrightness->setValue(0);
     slidContrast->setValue(0);
   }
-  bool ok = false;
-  const int flag = studioOption("AutoImageWidthFlag", QStringLiteral("0")).toInt(&ok);
-  chkSaveWidth->setChecked(ok && flag != 0);
-  const int autoWidth = studioOption("AutoImageWidth", QStringLiteral("400")).toInt(&ok);
-  if (chkSaveWidth->isChecked() && ok && autoWidth > 0 && session_.working().width() > autoWidth) {
-    txtNewWidth->setText(QString::number(autoWidth));
+  chkSaveWidth->setChecked(SettingToNumber(studioOption("AutoImageWidthFlag", QStringLiteral("0")), 0) != 0);
+  const std::optional<int> autoWidth = SizeBoxNumber(studioOption("AutoImageWidth", QStringLiteral("400")));
+  if (chkSaveWidth->isChecked() && autoWidth && *autoWidth > 0 && session_.working().width() > *autoWidth) {
+    txtNewWidth->setText(QString::number(*autoWidth));
     txtNewWidth_LostFocus();
   }
   const QSignalBlocker blocker(slidWidth);
@@ -339,25 +337,24 @@ void frmProcessImage::cmdResetCrop_Click() {
 }
 
 bool frmProcessImage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtNewWidth || watched == txtNewHeight) {
-    if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      // Only digits and Backspace can be typed into the size boxes.
-      if (!text.isEmpty() && text[0].isPrint() && !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')) {
-        QApplication::beep();
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusOut) {
-      if (watched == txtNewWidth) txtNewWidth_LostFocus();
-      else txtNewHeight_LostFocus();
-    }
+  if ((watched == txtNewWidth || watched == txtNewHeight) && event->type() == QEvent::FocusOut) {
+    if (watched == txtNewWidth) txtNewWidth_LostFocus();
+    else txtNewHeight_LostFocus();
   }
   return QDialog::eventFilter(watched, event);
 }
 
+bool frmProcessImage::sizeBoxRead(QLineEdit* box, const QString& name) {
+  if (box->text().trimmed().isEmpty()) return true;
+  const NumberRead typed = ReadTypedWholeNumber(box->text());
+  if (typed.value) return true;
+  MsgBox(typed.refusal(name), vbOKOnly | vbExclamation, windowTitle(), this);
+  showSizeBoxes();
+  return false;
+}
+
 void frmProcessImage::txtNewWidth_LostFocus() {
-  if (!session_.hasPicture()) return;
+  if (!session_.hasPicture() || !sizeBoxRead(txtNewWidth, QStringLiteral("New image width"))) return;
   const auto pointer = waitCursor();
   const std::optional<int> typed = SizeBoxNumber(txtNewWidth->text());
   // Both sides at most kMaxPictureSide: a tall picture's height sets the scale.
@@ -382,6 +379,7 @@ void frmProcessImage::txtNewWidth_LostFocus() {
 }
 
 void frmProcessImage::txtNewHeight_LostFocus() {
+  if (session_.hasPicture() && !sizeBoxRead(txtNewHeight, QStringLiteral("New image height"))) return;
   const std::optional<int> typed = SizeBoxNumber(txtNewHeight->text());
   if (!typed || txtNewHeight->text().isEmpty()) {
     if (session_.hasPicture()) showSizeBoxes();
@@ -460,7 +458,8 @@ void frmProcessImage::Form_Unload() {
   session_.finish();
   SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidthFlag"),
               chkSaveWidth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidth"), txtNewWidth->text());
+  SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidth"),
+              StoredWholeNumberText(txtNewWidth->text()));
 }
 
 }  // namespace lwb

@@ -94,6 +94,9 @@ class frmProcessImage : public QDialog {
   void fitPicture();
   void showReference();
   void showSizeBoxes();
+  // True when the size box holds a whole number or nothing; else the seller is told,
+  // naming the box, and the boxes show the picture's size again.
+  bool sizeBoxRead(QLineEdit* box, const QString& name);
   void Form_Unload();
 
   PictureSession session_;

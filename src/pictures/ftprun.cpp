@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "options/optionrules.h"
@@ -46,12 +48,9 @@ FtpRequest FtpRequestFromState(bool deleteLocal) {
 FtpAccount FtpAccountFromState() {
   const SharedState& s = State();
   FtpAccount account{s.FtpHost, s.FtpPort, s.FtpUserId, s.FtpPassword, s.FtpImageDir, s.FtpRelativeDir};
-  bool ok = false;
-  const double passive =
-      GetSetting(s.SettingsAppName, QStringLiteral("Options"), QStringLiteral("Passive"), QStringLiteral("0"))
-          .trimmed()
-          .toDouble(&ok);
-  account.passive = ok && passive == 1;
+  account.passive =
+      SettingToNumber(GetSetting(s.SettingsAppName, QStringLiteral("Options"), QStringLiteral("Passive"), QStringLiteral("0")),
+                      0) == 1;
   return account;
 }
 
@@ -89,7 +88,7 @@ FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
 
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
-  abortRequested_ = relogonNeeded_ = stallCancelled_ = directUploads_ = false;
+  abortRequested_ = relogonNeeded_ = stallCancelled_ = false;
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -214,65 +213,92 @@ bool FtpRun::discard(const QString& name, bool folderSet, QString* reason) {
 }
 
 NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
-  // The temporary file once the earlier picture has gone: the only whole copy of the
-  // picture on the host.
-  QString whole;
-  if (!directUploads_ && !remote.isEmpty()) {
-    const QString temporary = remote + kPartSuffix;
-    const NetResult sent = store(local, temporary, folderSet);
-    if (sent.ok()) {
-      bool fromAccepted = false;
-      NetResult moved = client_.rename(temporary, remote, &fromAccepted);
-      if (moved.ok()) return moved;
-      // A server that renames onto no existing file: the earlier picture goes first.
-      const NetResult removed =
-          moved.number == neterr::kFtpRefused && fromAccepted ? client_.remove(remote) : moved;
-      if (moved.number == neterr::kFtpRefused && removed.number != neterr::kFtpRefused) {
-        // The earlier picture is gone (or may be, when the session ended on the way).
-        whole = temporary;
-        moved = removed.ok() ? client_.rename(temporary, remote) : removed;
-        // The session ended without an answer: the renaming once more in a new one.
-        if (!moved.ok() && moved.number != neterr::kFtpRefused && logonAgain(folderSet))
-          moved = client_.rename(temporary, remote);
-        if (moved.ok()) return moved;
-        if (moved.number != neterr::kFtpRefused) {
-          keepWholePart(whole, folderSet);
-          return moved;
-        }
-      } else {
-        discardPart(temporary, folderSet);
-        if (moved.number != neterr::kFtpRefused) return moved;
-      }
-      // The server renames nothing: this file and the rest go under their own names.
-      directUploads_ = true;
-    } else if (stallCancelled_ || abortRequested_) {
-      // The session is given up: what arrived goes at the next upload to this host (the
-      // picture's name is untouched).
-      if (storSent_) notePart(kPartFiles, temporary, folderSet);
-      return sent;
-    } else if (transferBegan_) {
-      discardPart(temporary, folderSet);
-      return sent;
-    } else if (sent.number == neterr::kFtpRefused) {
-      // The server refuses the temporary name itself.
-      directUploads_ = true;
-    } else {
-      // The session ended between the command and the host's answer to it: the host may
-      // have made the file.
-      if (storSent_) discardPart(temporary, folderSet, false);
-      return sent;
+  // An entry without a file name: the store fails and says why.
+  if (remote.isEmpty()) return store(local, remote, folderSet);
+  const QString temporary = remote + kPartSuffix;
+  const NetResult sent = store(local, temporary, folderSet);
+  if (sent.ok()) {
+    const Placing placed = placePart(temporary, remote, folderSet);
+    switch (placed.how) {
+      case Placing::Named:
+        return placed.result;
+      case Placing::Refused:
+        return storeDirect(local, remote, folderSet, temporary, placed.result);
+      case Placing::Gone:
+        return storeDirect(local, remote, folderSet);
+      case Placing::Unreached:
+      case Placing::Unsure:
+        keepWholePart(temporary, folderSet, placed);
+        return placed.result;
     }
   }
+  if (stallCancelled_ || abortRequested_) {
+    // The session is given up: what arrived goes at the next upload to this host (the
+    // picture's name is untouched).
+    if (storSent_) notePart(kPartFiles, temporary, folderSet);
+  } else if (transferBegan_) {
+    discardPart(temporary, folderSet);
+  } else if (sent.number == neterr::kFtpRefused) {
+    // The server refuses the temporary name itself: the picture can go under its name only.
+    return storeDirect(local, remote, folderSet);
+  } else if (storSent_) {
+    // The session ended between the command and the host's answer to it: the host may
+    // have made the file.
+    discardPart(temporary, folderSet, false);
+  }
+  return sent;
+}
+
+FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remote, bool folderSet) {
+  bool earlierDeleted = false;
+  bool loggedOnAgain = false;
+  // What ended the session after a renaming went out: while set, the host may have
+  // carried that renaming out.
+  NetResult unanswered;
+  for (;;) {
+    bool fromAccepted = false;
+    NetResult moved = client_.rename(temporary, remote, &fromAccepted);
+    if (moved.ok()) return {Placing::Named, moved};
+    const bool refused = moved.number == neterr::kFtpRefused;
+    // The host took the temporary name, so the file was still there.
+    if (fromAccepted) unanswered = refused ? NetResult() : moved;
+    if (refused && !unanswered.ok()) {
+      // The temporary name is refused after a renaming the host did not answer: the
+      // host's listing tells whether that renaming was carried out.
+      QStringList names;
+      if (!folderNames(&names).ok()) return {Placing::Unsure, unanswered};
+      if (names.contains(temporary)) return {Placing::Refused, moved};
+      return {names.contains(remote) ? Placing::Named : Placing::Gone, NetResult()};
+    }
+    if (refused && (!fromAccepted || earlierDeleted)) return {Placing::Refused, moved};
+    if (refused) {
+      // A server that renames onto no existing file: the earlier picture goes first.
+      const NetResult removed = client_.remove(remote);
+      if (removed.ok()) {
+        earlierDeleted = true;
+        continue;
+      }
+      if (removed.number == neterr::kFtpRefused) return {Placing::Refused, moved};
+      moved = removed;
+    }
+    // The session ended without an answer: once more in a new one.
+    if (loggedOnAgain || !logonAgain(folderSet))
+      return unanswered.ok() ? Placing{Placing::Unreached, moved} : Placing{Placing::Unsure, unanswered};
+    loggedOnAgain = true;
+  }
+}
+
+NetResult FtpRun::storeDirect(const QString& local, const QString& remote, bool folderSet, const QString& kept,
+                              const NetResult& refusal) {
   const NetResult sent = store(local, remote, folderSet);
   QString reason;
   if (!sent.ok() && transferBegan_ && !stallCancelled_ && !discard(remote, folderSet, &reason))
     emit statusLine(QStringLiteral("The part of %1 sent before the failure stays on the FTP host, where it shows as "
                                    "a broken picture: %2")
                         .arg(remote, reason));
-  if (!whole.isEmpty()) {
-    if (sent.ok()) discardPart(whole, folderSet);
-    else keepWholePart(whole, folderSet);
-  }
+  if (kept.isEmpty()) return sent;
+  if (sent.ok()) discardPart(kept, folderSet);
+  else keepWholePart(kept, folderSet, {Placing::Refused, refusal});
   return sent;
 }
 
@@ -286,11 +312,30 @@ void FtpRun::discardPart(const QString& name, bool folderSet, bool made) {
                            .arg(name, made ? QStringLiteral("stays") : QStringLiteral("may stay"), reason));
 }
 
-void FtpRun::keepWholePart(const QString& name, bool folderSet) {
+void FtpRun::keepWholePart(const QString& name, bool folderSet, const Placing& why) {
   notePart(kWholeParts, name, folderSet);
-  emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, "
-                                 "which takes the name at the next upload to this host.")
-                      .arg(name.chopped(kPartSuffix.size()), name));
+  const QString picture = name.chopped(kPartSuffix.size());
+  if (why.how == Placing::Unsure) {
+    emit statusLine(QStringLiteral("%1 may not be under its name on the FTP host yet: the host did not answer the "
+                                   "renaming of %2 (%3); the next upload to this host sees to it.")
+                        .arg(picture, name, why.result.errorText));
+  } else if (why.how == Placing::Refused) {
+    emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as "
+                                   "%2, which the host did not rename: %3")
+                        .arg(picture, name, why.result.errorText));
+  } else {
+    emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as "
+                                   "%2, which takes the name at the next upload to this host.")
+                        .arg(picture, name));
+  }
+}
+
+NetResult FtpRun::folderNames(QStringList* names) {
+  // A look at the folder, not a transfer of the seller's: no bar, no Abort button.
+  const QSignalBlocker quiet(&client_);
+  const NetResult listed = client_.list(names);
+  for (QString& name : *names) name = name.section(u'/', -1);
+  return listed;
 }
 
 QStringList FtpRun::leftParts(const QString& section) const {
@@ -310,34 +355,47 @@ void FtpRun::notePart(const QString& section, const QString& name, bool folderSe
 
 void FtpRun::settleLeftParts(bool folderSet) {
   const QString here = folderSet ? folder_ : QString();
+  NetResult lost;   // what ended the session on the way
   for (const QString& section : {kWholeParts, kPartFiles}) {
+    const bool whole = section == kWholeParts;
     const QStringList parts = leftParts(section);
     QStringList kept;
     for (const QString& entry : parts) {
-      if (entry.section(u'\t', 0, 0) != here) {
+      if (entry.section(u'\t', 0, 0) != here || !lost.ok()) {
         kept << entry;
         continue;
       }
       const QString name = entry.section(u'\t', 1);
-      const bool whole = section == kWholeParts;
-      const NetResult settled =
-          whole ? client_.rename(name, name.chopped(kPartSuffix.size())) : client_.remove(name);
-      // One the host could not be asked about is tried again; one the host refuses to
-      // rename or delete (gone already, or not the seller's) is not, and the seller is told.
+      const QString picture = name.chopped(kPartSuffix.size());
+      const NetResult settled = whole ? client_.rename(name, picture) : client_.remove(name);
       if (settled.ok()) continue;
-      if (settled.number != neterr::kFtpRefused) {
-        kept << entry;
-      } else if (whole) {
+      // The host refuses: its listing tells whether the file is still there.  One that is
+      // gone needs nothing more; one that stays is named, and seen to again next time.
+      QStringList names;
+      const NetResult listed = settled.number == neterr::kFtpRefused ? folderNames(&names) : settled;
+      if (listed.ok() && !names.contains(name)) continue;
+      kept << entry;
+      if (!client_.connected()) {
+        lost = listed;
+        continue;
+      }
+      const QString stays = listed.ok() ? QStringLiteral("stays") : QStringLiteral("may stay");
+      if (whole) {
         emit statusLine(QStringLiteral("%1 of an earlier upload is not under its name on the FTP host: the whole "
-                                       "picture stays there as %2: %3")
-                            .arg(name.chopped(kPartSuffix.size()), name, settled.errorText));
+                                       "picture %2 there as %3: %4")
+                            .arg(picture, stays, name, settled.errorText));
       } else {
-        emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload stays on the FTP host: %2")
-                            .arg(name, settled.errorText));
+        emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload %2 on the FTP host: %3")
+                            .arg(name, stays, settled.errorText));
       }
     }
     if (kept != parts) keepLeftParts(section, kept);
   }
+  if (lost.ok()) return;
+  emit statusLine(QStringLiteral("The session with the FTP host ended while the temporary files of earlier uploads "
+                                 "were seen to; those left wait for the next upload: %1")
+                      .arg(lost.errorText));
+  logonAgain(folderSet);
 }
 
 void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {

@@ -11,21 +11,29 @@
 // An upload never leaves part of a file under the picture's name: the file goes to a
 // temporary name in the same folder (the name with ".part" added) and is renamed once
 // the server has confirmed it whole.  A temporary file that does not become the picture
-// (a partial one, one the host may have made before the session ended, or one the host
-// did not rename) is deleted at once (logging on again when the host dropped the
-// session); one left by an abort, a stall given up or a host that cannot be reached
-// again is noted in the settings (section FtpPartFiles, one key per account and host)
-// and deleted at the next upload to that host; one the host refuses to delete, now or
-// then, is named in the status list.  With a server that refuses the temporary name or
-// the renaming, the files of the run go under their own names, and a partial one is
-// deleted after a failure or an abort (logging on again when the session has gone); when
-// the server refuses that too, the status list says so.
-// A server that renames onto no existing file gets the earlier picture deleted first;
-// from then on the whole temporary file is the picture, and is never deleted before the
-// picture is under its name: it is renamed (in a new session when the host dropped the
-// old one), or stored under its own name; when neither works it stays, is noted (section
-// FtpWholeParts) and renamed at the next upload to that host, and the status list says
-// that the picture is not yet under its name.
+// (a partial one, or one the host may have made before the session ended) is deleted at
+// once (logging on again when the host dropped the session); one left by an abort, a
+// stall given up or a host that cannot be reached again is noted in the settings (section
+// FtpPartFiles, one key per account and host) and deleted at the next upload to that
+// host; one the host refuses to delete is named in the status list, now or then, and
+// stays noted until the host's listing shows it gone.
+// Each picture takes that road; the host's answers for one picture do not change the
+// road of the next.  A server that renames onto no existing file gets the earlier picture
+// deleted first.  A renaming whose answer the session lost is tried once more after a new
+// logon, where the host's listing tells whether it was carried out.  A server that will
+// not rename the whole temporary file gets the picture stored under its own name, and the
+// whole temporary file stays until that copy is confirmed whole: then it is deleted; else
+// it is noted (section FtpWholeParts) and the status list says that the picture is not
+// yet under its name.  A whole temporary file left by a host that could not be reached
+// again is noted the same way.  Each noted whole file is renamed at the next upload to
+// that host, and named in the status list while the host refuses, until the host's
+// listing shows it gone.  Only a server that refuses the temporary name itself gets the
+// picture stored under its name without a whole copy beside it; a partial one is deleted
+// after a failure or an abort (logging on again when the session has gone), and when the
+// server refuses that too, the status list says so.
+// When the session ends while the noted files are seen to at the start of an upload, the
+// status list names the cause, the rest stay noted, and the upload goes on after a new
+// logon.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -110,11 +118,30 @@ class FtpRun : public QObject {
 
  private:
   enum class Folder { Set, Root, Stop };
+  // Where placePart left a whole temporary file.
+  struct Placing {
+    enum How {
+      Named,       // it is the picture under its name now
+      Refused,     // the host refuses to rename it: it stays under the temporary name
+      Gone,        // neither it nor the picture is on the host (by the host's listing)
+      Unreached,   // the session ended and the host could not be asked again; not renamed
+      Unsure,      // the host did not answer its renaming, and no new session or
+                   // listing told whether it was carried out
+    } how;
+    NetResult result;   // the host's refusal, or what ended the session
+  };
   bool logon();
   Folder setFolder(const QString& verb);
   void upload(const QStringList& files, bool folderSet);
-  // One file under remote (through the temporary name while the server allows it).
+  // One file under remote, through the temporary name while the server allows it.
   NetResult uploadFile(const QString& local, const QString& remote, bool folderSet);
+  // Gives the whole temporary file the picture's name (remote).
+  Placing placePart(const QString& temporary, const QString& remote, bool folderSet);
+  // Stores the picture under its own name.  kept: the whole temporary file beside it,
+  // deleted once the picture is whole, else noted (refusal: the host's refusal to rename
+  // it).
+  NetResult storeDirect(const QString& local, const QString& remote, bool folderSet, const QString& kept = {},
+                        const NetResult& refusal = {});
   // STOR of local as name, once more after a log-on the server asked for.
   NetResult store(const QString& local, const QString& name, bool folderSet);
   // Deletes what a failed transfer left under name; false when it could not.
@@ -123,8 +150,11 @@ class FtpRun : public QObject {
   // for the next upload (the host could not be asked) or named in a status line (the
   // host refused).  made: false when the host may not have made the file at all.
   void discardPart(const QString& name, bool folderSet, bool made = true);
-  // Notes a whole temporary file for renaming at the next upload and tells the seller.
-  void keepWholePart(const QString& name, bool folderSet);
+  // Notes a whole temporary file for renaming at the next upload and tells the seller
+  // why it is not yet the picture.
+  void keepWholePart(const QString& name, bool folderSet, const Placing& why);
+  // The names in the current folder on the host, by its listing (not shown as a transfer).
+  NetResult folderNames(QStringList* names);
   // The temporary files of earlier runs left on this host ("folder<TAB>name"), by the
   // settings section that notes them: to delete (FtpPartFiles) or to rename to the
   // picture's name (FtpWholeParts); noting one more; and settling those of the picture
@@ -149,7 +179,6 @@ class FtpRun : public QObject {
   bool abortRequested_ = false;
   bool relogonNeeded_ = false;
   bool stallCancelled_ = false;
-  bool directUploads_ = false;   // the server refuses the temporary name or the renaming
   bool storSent_ = false;        // the STOR of the file under way went out
   bool transferBegan_ = false;   // the host began to take the file under way (it exists there)
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/numbers.h"
+
 namespace lwb {
 
 qint64 DivideHalfEven(qint64 numerator, qint64 denominator) {
@@ -32,11 +34,10 @@ QSize SizeForWidth(int width, const QSize& picture) {
 }
 
 std::optional<int> SizeBoxNumber(const QString& text) {
-  if (text.isEmpty()) return 0;
-  bool ok = false;
-  const int number = text.toInt(&ok);
-  if (!ok || number < 0 || number > 32767) return std::nullopt;
-  return number;
+  if (text.trimmed().isEmpty()) return 0;
+  const std::optional<double> number = ReadTypedWholeNumber(text).value;
+  if (!number || *number > 32767) return std::nullopt;
+  return int(*number);
 }
 
 bool IsJpegPath(const QString& path) {

@@ -174,7 +174,7 @@ std::optional<PictureSlots::Preview> PictureSlots::Image1_DblClick() {
   try {
     stored = TrimBlanks(AppDb()
                             .scalar(QStringLiteral("SELECT Picture%1Path FROM Items WHERE ID = ?").arg(slot + 1),
-                                    {editor_.txtID->text().toLongLong()})
+                                    {editor_.listingId()})
                             .toString());
   } catch (const DbError&) {
   }

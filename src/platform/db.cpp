@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "platform/db_internal.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -40,9 +41,8 @@ bool truncatedFile(const QString& path) {
 // Makes the new, empty file of a database or of its copy, readable and writable by its
 // owner only from the start; SQLite takes an empty file as a new database.
 void createOwnerOnly(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    fail(DbErrorKind::DiskError, QStringLiteral("Cannot create '%1': %2").arg(path, file.errorString()));
+  QString why;
+  if (!MakePrivateFile(path, &why)) fail(DbErrorKind::DiskError, QStringLiteral("Cannot create '%1': %2").arg(path, why));
 }
 
 [[noreturn]] void noTable(const QString& table) {
@@ -668,13 +668,6 @@ void Database::copyTo(const QString& path) {
     QFile::remove(path);
     throw;
   }
-}
-
-bool KeepToOwner(const QString& path) {
-  const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-  const QFile::Permissions now = QFile::permissions(path);
-  return !(now & others) || QFile::setPermissions(path, now & ~others);
 }
 
 }  // namespace lwb

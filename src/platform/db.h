@@ -142,11 +142,6 @@ class RowView {
   mutable std::vector<signed char> types_;   // 0: not asked yet
 };
 
-// Takes the reading and writing of the file, or the use of the folder, from everyone but
-// its owner (a database or the data folder an earlier version made readable by all); false
-// when its permissions could not be changed.
-bool KeepToOwner(const QString& path);
-
 class Database {
  public:
   // Opens a database file.  With create, a missing file becomes a new empty database,

@@ -198,9 +198,10 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
     const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
                                               QStringLiteral("FTP host"), &host);
     if (!check.ok()) return check;
-    if (settings.password.isEmpty() && !isAnonymous(settings.user))
-      return net::failure(NetError::NoPassword, neterr::kNoPassword,
-                          QStringLiteral("The FTP password is not set: nothing was sent to %1.").arg(host));
+    if (settings.user.isEmpty() || (settings.password.isEmpty() && !isAnonymous(settings.user)))
+      return net::failure(NetError::NoCredential, neterr::kNoCredential,
+                          QStringLiteral("The FTP %1 is not set: nothing was sent to %2.")
+                              .arg(settings.user.isEmpty() ? QStringLiteral("user ID") : QStringLiteral("password"), host));
     d.settings = settings;
     d.settings.host = host;
     d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);

@@ -17,8 +17,8 @@
 // it runs the Qt event loop, so an Abort button or a timer can call abort().  One object
 // runs one step at a time; a second call while one is under way fails with Busy.
 // A host, user, password, folder or file name holding CR, LF or NUL is refused before
-// anything is sent, and so is an empty password (NoPassword) but for an anonymous logon
-// (the user "anonymous" or "ftp").  Nothing here logs; the trace never shows the password.
+// anything is sent, and so is an empty user ID, or an empty password but for an anonymous
+// logon (the user "anonymous" or "ftp") (NoCredential).  Nothing here logs; the trace never shows the password.
 #include <QObject>
 #include <QString>
 #include <QStringList>

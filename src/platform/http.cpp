@@ -338,11 +338,13 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
     refused.errorText = QStringLiteral("Another request of this object is under way.");
     return refused;
   }
-  if (!request.proxyHost.isEmpty() && !request.proxyUser.isEmpty() && request.proxyPassword.isEmpty()) {
+  // The proxy's credentials go whole or not at all: a password never goes without its user.
+  if (!request.proxyHost.isEmpty() && request.proxyUser.isEmpty() != request.proxyPassword.isEmpty()) {
     HttpResponse refused;
-    refused.error = Error::NoPassword;
-    refused.errorText =
-        QStringLiteral("The proxy password is not set: nothing was sent to the proxy %1.").arg(request.proxyHost);
+    refused.error = Error::NoCredential;
+    refused.errorText = QStringLiteral("The proxy %1 is not set: nothing was sent to the proxy %2.")
+                            .arg(request.proxyUser.isEmpty() ? QStringLiteral("user name") : QStringLiteral("password"),
+                                 request.proxyHost);
     return refused;
   }
   // The caller's object may change while events are processed; libcurl also reads the

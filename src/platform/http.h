@@ -32,7 +32,8 @@ struct HttpRequestSpec {
   QString proxyHost;                            // empty: no proxy
   int proxyPort = 80;
   QString proxyUser;                            // sent to the proxy only, never to a server
-  QString proxyPassword;                        // empty with a user: refused, nothing sent (NoPassword)
+  QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
+                                                // sent (NoCredential)
   // When set, a 2xx body is written to this file: to a temporary file beside it that
   // takes its name once the transfer is complete.  A failed transfer leaves the file as
   // it was.  Other bodies stay in the response.
@@ -51,7 +52,7 @@ struct HttpResponse {
     BadRedirect,        // a redirect without a usable Location
     Aborted,
     Busy,               // the object was running another request
-    NoPassword,         // a proxy user without its password: nothing was sent
+    NoCredential,       // a proxy user without its password, or a password without its user: nothing was sent
     Other,
   };
   Error error = Error::None;

@@ -19,7 +19,8 @@ enum class NetError {
   TlsFailed,       // the server offered TLS and the handshake or the certificate check failed;
                    // the session is closed and nothing more was sent
   TlsRequired,     // credentials asked for on a connection without TLS; nothing was sent
-  NoPassword,      // a logon asked for with an empty password (an anonymous FTP logon aside);
+  NoCredential,    // a logon asked for with an empty user ID or password (an anonymous FTP
+                   // logon aside, which goes without a password);
                    // nothing of it was sent
   NotOffered,      // the server offers no mechanism the step can use; nothing was sent
   Refused,         // the server answered the step with a 4xx or 5xx reply (or another
@@ -49,7 +50,7 @@ constexpr int kNotConnected = 20312;
 constexpr int kNotOffered = 20313;
 constexpr int kBadAddress = 20314;      // a mail address that cannot be read, or cannot go
                                         // to this server; refused before it is sent
-constexpr int kNoPassword = 20315;      // a logon without its password
+constexpr int kNoCredential = 20315;    // a logon without its user ID or password
 constexpr int kNetworkUnreachable = 25052;
 constexpr int kTimedOut = 25061;
 constexpr int kConnectionRefused = 25062;

@@ -1,24 +1,46 @@
 #pragma once
 #include <QString>
 
+class QFileDevice;
+
 namespace lwb {
 
 // The writable per-user folder that holds everything the program keeps: the database,
 // the activity log, grid layouts, theme files, work files.  $LWBASIC_HOME when set,
-// else the per-user data location + "/lotwise-basic".  Created when missing, readable by
-// its owner only (0700); an existing folder keeps its permissions here (the program's
-// start takes one an earlier version made from the others).  Never ends with a separator.
-QString ProgramDataFolder();
+// else the per-user data location + "/lotwise-basic".  A private folder (below): made
+// when missing, narrowed when an earlier version left it open to others.  Never ends with
+// a separator.  *problem (when given) says why it is not a folder the program can write
+// to: it could not be made, or it cannot be written; empty when it is.
+QString ProgramDataFolder(QString* problem = nullptr);
 
 // The folder of the settings files and the secrets file.  $LWBASIC_CONFIG when set,
-// else the per-user configuration location + "/lotwise-basic".  Created when missing,
-// readable by its owner only (0700); an existing folder keeps its permissions.
-QString ConfigFolder();
+// else the per-user configuration location + "/lotwise-basic".  A private folder, as the
+// program's data folder is; *problem as there.
+QString ConfigFolder(QString* problem = nullptr);
 
 // Read-only files installed with the program (licence text, built-in grid layouts).
 // $LWBASIC_RESOURCES when set, else the shared data folder of the installation the
 // executable belongs to (share/lotwise-basic, found relative to the executable's folder)
 // when that exists, else the folder of the executable.
 QString ResourceFolder();
+
+// The program's private folders and files hold the buyers' names and addresses and the
+// seller's settings: the data folder, the database and its copies, the settings folder
+// and its files, the settings backups.  Each is its owner's alone: a folder 0700, a file
+// 0600, so from the moment it is made, whatever the umask; one that an earlier version left
+// open to others is narrowed.  Every such mode is set here.
+
+// Makes the folder (with the folders above it that are missing, as the umask has them)
+// 0700, or narrows the one there (as far as its owner is the user).  False, with the reason in *why, when it cannot be
+// made, is no folder, or cannot be written to.
+bool MakePrivateFolder(const QString& path, QString* why = nullptr);
+// Makes a new, empty file 0600.  False, with the reason in *why, when it exists already or
+// cannot be made.
+bool MakePrivateFile(const QString& path, QString* why = nullptr);
+// Takes the reading and writing of the file, or the use of the folder, from everyone but
+// its owner; false when its permissions could not be changed.
+bool KeepToOwner(const QString& path);
+// The same for an open file; for a QSaveFile, the temporary file that becomes the file.
+bool KeepToOwner(QFileDevice& file);
 
 }  // namespace lwb

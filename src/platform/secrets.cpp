@@ -37,6 +37,7 @@ QString SecretStatusText(SecretStatus status) {
     case SecretStatus::Unreachable: return QStringLiteral("the keyring does not answer");
     case SecretStatus::NoKeyring: return QStringLiteral("it is kept in the keyring, and no keyring runs");
     case SecretStatus::NotWritten: return QStringLiteral("the passwords file could not be written");
+    case SecretStatus::NotReadYet: return QStringLiteral("it has not been read yet");
   }
   return {};
 }
@@ -74,7 +75,7 @@ QString compound(const QString& app, const QString& section) { return app + u'\n
 // session without a keyring reads a password noted here as kept in the keyring, not as none.
 class KeyringIndex {
  public:
-  KeyringIndex() : file_(SettingsFolder() + QLatin1String("/keyring.conf"), SettingsFile::Access::OwnerOnly) {}
+  KeyringIndex() : file_(SettingsFolder() + QLatin1String("/keyring.conf")) {}
 
   bool holds(const QString& app, const QString& section, const QString& key) {
     return file_.value(compound(app, section), key).has_value();
@@ -99,9 +100,7 @@ class KeyringIndex {
 // the keyring holds (keyring.conf) is not read: no keyring runs to give it.
 class FileBackend : public SecretStore::Backend {
  public:
-  FileBackend()
-      : file_(SettingsFolder() + QLatin1String("/secrets.conf"),
-              SettingsFile::Access::OwnerOnly) {}
+  FileBackend() : file_(SettingsFolder() + QLatin1String("/secrets.conf")) {}
 
   QString name() const override { return QStringLiteral("file"); }
 
@@ -941,11 +940,6 @@ void SecretStore::reset() {
   QMutexLocker lock(&mutex_);
   backend_.reset();
   quiet_ = false;
-}
-
-void SecretStore::quietUntilIdle() {
-  watchIdle();
-  quietAfter(SecretStatus::Locked);
 }
 
 SecretStore::AskOnce::AskOnce(Calls calls) : whileItLives_(calls == Calls::WhileItLives) {

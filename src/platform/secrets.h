@@ -22,6 +22,7 @@ enum class SecretStatus {
   Unreachable,   // the keyring service did not answer, or the call did not get to run
   NoKeyring,     // the keyring holds it, and no keyring runs now (the secrets file is in use)
   NotWritten,    // the secrets file could not be written
+  NotReadYet,    // not asked of the store yet: it is read where it is needed
 };
 
 // Why a secret could not be read or stored, as the seller is told it: "the keyring is
@@ -97,13 +98,9 @@ class SecretStore {
   // (ReloadSettings calls it).
   void reset();
 
-  // No unlock prompt until the window thread next goes idle: the program's start calls it,
-  // so that a locked keyring does not hold the start behind a prompt; what needs a secret
-  // later asks then.
-  void quietUntilIdle();
-
   // While one lives, a locked keyring is not asked to unlock: its secrets read as locked.
-  // A window fills its password boxes so, and asks once it is shown.
+  // A window fills its password boxes so, and asks once it is shown; the program's start
+  // runs under one until its main window shows.
   class WithoutPrompt {
    public:
     WithoutPrompt() { ++instance().withoutPrompt_; }

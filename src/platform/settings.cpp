@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <vector>
+
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings_file.h"
@@ -283,47 +285,44 @@ QStringList GetSettingSections(const QString& appName) {
   return sections;
 }
 
-bool SettingToBool(const QString& value, bool def) {
-  const QString text = value.trimmed();
-  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double number = text.toDouble(&ok);
-  return ok ? number != 0 : def;
-}
-
-double SettingToNumber(const QString& value, double def) {
-  const qsizetype n = value.size();
-  auto isDigit = [&](qsizetype i) { return i < n && value[i] >= u'0' && value[i] <= u'9'; };
-  qsizetype i = 0;
-  while (i < n && (value[i] == u' ' || value[i] == u'\t')) ++i;
-  const qsizetype start = i;
-  if (i < n && (value[i] == u'+' || value[i] == u'-')) ++i;
-  qsizetype digits = 0;
-  for (; isDigit(i); ++i) ++digits;
-  if (i < n && value[i] == u'.') {
-    for (++i; isDigit(i); ++i) ++digits;
-  }
-  if (digits == 0) return def;
-  qsizetype end = i;
-  if (i < n && (value[i] == u'e' || value[i] == u'E')) {
-    qsizetype j = i + 1;
-    if (j < n && (value[j] == u'+' || value[j] == u'-')) ++j;
-    if (isDigit(j)) {
-      while (isDigit(j)) ++j;
-      end = j;
-    }
-  }
-  bool ok = false;
-  const double number = QStringView(value).mid(start, end - start).toDouble(&ok);
-  return ok ? number : def;
-}
-
 bool IsSecretSetting(const QString& section, const QString& key) {
   Q_UNUSED(section);
   return key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive) ||
          key.endsWith(QLatin1String("Pass"), Qt::CaseInsensitive) ||
          key.endsWith(QLatin1String("CertificateId"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The checks alive on this thread, the newest last.
+thread_local std::vector<SettingsWriteCheck*> writeChecks;
+
+}  // namespace
+
+SettingsWriteCheck::SettingsWriteCheck() { writeChecks.push_back(this); }
+
+SettingsWriteCheck::~SettingsWriteCheck() { std::erase(writeChecks, this); }
+
+void NoteRefusedSettingsWrite(const QString& reason) {
+  for (SettingsWriteCheck* check : writeChecks)
+    if (!check->refusals_.contains(reason)) check->refusals_.append(reason);
+}
+
+QList<UnreadSettingsFile> UnreadSettingsFiles() {
+  QList<UnreadSettingsFile> unread;
+  const QDir folder(SettingsFolder());
+  // Whatever stands under a settings file's name: a folder, a pipe, a link too.
+  const QStringList names = folder.entryList({QStringLiteral("*.ini"), QStringLiteral("keyring.conf"),
+                                              QStringLiteral("secrets.conf")},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    const QString path = folder.filePath(name);
+    if (const QString reason = SettingsFile(path).refusal(); !reason.isEmpty())
+      unread.append({path, reason, false});
+  }
+  for (const auto& system : SystemSettingsFilesFor(MachineSettingsName()))
+    if (const QString reason = system->refusal(); !reason.isEmpty()) unread.append({system->path(), reason, true});
+  return unread;
 }
 
 void ReloadSettings() {

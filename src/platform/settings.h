@@ -12,10 +12,13 @@ namespace lwb {
 // The per-user settings store: values are texts addressed by settings name (one file per
 // name in ConfigFolder(): the name in one case, made safe, + ".ini"), section and key.
 // Settings names, sections and keys match without regard to case; the first spelling
-// written is kept.  Every write is atomic (temporary file, then rename).  A file changed
-// by another program (the set-up wizard) is read again on the next access.  A file that
-// is not text or cannot be read reads as empty (a text file with senseless lines gives
-// what it can); before the first write over it, it is kept as "<file>.damaged".
+// written is kept.  Every write is atomic (temporary file, then rename), and the files are
+// their owner's alone (0600, in a 0700 folder).  A file changed by another program (the
+// set-up wizard) is read again on the next access.  A text file with senseless lines gives
+// what it can; before the first write over it, it is kept as "<file>.damaged".  A file
+// that is not read at all (see SetSettingsFileReport) reads as empty, and every write to
+// it fails: it is never written over.  No write makes a file larger than its read takes:
+// it fails, naming the largest setting, and the file stays as it was.
 //
 // Passwords and certificate IDs (see IsSecretSetting) never reach a settings file: they
 // are kept by the SecretStore under the same settings name, section and key, so callers
@@ -83,12 +86,6 @@ class SettingsBatch {
   bool written_ = true;
 };
 
-// Typed reading of stored texts, as the program's settings are written by several writers:
-// "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true).
-bool SettingToBool(const QString& value, bool def);
-// The leading number of the text ("12abc" gives 12), def when there is none.
-double SettingToNumber(const QString& value, double def);
-
 // True for the settings that hold a secret: every key whose name ends with "Password",
 // "Pass" or "CertificateId" (any case), in any section.  The other developer keys (the
 // developer and application IDs) and user IDs are not secret.
@@ -103,10 +100,45 @@ inline QString MachineSettingsName() { return QStringLiteral("machine"); }
 void ReloadSettings();
 
 // A settings file that is not a plain file (a named pipe, a device, a folder), that holds
-// far more than any settings file, or that cannot be opened is not read: its settings
-// read as absent.  Each is named once, with the reason, to the report set here (the
-// program writes it to its activity log); those found before a report is set go to it
-// when it is set.  The report is made while the file is being read: it reads no settings.
+// far more than any settings file, that is not text or that cannot be opened is not read:
+// its settings read as absent.  Each is named once, with the reason, to the report set
+// here (the program writes it to its activity log), and so is each write that fails,
+// with its reason; those found before a report is set go to it when it is set.  The
+// report is made while the file is being read or written: it reads no settings.
 void SetSettingsFileReport(std::function<void(const QString& message)> report);
+
+// A settings file that is not read, and why ("it is a named pipe, not a plain file").
+struct UnreadSettingsFile {
+  QString path;
+  QString reason;
+  bool system = false;   // one of the system's read-only files
+};
+// The settings files that are not read now: those of the user's settings folder (every
+// "*.ini" file, and the files of the SecretStore), then the system's files of the
+// machine-wide settings.  Each of the user's files that is read is narrowed to its owner,
+// as every read does.
+QList<UnreadSettingsFile> UnreadSettingsFiles();
+// Renames a settings file (or whatever stands in its place: a folder, a pipe, a link) to
+// the first free "<file>.damaged[.N]", so that its settings start anew and it is kept;
+// the new name, empty when it could not be renamed.  Call ReloadSettings() afterwards.
+QString SetSettingsFileAside(const QString& path);
+
+// Gathers why the settings writes made on this thread while it lives failed (a file that
+// would grow past what its read takes, one that was not read, one that cannot be
+// written), each once, as the seller is told it: a window that stores what the seller
+// typed says what was not stored rather than drop it unseen.  Several may live at once;
+// each hears every failure.
+class SettingsWriteCheck {
+ public:
+  SettingsWriteCheck();
+  ~SettingsWriteCheck();
+  SettingsWriteCheck(const SettingsWriteCheck&) = delete;
+  SettingsWriteCheck& operator=(const SettingsWriteCheck&) = delete;
+  const QStringList& refusals() const { return refusals_; }
+
+ private:
+  friend void NoteRefusedSettingsWrite(const QString& reason);
+  QStringList refusals_;
+};
 
 }  // namespace lwb

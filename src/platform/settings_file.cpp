@@ -1,9 +1,11 @@
 #include "platform/settings_file.h"
 
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -111,8 +113,20 @@ qsizetype keyEnd(QStringView line) {
 
 // A settings file holds a few kilobytes; a megabyte is far more than any.  A larger one is
 // not a settings file (a log or a disk image put in its place by mistake), and reading it
-// would hold the start for about a second per megabyte.
+// would hold the start for about a second per megabyte.  The same bound holds for what is
+// written: no write makes a file that the read refuses.
 constexpr qint64 kLargestSettingsFile = 1024 * 1024;
+
+// "1.1 MB", "640 KB": rounded up, so that a size just past the bound never reads as the bound.
+QString sizeText(qint64 bytes) {
+  constexpr qint64 kb = 1024, mb = 1024 * 1024;
+  if (bytes >= mb) {
+    const qint64 tenths = (bytes * 10 + mb - 1) / mb;
+    return tenths % 10 == 0 ? QStringLiteral("%1 MB").arg(tenths / 10)
+                            : QStringLiteral("%1.%2 MB").arg(tenths / 10).arg(tenths % 10);
+  }
+  return QStringLiteral("%1 KB").arg((bytes + kb - 1) / kb);
+}
 
 // The files not read and the report that names them (see SetSettingsFileReport).
 struct Refusals {
@@ -127,9 +141,8 @@ Refusals& refusals() {
   return r;
 }
 
-void tellRefused(const QString& path, const QString& reason) {
-  const QString message = QStringLiteral("The settings file %1 was not read, and its settings are not used: %2.")
-                              .arg(QDir::toNativeSeparators(path), reason);
+// Names a file not read, or a write refused, to the report once.
+void tell(const QString& message) {
   Refusals& r = refusals();
   QMutexLocker lock(&r.mutex);
   if (r.told.contains(message)) return;
@@ -141,6 +154,11 @@ void tellRefused(const QString& path, const QString& reason) {
   const auto report = r.report;
   lock.unlock();
   report(message);
+}
+
+void tellRefused(const QString& path, const QString& reason) {
+  tell(QStringLiteral("The settings file %1 was not read, and its settings are not used: %2.")
+           .arg(QDir::toNativeSeparators(path), reason));
 }
 
 QString kindOf(mode_t mode) {
@@ -172,8 +190,7 @@ bool readSettingsBytes(const QString& path, QByteArray* bytes, QString* refusal)
   // The size read, not the size stated: the file may grow meanwhile.
   if (st.st_size <= kLargestSettingsFile) *bytes = file.read(kLargestSettingsFile + 1);
   if (st.st_size > kLargestSettingsFile || bytes->size() > kLargestSettingsFile) {
-    *refusal = QStringLiteral("it holds more than %1 MB, far more than any settings file")
-                   .arg(kLargestSettingsFile / (1024 * 1024));
+    *refusal = QStringLiteral("it holds more than %1, far more than any settings file").arg(sizeText(kLargestSettingsFile));
     return false;
   }
   if (file.error() != QFileDevice::NoError) {
@@ -213,17 +230,28 @@ void SettingsFile::refresh() {
   stamp_ = now;
   data_ = Data();
   damaged_ = false;
+  refusal_.clear();
   if (!now.exists) return;
   QByteArray bytes;
-  QString refusal;
   bool partial = false;
-  if (!readSettingsBytes(path_, &bytes, &refusal) || !parse(bytes, data_, &partial)) {
-    if (!refusal.isEmpty()) tellRefused(path_, refusal);
+  if (!readSettingsBytes(path_, &bytes, &refusal_)) {
+    // Gone in the meantime: as absent.
+    if (!refusal_.isEmpty()) tellRefused(path_, refusal_);
+  } else if (!parse(bytes, data_, &partial)) {
     data_ = Data();
-    damaged_ = true;
+    refusal_ = QStringLiteral("it is not text");
+    tellRefused(path_, refusal_);
   } else {
     damaged_ = partial;
+    // A file an earlier version left readable by others is the seller's alone from now on.
+    if (access_ == Access::ReadWrite) KeepToOwner(path_);
   }
+}
+
+QString SettingsFile::refusal() {
+  QMutexLocker lock(&mutex_);
+  refresh();
+  return refusal_;
 }
 
 bool SettingsFile::parse(const QByteArray& bytes, Data& data, bool* partial) {
@@ -411,36 +439,69 @@ bool SettingsFile::write(Data next) {
     pending_ = true;
     return true;
   }
-  if (damaged_ && stamp_.exists && !keepDamagedCopy()) return false;
-  if (access_ == Access::OwnerOnly && !prepareOwnerOnly()) return false;
+  const QString file = QDir::toNativeSeparators(path_);
+  // What was not read is not written over: its settings would be lost.
+  if (!refusal_.isEmpty())
+    return refused(QStringLiteral("The settings file %1 was not read (%2): it is kept as it is, and nothing is "
+                                  "written to it.")
+                       .arg(file, refusal_));
   const QByteArray bytes = serialize(next);
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (access_ == Access::OwnerOnly &&
-      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    return false;
-  if (file.write(bytes) != bytes.size() || !file.commit()) return false;
+  if (bytes.size() > kLargestSettingsFile) {
+    QString largest;
+    qsizetype largestSize = -1;
+    for (const Section& section : next.sections)
+      for (const auto& [key, value] : section.entries)
+        if (const qsizetype size = escape(value, Part::Value).toUtf8().size(); size > largestSize) {
+          largestSize = size;
+          largest = section.name + u'\\' + key;
+        }
+    return refused(QStringLiteral("The settings file %1 would hold %2, more than the %3 a settings file may hold: "
+                                  "the setting %4 alone holds %5.  Nothing was written, and the file is as it was.")
+                       .arg(file, sizeText(bytes.size()), sizeText(kLargestSettingsFile), largest,
+                            sizeText(largestSize)));
+  }
+  if (damaged_ && stamp_.exists && !keepDamagedCopy())
+    return refused(QStringLiteral("The settings file %1 could not be renamed to keep what it held.").arg(file));
+  QString why;
+  if (!prepareOwnerOnly(&why)) return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, why));
+  QSaveFile out(path_);
+  if (!out.open(QIODevice::WriteOnly) || !KeepToOwner(out) || out.write(bytes) != bytes.size() || !out.commit())
+    return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, out.errorString()));
   data_ = std::move(next);
   damaged_ = false;
   stamp_ = stampOf(path_);
   return true;
 }
 
-// Renames the damaged file out of the way, to the first free "<file>.damaged[.N]".
-bool SettingsFile::keepDamagedCopy() {
-  QString target = path_ + QLatin1String(".damaged");
-  for (int n = 2; QFile::exists(target); ++n)
-    target = path_ + QLatin1String(".damaged.") + QString::number(n);
-  return QFile::rename(path_, target);
+bool SettingsFile::refused(const QString& reason) {
+  NoteRefusedSettingsWrite(reason);
+  tell(reason);
+  return false;
 }
+
+// Renames the damaged file out of the way, to the first free "<file>.damaged[.N]".
+bool SettingsFile::keepDamagedCopy() { return !SetSettingsFileAside(path_).isEmpty(); }
 
 // The file must exist with mode 0600 before the atomic rewrite: the temporary file takes
 // the existing file's mode, so the text is never readable by others, not even briefly.
-bool SettingsFile::prepareOwnerOnly() {
-  const QByteArray name = QFile::encodeName(path_);
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) return ::close(fd) == 0;
-  return errno == EEXIST && ::chmod(name.constData(), 0600) == 0;
+bool SettingsFile::prepareOwnerOnly(QString* why) {
+  if (QFileInfo::exists(path_)) {
+    if (KeepToOwner(path_)) return true;
+    *why = QStringLiteral("its permissions could not be narrowed to its owner");
+    return false;
+  }
+  return MakePrivateFile(path_, why);
+}
+
+QString SetSettingsFileAside(const QString& path) {
+  // Whatever stands there is renamed, not followed: a folder, a pipe, a link.
+  const auto taken = [](const QString& name) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(name).constData(), &st) == 0;
+  };
+  QString target = path + QLatin1String(".damaged");
+  for (int n = 2; taken(target); ++n) target = path + QLatin1String(".damaged.") + QString::number(n);
+  return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
 }
 
 }  // namespace lwb

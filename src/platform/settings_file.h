@@ -19,18 +19,28 @@ namespace lwb {
 //
 // Every access first looks at the file's size, modification time and inode, and reads it
 // again when another program has changed it.  Every change rewrites the whole file
-// atomically.  A file that is not text (or cannot be read) reads as empty; a text file
-// with lines that make no sense gives what can be read.  Either way it counts as damaged:
-// before it is first written over, it is renamed to "<file>.damaged" so nothing is lost.
-// Only a plain file of a settings file's size is read at all (see SetSettingsFileReport).
+// atomically, readable and writable by its owner only (0600); a file read that others
+// could read (an earlier version's) is narrowed so.
+//
+// Only a plain text file of a settings file's size is read at all (see
+// SetSettingsFileReport); one that is not (a named pipe, a device, a folder, one too large,
+// one that is not text or cannot be opened) reads as empty and is refused: it is never
+// written over, so what it holds is not lost; every change fails until it is set aside
+// (SetSettingsFileAside).  No change makes a file larger than the read takes: it fails,
+// and the file stays as it was.  A text file with lines that make no sense gives what can
+// be read: before it is first written over, it is renamed to "<file>.damaged".  Every
+// change that fails says why to the SettingsWriteCheck objects alive (settings.h) and to
+// the report of SetSettingsFileReport.
 class SettingsFile {
  public:
-  // OwnerOnly files are created with mode 0600 and keep it on every rewrite.  ReadOnly
-  // files (the system's) are read and never written: every change fails.
-  enum class Access { Shared, OwnerOnly, ReadOnly };
-  explicit SettingsFile(QString path, Access access = Access::Shared);
+  // ReadOnly files (the system's) are read and never written: every change fails.
+  enum class Access { ReadWrite, ReadOnly };
+  explicit SettingsFile(QString path, Access access = Access::ReadWrite);
 
   QString path() const { return path_; }
+  // Why the file there is not read ("it is a named pipe, not a plain file"); empty when it
+  // is read, or there is none.
+  QString refusal();
 
   std::optional<QString> value(const QString& section, const QString& key);
   // Keys (as first written) and values of a section, in file order.
@@ -80,8 +90,10 @@ class SettingsFile {
 
   void refresh();                 // mutex held
   bool write(Data next);          // mutex held
+  // Tells why a change failed; false.
+  bool refused(const QString& reason);
   bool keepDamagedCopy();
-  bool prepareOwnerOnly();
+  bool prepareOwnerOnly(QString* why);
   const Section* find(const QString& section) const;
 
   const QString path_;
@@ -90,7 +102,8 @@ class SettingsFile {
   Data data_;
   Stamp stamp_;
   bool loaded_ = false;
-  bool damaged_ = false;
+  bool damaged_ = false;   // read in part: kept aside before the first write
+  QString refusal_;        // not read at all, and why: never written over
   int batches_ = 0;
   bool pending_ = false;   // changes of a batch not written yet
 };
@@ -98,6 +111,10 @@ class SettingsFile {
 // The folder of the settings files: ConfigFolder() as it was at the first use after the
 // last ReloadSettings().
 QString SettingsFolder();
+
+// Gives the reason of a change that failed to the SettingsWriteCheck objects alive on
+// this thread.
+void NoteRefusedSettingsWrite(const QString& reason);
 
 // The cached file of a settings name; nullptr for an empty name.  The file name is the
 // name, folded to one case and made safe, with ".ini" appended.

@@ -144,10 +144,11 @@ NetResult SmtpClient::authenticate(SmtpAuth mechanism) {
     Private& d = *d_;
     const NetResult check = d.checkSession();
     if (!check.ok()) return check;
-    if (d.settings.password.isEmpty())
-      return net::failure(NetError::NoPassword, neterr::kNoPassword,
-                          QStringLiteral("The mail server password is not set: the user name and password were not "
-                                         "sent to %1.").arg(d.settings.host));
+    if (d.settings.user.isEmpty() || d.settings.password.isEmpty())
+      return net::failure(NetError::NoCredential, neterr::kNoCredential,
+                          QStringLiteral("The mail server %1 is not set: the user name and password were not sent to %2.")
+                              .arg(d.settings.user.isEmpty() ? QStringLiteral("user name") : QStringLiteral("password"),
+                                   d.settings.host));
     if (!d.channel.secure())
       return net::failure(NetError::TlsRequired, neterr::kTlsRequired,
                           QStringLiteral("The mail server %1 offers no TLS: the user name and password are not "

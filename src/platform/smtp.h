@@ -9,8 +9,8 @@
 // upgrades at once; the handshake must succeed (certificate verified against
 // $LWBASIC_CA_FILE or the system's store, host name checked), else the session ends
 // with TlsFailed and nothing more is sent.  Credentials go over TLS only: authenticate()
-// on a session without TLS fails with TlsRequired and sends nothing; with an empty password
-// it fails with NoPassword and sends nothing.
+// on a session without TLS fails with TlsRequired and sends nothing; with an empty user name
+// or password it fails with NoCredential and sends nothing.
 //
 // Every step is synchronous for its caller but keeps the windows alive: while it waits
 // it runs the Qt event loop.  One object runs one step at a time; a second call while

@@ -1,7 +1,6 @@
 #include "platform/typedinput.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
@@ -71,12 +70,6 @@ void AcceptPastesAsTyped(QLineEdit* box, TypedCharacterRule rule) {
 
 TypedCharacterRule CharactersOnly(std::function<bool(QChar c)> allowed) {
   return [allowed = std::move(allowed)](const QString&, int, QChar c) { return allowed(c); };
-}
-
-bool NumberCharacter(QChar c) {
-  const QLocale locale;
-  return c.isDigit() || c.isSpace() || c == u'-' || c == u'.' || c == u',' || locale.decimalPoint().contains(c) ||
-         locale.groupSeparator().contains(c) || locale.negativeSign().contains(c);
 }
 
 }  // namespace lwb

@@ -54,12 +54,4 @@ void AcceptPastesAsTyped(QLineEdit* box, TypedCharacterRule rule);
 // The rule of a box that takes one kind of character wherever it is typed.
 TypedCharacterRule CharactersOnly(std::function<bool(QChar c)> allowed);
 
-// Whether c may be part of a number as people write one, by the user's locale or
-// another convention: a digit (the locale's own digits too), a blank (a locale that
-// groups digits with a space reads a plain one as its group separator), a minus sign,
-// "." and ",", the locale's decimal point and group separator.  A number box takes every
-// such key, so that the text read is the text the seller typed; the box's reader then
-// reads the whole text or refuses it, naming the box.
-bool NumberCharacter(QChar c);
-
 }  // namespace lwb

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
 #include "marketplace/apierror.h"
@@ -152,7 +153,7 @@ QString store(const QList<Category>& rows, const std::optional<QString>& stamp) 
       if (!stamp) return;
       try {
         db.execute(QStringLiteral("UPDATE Sites SET CategoryDate = ? WHERE SiteID = ?"),
-                   {*stamp, State().CurrentSiteId.toInt()});
+                   {*stamp, ReadStoredNumber(State().CurrentSiteId).value.value_or(0)});
       } catch (const DbError& e) {
         // The tree is good without it: the next check offers the download again.
         LogError(QStringLiteral("The date of the category tree could not be stored: ") + e.message(), kArea);

@@ -1,13 +1,11 @@
 #include "specifics/frmadditionalattributes.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,23 +14,18 @@
 #include <cmath>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/listingeditor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
-#include "platform/typedinput.h"
 #include "specifics/common.h"
 
 namespace lwb {
 
 namespace {
-
-// A paste into a mileage box puts in what typing it would: its digits and points.
-TypedCharacterRule mileageRule() {
-  return CharactersOnly([](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
-}
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kNarrowWidth = 8595;   // twips
@@ -94,8 +87,6 @@ void chooseText(QComboBox* combo, const QString& text) {
   combo->setCurrentIndex(at >= 0 ? at : (combo->count() > 0 ? 0 : -1));
 }
 
-std::optional<double> numberOf(const QString& text) { return specifics::NumberOf(text); }
-
 // A label's text as the name of its field in messages: without the closing colon.
 QString fieldName(QString label) {
   label = label.trimmed();
@@ -126,8 +117,7 @@ void frmAdditionalAttributes::buildCars() {
   auto* grid = new QGridLayout(fraCars);
   const int limits[5] = {0, 12, 17, 0, 0};
   for (int i = 0; i < 5; ++i) txtCars[size_t(i)] = textBox(fraCars, QStringLiteral("txtCars_%1").arg(i), limits[i]);
-  txtCars[3]->installEventFilter(this);
-  AcceptPastesAsTyped(txtCars[3], mileageRule());
+  TakeNumberKeys(txtCars[3]);
   cboYear = pickList(fraCars, "cboYear");
   cboExteriorColor = pickList(fraCars, "cboExteriorColor", kColours);
   cboInteriorColor = pickList(fraCars, "cboInteriorColor",
@@ -167,8 +157,7 @@ void frmAdditionalAttributes::buildMotorcycles() {
   const int limits[4] = {20, 17, 17, 45};
   for (int i = 0; i < 4; ++i)
     txtMotorcycle[size_t(i)] = textBox(fraMotorcycles, QStringLiteral("txtMotorcycle_%1").arg(i), limits[i]);
-  txtMotorcycle[2]->installEventFilter(this);
-  AcceptPastesAsTyped(txtMotorcycle[2], mileageRule());
+  TakeNumberKeys(txtMotorcycle[2]);
   cboMotorcycleYear = pickList(fraMotorcycles, "cboMotorcycleYear");
   cboColor = pickList(fraMotorcycles, "cboColor", kColours);
   cboEngineType = pickList(fraMotorcycles, "cboEngineType",
@@ -367,8 +356,8 @@ void frmAdditionalAttributes::ApplyAttributesTexts() {
 
 std::optional<int> frmAdditionalAttributes::CategoryKind(const ListingEditor& editor) {
   const QString number = editor.txtCategoryNumber->text();
-  const std::optional<double> category = numberOf(number);
-  if (category && *category != 0) {
+  const std::optional<qint64> category = ListingEditor::categoryNumber(editor.txtCategoryNumber);
+  if (category) {
     try {
       const QList<QVariantList> rows =
           AppDb().query(QStringLiteral("SELECT AttributeIndex FROM Categories WHERE CatNumber = ? LIMIT 1"), {*category});
@@ -376,7 +365,7 @@ std::optional<int> frmAdditionalAttributes::CategoryKind(const ListingEditor& ed
     } catch (const DbError&) {
     }
   }
-  MsgBox(TrimBlanks(number).isEmpty() || (category && *category == 0)
+  MsgBox(TrimBlanks(number).isEmpty() || ReadTypedWholeNumber(number).value == 0.0
              ? QStringLiteral("Choose the listing's category first.")
              : QStringLiteral("The category %1 is not in the category list.  Choose the listing's category again, or "
                               "refresh the categories (File, Maintenance).")
@@ -396,7 +385,7 @@ void frmAdditionalAttributes::Form_Activate() {
     panel->hide();
   iAttributeIndex = 0;
   try {
-    if (const std::optional<double> category = numberOf(editor_.txtCategoryNumber->text())) {
+    if (const std::optional<qint64> category = ListingEditor::categoryNumber(editor_.txtCategoryNumber)) {
       const QList<QVariantList> rows =
           AppDb().query(QStringLiteral("SELECT AttributeIndex FROM Categories WHERE CatNumber = ? LIMIT 1"), {*category});
       if (!rows.isEmpty()) iAttributeIndex = rows.first().value(0).toInt();
@@ -550,7 +539,7 @@ void frmAdditionalAttributes::FillComboBox(QComboBox* combo, const QString& colu
   QVariant value;
   try {
     value = AppDb().scalar(QStringLiteral("SELECT \"%1\" FROM Items WHERE ID = ?").arg(column),
-                           {editor_.txtID->text().toLongLong()});
+                           {editor_.listingId()});
   } catch (const DbError&) {
   }
   chooseText(combo, storedText(value));
@@ -564,7 +553,7 @@ void frmAdditionalAttributes::LoadAttributeControls() {
   QVariantList row;
   try {
     const QList<QVariantList> rows = AppDb().query(
-        QStringLiteral("SELECT %1 FROM Items WHERE ID = ?").arg(columns.join(u',')), {editor_.txtID->text().toLongLong()});
+        QStringLiteral("SELECT %1 FROM Items WHERE ID = ?").arg(columns.join(u',')), {editor_.listingId()});
     if (rows.isEmpty()) return;
     row = rows.first();
   } catch (const DbError&) {
@@ -625,7 +614,7 @@ void frmAdditionalAttributes::LoadAttributeControls() {
 
 bool frmAdditionalAttributes::vinMissing() const {
   const auto missing = [](const QComboBox* year, const QLineEdit* vin) {
-    return year->currentText().toInt() >= 1981 && TrimBlanks(vin->text()).isEmpty();
+    return ReadStoredNumber(year->currentText()).value.value_or(0) >= 1981 && TrimBlanks(vin->text()).isEmpty();
   };
   return (iAttributeIndex == 3 && missing(cboYear, txtCars[2])) ||
          (iAttributeIndex == 2 && missing(cboMotorcycleYear, txtMotorcycle[1]));
@@ -660,14 +649,18 @@ void frmAdditionalAttributes::cmdSave_Click() {
       value = check->isChecked();
     } else if (b.kind == Kind::Number || b.kind == Kind::WholeNumber || b.kind == Kind::Year ||
                b.kind == Kind::PartsYear) {
-      std::optional<double> number = numberOf(text);
-      if (b.kind == Kind::PartsYear && TrimBlanks(text).isEmpty()) number = 0;
-      if (!number) {
-        MsgBox(QStringLiteral("%1 must be a number.").arg(b.field), vbOKOnly | vbExclamation, QString(), this);
+      // The seller's numbers are read whole or refused, naming the box; the years are the
+      // lists' own texts.
+      NumberRead number = b.kind == Kind::Number        ? ReadTypedNumber(text)
+                          : b.kind == Kind::WholeNumber ? ReadTypedWholeNumber(text)
+                                                        : ReadStoredNumber(text);
+      if (b.kind == Kind::PartsYear && TrimBlanks(text).isEmpty()) number = {0.0, {}};
+      if (!number.value) {
+        MsgBox(number.refusal(b.field), vbOKOnly | vbExclamation, QString(), this);
         b.control->setFocus();
         return;
       }
-      value = b.kind == Kind::Number ? *number : std::round(*number);
+      value = *number.value;
     } else {
       const int size = sizes.value(QString::fromLatin1(b.column).toLower());
       if (size > 0 && text.size() > size) {
@@ -681,7 +674,7 @@ void frmAdditionalAttributes::cmdSave_Click() {
     sets << u'"' + QLatin1String(b.column) + QStringLiteral("\" = ?");
     values << value;
   }
-  values << editor_.txtID->text().toLongLong();
+  values << editor_.listingId();
   try {
     AppDb().execute(QStringLiteral("UPDATE Items SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), values);
   } catch (const DbError& e) {
@@ -731,7 +724,7 @@ void frmAdditionalAttributes::cboPFYear_Click() {
   fillParts(cboPFMake,
             QStringLiteral("SELECT DISTINCT m.Make, v.DisplayStr FROM MotorMakes m JOIN MotorValues v ON v.ID = m.Make "
                            "AND v.Type = 33 WHERE m.Year = ? ORDER BY v.DisplayStr"),
-            {cboPFYear->currentText().toLongLong()});
+            {ReadStoredNumber(cboPFYear->currentText()).value.value_or(0)});
 }
 
 void frmAdditionalAttributes::cboPFMake_Click() {
@@ -740,7 +733,7 @@ void frmAdditionalAttributes::cboPFMake_Click() {
   fillParts(cboPFModel,
             QStringLiteral("SELECT DISTINCT m.Model, v.DisplayStr FROM MotorMakes m JOIN MotorValues v ON v.ID = m.Model "
                            "AND v.Type = 54 WHERE m.Year = ? AND m.Make = ? ORDER BY v.DisplayStr"),
-            {cboPFYear->currentText().toLongLong(), cboPFMake->currentData()});
+            {ReadStoredNumber(cboPFYear->currentText()).value.value_or(0), cboPFMake->currentData()});
 }
 
 void frmAdditionalAttributes::cboPFModel_Click() {
@@ -749,20 +742,7 @@ void frmAdditionalAttributes::cboPFModel_Click() {
   fillParts(cboPFEngine,
             QStringLiteral("SELECT DISTINCT m.Engine, v.DisplayStr FROM MotorMakes m JOIN MotorValues v ON v.ID = "
                            "m.Engine AND v.Type = 51 WHERE m.Year = ? AND m.Make = ? AND m.Model = ? ORDER BY v.DisplayStr"),
-            {cboPFYear->currentText().toLongLong(), cboPFMake->currentData(), cboPFModel->currentData()});
-}
-
-bool frmAdditionalAttributes::eventFilter(QObject* watched, QEvent* event) {
-  // The mileage boxes take digits, Backspace and points; any other typed character is
-  // dropped with a beep.
-  if (event->type() == QEvent::KeyPress && (watched == txtCars[3] || watched == txtMotorcycle[2])) {
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    if (typed.size() == 1 && (typed[0] < u'0' || typed[0] > u'9') && typed[0] != u'.' && typed[0].isPrint()) {
-      QApplication::beep();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
+            {ReadStoredNumber(cboPFYear->currentText()).value.value_or(0), cboPFMake->currentData(), cboPFModel->currentData()});
 }
 
 void ShowAdditionalAttributes(ListingEditor& editor) {

@@ -107,7 +107,6 @@ class frmAdditionalAttributes : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // How a control's value goes between the window and its column.

@@ -9,6 +9,7 @@
 
 #include "core/fitwindow.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "editor/listingeditor.h"
@@ -209,7 +210,7 @@ void EditItemSpecifics(ListingEditor& editor, int index) {
   }
   const QString master = StoredDomain(QStringLiteral("GetAttributesCSMaster"));
   const QString styleSheet = StoredItemSpecificsStyleSheet().value_or(QString());
-  const qint64 id = editor.txtID->text().toLongLong();
+  const qint64 id = editor.listingId();
   const QString column = index == 0 ? QStringLiteral("XMLBlob") : QStringLiteral("XMLBlob2");
   QString selection;
   try {

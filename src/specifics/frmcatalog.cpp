@@ -254,7 +254,7 @@ frmCatalog::frmCatalog(ListingEditor& editor, QWidget* parent) : CatalogueDialog
 
 frmCatalog::~frmCatalog() = default;
 
-qint64 frmCatalog::listingId() const { return editor_.txtID->text().toLongLong(); }
+qint64 frmCatalog::listingId() const { return editor_.listingId(); }
 
 std::optional<XmlDocument> frmCatalog::readRecord() const {
   try {
@@ -339,7 +339,7 @@ bool frmCatalog::StartupProcess() {
     // The listing's own product type, chosen at once; its category by number, as the
     // editor's button found it.
     const QString typed = TrimBlanks(editor_.txtCategoryNumber->text());
-    const std::optional<qint64> category = specifics::WholeNumberOf(typed);
+    const std::optional<qint64> category = ListingEditor::categoryNumber(editor_.txtCategoryNumber);
     const QList<QVariantList> mapped =
         AppDb().query(QStringLiteral("SELECT CSID FROM DomainMappings WHERE CategoryID = ?"),
                       {category ? QString::number(*category) : typed});

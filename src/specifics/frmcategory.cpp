@@ -15,6 +15,7 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -474,7 +475,7 @@ void ChooseCategory(ListingEditor& editor, int index) {
   QLineEdit* number = index == 0 ? editor.txtCategoryNumber : editor.txtCategoryNumber2;
   dialog.CategoryTarget = index == 0 ? QStringLiteral("cat1") : QStringLiteral("cat2");
   State().SelectedCategoryName = name->text();
-  State().SelectedCategoryNumber = qint32(specifics::NumberOf(number->text()).value_or(0));
+  State().SelectedCategoryNumber = qint32(ListingEditor::categoryNumber(number).value_or(0));
   dialog.PopulateListbox();
   if (dialog.exec() != QDialog::Accepted) return;
   name->setText(State().SelectedCategoryName);

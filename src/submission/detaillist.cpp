@@ -8,6 +8,7 @@
 #include "core/codetables.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/db.h"
@@ -23,11 +24,7 @@ QString option(const QString& key, const QString& def) {
 }
 
 // A setting read as a number; nothing for a text that is none (an empty text included).
-std::optional<double> settingNumber(const QString& key) {
-  bool ok = false;
-  const double n = TrimBlanks(option(key, QStringLiteral("0"))).toDouble(&ok);
-  return ok ? std::optional<double>(n) : std::nullopt;
-}
+std::optional<double> settingNumber(const QString& key) { return ReadStoredNumber(option(key, QStringLiteral("0"))).value; }
 
 class Details {
  public:
@@ -57,17 +54,13 @@ class Details {
     if (fixed) return yes ? QStringLiteral("Yes") : QStringLiteral("No");
     return LoadResString(yes ? 1160 : 1159);
   }
-  // Money: the currency symbol and the stored amount with two decimals (the locale's
-  // separator); Null gives the empty value.
+  // Money: the stored amount with the currency's sign, as the grid writes it (CurrencyText),
+  // two decimals also with whole currency units when asked; Null gives the empty value.
   QString money(const QString& column, bool fixedTwoDecimals = false) const {
     const std::optional<double> n = number(column);
     if (!n) return {};
-    if (fixedTwoDecimals) {
-      QLocale locale;
-      locale.setNumberOptions(QLocale::OmitGroupSeparator);
-      return State().CurrencySymbol + locale.toString(*n, 'f', 2);
-    }
-    return State().CurrencySymbol + MoneyText(*n);
+    const SharedState& s = State();
+    return CurrencyText(*n, QLocale(), s.CurrencySymbol, s.WholeCurrencyUnits && !fixedTwoDecimals);
   }
   static QString settingYesNo(const QString& key) {
     const std::optional<double> n = settingNumber(key);
@@ -160,7 +153,7 @@ QList<DetailRow> PreviewDetailRows(qint64 listingId) {
        d.money(QStringLiteral("IPShippingXFee"))},
       {QString(), QString(), text(1122), option(QStringLiteral("SalesTaxState"), QString())},
       {text(1123), option(QStringLiteral("PaymarqReturnMessage"), QString()), text(1121),
-       TrimBlanks(option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))) + u'%'},
+       StoredNumberShown(option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))) + u'%'},
       {QStringLiteral("Shipping Discount"),
        d.isNull(QStringLiteral("ShippingDiscount"))
            ? QString()

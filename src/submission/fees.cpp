@@ -1,6 +1,7 @@
 #include "submission/fees.h"
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "database/wait_cursor.h"
@@ -34,9 +35,23 @@ bool CheckLocationSet() {
   return false;
 }
 
+bool CheckCategoriesDownloaded() {
+  if (AppDb().tableExists(QStringLiteral("Categories"))) return true;
+  const QString message = QStringLiteral(
+      "The categories have not been downloaded yet, so no listing can be submitted or priced.  Please refresh your "
+      "categories from the Category Refresh tab under \"File/Maintenance\" on the menu.");
+  MsgBox(message, vbInformation, LoadResString(12));
+  LogError(message, QString());
+  return false;
+}
+
 std::optional<XmlDocument> RequestListingFees(qint64 listingId, bool silent, bool& error, bool relist,
                                               QString* lastReport) {
   if (!CheckLocationSet()) return std::nullopt;
+  if (!CheckCategoriesDownloaded()) {
+    error = true;
+    return std::nullopt;
+  }
   ListingRow row = ListingRow::read(listingId);
   if (row.isEmpty()) {
     error = true;

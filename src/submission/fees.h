@@ -14,9 +14,14 @@ namespace lwb {
 // the activity log), opens the settings dialog on its Automated Entry page and returns
 // false.  The location is not read again afterwards: the caller stops.
 bool CheckLocationSet();
+// True when the categories have been downloaded (the local category table is there);
+// otherwise says that they must be refreshed first (also in the activity log) and returns
+// false: nothing of a listing may be sent or uploaded without them.
+bool CheckCategoriesDownloaded();
 
 // The verify request for a listing and its answer.  Checks the location (false: nothing
-// sent, error unchanged), reports a category missing from the local table, switches a
+// sent, error unchanged) and the categories (none downloaded: nothing sent, error true),
+// reports a category missing from the local table, switches a
 // slide show of one picture off, counts the pictures that are there, builds and sends the
 // request.  error becomes true when the request could not be built or the marketplace
 // answered with an error that is not a warning; its report is shown (unless silent or an

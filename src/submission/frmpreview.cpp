@@ -18,6 +18,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/mainwindowhost.h"
+#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -366,7 +367,7 @@ void frmPreview::cmdYes_Click() {
       if (start + 1 < datPreview->recordCount()) datPreview->moveNext();
       else cmdYesToAll->setEnabled(false);
     } else {
-      const int count = txtRecordCount->text().toInt();
+      const int count = int(ShownWholeNumber(txtRecordCount));
       const bool onlyOneLeft = datPreview->queuedIds() == QList<qint64>{id};
       if (start + 1 >= count && onlyOneLeft) {
         // The last listing went.

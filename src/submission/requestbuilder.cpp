@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/kivotime.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "description/descriptionbuilder.h"
@@ -83,12 +84,11 @@ QString Builder::yesNo(const QString& column) const {
 
 double Builder::settingNumber(const QString& section, const QString& key, const QString& def) const {
   const QString text = Setting(section, key, def);
-  bool ok = false;
-  const double n = TrimBlanks(text).toDouble(&ok);
-  if (!ok)
+  const NumberRead n = ReadStoredNumber(text);
+  if (!n.value)
     throw Failure{13, QStringLiteral("Type mismatch: the setting %1/%2 holds \"%3\", which is not a number.")
                           .arg(section, key, text)};
-  return n;
+  return *n.value;
 }
 
 QString Builder::settingFlag(const QString& section, const QString& key, const QString& def) const {
@@ -135,6 +135,9 @@ bool Builder::prepare() {
     kind_ = int(std::lround(index.toDouble()));
   } catch (const Failure& failure) {
     showFailure(failure);
+    kind_ = NoKind;
+  } catch (const DbError& error) {
+    showFailure(Failure{error.number(), error.message()});
     kind_ = NoKind;
   }
   if (kind_ == RealEstate) write("Quantity", 1);

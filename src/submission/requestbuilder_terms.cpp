@@ -1,10 +1,10 @@
 // The listing request builder, continued: shipping, insurance, payment and checkout, the
 // fields of the category's kind (real estate, motorcycles, cars, parts) and the item
 // specifics.
-#include <QLocale>
 #include <cmath>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
@@ -121,14 +121,13 @@ void Builder::shippingAndCheckout() {
     line(QStringLiteral("ShippingInTax"), TrimBlanks(Setting(options, QStringLiteral("IncludeShipHand"), QStringLiteral("0"))));
     const QString tax = Setting(options, QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
     if (!TrimBlanks(tax).isEmpty()) {
-      bool ok = false;
-      const double percent = TrimBlanks(tax).toDouble(&ok);
-      if (!ok)
-        throw Failure{13, QStringLiteral("Type mismatch: the setting Options/SalesTaxPercent holds \"%1\", which is not "
-                                         "a number.")
-                              .arg(tax)};
+      // The stored form, or the locale's text an earlier settings dialog stored ("7,5"),
+      // goes in the stored form.
+      const NumberRead read = ReadSalesTaxPercent(tax);
+      if (!read.value) throw Failure{13, QStringLiteral("Type mismatch: ") + read.why};
+      const double percent = *read.value;
       if (percent > 0) {
-        line(QStringLiteral("SalesTaxPercent"), TrimBlanks(tax));
+        line(QStringLiteral("SalesTaxPercent"), NumberText(percent));
         line(QStringLiteral("SalesTaxState"), TrimBlanks(Setting(options, QStringLiteral("SalesTaxState"), QString())));
       } else {
         line(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));

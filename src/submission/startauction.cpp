@@ -12,6 +12,7 @@
 #include "core/helpers.h"
 #include "core/kivotime.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/reminder.h"
 #include "core/state.h"
 #include "core/storeddate.h"
@@ -25,6 +26,7 @@
 #include "platform/settings.h"
 #include "platform/xml.h"
 #include "submission/catalogue.h"
+#include "submission/fees.h"
 #include "submission/listingrow.h"
 #include "submission/pictureservice.h"
 #include "submission/requestbuilder.h"
@@ -79,6 +81,11 @@ void ClearItemSpecifics(qint64 listingId) {
 
 void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool relist) {
   errorOccurred = false;
+  // Without the categories no request can be built: nothing is uploaded either.
+  if (!CheckCategoriesDownloaded()) {
+    errorOccurred = true;
+    return;
+  }
   ListingEditor* editor = ListingEditor::instance();
   const bool pictureService = SettingToBool(option("UseIPIX", "True"), true);
 
@@ -130,7 +137,7 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
       const QString duplicate = TrimBlanks(answer->selectSingleNode(QStringLiteral("Kivo/Item/DuplicateItemId")).text());
       if (!duplicate.isEmpty() && FindListingByKivoID(duplicate)) {
         // The marketplace holds this listing already: it takes that item number.
-        if (editor && editor->txtID->text().toLongLong() == listingId) {
+        if (editor && editor->listingId() == listingId) {
           editor->txtKivoID->setText(duplicate);
           editor->SaveRecord();
         } else {
@@ -175,8 +182,8 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
   if (!started.isValid()) missing << QStringLiteral("Item/StartTime");
   if (!ends.isValid()) missing << QStringLiteral("Item/EndTime");
 
-  if (editor && editor->txtID->text().toLongLong() != listingId) ShowListingInEditor(listingId);
-  if (editor && editor->txtID->text().toLongLong() == listingId) {
+  if (editor && editor->listingId() != listingId) ShowListingInEditor(listingId);
+  if (editor && editor->listingId() == listingId) {
     if (text.contains(QLatin1String("<Category>"))) editor->txtCategoryNumber->setText(read("Kivo/Item/Category"));
     if (text.contains(QLatin1String("<Category2>"))) editor->txtCategoryNumber2->setText(read("Kivo/Item/Category2"));
     editor->txtKivoID->setText(itemId);

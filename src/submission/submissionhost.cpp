@@ -54,8 +54,8 @@ QList<qint64> ChosenListings() {
         chosen << *current;
       }
     }
-  } else if (ListingEditor* editor = ListingEditor::instance(); editor && editor->txtID->text().toLongLong() > 0) {
-    chosen << editor->txtID->text().toLongLong();
+  } else if (ListingEditor* editor = ListingEditor::instance(); editor && editor->listingId() > 0) {
+    chosen << editor->listingId();
   }
   return chosen;
 }

@@ -9,7 +9,7 @@
 
 #include "core/helpers.h"
 #include "core/insurance.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "database/wait_cursor.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -47,7 +47,7 @@ Minimum DutchMinimum() {
   const QString stored =
       GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("DutchMinStart"), QString());
   if (stored.isEmpty()) return {0.99, QLocale().toString(0.99)};
-  return {ReadStoredAmount(stored), stored};
+  return {ReadStoredAmount(stored).value, stored};
 }
 
 QString stopMessage(const QString& heading, const QString& id, const QString& text) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/numbers.h"
 #include "platform/settings.h"
 #include "updater/updater.h"
 
@@ -27,11 +28,9 @@ Proxy ReadProxy(bool pro) {
   if (SettingToNumber(GetSetting(app, options, QStringLiteral("UseProxy"), QStringLiteral("0")), 0) != 1)
     return {};
   const QString portText = GetSetting(app, options, QStringLiteral("ProxyPort"), QStringLiteral("80")).trimmed();
-  bool ok = false;
-  const int port = portText.toInt(&ok);
-  if (!ok || port < 1 || port > 65535)
-    throw UpdateError(6, QStringLiteral("The proxy port %1 is not a port number (1 to 65535).").arg(portText));
-  return {GetSetting(app, options, QStringLiteral("ProxyServer")), port};
+  const std::optional<int> port = PortNumber(portText);
+  if (!port) throw UpdateError(6, QStringLiteral("The proxy port %1 is not a port number (1 to 65535).").arg(portText));
+  return {GetSetting(app, options, QStringLiteral("ProxyServer")), *port};
 }
 
 frmHTTP::frmHTTP(bool pro, QWidget* parent)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/numbers.h"
 #include "core/secretboxes.h"
 #include "wizard/referencelist.h"
 #include "wizard/shipping.h"
@@ -34,7 +35,6 @@ namespace lwb {
 
 class Database;
 class TwoColumnCombo;
-struct TypedAmount;
 
 class frmWizard : public QDialog {
   Q_OBJECT
@@ -339,14 +339,14 @@ class frmWizard : public QDialog {
   // The step's first field in Tab order that takes the focus; none when it has none.
   QWidget* firstField(int step) const;
   void showWeightOutcome(const WeightOutcome& outcome);
-  // False when one of the boxes (shown, not empty) holds no number of its kind
-  // (readNumber): the seller is told, naming it, and it gets the focus.
+  // The number boxes with the names the seller knows them by, how each is read (as an
+  // amount, a percentage, a whole number) and the title of its refusal.
+  QList<NumberBox> numberBoxes() const;
+  // The box's row of numberBoxes().
+  NumberBox numberBox(const QLineEdit* box) const;
+  // False when one of the boxes (shown, not empty) holds no number of its kind: the seller
+  // is told, naming it, and it gets the focus.
   bool numbersRead(std::initializer_list<QLineEdit*> boxes);
-  // A number box's text read: a weight as a whole number, the sales tax as a percentage,
-  // any other as an amount.
-  TypedAmount readNumber(const QLineEdit* box) const;
-  // A number box's name, as its label gives it.
-  QString numberName(const QLineEdit* box) const;
   // A weight box left with a text that is no whole number: the seller is told, naming it,
   // and it shows again what it showed when the seller came in (as an amount box does).
   void refuseUnreadWeight(QLineEdit* box);

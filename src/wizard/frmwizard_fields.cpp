@@ -18,6 +18,8 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/money.h"
+#include "core/numbers.h"
+#include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -56,26 +58,22 @@ void passOver(F statement) {
 }  // namespace
 
 void frmWizard::wireFields() {
-  // Key filters.
+  // Key filters.  The zip code is a code of digits.  The number boxes that take no amount
+  // (the amount boxes take every key) take every key of a number, and no length cuts one,
+  // so that no dropped key changes the number typed: each is read whole or refused,
+  // naming the box.
   txtOrigZipCode->setProperty("KeyFilter", int(KeyFilter::Digits));
-  for (QLineEdit* box : {txtRemotePort, txtRemoteSMTPPort, txtProxyPort})
-    box->setProperty("KeyFilter", int(KeyFilter::DigitsAndPoints));
-  // The number boxes take every key of a number, so that no dropped key changes the number
-  // typed: the weights and the percentage are read whole or refused, naming the box.
-  for (QLineEdit* box : {txtWeightLbs, txtWeightOz, txtSalesTaxPerc})
-    box->setProperty("KeyFilter", int(KeyFilter::Number));
+  AcceptPastesAsTyped(txtOrigZipCode, CharactersOnly([](QChar c) { return KeyAccepted(KeyFilter::Digits, c); }));
+  for (const NumberBox& b : numberBoxes()) {
+    if (b.read == ReadTypedAmount) continue;
+    b.box->setProperty("KeyFilter", int(KeyFilter::Number));
+    TakeNumberKeys(b.box);
+  }
   // Boxes whose whole text is selected when they get the focus, so that typing replaces
   // it: every box with a key filter, the amount boxes (which take every key: the amount
   // reader refuses a text that is no amount), the subtitle and the Fundra address.
-  for (QLineEdit* box : findChildren<QLineEdit*>()) {
-    const QVariant filter = box->property("KeyFilter");
-    if (!filter.isValid()) continue;
-    box->setProperty("SelectOnFocus", true);
-    // A paste puts in what typing it would.
-    AcceptPastesAsTyped(box, CharactersOnly([filter = static_cast<KeyFilter>(filter.toInt())](QChar c) {
-      return KeyAccepted(filter, c);
-    }));
-  }
+  for (QLineEdit* box : findChildren<QLineEdit*>())
+    if (box->property("KeyFilter").isValid()) box->setProperty("SelectOnFocus", true);
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef,
                          txtSnapbuyDefault, txtPackHandlingFee, txtSubtitle, txtFundraEmail})
     box->setProperty("SelectOnFocus", true);
@@ -86,8 +84,8 @@ void frmWizard::wireFields() {
   for (QLineEdit* box : {txtShipCostDef, txtInsCostDef, txtAdditionalCost, txtMinBidDef, txtResBidDef, txtSnapbuyDefault}) {
     lostFocus_.insert(box, [this, box] {
       if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-      if (const TypedAmount amount = ReadTypedAmount(box->text()); !amount.value) {
-        MsgBox(amount.refusal(numberName(box)), vbOKOnly, kInvalidAmount, this);
+      if (const NumberRead amount = ReadTypedAmount(box->text()); !amount.value) {
+        MsgBox(amount.refusal(numberBox(box).name), vbOKOnly, kInvalidAmount, this);
         box->setText(enteredText_);
       }
       if (const std::optional<double> amount = ReadTypedAmount(box->text()).value) box->setText(MoneyText(*amount));
@@ -96,10 +94,10 @@ void frmWizard::wireFields() {
   lostFocus_.insert(txtPackHandlingFee, [this] {
     QLineEdit* box = txtPackHandlingFee;
     if (TrimBlanks(box->text()).isEmpty()) box->setText(QStringLiteral("0"));
-    const TypedAmount fee = ReadTypedAmount(box->text());
+    const NumberRead fee = ReadTypedAmount(box->text());
     if (fee.value) box->setText(MoneyText(*fee.value));
     if (!fee.value || *fee.value > 999.99) {
-      MsgBox(fee.value ? kInvalidFee : fee.refusal(numberName(box)), vbOKOnly, kInvalidAmount, this);
+      MsgBox(fee.value ? kInvalidFee : fee.refusal(numberBox(box).name), vbOKOnly, kInvalidAmount, this);
       box->setText(QStringLiteral("0"));
     }
   });
@@ -141,36 +139,40 @@ void frmWizard::wireFields() {
   connect(chkUseStorefront, &QCheckBox::toggled, this, &frmWizard::chkUseStorefront_Click);
 }
 
+QList<NumberBox> frmWizard::numberBoxes() const {
+  const QString amount = kInvalidAmount;
+  const QString number = kInvalidNumber;
+  return {{txtMinBidDef, QStringLiteral("Minimum Bid"), ReadTypedAmount, amount},
+          {txtResBidDef, QStringLiteral("Reserve Price"), ReadTypedAmount, amount},
+          {txtSnapbuyDefault, QStringLiteral("Snapbuy"), ReadTypedAmount, amount},
+          {txtShipCostDef, QStringLiteral("Shipping Cost"), ReadTypedAmount, amount},
+          {txtInsCostDef, QStringLiteral("Insurance Cost"), ReadTypedAmount, amount},
+          {txtAdditionalCost, QStringLiteral("Add'l Ship"), ReadTypedAmount, amount},
+          {txtPackHandlingFee, QStringLiteral("Packaging and handling fee"), ReadTypedAmount, amount},
+          {txtSalesTaxPerc, LoadResString(665).chopped(1), ReadTypedPercent, number},
+          {txtWeightLbs, QStringLiteral("Package weight (lbs.)"), ReadTypedWholeNumber, number},
+          {txtWeightOz, QStringLiteral("Package weight (oz.)"), ReadTypedWholeNumber, number},
+          {txtRemotePort, QStringLiteral("FTP port"), ReadTypedWholeNumber, number},
+          {txtRemoteSMTPPort, QStringLiteral("Mail server port"), ReadTypedWholeNumber, number},
+          {txtProxyPort, QStringLiteral("Proxy port"), ReadTypedWholeNumber, number}};
+}
+
+NumberBox frmWizard::numberBox(const QLineEdit* box) const {
+  for (const NumberBox& b : numberBoxes())
+    if (b.box == box) return b;
+  return {};
+}
+
 // Numbers in their boxes when Next is pressed: one that is no number of its kind is
 // refused, as leaving an amount or weight box refuses it (the sales tax percentage has no
 // check of its own when its box is left, and Next pressed by its key leaves no box).
 bool frmWizard::numbersRead(std::initializer_list<QLineEdit*> boxes) {
-  for (QLineEdit* box : boxes) {
-    if (!box->isVisibleTo(this) || IsEmptyValue(box->text())) continue;
-    const TypedAmount number = readNumber(box);
-    if (number.value) continue;
-    const bool amount = box != txtSalesTaxPerc && box != txtWeightLbs && box != txtWeightOz;
-    refuse(box, number.refusal(numberName(box)), vbOKOnly, amount ? kInvalidAmount : kInvalidNumber);
-    return false;
-  }
-  return true;
-}
-
-TypedAmount frmWizard::readNumber(const QLineEdit* box) const {
-  if (box == txtWeightLbs || box == txtWeightOz) return ReadTypedWholeNumber(box->text());
-  if (box == txtSalesTaxPerc) return ReadTypedPercent(box->text());
-  return ReadTypedAmount(box->text());
-}
-
-QString frmWizard::numberName(const QLineEdit* box) const {
-  const std::pair<const QLineEdit*, const char*> names[] = {
-      {txtMinBidDef, "Minimum Bid"},       {txtResBidDef, "Reserve Price"},   {txtSnapbuyDefault, "Snapbuy"},
-      {txtShipCostDef, "Shipping Cost"},   {txtInsCostDef, "Insurance Cost"}, {txtAdditionalCost, "Add'l Ship"},
-      {txtPackHandlingFee, "Packaging and handling fee"}, {txtSalesTaxPerc, "Sales Tax %"},
-      {txtWeightLbs, "Package weight (lbs.)"},           {txtWeightOz, "Package weight (oz.)"}};
-  for (const auto& [named, name] : names)
-    if (named == box) return QString::fromLatin1(name);
-  return box->objectName();
+  QList<NumberBox> shown;
+  for (QLineEdit* box : boxes)
+    if (box->isVisibleTo(this)) shown.append(numberBox(box));
+  QLineEdit* refused = RefuseUnreadBox(shown, vbOKOnly, this);
+  if (refused) refused->setFocus();
+  return !refused;
 }
 
 // ---- the AOL member and the picture hosting -------------------------------------------
@@ -362,11 +364,8 @@ void frmWizard::SSDBComboShippingOpt_CloseUp() {
 }
 
 void frmWizard::refuseUnreadWeight(QLineEdit* box) {
-  if (TrimBlanks(box->text()).isEmpty()) return;   // the weight rules make it 0
-  const TypedAmount weight = readNumber(box);
-  if (weight.value) return;
-  MsgBox(weight.refusal(numberName(box)), vbOKOnly, kInvalidNumber, this);
-  box->setText(enteredText_);
+  // An empty box passes: the weight rules make it 0.
+  if (RefuseUnreadBox({numberBox(box)}, vbOKOnly, this)) box->setText(enteredText_);
 }
 
 void frmWizard::txtWeightLbs_LostFocus() {
@@ -424,10 +423,9 @@ namespace {
 
 // A stored number as the find criteria take it; a text that is no number cannot be one.
 QVariant storedNumber(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok) throw TypeMismatch();
-  return value;
+  const std::optional<double> value = ReadStoredNumber(text).value;
+  if (!value) throw TypeMismatch();
+  return *value;
 }
 
 // Moves a list and its combo to the row found; a stored value that matches no row fails

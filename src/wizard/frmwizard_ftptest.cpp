@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/helpers.h"
+#include "core/numbers.h"
 #include "platform/dialogs.h"
 #include "platform/ftp.h"
 #include "wizard/frmwizard.h"
@@ -43,8 +44,14 @@ void frmWizard::cmdTestFTP_Click() {
   const QString user = TrimBlanks(txtFTPUserid->text());
   const QString password = TrimBlanks(txtFTPPassword->text());
   if (TrimBlanks(txtRemotePort->text()).isEmpty()) txtRemotePort->setText(QStringLiteral("21"));
-  bool number = false;
-  const int port = txtRemotePort->text().toInt(&number);
+  const std::optional<int> port = PortNumber(txtRemotePort->text());
+  if (!port) {
+    MsgBox(QStringLiteral("%1: \"%2\" is not a port number (1 to 65535).")
+               .arg(numberBox(txtRemotePort).name, txtRemotePort->text().trimmed()),
+           vbExclamation, QStringLiteral("Error with FTP test"), this);
+    txtRemotePort->setFocus();
+    return;
+  }
   const QString folder = TrimBlanks(txtAuctionDir->text());
 
   int stage = 0;
@@ -86,7 +93,7 @@ void frmWizard::cmdTestFTP_Click() {
   FtpClient ftp;
   FtpSettings settings;
   settings.host = host;
-  settings.port = number ? port : 0;
+  settings.port = *port;
   settings.user = user;
   settings.password = password;
   settings.passive = chkPassive->isChecked();

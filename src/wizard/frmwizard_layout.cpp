@@ -251,7 +251,7 @@ void frmWizard::buildWindow() {
     addRow(g, QStringLiteral("FTP Password:"), txtFTPPassword);
     txtRemoteHost = lineEdit(QStringLiteral("txtRemoteHost"), 250, 12011);
     // Five characters: a port goes up to 65535.
-    txtRemotePort = lineEdit(QStringLiteral("txtRemotePort"), 5, 12012);
+    txtRemotePort = lineEdit(QStringLiteral("txtRemotePort"), 0, 12012);
     txtRemotePort->setMaximumWidth(60);
     cmdTestFTP = named(new QPushButton(QStringLiteral("Test FTP Connection")), QStringLiteral("cmdTestFTP"));
     auto* hostRow = new QWidget;
@@ -290,7 +290,7 @@ void frmWizard::buildWindow() {
     addRow(g, lblBusName, txtBusName);
     dbcomboStates = gridCombo(QStringLiteral("dbcomboStates"), QStringLiteral("State"), QStringLiteral("State"), 12019);
     addRow(g, wrapped(QStringLiteral("State/Province:\n(Use NA if Not Applicable)")), dbcomboStates);
-    txtSalesTaxPerc = lineEdit(QStringLiteral("txtSalesTaxPerc"), 6, 12020);
+    txtSalesTaxPerc = lineEdit(QStringLiteral("txtSalesTaxPerc"), 0, 12020);
     txtSalesTaxPerc->setMaximumWidth(80);
     addRow(g, QStringLiteral("Sales Tax %:"), txtSalesTaxPerc);
     chkShippingST = named(new QCheckBox(QStringLiteral("Check here if you collect sales tax on the shipping portion of the invoice.")),
@@ -549,7 +549,7 @@ void frmWizard::buildWindow() {
     txtProxyServer = lineEdit(QStringLiteral("txtProxyServer"), 75, 12060);
     addRow(g, lblProxyServer, txtProxyServer);
     lblProxyPort = named(new QLabel(QStringLiteral("Port:")), QStringLiteral("lblProxyPort"));
-    txtProxyPort = lineEdit(QStringLiteral("txtProxyPort"), 5, 12061);   // ports go up to 65535
+    txtProxyPort = lineEdit(QStringLiteral("txtProxyPort"), 0, 12061);
     txtProxyPort->setMaximumWidth(60);
     addRow(g, lblProxyPort, txtProxyPort);
     for (QWidget* w : std::initializer_list<QWidget*>{lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort})
@@ -614,8 +614,8 @@ void frmWizard::buildWindow() {
     fraActualRate = named(new QFrame, QStringLiteral("fraActualRate"));
     auto* actual = new QGridLayout(fraActualRate);
     actual->setColumnStretch(4, 1);
-    txtWeightLbs = lineEdit(QStringLiteral("txtWeightLbs"), 2, 12100);
-    txtWeightOz = lineEdit(QStringLiteral("txtWeightOz"), 2, 12101);
+    txtWeightLbs = lineEdit(QStringLiteral("txtWeightLbs"), 0, 12100);
+    txtWeightOz = lineEdit(QStringLiteral("txtWeightOz"), 0, 12101);
     txtWeightLbs->setText(QStringLiteral("0"));
     txtWeightOz->setText(QStringLiteral("0"));
     txtWeightLbs->setMaximumWidth(40);
@@ -644,7 +644,7 @@ void frmWizard::buildWindow() {
     actual->addWidget(new QLabel(QStringLiteral("Originating zip code")), 4, 0, Qt::AlignRight);
     actual->addWidget(txtOrigZipCode, 4, 1, 1, 2);
     actual->addWidget(new QLabel(QStringLiteral("(US Only)")), 4, 3, 1, 2);
-    txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"), 6, 12106);
+    txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"), 0, 12106);
     txtPackHandlingFee->setText(QStringLiteral("0"));
     txtPackHandlingFee->setMaximumWidth(70);
     actual->addWidget(signLabel(QStringLiteral("Packaging and handling fee  $")), 5, 0, Qt::AlignRight);

@@ -12,11 +12,12 @@
 #include "core/email.h"
 #include "core/helpers.h"
 #include "core/insurance.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/secrets.h"
+#include "platform/settings.h"
 #include "wizard/frmwizard.h"
 #include "wizard/shipping.h"
 #include "wizard/wizardservices.h"
@@ -286,7 +287,7 @@ void frmWizard::fillStep5() {
   }
   fillField([&] { dbcomboStates->setText(textFromStore(QStringLiteral("SalesTaxState"), QStringLiteral("NA"), QStringLiteral("SalesTaxState"))); });
   fillField([&] {
-    txtSalesTaxPerc->setText(StoredPercentShown(
+    txtSalesTaxPerc->setText(StoredNumberShown(
         TrimBlanks(textFromStore(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"), QStringLiteral("SalesTaxPercent")))));
   });
   setCheckFromStore(chkShippingST, QStringLiteral("IncludeShipHand"), QStringLiteral("0"), QStringLiteral("SalesTaxOnShipping"));
@@ -435,7 +436,7 @@ void frmWizard::fillStep18() {
       optFlatRate_Click();
       // Insurance offered at no cost would make every new listing fail the submission
       // check: without a default cost the default choice is "Not Offered".
-      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value_or(0) == 0;
+      const bool noCost = ReadStoredAmount(option(QStringLiteral("DefInsCost"), QStringLiteral("0"))).value.value_or(0) == 0;
       setListText(cboInsOpt, textFromStore(QStringLiteral("InsuranceOption"),
                                            noCost ? QStringLiteral("Not Offered") : QStringLiteral("Optional"),
                                            insuranceField));
@@ -511,6 +512,7 @@ void frmWizard::fillStep20() {
 
 bool frmWizard::saveStep(int step) {
   bool saved = true;
+  const SettingsWriteCheck check;
   try {
     switch (step) {
       case 1: saved = saveStep1(); break;
@@ -540,9 +542,17 @@ bool frmWizard::saveStep(int step) {
            QStringLiteral("Wizard Error"), this);
     saved = false;
   }
-  // A password the keyring did not take keeps the step, with what was typed, for another try.
-  const bool secretsStored = secrets_.reportUnstored(
-      QStringLiteral("What you typed is still there: press Next to try again, or Cancel to leave the wizard."), this);
+  // A setting or a password that was not stored keeps the step, with what was typed, for
+  // another try.
+  const QString then =
+      QStringLiteral("What you typed is still there: press Next to try again, or Cancel to leave the wizard.");
+  if (!check.refusals().isEmpty()) {
+    MsgBox(QStringLiteral("These settings were not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\n") + then,
+           vbExclamation, QStringLiteral("Settings not stored"), this);
+    saved = false;
+  }
+  const bool secretsStored = secrets_.reportUnstored(then, this);
   return saved && secretsStored;
 }
 
@@ -652,7 +662,7 @@ void frmWizard::saveStep4() {
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
                    {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
-                   {QStringLiteral("RemoteFTPPort"), txtRemotePort->text()},
+                   {QStringLiteral("RemoteFTPPort"), StoredWholeNumberText(txtRemotePort->text())},
                    {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
                    {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
                    {QStringLiteral("AdImageRelative"), relative},
@@ -663,7 +673,7 @@ void frmWizard::saveStep4() {
   saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
   saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
   saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
-  saveOption(QStringLiteral("RemotePort"), txtRemotePort->text());
+  saveOption(QStringLiteral("RemotePort"), StoredWholeNumberText(txtRemotePort->text()));
   saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
   saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
   saveOption(QStringLiteral("UploadRelative"), trueFalse(relative));
@@ -829,7 +839,7 @@ void frmWizard::saveStep15() {
     if (incomplete) chkAuthentication->setChecked(false);
     WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
                    {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
-                   {QStringLiteral("RemoteMailPort"), txtRemoteSMTPPort->text()},
+                   {QStringLiteral("RemoteMailPort"), StoredWholeNumberText(txtRemoteSMTPPort->text())},
                    {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
                    {QStringLiteral("AuthUserName"), txtAuthUserName->text()}});
     saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
@@ -837,7 +847,7 @@ void frmWizard::saveStep15() {
   }
   saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
   saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
-  saveOption(QStringLiteral("RemoteSMTPPort"), txtRemoteSMTPPort->text());
+  saveOption(QStringLiteral("RemoteSMTPPort"), StoredWholeNumberText(txtRemoteSMTPPort->text()));
   saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication));
   if (incomplete) {
     chkAuthentication->setChecked(false);
@@ -855,7 +865,7 @@ void frmWizard::saveStep16() {
     saveOption(QStringLiteral("UseProxy"), QStringLiteral("0"));
   }
   saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
-  saveOption(QStringLiteral("ProxyPort"), txtProxyPort->text());
+  saveOption(QStringLiteral("ProxyPort"), StoredWholeNumberText(txtProxyPort->text()));
 }
 
 void frmWizard::saveStep17() {

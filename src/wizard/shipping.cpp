@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "core/codetables.h"
-#include "core/money.h"
+#include "core/numbers.h"
 
 namespace lwb {
 

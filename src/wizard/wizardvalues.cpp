@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "core/helpers.h"
-#include "core/money.h"
+#include "core/numbers.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -19,8 +18,7 @@ bool ReadBoolean(const QString& text) {
 }
 
 int ReadWholeNumber(const QString& text) {
-  // Stored numbers read in either form, as stored amounts do.
-  const std::optional<double> value = ReadStoredAmount(text);
+  const std::optional<double> value = ReadStoredNumber(text).value;
   if (!value || std::abs(*value) > 2147483647.0) throw TypeMismatch();
   return static_cast<int>(std::nearbyint(*value));
 }
@@ -35,7 +33,6 @@ bool KeyAccepted(KeyFilter filter, QChar key) {
   if (!key.isPrint() || (key >= u'0' && key <= u'9')) return true;
   switch (filter) {
     case KeyFilter::Digits: return false;
-    case KeyFilter::DigitsAndPoints: return key == u'.';
     case KeyFilter::Number: return NumberCharacter(key);
   }
   return false;

@@ -27,13 +27,12 @@ double ReadCode(const QString& text);
 // The text with every double quote doubled.
 QString EscapeQuotes(const QString& text);
 
-// Key filters of the number boxes: which typed characters a box takes.  A key that
-// types no visible character (Backspace, Tab, Enter, Escape...) always passes.
+// Key filters of the boxes: which typed characters a box takes.  A key that types no
+// visible character (Backspace, Tab, Enter, Escape...) always passes.
 enum class KeyFilter {
-  Digits,            // digits
-  DigitsAndPoints,   // also "." (any number of them)
-  Number,            // every character of a number (NumberCharacter): the box's reader
-                     // reads the whole text or refuses it, naming the box
+  Digits,   // digits: a code written with digits (the zip code), no number
+  Number,   // every character of a number (NumberCharacter): the box's reader reads the
+            // whole text or refuses it, naming the box
 };
 bool KeyAccepted(KeyFilter filter, QChar key);
 

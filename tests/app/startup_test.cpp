@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "core/forms.h"
 #include "core/program.h"
 #include "core/reminder.h"
+#include "core/sharedsecrets.h"
 #include "core/splash.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -208,6 +210,9 @@ TEST_F(StartupTest, EachEditionReadsItsOwnSettingsAndTheBulkListerItsOwn) {
   ASSERT_FALSE(startEnds("/BLD:International"));
   const lwb::SharedState& s = State();
   EXPECT_EQ(s.ApiUserId, "intl@example.com");
+  // The password is read where a request needs it, from the edition's own settings.
+  EXPECT_EQ(s.UnreadSecrets.value("KivoPassword"), lwb::SecretStatus::NotReadYet);
+  EXPECT_EQ(lwb::RereadSharedSecret("KivoPassword"), lwb::SecretStatus::Ok);
   EXPECT_EQ(s.ApiPassword, "p'w|\"x");
   EXPECT_TRUE(s.UseApiCompression);
   EXPECT_EQ(s.CurrentSiteId, "3");
@@ -220,6 +225,7 @@ TEST_F(StartupTest, EachEditionReadsItsOwnSettingsAndTheBulkListerItsOwn) {
   nextStart();
   ASSERT_FALSE(startEnds());
   EXPECT_EQ(State().ApiUserId, "base@example.com");
+  EXPECT_EQ(lwb::RereadSharedSecret("KivoPassword"), lwb::SecretStatus::Ok);
   EXPECT_EQ(State().ApiPassword, "");
   EXPECT_FALSE(State().UseApiCompression);
   EXPECT_EQ(State().CurrentSiteId, "0");
@@ -459,26 +465,49 @@ TEST_F(StartupTest, ScreenLowerThan600PixelsEndsTheProgram) {
   EXPECT_TRUE(goesOn);
 }
 
-// A keyring locked since its daemon started holds no step of the start behind its prompt:
-// the start goes on to the main window without asking, and notes the marketplace password
-// it could not copy, to ask for it when it is needed.
-TEST_F(StartupTest, ALockedKeyringHoldsNoStepOfTheStart) {
-  lwbtest::DesktopKeyring keyring;
-  ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
-  usedProgramFolder();
-  ASSERT_TRUE(SaveSetting(kBase, "Options", "KivoPassword", "kivo-pw"));
-  ASSERT_TRUE(keyring.restartLocked());
+// A keyring locked since its daemon started (a login without automatic unlock) is asked
+// nothing by a start: the start and the main window's load read no password, the keyring
+// shows no prompt, and the main window takes input at once.  The first command that needs
+// a password asks for it, once, and has the stored one.
+TEST_F(StartupTest, AStartWithALockedKeyringAsksItNothing) {
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore());
+  lwb::StartupServices own;
+  own.splashSeconds = 0;
+  own.showStartupChecks = services.showStartupChecks;   // the checks window has tests of its own
+  ASSERT_TRUE(lwb::Main({}, own));
+  lwb::Form<lwb::frmItems>().close();
+  nextStart();
+  for (const auto& [key, value] : {std::pair{"UserEmail", "seller@example.com"}, {"KivoPassword", "kivo-stored"},
+                                   {"FTPUserid", "seller"}, {"FTPPassword", "ftp-stored"}})
+    ASSERT_TRUE(SaveSetting(kBase, "Options", key, value));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("unlock");
+  const qsizetype before = keyring.events().size();
 
-  EXPECT_FALSE(startEnds());
-  EXPECT_TRUE(goesOn);
+  ASSERT_TRUE(lwb::Main({}, own));
+  lwb::frmItems& window = lwb::Form<lwb::frmItems>();
+  for (int i = 0; i < 3; ++i) lwbtest::GoIdle();   // idle, as between two actions of the seller
+  const QStringList asked = keyring.events().mid(before);
   EXPECT_EQ(keyring.prompts(), 0);
-  EXPECT_EQ(State().ApiPassword, "");
-  EXPECT_EQ(State().UnreadSecrets.value("KivoPassword"), lwb::SecretStatus::Locked);
+  EXPECT_TRUE(asked.filter("Unlock").isEmpty()) << asked.join(' ').toStdString();
+  EXPECT_TRUE(asked.filter("SearchItems ftppassword").isEmpty()) << asked.join(' ').toStdString();
+  EXPECT_TRUE(keyring.locked());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  for (const char* key : {"KivoPassword", "FTPPassword"})
+    EXPECT_EQ(State().UnreadSecrets.value(key), lwb::SecretStatus::NotReadYet) << key;
+
+  EXPECT_TRUE(lwb::SharedSecretAtHand("FTPPassword", "FTP password", &window));
+  EXPECT_EQ(State().FtpPassword, "ftp-stored");
+  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_FALSE(keyring.locked());
 }
 
-// A settings file that is no file holds no step of the start: a named pipe where a
+// A settings file that is not a file holds no step of the start: a named pipe where a
 // package puts the machine-wide settings, and the seller's own machine-wide file linked to
-// a device that never ends.  The start goes to its end, and the activity log names both.
+// a device that never ends.  The start names both on screen and in the activity log; the
+// seller's file is set aside only on the seller's word, and the start goes to its end.
 TEST_F(StartupTest, SettingsFilesThatAreNoFilesHoldNoStepOfTheStartAndAreNamed) {
   usedProgramFolder();
   ASSERT_TRUE(QDir(systemConfigPath()).mkpath("lotwise-basic"));
@@ -487,14 +516,94 @@ TEST_F(StartupTest, SettingsFilesThatAreNoFilesHoldNoStepOfTheStartAndAreNamed) 
   const QString device = configPath() + "/machine.ini";
   ASSERT_TRUE(QFile::link("/dev/zero", device));
   lwb::ReloadSettings();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
 
   EXPECT_FALSE(startEnds());
   EXPECT_TRUE(goesOn);
+  ASSERT_EQ(shown().size(), 1);
+  for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a device"}})
+    EXPECT_TRUE(shown()[0].text.contains(file + ": it is " + reason + ", not a plain file.")) << shown()[0].text.toStdString();
+  EXPECT_EQ(QFile::symLinkTarget(device + ".damaged"), "/dev/zero");
   const QString logged = QString::fromUtf8(lwbtest::fileBytes(homePath() + "/logfile.txt"));
   for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a device"}})
     EXPECT_TRUE(logged.contains("The settings file " + file + " was not read, and its settings are not used: it is " +
                                 reason + ", not a plain file."))
         << logged.toStdString();
+}
+
+// The seller's settings file is not read (one that an earlier version let grow past what
+// its read takes): the start says on screen which file, why, and that it is kept, and
+// writes nothing over it.  No ends the program and leaves it as it is; Yes sets it aside,
+// kept whole, and the start goes on with new settings, without the first start's steps: the
+// program folder holds the seller's database.
+TEST_F(StartupTest, ASettingsFileNotReadIsNamedKeptAndSetAsideOnlyOnTheSellersWord) {
+  usedProgramFolder(3);
+  SaveSetting(kBase, "Options", "UserEmail", "seller@example.com");
+  SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+  const QString file = configPath() + "/lotwise basic.ini";
+  {
+    QFile settings(file);
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write("[Options]\nPayOptions=" + QByteArray(1100 * 1024, 'x') + "\n");
+  }
+  const QByteArray held = lwbtest::fileBytes(file);
+  lwb::ReloadSettings();
+
+  for (const int answer : {lwb::vbNo, lwb::vbYes}) {
+    SCOPED_TRACE(answer == lwb::vbNo ? "No" : "Yes");
+    nextStart();
+    lwb::DialogService::instance().queueAnswer(answer);
+    EXPECT_EQ(startEnds(), answer == lwb::vbNo);
+    ASSERT_GE(shown().size(), 1);
+    EXPECT_EQ(shown()[0].title, "Settings not read");
+    EXPECT_EQ(shown()[0].style, lwb::vbYesNo | lwb::vbExclamation | lwb::vbDefaultButton2);
+    EXPECT_TRUE(shown()[0].text.contains(file + ": it holds more than 1 MB, far more than any settings file."))
+        << shown()[0].text.toStdString();
+    EXPECT_TRUE(shown()[0].text.contains("Lotwise Basic has kept them as they are and writes nothing over them."));
+    if (answer == lwb::vbNo) {
+      EXPECT_EQ(lwbtest::fileBytes(file), held);
+      EXPECT_FALSE(QFileInfo::exists(file + ".damaged"));
+      EXPECT_FALSE(log.contains("load main window"));
+    }
+  }
+  EXPECT_TRUE(goesOn);
+  EXPECT_EQ(lwbtest::fileBytes(file + ".damaged"), held);
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
+  EXPECT_EQ(GetSetting(kBase, "SystemData", "AppPath"), homePath());
+  EXPECT_EQ(State().AppDatabase->scalar("SELECT COUNT(*) FROM Items").toInt(), 3);
+}
+
+// A data or settings folder that cannot be made (a file stands where a folder of its path
+// should be, as a read-only home stops it) ends the start before anything is read or
+// written, naming the folder, why, and the variable that chooses another.
+TEST_F(StartupTest, AFolderThatCannotBeMadeEndsTheStartNamingIt) {
+  QFile blocker(homePath() + "/blocker");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString folder = blocker.fileName() + "/lotwise-basic";
+  const struct {
+    const char* variable;
+    const char* holds;
+  } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    nextStart();
+    const QByteArray was = qgetenv(c.variable);
+    qputenv(c.variable, folder.toLocal8Bit());
+    lwb::ReloadSettings();
+    EXPECT_TRUE(startEnds());
+    qputenv(c.variable, was);
+    lwb::ReloadSettings();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: Not a directory."
+                                              "\n\nMake the folder, or set %3 to a folder that Lotwise Basic can make "
+                                              "and write to, then start Lotwise Basic again.")
+                                   .arg(folder, c.holds, c.variable));
+    EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(databasePath()));
+    EXPECT_TRUE(QDir(configPath()).isEmpty());
+  }
 }
 
 TEST_F(StartupTest, CountryCodeGbBecomesUk) {
@@ -851,11 +960,13 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     }
     placed = placement();
     nextStart();
-    // A database and a data folder that an earlier version left readable by others are the
-    // seller's alone after a start.
+    // A database, a data folder, a settings folder and a settings file that an earlier
+    // version left readable by others are the seller's alone after a start.
+    const QString settingsFile = configPath() + "/lotwise basic.ini";
     if (start == 2) {
-      ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
-      ASSERT_EQ(::chmod(QFile::encodeName(homePath()).constData(), 0755), 0);
+      for (const auto& [path, mode] : {std::pair{databasePath(), 0644}, {homePath(), 0755}, {configPath(), 0755},
+                                       {settingsFile, 0644}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0) << path.toStdString();
     }
     QFile file(databasePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -866,8 +977,9 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     EXPECT_EQ(visibleWindows(), 1);
     State().AppDatabase->close();
     EXPECT_EQ(QFile::permissions(databasePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
-    EXPECT_EQ(QFile::permissions(homePath()) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
-              0);
+    for (const QString& path : {homePath(), configPath(), settingsFile, configPath() + "/machine.ini"})
+      EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), 0)
+          << path.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     if (start >= 3) {
       EXPECT_TRUE(file.readAll() == before);

@@ -13,6 +13,7 @@
 // there and adds its steps to the walk.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMultiMap>
 #include <QPlainTextEdit>
@@ -40,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
@@ -79,6 +83,7 @@
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/frmuploadimages.h"
+#include "platform/application.h"
 #include "platform/builddate.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -101,6 +106,7 @@
 #include "support/keyring.h"
 #include "support/pcx_files.h"
 #include "support/program_database.h"
+#include "support/url_catcher.h"
 
 namespace {
 
@@ -290,6 +296,21 @@ class WholeProgramTest : public lwbtest::LwbTest {
     return true;
   }
 
+  // File > New: the new listing's ID, as the editor shows it.
+  static qint64 newListing() {
+    lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+    w.mnuAdd->trigger();
+    settle();
+    return w.editor->txtID->text().toLongLong();
+  }
+  // A photograph of the seller's on the disk, 60 by 40 pixels: its path.
+  QString photoOnDisk(const QString& name) const {
+    const QString path = homePath() + "/photos/" + name;
+    QDir().mkpath(homePath() + "/photos");
+    QImage(60, 40, QImage::Format_RGB32).save(path);
+    return path;
+  }
+
   static QStringList boxes() {
     QStringList texts;
     for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) texts << d.title + ": " + d.text;
@@ -379,9 +400,10 @@ class WholeProgramTest : public lwbtest::LwbTest {
 
   // A seller abroad, from the first start: the set-up wizard (its own program, worked
   // through its window) with every default, then File > New twice under the same
-  // locale; then the settings dialog's amounts typed the locale's way, and New again.
-  // Each new listing saves with the defaults' amounts, and the settings hold them with a
-  // point, whatever the locale.
+  // locale; then the settings dialog's amounts, weights, category and sales tax typed the
+  // locale's way, and New again.  Each new listing saves with the defaults' amounts and
+  // weights, and the settings hold them with a point, whatever the locale.  A weight typed
+  // into the editor as no whole number is refused naming its box, never stored rounded.
   void newListingsAbroad(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
@@ -394,11 +416,6 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::ListingEditor& editor = *w.editor;
 
     // File > New, File > New: the first listing is saved as the second is made.
-    const auto newListing = [&] {
-      w.mnuAdd->trigger();
-      settle();
-      return editor.txtID->text().toLongLong();
-    };
     const auto expectSavedWith = [&](const std::map<QString, double>& amounts) {
       const qint64 id = newListing();
       const QString shown = QLocale().toString(amounts.at("MinBid"), 'f', 2);
@@ -432,17 +449,42 @@ class WholeProgramTest : public lwbtest::LwbTest {
       QTest::keyClicks(box, keys);
       EXPECT_EQ(box->text(), keys);
     }
+    const std::pair<QLineEdit*, const char*> numbers[] = {{options.txtWeightLbs, "2"},
+                                                          {options.txtWeightOz, "9"},
+                                                          {options.txtCategoryNum, "12"},
+                                                          {options.txtSalesTaxPerc, keypadPoint ? "7.5" : "7,5"}};
+    for (const auto& [box, keys] : numbers) {
+      lwbtest::TypeInto(box, QString::fromLatin1(keys));
+      EXPECT_EQ(box->text(), keys);
+    }
     QTest::mouseClick(options.cmdOK, Qt::LeftButton);
     settle();
     const std::pair<const char*, const char*> stored[] = {
         {"DefaultMinimumBid", "2.50"}, {"DefaultReserveBid", "10.00"}, {"DefShipCost", "3.75"},
-        {"DefAddlShipCost", "1.00"},   {"DefInsCost", "0.80"},        {"HandlingFee", "1.50"}};
+        {"DefAddlShipCost", "1.00"},   {"DefInsCost", "0.80"},        {"HandlingFee", "1.50"},
+        {"WeightLbs", "2"},            {"WeightOz", "9"},             {"DefCategory", "12"},
+        {"SalesTaxPercent", "7.5"}};
     for (const auto& [key, value] : stored) EXPECT_EQ(GetSetting(kBase, "Options", key), value) << key;
     {
       SCOPED_TRACE("the settings dialog's defaults");
       expectSavedWith({{"MinBid", 2.5}, {"Reserve", 10}, {"ShippingCost", 3.75}, {"IPShippingXFee", 1},
-                       {"InsuranceCost", 0.8}, {"HandlingFee", 1.5}});
+                       {"InsuranceCost", 0.8}, {"HandlingFee", 1.5}, {"WeightLbs", 2}, {"WeightOz", 9}});
     }
+
+    // The editor's pounds: "1,5" is no whole number, so New stays on the listing and names
+    // the box; 3 is saved as 3.
+    const qint64 id = newListing();
+    lwbtest::TypeInto(editor.txtWeightLbs, QStringLiteral("1,5"));
+    w.mnuAdd->trigger();
+    settle();
+    EXPECT_EQ(editor.txtID->text().toLongLong(), id);
+    EXPECT_TRUE(boxes().join('\n').contains(QStringLiteral("Package weight (lbs.): \"1,5\" is not a whole number.")))
+        << boxes().join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT WeightLbs FROM Items WHERE ID = ?", {id}).toInt(), 2);
+    lwb::DialogService::instance().clear();
+    lwbtest::TypeInto(editor.txtWeightLbs, QStringLiteral("3"));
+    EXPECT_NE(newListing(), id);
+    EXPECT_EQ(db().scalar("SELECT WeightLbs FROM Items WHERE ID = ?", {id}).toInt(), 3);
   }
 
   FakeMarketplace market;
@@ -740,8 +782,9 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   // The seller has set up the web host for pictures meanwhile, and the desktop keyring,
   // which took the passwords over; this morning's login did not unlock it, so it is locked
   // since its daemon started: the start asks nothing, the first call of the checks to the
-  // marketplace asks once to unlock it, and the seller does.
-  lwbtest::TestFtpServer webHost;
+  // marketplace asks once to unlock it, and the seller does.  The web host renames no
+  // file: each picture goes under its own name, its whole copy kept beside it until then.
+  lwbtest::TestFtpServer webHost({.scripted = {{"RNFR", "502 Command not implemented."}}});
   useWebHost(webHost);
   lwbtest::DesktopKeyring keyring;
   ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
@@ -908,7 +951,10 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   onModal = {};
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUploadImages>());
   EXPECT_EQ(transfer.value(transfer.size() - 1), "Logging off.  Bye!") << transfer.join('\n').toStdString();
+  EXPECT_TRUE(transfer.filter("Could not transfer").isEmpty()) << transfer.join('\n').toStdString();
   EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
+  EXPECT_EQ(QDir(webHost.home() + "/img").entryList({"*.part"}, QDir::Files), QStringList());
+  EXPECT_TRUE(webHost.commands().contains("STOR lamp.jpg.part"));
   EXPECT_EQ(keyring.prompts(), 2);
 
   // ---- The theme editor's media upload sends the theme's background picture the same
@@ -926,7 +972,8 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   QTest::mouseClick(media.cmdClose, Qt::LeftButton);
   settle();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmFTP>());
-  EXPECT_TRUE(QFile::exists(webHost.home() + "/img/lamp.jpg"));
+  EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
+  EXPECT_EQ(QDir(webHost.home() + "/img").entryList({"*.part"}, QDir::Files), QStringList());
   EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
   // Back in the Pagewright, the seller opens the Listing Template list from the keyboard
   // and leaves it with Escape: the list closes, the window stays until the next Escape.
@@ -943,6 +990,43 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   QTest::keyClick(themes.cboThemes, Qt::Key_Escape);
   settle();
   EXPECT_FALSE(themes.isVisible());
+
+  // ---- Tools > Pagewright again: a payment text with a picture written into it, pasted,
+  // passes a megabyte; OK.  The settings cannot hold it: the box says so, naming the text
+  // and the setting, the window stays with the text, and the settings file is as it was.
+  // Shortened, it is stored; the next start finds every setting (below).
+  const QString settingsFile = configPath() + "/lotwise basic.ini";
+  const QByteArray settingsBefore = lwbtest::fileBytes(settingsFile);
+  QString picturePage = "Paid by card: <img src=\"data:image/png;base64,";
+  while (picturePage.size() < 1100 * 1024) picturePage += "\n" + QString(76, u'A');   // in lines, as mail has it
+  picturePage += "\">";
+  again.mnuToolsAdStudio->trigger();
+  ASSERT_TRUE(themes.isVisible());
+  QPlainTextEdit* payment = themes.txtListText[lwb::PaymentOptionsPart];
+  payment->selectAll();
+  QApplication::clipboard()->setText(picturePage);
+  QTest::keyClick(payment, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(payment->toPlainText(), picturePage);
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(themes.cmdOK, Qt::LeftButton);
+  settle();
+  shown = boxes();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Texts not stored: These texts were not stored: Payment Options.")) << shown[0].left(400).toStdString();
+  EXPECT_TRUE(shown[0].contains("more than the 1 MB a settings file may hold: the setting Options\\PayOptions alone holds 1.1 MB"))
+      << shown[0].left(400).toStdString();
+  EXPECT_TRUE(themes.isVisible());
+  EXPECT_TRUE(themes.blnThemeChanged);
+  EXPECT_EQ(payment->toPlainText(), picturePage);
+  EXPECT_EQ(lwbtest::fileBytes(settingsFile), settingsBefore);
+  payment->selectAll();
+  QTest::keyClicks(payment, "Paid by card.");
+  lwb::DialogService::instance().clear();
+  QTest::mouseClick(themes.cmdOK, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').left(400).toStdString();
+  EXPECT_FALSE(themes.isVisible());
+  EXPECT_EQ(GetSetting(kBase, "Options", "PayOptions"), "Paid by card.");
 
   // ---- A book tied to a catalogue product: File > New, a category whose product type
   // the catalogue knows, its Catalogs button, a search with one hit, whose selling page
@@ -1068,6 +1152,12 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   ASSERT_TRUE(start());
   lwb::frmItems& third = lwb::Form<lwb::frmItems>();
+  // Every setting is there, and nothing of a first start runs again.
+  EXPECT_TRUE(boxes().filter("Welcome").isEmpty()) << boxes().join('\n').toStdString();
+  EXPECT_EQ(wizardRuns, 1);
+  EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), kSeller);
+  EXPECT_EQ(GetSetting(kBase, "Options", "PayOptions"), "Paid by card.");
+  EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
   lwb::DialogService::instance().clear();
   third.mnuAdd->trigger();
   settle();
@@ -1126,14 +1216,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   ASSERT_TRUE(start());
   lwb::frmItems& w = lwb::Form<lwb::frmItems>();
   // A new listing, sold on the marketplace meanwhile.
-  w.mnuAdd->trigger();
-  settle();
-  const qint64 id = w.editor->txtID->text().toLongLong();
+  const qint64 id = newListing();
   ASSERT_GT(id, 0);
   // Its picture is on the disk and on the web host.
-  const QString picture = homePath() + "/photos/lamp.jpg";
-  QDir().mkpath(homePath() + "/photos");
-  QImage(60, 40, QImage::Format_RGB32).save(picture);
+  const QString picture = photoOnDisk("lamp.jpg");
   QFile::copy(picture, webHost.home() + "/img/lamp.jpg");
   db().execute("UPDATE Items SET ShortDescription = 'Brass desk lamp', KivoID = '110023456789', BuyerKivoID = 'lamp_fan', "
                "BuyerEmail = 'buyer@example.com', BuyerName = 'Ann Buyer', SalePrice = 40, ShippingCost = 6.5, "
@@ -1215,12 +1301,27 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   EXPECT_EQ(db().scalar("SELECT KPStatusID FROM Items WHERE ID = ?", {id}).toInt(), 70);
   EXPECT_FALSE(db().scalar("SELECT Active FROM Items WHERE ID = ?", {id}).toBool());
   EXPECT_EQ(w.editor->txtKPStatus->text(), "70");
-  // The seller types a price the locale does not write and closes the window by its close
-  // box, never leaving the price: asked, the first answer goes back to the price as typed;
-  // File > Exit then closes keeping the stored price, and the other edits are stored.
+  // The seller corrects the buyer's name, types a price the locale does not write and,
+  // never leaving the price, closes the main window: the after-sale window asks about the
+  // price, and the seller goes back to it.  The program stays, with its database and all
+  // that was typed.  Then the after-sale window's own close box, never leaving the price:
+  // asked, the first answer goes back to the price as typed; File > Exit then closes
+  // keeping the stored price, and the other edits are stored.
+  lwbtest::TypeInto(afterSale.txtFields[lwb::frmEndingAuction::kName], "Ann Buyer-Smith");
   QLineEdit* price = afterSale.txtFields[lwb::frmEndingAuction::kPrice];
   price->setFocus();
   lwbtest::TypeInto(price, "45,50");
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  w.windowHandle()->close();
+  settle();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_TRUE(State().AppDatabase);
+  ASSERT_TRUE(afterSale.isVisible());
+  EXPECT_EQ(afterSale.boxText(lwb::frmEndingAuction::kName), "Ann Buyer-Smith");
+  EXPECT_EQ(price->text(), "45,50");
+  ASSERT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
+  EXPECT_TRUE(boxes()[0].startsWith("Invalid Amount: Sell Price: \"45,50\" is not an amount.")) << boxes()[0].toStdString();
   lwb::DialogService::instance().clear();
   afterSale.windowHandle()->close();
   settle();
@@ -1234,6 +1335,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   settle();
   EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(db().scalar("SELECT SalePrice FROM Items WHERE ID = ?", {id}).toDouble(), 40.0);
+  EXPECT_EQ(db().scalar("SELECT BuyerName FROM Items WHERE ID = ?", {id}).toString(), "Ann Buyer-Smith");
   EXPECT_FALSE(db().scalar("SELECT DatePaymentClrd FROM Items WHERE ID = ?", {id}).isNull());
 
   // Edit > Cleanup on the listing in the editor: the same dialog, now erasing the picture
@@ -1260,8 +1362,7 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   // the seller has just typed into the editor; the editor's preview, which shows the
   // first, shows it no more.
   EXPECT_EQ(w.editor->Image1->file(), picture);
-  const QString typed = homePath() + "/photos/lamp-side.jpg";
-  QImage(60, 40, QImage::Format_RGB32).save(typed);
+  const QString typed = photoOnDisk("lamp-side.jpg");
   w.SSTab1->setCurrentIndex(1);   // the details page, with the path boxes
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -1293,7 +1394,10 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
-    ASSERT_TRUE(w.SessionEnding([] { return false; }));
+    lwb::SessionSaveRequest logout;
+    logout.shutdown = true;
+    logout.mayAsk = [] { return false; };
+    ASSERT_FALSE(w.SessionSave(logout).cancelShutdown);
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     w.windowHandle()->close();
@@ -1311,6 +1415,87 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(State().AppDatabase);
   }
+  auto stored = lwb::Database::open(State().DatabasePath);
+  EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
+}
+
+// A data folder whose first start could not download the categories, and a listing with
+// a category and a picture in it: every command of the main window's menus and toolbars,
+// run as a seller runs it (through the event loop, the windows it opens closed, its
+// questions answered with their default buttons).  None ends the program, none leaves a
+// failure to the last guard where the events are delivered, and the submission says to
+// refresh the categories before anything is uploaded.  File > Exit, last, still ends the
+// program with the listing saved.
+TEST_F(WholeProgramTest, NoCommandEndsTheProgramOnADataFolderWithoutCategories) {
+  market.on("GetCategories", [](const FakeMarketplace::Call&) {
+    return FakeMarketplace::Answer::error(10007, 1, "Internal error to the application.");
+  });
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  ASSERT_FALSE(db().tableExists("Categories"));
+  const lwbtest::UrlCatcher web("http"), secureWeb("https"), files("file");
+
+  const qint64 id = newListing();
+  ASSERT_GT(id, 0);
+  const QString picture = photoOnDisk("lamp.jpg");
+  QTest::keyClicks(w.editor->txtShortDescription, "Brass desk lamp");
+  QTest::keyClicks(w.editor->txtDescription, "A brass desk lamp with its green glass shade.");
+  QTest::keyClicks(w.editor->txtCategoryNumber, "20082");
+  w.editor->txtMinBid->setText("10.00");
+  w.editor->txtPicturePath[0]->setText(picture);
+  w.SaveRecord();
+  ASSERT_EQ(db().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {id}).toString(), picture);
+
+  // The commands in their menus' order, then those only on a toolbar; File > Exit last.
+  QList<QAction*> commands;
+  const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+      if (action->menu()) collect(action->menu()->actions());
+      else if (!action->isSeparator() && !commands.contains(action) && action != w.mnuExit) commands << action;
+    }
+  };
+  collect(w.menuBar()->actions());
+  for (const QToolBar* toolbar : w.findChildren<QToolBar*>()) collect(toolbar->actions());
+  commands << w.mnuExit;
+  ASSERT_GT(commands.size(), 60);
+
+  QString running;
+  QStringList reachedTheGuard;
+  lwb::SetUncaughtFailureReport(
+      [&](const std::exception& failure) { reachedTheGuard << running + ": " + QString::fromUtf8(failure.what()); });
+  // The windows a command opens are closed as they show: a modal one by the driver, one
+  // that the command waits for without being modal by this.
+  onModal = [](QWidget* modal) { modal->close(); };
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&w] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != &w && !window->parentWidget() && window->isVisible() && !window->isModal() &&
+          window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+        window->close();
+  });
+  closer.start();
+  QStringList categoryBoxes;
+  for (QAction* command : commands) {
+    running = command->objectName().isEmpty() ? command->text() : command->objectName();
+    SCOPED_TRACE(running.toStdString());
+    if (lwb::MainWindowHost* host = lwb::HostWindow(); host && command != w.mnuAdd) host->setCurrentListing(id);
+    lwb::DialogService::instance().clear();
+    QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+    settle();
+    for (const QString& box : boxes())
+      if (box.contains("The categories have not been downloaded yet")) categoryBoxes << running;
+    if (command == w.mnuExit) break;
+    ASSERT_TRUE(lwb::IsLoaded<lwb::frmItems>() && w.isVisible());
+    ASSERT_TRUE(State().AppDatabase);
+  }
+  EXPECT_TRUE(reachedTheGuard.isEmpty()) << reachedTheGuard.join('\n').toStdString();
+  // Submit Current and its toolbar button, and Relist: said before anything went.
+  EXPECT_TRUE(categoryBoxes.contains("mnuStart")) << categoryBoxes.join(' ').toStdString();
+  EXPECT_TRUE(market.pictureUploads().empty());
+  EXPECT_TRUE(market.calls("AddItem").empty());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(State().AppDatabase);
   auto stored = lwb::Database::open(State().DatabasePath);
   EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
 }

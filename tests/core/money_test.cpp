@@ -3,56 +3,12 @@
 
 #include "core/money.h"
 #include "core/state.h"
-#include "support/amount_cases.h"
 #include "support/fixture.h"
 #include "support/program_database.h"
 
 namespace {
 
 using MoneyTest = lwbtest::LwbTest;
-
-// The one reader of typed amounts, over the one table of texts and locales that every
-// amount box follows; the amount is stored in the point form and shown in the locale's.
-TEST_F(MoneyTest, TypedAmountsReadByTheOneTable) {
-  lwb::State().WholeCurrencyUnits = false;
-  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
-    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
-    QLocale::setDefault(QLocale(c.locale));
-    const lwb::TypedAmount read = lwb::ReadTypedAmount(c.text);
-    EXPECT_EQ(read.value, c.amount);
-    if (c.amount) {
-      EXPECT_EQ(lwb::StoredAmountText(c.text), QString::number(*c.amount, 'f', 2));
-      EXPECT_EQ(lwb::ReadTypedAmount(lwb::MoneyText(*c.amount)).value, c.amount);   // shown, it reads back
-    } else {
-      EXPECT_TRUE(read.refusal("Minimum Bid").startsWith(c.refusalIn("Minimum Bid"))) << read.refusal("Minimum Bid").toStdString();
-    }
-  }
-  // The refusal of a text that is no amount shows the locale's own form.
-  QLocale::setDefault(QLocale("de_DE"));
-  EXPECT_EQ(lwb::ReadTypedAmount("12.50").refusal("Reserve Price"),
-            "Reserve Price: \"12.50\" is not an amount.  Amounts are written like 1.234,56.");
-  QLocale::setDefault(QLocale::c());
-}
-
-// Every amount the program shows in a box reads back as the same amount, in every locale
-// Qt knows: its own digits and signs included ("١٢٫٥٠" in ar_EG, "𑄷𑄸.𑄻𑄼" in ccp), and so
-// does the example a refusal shows, group separators and all; a negative amount written
-// the locale's way is refused as negative, not as no amount.
-TEST_F(MoneyTest, EveryAmountShownReadsBackInEveryLocale) {
-  lwb::State().WholeCurrencyUnits = false;
-  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
-  ASSERT_GT(locales.size(), 300);
-  for (const QLocale& locale : locales) {
-    SCOPED_TRACE(locale.name().toStdString());
-    QLocale::setDefault(locale);
-    for (const double amount : {0.0, 0.5, 12.5, 1234.56, 9999999999999.99})
-      EXPECT_EQ(lwb::ReadTypedAmount(lwb::MoneyText(amount)).value, amount) << lwb::MoneyText(amount).toStdString();
-    EXPECT_EQ(lwb::ReadTypedAmount(locale.toString(1234.56, 'f', 2)).value, 1234.56);
-    EXPECT_EQ(lwb::ReadTypedAmount(locale.toString(1234567.5, 'f', 2)).value, 1234567.5);
-    EXPECT_TRUE(lwb::ReadTypedAmount(locale.toString(-3.5, 'f', 2)).why.contains("negative"));
-  }
-  QLocale::setDefault(QLocale::c());
-}
 
 // Amounts are shown with the current currency's sign, the number in the locale's form.
 TEST_F(MoneyTest, AmountsShowTheCurrentCurrencysSign) {
@@ -75,31 +31,6 @@ TEST_F(MoneyTest, AmountsShowTheCurrentCurrencysSign) {
     lwb::UseCurrency(QString::fromLatin1(c.currency));
     EXPECT_EQ(lwb::State().CurrentCurrencyId, QString::fromLatin1(c.currency));
     EXPECT_EQ(lwb::CurrencyText(c.amount), c.shown) << c.currency << " " << c.amount;
-  }
-  QLocale::setDefault(QLocale::c());
-}
-
-// Amount settings are stored with a point whatever the locale; older files hold the
-// locale's text, which reads too.  The stored form comes first: a stored "1.000" is 1
-// where a typed one is 1000.
-TEST_F(MoneyTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
-  struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
-  const Case cases[] = {
-      {"de_DE", "1.00", 1, "1,00"},         {"de_DE", "1,00", 1, "1,00"},
-      {"fr_FR", "1.00", 1, "1,00"},         {"fr_FR", "1,00", 1, "1,00"},
-      {"en_US", "1.00", 1, "1.00"},         {"en_US", "1", 1, "1.00"},
-      {"de_DE", "1234,50", 1234.5, "1234,50"},
-      {"fr_FR", "1 234,50", 1234.5, "1234,50"},   // the locale's own grouping
-      {"de_DE", "1.000", 1, "1,00"},        // the stored form comes first: never grouped
-      {"en_US", "1,000", 1000, "1000.00"},  // no stored form: the locale's grouping
-      {"de_DE", "-2.5", -2.5, "-2,50"},
-      {"de_DE", "abc", std::nullopt, "abc"}, {"de_DE", "", std::nullopt, ""},
-      {"en_US", "1,00", std::nullopt, "1,00"},
-  };
-  for (const Case& c : cases) {
-    QLocale::setDefault(QLocale(c.locale));
-    EXPECT_EQ(lwb::ReadStoredAmount(c.stored), c.amount) << c.locale << " " << c.stored;
-    EXPECT_EQ(lwb::StoredMoneyShown(c.stored), c.shown) << c.locale << " " << c.stored;
   }
   QLocale::setDefault(QLocale::c());
 }

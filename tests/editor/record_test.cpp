@@ -407,6 +407,42 @@ TEST_F(EditorFixture, PricesAreReadByTheOneTableOfTypedAmounts) {
   }
 }
 
+// The texts of the one table of typed whole numbers in the editor's number boxes: each is
+// saved as the number the table gives, or the save is refused naming the box; never
+// rounded (1.5 is not 2) nor read without its separator (0.500 is not 500).
+TEST_F(EditorFixture, NumberBoxesAreReadByTheOneTableOfWholeNumbers) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct { QLineEdit* box; const char* column; const char* name; } boxes[] = {
+      {editor.txtQuantity, "Quantity", "Qty"},
+      {editor.txtWeightLbs, "WeightLbs", "Package weight (lbs.)"},
+      {editor.txtWeightOz, "WeightOz", "Package weight (oz.)"},
+      {editor.txtCategoryNumber, "CategoryNumber", "Category #1 number"},
+      {editor.txtCategoryNumber2, "CategoryNumber2", "Category #2 number"}};
+  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::TypedWholeNumberCases()) {
+    QLocale::setDefault(QLocale(c.locale));
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
+      const qint64 id = addListing({{QStringLiteral("Quantity"), 3}, {QStringLiteral("WeightLbs"), 3},
+                                    {QStringLiteral("WeightOz"), 3}, {QStringLiteral("CategoryNumber"), 3},
+                                    {QStringLiteral("CategoryNumber2"), 3}});
+      show(id);
+      TypeInto(b.box, c.text);
+      EXPECT_EQ(b.box->text(), c.shown);
+      try {
+        editor.SaveRecord();
+        EXPECT_TRUE(c.number) << "saved as " << field(id, b.column).toString().toStdString();
+        if (c.number) {
+          EXPECT_EQ(field(id, b.column).toDouble(), *c.number);
+        }
+      } catch (const lwb::DbError& e) {
+        EXPECT_FALSE(c.number);
+        EXPECT_TRUE(e.message().startsWith(c.refusalIn(b.name))) << e.message().toStdString();
+        EXPECT_EQ(field(id, b.column).toDouble(), 3);
+      }
+    }
+  }
+}
+
 TEST_F(EditorFixture, TheSnapshotCarriesTheEditorsValuesAndGoesBackThroughSave) {
   const qint64 id = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Lamp")},
                                 {QStringLiteral("Reserve"), QVariant()},

@@ -135,6 +135,7 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
     QString mechanism;   // the one used; empty: none
     QString failure;     // the message's text; empty: sent
     QString password = QStringLiteral("m4il pass");
+    QString user = QStringLiteral("mailer");
   };
   const Case cases[] = {
       {"plain server, no authentication", {}, "0", {}, {}},
@@ -152,6 +153,9 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
       {"authentication without a password", {.tls = ServerTls::Trusted, .auth = {"LOGIN"}}, "1", {},
        "Error: 20315\nThe mail server password is not set: the user name and password were not sent to localhost.",
        QString()},
+      {"authentication without a user name", {.tls = ServerTls::Trusted, .auth = {"LOGIN"}}, "1", {},
+       "Error: 20315\nThe mail server user name is not set: the user name and password were not sent to localhost.",
+       QStringLiteral("m4il pass"), QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +164,7 @@ TEST_F(MailSendTest, TheNoteGoesOverTlsWhenOfferedAndCredentialsNeverWithoutIt) 
     useServer(server.port());
     putOpt(QStringLiteral("UseAuthentication"), QString::fromLatin1(c.useAuthentication));
     putOpt(QStringLiteral("AuthPassword"), c.password);
+    putOpt(QStringLiteral("AuthUserName"), c.user);
     frmNote& n = note(QStringLiteral("WinningConfirmation"));
     n.cmdSend_Click();
     const QStringList commands = verbs(server.commands());

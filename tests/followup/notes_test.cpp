@@ -1,6 +1,8 @@
 // The four buyer notes: their texts, the checks before one is composed, the note window
 // they fill, and the item-shipped note's hand-over to the cleanup.
 #include <QCheckBox>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -83,6 +85,17 @@ TEST_F(NotesTest, TheWinnerNoteAddsUpWhatTheBuyerPays) {
             lines(head + QStringList{"   Your bid: $1.00", "   Shipping: $0.00", "   Total: $1.00", "",
                                      "Illinois buyers add 6% tax.", "", "Please send check or money order to:", "",
                                      "Sam Seller", " 2 Elm St", "", "Thanks!", "", "Sam"}));
+  // A sign that is a text stands apart from every amount, as in the grid and its CSV.
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  s.CurrencySymbol = QStringLiteral("CDN");
+  s.NoteTaxText = s.NotePayText = s.NoteAddressLine0 = s.NoteAddressLine2 = s.NoteClosing = s.NoteSignature = QString();
+  EXPECT_EQ(lwb::WinnerNoteBody(kListing, QStringLiteral("ann@example.com"), {"42,50", 42.5, 5.5, 2, "Optional"}),
+            lines(head + QStringList{"   Your bid: CDN 42,50", "   Shipping: CDN 5,50", "   Total: CDN 48,00", "",
+                                     "If you would like it insured, please add an additional CDN 2,00 for a total of "
+                                     "CDN 50,00.",
+                                     ""}));
+  s.CurrencySymbol = QStringLiteral("$");
   EXPECT_EQ(lwb::WinnerNoteSubject(QStringLiteral("4711")),
             QStringLiteral("Confirmation of winning bid from seller of Kivo listing 4711."));
 }

@@ -290,8 +290,7 @@ TEST_F(FollowupTest, APasswordTheKeyringKeptFromTheStartIsNotAMissingOne) {
   setOption("KivoPassword", s.ApiPassword);
   const QString password = s.ApiPassword;
   ASSERT_TRUE(keyring.restartLocked());
-  lwb::SecretStore::instance().quietUntilIdle();   // as the start copies it
-  s.ApiPassword = s.SellerPassword = lwb::CopySharedSecret(QStringLiteral("KivoPassword"));
+  lwb::DeferSharedSecret(QStringLiteral("KivoPassword"));   // as the start notes it
   ASSERT_EQ(s.ApiPassword, QString());
 
   bool failed = false;

@@ -115,7 +115,7 @@ TEST(ResendRequest, LayoutOfAFullRequest) {
   r.fundraAccepted = true;
   r.fundraEmail = QStringLiteral("pay@seller.example");
   r.includeShipHand = QStringLiteral("1");
-  r.salesTaxPercent = QStringLiteral("8.25");
+  r.salesTaxPercent = 8.25;
   r.salesTaxState = QStringLiteral(" CA ");
   r.allowSalesTax = true;
   r.checkoutInstructions = QStringLiteral(" Pay within 3 days ");
@@ -138,7 +138,8 @@ TEST(ResendRequest, LayoutOfAFullRequest) {
 
 struct ResendCase {
   const char* name;
-  QString percent, state;
+  double percent;
+  QString state;
   bool allowTax;
   QString insurance;
   std::optional<double> cost;
@@ -153,17 +154,17 @@ void PrintTo(const ResendCase& c, std::ostream* os) { *os << c.name; }
 std::vector<ResendCase> ResendCases() {
   const std::optional<double> none;
   return {
-      {"NoTaxAtZeroPercent", "0", "CA", true, "Not Offered", 1.0, "",
+      {"NoTaxAtZeroPercent", 0, "CA", true, "Not Offered", 1.0, "",
        {{"SalesTaxState", "null"}, {"SalesTaxPercent", "-"}, {"InsuranceOption", "0"}, {"InsuranceFee", "-"}}},
-      {"NoTaxInStateNA", "8.25", " NA", true, "Included", 2.0, "",
+      {"NoTaxInStateNA", 8.25, " NA", true, "Included", 2.0, "",
        {{"SalesTaxState", "null"}, {"SalesTaxPercent", "-"}, {"InsuranceOption", "3"}, {"InsuranceFee", "-"}}},
-      {"TaxWithoutStateWhereNotAllowed", "8.25", "CA", false, "Optional", 0.0, "",
+      {"TaxWithoutStateWhereNotAllowed", 8.25, "CA", false, "Optional", 0.0, "",
        {{"SalesTaxPercent", "8.25"}, {"SalesTaxState", "-"}, {"InsuranceOption", "0"}, {"InsuranceFee", "-"}}},
-      {"HalfPercentWithoutLeadingZero", "0.5", "CA", true, "Optional", 2.5, "",
+      {"HalfPercentWithoutLeadingZero", 0.5, "CA", true, "Optional", 2.5, "",
        {{"SalesTaxPercent", ".5"}, {"SalesTaxState", "CA"}, {"InsuranceOption", "1"}, {"InsuranceFee", "2.50"}}},
-      {"RequiredWithoutCost", "0", "", true, "Required", none, "",
+      {"RequiredWithoutCost", 0, "", true, "Required", none, "",
        {{"InsuranceOption", "0"}, {"InsuranceFee", "-"}, {"SendEmailToBuyer", "-"}, {"MessageToBuyer", "-"}}},
-      {"HostileMessageStaysOneElement", "0", "", true, "Required", 0.4, "See <b>here</b> ]]> & there",
+      {"HostileMessageStaysOneElement", 0, "", true, "Required", 0.4, "See <b>here</b> ]]> & there",
        {{"InsuranceOption", "2"}, {"SendEmailToBuyer", "1"}, {"MessageToBuyer", "See <b>here</b> ]]> & there"}}},
   };
 }

@@ -4,13 +4,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 
-#include "core/money.h"
+#include "core/forms.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "followup/resend.h"
 #include "followup_fixture.h"
+#include "options/frmoptions.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -125,11 +129,11 @@ TEST_F(ResendTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
   }
 }
 
-// The sales tax percentage a seller typed goes as typed: what the settings dialog and the
-// set-up wizard store for a typed rate (StoredPercentText) is sent whole, not cut at the
-// decimal separator of the seller's locale.
+// The sales tax percentage a seller types into the settings dialog's box, key by key, goes
+// to the marketplace whole: not cut at the decimal separator of the seller's locale, nor
+// taken for 75 or 8875.
 TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
-  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct {
     const char* locale;
     const char* typed;
@@ -138,11 +142,18 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
       {"de_DE", "7,5", "7.5"}, {"de_DE", "8,875", "8.875"}, {"fr_FR", "7,25", "7.25"},
       {"fr_FR", "7.5", "7.5"}, {"en_US", "7.5", "7.5"},     {"en_US", "6", "6"},
   };
+  setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));
   int item = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
     QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-    setOption(QStringLiteral("SalesTaxPercent"), lwb::StoredPercentText(QString::fromLatin1(c.typed)));
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    options.show();
+    options.SSTab1->setCurrentIndex(6);
+    options.txtSalesTaxPerc->setFocus();
+    TypeInto(options.txtSalesTaxPerc, QString::fromLatin1(c.typed));
+    options.cmdOK->click();
+    ASSERT_FALSE(lwb::IsLoaded<lwb::frmOptions>()) << boxes().join(u'|').toStdString();
     mainWindow->selected = {soldListing("12000000000" + std::to_string(++item), 40)};
     answerPrompt(QString());
     const size_t before = seller.revisions().size();
@@ -150,6 +161,38 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
     ASSERT_EQ(seller.revisions().size(), before + 1);
     EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), c.sent);
   }
+}
+
+// A sales tax percentage that an earlier settings dialog stored in the locale's text
+// ("7,5") goes as the percentage it is, 7.5, never the 7 in front of its comma; where the
+// locale reads it as no number it is refused, naming the setting and where to enter it
+// again, and nothing is sent.
+TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  setOption(QStringLiteral("SalesTaxPercent"), QStringLiteral("7,5"));
+  setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));
+  int item = 0;
+  for (const char* locale : {"fr_FR", "de_DE"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    mainWindow->selected = {soldListing("13000000000" + std::to_string(++item), 40)};
+    answerPrompt(QString());
+    lwb::ResendCheckoutDetails();
+    ASSERT_EQ(seller.revisions().size(), size_t(item));
+    EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), "7.5");
+  }
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  lwb::DialogService::instance().clear();
+  mainWindow->selected = {soldListing("130000000009", 40)};
+  lwb::ResendCheckoutDetails();
+  EXPECT_TRUE(market->calls("ReviseCheckoutTransactionDetails").size() == 2u);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The setting Options/SalesTaxPercent: \"7,5\" is not a percentage.  "
+                                                 "Please enter the sales tax percentage again on the \"Payment "
+                                                 "Defaults\" tab of the Options window (File/Options).  No checkout "
+                                                 "details were sent.")))
+      << boxes()[0].toStdString();
+  EXPECT_EQ(modalsAnswered, 2);   // no message asked for
 }
 
 // A call that ends in the client's own message, without an answer, sent nothing: the

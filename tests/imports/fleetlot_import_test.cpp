@@ -106,7 +106,7 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
         {"Category2", "Books:Fiction"}}},
       {"no category", {{"Category1", "0"}},
        {{"CategoryNumber", 0}, {"Category", ""}, {"CategoryNumber2", 0.0}, {"Category2", ""}}},
-      {"vehicle year and codes", {{"Year", "1998"}, {"MakeCode", "0123"}, {"ModelCode", "7"}, {"EngineCode", "x"}},
+      {"vehicle year and codes", {{"Year", "1998"}, {"MakeCode", "0123"}, {"ModelCode", "7"}, {"EngineCode", ""}},
        {{"Aux1Boolean", true}, {"Aux1Num", 1998.0}, {"Aux1Text100", "123"}, {"Aux2Text100", "7"}, {"Aux3Text100", "0"}}},
       {"no year", {{"MakeCode", "0123"}},
        {{"Aux1Boolean", false}, {"Aux1Num", 0.0}, {"Aux1Text100", QVariant()}, {"Active", true},
@@ -195,7 +195,7 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
   ASSERT_EQ(rows.size(), 3);
   EXPECT_TRUE(rows[0]["ShortDescription"].isNull());   // saved without its title
   EXPECT_EQ(rows[0]["Bold"], true);
-  EXPECT_EQ(rows[1]["WeightLbs"], 0);
+  EXPECT_TRUE(rows[1]["WeightLbs"].isNull());   // never 0
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
   EXPECT_TRUE(boxes()[0].text.startsWith(u"3 Items were imported.  3 listing lines or values could not be imported"));
@@ -236,6 +236,40 @@ TEST_F(FleetlotImportTest, AnAmountTheLocaleCannotReadIsAFailedValueNeverZero) {
       {"SNPPrice", "\"12.00\""}, {"StartingPrice", "\"4.50\""}, {"ShippingHandling", "\"3.95\""}};
   for (const auto& [column, value] : cells)
     EXPECT_EQ(entries.filter(u"for line 2 of the file").filter(column).filter(value).size(), 1) << column.toStdString();
+}
+
+// Weights, codes and flags the import cannot read (a decimal weight, a letter for a code)
+// are failed values of their row, reported as the amounts are: logged with their line and
+// column, counted in the closing box; their fields stay empty, never 0.
+TEST_F(FleetlotImportTest, AWeightOrCodeTheImportCannotReadIsAFailedValueNeverZero) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  run(csv({line({{"Title", "Decimal weights"}, {"WeightMajor", "1.5"}, {"WeightMinor", "0.5"}}),
+           line({{"Title", "Codes"}, {"Year", "1998"}, {"EngineCode", "x"}, {"Bold", "yes"}, {"Category1", "1.250"}}),
+           line({{"Title", "Whole"}, {"WeightMajor", "2"}, {"WeightMinor", "9"}, {"Bold", "True"}})}));
+  const QList<QVariantMap> rows = listings({"WeightLbs", "WeightOz", "Aux3Text100", "Bold", "CategoryNumber"});
+  ASSERT_EQ(rows.size(), 3);
+  for (const char* field : {"WeightLbs", "WeightOz"})
+    EXPECT_TRUE(rows[0][field].isNull()) << field << " = " << rows[0][field].toString().toStdString();
+  EXPECT_TRUE(rows[1]["Aux3Text100"].isNull());
+  EXPECT_TRUE(rows[1]["CategoryNumber"].isNull());
+  EXPECT_EQ(rows[1]["Bold"], false);
+  EXPECT_EQ(rows[2]["WeightLbs"], 2);
+  EXPECT_EQ(rows[2]["WeightOz"], 9);
+  EXPECT_EQ(rows[2]["Bold"], true);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
+  EXPECT_TRUE(boxes()[0].text.startsWith(u"3 Items were imported.  5 listing lines or values could not be imported"))
+      << boxes()[0].text.toStdString();
+  const QStringList entries = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
+                                  .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
+                                  .filter(u"Fleetlot CSV data");
+  ASSERT_EQ(entries.size(), 5);
+  const std::pair<QString, QString> cells[] = {{"WeightMajor", "\"1.5\" is not a whole number"},
+                                               {"WeightMinor", "\"0.5\" is not a whole number"}};
+  for (const auto& [column, refusal] : cells)
+    EXPECT_EQ(entries.filter(u"for line 2 of the file").filter(column).filter(refusal).size(), 1) << column.toStdString();
+  EXPECT_EQ(entries.filter(u"for line 3 of the file").size(), 3);
 }
 
 // The texts of the one table of typed amounts as a file's starting prices (the export

@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -34,7 +35,7 @@ class KivoImportTest : public ImportsTest {
   QStringList calls;
 };
 
-TEST_F(KivoImportTest, TheDaysBoxTakesDigitsAndKeepsWithinTwentyNine) {
+TEST_F(KivoImportTest, TheDaysBoxKeepsWithinTwentyNine) {
   lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
   w.show();
   w.activateWindow();
@@ -42,30 +43,51 @@ TEST_F(KivoImportTest, TheDaysBoxTakesDigitsAndKeepsWithinTwentyNine) {
   EXPECT_EQ(w.txtPastDays->text(), u"0");
   const std::pair<QString, QString> typed[] = {
       {QStringLiteral("12"), QStringLiteral("12")},
-      {QStringLiteral("1a2-"), QStringLiteral("12")},
       {QStringLiteral("45"), QStringLiteral("29")},
       {QStringLiteral("99999"), QStringLiteral("29")},
-      {QStringLiteral("99999999999999999999"), QStringLiteral("29")},
       {QString(), QStringLiteral("0")},
   };
   for (const auto& [keys, after] : typed) {
     w.txtPastDays->setFocus();
-    w.txtPastDays->clear();
-    QTest::keyClicks(w.txtPastDays, keys);
+    TypeInto(w.txtPastDays, keys);
     w.txtUserid->setFocus();   // leaving the box applies its rules
     EXPECT_EQ(w.txtPastDays->text(), after) << keys.toStdString();
   }
-  // Pasted text passes the same filter: its digits go in, as typing it would put them.
-  w.txtPastDays->clear();
-  w.txtPastDays->insert(QStringLiteral("x"));
-  EXPECT_EQ(w.txtPastDays->text(), u"");
-  w.txtPastDays->insert(QStringLiteral("x7"));
-  EXPECT_EQ(w.txtPastDays->text(), u"7");
-  QTest::keyClick(w.txtPastDays, Qt::Key_Backspace);
-  EXPECT_EQ(w.txtPastDays->text(), u"");
   EXPECT_EQ(lwb::NormalizedPastDays(QStringLiteral("  ")), u"0");
   QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
+}
+
+// The texts of the one table of typed whole numbers in the days box, key by key: Import
+// goes back that many days, or refuses the text naming the box and imports nothing ("1.5"
+// is not 15 days, nor 29).
+TEST_F(KivoImportTest, TheDaysBoxIsReadByTheOneTableOfWholeNumbers) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  for (const TypedWholeNumberCase& c : TypedWholeNumberCases()) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    lwb::DialogService::instance().clear();
+    lwb::DeleteSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"));
+    calls.clear();
+    lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+    w.show();
+    w.txtPassword->setText(QStringLiteral("pw"));
+    TypeInto(w.txtPastDays, c.text);
+    EXPECT_EQ(w.txtPastDays->text(), c.shown);
+    QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+    if (c.number) {
+      EXPECT_EQ(option(QStringLiteral("PastDays")), QString::number(*c.number));
+      EXPECT_EQ(calls, QStringList({QStringLiteral("RefreshAll(%1, 1)").arg(*c.number), "cmdSort_Click"}));
+      EXPECT_FALSE(lwb::IsLoaded<lwb::frmImportKivo>());
+    } else {
+      const QList<lwb::ShownDialog>& shown = lwb::DialogService::instance().shown();
+      ASSERT_EQ(shown.size(), 1);
+      EXPECT_TRUE(shown[0].text.startsWith(c.refusalIn(QStringLiteral("Days in the past")))) << shown[0].text.toStdString();
+      EXPECT_TRUE(calls.isEmpty());
+      EXPECT_EQ(option(QStringLiteral("PastDays")), QString());
+      QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    }
+  }
 }
 
 TEST_F(KivoImportTest, ImportSavesTheAccountAndRefreshesWithMissingListings) {

@@ -32,9 +32,8 @@ class KivoImportKeyringTest : public ImportsTest {
     s.SellerUserId = s.ApiUserId = QStringLiteral("seller");
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "KivoPassword", "kivo-stored"));
     ASSERT_TRUE(keyring.restartLocked());
-    // The program's start copies the password without asking the keyring to unlock.
-    SecretStore::instance().quietUntilIdle();
-    s.SellerPassword = lwb::CopySharedSecret(QStringLiteral("KivoPassword"));
+    // The program's start asks the keyring nothing: the password is noted as not read yet.
+    lwb::DeferSharedSecret(QStringLiteral("KivoPassword"));
   }
   static QStringList shown() {
     QStringList texts;

@@ -60,7 +60,10 @@ void MaintenanceTest::SetUp() {
   lwb::SetCategoryServices(std::move(recording));
   lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
   n.unloadOptions = [this] { calls << "unloadOptions"; };
-  n.saveCurrentListing = [this] { calls << "saveCurrentListing"; };
+  n.readyToEnd = [this](const QList<const QWidget*>&) {
+    calls << "readyToEnd";
+    return true;
+  };
   n.showFirstRunImport = [this] { calls << "frmFirstRunImport"; };
   n.importFromMarketplace = [this] { calls << "importFromMarketplace"; };
   n.importCollection = [this] { calls << "importCollection"; };

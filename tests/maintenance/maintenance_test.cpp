@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "database/archive.h"
 #include "maintenance/maintenance.h"
+#include "maintenance/neighbours.h"
 #include "platform/dialogs.h"
 #include "maintenance_fixture.h"
 
@@ -20,8 +21,9 @@ using lwb::frmMaint;
 
 using MaintenanceTest = lwbtest::MaintenanceTest;
 
-// Each button asks first; on OK it closes the windows that hold database objects and
-// shows the archive window, modal, in its mode.
+// Each button asks first; on OK the seller's work is stored and every other window closed
+// (a window the seller keeps open stops it there), then the windows that hold database
+// objects are unloaded and the archive window shows, modal, in its mode.
 TEST_F(MaintenanceTest, ButtonsAskThenOpenTheArchiveWindowInTheirMode) {
   struct Case {
     const char* button;
@@ -66,6 +68,27 @@ TEST_F(MaintenanceTest, ButtonsAskThenOpenTheArchiveWindowInTheirMode) {
     EXPECT_EQ(shownMode, c.mode);
     EXPECT_TRUE(modal);
     EXPECT_EQ(closedBefore, 1);
+    EXPECT_EQ(calls, QStringList{"readyToEnd"});
+
+    // A window the seller keeps open (its work not stored) stops it before the archive
+    // window: the program and its database go on.
+    calls.clear();
+    closed = 0;
+    lwb::MaintNeighbours().readyToEnd = [this, &w](const QList<const QWidget*>& keep) {
+      calls << "readyToEnd";
+      EXPECT_EQ(keep, QList<const QWidget*>{&w});
+      return false;
+    };
+    DialogService::instance().queueAnswer(lwb::vbOK);
+    click();
+    EXPECT_EQ(calls, QStringList{"readyToEnd"});
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(lwb::IsLoaded<frmCompactDatabase>());
+    calls.clear();
+    lwb::MaintNeighbours().readyToEnd = [this](const QList<const QWidget*>&) {
+      calls << "readyToEnd";
+      return true;
+    };
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 #include "support/test_cabinets.h"
 
 namespace {
@@ -85,18 +86,48 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
 }
 
-TEST_F(MaintWindowTest, DayBoxesTakeDigitsOnlyAndRefillWhenLeftEmpty) {
-  frmMaint& w = window();
-  w.show();
-  for (QLineEdit* box : {w.txtBackupDays, w.txtPastDays}) {
-    box->clear();
-    box->setFocus();
-    QTest::keyClicks(box, "1a-2.");
-    EXPECT_EQ(box->text(), "12");
-    QTest::keyClick(box, Qt::Key_Backspace);
-    EXPECT_EQ(box->text(), "1");
-    box->clear();
+// The texts of the one table of typed whole numbers in the day boxes, key by key: Apply
+// stores the number the table gives, or refuses the text naming the box and writes
+// nothing ("1.5" is not 15 days, "1a-2." not 12).
+TEST_F(MaintWindowTest, DayBoxesAreReadByTheOneTableOfWholeNumbers) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct { QLineEdit* frmMaint::*box; const char* section; const char* key; const char* name; int tab; } boxes[] = {
+      {&frmMaint::txtBackupDays, "Maint", "BackupDays", "Backup reminder days", 0},
+      {&frmMaint::txtPastDays, "Options", "PastDays", "Refresh days", 2}};
+  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::TypedWholeNumberCases()) {
+    QLocale::setDefault(QLocale(c.locale));
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
+      lwb::DeleteSetting(kBase, "Maint");
+      lwb::DeleteSetting(kBase, "Options");
+      lwb::DialogService::instance().clear();
+      frmMaint& w = window();
+      QLineEdit* box = w.*b.box;
+      box->setFocus();
+      lwbtest::TypeInto(box, c.text);
+      EXPECT_EQ(box->text(), c.shown);
+      w.cmdApply->click();
+      if (c.number) {
+        EXPECT_EQ(GetSetting(kBase, b.section, b.key), QString::number(*c.number));
+        EXPECT_TRUE(shown().isEmpty());
+      } else {
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_TRUE(shown()[0].text.startsWith(c.refusalIn(b.name))) << shown()[0].text.toStdString();
+        EXPECT_EQ(GetSetting(kBase, b.section, b.key, "absent"), "absent");
+        EXPECT_EQ(GetSetting(kBase, "Maint", "UpgradeAlways", "absent"), "absent");   // nothing written
+        EXPECT_EQ(w.TabStrip1->currentIndex(), b.tab);
+        w.cmdOK->click();   // OK stays too
+        EXPECT_TRUE(lwb::IsLoaded<frmMaint>());
+      }
+      lwb::Unload<frmMaint>();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
+}
+
+TEST_F(MaintWindowTest, DayBoxesRefillWhenLeftEmpty) {
+  frmMaint& w = window();
+  w.txtBackupDays->clear();
   w.txtBackupDays_LostFocus();
   w.txtPastDays->setText("  ");
   w.txtPastDays_LostFocus();
@@ -366,7 +397,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   EXPECT_FALSE(lwb::ImportSettings(damaged, lwb::BackedUpSettingsTrees(), &error));
-  EXPECT_EQ(error, "The settings could not be stored.");
+  EXPECT_EQ(error, "The settings file " + configPath() + "/lotwise basic.ini could not be written: Not a directory.");
   ASSERT_TRUE(QFile::remove(configPath()));
   ASSERT_TRUE(QDir().mkpath(configPath()));
 }

@@ -366,7 +366,7 @@ TEST_F(StartupChecksTest, HandOverToTheUpdaterEndsThePass) {
   serveVersionList({{QFileInfo(LWB_ECHO_CONTROL).fileName(), "1.0.0", "https://files.example/echo.so", "ab"}});
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
   EXPECT_THROW(runPass(), lwb::TerminateCalled);
-  EXPECT_EQ(calls, QStringList({"unloadOptions", "saveCurrentListing", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_EQ(calls, QStringList({"unloadOptions", "readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
   EXPECT_TRUE(market.calls("GetCategories").empty());
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
 }

@@ -4,6 +4,7 @@
 
 #include "core/forms.h"
 #include "core/state.h"
+#include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "maintenance/versioncheck.h"
 #include "maintenance_fixture.h"
@@ -129,8 +130,8 @@ TEST_F(VersionCheckTest, TheControlsOfTheBuildAreCurrent) {
 }
 
 // The registered control libraries are checked by file name; an outdated one is listed
-// and, on the seller's OK, the current listing is saved, the updater started and the
-// program ended.  The upgrade file is read first when the checks window is not open.
+// and, on the seller's OK, the seller's work is stored and every other window closed, the
+// updater started and the program ended; a window that the seller keeps open stops it.  The upgrade file is read first when the checks window is not open.
 TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   ASSERT_TRUE(lwb::RegisterControl(LWB_ECHO_CONTROL));
   const QString fileName = QFileInfo(LWB_ECHO_CONTROL).fileName();
@@ -154,12 +155,29 @@ TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   EXPECT_EQ(shown()[0].title, "Updating Controls");
   EXPECT_TRUE(calls.isEmpty());
 
+  // A window the seller keeps open (its work not stored) stops the hand-over: the program
+  // goes on.
+  lwb::MaintNeighbours().readyToEnd = [this](const QList<const QWidget*>&) {
+    calls << "readyToEnd";
+    return false;
+  };
   lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
   int endedWith = -1;
   lwb::SetTerminateHandler([&](int code) { endedWith = code; });
+  lwb::CheckForProgramUpdates();
+  EXPECT_EQ(calls, QStringList({"readyToEnd"}));
+  EXPECT_EQ(endedWith, -1);
+
+  calls.clear();
+  lwb::MaintNeighbours().readyToEnd = [this](const QList<const QWidget*>&) {
+    calls << "readyToEnd";
+    return true;
+  };
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueAnswer(lwb::vbOK);
   EXPECT_THROW(lwb::CheckForProgramUpdates(), lwb::TerminateCalled);
-  EXPECT_EQ(calls, QStringList({"saveCurrentListing", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_EQ(calls, QStringList({"readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
   EXPECT_EQ(endedWith, 0);
   EXPECT_EQ(fileBytes(controls() + "/Updater.txt"), list);
 }

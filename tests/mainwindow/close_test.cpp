@@ -1,24 +1,37 @@
 // Closing the main window: the listing saved (or, when it cannot be, the seller's
-// choice), the backup reminder, the placement and the database closed.
+// choice), every other window asked, the backup reminder, the placement and the database
+// closed; the desktop session's end and SIGTERM close it without questions.
 #include <QAction>
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/QTest>
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <functional>
 #include <optional>
 
 #include "core/license.h"
 #include "core/state.h"
+#include "core/strings.h"
+#include "description/frmadstudio.h"
 #include "editor/listingeditor.h"
+#include "followup/frmendingauction.h"
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "maintenance/maintenance.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
+#include "platform/desktopsession.h"
 #include "platform/dialogs.h"
+#include "support/amount_cases.h"
 #include "support/program_database.h"
 #include "support/windowmanager.h"
 
@@ -69,10 +82,11 @@ class CloseTest : public MainWindowTest {
     lwb::DialogService::instance().clear();
     return loadWindow();
   }
-  QString storedTitle(qint64 id) {
+  QVariant storedField(qint64 id, const QString& name) {
     if (!State().AppDatabase) State().AppDatabase = lwb::Database::open(State().DatabasePath);
-    return field(id, QStringLiteral("ShortDescription")).toString();
+    return field(id, name);
   }
+  QString storedTitle(qint64 id) { return storedField(id, QStringLiteral("ShortDescription")).toString(); }
   static QString logText() {
     QFile log(lwb::LogFilePath());
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
@@ -147,29 +161,20 @@ TEST_F(CloseTest, AListingThatCannotBeSavedAsksToGoBackToItOrToCloseWithoutIt) {
   }
 }
 
-// The session manager's end of the session reaches the program as the application's quit.
-// Here the quit stops once the windows have had it, short of ending the test program's
-// event loops: an event filter of the application installed before the main window's
-// runs after it.
-class QuitStopper : public QObject {
- public:
-  QuitStopper() { qApp->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    return watched == qApp && event->type() == QEvent::Quit;
-  }
-};
-
-void EndTheSession() {
-  QEvent quit(QEvent::Quit);
-  QCoreApplication::sendEvent(qApp, &quit);
+// The session manager's request to save before the session ends, as the program's own
+// session client hands it over.
+lwb::SessionSaveAnswer SaveBeforeTheSessionEnds(lwb::frmItems& w, const std::function<bool()>& mayAsk) {
+  lwb::SessionSaveRequest request;
+  request.shutdown = true;
+  request.mayAsk = mayAsk;
+  return w.SessionSave(request);
 }
 
-// The desktop session's end: a listing that cannot be saved is asked about where the
-// session lets the program ask, and otherwise left unsaved with its name in the activity
-// log.  The close that the session's end brings shows no box at all, not even a backup
-// reminder that is due.
+// The desktop session's end (or SIGTERM): a listing that cannot be saved is asked about
+// at the request to save where the session lets the program ask, and otherwise left
+// unsaved with its name in the activity log, which says what ended the program.  The
+// close that the end brings shows no box at all, not even a backup reminder that is due.
 TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsavedListingInTheLog) {
-  const QuitStopper stopper;
   const qint64 id = addListings(2)[0];
   setLastBackup(QDateTime::currentDateTime().addDays(-30));
   const struct {
@@ -178,12 +183,17 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
     bool mayAsk;      // the session lets the program ask
     int answer;       // to the question, when asked
     bool ends;        // the program lets the session end
+    lwb::SessionEnd how;
     QString stored;   // the title stored at the end
+    QString logged;   // the activity log's words, when it names the listing
   } cases[] = {
-      {"a listing saved", false, true, 0, true, "Edited"},
-      {"nobody to ask", true, false, 0, true, "Listing 1"},
-      {"asked, back to the listing", true, true, lwb::vbNo, false, "Listing 1"},
-      {"asked, closed without", true, true, lwb::vbYes, true, "Listing 1"},
+      {"a listing saved", false, true, 0, true, lwb::SessionEnd::SessionManager, "Edited", ""},
+      {"nobody to ask", true, false, 0, true, lwb::SessionEnd::SessionManager, "Listing 1",
+       "The desktop session ended: Lotwise Basic closed without saving the changes to listing 1 (\"Edited\")."},
+      {"asked, back to the listing", true, true, lwb::vbNo, false, lwb::SessionEnd::SessionManager, "Listing 1", ""},
+      {"asked, closed without", true, true, lwb::vbYes, true, lwb::SessionEnd::SessionManager, "Listing 1", ""},
+      {"SIGTERM", true, false, 0, true, lwb::SessionEnd::StopSignal, "Listing 1",
+       "Lotwise Basic was stopped (SIGTERM) and closed without saving the changes to listing 1 (\"Edited\")."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +205,11 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
       std::optional<DatabaseWriteLock> lock;
       if (c.locked) lock.emplace();
       if (c.answer) lwb::DialogService::instance().queueAnswer(c.answer);
-      EXPECT_EQ(w.SessionEnding([&] { return asked = c.mayAsk; }), c.ends);
+      // SIGTERM comes without a request to save.
+      if (c.how == lwb::SessionEnd::SessionManager) {
+        const lwb::SessionSaveAnswer answer = SaveBeforeTheSessionEnds(w, [&] { return asked = c.mayAsk; });
+        EXPECT_EQ(answer.cancelShutdown, !c.ends);
+      }
       EXPECT_EQ(asked, c.locked && c.mayAsk);
       const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
       ASSERT_EQ(shown.size(), asked ? 1 : 0);
@@ -203,7 +217,7 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
         EXPECT_TRUE(shown[0].text.endsWith(kUnsaved)) << shown[0].text.toStdString();
       }
       if (c.ends) {
-        EndTheSession();
+        w.EndWithTheSession(c.how);
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(State().AppDatabase);
         EXPECT_EQ(lwb::DialogService::instance().shown().size(), shown.size());
@@ -214,10 +228,8 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
     }
     EXPECT_EQ(storedTitle(id), c.stored);
     const QString log = logText();
-    if (c.locked && !c.mayAsk) {
-      EXPECT_TRUE(log.contains(u" - The desktop session ended: Lotwise Basic closed without saving the changes to listing "
-                               "1 (\"Edited\").\r\nError #  3260 was generated by Database\r\n"))
-          << log.toStdString();
+    if (!c.logged.isEmpty()) {
+      EXPECT_TRUE(log.contains(" - " + c.logged + "\r\nError #  3260 was generated by Database\r\n")) << log.toStdString();
     } else {
       EXPECT_TRUE(log.isEmpty()) << log.toStdString();
     }
@@ -225,11 +237,28 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
   }
 }
 
-// A session's end that is cancelled, or a checkpoint (the same request to save, with no
-// end after it): the listing still cannot be saved.  The next close, whether by the
-// window's close box at once or by File > Exit after the seller typed on, asks about it
-// again (nothing is lost without a word), the log does not say that the program closed,
-// and once the listing can be saved the backup reminder that is due shows again.
+// SIGTERM, as the system's shutdown without a session manager or a kill sends it, reaches
+// the program through its event loop: the listing is saved and the program closes as at
+// the session's end, without a box.
+TEST_F(CloseTest, SigtermClosesTheProgramAsTheSessionsEndDoes) {
+  const qint64 id = addListings(2)[0];
+  setLastBackup(QDateTime::currentDateTime().addDays(-30));
+  lwb::frmItems& w = reload();
+  lwb::WatchStopSignal();
+  const auto restore = qScopeGuard([] { std::signal(SIGTERM, SIG_DFL); });
+  QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(", typed"));
+  ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+  EXPECT_FALSE(State().AppDatabase);
+  EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+  EXPECT_EQ(storedTitle(id), QStringLiteral("Listing 1, typed"));
+  EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+}
+
+// A logout that is cancelled: the listing still cannot be saved.  The next close, whether
+// by the window's close box at once or by File > Exit after the seller typed on, asks
+// about it again (nothing is lost without a word), the log does not say that the program
+// closed, and once the listing can be saved the backup reminder that is due shows again.
 TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
   const qint64 id = addListings(2)[0];
   const struct {
@@ -250,7 +279,7 @@ TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
     {
       const DatabaseWriteLock lock;
       if (c.mayAsk) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
-      ASSERT_TRUE(w.SessionEnding([&] { return c.mayAsk; }));
+      ASSERT_FALSE(SaveBeforeTheSessionEnds(w, [&] { return c.mayAsk; }).cancelShutdown);
       lwb::DialogService::instance().clear();
       lwb::DialogService::instance().queueAnswer(lwb::vbNo);
       if (c.typesOn) {
@@ -278,16 +307,149 @@ TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
   }
 }
 
+// Closing the main window asks every other window of the program first.  The after-sale
+// window of a sold listing holds the buyer's name the seller typed and a Sell Price that
+// is no amount: it asks.  Back to the price keeps the whole program open with the
+// database under it and everything typed (no window then finds its listing gone); the
+// next close, with the price mended, stores both and ends.  Closing keeping the price
+// stored before stores the buyer's name and ends the program.  The session's end asks
+// nothing: it keeps the stored price, stores the name, and the activity log says so.
+TEST_F(CloseTest, AWindowThatRefusesToCloseKeepsTheProgramAndTheDatabaseOpen) {
+  const qint64 id = addListing({{"ShortDescription", "Brass desk lamp"}, {"KivoID", "110023456789"}, {"SalePrice", 40.0}});
+  using W = lwb::frmEndingAuction;
+  enum Way { BackToThePrice, ClosedKeepingTheStoredPrice, TheSessionEnds };
+  for (const Way way : {BackToThePrice, ClosedKeepingTheStoredPrice, TheSessionEnds}) {
+    SCOPED_TRACE(way);
+    QFile::remove(lwb::LogFilePath());
+    lwb::frmItems& w = reload();
+    w.mnuEnding->trigger();
+    ASSERT_TRUE(lwb::IsLoaded<W>());
+    const QPointer<W> afterSale(&lwb::Form<W>());
+    ASSERT_TRUE(afterSale->isVisible());
+    TypeInto(afterSale->txtFields[W::kName], QStringLiteral("Ann Buyer"));
+    TypeInto(afterSale->txtFields[W::kPrice], QStringLiteral("12x"));
+    lwb::DialogService::instance().clear();
+    if (way == TheSessionEnds) {
+      w.EndWithTheSession(lwb::SessionEnd::SessionManager);
+      EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+      EXPECT_TRUE(logText().contains(u" - Lotwise Basic closed without saving the Sell Price of listing 1: Sell Price: "
+                                     "\"12x\" is not an amount."))
+          << logText().toStdString();
+      EXPECT_TRUE(logText().contains(u"  The price stored before, 40.00, was kept.")) << logText().toStdString();
+    } else {
+      lwb::DialogService::instance().queueAnswer(way == BackToThePrice ? lwb::vbYes : lwb::vbNo);
+      // The main window's close box, through the window system.
+      w.windowHandle()->close();
+      settle();
+      const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
+      ASSERT_EQ(shown.size(), 1);
+      EXPECT_EQ(shown[0].title, QStringLiteral("Invalid Amount"));
+      EXPECT_TRUE(shown[0].text.startsWith(u"Sell Price: \"12x\"")) << shown[0].text.toStdString();
+    }
+    if (way == BackToThePrice) {
+      EXPECT_TRUE(w.isVisible());
+      ASSERT_TRUE(State().AppDatabase);
+      ASSERT_TRUE(afterSale && afterSale->isVisible());
+      EXPECT_EQ(afterSale->boxText(W::kName), QStringLiteral("Ann Buyer"));
+      EXPECT_EQ(afterSale->txtFields[W::kPrice]->text(), QStringLiteral("12x"));
+      // The window comes to the front again: it finds its listing.
+      afterSale->activateWindow();
+      settle();
+      EXPECT_EQ(lwb::DialogService::instance().shown().size(), 1);
+      afterSale->txtFields[W::kPrice]->selectAll();
+      TypeInto(afterSale->txtFields[W::kPrice], QStringLiteral("12"));
+      w.mnuExit->trigger();
+      settle();
+      EXPECT_EQ(lwb::DialogService::instance().shown().size(), 1);
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(afterSale.isNull() || !afterSale->isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+    EXPECT_EQ(storedField(id, QStringLiteral("BuyerName")).toString(), QStringLiteral("Ann Buyer"));
+    EXPECT_EQ(storedField(id, QStringLiteral("SalePrice")).toDouble(), way == BackToThePrice ? 12.0 : 40.0);
+    State().AppDatabase->execute(QStringLiteral("UPDATE Items SET BuyerName = NULL, SalePrice = 40 WHERE ID = ?"), {id});
+  }
+}
+
+// The theme editor, left by its Cancel with a theme changed and not saved (the window
+// stays loaded and keeps the changes): the main window's close asks about the theme.
+// Cancel goes back to the theme editor, shown again, with the program and its database
+// open; Yes saves the theme; No lets the changes go.  Either way the program then ends.
+TEST_F(CloseTest, TheThemeEditorAsksAboutAnUnsavedThemeAtTheProgramsEnd) {
+  addListings(1);
+  for (const int answer : {lwb::vbCancel, lwb::vbYes, lwb::vbNo}) {
+    SCOPED_TRACE(answer);
+    saveSetting(QStringLiteral("Options"), QStringLiteral("SubHeading"), QStringLiteral("Stored"));
+    lwb::frmItems& w = reload();
+    w.mnuToolsAdStudio->trigger();
+    lwb::frmAdStudio& studio = lwb::Form<lwb::frmAdStudio>();
+    ASSERT_TRUE(studio.isVisible());
+    QPlainTextEdit* subHeading = studio.txtListText[lwb::SubHeadingPart];
+    subHeading->selectAll();
+    QTest::keyClicks(subHeading, QStringLiteral("Typed"));
+    ASSERT_TRUE(studio.blnThemeChanged);
+    studio.cmdCancel_Click();
+    lwb::DialogService::instance().queueAnswer(answer);
+    w.close();
+    ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+    EXPECT_EQ(lwb::DialogService::instance().shown()[0].text, lwb::LoadResString(291));
+    EXPECT_EQ(lwb::DialogService::instance().shown()[0].style, lwb::vbYesNoCancel | lwb::vbQuestion);
+    if (answer == lwb::vbCancel) {
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(State().AppDatabase);
+      EXPECT_TRUE(studio.isVisible());
+      EXPECT_EQ(subHeading->toPlainText(), QStringLiteral("Typed"));
+      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+      w.close();
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+    EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SubHeading")),
+              answer == lwb::vbYes ? QStringLiteral("Typed") : QStringLiteral("Stored"));
+    lwb::Unload<lwb::frmAdStudio>();
+  }
+
+  // Yes, with a text the settings cannot hold: the save says why, and the theme editor,
+  // the program and the database stay open with the text in its box, also after another
+  // theme is chosen.
+  lwb::frmItems& w = reload();
+  w.mnuToolsAdStudio->trigger();
+  lwb::frmAdStudio& studio = lwb::Form<lwb::frmAdStudio>();
+  QPlainTextEdit* payment = studio.txtListText[lwb::PaymentOptionsPart];
+  QString tooLong = QStringLiteral("Paid by card");
+  while (tooLong.size() < 1100 * 1024) tooLong += u'\n' + QString(76, u'x');   // in lines, as pasted pages have them
+  payment->setPlainText(tooLong);
+  studio.cmdCancel_Click();
+  studio.cbothemes_Click();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  w.close();
+  const auto shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0].text, lwb::LoadResString(291));
+  EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("These texts were not stored: Payment Options."))) << shown[1].text.left(200).toStdString();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(State().AppDatabase);
+  EXPECT_TRUE(studio.isVisible());
+  EXPECT_EQ(payment->toPlainText(), tooLong);
+  lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(setting(QStringLiteral("Options"), QStringLiteral("PayOptions")).isEmpty());
+}
+
 // Under a desktop session manager (the X session management protocol) and a window
-// manager: the session manager's request to save, then the close that follows.  Only the
-// session's end (die) closes the program without a question and without the backup
-// reminder; after a checkpoint or a cancelled logout the window manager's close (the close
-// box, Alt+F4, a taskbar's close) asks and reminds as any close does.
+// manager: the session manager's request to save, then what follows.  Only the session's
+// end (die) closes the program without a question and without the backup reminder.  A
+// checkpoint offers no close: where the session lets the program ask, it says that the
+// listing could not be saved, and the save is reported as failed.  After a checkpoint or
+// a cancelled logout the window manager's close (the close box, Alt+F4, a taskbar's
+// close) asks and reminds as any close does.
 struct SessionCase {
   const char* name;
   const char* request;   // the session manager's request to save, as its control takes it
   bool locked;           // the database does not take the listing
-  int answer;            // the seller's answer to the question at the request; 0: none asked
+  int answer;            // the seller's answer to the box at the request; 0: none shown
+  bool saved;            // the program reports its save done
   const char* then;      // after the save: "die", "cancel", or nothing (a checkpoint)
 };
 
@@ -303,6 +465,7 @@ TEST_P(SessionManagerTest, OnlyTheSessionsEndClosesWithoutAQuestion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(w).has_value(); }, 30000));
   w.editor->txtShortDescription->setText(QStringLiteral("Edited"));
   lwb::DialogService& dialogs = lwb::DialogService::instance();
+  const bool checkpoint = QByteArray(c.request).startsWith("checkpoint");
   // The close through the window manager, once the window has answered it: a box, or gone.
   const auto closeThroughWindowManager = [&] {
     const qsizetype boxes = dialogs.shown().size();
@@ -317,15 +480,22 @@ TEST_P(SessionManagerTest, OnlyTheSessionsEndClosesWithoutAQuestion) {
     if (c.answer) {
       EXPECT_EQ(session.next(), "interact");
     }
-    EXPECT_EQ(session.next(), c.answer == lwb::vbNo ? "save-done 0" : "save-done 1");
+    EXPECT_EQ(session.next(), c.saved ? "save-done 1" : "save-done 0");
     ASSERT_EQ(dialogs.shown().size(), c.answer ? 1 : 0);
-    if (c.answer) {
+    if (c.answer && checkpoint) {
+      EXPECT_EQ(dialogs.shown()[0].style, lwb::vbOKOnly | lwb::vbExclamation);
+      EXPECT_TRUE(dialogs.shown()[0].text.endsWith(
+          "\n\nThe changes to listing 1 (\"Edited\") could not be saved.  They stay in the editor as you typed them."))
+          << dialogs.shown()[0].text.toStdString();
+      EXPECT_FALSE(dialogs.shown()[0].text.contains("Close")) << dialogs.shown()[0].text.toStdString();
+    } else if (c.answer) {
       EXPECT_TRUE(dialogs.shown()[0].text.endsWith(kUnsaved)) << dialogs.shown()[0].text.toStdString();
     }
     dialogs.clear();
     if (*c.then) session.send(c.then);
     if (QByteArray(c.then) == "die") {
       EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
+      EXPECT_EQ(session.next(), "closed");
       EXPECT_TRUE(dialogs.shown().isEmpty());
       EXPECT_FALSE(State().AppDatabase);
       const bool named = c.locked && !c.answer;
@@ -337,12 +507,16 @@ TEST_P(SessionManagerTest, OnlyTheSessionsEndClosesWithoutAQuestion) {
       EXPECT_EQ(storedTitle(id), c.locked ? QStringLiteral("Listing 1") : QStringLiteral("Edited"));
       return;
     }
-    // The seller goes back to the listing from the close's question.
-    dialogs.queueAnswer(lwb::vbNo);
-    closeThroughWindowManager();
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.endsWith(kUnsaved)) << dialogs.shown()[0].text.toStdString();
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Edited"));
+    // The seller goes back to the listing from the close's question.
+    if (c.locked) {
+      dialogs.queueAnswer(lwb::vbNo);
+      closeThroughWindowManager();
+      ASSERT_EQ(dialogs.shown().size(), 1);
+      EXPECT_TRUE(dialogs.shown()[0].text.endsWith(kUnsaved)) << dialogs.shown()[0].text.toStdString();
+      EXPECT_TRUE(w.isVisible());
+    }
     EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
   }
   // With the database free, the close saves the listing and reminds of the backup.
@@ -356,15 +530,44 @@ TEST_P(SessionManagerTest, OnlyTheSessionsEndClosesWithoutAQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, SessionManagerTest,
-    ::testing::Values(SessionCase{"ACheckpointWithNobodyToAsk", "checkpoint none", true, 0, ""},
-                      SessionCase{"ACheckpointAskedClosedWithout", "checkpoint any", true, lwb::vbYes, ""},
-                      SessionCase{"ALogoutCancelledWithNobodyToAsk", "shutdown none", true, 0, "cancel"},
-                      SessionCase{"ALogoutCancelledAfterClosedWithout", "shutdown any", true, lwb::vbYes, "cancel"},
-                      SessionCase{"ALogoutRefusedBackToTheListing", "shutdown any", true, lwb::vbNo, "cancel"},
-                      SessionCase{"ALogoutWithNobodyToAsk", "shutdown none", true, 0, "die"},
-                      SessionCase{"ALogoutAskedClosedWithout", "shutdown any", true, lwb::vbYes, "die"},
-                      SessionCase{"ALogoutWithTheListingSaved", "shutdown any", false, 0, "die"}),
+    ::testing::Values(SessionCase{"ACheckpointWithNobodyToAsk", "checkpoint none", true, 0, false, ""},
+                      SessionCase{"ACheckpointSaysTheListingWasNotSaved", "checkpoint any", true, lwb::vbOK, false, ""},
+                      SessionCase{"ACheckpointWithTheListingSaved", "checkpoint any", false, 0, true, ""},
+                      SessionCase{"ALogoutCancelledWithNobodyToAsk", "shutdown none", true, 0, true, "cancel"},
+                      SessionCase{"ALogoutCancelledAfterClosedWithout", "shutdown any", true, lwb::vbYes, true, "cancel"},
+                      SessionCase{"ALogoutRefusedBackToTheListing", "shutdown any", true, lwb::vbNo, false, "cancel"},
+                      SessionCase{"ALogoutWithNobodyToAsk", "shutdown none", true, 0, true, "die"},
+                      SessionCase{"ALogoutAskedClosedWithout", "shutdown any", true, lwb::vbYes, true, "die"},
+                      SessionCase{"ALogoutWithTheListingSaved", "shutdown any", false, 0, true, "die"}),
     [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+
+// The session manager dies (killed, or its own crash) while the seller types a title:
+// the program goes on without session management and says so in the activity log; the
+// title typed is all there, and the program's own close saves it.
+TEST_F(CloseTest, ASessionManagerThatDiesLeavesTheProgramRunning) {
+  if (!UnderWindowManager()) return RunCurrentTestUnderWindowManager(QStringLiteral("1280x800"), Session::Managed);
+  SessionControl session;
+  const qint64 id = addListings(2)[0];
+  lwb::frmItems& w = reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(w).has_value(); }, 30000));
+  ASSERT_TRUE(lwb::InDesktopSession());
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.editor->txtShortDescription->setFocus();
+  QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(", brass"));
+  session.send("crash");
+  EXPECT_TRUE(QTest::qWaitFor([] { return !lwb::InDesktopSession(); }, 30000));
+  QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(" and glass"));
+  settle();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Listing 1, brass and glass"));
+  EXPECT_TRUE(logText().contains(u" - The desktop session manager can no longer be reached (its connection was lost): "
+                                 "Lotwise Basic goes on without session management."))
+      << logText().toStdString();
+  w.mnuExit->trigger();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(storedTitle(id), QStringLiteral("Listing 1, brass and glass"));
+}
 
 TEST_F(CloseTest, DecliningTheReminderMovesTheBackupDateThreeDaysOn) {
   addListings(1);

@@ -167,28 +167,63 @@ TEST_F(GridTest, ARowOfNullsInEveryColumnShowsEmptyCells) {
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
 }
 
+// Where a text was drawn in a rectangle of a picture: the first and last column of pixels
+// (a margin of the rectangle left out) of which some but not all differ from the colour
+// of their line at the rectangle's left edge (a column that differs from top to bottom is
+// a separator line, no text).
+std::pair<int, int> inkedColumns(const QImage& image, const QRect& rect) {
+  const QRect inner = rect.adjusted(3, 3, -3, -3);
+  int first = -1, last = -1;
+  for (int x = inner.left(); x <= inner.right(); ++x) {
+    int inked = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) inked += image.pixelColor(x, y) != image.pixelColor(inner.left(), y);
+    if (inked == 0 || inked == inner.height()) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return {first, last};
+}
+
 // Money lines up at the right, header and cells, in every layout (those stored before say
-// "left" for it); the other columns keep their layout's alignment.
+// "left" for it), and the title at the left: the text as drawn lies at that edge of its
+// wide cell.
 TEST_F(GridTest, MoneyLinesUpAtTheRight) {
-  addListing({{QStringLiteral("SalePrice"), 12.5}});
-  lwb::frmItems& w = loadWindow();
+  addListing({{QStringLiteral("SalePrice"), 12.5}, {QStringLiteral("ShortDescription"), QStringLiteral("Lamp")}});
+  lwb::frmItems& w = shownWindow();
   for (const QString& layout : {QStringLiteral("Details"), QStringLiteral("After Listing")}) {
     w.comboGridLayout->setCurrentIndex(w.comboGridLayout->findText(layout));
     w.comboGridLayout_Click();
     lwb::ListingsModel* model = grid()->listings();
+    QHeaderView* header = grid()->horizontalHeader();
     int money = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
       const GridColumn& column = model->columns()[c];
-      SCOPED_TRACE(column.dataField.toStdString());
-      const int expected = column.currency                                 ? int(Qt::AlignRight)
-                           : column.alignment == GridColumn::Align::Center ? int(Qt::AlignHCenter)
-                           : column.alignment == GridColumn::Align::Right  ? int(Qt::AlignRight)
-                                                                           : int(Qt::AlignLeft);
-      EXPECT_EQ(model->data(model->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, expected);
-      EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, expected);
+      const bool title = column.dataField == u"ShortDescription";
+      if ((!column.currency && !title) || grid()->isColumnHidden(c) || column.caption.trimmed().isEmpty()) continue;
+      SCOPED_TRACE(layout.toStdString() + " " + column.dataField.toStdString());
       money += column.currency;
+      grid()->setColumnWidth(c, 260);
+      grid()->scrollTo(model->index(0, c));
+      QCoreApplication::processEvents();
+      const QRect cell = grid()->visualRect(model->index(0, c));
+      const QRect caption(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
+      const bool filled = !model->data(model->index(0, c), Qt::DisplayRole).toString().isEmpty();
+      for (const auto& [image, rect] : {std::pair{header->viewport()->grab().toImage(), caption},
+                                        std::pair{grid()->viewport()->grab().toImage(), cell}}) {
+        if (rect == cell && !filled) continue;   // an empty cell: its caption alone
+        const auto [first, last] = inkedColumns(image, rect);
+        ASSERT_GE(first, 0) << "nothing drawn";
+        // Nothing in the quarter of the far side (a sort mark may follow a caption).
+        const int before = first - rect.left(), after = rect.right() - last, quarter = rect.width() / 4;
+        if (column.currency) {
+          EXPECT_GT(before, quarter);
+          EXPECT_LT(after, quarter);
+        } else {
+          EXPECT_LT(before, quarter);
+        }
+      }
     }
-    EXPECT_GT(money, 0) << layout.toStdString();
+    EXPECT_GT(money, 0);
   }
 }
 

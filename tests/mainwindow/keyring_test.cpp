@@ -15,11 +15,11 @@ namespace {
 
 using Answer = DesktopKeyring::Answer;
 
-// The passwords were copied while the keyring was open; a screen lock has locked it since.
-// The settings dialog asks once to unlock it, and the seller cancels the prompt.  Choosing
-// a site or a currency and OK take the settings into the main window without another
-// prompt: the copies the keyring does not give now are noted, and asked for where they are
-// needed, which then gives the stored password.
+// The main window takes no password when it loads: each is noted as not read yet, and read
+// where it is needed.  A screen lock then locks the keyring.  The settings dialog asks once
+// to unlock it, and the seller cancels the prompt.  Choosing a site or a currency and OK
+// take the settings into the main window without another prompt: the copies are noted
+// again, and asked for where they are needed, which then gives the stored password.
 TEST_F(MainWindowTest, TakingTheSettingsIntoTheMainWindowAsksALockedKeyringNothing) {
   DesktopKeyring keyring;
   ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
@@ -28,6 +28,10 @@ TEST_F(MainWindowTest, TakingTheSettingsIntoTheMainWindowAsksALockedKeyringNothi
   saveSetting(QStringLiteral("Options"), QStringLiteral("FTPPassword"), QStringLiteral("ftp-stored"));
   lwb::frmItems& w = loadWindow();
   lwb::SharedState& s = lwb::State();
+  EXPECT_EQ(s.ApiPassword, QString());
+  EXPECT_EQ(s.UnreadSecrets.value(QStringLiteral("KivoPassword")), lwb::SecretStatus::NotReadYet);
+  EXPECT_EQ(s.UnreadSecrets.value(QStringLiteral("FTPPassword")), lwb::SecretStatus::NotReadYet);
+  ASSERT_EQ(lwb::RereadSharedSecret(QStringLiteral("KivoPassword")), lwb::SecretStatus::Ok);
   ASSERT_EQ(s.ApiPassword, QStringLiteral("kivo-stored"));
 
   ASSERT_TRUE(LockKeyring());
@@ -64,8 +68,8 @@ TEST_F(MainWindowTest, TakingTheSettingsIntoTheMainWindowAsksALockedKeyringNothi
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
   EXPECT_EQ(s.CurrentSiteId, QStringLiteral("2"));
   EXPECT_EQ(s.ApiPassword, QString());
-  EXPECT_EQ(s.UnreadSecrets.value(QStringLiteral("KivoPassword")), lwb::SecretStatus::Locked);
-  EXPECT_EQ(s.UnreadSecrets.value(QStringLiteral("FTPPassword")), lwb::SecretStatus::Locked);
+  EXPECT_EQ(s.UnreadSecrets.value(QStringLiteral("KivoPassword")), lwb::SecretStatus::NotReadYet);
+  EXPECT_EQ(s.UnreadSecrets.value(QStringLiteral("FTPPassword")), lwb::SecretStatus::NotReadYet);
 
   GoIdle();
   keyring.answerNextPrompt(Answer::Unlock);

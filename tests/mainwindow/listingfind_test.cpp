@@ -19,6 +19,7 @@
 #include "mainwindow/statusbar.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -259,6 +260,16 @@ TEST_F(FindTableTest, APositionPastTheEndGoesToTheLastListing) {
     f.cmdCancel->click();
   });
   EXPECT_EQ(lastText(), QStringLiteral("You must select a Listing Number first.  Aborting."));
+  // A position typed as no whole number is refused naming the box: "1.5" is not the 15th.
+  find([](lwb::frmFind& f) {
+    f.txtItemNumber->setFocus();
+    lwbtest::TypeInto(f.txtItemNumber, QStringLiteral("1.5"));
+    EXPECT_EQ(f.txtItemNumber->text(), QStringLiteral("1.5"));
+    f.cmdItemFind->click();
+    EXPECT_TRUE(f.isVisible());
+    f.cmdCancel->click();
+  });
+  EXPECT_EQ(lastText(), QStringLiteral("Listing Number: \"1.5\" is not a whole number.  Whole numbers are written like 12."));
 }
 
 TEST_F(ListingFindTest, ANewListingCarriesTheSellersDefaults) {

@@ -77,7 +77,7 @@ TEST_F(PictureCommandsTest, WebPicturesAndMediaUploadOpenTheChoiceAndTheFtpWindo
   w.show();
   lwb::SharedState& s = lwb::State();
   s.FtpUserId = "seller";
-  s.FtpPassword = "secret";
+  saveSetting("Options", "FTPPassword", "secret");   // read where the upload needs it
   s.FtpHost = "localhost";
   s.FtpPort = "no port";   // the run ends at once
   s.ImageBaseUrl = "https://pictures.example/";

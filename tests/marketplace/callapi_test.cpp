@@ -417,36 +417,46 @@ TEST_F(CallApiTest, WithoutDeveloperKeysNoTokenIsAskedFor) {
   EXPECT_EQ(boxes().size(), 1);
 }
 
-// An empty password never leaves: not in the token request (the account's password not
-// set), nor in the request itself (the seller's password with feedback).  The call says
-// which password, and sends nothing, not even a token request.
-TEST_F(CallApiTest, AnEmptyPasswordIsNeverSent) {
+// An account never leaves without its user ID or its password: not in the token request
+// (the account's user ID or password not set), nor in the request itself (the seller's
+// own, with feedback).  The call says which is not set, and sends nothing, not even a
+// token request.
+TEST_F(CallApiTest, AnAccountWithoutItsUserIdOrPasswordIsNeverSent) {
   market->answer("GetItem", "<Kivo/>");
   market->answer("LeaveFeedback", "<Kivo/>");
-  const auto request = [](const QString& password, const QString& verb, const QString& userPassword) {
+  const auto request = [](const QString& user, const QString& password, const QString& verb, const QString& ownUser,
+                          const QString& ownPassword) {
     ApiRequest r(ApiRequest::Layout::Listing);
-    r.addCData(QStringLiteral("RequestUserId"), QStringLiteral("seller-one"))
+    r.addCData(QStringLiteral("RequestUserId"), user)
         .addCData(QStringLiteral("RequestPassword"), password)
         .add(QStringLiteral("Verb"), verb);
-    if (!userPassword.isNull()) r.add(QStringLiteral("UserPassword"), userPassword);
+    if (!ownPassword.isNull()) r.add(QStringLiteral("UserId"), ownUser).add(QStringLiteral("UserPassword"), ownPassword);
     return r;
   };
+  const QString user = QStringLiteral("seller-one"), password = QStringLiteral("Pw-7d41-secret");
+  const QString getItem = QStringLiteral("GetItem"), feedback = QStringLiteral("LeaveFeedback");
   const struct {
     const char* name;
     ApiRequest request;
     QString summary;
     bool tokenBox;
   } cases[] = {
-      {"no account password", request(QString(), QStringLiteral("GetItem"), QString()),
+      {"no account user ID", request(QString(), password, getItem, {}, {}),
+       QStringLiteral("The Kivo user ID is not set: the token request was not sent."), true},
+      {"an account user ID of blanks", request(QStringLiteral("  "), password, getItem, {}, {}),
+       QStringLiteral("The Kivo user ID is not set: the token request was not sent."), true},
+      {"no account password", request(user, QString(), getItem, {}, {}),
        QStringLiteral("The Kivo password of the user ID \"seller-one\" is not set: the token request was not sent."),
        true},
-      {"no password of the seller's own", request(QStringLiteral("Pw-7d41-secret"), QStringLiteral("LeaveFeedback"),
-                                                  QStringLiteral("  ")),
+      {"no user ID of the seller's own", request(user, password, feedback, QString(), QStringLiteral("own")),
+       QStringLiteral("The Kivo user ID is not set: the LeaveFeedback request was not sent."), false},
+      {"no password of the seller's own", request(user, password, feedback, user, QStringLiteral("  ")),
        QStringLiteral("The Kivo password is not set: the LeaveFeedback request was not sent."), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     lwb::DialogService::instance().clear();
+    State().ApiToken.clear();
     const Result r = call(c.request);
     EXPECT_FALSE(r.document);
     EXPECT_EQ(r.errNumber, 1);
@@ -454,11 +464,11 @@ TEST_F(CallApiTest, AnEmptyPasswordIsNeverSent) {
     EXPECT_TRUE(market->calls().empty());
     EXPECT_EQ(boxes().size(), c.tokenBox ? 1 : 0);
   }
-  // With both passwords the same requests go.
-  EXPECT_TRUE(call(request(QStringLiteral("Pw-7d41-secret"), QStringLiteral("LeaveFeedback"), QStringLiteral("own")))
-                  .document);
+  // With the whole accounts the same requests go.
+  EXPECT_TRUE(call(request(user, password, feedback, user, QStringLiteral("own"))).document);
   EXPECT_EQ(market->calls("LeaveFeedback").size(), 1u);
-  EXPECT_EQ(market->calls("GetToken")[0].element(QStringLiteral("RequestPassword")), QStringLiteral("Pw-7d41-secret"));
+  EXPECT_EQ(market->calls("GetToken")[0].element(QStringLiteral("RequestUserId")), user);
+  EXPECT_EQ(market->calls("GetToken")[0].element(QStringLiteral("RequestPassword")), password);
 }
 
 // ---- transport and bad input -----------------------------------------------------------
@@ -628,18 +638,16 @@ TEST_F(CallApiTest, APasswordALockedKeyringKeptFromTheStartIsAskedForWhenATokenN
   using Answer = lwbtest::DesktopKeyring::Answer;
   lwbtest::DesktopKeyring keyring;
   ASSERT_TRUE(keyring.startAsTheProgramsStore()) << "no gnome-keyring-daemon";
-  lwb::SecretStore& store = lwb::SecretStore::instance();
   market->acceptOnlyAccount(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
   market->answerFile("GetItem", QStringLiteral("marketplace/getitem-auction.xml"));
   ASSERT_TRUE(lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("KivoPassword"),
                                QString::fromLatin1(kPassword)));
   ASSERT_TRUE(keyring.restartLocked());
 
-  // The start copies the account while the keyring is locked.
-  store.quietUntilIdle();
+  // The start notes the password as not read yet while the keyring is locked.
   lwb::SharedState& s = State();
   s.ApiUserId = s.SellerUserId = QString::fromLatin1(kUser);
-  s.ApiPassword = lwb::CopySharedSecret(QStringLiteral("KivoPassword"));
+  lwb::DeferSharedSecret(QStringLiteral("KivoPassword"));
   EXPECT_EQ(s.ApiPassword, QString());
   EXPECT_EQ(keyring.prompts(), 0);
   const auto request = [&s] {

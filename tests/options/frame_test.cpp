@@ -2,6 +2,7 @@
 // load does with stored values that its controls cannot take.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -165,6 +166,42 @@ TEST_F(FrameTest, OkChecksTheFundraAddressBeforeItAppliesAndCloses) {
     unload();
     lwb::DeleteSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("Location"));
   }
+}
+
+// A text the settings file cannot hold (a payment address with a picture pasted into it
+// passes a megabyte): OK stores nothing, says which setting is too large, and the dialog
+// stays with everything typed; the settings file is as it was.  Shortened, OK stores all.
+TEST_F(FrameTest, OkKeepsTheDialogAndWhatWasTypedWhenTheSettingsCannotHoldIt) {
+  frmOptions& w = open();
+  QString address;
+  while (address.size() < 1100 * 1024) address += QStringLiteral("Picture line ").repeated(5) + u'\n';
+  w.txtPaymentAddress->setPlainText(address);
+  w.txtLocation->setText(QStringLiteral("Springfield"));
+  const QString file = configPath() + QStringLiteral("/lotwise basic.ini");
+  const QByteArray before = lwbtest::fileBytes(file);
+  clearBoxes();
+  mainWindow->settingsReads = 0;
+  w.cmdOK->click();
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_EQ(boxes()[0], "Settings not stored: The settings were not stored:\n\nThe settings file " + file +
+                            " would hold 1.1 MB, more than the 1 MB a settings file may hold: the setting "
+                            "Options\\PaymentAddress alone holds 1.1 MB.  Nothing was written, and the file is as it "
+                            "was.\n\nThey are still in their boxes: press OK or Apply to try again, or Cancel to leave "
+                            "them.");
+  EXPECT_TRUE(lwb::IsLoaded<frmOptions>());
+  EXPECT_EQ(w.txtPaymentAddress->toPlainText(), address);
+  EXPECT_EQ(w.txtLocation->text(), QStringLiteral("Springfield"));
+  EXPECT_EQ(lwbtest::fileBytes(file), before);
+  EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("(missing)"));
+  EXPECT_EQ(mainWindow->settingsReads, 0);
+
+  w.txtPaymentAddress->setPlainText(QStringLiteral("1 Main Street"));
+  clearBoxes();
+  w.cmdOK->click();
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
+  EXPECT_EQ(opt(QStringLiteral("PaymentAddress")), QStringLiteral("1 Main Street"));
+  EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
 }
 
 TEST_F(FrameTest, StoredValuesTheControlsCannotTakeAreReportedAndTheDialogStillOpens) {

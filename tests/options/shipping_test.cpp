@@ -383,6 +383,46 @@ TEST_F(ShippingTest, NumberBoxesKeepTheirKeysAndApplyStoresTheNumberMeant) {
   EXPECT_EQ(opt(QStringLiteral("SalesTaxPercent")), QStringLiteral("8.875"));
 }
 
+// The texts of the one table of typed whole numbers, key by key, in every whole-number box
+// of the dialog: Apply stores the number the table gives, or stores nothing and names the
+// box.  No box's length cuts a number first ("10.5" in the pounds box once left "10.").
+TEST_F(ShippingTest, WholeNumberBoxesAreReadByTheOneTableOfWholeNumbers) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  frmOptions& w = open();
+  setPackage(w, "0", "0", kGround);
+  const struct { QLineEdit* box; const char* key; const char* name; } numberBoxes[] = {
+      {w.txtWeightLbs, "WeightLbs", "Package weight (lbs.)"}, {w.txtWeightOz, "WeightOz", "Package weight (oz.)"},
+      {w.txtTallyhitDays, "TallyhitDays", "Counter list days"}, {w.txtCategoryNum, "DefCategory", "Category Num"}};
+  std::vector<lwbtest::TypedWholeNumberCase> cases = lwbtest::TypedWholeNumberCases();
+  cases.push_back({"en_US", "100.5", "100.5", std::nullopt, "is not a whole number."});
+  cases.push_back({"de_DE", "123456", "123456", 123456});
+  for (const lwbtest::TypedWholeNumberCase& c : cases) {
+    QLocale::setDefault(QLocale(c.locale));
+    for (const auto& b : numberBoxes) {
+      if (c.number > 15.0 && b.box != w.txtCategoryNum) continue;   // beyond the weight and day rules
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
+      for (QLineEdit* box : {w.txtMinimumBid, w.txtReserveBid, w.txtShipCostDef, w.txtAddlShipCostDef, w.txtInsCostDef,
+                             w.txtPackHandlingFee, w.txtSalesTaxPerc, w.txtWeightLbs, w.txtWeightOz, w.txtTallyhitDays,
+                             w.txtCategoryNum})
+        box->setText(QStringLiteral("0"));
+      putOpt(QString::fromLatin1(b.key), QStringLiteral("3"));
+      lwbtest::TypeInto(b.box, c.text);
+      EXPECT_EQ(b.box->text(), c.shown);
+      clearBoxes();
+      w.cmdApply->click();
+      if (c.number) {
+        EXPECT_EQ(boxes(), QStringList());
+        EXPECT_EQ(opt(QString::fromLatin1(b.key)), QString::number(*c.number));
+      } else {
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Invalid Number: ") + c.refusalIn(b.name))) << boxes()[0].toStdString();
+        EXPECT_EQ(opt(QString::fromLatin1(b.key)), QStringLiteral("3"));
+        EXPECT_EQ(b.box->text(), c.shown);
+      }
+    }
+  }
+}
+
 TEST_F(ShippingTest, TheFirstApplyAfterTheEditorsZipButtonCopiesTheZipCode) {
   frmOptions& w = open();
   w.strCaller = QStringLiteral("ZipEdit");

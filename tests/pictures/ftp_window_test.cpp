@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -238,7 +239,9 @@ TEST_F(FtpWindowTest, FailedUploadsAreListedAndTheRunGoesOn) {
 // name, also when the host dropped the whole session (it is logged on again for that);
 // the bar never reaches its end for it, and a second picture arrives whole, its bar
 // ending at 100 %.  Every file the run leaves on a host that refuses to delete it is
-// named in the list.  The window shows the lines that say so whole.
+// named in the list.  A host's refusal to rename one picture leaves the next on the
+// temporary road, where a cut leaves the earlier picture whole.  The window shows the
+// lines that say so whole.
 TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   const Scripted keepsEverything{"DELE", "550 Permission denied."};
@@ -261,7 +264,8 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
       {"server that renames nothing, dropping the session", {{"RNFR", "502 Command not implemented."}}, false, {},
        true},
       {"server that neither renames nor deletes", {{"RNFR", "502 Command not implemented."}, keepsEverything}, false,
-       {"cut.jpg", "whole.jpg.part"}},
+       {"cut.jpg.part", "whole.jpg.part"}},
+      {"server refusing one renaming, earlier pictures", {{"RNFR", "550 Permission denied.", 1}}, true, {}},
   };
   const QString whole = localFile("whole.jpg", 20 * 1024);
   const QString cut = localFile("cut.jpg", 1024 * 1024);
@@ -304,9 +308,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     // Nothing waits for the next upload: each file that stays is the seller's to know of.
     EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     EXPECT_EQ(fileBytes(there + "whole.jpg"), fileBytes(whole));
-    if (c.stays.contains("cut.jpg")) {
-      EXPECT_LT(QFileInfo(there + "cut.jpg").size(), QFileInfo(cut).size());
-    } else if (c.earlier) {
+    if (c.earlier) {
       EXPECT_EQ(fileBytes(there + "cut.jpg"), "earlier picture");
     } else {
       EXPECT_FALSE(QFile::exists(there + "cut.jpg"));
@@ -497,52 +499,85 @@ TEST_F(FtpWindowTest, RequestDuringARunStartsAfterIt) {
   close(window);
 }
 
-// A host that renames onto no existing file gets the earlier picture deleted before the
-// new one takes its name.  Whatever fails after that deletion, the whole new picture
-// stays on the host: under its name after a new logon, or kept under its temporary name,
-// said in the window and renamed at the next upload.  The host's folder is read after
-// the run and after the next upload (of another picture).
-TEST_F(FtpWindowTest, TheNewPictureStaysOnceTheEarlierOneIsDeleted) {
+// The whole new picture, once on the host under its temporary name, is never deleted
+// before it is under its name, whatever the renaming meets: a host that renames onto no
+// existing file (the earlier picture is deleted first), a host that renames nothing (the
+// picture is stored under its name beside it), a session that ends before the host
+// answers the renaming (a new logon, where the host's folder tells whether it was carried
+// out).  What cannot be finished stays under the temporary name, the window says so as
+// far as the host's answers tell, and the next upload (of another picture) sees to it.
+// The host's folder is read after the run and after the next upload.
+TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
   const Scripted onceRefused{"RNTO", "553 File exists.", 1};
   const Scripted alwaysRefused{"RNTO", "553 File exists."};
+  const Scripted noRenaming{"RNFR", "502 Command not implemented."};
   const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
   const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
   const Scripted oneUpload{"STOR", "", 1, Then::CarryOut};
+  const QString cutReply = QStringLiteral("426 Connection closed; transfer aborted.");
+  const QString kept = QStringLiteral("new.jpg is not yet under its name on the FTP host: the whole picture is kept "
+                                      "there as new.jpg.part, which ");
+  const QString unsure = QStringLiteral("new.jpg may not be under its name on the FTP host yet: the host did not "
+                                        "answer the renaming of new.jpg.part");
+  const QString stays = QStringLiteral("new.jpg of an earlier upload is not under its name on the FTP host: the "
+                                       "whole picture stays there as new.jpg.part: localhost answered: ");
   struct Case {
     const char* name;
-    QList<Scripted> scripted;
-    QStringList first;    // the folder after the run
-    QStringList next;     // and after the next upload
-    bool kept = false;    // the run says that the picture is not yet under its name
-    bool refusedLater = false;   // the next upload says that the host refused to rename it
-    int resetFrom = 0;    // the upload from which on the host cuts each upload; 0: none
+    lwbtest::FtpServerOptions options;
+    QStringList first;     // the folder after the run
+    QString said;          // the line of the run about the picture's name; empty: none (and
+                           // the picture went through)
+    QStringList next;      // the folder after the next upload
+    QString saidNext = {}; // the line of the next upload about it; empty: none (and nothing
+                           // waits for a later upload)
   };
   const Case cases[] = {
-      {"second renaming meets a closed connection", {onceRefused, {"RNTO", "", 1, Then::Close}}, {"new.jpg"},
+      {"renaming meets a closed connection", {.scripted = {{"RNTO", "", 1, Then::Close}}}, {"new.jpg"}, {},
        {"new.jpg", "other.jpg"}},
-      {"second renaming meets silence", {onceRefused, {"RNTO", "", 1}}, {"new.jpg"}, {"new.jpg", "other.jpg"}},
-      {"second renaming meets a garbled reply", {onceRefused, {"RNTO", "Hello?", 1}}, {"new.jpg"},
+      {"second renaming meets a closed connection", {.scripted = {onceRefused, {"RNTO", "", 1, Then::Close}}},
+       {"new.jpg"}, {}, {"new.jpg", "other.jpg"}},
+      {"second renaming meets silence", {.scripted = {onceRefused, {"RNTO", "", 1}}}, {"new.jpg"}, {},
+       {"new.jpg", "other.jpg"}},
+      {"second renaming meets a garbled reply", {.scripted = {onceRefused, {"RNTO", "Hello?", 1}}}, {"new.jpg"}, {},
+       {"new.jpg", "other.jpg"}},
+      {"second renaming carried out, the session dropped before the answer",
+       {.scripted = {onceRefused, {"RNTO", "", 1, Then::CarryOutUnanswered}}}, {"new.jpg"}, {},
        {"new.jpg", "other.jpg"}},
       {"second renaming meets a closed connection, no new logon",
-       {onceRefused, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}, {"new.jpg.part"},
-       {"new.jpg", "other.jpg"}, true},
-      {"no renaming at all, the picture stored under its name", {alwaysRefused}, {"new.jpg"},
+       {.scripted = {onceRefused, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}}, {"new.jpg.part"}, unsure,
        {"new.jpg", "other.jpg"}},
-      {"no renaming at all, storing under the name refused",
-       {alwaysRefused, oneUpload, {"STOR", "552 Quota exceeded.", 1}}, {"new.jpg.part"},
-       {"new.jpg.part", "other.jpg"}, true, true},
-      {"no renaming at all, storing under the name cut", {alwaysRefused}, {"new.jpg.part"},
-       {"new.jpg.part", "other.jpg"}, true, true, 2},
+      {"second renaming carried out, the session dropped before the answer, no new logon",
+       {.scripted = {onceRefused, {"RNTO", "", 1, Then::CarryOutUnanswered}, oneLogon, thenNoLogon}}, {"new.jpg"},
+       unsure, {"new.jpg", "other.jpg"}},
+      {"no renaming onto a name, the picture stored under its name", {.scripted = {alwaysRefused}}, {"new.jpg"}, {},
+       {"new.jpg", "other.jpg"}},
+      {"no renaming onto a name, storing under the name refused",
+       {.scripted = {alwaysRefused, oneUpload, {"STOR", "552 Quota exceeded.", 1}}}, {"new.jpg.part"},
+       kept + "the host did not rename: localhost answered: 553 File exists.", {"new.jpg.part", "other.jpg"},
+       stays + "553 File exists."},
+      {"no renaming onto a name, storing under the name cut",
+       {.scripted = {alwaysRefused}, .dataResetAfter = 100 * 1024, .dataResetFrom = 2}, {"new.jpg.part"},
+       kept + "the host did not rename: localhost answered: 553 File exists.", {"new.jpg.part", "other.jpg"},
+       stays + "553 File exists."},
+      {"no renaming at all, the picture stored under its name", {.scripted = {noRenaming}}, {"new.jpg"}, {},
+       {"new.jpg", "other.jpg"}},
+      {"no renaming at all, storing under the name cut with 426",
+       {.scripted = {noRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = cutReply, .dataResetFrom = 2},
+       {"new.jpg.part"}, kept + "the host did not rename: localhost answered: 502 Command not implemented.",
+       {"new.jpg.part", "other.jpg"}, stays + "502 Command not implemented."},
+      {"renaming refused with 550, storing under the name cut with 426",
+       {.scripted = {{"RNFR", "550 Permission denied."}}, .dataResetAfter = 100 * 1024, .dataResetReply = cutReply,
+        .dataResetFrom = 2},
+       {"new.jpg.part"}, kept + "the host did not rename: localhost answered: 550 Permission denied.",
+       {"new.jpg.part", "other.jpg"}, stays + "550 Permission denied."},
   };
   const QString picture = localFile("new.jpg", 300 * 1024);
   const QString other = localFile("other.jpg");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFtpServer server({.scripted = c.scripted,
-                          .dataResetAfter = c.resetFrom > 0 ? 100 * 1024 : -1,
-                          .dataResetFrom = c.resetFrom});
+    TestFtpServer server(c.options);
     QDir(server.home()).mkpath("img");
     useServer(server, "img/");
     const QString there = server.home() + "/img/";
@@ -557,56 +592,61 @@ TEST_F(FtpWindowTest, TheNewPictureStaysOnceTheEarlierOneIsDeleted) {
         EXPECT_EQ(fileBytes(there + name), fileBytes(homePath() + "/pics/" + QString(name).remove(".part")))
             << qPrintable(name);
     };
+    // The lines about the picture's name: the one expected (once), or none.
+    const auto expectSaid = [](const QStringList& lines, const QString& said) {
+      const QStringList about = lines.filter("under its name");
+      EXPECT_EQ(about, said.isEmpty() ? QStringList() : lines.filter(said)) << qPrintable(lines.join('\n'));
+      EXPECT_EQ(about.size(), said.isEmpty() ? 0 : 1) << qPrintable(lines.join('\n'));
+      EXPECT_EQ(lines.last(), kBye);
+    };
 
     Form<frmFTP>().FTP1->timeLimitSecs = 2;
     frmFTP& window = transfer({{picture}, "UploadImages"});
     QStringList lines = window.statusLines();
     expectFolder(c.first);
-    EXPECT_EQ(lines.filter("Could not transfer").size(), c.kept ? 1 : 0) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.filter("new.jpg is not yet under its name on the FTP host: the whole picture is kept there as "
-                           "new.jpg.part, which takes the name at the next upload to this host.")
-                  .size(),
-              c.kept ? 1 : 0)
-        << qPrintable(lines.join('\n'));
+    expectSaid(lines, c.said);
+    EXPECT_EQ(lines.filter("Could not transfer").size(), c.said.isEmpty() ? 0 : 1) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines.filter("stays").size(), 0) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.last(), kBye);
     EXPECT_EQ(CutListEntries(window), QStringList());
     close(window);
 
     frmFTP& next = transfer({{other}, "UploadImages"});
     lines = next.statusLines();
     expectFolder(c.next);
-    EXPECT_EQ(lines.filter(QRegularExpression("^new.jpg of an earlier upload is not under its name on the FTP host: "
-                                              "the whole picture stays there as new.jpg.part: .*553 File exists."))
-                  .size(),
-              c.refusedLater ? 1 : 0)
-        << qPrintable(lines.join('\n'));
+    expectSaid(lines, c.saidNext);
     EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
-    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpWholeParts").isEmpty());
+    // A whole picture the host keeps under its temporary name stays noted until it is gone.
+    EXPECT_EQ(lwb::GetAllSettings("Lotwise Basic", "FtpWholeParts").isEmpty(), c.saidNext.isEmpty());
     EXPECT_EQ(CutListEntries(next), QStringList());
     close(next);
+    lwb::DeleteSetting("Lotwise Basic", "FtpWholeParts", QString());
   }
 }
 
 // Every temporary file an upload may have made on the host is deleted, deleted at the
 // next upload, or named in the window: after a 421 that comes before the host's 150, a
-// data connection whose handshake fails after it, and a part the host refuses to delete
-// at the next upload.  The host's folder is read after the run and after the next one.
+// data connection whose handshake fails after it (also of a picture stored under its
+// name, which shows as a broken picture), and a part the host refuses to delete at the
+// next upload, which stays noted until it is gone.  When the session ends while noted
+// parts are deleted at the next upload, the window says why, and the upload goes on.  The
+// host's folder is read after the run, after the next one, and after one more once the
+// seller has deleted what was left there.
 TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
-  const Scripted closingBeforeGoAhead{"STOR", "421 Service not available, closing control connection.", 1,
-                                      Then::CarryOut};
+  const QString closingReply = QStringLiteral("421 Service not available, closing control connection.");
+  const Scripted closingBeforeGoAhead{"STOR", closingReply, 1, Then::CarryOut};
   const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
   const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
   const Scripted keepsEverything{"DELE", "550 Permission denied."};
   struct Case {
     const char* name;
     lwbtest::FtpServerOptions options;
-    QStringList first;   // the folder after the run (uploading a.jpg and b.jpg)
-    QStringList said;    // in the lines of the run, once each
-    QStringList next;    // the folder after the next upload (c.jpg)
-    QStringList saidNext;
+    QStringList first;      // the folder after the run (uploading a.jpg and b.jpg)
+    QStringList said;       // in the lines of the run, once each
+    QStringList next;       // the folder after the next upload (c.jpg)
+    QStringList saidNext;   // its lines about earlier uploads, once each, and no others
+    bool noted = false;     // a part still waits for a later upload after it
   };
   const Case cases[] = {
       {"421 before the go-ahead", {.scripted = {closingBeforeGoAhead}}, {"b.jpg"}, {"421 Service not available"},
@@ -619,10 +659,18 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
       {"data connection handshake failing after the go-ahead",
        {.tls = ServerTls::Trusted, .dataHandshakeFails = true}, {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"},
        {}},
+      {"data connection handshake failing after the go-ahead, the temporary name refused",
+       {.tls = ServerTls::Trusted, .scripted = {{"STOR", "553 Not allowed.", 1}}, .dataHandshakeFails = true},
+       {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
       {"cut session, no new logon, the deletion refused at the next upload",
        {.scripted = {oneLogon, thenNoLogon, keepsEverything}, .sessionCutAfter = 100 * 1024}, {"a.jpg.part"}, {},
-       {"a.jpg.part", "c.jpg"},
-       {"The temporary file a.jpg.part of an earlier upload stays on the FTP host: "}},
+       {"a.jpg.part", "c.jpg"}, {"The temporary file a.jpg.part of an earlier upload stays on the FTP host: "}, true},
+      {"cut session, no new logon, the session ended at the deletion at the next upload",
+       {.scripted = {oneLogon, thenNoLogon, {"DELE", closingReply, 1}}, .sessionCutAfter = 100 * 1024},
+       {"a.jpg.part"}, {}, {"a.jpg.part", "c.jpg"},
+       {"The session with the FTP host ended while the temporary files of earlier uploads were seen to; those left "
+        "wait for the next upload: localhost ended the session: " + closingReply},
+       true},
   };
   const QStringList files = {localFile("a.jpg", 300 * 1024), localFile("b.jpg")};
   const QString next = localFile("c.jpg");
@@ -647,15 +695,74 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
     close(window);
 
     frmFTP& again = transfer({{next}, "UploadImages"});
+    QStringList lines = again.statusLines();
     EXPECT_EQ(QDir(there).entryList(QDir::Files), c.next);
-    expectSaid(again.statusLines(), c.saidNext);
-    EXPECT_EQ(again.statusLines().filter("stays").size(), c.saidNext.size())
-        << qPrintable(again.statusLines().join('\n'));
-    // Nothing waits for a later upload: each file that stays is the seller's to know of.
-    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
+    expectSaid(lines, c.saidNext);
+    EXPECT_EQ(lines.filter("earlier upload").size(), c.saidNext.size()) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(fileBytes(there + "c.jpg"), fileBytes(next));
+    // A part that may still be there waits for a later upload; one the host refused to
+    // delete is the seller's to know of as well.
+    EXPECT_EQ(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty(), !c.noted);
     EXPECT_EQ(CutListEntries(again), QStringList());
     close(again);
+
+    // The seller deletes what was left on the host: the upload after that finds nothing
+    // to see to, says nothing of it, and nothing waits any more.
+    for (const QString& part : QDir(there).entryList({"*.part"}, QDir::Files)) QFile::remove(there + part);
+    frmFTP& last = transfer({{next}, "UploadImages"});
+    lines = last.statusLines();
+    EXPECT_EQ(lines.filter("earlier upload").size(), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
+    EXPECT_EQ(QDir(there).entryList({"*.part"}, QDir::Files), QStringList());
+    close(last);
   }
+}
+
+// What a picture folder on the host holds is changed only where the host's answers
+// decide what became of each copy of a picture: the FTP commands that store, rename or
+// delete there go out from the run's own steps for them, and from nowhere else in the
+// program.  A new caller fails here until it is one of them.
+TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
+  // The steps of the run that send each command, and those that drop or change notes.
+  const QMap<QString, QStringList> senders = {
+      {"client_.upload(", {"store"}},
+      {"client_.rename(", {"placePart", "settleLeftParts"}},
+      {"client_.remove(", {"discard", "placePart", "settleLeftParts", "remove"}},
+      {"keepLeftParts(", {"notePart", "settleLeftParts"}},
+  };
+  const QString run = QString::fromUtf8(fileBytes(sourceTreePath("src/pictures/ftprun.cpp")));
+  static const QRegularExpression start("^\\S[^\\n]*FtpRun::(\\w+)\\(", QRegularExpression::MultilineOption);
+  QMap<QString, QStringList> found;
+  QRegularExpressionMatchIterator steps = start.globalMatch(run);
+  QList<QRegularExpressionMatch> heads;
+  while (steps.hasNext()) heads << steps.next();
+  for (qsizetype i = 0; i < heads.size(); ++i) {
+    const qsizetype end = i + 1 < heads.size() ? heads[i + 1].capturedStart() : run.size();
+    const QString body = run.mid(heads[i].capturedEnd(), end - heads[i].capturedEnd());
+    for (const QString& call : senders.keys())
+      if (body.contains(call)) found[call] << heads[i].captured(1);
+  }
+  for (const QString& call : senders.keys()) EXPECT_EQ(found.value(call), senders[call]) << qPrintable(call);
+
+  // Elsewhere an FTP session stores, renames and deletes no file.
+  static const QRegularExpression session("\\bFtpClient\\s+(\\w+)\\s*[;({]");
+  QDirIterator files(sourceTreePath("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  int sessions = 0;
+  while (files.hasNext()) {
+    const QString path = files.next();
+    if (path.contains("/platform/ftp.") || path.endsWith("/pictures/ftprun.cpp")) continue;
+    const QString text = QString::fromUtf8(fileBytes(path));
+    QRegularExpressionMatchIterator declared = session.globalMatch(text);
+    while (declared.hasNext()) {
+      const QString name = declared.next().captured(1);
+      ++sessions;
+      const QRegularExpression changing("\\b" + name + "\\s*(\\.|->)\\s*(upload|rename|remove)\\(");
+      EXPECT_FALSE(text.contains(changing)) << qPrintable(path + ": " + name);
+    }
+  }
+  EXPECT_GE(sessions, 2);   // the connection tests of the settings and of the wizard
 }
 
 // The choice dialog: what it remembers, and the run it asks the FTP window for.

@@ -152,6 +152,33 @@ TEST_F(StudioTest, WidthRuleScalesFromTheReferenceKeepingProportions) {
   }
 }
 
+// A size that is no whole number is refused naming its box; the picture keeps its size
+// (the box once kept its digits: "1.5" scaled the picture to 15 pixels).
+TEST_F(StudioTest, ASizeThatIsNoWholeNumberIsRefusedAndScalesNothing) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct { const char* locale; QString typed; bool width; } cases[] = {
+      {"en_US", "1.5", true}, {"de_DE", "1,5", true}, {"de_DE", "1.200", true}, {"fr_FR", "4.5", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString());
+    QLocale::setDefault(QLocale(c.locale));
+    const QString path = writePicture(QStringLiteral("shots/sized.jpg"), QSize(800, 600));
+    const QByteArray before = fileBytes(path);
+    frmProcessImage& studio = open(path);
+    studio.SSTab1->setCurrentIndex(kScaling);
+    DialogService::instance().clear();
+    type(studio, c.width ? studio.txtNewWidth : studio.txtNewHeight, c.typed);
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("New image %1: \"%2\" is not a whole number.")
+                                      .arg(c.width ? "width" : "height", c.typed)))
+        << qPrintable(shown[0]);
+    EXPECT_EQ(studio.txtNewWidth->text(), "800");
+    EXPECT_EQ(studio.txtNewHeight->text(), "600");
+    EXPECT_EQ(fileBytes(path), before);
+    studio.cmdOK->click();
+  }
+}
+
 TEST_F(StudioTest, AWidthRuleThatCannotWriteSaysWhy) {
   const QString path = writePicture(QStringLiteral("shots/gone/lost.jpg"), QSize(80, 60));
   frmProcessImage& studio = open(path);

@@ -1,3 +1,8 @@
+#include <QScopeGuard>
+#include <QTimer>
+#include <stdexcept>
+
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "support/fixture.h"
 
@@ -35,6 +40,32 @@ TEST_F(DialogsTest, TerminateRunsTheTestHandlerAndStopsTheCaller) {
   lwb::SetTerminateHandler([&](int code) { seen = code; });
   EXPECT_THROW(lwb::Terminate(3), lwb::TerminateCalled);
   EXPECT_EQ(seen, 3);
+}
+
+// The guard where the events are delivered: a failure that escapes an event's handler is
+// reported (by default in a box with its text) and the event loop goes on; a failure of
+// no known kind too.  The test's stand-in for the program's end passes through it.
+TEST_F(DialogsTest, AFailureThatEscapesAnEventIsReportedAndTheEventLoopGoesOn) {
+  auto& dialogs = DialogService::instance();
+  QTimer::singleShot(0, [] { throw std::runtime_error("no such table: Categories"); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.shown().size(), 1);
+  EXPECT_EQ(dialogs.shown()[0].text, "no such table: Categories");
+
+  QStringList reported;
+  lwb::SetUncaughtFailureReport([&](const std::exception& failure) { reported << failure.what(); });
+  const auto restore = qScopeGuard([] { lwb::SetUncaughtFailureReport({}); });
+  bool after = false;
+  QTimer::singleShot(0, [] { throw 42; });
+  QTimer::singleShot(0, [&after] { after = true; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reported, QStringList{"A failure of an unknown kind."});
+  EXPECT_TRUE(after);
+
+  lwb::SetTerminateHandler([](int) {});
+  QTimer::singleShot(0, [] { lwb::Terminate(1); });
+  EXPECT_THROW(QCoreApplication::processEvents(), lwb::TerminateCalled);
+  EXPECT_EQ(reported.size(), 1);
 }
 
 }  // namespace

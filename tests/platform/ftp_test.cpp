@@ -337,15 +337,17 @@ TEST_F(FtpTest, ConnectionFailures) {
   EXPECT_FALSE(silent.received().contains("USER"));
 }
 
-// An empty password is refused before anything is sent, but for an anonymous logon, which
-// the server may take without one.
-TEST_F(FtpTest, AnEmptyPasswordGoesOnlyWithAnAnonymousLogon) {
+// An empty user ID is refused before anything is sent, and so is an empty password, but
+// for an anonymous logon, which the server may take without one.
+TEST_F(FtpTest, AnEmptyUserIdNeverGoesAndAnEmptyPasswordOnlyWithAnAnonymousLogon) {
   const struct {
     const char* user;
-    bool anonymous;
-  } cases[] = {{"seller", false}, {"", false}, {"anonymous", true}, {"FTP", true}};
+    const char* password;
+    const char* missing;   // nullptr: the logon goes
+  } cases[] = {{"seller", "", "password"}, {"", "", "user ID"}, {"", "s3cret", "user ID"},
+               {"anonymous", "", nullptr},  {"FTP", "", nullptr}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.user);
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
     ScriptedServer server([](ScriptedServer::Peer& peer) {
       if (!peer.send("220 Scripted FTP server\r\n")) return;
       for (const char* reply : {"502 Not implemented.\r\n", "331 Any password will do.\r\n", "230 Logged on.\r\n",
@@ -354,16 +356,16 @@ TEST_F(FtpTest, AnEmptyPasswordGoesOnlyWithAnAnonymousLogon) {
     });
     FtpSettings settings = scriptedSettings(server);
     settings.user = QString::fromLatin1(c.user);
-    settings.password.clear();
+    settings.password = QString::fromLatin1(c.password);
     FtpClient ftp;
     const NetResult result = ftp.logon(settings);
-    if (c.anonymous) {
+    if (!c.missing) {
       EXPECT_TRUE(succeeded(result));
       EXPECT_EQ(server.lines(), (QList<QByteArray>{"AUTH TLS", "USER " + QByteArray(c.user), "PASS ", "TYPE I"}));
     } else {
-      EXPECT_EQ(result.error, NetError::NoPassword);
-      EXPECT_EQ(result.number, neterr::kNoPassword);
-      EXPECT_EQ(result.errorText, "The FTP password is not set: nothing was sent to 127.0.0.1.");
+      EXPECT_EQ(result.error, NetError::NoCredential);
+      EXPECT_EQ(result.number, neterr::kNoCredential);
+      EXPECT_EQ(result.errorText, QStringLiteral("The FTP %1 is not set: nothing was sent to 127.0.0.1.").arg(c.missing));
       EXPECT_FALSE(ftp.connected());
       EXPECT_TRUE(server.lines().isEmpty());
     }

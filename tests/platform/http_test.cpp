@@ -364,12 +364,19 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   EXPECT_EQ(headers.find("Proxy-Authorization")->second,
             "Basic " + QByteArray("seller:s3cret").toBase64().toStdString());
 
-  // A proxy user without a password: nothing is sent, to the proxy or anywhere else.
+  // A proxy user without a password, or a password without a user: nothing is sent, to
+  // the proxy or anywhere else.
+  for (const char* missing : {"password", "user name"}) {
+    SCOPED_TRACE(missing);
+    HttpRequestSpec partial = outgoing;
+    (QLatin1String(missing) == u"password" ? partial.proxyPassword : partial.proxyUser).clear();
+    const HttpResponse refused = request.send(partial);
+    EXPECT_EQ(refused.error, Error::NoCredential);
+    EXPECT_EQ(refused.errorText,
+              QStringLiteral("The proxy %1 is not set: nothing was sent to the proxy 127.0.0.1.").arg(missing));
+    EXPECT_EQ(proxy.requests().size(), 1u);
+  }
   outgoing.proxyPassword.clear();
-  const HttpResponse refused = request.send(outgoing);
-  EXPECT_EQ(refused.error, Error::NoPassword);
-  EXPECT_EQ(refused.errorText, "The proxy password is not set: nothing was sent to the proxy 127.0.0.1.");
-  EXPECT_EQ(proxy.requests().size(), 1u);
   // Without a proxy the user name goes nowhere, and the request goes as it is.
   outgoing.proxyHost.clear();
   outgoing.url = origin.url("/page");

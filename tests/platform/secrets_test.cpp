@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +40,6 @@ class SecretsTest : public lwbtest::LwbTest {
 };
 
 TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) {
-  const int folderMode = mode(configPath());
   EXPECT_EQ(SecretStore::instance().backendName(), "file");
   ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));
   ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "s3cret-pw"));
@@ -47,7 +47,6 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   EXPECT_EQ(mode(secretsFile()), 0600);
   ASSERT_TRUE(SaveSetting(kApp, "Options", "kivopassword", "s3cret-pw2"));   // a rewrite
   EXPECT_EQ(mode(secretsFile()), 0600);
-  EXPECT_EQ(mode(configPath()), folderMode);
 
   lwb::ReloadSettings();
   EXPECT_EQ(lwb::ReadSetting(kApp, "OPTIONS", "KIVOPASSWORD").value, "s3cret-pw2");
@@ -62,17 +61,20 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
   EXPECT_TRUE(fileBytes(secretsFile()).contains("s3cret-pw2"));
 }
 
-// The settings folder, which holds the secrets file, is its owner's only when the program
-// makes it; one that is there keeps the mode it has.
-TEST_F(SecretsTest, TheSettingsFolderTheProgramMakesIsItsOwnersOnly) {
+// The settings folder and its files (the settings, the machine-wide settings, the secrets)
+// are their owner's alone whatever the umask: a folder made with its parent, and one an
+// earlier version left open to all, are 0700; every file is written 0600, one an earlier
+// version left 0644 too.
+TEST_F(SecretsTest, TheSettingsFolderAndItsFilesAreTheirOwnersOnly) {
+  const mode_t umaskBefore = ::umask(022);
+  const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
   const struct {
     const char* name;
     const char* folder;
     int before;   // the mode of a folder already there, 0 for none
-    int after;
   } cases[] = {
-      {"made, with its parent", "/made/lotwise-basic", 0, 0700},
-      {"already there", "/there/lotwise-basic", 0755, 0755},
+      {"made, with its parent", "/made/lotwise-basic", 0},
+      {"already there", "/there/lotwise-basic", 0755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,13 +82,21 @@ TEST_F(SecretsTest, TheSettingsFolderTheProgramMakesIsItsOwnersOnly) {
     if (c.before) {
       ASSERT_TRUE(QDir().mkpath(folder));
       ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.before)), 0);
+      QFile earlier(folder + "/lotwise basic.ini");
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("[Options]\nSite=3\n");
+      earlier.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(earlier.fileName()).constData(), 0644), 0);
     }
     qputenv("LWBASIC_CONFIG", folder.toLocal8Bit());
     lwb::ReloadSettings();
     ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "s3cret-pw"));
+    ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));
+    ASSERT_TRUE(SaveSetting(lwb::MachineSettingsName(), "Controls", "Category.Categories", "/x/libcategory.so"));
     EXPECT_EQ(lwb::ConfigFolder(), folder);
-    EXPECT_EQ(mode(folder), c.after);
-    EXPECT_EQ(mode(folder + "/secrets.conf"), 0600);
+    EXPECT_EQ(mode(folder), 0700);
+    for (const char* file : {"secrets.conf", "lotwise basic.ini", "machine.ini"}) EXPECT_EQ(mode(folder + "/" + file), 0600) << file;
+    EXPECT_EQ(lwb::GetSetting(kApp, "Options", "Site"), c.before ? "3" : "");
   }
 }
 

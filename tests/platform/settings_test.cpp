@@ -144,13 +144,10 @@ TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
   struct Case {
     const char* name;
     QByteArray bytes;
-    QString site;   // what reading Options/Site gives
   };
   const Case cases[] = {
-      {"binary", QByteArray("[Options]\nSite=3\n\0\x01\x02", 20), "default"},
-      {"not UTF-8", "[Options]\nSite=\xff\xfe\n", "default"},
-      {"stray line", "[Options]\nSite=3\nthis line means nothing\n", "3"},
-      {"key before any section", "Site=9\n[Options]\nSite=3\n", "3"},
+      {"stray line", "[Options]\nSite=3\nthis line means nothing\n"},
+      {"key before any section", "Site=9\n[Options]\nSite=3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,13 +156,13 @@ TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
     lwb::ReloadSettings();
     writeBytes(settingsFile(), c.bytes);
 
-    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.site);
+    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), "3");
     EXPECT_FALSE(QFileInfo::exists(settingsFile() + ".damaged"));   // reading changes nothing
 
     ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Spain"));
     EXPECT_EQ(fileBytes(settingsFile() + ".damaged"), c.bytes);
     EXPECT_EQ(GetSetting(kApp, "Options", "Country"), "Spain");
-    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.site);
+    EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), "3");
 
     // Only the first write keeps a copy; a later damage gets a copy of its own.
     ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Chile"));
@@ -176,17 +173,23 @@ TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
   }
 }
 
-// Only a plain file of a settings file's size is read: a named pipe would hold the reader
-// until something writes to it, a device never ends, a file of many megabytes takes
-// minutes.  Each reads as absent at once, is named once with the reason (to the report
-// set later, too), and is kept aside at the first write.  A large file within the bound
-// is read.
-TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadAndIsNamed) {
+// Only a plain text file of a settings file's size is read: a named pipe would hold the
+// reader until something writes to it, a device never ends, a file of many megabytes takes
+// minutes.  Each reads as absent at once and is named once with the reason (to the report
+// set later, too).  It is never written over, which would lose what it holds: every write
+// fails, saying why, until it is set aside.  A large file within the bound is read.
+TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
   const qint64 bound = 1024 * 1024;
   const QByteArray options = "[Options]\nSite=3\n";
   const QByteArray note = "Note=";
   const QByteArray withinBound = options + note + QByteArray(bound - options.size() - note.size() - 1, 'x') + '\n';
   ASSERT_EQ(withinBound.size(), bound);
+  const auto bytes = [&](const QByteArray& content) {
+    return [&, content](const QString& path) {
+      writeBytes(path, content);
+      return true;
+    };
+  };
   struct Case {
     const char* name;
     std::function<bool(const QString&)> make;
@@ -198,18 +201,18 @@ TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadAndIsNamed) {
       {"link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); },
        "it is a device, not a plain file"},
       {"folder", [](const QString& path) { return QDir().mkdir(path); }, "it is a folder, not a plain file"},
-      {"a byte over the bound",
-       [&](const QString& path) {
-         writeBytes(path, withinBound + 'x');
-         return true;
-       },
-       "it holds more than 1 MB, far more than any settings file"},
-      {"at the bound",
-       [&](const QString& path) {
-         writeBytes(path, withinBound);
-         return true;
-       },
-       ""},
+      {"a byte over the bound", bytes(withinBound + 'x'), "it holds more than 1 MB, far more than any settings file"},
+      {"binary", bytes(QByteArray("[Options]\nSite=3\n\0\x01\x02", 20)), "it is not text"},
+      {"not UTF-8", bytes("[Options]\nSite=\xff\xfe\n"), "it is not text"},
+      {"at the bound", bytes(withinBound), ""},
+  };
+  // What stands under a name, read only when it is a plain file (a pipe would hold the read).
+  const auto standing = [](const QString& path) -> QByteArray {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "nothing";
+    if (S_ISREG(st.st_mode)) return fileBytes(path);
+    if (S_ISLNK(st.st_mode)) return "link to " + QFile::symLinkTarget(path).toUtf8();
+    return S_ISDIR(st.st_mode) ? "folder" : "other";
   };
   QStringList expected;
   for (const Case& c : cases) {
@@ -218,28 +221,91 @@ TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadAndIsNamed) {
     QDir().mkpath(configPath());
     lwb::ReloadSettings();
     ASSERT_TRUE(c.make(settingsFile()));
+    const QByteArray before = standing(settingsFile());
     EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.reason.isEmpty() ? "3" : "default");
     EXPECT_EQ(GetSetting(kApp, "Options", "Site", "default"), c.reason.isEmpty() ? "3" : "default");
-    if (c.reason.isEmpty()) continue;
+    if (c.reason.isEmpty()) {
+      EXPECT_TRUE(lwb::UnreadSettingsFiles().isEmpty());
+      continue;
+    }
     expected << "The settings file " + settingsFile() + " was not read, and its settings are not used: " + c.reason + ".";
+    ASSERT_EQ(lwb::UnreadSettingsFiles().size(), 1);
+    EXPECT_EQ(lwb::UnreadSettingsFiles()[0].path, settingsFile());
+    EXPECT_EQ(lwb::UnreadSettingsFiles()[0].reason, c.reason);
+
+    const lwb::SettingsWriteCheck check;
+    EXPECT_FALSE(SaveSetting(kApp, "Options", "Country", "Spain"));
+    EXPECT_EQ(check.refusals(), QStringList{"The settings file " + settingsFile() + " was not read (" + c.reason +
+                                            "): it is kept as it is, and nothing is written to it."});
+    EXPECT_EQ(standing(settingsFile()), before);
+    EXPECT_EQ(standing(settingsFile() + ".damaged"), "nothing");
+
+    // Set aside on the seller's word: kept as it was, and the settings start anew.
+    EXPECT_EQ(lwb::SetSettingsFileAside(settingsFile()), settingsFile() + ".damaged");
+    lwb::ReloadSettings();
     ASSERT_TRUE(SaveSetting(kApp, "Options", "Country", "Spain"));
-    EXPECT_TRUE(QFileInfo::exists(settingsFile() + ".damaged"));
     EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nCountry=Spain\n");
+    EXPECT_EQ(standing(settingsFile() + ".damaged"), before);
   }
   QStringList told;
   lwb::SetSettingsFileReport([&](const QString& message) { told << message; });
-  EXPECT_EQ(told, expected);
+  expected.removeDuplicates();   // each is named once
+  EXPECT_EQ(told.filter("was not read, and"), expected);
 
   // A report set already is told at once; the system's file is named as well.
   ASSERT_TRUE(QDir(systemConfigPath()).mkpath("lotwise-basic"));
   const QString system = systemConfigPath() + "/lotwise-basic/machine.ini";
   ASSERT_EQ(::mkfifo(QFile::encodeName(system).constData(), 0644), 0);
   lwb::ReloadSettings();
+  told.clear();
   EXPECT_EQ(GetSetting(lwb::MachineSettingsName(), "DeveloperKeys", "ProductionDeveloperId", "none"), "none");
-  EXPECT_EQ(told.mid(expected.size()),
-            QStringList{"The settings file " + system +
-                        " was not read, and its settings are not used: it is a named pipe, not a plain file."});
+  EXPECT_EQ(told, QStringList{"The settings file " + system +
+                              " was not read, and its settings are not used: it is a named pipe, not a plain file."});
+  ASSERT_EQ(lwb::UnreadSettingsFiles().size(), 1);
+  EXPECT_TRUE(lwb::UnreadSettingsFiles()[0].system);
   lwb::SetSettingsFileReport({});
+}
+
+// No write makes a file that the read refuses: a file that would pass the read's bound is
+// not written, neither key by key nor in a batch; the seller is told which setting makes it
+// so large, and the file, and what is read of it, stay as they were.  A file of exactly the
+// bound is written and read back.
+TEST_F(SettingsTest, NoWriteMakesAFileItsReadRefuses) {
+  const qint64 bound = 1024 * 1024;
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "UserEmail", "seller@example.com"));
+  const QByteArray head = fileBytes(settingsFile()) + "Text=";
+  const QString fits(bound - head.size() - 1, u'x');
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Text", fits));
+  EXPECT_EQ(QFileInfo(settingsFile()).size(), bound);
+  lwb::ReloadSettings();
+  EXPECT_EQ(GetSetting(kApp, "Options", "Text"), fits);
+
+  const QByteArray before = fileBytes(settingsFile());
+  const QString refusal = "The settings file " + settingsFile() +
+                          " would hold 1.1 MB, more than the 1 MB a settings file may hold: the setting "
+                          "Options\\Text alone holds 1.1 MB.  Nothing was written, and the file is as it was.";
+  {
+    SCOPED_TRACE("one key");
+    const lwb::SettingsWriteCheck check;
+    EXPECT_FALSE(SaveSetting(kApp, "Options", "Text", fits + QString(100 * 1024, u'y')));
+    EXPECT_EQ(check.refusals(), QStringList{refusal});
+  }
+  {
+    SCOPED_TRACE("a batch");
+    const lwb::SettingsWriteCheck check;
+    lwb::SettingsBatch batch;
+    EXPECT_TRUE(SaveSetting(kApp, "Options", "Site", "3"));
+    EXPECT_TRUE(SaveSetting(kApp, "Options", "Text", fits + QString(100 * 1024, u'y')));
+    EXPECT_FALSE(batch.finish());
+    EXPECT_EQ(check.refusals(), QStringList{refusal});
+  }
+  EXPECT_EQ(fileBytes(settingsFile()), before);
+  EXPECT_EQ(GetSetting(kApp, "Options", "Text"), fits);
+  EXPECT_EQ(GetSetting(kApp, "Options", "Site", "none"), "none");
+  EXPECT_FALSE(QFileInfo::exists(settingsFile() + ".damaged"));
+  // A smaller text takes the large one's place.
+  ASSERT_TRUE(SaveSetting(kApp, "Options", "Text", "short"));
+  EXPECT_EQ(GetSetting(kApp, "Options", "UserEmail"), "seller@example.com");
 }
 
 TEST_F(SettingsTest, SaveReportsAFailedWriteAndKeepsMemoryAsOnDisk) {
@@ -307,30 +373,6 @@ TEST_F(SettingsTest, SettingsNamesGetSafeDistinctFileNames) {
   for (const QString& file : files) EXPECT_FALSE(file.startsWith('.')) << file.toStdString();
   EXPECT_TRUE(QDir(QFileInfo(configPath()).path()).entryList({"*.ini"}).isEmpty());
   for (const QString& name : names) EXPECT_EQ(GetSetting(name, "S", "K"), name);
-}
-
-TEST_F(SettingsTest, TextsReadAsBooleansAndNumbers) {
-  const struct {
-    QString text;
-    int asBool;   // -1: the default
-  } bools[] = {{"True", 1},  {"FALSE", 0}, {"true ", 1}, {"-1", 1}, {"0", 0},     {"1", 1},
-               {"2.5", 1},   {"0.0", 0},   {"", -1},     {"yes", -1}, {"12abc", -1}};
-  for (const auto& c : bools) {
-    const int expected = c.asBool;
-    EXPECT_EQ(lwb::SettingToBool(c.text, true), expected == -1 ? true : bool(expected))
-        << c.text.toStdString();
-    EXPECT_EQ(lwb::SettingToBool(c.text, false), expected == -1 ? false : bool(expected))
-        << c.text.toStdString();
-  }
-
-  const struct {
-    QString text;
-    double number;
-  } numbers[] = {{"12abc", 12}, {"  -3.5kg", -3.5}, {"+7", 7},    {".5", 0.5},  {"5.", 5},
-                 {"1e3x", 1000}, {"2e", 2},         {"1.5.3", 1.5}, {"abc", -99}, {"-", -99},
-                 {"", -99},      {"0", 0}};
-  for (const auto& c : numbers)
-    EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.text.toStdString();
 }
 
 TEST_F(SettingsTest, PasswordsPassesAndCertificateIdsAreSecrets) {

@@ -224,25 +224,29 @@ TEST_F(SmtpTest, CredentialsOnlyOverVerifiedTls) {
   }
 }
 
-// An empty password is never sent, whichever mechanism is asked for: no AUTH reaches the
-// server, the session stays open, and the failure names the password.
-TEST_F(SmtpTest, AnEmptyPasswordIsNeverSent) {
-  TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN", "PLAIN"}});
-  SmtpClient smtp;
-  SmtpSettings settings = settingsFor(server);
-  settings.password.clear();
-  ASSERT_TRUE(succeeded(smtp.open(settings)));
-  for (SmtpAuth mechanism : {SmtpAuth::Auto, SmtpAuth::Login, SmtpAuth::Plain}) {
-    const NetResult result = smtp.authenticate(mechanism);
-    EXPECT_EQ(result.error, NetError::NoPassword);
-    EXPECT_EQ(result.number, neterr::kNoPassword);
-    EXPECT_EQ(result.errorText,
-              "The mail server password is not set: the user name and password were not sent to localhost.");
+// An empty user name or password is never sent, whichever mechanism is asked for: no AUTH
+// reaches the server, the session stays open, and the failure names what is not set.
+TEST_F(SmtpTest, AnEmptyUserNameOrPasswordIsNeverSent) {
+  for (const char* missing : {"user name", "password"}) {
+    SCOPED_TRACE(missing);
+    TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN", "PLAIN"}});
+    SmtpClient smtp;
+    SmtpSettings settings = settingsFor(server);
+    (QLatin1String(missing) == u"password" ? settings.password : settings.user).clear();
+    ASSERT_TRUE(succeeded(smtp.open(settings)));
+    for (SmtpAuth mechanism : {SmtpAuth::Auto, SmtpAuth::Login, SmtpAuth::Plain}) {
+      const NetResult result = smtp.authenticate(mechanism);
+      EXPECT_EQ(result.error, NetError::NoCredential);
+      EXPECT_EQ(result.number, neterr::kNoCredential);
+      EXPECT_EQ(result.errorText,
+                QStringLiteral("The mail server %1 is not set: the user name and password were not sent to localhost.")
+                    .arg(missing));
+    }
+    EXPECT_TRUE(smtp.connected());
+    EXPECT_TRUE(succeeded(smtp.quit()));
+    EXPECT_EQ(server.commands(), (QStringList{"EHLO localhost", "STARTTLS", "EHLO localhost", "QUIT"}));
+    EXPECT_TRUE(server.logins().isEmpty());
   }
-  EXPECT_TRUE(smtp.connected());
-  EXPECT_TRUE(succeeded(smtp.quit()));
-  EXPECT_EQ(server.commands(), (QStringList{"EHLO localhost", "STARTTLS", "EHLO localhost", "QUIT"}));
-  EXPECT_TRUE(server.logins().isEmpty());
 }
 
 // A command's result is the reply to that command: lines that no command asked for end

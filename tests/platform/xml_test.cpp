@@ -266,11 +266,11 @@ TEST_F(XmlTest, EachEntityReferenceIsChargedOnce) {
   }
 }
 
-// An element of many entity references takes a small multiple of the time of the same text
-// written with character references: libxml2 copied the whole text again at each
-// reference (400,000 took 15 s against 56 ms, and gigabytes under the sanitizer).  Each
-// reference is a call of the parser's own, so it costs several times a character
-// reference, more so on a loaded machine.  Measured in processor time of this thread.
+// An element of many entity references takes about the time of the same text written with
+// character references: libxml2 copied the whole text again at each reference (400,000
+// took 15 s against 56 ms, and gigabytes under the sanitizer).  Measured in processor time
+// of this thread, which a loaded machine does not stretch; the bound leaves room for the
+// sanitizer's cost of each entity's allocations (about nine times), far below the copying's.
 TEST_F(XmlTest, ManyEntityReferencesInOneTextCostWhatCharacterReferencesCost) {
   constexpr int kReferences = 400'000;
   const auto parse = [](const QByteArray& reference, std::chrono::nanoseconds* spent) {
@@ -289,7 +289,7 @@ TEST_F(XmlTest, ManyEntityReferencesInOneTextCostWhatCharacterReferencesCost) {
   const QString text = QStringLiteral("a\u00A0").repeated(kReferences);
   EXPECT_EQ(parse("&#160;", &characters), text);
   EXPECT_EQ(parse("&nbsp;", &entities), text);
-  EXPECT_LT(entities, 10 * characters + std::chrono::milliseconds(100))
+  EXPECT_LT(entities, 20 * characters + std::chrono::milliseconds(200))
       << "entity references " << entities.count() / 1'000'000 << " ms, character references "
       << characters.count() / 1'000'000 << " ms";
 }

@@ -115,7 +115,7 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
     w.txtCars[1]->setText(QStringLiteral("GT's"));
     w.txtCars[2]->setText(QStringLiteral("1FAFP404X1F123456"));
     pick(w.cboYear, QStringLiteral("1999"));
-    QTest::keyClicks(w.txtCars[3], QStringLiteral("12345.7"));
+    QTest::keyClicks(w.txtCars[3], QStringLiteral("12346"));
     pick(w.cboExteriorColor, QStringLiteral("Red - Metallic"));
     pick(w.cboCarEngineType, QStringLiteral("Don't Know"));
     pick(w.cboCarTitleType, QStringLiteral("Salvage"));
@@ -296,7 +296,7 @@ TEST_F(AttributesWindowTest, ValuesTheirColumnsCannotTakeAreNamedAndNothingIsWri
     save(w);
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().last().text, "Lot size (in acres) must be a number.");
+    EXPECT_EQ(boxes().last().text, "Lot size (in acres): \"two acres\" is not a number.  Numbers are written like 1,234.5.");
     w.txtLotSize->setText(QStringLiteral("2"));
     w.txtZip->setText(QString(21, u'9'));
     save(w);
@@ -308,15 +308,35 @@ TEST_F(AttributesWindowTest, ValuesTheirColumnsCannotTakeAreNamedAndNothingIsWri
   EXPECT_EQ(field(id, "Aux1Num").toDouble(), 0);
 }
 
-TEST_F(AttributesWindowTest, TheMileageBoxesTakeDigitsAndPointsOnly) {
-  showListing({{"CategoryNumber", 6001}});
-  open([](frmAdditionalAttributes& w) {
-    w.txtCars[3]->clear();
-    QTest::keyClicks(w.txtCars[3], QStringLiteral("12a.5."));
-    EXPECT_EQ(w.txtCars[3]->text(), "12.5.");
-    QTest::keyClicks(w.txtCars[2], QStringLiteral("ab-1"));
-    EXPECT_EQ(w.txtCars[2]->text(), "ab-1");
-  });
+// The mileage is a whole number: the box takes every key of a number, and saving reads the
+// whole text or refuses it naming the box, never rounded (12345.7 miles are not 12346).
+TEST_F(AttributesWindowTest, TheMileageIsReadWholeOrRefused) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct { const char* locale; const char* typed; const char* shown; std::optional<double> stored; } cases[] = {
+      {"en_US", "12a.5.", "12.5.", std::nullopt}, {"en_US", "12345.7", "12345.7", std::nullopt},
+      {"de_DE", "12345,7", "12345,7", std::nullopt}, {"de_DE", "12.345", "12.345", std::nullopt},
+      {"de_DE", "12345", "12345", 12345}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    QLocale::setDefault(QLocale(c.locale));
+    lwb::DialogService::instance().clear();
+    const qint64 id = showListing({{"CategoryNumber", 6001}, {"Aux2Num", 7}});
+    open([&c](frmAdditionalAttributes& w) {
+      w.txtCars[2]->setText(QStringLiteral("1FAFP404X1F123456"));
+      w.txtCars[3]->clear();
+      QTest::keyClicks(w.txtCars[3], QString::fromLatin1(c.typed));
+      EXPECT_EQ(w.txtCars[3]->text(), QString::fromLatin1(c.shown));
+      save(w);
+      EXPECT_EQ(w.isVisible(), !c.stored);
+      if (!c.stored) {
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Mileage (miles): \"%1\" is not a whole number.").arg(c.shown)))
+            << boxes()[0].text.toStdString();
+        w.reject();
+      }
+    });
+    EXPECT_EQ(field(id, "Aux2Num").toDouble(), c.stored.value_or(7));
+  }
 }
 
 TEST_F(AttributesWindowTest, AListingWithoutAKnownCategoryGetsAMessageAndNoWindow) {

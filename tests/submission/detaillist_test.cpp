@@ -2,7 +2,9 @@
 // extra rows, money in a locale with a decimal comma, the attribute rows of real estate,
 // motorcycles and cars, and the ship-to regions.
 #include <QLocale>
+#include <QScopeGuard>
 
+#include "core/state.h"
 #include "submission/detaillist.h"
 #include "submission_fixture.h"
 
@@ -65,14 +67,24 @@ TEST_F(SubmissionTest, CalculatedShippingAddsFourRows) {
   EXPECT_TRUE(lwb::PreviewDetailRows(999999).isEmpty());
 }
 
-TEST_F(SubmissionTest, MoneyFollowsTheLocale) {
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  const QList<lwb::DetailRow> rows = lwb::PreviewDetailRows(
-      addAuction({{"MinBid", 1234.5}, {"PayCondition", -1}, {"FlatRate", 0}, {"HandlingFee", 1.5}, {"ShippingCost", 4.5}}));
+// Amounts are written as the grid writes them (a sign that ends with a letter apart from
+// the number), and the sales tax percentage in the locale's form beside them.
+TEST_F(SubmissionTest, MoneyAndTheSalesTaxFollowTheLocale) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  setOption("SalesTaxPercent", "7.5");
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  QList<lwb::DetailRow> rows = lwb::PreviewDetailRows(
+      addAuction({{"MinBid", 1234.5}, {"PayCondition", -1}, {"FlatRate", 0}, {"HandlingFee", 1.5}, {"ShippingCost", 4.95}}));
   ASSERT_EQ(rows.size(), 28);
-  EXPECT_EQ(rows[1][1], "$1234,50");
-  EXPECT_EQ(rows[22][3], "$4,50");
+  EXPECT_EQ(rows[1][1], "$1\u202F234,50");
+  EXPECT_EQ(rows[18][3], "7,5%");
+  EXPECT_EQ(rows[22][3], "$4,95");
   EXPECT_EQ(rows[27][3], "$1,50");
+  lwb::State().CurrencySymbol = QStringLiteral("CDN");
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  rows = lwb::PreviewDetailRows(addAuction({{"MinBid", 42.5}}));
+  EXPECT_EQ(rows[1][1], "CDN 42,50");
+  EXPECT_EQ(rows[18][3], "7,5%");
 }
 
 // The rows as the list takes them: the cells joined by ";".

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSplitter>
 #include <QTableWidget>
@@ -191,6 +192,45 @@ TEST_F(QueueTest, ClosesByCancelEscapeAndItsCloseBox) {
     EXPECT_TRUE(mainWindow->window.isEnabled());
   }
   EXPECT_TRUE(market().calls("AddItem").empty());
+}
+
+// A sales tax percentage that an earlier settings dialog stored in the locale's text
+// ("7,5") goes to the marketplace as the percentage it is, 7.5, and the preview shows it
+// in the locale's form beside the amounts; under a locale where it is no number it is
+// refused, naming the setting and where to enter it again, and nothing is sent.
+TEST_F(QueueTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  setOption("SalesTaxPercent", "7,5");
+  setOption("SalesTaxState", "CA");
+  for (const char* locale : {"fr_FR", "de_DE"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(locale));
+    const qint64 id = addAuction({{"PayCondition", true}, {"FlatRate", true}, {"ShippingCost", 4.95}});
+    ASSERT_TRUE(submit({id}, [](lwb::frmPreview& q) {
+      QStringList cells;
+      for (const QStringList& row : q.ziRizeruzo1->rows()) cells += row;
+      EXPECT_TRUE(cells.contains(QStringLiteral("7,5%"))) << cells.join(u'|').toStdString();
+      EXPECT_TRUE(cells.contains(QStringLiteral("$4,95"))) << cells.join(u'|').toStdString();
+      q.cmdYes->click();
+    }));
+    ASSERT_FALSE(market().calls("AddItem").empty());
+    EXPECT_EQ(market().calls("AddItem").back().element("SalesTaxPercent"), "7.5");
+    EXPECT_EQ(market().calls("AddItem").back().element("SalesTaxState"), "CA");
+  }
+  QLocale::setDefault(QLocale("en_US"));
+  const size_t sent = market().calls("AddItem").size();
+  lwb::DialogService::instance().clear();
+  const qint64 id = addAuction({{"PayCondition", true}, {"FlatRate", true}, {"ShippingCost", 4.95}});
+  submit({id}, [](lwb::frmPreview& q) { q.cmdYes->click(); });
+  EXPECT_EQ(market().calls("AddItem").size(), sent);
+  EXPECT_TRUE(shownStartingWith(QStringLiteral("Error #  13 "))) << texts().join(u'|').toStdString();
+  bool named = false;
+  for (const QString& text : texts())
+    named = named || text.contains(QStringLiteral("The setting Options/SalesTaxPercent: \"7,5\" is not a percentage.  "
+                                                  "Please enter the sales tax percentage again on the \"Payment "
+                                                  "Defaults\" tab of the Options window (File/Options)."));
+  EXPECT_TRUE(named) << texts().join(u'|').toStdString();
+  EXPECT_EQ(kivoId(id), "");
 }
 
 TEST_F(QueueTest, AFailedListingStaysOnScreen) {
@@ -427,9 +467,8 @@ TEST_F(QueueTest, ThePicturesTokenAsksForAPasswordTheKeyringKeptFromTheStart) {
   setOption("KivoPassword", "Pw-7d41-secret");
   setOption("DisableFeePreview", "1");
   ASSERT_TRUE(keyring.restartLocked());
-  // The start copies the account while the keyring is locked.
-  lwb::SecretStore::instance().quietUntilIdle();
-  lwb::State().ApiPassword = lwb::CopySharedSecret("KivoPassword");
+  // The start notes the password as not read yet while the keyring is locked.
+  lwb::DeferSharedSecret("KivoPassword");
   ASSERT_EQ(lwb::State().ApiPassword, "");
   const qint64 id = addAuction({{"Picture1Path", makePicture("lamp.jpg", 40, 30)}});
 

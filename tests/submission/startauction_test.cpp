@@ -3,6 +3,7 @@
 // failure, relisting and the catalogue product.
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 
@@ -10,6 +11,7 @@
 #include "core/state.h"
 #include "platform/db.h"
 #include "submission/catalogue.h"
+#include "submission/fees.h"
 #include "submission/startauction.h"
 #include "submission_fixture.h"
 
@@ -170,6 +172,31 @@ TEST_F(SubmissionTest, ThePictureServiceFailureIsAlwaysShown) {
   EXPECT_EQ(shownBoxes().first().text,
             "At least one of your images could not be loaded to Kivo Picture Services.  Your auction will not be listed."
             "\n\nThis can be caused because your image does not exist on your hard drive, or if the upload to KPS failed.");
+}
+
+// A data folder that never downloaded the categories: the submission and the fee
+// estimate say to refresh them, before a picture is uploaded or anything is sent.
+TEST_F(SubmissionTest, WithoutCategoriesNothingIsUploadedOrSent) {
+  market();
+  const QString picture = homePath() + "/lamp.jpg";
+  ASSERT_TRUE(QImage(60, 40, QImage::Format_RGB32).save(picture));
+  const qint64 id = addAuction({{"Picture1Path", picture}});
+  lwb::State().AppDatabase->execute("DROP TABLE IF EXISTS Categories");
+  const QString refresh = "The categories have not been downloaded yet, so no listing can be submitted or priced.  "
+                          "Please refresh your categories from the Category Refresh tab under \"File/Maintenance\" "
+                          "on the menu.";
+  bool failed = false;
+  lwb::StartAuction(id, true, failed, false);
+  EXPECT_TRUE(failed);
+  bool error = false;
+  EXPECT_FALSE(lwb::RequestListingFees(id, true, error, false));
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(market().pictureUploads().empty());
+  EXPECT_TRUE(market().calls("AddItem").empty());
+  EXPECT_TRUE(market().calls("VerifyAddItem").empty());
+  ASSERT_EQ(shownBoxes().size(), 2);
+  for (const lwb::ShownDialog& box : shownBoxes()) EXPECT_EQ(box.text, refresh);
+  EXPECT_TRUE(logText().contains(refresh));
 }
 
 TEST_F(SubmissionTest, TheCatalogueProductIsAddedWhenTheListingHasOne) {

@@ -11,6 +11,8 @@ constexpr char kNoAmount[] = "is not an amount.";
 constexpr char kDecimals[] = "has more than 2 decimals.";
 constexpr char kTooLarge[] = "is larger than the program keeps exactly";
 constexpr char kNegative[] = "is a negative amount";
+constexpr char kNoWholeNumber[] = "is not a whole number.";
+constexpr char kNegativeNumber[] = "is a negative number.";
 
 }  // namespace
 
@@ -38,19 +40,32 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"en_US", "-0", 0},
       {"en_US", ".99", 0.99},
       {"en_GB", "1,234.56", 1234.56},
+      {"en_IN", "1,23,456.50", 123456.5},   // the locale's own grouping
       // The locale's own digits and signs.
       {"ar_EG", QStringLiteral("\u0661\u0662\u066B\u0665\u0660"), 12.5},
       {"ar_EG", QStringLiteral("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u0666"), 1234.56},
       {"fa_IR", QStringLiteral("\u06F1\u06F2\u066B\u06F5"), 12.5},
       {"bn_BD", QStringLiteral("\u09E6.\u09EB\u09E6"), 0.5},
       // A point where the locale writes a decimal comma: where the locale groups digits with
-      // a blank it has no other meaning and separates the decimals, as numeric keypads type
-      // it; where it is the locale's group separator it groups digits; no amount elsewhere.
+      // a blank (or writes its own signs) it has no other meaning and separates the
+      // decimals, as numeric keypads type it; where it is the locale's group separator it
+      // groups digits.
       {"fr_FR", "12.50", 12.5},
       {"fr_FR", "0.99", 0.99},
       {"fr_FR", "3.75", 3.75},
       {"fr_FR", ".5", 0.5},
       {"fr_FR", "1 234.5", 1234.5},
+      {"de_AT", "12.50", 12.5},
+      {"pt_PT", "0.99", 0.99},
+      {"ar_EG", "12.50", 12.5},   // Latin digits and the point of many keyboards there
+      {"fa_IR", "3.5", 3.5},
+      // Followed by exactly three digits, a point may stand for thousands where it is no
+      // separator of the locale: refused, not 1,25 or 10,00.
+      {"de_AT", "1.250", std::nullopt, kNoAmount},
+      {"pt_PT", "10.000", std::nullopt, kNoAmount},
+      {"fr_FR", "1.250", std::nullopt, kNoAmount},
+      {"fr_FR", "0.500", std::nullopt, kNoAmount},
+      {"ar_EG", "1.250", std::nullopt, kNoAmount},
       {"de_DE", "12.50", std::nullopt, kNoAmount},
       {"de_DE", "7.5", std::nullopt, kNoAmount},
       {"de_DE", "1.25", std::nullopt, kNoAmount},
@@ -85,6 +100,36 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"de_DE", "-5", std::nullopt, kNegative},
       {"en_US", "-3", std::nullopt, kNegative},
       {"fr_FR", "-0,01", std::nullopt, kNegative},
+  };
+  return cases;
+}
+
+QString TypedWholeNumberCase::refusalIn(const QString& box) const {
+  return box + QStringLiteral(": \"") + shown.trimmed() + QStringLiteral("\" ") + QString::fromLatin1(refusal);
+}
+
+const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases() {
+  static const std::vector<TypedWholeNumberCase> cases = {
+      {"en_US", "12", "12", 12},
+      {"de_DE", " 7 ", " 7 ", 7},
+      {"fr_FR", "015", "015", 15},
+      {"ar_EG", QStringLiteral("\u0661\u0662"), QStringLiteral("\u0661\u0662"), 12},   // the locale's own digits
+      {"ar_EG", "9", "9", 9},
+      // A decimal separator or a group separator of any locale: no whole number, never
+      // the digits without it (15, 500) nor the number rounded (2, 0).
+      {"en_US", "1.5", "1.5", std::nullopt, kNoWholeNumber},
+      {"de_DE", "1,5", "1,5", std::nullopt, kNoWholeNumber},
+      {"fr_FR", "10.5", "10.5", std::nullopt, kNoWholeNumber},
+      {"fr_FR", "1,5", "1,5", std::nullopt, kNoWholeNumber},
+      {"de_DE", "0.500", "0.500", std::nullopt, kNoWholeNumber},
+      {"de_DE", "1.250", "1.250", std::nullopt, kNoWholeNumber},
+      {"en_US", "1,250", "1,250", std::nullopt, kNoWholeNumber},
+      {"ar_EG", QStringLiteral("\u0661\u066B\u0665"), QStringLiteral("\u0661\u066B\u0665"), std::nullopt, kNoWholeNumber},
+      {"en_US", "1.2.3", "1.2.3", std::nullopt, kNoWholeNumber},
+      // Letters are no keys of a number: the box leaves them out and the reader refuses
+      // what the other keys make.
+      {"de_DE", "1a-2.", "1-2.", std::nullopt, kNoWholeNumber},
+      {"en_US", "-3", "-3", std::nullopt, kNegativeNumber},
   };
   return cases;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The one table of typed amounts: what every box that takes an amount makes of a text
-// under a locale, the same amount or the same refusal whichever box it is typed into.
+// under a locale, the same amount or the same refusal whichever box it is typed into; and
+// the one table of typed whole numbers, for every box that takes a whole number (a
+// quantity, a weight, a count of days, a category number).
 #include <QString>
 #include <optional>
 #include <vector>
@@ -19,6 +21,20 @@ struct TypedAmountCase {
 };
 
 const std::vector<TypedAmountCase>& TypedAmountCases();
+
+struct TypedWholeNumberCase {
+  const char* locale;             // one of de_DE, fr_FR, en_US and ar_EG
+  QString text;                   // as typed, key by key
+  QString shown;                  // the box's text after the keys (it drops what is no key of a number)
+  std::optional<double> number;   // the number stored; nothing: refused
+  const char* refusal = nullptr;  // then what the refusal says after the quoted text
+  // The start of the refusal a box named so shows ("Qty: "1.5" is not a whole number.").
+  QString refusalIn(const QString& box) const;
+};
+
+// Numbers from 1 to 15, which every whole-number box takes (no weight, day or category
+// rule refuses them), and texts that are none.
+const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases();
 
 // Types the text into the box key by key over its whole text, as a seller does: what the
 // box makes of the keys is what is read.

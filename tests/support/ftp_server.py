@@ -12,7 +12,9 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             next "times" commands of that verb (-1: all of them) get that reply instead
             of being carried out.  An empty reply sends nothing; "then": "carry_out"
             carries the command out after the reply all the same (with an empty reply:
-            as if nothing were scripted), "then": "close" ends the session after it
+            as if nothing were scripted), "then": "close" ends the session after it,
+            "then": "carry_out_unanswered" carries the command out without answering it
+            and ends the session (a host that drops the session before its answer)
   data_handshake_delay
             with TLS, seconds the server stalls on each data connection between the end
             of the handshake and its session tickets, as a busy server may: the client
@@ -94,6 +96,10 @@ class Handler(Base):
                     break
                 if scripted.get("then") == "close":
                     self.close_when_done()
+                elif scripted.get("then") == "carry_out_unanswered":
+                    self.respond = lambda *args, **kwargs: None
+                    super().pre_process_command(line, cmd, arg)
+                    self.close()
                 return
         super().pre_process_command(line, cmd, arg)
 

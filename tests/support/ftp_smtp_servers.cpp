@@ -88,9 +88,11 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
     scripted.append(QJsonObject{{QStringLiteral("verb"), s.verb},
                                 {QStringLiteral("reply"), s.reply},
                                 {QStringLiteral("times"), s.times},
-                                {QStringLiteral("then"), s.then == Then::CarryOut ? QStringLiteral("carry_out")
-                                                         : s.then == Then::Close  ? QStringLiteral("close")
-                                                                                  : QString()}});
+                                {QStringLiteral("then"),
+                                 s.then == Then::CarryOut             ? QStringLiteral("carry_out")
+                                 : s.then == Then::Close              ? QStringLiteral("close")
+                                 : s.then == Then::CarryOutUnanswered ? QStringLiteral("carry_out_unanswered")
+                                                                      : QString()}});
   settings[QStringLiteral("replies")] = scripted;
   settings[QStringLiteral("data_handshake_delay")] = options.dataHandshakeDelaySecs;
   if (options.dataResetAfter >= 0) settings[QStringLiteral("data_reset_after")] = options.dataResetAfter;

@@ -42,10 +42,10 @@ class PythonServer {
 struct FtpServerOptions {
   // The next `times` commands of the verb (-1: all) get reply instead of being carried out
   // (an empty reply: nothing is sent); then the server does nothing more, carries the
-  // command out all the same (with an empty reply: as if nothing were scripted), or ends
-  // the session.
+  // command out all the same (with an empty reply: as if nothing were scripted), ends
+  // the session, or carries the command out without answering it and ends the session.
   struct Scripted {
-    enum class Then { Nothing, CarryOut, Close };
+    enum class Then { Nothing, CarryOut, Close, CarryOutUnanswered };
     QString verb;
     QString reply;
     int times = -1;

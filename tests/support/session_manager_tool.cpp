@@ -6,6 +6,7 @@
 //   shutdown any|none     the save before the session ends
 //   cancel                the session's end is cancelled
 //   die                   the session ends
+//   crash                 the session manager is gone at once, as when killed (kill -9)
 // It answers there (and on its output) with what the program did, one event a line:
 //   client                the program has registered and made the first save a new one makes
 //   interact              the program asked to ask the seller, and may
@@ -175,6 +176,8 @@ void command(const QByteArray& line) {
     SmsShutdownCancelled(client);
   } else if (verb == "die") {
     SmsDie(client);
+  } else if (verb == "crash") {
+    std::raise(SIGKILL);
   } else {
     report("error " + line);
   }

@@ -7,7 +7,6 @@
 // QT_SCALE_FACTOR does ("2560x1600@2" gives windows 1280 by 800 of its pixels).  Tests of
 // windows with their frames run on an X server with a window manager instead
 // (support/windowmanager.h).
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -16,7 +15,9 @@
 
 #include <cstdio>
 
+#include "platform/application.h"
 #include "platform/browserengine.h"
+#include "platform/desktopsession.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -72,7 +73,12 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_DIRS", (scratch.path() + "/system").toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
   lwb::DeferBrowserEngineGraphics();   // as the program does
-  QApplication app(argc, argv);
+  // As the program does: a failure that a command does not catch is reported where the
+  // events are delivered, and the desktop session of a test under a session manager is
+  // joined by the program's own session client.
+  lwb::TakeSessionManagerAddress();
+  lwb::Application app(argc, argv);
+  lwb::JoinDesktopSession();
   ::testing::InitGoogleMock(&argc, argv);
   qtHandler = qInstallMessageHandler(failOnPlainSecretReads);
   lwb::DialogService::instance().setScripted(true);

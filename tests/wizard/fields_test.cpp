@@ -49,16 +49,22 @@ TEST_F(FieldsTest, KeyFiltersOfTheNumberBoxes) {
   w.txtMinBidDef->clear();
   QTest::keyClicks(w.txtMinBidDef, "-1.2.3");
   EXPECT_EQ(w.txtMinBidDef->text(), "-1.2.3");
+  // A port, a weight box and the zip code: every key of a number, no letter, and no length
+  // that cuts a number; the zip code is a code of five digits.
   w.SetStep(4, lwb::Direction::None);
-  QTest::keyClicks(w.txtRemotePort, "2.1.");
-  EXPECT_EQ(w.txtRemotePort->text(), "212.1");   // five characters at most
+  w.txtRemotePort->clear();
+  QTest::keyClicks(w.txtRemotePort, "2a1,5.000");
+  EXPECT_EQ(w.txtRemotePort->text(), "21,5.000");
   w.SetStep(18, lwb::Direction::None);
-  // A weight box takes every key of a number (its two characters at most), no letter.
   w.txtWeightOz->clear();
-  QTest::keyClicks(w.txtWeightOz, "a1.-");
-  EXPECT_EQ(w.txtWeightOz->text(), "1.");
+  QTest::keyClicks(w.txtWeightOz, "a10.5-");
+  EXPECT_EQ(w.txtWeightOz->text(), "10.5-");
   QTest::keyClick(w.txtWeightOz, Qt::Key_Backspace);
-  EXPECT_EQ(w.txtWeightOz->text(), "1");
+  EXPECT_EQ(w.txtWeightOz->text(), "10.5");
+  w.optProvideNow->setChecked(true);
+  w.txtOrigZipCode->clear();
+  QTest::keyClicks(w.txtOrigZipCode, "1.2a34567");
+  EXPECT_EQ(w.txtOrigZipCode->text(), "12345");
 }
 
 TEST_F(FieldsTest, MoneyBoxesWhenTheFocusLeaves) {
@@ -126,9 +132,9 @@ TEST_F(FieldsTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
 
 // The sales tax percentage and the weights keep every key typed: Next stores the number
 // meant (the percentage in the stored form "7.5" that the marketplace requests read, the
-// weights as whole numbers) or stays on the step and says why, naming the box.  Leaving a
-// weight box with a text that is no whole number says so too, and the box shows again
-// what it showed before.
+// weights as whole numbers, the texts of the one table of typed whole numbers) or stays on
+// the step and says why, naming the box.  Leaving a weight box with a text that is no
+// whole number says so too, and the box shows again what it showed before.
 TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   lwb::SaveSetting("Lotwise Basic", "Options", "PayCondition", "1");
@@ -139,19 +145,20 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
     int step;
     const char* key;
     const char* name;
-  } boxes[] = {{w.txtSalesTaxPerc, 5, "SalesTaxPercent", "Sales Tax %"},
+  } boxes[] = {{w.txtSalesTaxPerc, 5, "SalesTaxPercent", "Sales Tax Percentage"},
                {w.txtWeightLbs, 18, "WeightLbs", "Package weight (lbs.)"},
                {w.txtWeightOz, 18, "WeightOz", "Package weight (oz.)"}};
   constexpr char kNoPercent[] = "is not a percentage.";
   constexpr char kNoWhole[] = "is not a whole number.";
-  const struct {
+  struct Case {
     const char* locale;
     Box box;
-    const char* typed;
-    const char* shown;    // the box's text afterwards: what was typed, up to the box's length
+    QString typed;
+    QString shown;        // the box's text afterwards
     const char* stored;   // nothing: refused, naming the box
     const char* refusal = nullptr;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"de_DE", Percent, "7,5", "7,5", "7.5"},
       {"de_DE", Percent, "8,875", "8,875", "8.875"},
       {"de_DE", Percent, "7", "7", "7"},
@@ -165,17 +172,18 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
       {"en_US", Percent, "7.5", "7.5", "7.5"},
       {"en_US", Percent, ".5", ".5", "0.5"},
       {"en_US", Percent, "7,5", "7,5", nullptr, kNoPercent},   // not 75 %
-      {"de_DE", Pounds, "12", "12", "12"},
-      {"de_DE", Pounds, "1,5", "1,", nullptr, kNoWhole},   // not 15, not 1
-      {"de_DE", Ounces, "1.5", "1.", nullptr, kNoWhole},
-      {"fr_FR", Ounces, "07", "07", "7"},
-      {"fr_FR", Pounds, "1,", "1,", nullptr, kNoWhole},
-      {"en_US", Pounds, "1.5", "1.", nullptr, kNoWhole},
-      {"en_US", Ounces, "-3", "-3", nullptr, "is a negative number."},
+      {"de_DE", Pounds, "10.5", "10.5", nullptr, kNoWhole},   // not 10
   };
+  std::vector<std::string> stored;   // the numbers of the whole-number table, as stored
+  stored.reserve(lwbtest::TypedWholeNumberCases().size());
+  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::TypedWholeNumberCases()) {
+    stored.push_back(c.number ? QString::number(*c.number).toStdString() : std::string());
+    for (Box box : {Pounds, Ounces})
+      cases.push_back({c.locale, box, c.text, c.shown, c.number ? stored.back().c_str() : nullptr, c.refusal});
+  }
   for (const auto& c : cases) {
     const auto& b = boxes[c.box];
-    SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\" in " + b.name);
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed.toStdString() + "\" in " + b.name);
     QLocale::setDefault(QLocale(c.locale));
     w.SetStep(b.step, lwb::Direction::None);
     if (b.step == 18) {
@@ -196,7 +204,7 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
       EXPECT_EQ(w.CurrentStep, b.step);
       EXPECT_EQ(shownTitles(), QStringList{"Invalid Number Entered"});
       EXPECT_EQ(shownTexts().value(0).section("  ", 0, 0),
-                QString("%1: \"%2\" %3").arg(b.name, c.shown, c.refusal));
+                QString("%1: \"%2\" %3").arg(b.name, c.shown.trimmed(), c.refusal));
       EXPECT_EQ(stored, "3");
     }
   }
@@ -208,7 +216,7 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
   lwb::DialogService::instance().clear();
   typeAndLeave(w.txtWeightLbs, "1,5", w.txtOrigZipCode);
   EXPECT_EQ(shownTexts().value(0).section("  ", 0, 0),
-            QString("Package weight (lbs.): \"1,\" %1").arg(kNoWhole));
+            QString("Package weight (lbs.): \"1,5\" %1").arg(kNoWhole));
   EXPECT_EQ(w.txtWeightLbs->text(), "7");
 }
 

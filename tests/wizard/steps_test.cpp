@@ -143,6 +143,14 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
          next(w);
        },
        16, {}, {{"Options/UseMAPI", "0"}, {"Options/UseAuthentication", "0"}, {"Options/AuthUserName", "jane"}}},
+      {"a signature the settings cannot hold", {}, 11,
+       [&](frmWizard& w) {
+         w.txtFields[0]->setText("1 Main Street");
+         w.txtSignature->setPlainText(QString(1100 * 1024, u'x'));
+         next(w);
+         EXPECT_EQ(w.txtSignature->toPlainText().size(), 1100 * 1024);
+       },
+       11, {"Settings not stored"}, {{"Options/SendAddress0", "1 Main Street"}, {"Options/Signature", "<absent>"}}},
       {"a proxy without a port", {}, 16,
        [&](frmWizard& w) {
          w.chkProxy->setChecked(true);

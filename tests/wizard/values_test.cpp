@@ -110,7 +110,6 @@ TEST_F(ValuesTest, KeyFilters) {
   const KeyCase cases[] = {
       {KeyFilter::Digits, u'5', true},          {KeyFilter::Digits, u'.', false},
       {KeyFilter::Digits, u'\b', true},         {KeyFilter::Digits, u'a', false},
-      {KeyFilter::DigitsAndPoints, u'.', true}, {KeyFilter::DigitsAndPoints, u'-', false},
       // Every character of a number, whatever the box holds already; no letter.
       {KeyFilter::Number, u'.', true},          {KeyFilter::Number, u',', true},
       {KeyFilter::Number, u'-', true},          {KeyFilter::Number, u' ', true},

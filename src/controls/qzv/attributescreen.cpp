@@ -220,4 +220,14 @@ std::vector<QLineEdit*> AttributeScreen::freeTextBoxesOf(int ownerKind, int owne
   return boxes;
 }
 
+XmlNode AttributeScreen::typedAttributeOf(const QLineEdit* box) const {
+  TagRecord record = tagOf(box);
+  if (record.IsFreeTextBox == 1) {
+    const QWidget* owner = member(record.OwnerKind, record.OwnerIndex);
+    if (!owner) return {};
+    record = tagOf(owner);
+  }
+  return locate(record).second;
+}
+
 }  // namespace qzv

@@ -185,6 +185,9 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
   std::pair<XmlNode, XmlNode> locate(const TagRecord& record) const;
   bool isRequired(const TagRecord& record) const;
   std::vector<QLineEdit*> freeTextBoxesOf(int ownerKind, int ownerIndex) const;
+  // The attribute whose Type rules what is typed into the box: its own, or for a free-text
+  // box its owner's (a drop-down, a check box, an option button); null when there is none.
+  XmlNode typedAttributeOf(const QLineEdit* box) const;
 
   // Host-set properties and the result of SaveData.
   QString parseXml_;

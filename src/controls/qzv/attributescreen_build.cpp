@@ -519,7 +519,7 @@ void AttributeScreen::BuildTextAttribute(const XmlNode& a, int domain, int attri
 int AttributeScreen::BuildTextBox(const XmlNode& a, int sequence, int l) {
   QString initial;
   if (ChildText(a, QStringLiteral("DisplayStrategy")) == QLatin1String("TE"))
-    initial = ChildText(a, QStringLiteral("Value"));
+    initial = ShownValue(a, *doc_, ChildText(a, QStringLiteral("Value")));
   auto* box = new QLineEdit(this);
   const int t = txtControlSingle.load(box);
   Name(box, "txtControlSingle", t);
@@ -598,7 +598,8 @@ void AttributeScreen::restoreDropDown(QComboBox* box, const XmlNode& attribute) 
   box->setCurrentIndex(other);
   const TagRecord record = tagOf(box);
   if (record.OtherBoxMade == 1)
-    if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex)) free->setText(value);
+    if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex))
+      free->setText(ShownValue(attribute, *doc_, value));
 }
 
 // A single-select list chooses the row equal to the first stored Value; a multi-select
@@ -635,7 +636,8 @@ void AttributeScreen::restoreOptionGroup(QFrame* group, const XmlNode& attribute
   other->setChecked(true);
   const TagRecord record = tagOf(other);
   if (record.HasLinked == 2)
-    if (QLineEdit* free = txtControlSingle.at(record.LinkedIndex)) free->setText(value);
+    if (QLineEdit* free = txtControlSingle.at(record.LinkedIndex))
+      free->setText(ShownValue(attribute, *doc_, value));
 }
 
 void AttributeScreen::restorePass() {
@@ -658,10 +660,10 @@ void AttributeScreen::restorePass() {
       };
       const XmlNode type = Child(a, QStringLiteral("Type"));
       if (type.isNull()) continue;
-      const QString value = ChildText(a, QStringLiteral("Value"));
+      const QString shown = ShownValue(a, *doc_, ChildText(a, QStringLiteral("Value")));
       if (type.text() == QLatin1String("D")) {
         if (books) {
-          inputsOf(txtControlSingle, [&](QLineEdit* box) { box->setText(value); });
+          inputsOf(txtControlSingle, [&](QLineEdit* box) { box->setText(shown); });
         } else {
           bool ok = false;
           const int number = ChildText(a, QStringLiteral("FunkyDate")).toInt(&ok);
@@ -675,7 +677,7 @@ void AttributeScreen::restorePass() {
       if (s == QLatin1String("DR")) {
         inputsOf(cboControl, [&](QComboBox* box) { restoreDropDown(box, a); });
       } else if (s == QLatin1String("TE")) {
-        inputsOf(txtControlSingle, [&](QLineEdit* box) { box->setText(value); });
+        inputsOf(txtControlSingle, [&](QLineEdit* box) { box->setText(shown); });
       } else if (s == QLatin1String("MU")) {
         if (FlagSet(a, QStringLiteral("Multi")))
           inputsOf(lstControlMulti, [&](QListWidget* list) { restoreList(list, a, true); });
@@ -688,7 +690,7 @@ void AttributeScreen::restorePass() {
             if (Caption(box) != QLatin1String(kOtherSpecify)) return;
             box->setChecked(true);
             if (QLineEdit* free = txtControlSingle.at(tagOf(box).OtherBoxIndex))
-              free->setText(ChildText(a, QStringLiteral("OtherValue")));
+              free->setText(ShownValue(a, *doc_, ChildText(a, QStringLiteral("OtherValue"))));
           });
         const Nodes values = ToVector(a.selectNodes(QStringLiteral("Value")));
         inputsOf(chkControl, [&](QCheckBox* box) {

@@ -573,27 +573,14 @@ void AttributeScreen::refreshDependent(const XmlNode& child, const XmlNode& pick
 
 // ---- Keystroke filter ------------------------------------------------------------------
 
-// True when the key may go into the box.  Numeric attributes take digits, Backspace and
-// one point; a book document's dates digits and Backspace only.  Keys that type no
-// character (arrows, Delete, Tab) always pass.
+// True when the key may go into the box.  A box that reads a number (a numeric attribute's,
+// a book document's date, and the free-text box of such an attribute's "Other (Specify)")
+// takes every key of a number as people write one, so that the text the save reads is the
+// text the seller typed: it reads the whole text or refuses it, naming the attribute.
+// Keys that type no character (arrows, Delete, Tab) always pass.
 bool AttributeScreen::txtControlSingle_KeyPress(int index, QKeyEvent* event) {
   const QLineEdit* box = txtControlSingle.at(index);
-  if (!box || !doc_) return true;
-  TagRecord record = tagOf(box);
-  if (record.IsFreeTextBox == 1) {
-    // A free-text box follows the attribute of its drop-down or check box.
-    const QWidget* owner = record.OwnerKind == kCboControl   ? member(kCboControl, record.OwnerIndex)
-                           : record.OwnerKind == kChkControl ? member(kChkControl, record.OwnerIndex)
-                                                             : nullptr;
-    if (!owner) return true;
-    record = tagOf(owner);
-  }
-  const XmlNode attribute = locate(record).second;
-  const XmlNode typeNode = Child(attribute, QStringLiteral("Type"));
-  if (typeNode.isNull()) return true;
-  const QString type = typeNode.text();
-  const bool bookDate = type == QLatin1String("D") && IsBookDocument(*doc_);
-  if (type != QLatin1String("N") && !bookDate) return true;
+  if (!box || !doc_ || !NumberReaderOf(typedAttributeOf(box), *doc_)) return true;
 
   const int key = event->key();
   if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
@@ -602,11 +589,7 @@ bool AttributeScreen::txtControlSingle_KeyPress(int index, QKeyEvent* event) {
   const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (chord && key >= Qt::Key_A && key <= Qt::Key_Z) return false;   // a control character
   const QString text = event->text();
-  if (text.isEmpty()) return true;
-  const QChar c = text.front();
-  if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
-  if (c == QLatin1Char('.')) return !bookDate && !box->text().contains(QLatin1Char('.'));
-  return false;
+  return text.isEmpty() || lwb::NumberCharacter(text.front());
 }
 
 }  // namespace qzv

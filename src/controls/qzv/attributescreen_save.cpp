@@ -1,6 +1,7 @@
 // Saving: checks the entries (required attributes filled in, free text given for
-// "Other (Specify)", dates inside the allowed years), writes them into the document as
-// Value, OtherValue and FunkyDate elements and hands the document out through ParseXML.
+// "Other (Specify)", dates inside the allowed years, numbers that read), writes them into
+// the document as Value, OtherValue and FunkyDate elements and hands the document out
+// through ParseXML.
 // One pass per kind of input, in a fixed order: the seller meets the problems of one kind
 // at a time.
 #include <QCalendarWidget>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <optional>
 
 #include "controls/qzv/attributescreen.h"
 #include "controls/qzv/dateedit.h"
@@ -80,6 +82,21 @@ QString AttributeScreen::SaveData() {
     auto missingInformation = [&] {
       inform(QStringLiteral("Missing Information"), missingTextMessage_);
     };
+    // What a typed box writes: the text, or in a box that reads a number the number its
+    // whole text reads, in the form the marketplace reads ("1.5", "1250") whatever the
+    // seller's locale.  Nothing when the text is no number: the seller is told, naming the
+    // attribute, and finds the box ready to put it right.
+    auto typedValue = [&](QLineEdit* box, const QString& text) -> std::optional<QString> {
+      const XmlNode attribute = typedAttributeOf(box);
+      const NumberReader read = NumberReaderOf(attribute, *doc_);
+      if (!read || Blank(text)) return text;
+      const lwb::NumberRead number = read(text);
+      if (number.value) return lwb::WrittenNumberText(text, *number.value);
+      lwb::MsgBox(number.refusal(NameOf(attribute)), lwb::vbOKOnly | lwb::vbExclamation,
+                  QStringLiteral("Invalid Number"), this);
+      box->setFocus();
+      return std::nullopt;
+    };
     // The chosen button of a shown option group, and the group's shown free-text box.
     auto optionChoice = [this](int g) -> std::pair<QRadioButton*, QLineEdit*> {
       QFrame* group = picControl.at(g);
@@ -128,11 +145,13 @@ QString AttributeScreen::SaveData() {
       if (Blank(value) && box->findText(QStringLiteral("-"), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         value = QStringLiteral("-");
       if (value == other) {
-        for (const QLineEdit* free : freeTextBoxesOf(kCboControl, i)) {
-          if (!Blank(free->text())) {
-            value = free->text().trimmed();
-          } else {
+        for (QLineEdit* free : freeTextBoxesOf(kCboControl, i)) {
+          if (Blank(free->text())) {
             missingInformation();
+            failed = true;
+          } else if (const std::optional<QString> typed = typedValue(free, free->text().trimmed())) {
+            value = *typed;
+          } else {
             failed = true;
           }
         }
@@ -152,7 +171,9 @@ QString AttributeScreen::SaveData() {
           missingInformation();
           return abort();
         }
-        value = free->text().trimmed();
+        const std::optional<QString> typed = typedValue(free, free->text().trimmed());
+        if (!typed) return abort();
+        value = *typed;
       }
       writeValue(attributeOf(button), QStringLiteral("Value"), value, false);
     }
@@ -193,13 +214,18 @@ QString AttributeScreen::SaveData() {
       QString value = Caption(box);
       const bool isOther = value == other;
       if (isOther)
-        for (const QLineEdit* free : freeTextBoxesOf(kChkControl, i)) {
+        for (QLineEdit* free : freeTextBoxesOf(kChkControl, i)) {
           if (Blank(free->text())) {
             missingInformation();
             failed = true;
             break;
           }
-          value = free->text().trimmed();
+          const std::optional<QString> typed = typedValue(free, free->text().trimmed());
+          if (!typed) {
+            failed = true;
+            break;
+          }
+          value = *typed;
         }
       if (failed) break;
       const XmlNode attribute = attributeOf(box);
@@ -226,9 +252,14 @@ QString AttributeScreen::SaveData() {
       const XmlNode key = Child(attribute, QStringLiteral("Key"));
       if (key.isNull())
         throw SaveFailure{QStringLiteral("A text attribute without a Key cannot be saved.")};
-      // A face value of 0 is not written.
-      if (key.text() != QLatin1String("C_FACE_VALUE") || box->text().trimmed() != QLatin1String("0"))
-        writeValue(attribute, QStringLiteral("Value"), box->text(), false);
+      const std::optional<QString> value = typedValue(box, box->text());
+      if (!value) {
+        failed = true;
+        break;
+      }
+      // A face value of 0 is not written (one typed as "00" is).
+      if (key.text() != QLatin1String("C_FACE_VALUE") || value->trimmed() != QLatin1String("0"))
+        writeValue(attribute, QStringLiteral("Value"), *value, false);
     }
     if (failed) return abort();
 

@@ -74,6 +74,17 @@ bool IsBookDocument(const lwb::XmlDocument& doc) {
   return !key.isNull() && key.text().toUpper() == QLatin1String("C_BOOKS");
 }
 
+NumberReader NumberReaderOf(const XmlNode& attribute, const lwb::XmlDocument& doc) {
+  const QString type = ChildText(attribute, QStringLiteral("Type"));
+  if (type == QLatin1String("N")) return lwb::ReadTypedNumber;
+  if (type == QLatin1String("D") && IsBookDocument(doc)) return lwb::ReadTypedWholeNumber;
+  return nullptr;
+}
+
+QString ShownValue(const XmlNode& attribute, const lwb::XmlDocument& doc, const QString& stored) {
+  return NumberReaderOf(attribute, doc) ? lwb::StoredNumberShown(stored) : stored;
+}
+
 XmlNode ChoiceById(const XmlNode& attribute, double id) {
   for (const XmlNode& val : attribute.selectNodes(QStringLiteral("Choices/Val[@Id]")))
     if (XPathNumber(val.attribute(QStringLiteral("Id"))) == id) return val;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/numberreader.h"
 #include "platform/xml.h"
 
 namespace qzv {
@@ -47,6 +48,16 @@ Nodes Domains(const lwb::XmlDocument& doc);
 Nodes AttributesOf(const XmlNode& domain);
 // The first domain's Key is C_BOOKS (any case): dates are typed as digits.
 bool IsBookDocument(const lwb::XmlDocument& doc);
+
+// How a box of the attribute reads what the seller types into it: a numeric attribute's
+// (Type "N") as a number, a book document's date as a whole number (its year); nullptr
+// for a box of free text.
+using NumberReader = lwb::NumberRead (*)(const QString& text);
+NumberReader NumberReaderOf(const XmlNode& attribute, const lwb::XmlDocument& doc);
+// A stored Value as a box of the attribute shows it: a number in the seller's form ("1,5"
+// for "1.5" under de_DE), so that it reads back as the number stored; any other text as
+// it is.
+QString ShownValue(const XmlNode& attribute, const lwb::XmlDocument& doc, const QString& stored);
 
 // The first choice of the attribute whose Id equals id as a number; null when none.
 XmlNode ChoiceById(const XmlNode& attribute, double id);

@@ -1,5 +1,6 @@
-// The keystroke filter of the text boxes: numeric attributes take digits, Backspace and
-// one point; dates typed as text in a book document take digits and Backspace only.
+// The keystroke filter of the text boxes: the boxes of numeric attributes and the dates
+// typed as text in a book document take every key of a number, whatever the locale writes
+// it with; what the keys make is read whole at the save (numberboxes_test.cpp).
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -57,18 +58,17 @@ void Check(const QString& document, const std::function<void(Host&)>& prepare,
 TEST_F(KeyFilterTest, NumericBoxes) {
   QApplication::clipboard()->setText("abc");
   Check(Document({Domain("K", {Attr("Weight", "N", "TE")})}), nullptr, "txtControlSingle1",
-        {{"digits and one point", "", "12.5", "12.5"},
-         {"a second point", "", "1.2.", "1.2"},
-         {"letters, signs, blanks and Enter", "", "1a-+ ,\r2", "12"},
+        {{"digits and a point", "", "12.5", "12.5"},
+         {"every separator and sign of a number, not letters", "", "1a-+ ,\r2.3.", "1- ,2.3."},
          {"Backspace", "", "123\b\b4", "14"},
-         {"a point already set by code", "3.1", ".4", "3.14"},
+         {"a point after one set by code", "3.1", ".4", "3.1.4"},
          {"no paste by keys", "1", "\x16", "1"}});
 }
 
 TEST_F(KeyFilterTest, BookDatesAndOtherBoxes) {
   const QString date = Attr("Published", "D", "TE");
   Check(Document({Domain("c_books", {date})}), nullptr, "txtControlSingle1",
-        {{"a book date takes digits only", "", "19.9/9-1", "19991"},
+        {{"a book date takes the keys of a number", "", "19.9/9-1", "19.99-1"},
          {"Backspace", "", "12\b", "1"}});
   QApplication::clipboard()->setText("abc");
   Check(Document({Domain("K", {Attr("Note", "T", "TE")})}), nullptr, "txtControlSingle1",
@@ -87,11 +87,11 @@ TEST_F(KeyFilterTest, FreeTextBoxesFollowTheirOwner) {
       Attr("Colour", "T", "DR", "<Choices><Val Id='-6'>Other (Specify)</Val></Choices>");
   Check(Document({Domain("K", {numericChoice})}),
         [](Host& h) { Choose(h, "cboControl1", "Other (Specify)"); }, "txtControlSingle1",
-        {{"of a numeric drop-down", "", "1x2.5.", "12.5"}});
+        {{"of a numeric drop-down", "", "1x2,5.", "12,5."}});
   Check(Document({Domain("K", {numericBoxes})}), [](Host& h) { Tick(h, "chkControl2", true); },
         "txtControlSingle1", {{"of numeric check boxes", "", "7a", "7"}});
   Check(Document({Domain("K", {numericOptions})}), [](Host& h) { Pick(h, "optControl2"); },
-        "txtControlSingle1", {{"of an option group: not filtered", "", "7a", "7a"}});
+        "txtControlSingle1", {{"of a numeric option group", "", "7a", "7"}});
   Check(Document({Domain("K", {textChoice})}),
         [](Host& h) { Choose(h, "cboControl1", "Other (Specify)"); }, "txtControlSingle1",
         {{"of a text drop-down", "", "sky 2", "sky 2"}});

@@ -1,0 +1,336 @@
+#include "core/numberreader.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace lwb {
+
+namespace {
+
+// The most digits a stored number (a double) keeps exactly, the decimals included.
+constexpr int kExactDigits = 15;
+// The most decimals a typed percentage keeps: sales tax rates such as 8.875 % exist.
+constexpr int kPercentDecimals = 3;
+// The most decimals of another typed measure (acres).
+constexpr int kMeasureDecimals = 3;
+
+// The signs with which the locale writes a number, as a typed number uses them.  Format
+// marks (the direction marks of a right-to-left locale's minus sign) are left out, as the
+// reader leaves them out of the text.
+struct NumberSigns {
+  QStringList digits;   // the locale's own digits 0 to 9 (ASCII digits read everywhere)
+  QString decimal;
+  QString group;        // empty for a locale without one, or that groups with a blank
+  bool blankGroups = false;
+  // The point where it is not the locale's decimal separator and the locale gives it no
+  // other meaning: it separates the decimals too (numeric keypads and Latin keyboards type
+  // it), unless exactly three digits follow it.
+  bool pointDecimal = false;
+  QString minus;
+};
+
+QString withoutFormatMarks(QString text) {
+  text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+  return text;
+}
+
+NumberSigns numberSigns(const QLocale& locale) {
+  NumberSigns signs;
+  for (int d = 0; d < 10; ++d) signs.digits.append(locale.toString(d));
+  signs.decimal = withoutFormatMarks(locale.decimalPoint());
+  signs.group = withoutFormatMarks(locale.groupSeparator());
+  signs.blankGroups = signs.group.size() == 1 && signs.group[0].isSpace();
+  if (signs.blankGroups || signs.group == signs.decimal) signs.group.clear();
+  signs.pointDecimal = signs.decimal != u"." && signs.group != u".";
+  signs.minus = withoutFormatMarks(locale.negativeSign());
+  return signs;
+}
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The length of the digit (ASCII or the locale's own) at the start of rest; 0 for none.
+qsizetype digitLength(QStringView rest, const NumberSigns& signs) {
+  if (!rest.isEmpty() && isAsciiDigit(rest[0])) return 1;
+  for (const QString& digit : signs.digits)
+    if (rest.startsWith(digit)) return digit.size();
+  return 0;
+}
+
+// How many digits follow one another at the start of rest.
+int digitsAhead(QStringView rest, const NumberSigns& signs) {
+  int count = 0;
+  for (qsizetype length = 0; (length = digitLength(rest, signs)) > 0; rest = rest.mid(length)) ++count;
+  return count;
+}
+
+// The typed text in one form whatever the locale: ASCII digits, "." for the decimal
+// separator, "," for a group separator, "-" for a leading minus sign.  Nothing when it
+// holds a character of none of these kinds, or a point that may stand for the decimals or
+// for thousands.
+std::optional<QString> plainNumberText(const QString& text, const NumberSigns& signs) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size();) {
+    const QStringView rest = QStringView(text).mid(i);
+    const auto at = [&rest](const QString& sign) { return !sign.isEmpty() && rest.startsWith(sign); };
+    const QChar c = text[i];
+    qsizetype length = 1;
+    if (isAsciiDigit(c)) {
+      plain += c;
+    } else if (const auto digit = std::find_if(signs.digits.cbegin(), signs.digits.cend(), at);
+               digit != signs.digits.cend()) {
+      plain += QChar(char16_t(u'0' + (digit - signs.digits.cbegin())));
+      length = digit->size();
+    } else if (at(signs.decimal)) {
+      plain += u'.';
+      length = signs.decimal.size();
+    } else if (signs.pointDecimal && c == u'.') {
+      if (digitsAhead(rest.mid(1), signs) == 3) return std::nullopt;
+      plain += u'.';
+    } else if (signs.blankGroups ? c.isSpace() : at(signs.group)) {
+      plain += u',';
+      length = signs.blankGroups ? 1 : signs.group.size();
+    } else if (i == 0 && (c == u'-' || c == QChar(0x2212) || at(signs.minus))) {
+      plain += u'-';
+      length = c == u'-' || c == QChar(0x2212) ? 1 : signs.minus.size();
+    } else {
+      return std::nullopt;
+    }
+    i += length;
+  }
+  return plain;
+}
+
+// A whole number as the locale writes it, in the one form of plainNumberText: "12,34,567"
+// in en_IN, "1234,567" where the locale leaves the first group of a large number whole.
+QString localeGrouping(const QString& digits, const QLocale& locale, const NumberSigns& signs) {
+  bool ok = false;
+  const qulonglong number = digits.toULongLong(&ok);
+  return ok ? plainNumberText(locale.toString(number), signs).value_or(QString()) : QString();
+}
+
+// How one kind of typed number is read, and the words of its refusals.
+struct NumberKind {
+  int decimals;      // decimals kept (more are refused unless zeros)
+  bool whole;        // no decimal separator at all
+  bool groups;       // group separators taken
+  QString noNumber;  // "%1 is not ...  ... are written like %2."
+  QString example;   // the locale's own form of such a number
+  QString negative;  // "%1 is a negative ..."
+};
+
+NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
+  const QString text = withoutFormatMarks(typed).trimmed();
+  const QString quoted = u'"' + text + u'"';
+  const auto refuse = [](const QString& why) { return NumberRead{std::nullopt, why}; };
+  const auto noNumber = [&] { return refuse(kind.noNumber.arg(quoted, kind.example)); };
+  const QLocale locale;
+  const NumberSigns signs = numberSigns(locale);
+  const std::optional<QString> plain = plainNumberText(text, signs);
+  if (!plain) return noNumber();
+
+  qsizetype i = 0;
+  const qsizetype n = plain->size();
+  const bool negative = n > 0 && plain->at(0) == u'-';
+  if (negative) ++i;
+  // The whole number: digits, which group separators may part.
+  QString whole;
+  QString written;      // the digits and the group separators
+  bool threes = true;   // groups of three after a first of one to three digits
+  int run = 0;          // digits since the last group separator
+  bool grouped = false;
+  for (; i < n && plain->at(i) != u'.'; ++i) {
+    const QChar c = plain->at(i);
+    written += c;
+    if (c == u',') {
+      threes = threes && run > 0 && (grouped ? run == 3 : run <= 3);
+      grouped = true;
+      run = 0;
+    } else {
+      whole += c;
+      ++run;
+    }
+  }
+  // Groups of three, or the locale's own grouping ("12,34,567" in en_IN).  A first group
+  // that starts with a zero is no grouping: "0.500" is not five hundred.
+  if (grouped && (!kind.groups || whole.startsWith(u'0') ||
+                  (!(threes && run == 3) && written != localeGrouping(whole, locale, signs))))
+    return noNumber();
+  QString fraction;
+  if (i < n) {
+    if (kind.whole) return noNumber();
+    for (++i; i < n; ++i) {
+      if (!isAsciiDigit(plain->at(i))) return noNumber();
+      fraction += plain->at(i);
+    }
+  }
+  if (whole.isEmpty() && fraction.isEmpty()) return noNumber();
+
+  const int kept = kind.decimals;
+  if (fraction.size() > kept) {
+    if (std::any_of(fraction.cbegin() + kept, fraction.cend(), [](QChar c) { return c != u'0'; }))
+      return refuse(QStringLiteral("%1 has more than %2 decimals.").arg(quoted, QString::number(kept)));
+    fraction.truncate(kept);
+  }
+  while (whole.size() > 1 && whole[0] == u'0') whole.remove(0, 1);
+  if (whole.size() + kept > kExactDigits) {
+    QLocale shown = locale;
+    shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+    return refuse(QStringLiteral("%1 is larger than the program keeps exactly (%2 at most).")
+                      .arg(quoted, shown.toString(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept), 'f', kept)));
+  }
+  const double value = QString(whole.isEmpty() ? QStringLiteral("0") : whole).append(u'.').append(fraction).toDouble();
+  if (negative && value != 0) return refuse(kind.negative.arg(quoted));
+  return {value + 0.0, {}};   // + 0.0: "-0" is 0
+}
+
+NumberRead readStored(const QString& stored, const char* kind) {
+  bool ok = false;
+  QLocale form = QLocale::c();
+  form.setNumberOptions(QLocale::RejectGroupSeparator);
+  QString text = stored.trimmed();
+  double value = form.toDouble(text, &ok);
+  if (!ok) {
+    // Older settings files hold the locale's text; where it groups digits with a blank,
+    // any blank among them is its separator.
+    const QLocale locale;
+    if (numberSigns(locale).blankGroups)
+      for (QChar& c : text)
+        if (c.isSpace()) c = locale.groupSeparator()[0];
+    value = locale.toDouble(text, &ok);
+  }
+  if (!ok || !std::isfinite(value))
+    return {std::nullopt, QStringLiteral("\"%1\" is not %2.").arg(stored.trimmed(), QLatin1String(kind))};
+  return {value, {}};
+}
+
+}  // namespace
+
+QString NumberRead::refusal(const QString& box) const { return box + QStringLiteral(": ") + why; }
+
+NumberRead ReadTypedAmountWith(const QString& typed, int decimals) {
+  return readTypedNumber(typed, {decimals, false, true,
+                                 QStringLiteral("%1 is not an amount.  Amounts are written like %2."),
+                                 QLocale().toString(1234.56, 'f', 2),
+                                 QStringLiteral("%1 is a negative amount, which the marketplace does not take.")});
+}
+
+NumberRead ReadTypedPercent(const QString& typed) {
+  return readTypedNumber(typed, {kPercentDecimals, false, false,
+                                 QStringLiteral("%1 is not a percentage.  Percentages are written like %2."),
+                                 QLocale().toString(8.875, 'f', kPercentDecimals),
+                                 QStringLiteral("%1 is a negative percentage.")});
+}
+
+NumberRead ReadTypedWholeNumber(const QString& typed) {
+  return readTypedNumber(typed, {0, true, false,
+                                 QStringLiteral("%1 is not a whole number.  Whole numbers are written like %2."),
+                                 QLocale().toString(12), QStringLiteral("%1 is a negative number.")});
+}
+
+NumberRead ReadTypedNumber(const QString& typed) {
+  return readTypedNumber(typed, {kMeasureDecimals, false, true,
+                                 QStringLiteral("%1 is not a number.  Numbers are written like %2."),
+                                 QLocale().toString(1234.5, 'f', 1), QStringLiteral("%1 is a negative number.")});
+}
+
+QString StoredPercentText(const QString& typed) {
+  const std::optional<double> percent = ReadTypedPercent(typed).value;
+  return percent ? NumberText(*percent) : typed;
+}
+
+QString NumberText(double number) { return QString::number(number + 0.0, 'f', QLocale::FloatingPointShortest); }
+
+QString WrittenNumberText(const QString& typed, double number) {
+  const QString text = typed.trimmed();
+  const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c >= u'0' && c <= u'9';
+  });
+  return digits ? text : NumberText(number);
+}
+
+QString StoredWholeNumberText(const QString& typed) {
+  const std::optional<double> number = ReadTypedWholeNumber(typed).value;
+  return number ? QString::number(qint64(*number)) : typed;
+}
+
+std::optional<int> PortNumber(const QString& text) {
+  const std::optional<double> port = ReadTypedWholeNumber(text).value;
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
+  return int(*port);
+}
+
+bool NumberCharacter(QChar c) {
+  const QLocale locale;
+  return c.isDigit() || c.isSpace() || c == u'-' || c == u'.' || c == u',' || locale.decimalPoint().contains(c) ||
+         locale.groupSeparator().contains(c) || locale.negativeSign().contains(c);
+}
+
+NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, "a number"); }
+
+NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, "an amount"); }
+
+NumberRead ReadStoredPercent(const QString& stored) { return readStored(stored, "a percentage"); }
+
+NumberRead ReadSalesTaxPercent(const QString& stored) {
+  NumberRead percent = ReadStoredPercent(stored);
+  if (!percent.value)
+    percent.why = percent.refusal(QStringLiteral("The setting Options/SalesTaxPercent")) +
+                  QStringLiteral("  Please enter the sales tax percentage again on the \"Payment Defaults\" tab of the "
+                                 "Options window (File/Options).");
+  return percent;
+}
+
+QString StoredNumberShown(const QString& stored) {
+  const std::optional<double> number = ReadStoredNumber(stored).value;
+  if (!number) return stored.trimmed();
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(*number, 'f', QLocale::FloatingPointShortest);
+}
+
+bool SettingToBool(const QString& value, bool def) {
+  const QString text = value.trimmed();
+  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  const std::optional<double> number = ReadStoredNumber(text).value;
+  return number ? *number != 0 : def;
+}
+
+double SettingToNumber(const QString& value, double def) {
+  if (const std::optional<double> whole = ReadStoredNumber(value).value) return *whole;
+  // The number the text begins with: blanks, a sign, digits with one point, an exponent.
+  const qsizetype n = value.size();
+  auto isDigit = [&](qsizetype i) { return i < n && isAsciiDigit(value[i]); };
+  qsizetype i = 0;
+  while (i < n && (value[i] == u' ' || value[i] == u'\t')) ++i;
+  const qsizetype start = i;
+  if (i < n && (value[i] == u'+' || value[i] == u'-')) ++i;
+  qsizetype digits = 0;
+  for (; isDigit(i); ++i) ++digits;
+  if (i < n && value[i] == u'.') {
+    for (++i; isDigit(i); ++i) ++digits;
+  }
+  if (digits == 0) return def;
+  qsizetype end = i;
+  if (i < n && (value[i] == u'e' || value[i] == u'E')) {
+    qsizetype j = i + 1;
+    if (j < n && (value[j] == u'+' || value[j] == u'-')) ++j;
+    if (isDigit(j)) {
+      while (isDigit(j)) ++j;
+      end = j;
+    }
+  }
+  // A comma or a separator of the locale with a digit after it: the number goes on, and
+  // the part in front of it is not the number.
+  const QLocale locale;
+  const QStringView rest = QStringView(value).mid(end);
+  for (const QString& sign : {QStringLiteral(","), locale.decimalPoint(), locale.groupSeparator()})
+    if (sign != u"." && !sign.isEmpty() && rest.startsWith(sign) && isDigit(end + sign.size())) return def;
+  bool ok = false;
+  const double number = QStringView(value).mid(start, end - start).toDouble(&ok);
+  return ok ? number : def;
+}
+
+}  // namespace lwb

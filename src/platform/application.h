@@ -1,0 +1,20 @@
+#pragma once
+// The program's application object.  What a command does not catch (a failure of the
+// database, of a file, any error) reaches the guard where the events are delivered: it is
+// reported and the program goes on, instead of the process ending with the failure.
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace lwb {
+
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// How a failure that reached the guard is reported; by default in a box with its text.
+void SetUncaughtFailureReport(std::function<void(const std::exception& failure)> report);
+
+}  // namespace lwb

@@ -1,0 +1,311 @@
+// The readers of every number the seller types or the program stores, and the key rule of
+// the number boxes.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include "core/money.h"
+#include "core/numbers.h"
+#include "core/state.h"
+#include "support/amount_cases.h"
+#include "support/fixture.h"
+
+namespace {
+
+using NumbersTest = lwbtest::LwbTest;
+
+// The one reader of typed amounts, over the one table of texts and locales that every
+// amount box follows; the amount is stored in the point form and shown in the locale's.
+TEST_F(NumbersTest, TypedAmountsReadByTheOneTable) {
+  lwb::State().WholeCurrencyUnits = false;
+  for (const lwbtest::TypedAmountCase& c : lwbtest::TypedAmountCases()) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    const lwb::NumberRead read = lwb::ReadTypedAmount(c.text);
+    EXPECT_EQ(read.value, c.amount);
+    if (c.amount) {
+      EXPECT_EQ(lwb::StoredAmountText(c.text), QString::number(*c.amount, 'f', 2));
+      EXPECT_EQ(lwb::ReadTypedAmount(lwb::MoneyText(*c.amount)).value, c.amount);   // shown, it reads back
+    } else {
+      EXPECT_TRUE(read.refusal("Minimum Bid").startsWith(c.refusalIn("Minimum Bid"))) << read.refusal("Minimum Bid").toStdString();
+    }
+  }
+  // The refusal of a text that is no amount shows the locale's own form.
+  QLocale::setDefault(QLocale("de_DE"));
+  EXPECT_EQ(lwb::ReadTypedAmount("12.50").refusal("Reserve Price"),
+            "Reserve Price: \"12.50\" is not an amount.  Amounts are written like 1.234,56.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// Every amount the program shows in a box reads back as the same amount, in every locale
+// Qt knows: its own digits and signs included ("١٢٫٥٠" in ar_EG, "𑄷𑄸.𑄻𑄼" in ccp), and so
+// does the example a refusal shows, group separators and all; a negative amount written
+// the locale's way is refused as negative, not as no amount.
+TEST_F(NumbersTest, EveryAmountShownReadsBackInEveryLocale) {
+  lwb::State().WholeCurrencyUnits = false;
+  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  ASSERT_GT(locales.size(), 300);
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    for (const double amount : {0.0, 0.5, 12.5, 1234.56, 9999999999999.99})
+      EXPECT_EQ(lwb::ReadTypedAmount(lwb::MoneyText(amount)).value, amount) << lwb::MoneyText(amount).toStdString();
+    EXPECT_EQ(lwb::ReadTypedAmount(locale.toString(1234.56, 'f', 2)).value, 1234.56);
+    EXPECT_EQ(lwb::ReadTypedAmount(locale.toString(1234567.5, 'f', 2)).value, 1234567.5);
+    EXPECT_TRUE(lwb::ReadTypedAmount(locale.toString(-3.5, 'f', 2)).why.contains("negative"));
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+// Amount settings are stored with a point whatever the locale; older files hold the
+// locale's text, which reads too.  The stored form comes first: a stored "1.000" is 1
+// where a typed one is 1000.
+TEST_F(NumbersTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
+  struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
+  const Case cases[] = {
+      {"de_DE", "1.00", 1, "1,00"},         {"de_DE", "1,00", 1, "1,00"},
+      {"fr_FR", "1.00", 1, "1,00"},         {"fr_FR", "1,00", 1, "1,00"},
+      {"en_US", "1.00", 1, "1.00"},         {"en_US", "1", 1, "1.00"},
+      {"de_DE", "1234,50", 1234.5, "1234,50"},
+      {"fr_FR", "1 234,50", 1234.5, "1234,50"},   // the locale's own grouping
+      {"de_DE", "1.000", 1, "1,00"},        // the stored form comes first: never grouped
+      {"en_US", "1,000", 1000, "1000.00"},  // no stored form: the locale's grouping
+      {"de_DE", "-2.5", -2.5, "-2,50"},
+      {"de_DE", "abc", std::nullopt, "abc"}, {"de_DE", "", std::nullopt, ""},
+      {"en_US", "1,00", std::nullopt, "1,00"},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(QLocale(c.locale));
+    EXPECT_EQ(lwb::ReadStoredAmount(c.stored).value, c.amount) << c.locale << " " << c.stored;
+    EXPECT_EQ(lwb::StoredMoneyShown(c.stored), c.shown) << c.locale << " " << c.stored;
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+// A point that is not the locale's decimal separator, in every locale Qt knows: where it is
+// the locale's group separator it groups digits; where the locale gives it no other
+// meaning it separates the decimals unless exactly three digits follow it, which sellers
+// there write for thousands.  So no text reads as one amount in one reading and as another
+// a thousand times larger in the other: a point before three digits is refused wherever
+// it might be either.
+TEST_F(NumbersTest, APointIsReadTheOneWayTheLocaleLeavesItInEveryLocale) {
+  lwb::State().WholeCurrencyUnits = false;
+  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  int pointless = 0;   // locales that give the point no meaning of its own
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    const bool decimal = locale.decimalPoint() == u".";
+    const bool group = locale.groupSeparator() == u".";
+    pointless += !decimal && !group;
+    // A point before exactly three digits: 1.25 or 1250, never the one where the locale
+    // means the other, and refused where it means neither.
+    const struct { const char* text; double asDecimal; double asGroup; } thousands[] = {
+        {"1.250", 1.25, 1250}, {"10.000", 10, 10000}, {"1.250.000", 0, 1250000}, {"2.500,5", 0, 2500.5}};
+    for (const auto& t : thousands) {
+      const std::optional<double> read = lwb::ReadTypedAmount(t.text).value;
+      if (read) {
+        EXPECT_EQ(*read, decimal ? t.asDecimal : t.asGroup) << t.text;
+      }
+      if (!decimal && !group) {
+        EXPECT_FALSE(read) << t.text << " reads " << read.value_or(0);
+      }
+    }
+    // Any other point separates the decimals, unless it groups digits in the locale.
+    for (const auto& [text, amount] : {std::pair{"12.50", 12.5}, {"0.99", 0.99}, {"3.5", 3.5}, {".5", 0.5}}) {
+      const std::optional<double> read = lwb::ReadTypedAmount(text).value;
+      if (group) {
+        EXPECT_FALSE(read) << text;
+      } else {
+        EXPECT_EQ(read, amount) << text;
+      }
+    }
+  }
+  EXPECT_GT(pointless, 100);
+  const struct { const char* locale; const char* text; std::optional<double> amount; } named[] = {
+      {"de_AT", "1.250", std::nullopt}, {"pt_PT", "1.250", std::nullopt}, {"pt_PT", "10.000", std::nullopt},
+      {"fr_FR", "0.500", std::nullopt}, {"ar_EG", "12.50", 12.5},        {"fa_IR", "12.50", 12.5},
+      {"ar_EG", "1.250", std::nullopt}, {"de_AT", "12.50", 12.5},        {"pt_PT", "0.99", 0.99}};
+  for (const auto& c : named) {
+    QLocale::setDefault(QLocale(c.locale));
+    EXPECT_EQ(lwb::ReadTypedAmount(c.text).value, c.amount) << c.locale << " " << c.text;
+  }
+  // The refusal shows the locale's own form.
+  QLocale::setDefault(QLocale("de_AT"));
+  EXPECT_EQ(lwb::ReadTypedAmount("1.250").refusal("Reserve Price"),
+            QStringLiteral("Reserve Price: \"1.250\" is not an amount.  Amounts are written like 1\u00A0234,56."));
+  QLocale::setDefault(QLocale::c());
+}
+
+// Percentages keep three decimals and take no group separators; whole numbers take
+// neither a decimal nor a group separator.  Each is stored in the point form.
+TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
+  const struct {
+    const char* locale;
+    const char* text;
+    std::optional<double> percent;
+    const char* storedPercent;
+    std::optional<double> whole;
+  } cases[] = {
+      {"de_DE", "7,5", 7.5, "7.5", std::nullopt},      {"de_DE", "8,875", 8.875, "8.875", std::nullopt},
+      {"de_DE", "8.875", std::nullopt, "8.875", std::nullopt},   // no grouping: not 8875 %
+      {"en_US", "7,5", std::nullopt, "7,5", std::nullopt},       // not 75 %
+      {"en_US", "7.50", 7.5, "7.5", std::nullopt},     {"en_US", "6", 6, "6", 6},
+      {"fr_FR", "7.25", 7.25, "7.25", std::nullopt},   {"fr_FR", "8.875", std::nullopt, "8.875", std::nullopt},
+      {"en_US", "1.5", 1.5, "1.5", std::nullopt},      {"de_DE", "1,5", 1.5, "1.5", std::nullopt},
+      {"de_DE", "0.500", std::nullopt, "0.500", std::nullopt},   {"en_US", "1,250", std::nullopt, "1,250", std::nullopt},
+      {"de_DE", "1.250", std::nullopt, "1.250", std::nullopt},   {"fr_FR", " 015 ", 15, "15", 15},
+      {"ar_EG", "\u0661\u0662", 12, "12", 12},        {"en_US", "-3", std::nullopt, "-3", std::nullopt},
+      {"en_US", "7.1234", std::nullopt, "7.1234", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+    QLocale::setDefault(QLocale(c.locale));
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(lwb::ReadTypedPercent(text).value, c.percent);
+    EXPECT_EQ(lwb::StoredPercentText(text), QString::fromUtf8(c.storedPercent));
+    EXPECT_EQ(lwb::ReadTypedWholeNumber(text).value, c.whole);
+    if (c.whole) {
+      EXPECT_EQ(lwb::StoredWholeNumberText(text), QString::number(*c.whole));
+    }
+  }
+  QLocale::setDefault(QLocale("de_DE"));
+  EXPECT_EQ(lwb::ReadTypedWholeNumber("1,5").refusal("Qty"),
+            "Qty: \"1,5\" is not a whole number.  Whole numbers are written like 12.");
+  EXPECT_EQ(lwb::ReadTypedPercent("-7").refusal("Sales Tax Percentage"), "Sales Tax Percentage: \"-7\" is a negative percentage.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// A stored percentage reads as a stored amount does: the stored form, else the locale's
+// text that an earlier settings dialog stored; it shows in the locale's form.
+TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
+  const struct { const char* locale; const char* stored; std::optional<double> percent; const char* shown; } cases[] = {
+      {"fr_FR", "7,5", 7.5, "7,5"},   {"fr_FR", "7.5", 7.5, "7,5"},    {"de_DE", "8.875", 8.875, "8,875"},
+      {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", std::nullopt, "7,5"}, {"de_DE", " 6 ", 6, "6"},
+      {"de_DE", "abc", std::nullopt, "abc"}};
+  for (const auto& c : cases) {
+    QLocale::setDefault(QLocale(c.locale));
+    EXPECT_EQ(lwb::ReadStoredPercent(c.stored).value, c.percent) << c.locale << " " << c.stored;
+    EXPECT_EQ(lwb::StoredNumberShown(c.stored), c.shown) << c.locale << " " << c.stored;
+  }
+  QLocale::setDefault(QLocale("en_US"));
+  EXPECT_EQ(lwb::ReadStoredPercent("7,5").refusal("the setting Options/SalesTaxPercent"),
+            "the setting Options/SalesTaxPercent: \"7,5\" is not a percentage.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// Flags and numbers of settings: the whole text as a stored number, else the number it
+// begins with, but never the part of a number in front of its comma.
+TEST_F(NumbersTest, SettingsReadAsBooleansAndNumbers) {
+  const struct {
+    QString text;
+    int asBool;   // -1: the default
+  } bools[] = {{"True", 1},  {"FALSE", 0}, {"true ", 1}, {"-1", 1}, {"0", 0},     {"1", 1},
+               {"2.5", 1},   {"0.0", 0},   {"", -1},     {"yes", -1}, {"12abc", -1}};
+  for (const auto& c : bools) {
+    EXPECT_EQ(lwb::SettingToBool(c.text, true), c.asBool == -1 ? true : bool(c.asBool)) << c.text.toStdString();
+    EXPECT_EQ(lwb::SettingToBool(c.text, false), c.asBool == -1 ? false : bool(c.asBool)) << c.text.toStdString();
+  }
+  const struct {
+    const char* locale;
+    QString text;
+    double number;
+  } numbers[] = {{"en_US", "12abc", 12},  {"en_US", "  -3.5kg", -3.5}, {"en_US", "+7", 7},      {"en_US", ".5", 0.5},
+                 {"en_US", "5.", 5},      {"en_US", "1e3x", 1000},     {"en_US", "2e", 2},      {"en_US", "1.5.3", 1.5},
+                 {"en_US", "abc", -99},   {"en_US", "-", -99},         {"en_US", "", -99},      {"en_US", "0", 0},
+                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", 1250},
+                 {"fr_FR", "7,5", 7.5},   {"fr_FR", "7.5", 7.5},       {"de_DE", "7,5", 7.5},   {"de_DE", "7,5 %", -99},
+                 {"de_CH", "7,5", -99}};
+  for (const auto& c : numbers) {
+    QLocale::setDefault(QLocale(c.locale));
+    EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.locale << " " << c.text.toStdString();
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+// A number box takes every key of a number and no other: the letters of a text typed into
+// it are left out, its digits, signs and separators of every kind stay.
+TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
+  const struct { const char* locale; QString typed; QString shown; } cases[] = {
+      {"en_US", "1a-2.", "1-2."}, {"de_DE", "1.234,5x", "1.234,5"}, {"fr_FR", QStringLiteral("1\u202F234,5 EUR"), QStringLiteral("1\u202F234,5 ")},
+      {"ar_EG", QStringLiteral("\u0661\u0662\u066B\u0665"), QStringLiteral("\u0661\u0662\u066B\u0665")},
+      {"en_US", "$12.50", "12.50"}};
+  for (const auto& c : cases) {
+    QLocale::setDefault(QLocale(c.locale));
+    QLineEdit box;
+    box.setMaxLength(2);   // a length set before is no limit of a number box
+    lwb::TakeNumberKeys(&box);
+    lwbtest::TypeInto(&box, c.typed);
+    EXPECT_EQ(box.text(), c.shown) << c.locale << " " << c.typed.toStdString();
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+// No code outside the one module (the reader, which the controls compile too, and the
+// program's numbers) reads a number from a box's text or a setting, filters a number
+// box's keys to digits, or writes an amount's sign by hand: a new way of doing so fails
+// here, naming the file and line.  The code that reads a peer's numbers (the
+// marketplace's answers, imported and legacy files, the database, the reply codes of the
+// network peers) reads its own, as do the validation rules of the item-specifics page,
+// which check a typed value against the marketplace's bounds and keep it as typed.
+TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
+  const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
+  const struct {
+    const char* what;
+    QRegularExpression pattern;
+    QStringList allowed;   // files under src/ that may, each for the reason given above
+  } rules[] = {
+      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse),
+       {"controls/htmlqzv/logic/numbers.cpp"}},
+      {"a box's text read as a number",
+       QRegularExpression(QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText)\([^()]*\)(\.trimmed\(\))?)") +
+                          parse),
+       {}},
+      {"a box's text read as a number", QRegularExpression(QStringLiteral(R"(TrimBlanks\([^()]*->text\(\)\))") + parse), {}},
+      {"a setting read as a number",
+       QRegularExpression(QStringLiteral(R"(\b(GetSetting|Setting|setting|Option|option|opt|studioOption|ProgramSetting)\([^;]*\)(\.trimmed\(\))?)") +
+                          parse),
+       {}},
+      {"a number box's keys cut down", QRegularExpression(QStringLiteral(R"(QIntValidator|QDoubleValidator|QRegularExpressionValidator|setInputMask)")),
+       {"controls/qzv/dateedit.cpp"}},   // a date's mask
+      {"a number read the C library's way", QRegularExpression(QStringLiteral(R"(\b(std::sto[dfil]|strto[dl]|atoi|atof)\()")),
+       {"database/jet_file.cpp"}},   // the legacy file's numbers
+      {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
+       {"core/money.cpp"}},
+      {"a digit-only key filter",
+       QRegularExpression(QStringLiteral(R"(CharactersOnly\(\[[^\]]*\]\(QChar \w+\) \{[^}]*(>= u'0'|isDigit))")), {}},
+      {"a character compared with the digits, as a digit-only key filter does",
+       QRegularExpression(QStringLiteral(R"((>=|<=)\s*(QLatin1Char\(|QChar\(|u)?'[09]')")),
+       {"description/designertemplates.cpp",   // a colour's hexadecimal digits
+        "platform/settings.cpp",               // the characters of a settings file's name
+        "platform/net.cpp",                    // a network peer's reply
+        "imports/fleetlotcsv.cpp",             // the XML names of an imported file
+        "wizard/wizardvalues.cpp"}},           // the zip code, which is no number
+  };
+  const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
+  QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  int read = 0;
+  QStringList found;
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString relative = QDir(root).relativeFilePath(path);
+    if (relative.startsWith(u"core/numbers.") || relative.startsWith(u"core/numberreader.")) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    ++read;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (lines[i].trimmed().startsWith(u"//")) continue;
+      for (const auto& rule : rules)
+        if (rule.pattern.match(lines[i]).hasMatch() && !rule.allowed.contains(relative))
+          found << QStringLiteral("%1:%2: %3: %4").arg(relative).arg(i + 1).arg(QLatin1String(rule.what), lines[i].trimmed());
+    }
+  }
+  EXPECT_GT(read, 300);
+  EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+}  // namespace
