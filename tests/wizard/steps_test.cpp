@@ -146,9 +146,11 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
       {"a signature the settings cannot hold", {}, 11,
        [&](frmWizard& w) {
          w.txtFields[0]->setText("1 Main Street");
-         w.txtSignature->setPlainText(QString(1100 * 1024, u'x'));
+         QString signature;   // in lines, as a pasted text has them
+         while (signature.size() < 1100 * 1024) signature += QString(76, u'x') + u'\n';
+         w.txtSignature->setPlainText(signature);
          next(w);
-         EXPECT_EQ(w.txtSignature->toPlainText().size(), 1100 * 1024);
+         EXPECT_EQ(w.txtSignature->toPlainText(), signature);
        },
        11, {"Settings not stored"}, {{"Options/SendAddress0", "1 Main Street"}, {"Options/Signature", "<absent>"}}},
       {"a proxy without a port", {}, 16,
