@@ -27,7 +27,6 @@ const QString kBagMissingText = QStringLiteral("MissingMessageText");
 const QString kBagDateOutOfRange = QStringLiteral("DateOutOfRangeMessage");
 const QString kBagRequiredMissing = QStringLiteral("RequiredAttributeMissingMessage");
 
-
 }  // namespace
 
 AttributeScreen::AttributeScreen(QWidget* parent)
