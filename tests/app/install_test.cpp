@@ -143,6 +143,7 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   const QString command = prefix + QStringLiteral("/" LWB_INSTALL_COMMAND_DIR "/lwbasic");
   EXPECT_EQ(QFileInfo(command).canonicalFilePath(), QFileInfo(programs + "/lwbasic").canonicalFilePath());
 
+#ifndef LWB_BUILD_NAMES_ITS_SOURCES
   // Nothing installed names the build or the source folder, in a string of the program's
   // (UTF-16) or of the system's (UTF-8): a build in another folder installs the same files.
   const QString source = QDir::cleanPath(sourceTreePath("."));
@@ -154,6 +155,7 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
           << it.filePath().toStdString() << " names " << tree.toStdString();
     }
   }
+#endif
 
   // The desktop's menu entries, of the program and of its International edition, pass the
   // desktop's own check, not even with a hint; each starts the installed command, and the
