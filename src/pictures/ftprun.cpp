@@ -409,9 +409,9 @@ void FtpRun::dropPart(const QString& name, qint64 whole, bool folderSet, const C
   NetResult answer;
   const Copy left = there && there->kind == Copy::Unknown ? *there : erase(name, folderSet, &answer);
   if (left.gone()) return;
-  if (left.kind == Copy::Unknown) {
-    // A host that cannot be asked now is asked at the next upload.
-    note(name, folderSet, there && there->kind == Copy::Sized ? there->bytes : -1, whole);
+  if (left.kind == Copy::Unknown || (!answer.ok() && answer.error != NetError::Refused)) {
+    // A host that cannot be asked now, or lost the answer, is asked at the next upload.
+    note(name, folderSet, left.kind == Copy::Sized ? left.bytes : -1, whole);
     return;
   }
   emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: %2").arg(name, answer.errorText));

@@ -826,6 +826,8 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
       {"data connection handshake failing after the go-ahead, the temporary name refused",
        {.tls = ServerTls::Trusted, .scripted = {{"STOR", "553 Not allowed.", 1}}, .dataHandshakeFails = true},
        {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
+      {"cut upload whose deletion loses the session", {.scripted = {{"DELE", closingReply, 1}},
+       .dataResetAfter = 100 * 1024}, {"a.jpg.part", "b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
       {"cut session, no new logon, the deletion refused at the next upload",
        {.scripted = {oneLogon, thenNoLogon, keepsEverything}, .sessionCutAfter = 100 * 1024}, {"a.jpg.part"}, {},
        {"a.jpg.part", "c.jpg"}, {"The temporary file a.jpg.part of an earlier upload stays on the FTP host: "}, true},
