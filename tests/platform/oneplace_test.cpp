@@ -48,4 +48,11 @@ TEST(OnePlaceTest, OnlyTheSettingsFilesKnowTheSettingsFolder) {
                                                 "platform/settings_file.h"}));
 }
 
+// The secrets of one settings name go to another only through TakeOverSecrets, which
+// keeps what the keyring did not give waiting until it does, and writes over nothing.
+TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
+  const QRegularExpression all(QStringLiteral(R"(\bReadSecretSettings\()"));
+  EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
+}
+
 }  // namespace
