@@ -55,4 +55,12 @@ TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
   EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
 }
 
+// The proxy's user name and password are read and given to a request in one place
+// (UseDownloadProxy): whole, or with the request's refusal naming the setting that is
+// missing.  No download gives them its own way.
+TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
+  const QRegularExpression credentials(QStringLiteral(R"re(\bproxy(User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
+}
+
 }  // namespace
