@@ -48,4 +48,19 @@ TEST(OnePlaceTest, OnlyTheSettingsFilesKnowTheSettingsFolder) {
                                                 "platform/settings_file.h"}));
 }
 
+// The secrets of one settings name go to another only through TakeOverSecrets, which
+// keeps what the keyring did not give waiting until it does, and writes over nothing.
+TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
+  const QRegularExpression all(QStringLiteral(R"(\bReadSecretSettings\()"));
+  EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
+}
+
+// The proxy's user name and password are read and given to a request in one place
+// (UseDownloadProxy): whole, or with the request's refusal naming the setting that is
+// missing.  No download gives them its own way.
+TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
+  const QRegularExpression credentials(QStringLiteral(R"re(\bproxy(User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
+}
+
 }  // namespace
