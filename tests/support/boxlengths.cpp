@@ -17,14 +17,14 @@ namespace lwbtest {
 namespace {
 
 // What became of a paste into a box whose text was before: empty when it went in whole
-// or was refused whole with a word.
-QString cutBy(const QString& before, const QString& pasted, const QString& after) {
+// or, where the box may have a limit, was refused whole with a word.
+QString cutBy(const QString& before, const QString& pasted, const QString& after, bool limited) {
   QCoreApplication::processEvents();   // a refusal is shown once the paste is over
   const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
   lwb::DialogService::instance().clear();
   if (after == pasted) return {};
   const bool named = shown.size() == 1 && shown[0].text.contains(QStringLiteral("takes at most"));
-  if (after == before && named) return {};
+  if (after == before && named) return limited ? QString() : QStringLiteral("refused it by a length");
   if (after == before) return QStringLiteral("refused %1 characters without a word").arg(pasted.size());
   return QStringLiteral("kept %1 of %2 characters").arg(after.size()).arg(pasted.size());
 }
@@ -38,7 +38,7 @@ QString nameOf(const QWidget* box) {
 
 }  // namespace
 
-QStringList BoxesThatCutAPaste(QWidget& window) {
+QStringList BoxesThatCutAPaste(QWidget& window, const QList<const QWidget*>& numberBoxes) {
   QString line;
   while (line.size() < 40000) line += QStringLiteral("1234567890");
   QString lines;
@@ -52,7 +52,7 @@ QStringList BoxesThatCutAPaste(QWidget& window) {
     QGuiApplication::clipboard()->setText(line);
     box->selectAll();
     box->paste();
-    if (const QString why = cutBy(before, line, box->text()); !why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
+    if (const QString why = cutBy(before, line, box->text(), !numberBoxes.contains(box)); !why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
     box->setText(before);
   }
   const auto areas = [&](auto* box) {
@@ -61,7 +61,7 @@ QStringList BoxesThatCutAPaste(QWidget& window) {
     QGuiApplication::clipboard()->setText(lines);
     box->selectAll();
     box->paste();
-    if (const QString why = cutBy(before, lines, box->toPlainText()); !why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
+    if (const QString why = cutBy(before, lines, box->toPlainText(), true); !why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
     box->setPlainText(before);
   };
   for (QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) areas(box);
