@@ -71,8 +71,9 @@ TypedCharacterRule CharactersOnly(std::function<bool(QChar c)> allowed);
 void InstallTextLengthRule();
 
 // The most characters the box takes, named so in the refusal of a paste that does not fit
-// (characters 0: any length, as every box of the program).  The box's validator becomes a
-// TypedInputValidator (one it has already stays, with its rule).
+// (characters 0: any length, as every box of the program; at once, so that a stored text
+// set before the box first shows is taken whole).  A box with a limit gets a
+// TypedInputValidator that takes every character, unless it has one already.
 void SetTextLimit(QLineEdit* box, int characters, const QString& name);
 
 // A box of several lines that takes at most so many characters, named so in the refusal
@@ -80,7 +81,6 @@ void SetTextLimit(QLineEdit* box, int characters, const QString& name);
 class LimitedTextArea : public QPlainTextEdit {
  public:
   LimitedTextArea(int characters, const QString& name, QWidget* parent = nullptr);
-  int limit() const { return limit_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
-#include <functional>
 
 #include "platform/dialogs.h"
 
@@ -52,7 +51,8 @@ QStringList BoxesThatCutAPaste(QWidget& window, const QList<const QWidget*>& num
     QGuiApplication::clipboard()->setText(line);
     box->selectAll();
     box->paste();
-    if (const QString why = cutBy(before, line, box->text(), !numberBoxes.contains(box)); !why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
+    const QString why = cutBy(before, line, box->text(), !numberBoxes.contains(box));
+    if (!why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
     box->setText(before);
   }
   const auto areas = [&](auto* box) {
@@ -61,7 +61,8 @@ QStringList BoxesThatCutAPaste(QWidget& window, const QList<const QWidget*>& num
     QGuiApplication::clipboard()->setText(lines);
     box->selectAll();
     box->paste();
-    if (const QString why = cutBy(before, lines, box->toPlainText(), true); !why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
+    const QString why = cutBy(before, lines, box->toPlainText(), true);
+    if (!why.isEmpty()) cut << nameOf(box) + QStringLiteral(": ") + why;
     box->setPlainText(before);
   };
   for (QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) areas(box);
