@@ -112,12 +112,12 @@ QString localeGrouping(const QString& digits, const QLocale& locale, const Numbe
 
 // How one kind of typed number is read, and the words of its refusals.
 struct NumberKind {
-  int decimals;      // decimals kept (more are refused unless zeros)
+  int decimals;      // decimals kept (more are refused unless zeros); kAnyDecimals: any
   bool whole;        // no decimal separator at all
   bool groups;       // group separators taken
   QString noNumber;  // "%1 is not ...  ... are written like %2."
   QString example;   // the locale's own form of such a number
-  QString negative;  // "%1 is a negative ..."
+  QString negative;  // "%1 is a negative ..."; empty where a negative number is one of the kind
 };
 
 NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
@@ -167,22 +167,29 @@ NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
   }
   if (whole.isEmpty() && fraction.isEmpty()) return noNumber();
 
-  const int kept = kind.decimals;
-  if (fraction.size() > kept) {
-    if (std::any_of(fraction.cbegin() + kept, fraction.cend(), [](QChar c) { return c != u'0'; }))
-      return refuse(QStringLiteral("%1 has more than %2 decimals.").arg(quoted, QString::number(kept)));
-    fraction.truncate(kept);
-  }
   while (whole.size() > 1 && whole[0] == u'0') whole.remove(0, 1);
-  if (whole.size() + kept > kExactDigits) {
-    QLocale shown = locale;
-    shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
-    return refuse(QStringLiteral("%1 is larger than the program keeps exactly (%2 at most).")
-                      .arg(quoted, shown.toString(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept), 'f', kept)));
+  if (kind.decimals == kAnyDecimals) {
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    if (whole.size() + fraction.size() > kExactDigits)
+      return refuse(QStringLiteral("%1 has more digits than the program keeps exactly (%2 at most).")
+                        .arg(quoted, QString::number(kExactDigits)));
+  } else {
+    const int kept = kind.decimals;
+    if (fraction.size() > kept) {
+      if (std::any_of(fraction.cbegin() + kept, fraction.cend(), [](QChar c) { return c != u'0'; }))
+        return refuse(QStringLiteral("%1 has more than %2 decimals.").arg(quoted, QString::number(kept)));
+      fraction.truncate(kept);
+    }
+    if (whole.size() + kept > kExactDigits) {
+      QLocale shown = locale;
+      shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+      return refuse(QStringLiteral("%1 is larger than the program keeps exactly (%2 at most).")
+                        .arg(quoted, shown.toString(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept), 'f', kept)));
+    }
   }
   const double value = QString(whole.isEmpty() ? QStringLiteral("0") : whole).append(u'.').append(fraction).toDouble();
-  if (negative && value != 0) return refuse(kind.negative.arg(quoted));
-  return {value + 0.0, {}};   // + 0.0: "-0" is 0
+  if (negative && value != 0 && !kind.negative.isEmpty()) return refuse(kind.negative.arg(quoted));
+  return {(negative ? -value : value) + 0.0, {}};   // + 0.0: "-0" is 0
 }
 
 NumberRead readStored(const QString& stored, const char* kind) {
@@ -233,6 +240,16 @@ NumberRead ReadTypedNumber(const QString& typed) {
   return readTypedNumber(typed, {kMeasureDecimals, false, true,
                                  QStringLiteral("%1 is not a number.  Numbers are written like %2."),
                                  QLocale().toString(1234.5, 'f', 1), QStringLiteral("%1 is a negative number.")});
+}
+
+NumberRead ReadSignedNumber(const QString& text, int decimals) {
+  if (decimals == 0)
+    return readTypedNumber(text, {0, true, true,
+                                  QStringLiteral("%1 is not a whole number.  Whole numbers are written like %2."),
+                                  QLocale().toString(-12), QString()});
+  return readTypedNumber(text, {decimals, false, true,
+                                QStringLiteral("%1 is not a number.  Numbers are written like %2."),
+                                QLocale().toString(-1234.5, 'f', 1), QString()});
 }
 
 QString StoredPercentText(const QString& typed) {

@@ -2,9 +2,9 @@
 // The reading of a number from a text, by the user's locale, and the key rule of the number
 // boxes.  It keeps no state and needs nothing of the program but its locale, so the control
 // libraries, which link the platform layer alone, compile this very file too
-// (src/controls/qzv): every box of the program reads a number the one way.  What depends
-// on the program's state (amounts by the currency in use, the number boxes of a window) is
-// in core/numbers.h, which includes this.
+// (src/controls/qzv, src/controls/htmlqzv): every box of the program reads a number the
+// one way.  What depends on the program's state (amounts by the currency in use, the
+// number boxes of a window) is in core/numbers.h, which includes this.
 #include <QString>
 #include <optional>
 
@@ -23,8 +23,9 @@ struct NumberRead {
 //
 // The one reading of a typed number, the same in every box that takes one (the listing
 // editor, the settings dialog, the set-up wizard, the after-sale and Afterbid windows, the
-// maintenance, find, import and picture windows, the numbers of a Fleetlot file, the
-// attribute screen), by the user's locale.  The whole text is read, or refused:
+// maintenance, find, import and picture windows, the numbers of an imported file, the
+// attribute screen and the item-specifics page), by the user's locale.  The whole text is
+// read, or refused:
 //  - blanks around the text and invisible format marks are ignored; an optional "-" or the
 //    locale's minus sign leads;
 //  - digits (0-9, or the locale's own: "١٢٫٥٠" in ar_EG) with at most one decimal
@@ -60,6 +61,16 @@ NumberRead ReadTypedWholeNumber(const QString& text);
 // Any other number the seller measures (a lot size in acres, a living area, a numeric
 // attribute of an item): up to three decimals, group separators taken.
 NumberRead ReadTypedNumber(const QString& text);
+
+// A number that may lie below zero, where a rule other than the program's bounds it: a
+// value typed on the item-specifics page, which the marketplace's rules check, and a
+// number of a file the seller brings to an import.  Read as a typed number, group
+// separators and a leading minus sign taken, with at most this many decimals (more are
+// refused unless zeros, never rounded); 0: a whole number, which takes no decimal
+// separator ("1.5" is refused, not 2); kAnyDecimals: as many as a stored number keeps
+// exactly.
+constexpr int kAnyDecimals = -1;
+NumberRead ReadSignedNumber(const QString& text, int decimals);
 
 // A typed number in the stored form, as the settings and the marketplace requests read
 // it; a text that is no number of its kind comes back unchanged (the callers have refused

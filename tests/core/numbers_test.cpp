@@ -197,6 +197,37 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   QLocale::setDefault(QLocale::c());
 }
 
+// A number that may lie below zero (a value the marketplace's rules bound, a number of an
+// imported file) is read as a typed number with its sign: with the decimals asked for,
+// none for a whole number, never rounded to them.
+TEST_F(NumbersTest, SignedNumbersKeepTheirSignAndRefuseWhatTheirDecimalsCannotHold) {
+  const struct { const char* locale; QString text; int decimals; std::optional<double> number; const char* refusal; } cases[] = {
+      {"en_US", "-12", 0, -12, nullptr},
+      {"en_US", " 20 ", 4, 20, nullptr},
+      {"en_IN", "-45,000", 0, -45000, nullptr},
+      {"de_DE", "-1.234,5", lwb::kAnyDecimals, -1234.5, nullptr},
+      {"fr_FR", QStringLiteral("1\u202F234,000001"), lwb::kAnyDecimals, 1234.000001, nullptr},
+      {"en_US", "12.3456", 4, 12.3456, nullptr},
+      {"en_US", "-0", 0, 0, nullptr},
+      {"en_US", "1.5", 0, std::nullopt, "is not a whole number."},
+      {"de_DE", "1,5", 0, std::nullopt, "is not a whole number."},
+      {"en_US", "12.34565", 4, std::nullopt, "has more than 4 decimals."},
+      {"en_US", "1234567890.1234567", lwb::kAnyDecimals, std::nullopt, "has more digits than the program keeps exactly"},
+      {"en_US", "1e5", lwb::kAnyDecimals, std::nullopt, "is not a number."},
+      {"en_US", "--5", 0, std::nullopt, "is not a whole number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    const lwb::NumberRead read = lwb::ReadSignedNumber(c.text, c.decimals);
+    EXPECT_EQ(read.value, c.number);
+    if (c.refusal) {
+      EXPECT_TRUE(read.why.contains(QLatin1String(c.refusal))) << read.why.toStdString();
+    }
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
 // Flags and numbers of settings: the whole text as a stored number, else the number it
 // begins with, but never the part of a number in front of its comma.
 TEST_F(NumbersTest, SettingsReadAsBooleansAndNumbers) {
@@ -245,12 +276,11 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
 }
 
 // No code outside the one module (the reader, which the controls compile too, and the
-// program's numbers) reads a number from a box's text or a setting, filters a number
-// box's keys to digits, or writes an amount's sign by hand: a new way of doing so fails
-// here, naming the file and line.  The code that reads a peer's numbers (the
-// marketplace's answers, imported and legacy files, the database, the reply codes of the
-// network peers) reads its own, as do the validation rules of the item-specifics page,
-// which check a typed value against the marketplace's bounds and keep it as typed.
+// program's numbers) reads a number from a box's text or a setting, reads a number's
+// digits one by one, filters a number box's keys to digits, or writes an amount's sign by
+// hand: a new way of doing so fails here, naming the file and line.  The code that reads
+// a peer's numbers (the marketplace's answers and definitions, legacy files, the
+// database, the reply codes of the network peers) reads its own exact form.
 TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
   const struct {
@@ -258,8 +288,10 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
     QRegularExpression pattern;
     QStringList allowed;   // files under src/ that may, each for the reason given above
   } rules[] = {
-      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse),
-       {"controls/htmlqzv/logic/numbers.cpp"}},
+      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse), {}},
+      {"a number's ASCII digits read one by one",
+       QRegularExpression(QStringLiteral(R"(isDigit\(\)\s*&&[^;]*unicode\(\)\s*<\s*(0x80|128)|unicode\(\)\s*<\s*(0x80|128)[^;]*isDigit)")),
+       {}},
       {"a box's text read as a number",
        QRegularExpression(QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText)\([^()]*\)(\.trimmed\(\))?)") +
                           parse),
