@@ -231,7 +231,7 @@ NumberRead ReadTypedPercent(const QString& typed) {
 }
 
 NumberRead ReadTypedWholeNumber(const QString& typed) {
-  return readTypedNumber(typed, {0, true, false,
+  return readTypedNumber(typed, {0, true, true,
                                  QStringLiteral("%1 is not a whole number.  Whole numbers are written like %2."),
                                  QLocale().toString(12), QStringLiteral("%1 is a negative number.")});
 }

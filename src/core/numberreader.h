@@ -53,9 +53,10 @@ NumberRead ReadTypedAmountWith(const QString& text, int decimals);
 // no group separators, which no percentage needs: under de_DE "8.875" is refused, not
 // 8875 %, and under en_US "7,5" is refused, not 75 %.
 NumberRead ReadTypedPercent(const QString& text);
-// A whole number (a weight, a count of days, a category number, a quantity, a port): no
-// decimal separator and no group separators: "1.5" and "1,5" are refused in every
-// locale (not 15, not 1, not 2), as is "-1".
+// A whole number (a weight, a count of days, a category number, a quantity, a mileage, a
+// port): no decimal separator, group separators taken as an amount takes them ("45,000"
+// in en_US and en_IN, "45.000" in de_DE): "1.5" and "1,5" are refused in every locale
+// (not 15, not 1, not 2), as is "-1".
 NumberRead ReadTypedWholeNumber(const QString& text);
 
 // Any other number the seller measures (a lot size in acres, a living area, a numeric

@@ -140,8 +140,8 @@ TEST_F(NumbersTest, APointIsReadTheOneWayTheLocaleLeavesItInEveryLocale) {
   QLocale::setDefault(QLocale::c());
 }
 
-// Percentages keep three decimals and take no group separators; whole numbers take
-// neither a decimal nor a group separator.  Each is stored in the point form.
+// Percentages keep three decimals and take no group separators; whole numbers take no
+// decimal separator and group separators as amounts do.  Each is stored in the point form.
 TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
   const struct {
     const char* locale;
@@ -151,13 +151,13 @@ TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
     std::optional<double> whole;
   } cases[] = {
       {"de_DE", "7,5", 7.5, "7.5", std::nullopt},      {"de_DE", "8,875", 8.875, "8.875", std::nullopt},
-      {"de_DE", "8.875", std::nullopt, "8.875", std::nullopt},   // no grouping: not 8875 %
+      {"de_DE", "8.875", std::nullopt, "8.875", 8875},   // no grouping in a percentage: not 8875 %
       {"en_US", "7,5", std::nullopt, "7,5", std::nullopt},       // not 75 %
       {"en_US", "7.50", 7.5, "7.5", std::nullopt},     {"en_US", "6", 6, "6", 6},
       {"fr_FR", "7.25", 7.25, "7.25", std::nullopt},   {"fr_FR", "8.875", std::nullopt, "8.875", std::nullopt},
       {"en_US", "1.5", 1.5, "1.5", std::nullopt},      {"de_DE", "1,5", 1.5, "1.5", std::nullopt},
-      {"de_DE", "0.500", std::nullopt, "0.500", std::nullopt},   {"en_US", "1,250", std::nullopt, "1,250", std::nullopt},
-      {"de_DE", "1.250", std::nullopt, "1.250", std::nullopt},   {"fr_FR", " 015 ", 15, "15", 15},
+      {"de_DE", "0.500", std::nullopt, "0.500", std::nullopt},   {"en_US", "1,250", std::nullopt, "1,250", 1250},
+      {"de_DE", "1.250", std::nullopt, "1.250", 1250},           {"fr_FR", " 015 ", 15, "15", 15},
       {"ar_EG", "\u0661\u0662", 12, "12", 12},        {"en_US", "-3", std::nullopt, "-3", std::nullopt},
       {"en_US", "7.1234", std::nullopt, "7.1234", std::nullopt},
   };
