@@ -198,17 +198,28 @@ NumberRead readStored(const QString& stored, const char* kind) {
   form.setNumberOptions(QLocale::RejectGroupSeparator);
   QString text = stored.trimmed();
   double value = form.toDouble(text, &ok);
+  QString why;
   if (!ok) {
-    // Older settings files hold the locale's text; where it groups digits with a blank,
-    // any blank among them is its separator.
+    // Older settings files hold the locale's text ("7,5" where the locale writes a
+    // decimal comma, "1.234,5" where it groups with a point); where it groups digits with
+    // a blank, any blank among them is its separator.  A lone "." or "," that the locale
+    // groups digits with is another locale's decimal separator: "8,875" that a settings
+    // file got under de_DE is 8.875 there and would be 8875 here.  A text that may stand
+    // for two numbers is refused.
     const QLocale locale;
+    const QString group = withoutFormatMarks(locale.groupSeparator());
     if (numberSigns(locale).blankGroups)
       for (QChar& c : text)
         if (c.isSpace()) c = locale.groupSeparator()[0];
     value = locale.toDouble(text, &ok);
+    if (ok && (group == u"." || group == u",") && text.count(group) == 1 &&
+        !text.contains(withoutFormatMarks(locale.decimalPoint()))) {
+      ok = false;
+      why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.").arg(group);
+    }
   }
   if (!ok || !std::isfinite(value))
-    return {std::nullopt, QStringLiteral("\"%1\" is not %2.").arg(stored.trimmed(), QLatin1String(kind))};
+    return {std::nullopt, QStringLiteral("\"%1\" is not %2.").arg(stored.trimmed(), QLatin1String(kind)) + why};
   return {value, {}};
 }
 
@@ -289,15 +300,6 @@ NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, "
 NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, "an amount"); }
 
 NumberRead ReadStoredPercent(const QString& stored) { return readStored(stored, "a percentage"); }
-
-NumberRead ReadSalesTaxPercent(const QString& stored) {
-  NumberRead percent = ReadStoredPercent(stored);
-  if (!percent.value)
-    percent.why = percent.refusal(QStringLiteral("The setting Options/SalesTaxPercent")) +
-                  QStringLiteral("  Please enter the sales tax percentage again on the \"Payment Defaults\" tab of the "
-                                 "Options window (File/Options).");
-  return percent;
-}
 
 QString StoredNumberShown(const QString& stored) {
   const std::optional<double> number = ReadStoredNumber(stored).value;

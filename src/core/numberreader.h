@@ -106,16 +106,16 @@ std::optional<int> PortNumber(const QString& text);
 // A number that the program stored (a setting, the value of an older file): the stored
 // form ("7.5", "1.00", "12": "." as decimal separator, no group separators) first, else
 // the locale's text that older settings files hold ("7,5" or "1,00" where the locale
-// writes a decimal comma).  Never for what a seller types: the typed readers read that.
+// writes a decimal comma; "1 234,5" where it groups digits with a blank).  A text that may
+// stand for two numbers is refused: a lone "." or "," that the locale groups digits with
+// separates the decimals in other locales, and a settings folder may come from one
+// ("8,875" written under de_DE is refused under en_US, never read as 8875; "1,234.5"
+// reads).  Never for what a seller types: the typed readers read that.
 NumberRead ReadStoredNumber(const QString& stored);
 // The same, for an amount setting and a percentage setting: the refusals speak of an
 // amount and of a percentage.
 NumberRead ReadStoredAmount(const QString& stored);
 NumberRead ReadStoredPercent(const QString& stored);
-// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as the
-// marketplace requests read it: ReadStoredPercent, and a refusal that names the setting
-// and says where to enter the percentage again.
-NumberRead ReadSalesTaxPercent(const QString& stored);
 // A stored number (a percentage, a number value of a document) in the locale's form
 // ("7,5" in de_DE), so that a box shows it as it reads back as typed.  A text that is no
 // number comes back as it is (trimmed), for the box's reader to read or refuse.

@@ -62,7 +62,9 @@ TEST_F(NumbersTest, EveryAmountShownReadsBackInEveryLocale) {
 
 // Amount settings are stored with a point whatever the locale; older files hold the
 // locale's text, which reads too.  The stored form comes first: a stored "1.000" is 1
-// where a typed one is 1000.
+// where a typed one is 1000.  A lone "." or "," that would group digits may be the
+// decimal separator of the locale the settings were written under: refused, never a
+// thousand times the number.
 TEST_F(NumbersTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
   struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
   const Case cases[] = {
@@ -72,7 +74,9 @@ TEST_F(NumbersTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
       {"de_DE", "1234,50", 1234.5, "1234,50"},
       {"fr_FR", "1 234,50", 1234.5, "1234,50"},   // the locale's own grouping
       {"de_DE", "1.000", 1, "1,00"},        // the stored form comes first: never grouped
-      {"en_US", "1,000", 1000, "1000.00"},  // no stored form: the locale's grouping
+      {"en_US", "1,000", std::nullopt, "1,000"},   // 1.000 where it was written, not 1000
+      {"de_DE", "1.234,50", 1234.5, "1234,50"},   // grouped, with the decimals: one number only
+      {"en_US", "1,000,000", 1000000, "1000000.00"},
       {"de_DE", "-2.5", -2.5, "-2,50"},
       {"de_DE", "abc", std::nullopt, "abc"}, {"de_DE", "", std::nullopt, ""},
       {"en_US", "1,00", std::nullopt, "1,00"},
@@ -185,6 +189,9 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   const struct { const char* locale; const char* stored; std::optional<double> percent; const char* shown; } cases[] = {
       {"fr_FR", "7,5", 7.5, "7,5"},   {"fr_FR", "7.5", 7.5, "7,5"},    {"de_DE", "8.875", 8.875, "8,875"},
       {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", std::nullopt, "7,5"}, {"de_DE", " 6 ", 6, "6"},
+      // Written under de_DE, read under en_US and en_IN: never 8875.
+      {"de_DE", "8,875", 8.875, "8,875"}, {"en_US", "8,875", std::nullopt, "8,875"},
+      {"en_IN", "8,875", std::nullopt, "8,875"}, {"de_DE", "8.875", 8.875, "8,875"},
       {"de_DE", "abc", std::nullopt, "abc"}};
   for (const auto& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
@@ -194,6 +201,8 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   QLocale::setDefault(QLocale("en_US"));
   EXPECT_EQ(lwb::ReadStoredPercent("7,5").refusal("the setting Options/SalesTaxPercent"),
             "the setting Options/SalesTaxPercent: \"7,5\" is not a percentage.");
+  EXPECT_EQ(lwb::ReadStoredPercent("8,875").why,
+            "\"8,875\" is not a percentage.  Its \",\" may separate the decimals or group the digits.");
   QLocale::setDefault(QLocale::c());
 }
 
@@ -247,7 +256,7 @@ TEST_F(NumbersTest, SettingsReadAsBooleansAndNumbers) {
   } numbers[] = {{"en_US", "12abc", 12},  {"en_US", "  -3.5kg", -3.5}, {"en_US", "+7", 7},      {"en_US", ".5", 0.5},
                  {"en_US", "5.", 5},      {"en_US", "1e3x", 1000},     {"en_US", "2e", 2},      {"en_US", "1.5.3", 1.5},
                  {"en_US", "abc", -99},   {"en_US", "-", -99},         {"en_US", "", -99},      {"en_US", "0", 0},
-                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", 1250},
+                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", -99},
                  {"fr_FR", "7,5", 7.5},   {"fr_FR", "7.5", 7.5},       {"de_DE", "7,5", 7.5},   {"de_DE", "7,5 %", -99},
                  {"de_CH", "7,5", -99}};
   for (const auto& c : numbers) {
