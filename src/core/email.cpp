@@ -1,7 +1,9 @@
 #include "core/email.h"
 
 #include <QStringList>
-#include <cmath>
+#include <optional>
+
+#include "core/numberreader.h"
 
 namespace lwb {
 
@@ -9,11 +11,13 @@ bool IsValidEmailHost(const QString& host, TopLevelDomains domains) {
   if (!host.contains(u'.')) return false;
   const QStringList parts = host.split(u'.');
   if (parts.size() == 4) {
+    // Each part read as every number the seller types.
     double numbers[4];
     bool allNumbers = true;
     for (int i = 0; i < 4 && allNumbers; ++i) {
-      numbers[i] = parts[i].toDouble(&allNumbers);
-      allNumbers = allNumbers && std::isfinite(numbers[i]);
+      const std::optional<double> number = ReadSignedNumber(parts[i], kAnyDecimals).value;
+      allNumbers = number.has_value();
+      numbers[i] = number.value_or(0);
     }
     if (allNumbers)
       return numbers[0] <= 239 && numbers[1] <= 255 && numbers[2] <= 255 && numbers[3] <= 255;

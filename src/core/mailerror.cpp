@@ -1,5 +1,6 @@
 #include "core/mailerror.h"
 
+#include "core/optionspages.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
 #include "platform/mailaddress.h"
@@ -69,10 +70,9 @@ void ShowSmtpFailure(const NetResult& result, QWidget* parent) {
   }
   QString detail = HasMailConnectErrorText(result.number) ? QString() : result.errorText;
   if (result.number == neterr::kTlsRequired)
-    detail += QStringLiteral("\r\nTo send through this server without authentication, clear the box \"%1\" on the "
-                             "\"%2\" tab of the Options window (File/Options); to send with it, choose a mail server or "
-                             "port that offers TLS (STARTTLS).")
-                  .arg(LoadResString(1264).section(u'(', 0, 0).trimmed(), LoadResString(540));
+    detail += QStringLiteral("\r\nTo send through this server without authentication, clear the box \"%1\" on "
+                             "%2; to send with it, choose a mail server or port that offers TLS (STARTTLS).")
+                  .arg(LoadResString(1264).section(u'(', 0, 0).trimmed(), SettingPlace("UseAuthentication"));
   ShowMailConnectError(result.number, detail, parent);
 }
 

@@ -112,12 +112,12 @@ QString localeGrouping(const QString& digits, const QLocale& locale, const Numbe
 
 // How one kind of typed number is read, and the words of its refusals.
 struct NumberKind {
-  int decimals;      // decimals kept (more are refused unless zeros)
+  int decimals;      // decimals kept (more are refused unless zeros); kAnyDecimals: any
   bool whole;        // no decimal separator at all
   bool groups;       // group separators taken
   QString noNumber;  // "%1 is not ...  ... are written like %2."
   QString example;   // the locale's own form of such a number
-  QString negative;  // "%1 is a negative ..."
+  QString negative;  // "%1 is a negative ..."; empty where a negative number is one of the kind
 };
 
 NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
@@ -167,22 +167,29 @@ NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
   }
   if (whole.isEmpty() && fraction.isEmpty()) return noNumber();
 
-  const int kept = kind.decimals;
-  if (fraction.size() > kept) {
-    if (std::any_of(fraction.cbegin() + kept, fraction.cend(), [](QChar c) { return c != u'0'; }))
-      return refuse(QStringLiteral("%1 has more than %2 decimals.").arg(quoted, QString::number(kept)));
-    fraction.truncate(kept);
-  }
   while (whole.size() > 1 && whole[0] == u'0') whole.remove(0, 1);
-  if (whole.size() + kept > kExactDigits) {
-    QLocale shown = locale;
-    shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
-    return refuse(QStringLiteral("%1 is larger than the program keeps exactly (%2 at most).")
-                      .arg(quoted, shown.toString(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept), 'f', kept)));
+  if (kind.decimals == kAnyDecimals) {
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    if (whole.size() + fraction.size() > kExactDigits)
+      return refuse(QStringLiteral("%1 has more digits than the program keeps exactly (%2 at most).")
+                        .arg(quoted, QString::number(kExactDigits)));
+  } else {
+    const int kept = kind.decimals;
+    if (fraction.size() > kept) {
+      if (std::any_of(fraction.cbegin() + kept, fraction.cend(), [](QChar c) { return c != u'0'; }))
+        return refuse(QStringLiteral("%1 has more than %2 decimals.").arg(quoted, QString::number(kept)));
+      fraction.truncate(kept);
+    }
+    if (whole.size() + kept > kExactDigits) {
+      QLocale shown = locale;
+      shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+      return refuse(QStringLiteral("%1 is larger than the program keeps exactly (%2 at most).")
+                        .arg(quoted, shown.toString(std::pow(10.0, kExactDigits - kept) - std::pow(10.0, -kept), 'f', kept)));
+    }
   }
   const double value = QString(whole.isEmpty() ? QStringLiteral("0") : whole).append(u'.').append(fraction).toDouble();
-  if (negative && value != 0) return refuse(kind.negative.arg(quoted));
-  return {value + 0.0, {}};   // + 0.0: "-0" is 0
+  if (negative && value != 0 && !kind.negative.isEmpty()) return refuse(kind.negative.arg(quoted));
+  return {(negative ? -value : value) + 0.0, {}};   // + 0.0: "-0" is 0
 }
 
 NumberRead readStored(const QString& stored, const char* kind) {
@@ -191,17 +198,28 @@ NumberRead readStored(const QString& stored, const char* kind) {
   form.setNumberOptions(QLocale::RejectGroupSeparator);
   QString text = stored.trimmed();
   double value = form.toDouble(text, &ok);
+  QString why;
   if (!ok) {
-    // Older settings files hold the locale's text; where it groups digits with a blank,
-    // any blank among them is its separator.
+    // Older settings files hold the locale's text ("7,5" where the locale writes a
+    // decimal comma, "1.234,5" where it groups with a point); where it groups digits with
+    // a blank, any blank among them is its separator.  A lone "." or "," that the locale
+    // groups digits with is another locale's decimal separator: "8,875" that a settings
+    // file got under de_DE is 8.875 there and would be 8875 here.  A text that may stand
+    // for two numbers is refused.
     const QLocale locale;
+    const QString group = withoutFormatMarks(locale.groupSeparator());
     if (numberSigns(locale).blankGroups)
       for (QChar& c : text)
         if (c.isSpace()) c = locale.groupSeparator()[0];
     value = locale.toDouble(text, &ok);
+    if (ok && (group == u"." || group == u",") && text.count(group) == 1 &&
+        !text.contains(withoutFormatMarks(locale.decimalPoint()))) {
+      ok = false;
+      why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.").arg(group);
+    }
   }
   if (!ok || !std::isfinite(value))
-    return {std::nullopt, QStringLiteral("\"%1\" is not %2.").arg(stored.trimmed(), QLatin1String(kind))};
+    return {std::nullopt, QStringLiteral("\"%1\" is not %2.").arg(stored.trimmed(), QLatin1String(kind)) + why};
   return {value, {}};
 }
 
@@ -224,7 +242,7 @@ NumberRead ReadTypedPercent(const QString& typed) {
 }
 
 NumberRead ReadTypedWholeNumber(const QString& typed) {
-  return readTypedNumber(typed, {0, true, false,
+  return readTypedNumber(typed, {0, true, true,
                                  QStringLiteral("%1 is not a whole number.  Whole numbers are written like %2."),
                                  QLocale().toString(12), QStringLiteral("%1 is a negative number.")});
 }
@@ -233,6 +251,16 @@ NumberRead ReadTypedNumber(const QString& typed) {
   return readTypedNumber(typed, {kMeasureDecimals, false, true,
                                  QStringLiteral("%1 is not a number.  Numbers are written like %2."),
                                  QLocale().toString(1234.5, 'f', 1), QStringLiteral("%1 is a negative number.")});
+}
+
+NumberRead ReadSignedNumber(const QString& text, int decimals) {
+  if (decimals == 0)
+    return readTypedNumber(text, {0, true, true,
+                                  QStringLiteral("%1 is not a whole number.  Whole numbers are written like %2."),
+                                  QLocale().toString(-12), QString()});
+  return readTypedNumber(text, {decimals, false, true,
+                                QStringLiteral("%1 is not a number.  Numbers are written like %2."),
+                                QLocale().toString(-1234.5, 'f', 1), QString()});
 }
 
 QString StoredPercentText(const QString& typed) {
@@ -272,15 +300,6 @@ NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, "
 NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, "an amount"); }
 
 NumberRead ReadStoredPercent(const QString& stored) { return readStored(stored, "a percentage"); }
-
-NumberRead ReadSalesTaxPercent(const QString& stored) {
-  NumberRead percent = ReadStoredPercent(stored);
-  if (!percent.value)
-    percent.why = percent.refusal(QStringLiteral("The setting Options/SalesTaxPercent")) +
-                  QStringLiteral("  Please enter the sales tax percentage again on the \"Payment Defaults\" tab of the "
-                                 "Options window (File/Options).");
-  return percent;
-}
 
 QString StoredNumberShown(const QString& stored) {
   const std::optional<double> number = ReadStoredNumber(stored).value;

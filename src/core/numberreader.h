@@ -2,9 +2,9 @@
 // The reading of a number from a text, by the user's locale, and the key rule of the number
 // boxes.  It keeps no state and needs nothing of the program but its locale, so the control
 // libraries, which link the platform layer alone, compile this very file too
-// (src/controls/qzv): every box of the program reads a number the one way.  What depends
-// on the program's state (amounts by the currency in use, the number boxes of a window) is
-// in core/numbers.h, which includes this.
+// (src/controls/qzv, src/controls/htmlqzv): every box of the program reads a number the
+// one way.  What depends on the program's state (amounts by the currency in use, the
+// number boxes of a window) is in core/numbers.h, which includes this.
 #include <QString>
 #include <optional>
 
@@ -23,8 +23,9 @@ struct NumberRead {
 //
 // The one reading of a typed number, the same in every box that takes one (the listing
 // editor, the settings dialog, the set-up wizard, the after-sale and Afterbid windows, the
-// maintenance, find, import and picture windows, the numbers of a Fleetlot file, the
-// attribute screen), by the user's locale.  The whole text is read, or refused:
+// maintenance, find, import and picture windows, the numbers of an imported file, the
+// attribute screen and the item-specifics page), by the user's locale.  The whole text is
+// read, or refused:
 //  - blanks around the text and invisible format marks are ignored; an optional "-" or the
 //    locale's minus sign leads;
 //  - digits (0-9, or the locale's own: "١٢٫٥٠" in ar_EG) with at most one decimal
@@ -52,14 +53,25 @@ NumberRead ReadTypedAmountWith(const QString& text, int decimals);
 // no group separators, which no percentage needs: under de_DE "8.875" is refused, not
 // 8875 %, and under en_US "7,5" is refused, not 75 %.
 NumberRead ReadTypedPercent(const QString& text);
-// A whole number (a weight, a count of days, a category number, a quantity, a port): no
-// decimal separator and no group separators: "1.5" and "1,5" are refused in every
-// locale (not 15, not 1, not 2), as is "-1".
+// A whole number (a weight, a count of days, a category number, a quantity, a mileage, a
+// port): no decimal separator, group separators taken as an amount takes them ("45,000"
+// in en_US and en_IN, "45.000" in de_DE): "1.5" and "1,5" are refused in every locale
+// (not 15, not 1, not 2), as is "-1".
 NumberRead ReadTypedWholeNumber(const QString& text);
 
 // Any other number the seller measures (a lot size in acres, a living area, a numeric
 // attribute of an item): up to three decimals, group separators taken.
 NumberRead ReadTypedNumber(const QString& text);
+
+// A number that may lie below zero, where a rule other than the program's bounds it: a
+// value typed on the item-specifics page, which the marketplace's rules check, and a
+// number of a file the seller brings to an import.  Read as a typed number, group
+// separators and a leading minus sign taken, with at most this many decimals (more are
+// refused unless zeros, never rounded); 0: a whole number, which takes no decimal
+// separator ("1.5" is refused, not 2); kAnyDecimals: as many as a stored number keeps
+// exactly.
+constexpr int kAnyDecimals = -1;
+NumberRead ReadSignedNumber(const QString& text, int decimals);
 
 // A typed number in the stored form, as the settings and the marketplace requests read
 // it; a text that is no number of its kind comes back unchanged (the callers have refused
@@ -94,16 +106,16 @@ std::optional<int> PortNumber(const QString& text);
 // A number that the program stored (a setting, the value of an older file): the stored
 // form ("7.5", "1.00", "12": "." as decimal separator, no group separators) first, else
 // the locale's text that older settings files hold ("7,5" or "1,00" where the locale
-// writes a decimal comma).  Never for what a seller types: the typed readers read that.
+// writes a decimal comma; "1 234,5" where it groups digits with a blank).  A text that may
+// stand for two numbers is refused: a lone "." or "," that the locale groups digits with
+// separates the decimals in other locales, and a settings folder may come from one
+// ("8,875" written under de_DE is refused under en_US, never read as 8875; "1,234.5"
+// reads).  Never for what a seller types: the typed readers read that.
 NumberRead ReadStoredNumber(const QString& stored);
 // The same, for an amount setting and a percentage setting: the refusals speak of an
 // amount and of a percentage.
 NumberRead ReadStoredAmount(const QString& stored);
 NumberRead ReadStoredPercent(const QString& stored);
-// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as the
-// marketplace requests read it: ReadStoredPercent, and a refusal that names the setting
-// and says where to enter the percentage again.
-NumberRead ReadSalesTaxPercent(const QString& stored);
 // A stored number (a percentage, a number value of a document) in the locale's form
 // ("7,5" in de_DE), so that a box shows it as it reads back as typed.  A text that is no
 // number comes back as it is (trimmed), for the box's reader to read or refuse.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "core/optionspages.h"
 #include "core/state.h"
 #include "platform/dialogs.h"
 #include "platform/typedinput.h"
@@ -31,6 +32,14 @@ QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* pa
     return b.box;
   }
   return nullptr;
+}
+
+NumberRead ReadSalesTaxPercent(const QString& stored) {
+  NumberRead percent = ReadStoredPercent(stored);
+  if (!percent.value)
+    percent.why = percent.refusal(QStringLiteral("The setting Options/SalesTaxPercent")) +
+                  QStringLiteral("  Please enter the sales tax percentage again on %1.").arg(SettingPlace("SalesTaxPercent"));
+  return percent;
 }
 
 QString StoredMoneyShown(const QString& stored) {

@@ -45,6 +45,11 @@ struct NumberBox {
 // reads.
 QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* parent);
 
+// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as the
+// marketplace requests read it: ReadStoredPercent, and a refusal that names the setting
+// and the page of the Options window that holds its box.
+NumberRead ReadSalesTaxPercent(const QString& stored);
+
 // A stored amount as the boxes show it (MoneyText), so that it reads back as typed.  A
 // text that is no number comes back as it is, for the box's reader to read or refuse.
 QString StoredMoneyShown(const QString& stored);

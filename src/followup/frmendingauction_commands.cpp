@@ -12,6 +12,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/numbers.h"
+#include "core/optionspages.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -96,11 +97,11 @@ bool frmEndingAuction::mnuFeedbackLeave_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   if (s.DefaultFeedbackText.isEmpty()) {
-    MsgBox(LoadResString(441), vbOKOnly, LoadResString(442), this);
+    MsgBox(WithSettingPlace(LoadResString(441), "Feedback"), vbOKOnly, LoadResString(442), this);
     return false;
   }
   if (blank(s.DefaultFeedbackText)) {
-    MsgBox(LoadResString(483), vbOKOnly, LoadResString(484), this);
+    MsgBox(WithSettingPlace(LoadResString(483), "Feedback"), vbOKOnly, LoadResString(484), this);
     return false;
   }
   // The request carries the seller's password itself, as it is stored now: one the keyring

@@ -19,6 +19,7 @@
 #include "core/helpers.h"
 #include "core/mailerror.h"
 #include "core/numbers.h"
+#include "core/optionspages.h"
 #include "core/program.h"
 #include "core/spellcheck.h"
 #include "core/sharedsecrets.h"
@@ -51,7 +52,8 @@ bool blank(const QString& text) { return TrimBlanks(text).isEmpty(); }
 bool MailServerSettingsPresent(int titleText, int optionsPage) {
   const int missing = MissingMailServerSetting();
   if (missing == 0) return true;
-  MsgBox(LoadResString(missing), vbExclamation, LoadResString(titleText));
+  MsgBox(WithSettingPlace(LoadResString(missing), missing == 245 ? "RemoteSMTPHost" : "RemoteSMTPPort"), vbExclamation,
+         LoadResString(titleText));
   frmOptions& options = Form<frmOptions>();
   if (optionsPage >= 0) options.SSTab1->setCurrentIndex(optionsPage);
   options.show();
@@ -222,7 +224,7 @@ bool frmNote::sendBySmtp(MailNote& note) {
     saveOption("FromAddress", from);
   }
   if (blank(from) && blank(sendFrom)) {
-    MsgBox(LoadResString(248), vbExclamation, LoadResString(246), this);
+    MsgBox(WithSettingPlace(LoadResString(248), "FromAddress"), vbExclamation, LoadResString(246), this);
     frmOptions& options = Form<frmOptions>();
     options.SSTab1->setCurrentIndex(3);
     options.exec();
@@ -272,8 +274,8 @@ bool frmNote::sendByMailClient(const MailNote& note) {
   switch (OpenInMailComposer(note, &error)) {
     case ComposerOutcome::Missing:
       MsgBox(QStringLiteral("No mail program was found to take the note (the desktop's xdg-email).  Please install "
-                            "the desktop's mail tools, or send through your mail server: choose it on the \"Mail "
-                            "Server\" tab of the Options window (File/Options)."),
+                            "the desktop's mail tools, or send through your mail server: choose it on %1.")
+                 .arg(SettingPlace("UseMAPI")),
              vbExclamation, QString(), this);
       return false;
     case ComposerOutcome::Failed:

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "core/mailerror.h"
+#include "core/optionspages.h"
 #include "core/strings.h"
 
 namespace lwb {
@@ -150,8 +151,8 @@ NetResult ReadNoteAddresses(const MailNote& note, NoteAddresses* addresses) {
   const QString settingsField = LoadResString(566).remove(u':');
   if (!ReadMailAddresses(note.from, &addresses->from, &bad) || addresses->from.size() > 1)
     return unreadable(QStringLiteral("The note was not sent: the address \"%1\" in \"%2\" of the settings cannot be "
-                                     "read.  Please correct it on the \"%3\" tab of the Options window (File/Options).")
-                          .arg(bad.isEmpty() ? note.from.trimmed() : bad, settingsField, LoadResString(541)));
+                                     "read.  Please correct it on %3.")
+                          .arg(bad.isEmpty() ? note.from.trimmed() : bad, settingsField, SettingPlace("FromAddress")));
   const std::pair<const QString*, QList<MailAddress>*> lists[] = {{&note.to, &addresses->to},
                                                                   {&note.cc, &addresses->cc}};
   for (const auto& [text, list] : lists)

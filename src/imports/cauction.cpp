@@ -2,12 +2,13 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <cmath>
 #include <limits>
 
 #include "core/helpers.h"
 #include "core/state.h"
+#include "core/numberreader.h"
 #include "imports/batchwellreader.h"
-#include "imports/numbertext.h"
 #include "platform/ansi.h"
 #include "platform/db.h"
 
@@ -57,6 +58,22 @@ bool underVehicleCategory(qint32 category) {
     }
   }
   return false;
+}
+
+// A whole number of the file within the range of its member, as the one reader reads a
+// file's numbers: a fraction is no whole number ("1.5" is refused, never 2).
+template <class T>
+std::optional<T> wholeNumber(const QString& text) {
+  const std::optional<double> n = ReadSignedNumber(text, 0).value;
+  if (!n || *n < std::numeric_limits<T>::min() || *n > std::numeric_limits<T>::max()) return std::nullopt;
+  return T(*n);
+}
+
+// An amount of the file, to the four decimals of a money member; more are refused.
+std::optional<Money> money(const QString& text) {
+  const std::optional<double> n = ReadSignedNumber(text, 4).value;
+  if (!n) return std::nullopt;
+  return Money(std::llround(*n * 10000));
 }
 
 }  // namespace
@@ -166,19 +183,13 @@ void CAuction::ConvertPaymentCodes() {
 }
 
 void CAuction::FixZipCode() {
-  if (!WholeNumberOf(m_strZip, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()))
-    m_strZip = QStringLiteral("0");
+  if (!wholeNumber<qint32>(m_strZip)) m_strZip = QStringLiteral("0");
 }
 
 bool CAuction::FileReadTabDelimLive(const QString& varLine) {
   const QStringList fields = varLine.split(u'\t');
   auto field = [&](int number) { return number <= fields.size() ? fields[number - 1] : QString(); };
-  auto whole = [&](int number) -> std::optional<qint16> {
-    const auto value = WholeNumberOf(field(number), std::numeric_limits<qint16>::min(),
-                                     std::numeric_limits<qint16>::max());
-    if (!value) return std::nullopt;
-    return qint16(*value);
-  };
+  auto whole = [&](int number) { return wholeNumber<qint16>(field(number)); };
   auto flag = [&](int number) { return field(number) == u"1"; };
 
   m_strOneLineDesc += field(1);
@@ -193,10 +204,10 @@ bool CAuction::FileReadTabDelimLive(const QString& varLine) {
   const auto category = whole(8);
   if (!category) return false;
   m_iCategory = *category;
-  const auto minBid = ScaledNumberOf(field(9), 4);
+  const auto minBid = money(field(9));
   if (!minBid) return false;
   m_curMinBid = *minBid;
-  const auto reserve = ScaledNumberOf(field(10), 4);
+  const auto reserve = money(field(10));
   if (!reserve) return false;
   m_curReservePrice = *reserve;
   const auto quantity = whole(11);

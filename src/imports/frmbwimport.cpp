@@ -12,13 +12,13 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
+#include "core/numberreader.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "core/strings.h"
 #include "imports/cauctioncollection.h"
 #include "imports/importhost.h"
-#include "imports/numbertext.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -56,19 +56,20 @@ struct RecordFailure {
   ImportFailure failure;
 };
 
-[[noreturn]] void mismatch(const char* column, const QString& value) {
-  throw RecordFailure{{kTypeMismatch, QStringLiteral("Type mismatch: %1 \"%2\" is not a number.")
-                                          .arg(QLatin1String(column), value)}};
+// A number of a text of the record, as the one reader reads a file's numbers; a text that
+// is none fails the record, naming its column.
+double numberOf(const char* column, const QString& text, int decimals) {
+  const NumberRead read = ReadSignedNumber(text, decimals);
+  if (!read.value)
+    throw RecordFailure{{kTypeMismatch, QStringLiteral("Type mismatch: ") + read.refusal(QLatin1String(column))}};
+  return *read.value;
 }
 
 double amount(Money value) { return double(value) / 10000.0; }
 
 // An optional amount text: empty is 0.
 double optionalNumber(const char* column, const QString& text) {
-  if (text.isEmpty()) return 0;
-  const auto value = NumberOf(text);
-  if (!value) mismatch(column, text);
-  return *value;
+  return text.isEmpty() ? 0 : numberOf(column, text, kAnyDecimals);
 }
 
 QString insuranceText(qint16 code) {
@@ -81,19 +82,18 @@ QString insuranceText(qint16 code) {
 }
 
 QVariantList rowValues(const CAuction& r, const QString& group, const QString& imageLocation) {
-  const QString cat2 = r.strCat2().isEmpty() ? QStringLiteral("0") : r.strCat2();
-  const auto category2 = WholeNumberOf(cat2, std::numeric_limits<qint32>::min(),
-                                       std::numeric_limits<qint32>::max());
-  if (!category2) mismatch("CategoryNumber2", r.strCat2());
-  const auto snapbuy = NumberOf(r.strSNP());
-  if (!snapbuy) mismatch("SnapbuyPrice", r.strSNP());
+  const double category2 = r.strCat2().isEmpty() ? 0 : numberOf("CategoryNumber2", r.strCat2(), 0);
+  if (category2 < std::numeric_limits<qint32>::min() || category2 > std::numeric_limits<qint32>::max())
+    throw RecordFailure{{kTypeMismatch, QStringLiteral("Type mismatch: CategoryNumber2: \"%1\" is beyond a category "
+                                                       "number.").arg(r.strCat2())}};
+  const double snapbuy = numberOf("SnapbuyPrice", r.strSNP(), kAnyDecimals);
   return {
       r.strOneLineDesc(),
       r.variantNarrDesc(),
       PictureFileName(r.strPictureURL()),
       QString::number(r.iPostDur()),
       r.iCategory(),
-      double(*category2),
+      category2,
       r.boolBold(),
       r.boolFeatured(),
       r.boolPrivate(),
@@ -106,7 +106,7 @@ QVariantList rowValues(const CAuction& r, const QString& group, const QString& i
       group,
       imageLocation,
       int(r.iUserDefinedCat()),
-      *snapbuy,
+      snapbuy,
       NewGuidString(),
       r.iIcon() != 0,
       optionalNumber("ShippingCost", r.strPaymarqIPShip()),

@@ -21,6 +21,7 @@
 #include "core/forms.h"
 #include "core/money.h"
 #include "core/numbers.h"
+#include "core/optionspages.h"
 #include "core/program.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -73,9 +74,9 @@ QWidget* row(std::initializer_list<QWidget*> widgets) {
   return w;
 }
 
-QWidget* page(QTabWidget* tabs, const QString& designCaption) {
+QWidget* page(QTabWidget* tabs, const QString& caption) {
   auto* w = new QWidget;
-  tabs->addTab(w, designCaption);
+  tabs->addTab(w, caption);
   return w;
 }
 
@@ -88,13 +89,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
 
   SSTab1 = named(new QTabWidget, QStringLiteral("SSTab1"));
   SSTab1->setUsesScrollButtons(true);
-  // The pages in index order; the captions are the design captions that the caption
-  // routine replaces.
-  const char* captions[] = {"Image Hosting", "FTP Settings", "Mail Server", "Email Text", "Automated Entry",
-                            "International", "Payment Defaults", "Input Defaults", "Counters", "Shipping Terms",
-                            "Reminders", "Not Used", "Custom Links", "Listing Format", "WPL", "Miscellaneous",
-                            "Shipping Defaults"};
-  for (const char* caption : captions) page(SSTab1, QString::fromLatin1(caption));
+  // The pages in index order, with the captions that the messages naming a page use too.
+  for (int p = 0; p < kOptionsPageCount; ++p) page(SSTab1, OptionsPageCaption(p));
 
   buildImageHostingPages();
   buildMailPages();

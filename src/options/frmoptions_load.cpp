@@ -130,12 +130,6 @@ void frmOptions::SetOptionsCaptions() {
   };
   Quietly([&] {
     if (const QString t = LoadResString(696); !t.isEmpty()) setWindowTitle(t);
-    const int tabs[] = {538, 539, 540, 541, 542, 543, 544, 545, 546, 0, 713, -1, 725, 815, 548, 793};
-    for (int page = 0; page < 16; ++page) {
-      if (tabs[page] < 0) continue;
-      const QString t = tabs[page] ? LoadResString(tabs[page]) : QStringLiteral("Shipping Terms");
-      if (!t.isEmpty()) SSTab1->setTabText(page, t);
-    }
   });
   const std::pair<QWidget*, int> captions[] = {
       {Label14, 714}, {Label26, 715}, {Label27, 716}, {Frame1, 717}, {optUseIPIX, 718}, {optUseOwnFTP, 719},

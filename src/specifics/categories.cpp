@@ -222,7 +222,7 @@ void DeleteCategory(double categoryNumber) {
 }
 
 bool CategoryAutoPayEnabled(const QString& categoryNumber) {
-  const std::optional<double> number = NumberOf(categoryNumber);
+  const std::optional<double> number = ReadTypedWholeNumber(categoryNumber).value;
   if (!number) return false;
   const QVariant value = AppDb().scalar(
       QStringLiteral("SELECT AutoPayEnabled FROM Categories WHERE CatNumber = ? ORDER BY rowid LIMIT 1"), {*number});

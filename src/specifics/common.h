@@ -24,9 +24,12 @@ void AllOrNothing(Database& db, Work&& work) {
   }
 }
 
-// A text as a number: blanks around it allowed; nothing for any other text.
+// A number the marketplace or its data files write ("." as the decimal point, no group
+// separators), blanks around it allowed; nothing for any other text.  What the seller
+// types is read by the typed readers (core/numberreader.h).
 std::optional<double> NumberOf(const QString& text);
-// A text as a whole number (blanks around it allowed); nothing for any other text.
+// A whole number the marketplace or its data files write (blanks around it allowed);
+// nothing for any other text.
 std::optional<qint64> WholeNumberOf(const QString& text);
 
 }  // namespace specifics

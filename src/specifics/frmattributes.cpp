@@ -185,7 +185,7 @@ void frmAttributes::done(int result) {
 void EditItemSpecifics(ListingEditor& editor, int index) {
   const QString number = (index == 0 ? editor.txtCategoryNumber : editor.txtCategoryNumber2)->text();
   const QString trimmed = TrimBlanks(number);
-  const std::optional<double> category = specifics::NumberOf(number);
+  const std::optional<double> category = ReadTypedWholeNumber(number).value;
   std::optional<int> kind;
   if (category && *category != 0) {
     try {

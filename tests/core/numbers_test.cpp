@@ -62,7 +62,9 @@ TEST_F(NumbersTest, EveryAmountShownReadsBackInEveryLocale) {
 
 // Amount settings are stored with a point whatever the locale; older files hold the
 // locale's text, which reads too.  The stored form comes first: a stored "1.000" is 1
-// where a typed one is 1000.
+// where a typed one is 1000.  A lone "." or "," that would group digits may be the
+// decimal separator of the locale the settings were written under: refused, never a
+// thousand times the number.
 TEST_F(NumbersTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
   struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
   const Case cases[] = {
@@ -72,7 +74,9 @@ TEST_F(NumbersTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
       {"de_DE", "1234,50", 1234.5, "1234,50"},
       {"fr_FR", "1 234,50", 1234.5, "1234,50"},   // the locale's own grouping
       {"de_DE", "1.000", 1, "1,00"},        // the stored form comes first: never grouped
-      {"en_US", "1,000", 1000, "1000.00"},  // no stored form: the locale's grouping
+      {"en_US", "1,000", std::nullopt, "1,000"},   // 1.000 where it was written, not 1000
+      {"de_DE", "1.234,50", 1234.5, "1234,50"},   // grouped, with the decimals: one number only
+      {"en_US", "1,000,000", 1000000, "1000000.00"},
       {"de_DE", "-2.5", -2.5, "-2,50"},
       {"de_DE", "abc", std::nullopt, "abc"}, {"de_DE", "", std::nullopt, ""},
       {"en_US", "1,00", std::nullopt, "1,00"},
@@ -140,8 +144,8 @@ TEST_F(NumbersTest, APointIsReadTheOneWayTheLocaleLeavesItInEveryLocale) {
   QLocale::setDefault(QLocale::c());
 }
 
-// Percentages keep three decimals and take no group separators; whole numbers take
-// neither a decimal nor a group separator.  Each is stored in the point form.
+// Percentages keep three decimals and take no group separators; whole numbers take no
+// decimal separator and group separators as amounts do.  Each is stored in the point form.
 TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
   const struct {
     const char* locale;
@@ -151,13 +155,13 @@ TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
     std::optional<double> whole;
   } cases[] = {
       {"de_DE", "7,5", 7.5, "7.5", std::nullopt},      {"de_DE", "8,875", 8.875, "8.875", std::nullopt},
-      {"de_DE", "8.875", std::nullopt, "8.875", std::nullopt},   // no grouping: not 8875 %
+      {"de_DE", "8.875", std::nullopt, "8.875", 8875},   // no grouping in a percentage: not 8875 %
       {"en_US", "7,5", std::nullopt, "7,5", std::nullopt},       // not 75 %
       {"en_US", "7.50", 7.5, "7.5", std::nullopt},     {"en_US", "6", 6, "6", 6},
       {"fr_FR", "7.25", 7.25, "7.25", std::nullopt},   {"fr_FR", "8.875", std::nullopt, "8.875", std::nullopt},
       {"en_US", "1.5", 1.5, "1.5", std::nullopt},      {"de_DE", "1,5", 1.5, "1.5", std::nullopt},
-      {"de_DE", "0.500", std::nullopt, "0.500", std::nullopt},   {"en_US", "1,250", std::nullopt, "1,250", std::nullopt},
-      {"de_DE", "1.250", std::nullopt, "1.250", std::nullopt},   {"fr_FR", " 015 ", 15, "15", 15},
+      {"de_DE", "0.500", std::nullopt, "0.500", std::nullopt},   {"en_US", "1,250", std::nullopt, "1,250", 1250},
+      {"de_DE", "1.250", std::nullopt, "1.250", 1250},           {"fr_FR", " 015 ", 15, "15", 15},
       {"ar_EG", "\u0661\u0662", 12, "12", 12},        {"en_US", "-3", std::nullopt, "-3", std::nullopt},
       {"en_US", "7.1234", std::nullopt, "7.1234", std::nullopt},
   };
@@ -185,6 +189,9 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   const struct { const char* locale; const char* stored; std::optional<double> percent; const char* shown; } cases[] = {
       {"fr_FR", "7,5", 7.5, "7,5"},   {"fr_FR", "7.5", 7.5, "7,5"},    {"de_DE", "8.875", 8.875, "8,875"},
       {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", std::nullopt, "7,5"}, {"de_DE", " 6 ", 6, "6"},
+      // Written under de_DE, read under en_US and en_IN: never 8875.
+      {"de_DE", "8,875", 8.875, "8,875"}, {"en_US", "8,875", std::nullopt, "8,875"},
+      {"en_IN", "8,875", std::nullopt, "8,875"}, {"de_DE", "8.875", 8.875, "8,875"},
       {"de_DE", "abc", std::nullopt, "abc"}};
   for (const auto& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
@@ -194,6 +201,39 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   QLocale::setDefault(QLocale("en_US"));
   EXPECT_EQ(lwb::ReadStoredPercent("7,5").refusal("the setting Options/SalesTaxPercent"),
             "the setting Options/SalesTaxPercent: \"7,5\" is not a percentage.");
+  EXPECT_EQ(lwb::ReadStoredPercent("8,875").why,
+            "\"8,875\" is not a percentage.  Its \",\" may separate the decimals or group the digits.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// A number that may lie below zero (a value the marketplace's rules bound, a number of an
+// imported file) is read as a typed number with its sign: with the decimals asked for,
+// none for a whole number, never rounded to them.
+TEST_F(NumbersTest, SignedNumbersKeepTheirSignAndRefuseWhatTheirDecimalsCannotHold) {
+  const struct { const char* locale; QString text; int decimals; std::optional<double> number; const char* refusal; } cases[] = {
+      {"en_US", "-12", 0, -12, nullptr},
+      {"en_US", " 20 ", 4, 20, nullptr},
+      {"en_IN", "-45,000", 0, -45000, nullptr},
+      {"de_DE", "-1.234,5", lwb::kAnyDecimals, -1234.5, nullptr},
+      {"fr_FR", QStringLiteral("1\u202F234,000001"), lwb::kAnyDecimals, 1234.000001, nullptr},
+      {"en_US", "12.3456", 4, 12.3456, nullptr},
+      {"en_US", "-0", 0, 0, nullptr},
+      {"en_US", "1.5", 0, std::nullopt, "is not a whole number."},
+      {"de_DE", "1,5", 0, std::nullopt, "is not a whole number."},
+      {"en_US", "12.34565", 4, std::nullopt, "has more than 4 decimals."},
+      {"en_US", "1234567890.1234567", lwb::kAnyDecimals, std::nullopt, "has more digits than the program keeps exactly"},
+      {"en_US", "1e5", lwb::kAnyDecimals, std::nullopt, "is not a number."},
+      {"en_US", "--5", 0, std::nullopt, "is not a whole number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\"");
+    QLocale::setDefault(QLocale(c.locale));
+    const lwb::NumberRead read = lwb::ReadSignedNumber(c.text, c.decimals);
+    EXPECT_EQ(read.value, c.number);
+    if (c.refusal) {
+      EXPECT_TRUE(read.why.contains(QLatin1String(c.refusal))) << read.why.toStdString();
+    }
+  }
   QLocale::setDefault(QLocale::c());
 }
 
@@ -216,7 +256,7 @@ TEST_F(NumbersTest, SettingsReadAsBooleansAndNumbers) {
   } numbers[] = {{"en_US", "12abc", 12},  {"en_US", "  -3.5kg", -3.5}, {"en_US", "+7", 7},      {"en_US", ".5", 0.5},
                  {"en_US", "5.", 5},      {"en_US", "1e3x", 1000},     {"en_US", "2e", 2},      {"en_US", "1.5.3", 1.5},
                  {"en_US", "abc", -99},   {"en_US", "-", -99},         {"en_US", "", -99},      {"en_US", "0", 0},
-                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", 1250},
+                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", -99},
                  {"fr_FR", "7,5", 7.5},   {"fr_FR", "7.5", 7.5},       {"de_DE", "7,5", 7.5},   {"de_DE", "7,5 %", -99},
                  {"de_CH", "7,5", -99}};
   for (const auto& c : numbers) {
@@ -245,12 +285,11 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
 }
 
 // No code outside the one module (the reader, which the controls compile too, and the
-// program's numbers) reads a number from a box's text or a setting, filters a number
-// box's keys to digits, or writes an amount's sign by hand: a new way of doing so fails
-// here, naming the file and line.  The code that reads a peer's numbers (the
-// marketplace's answers, imported and legacy files, the database, the reply codes of the
-// network peers) reads its own, as do the validation rules of the item-specifics page,
-// which check a typed value against the marketplace's bounds and keep it as typed.
+// program's numbers) reads a number from a box's text or a setting, reads a number's
+// digits one by one, filters a number box's keys to digits, or writes an amount's sign by
+// hand: a new way of doing so fails here, naming the file and line.  The code that reads
+// a peer's numbers (the marketplace's answers and definitions, legacy files, the
+// database, the reply codes of the network peers) reads its own exact form.
 TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
   const struct {
@@ -258,8 +297,10 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
     QRegularExpression pattern;
     QStringList allowed;   // files under src/ that may, each for the reason given above
   } rules[] = {
-      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse),
-       {"controls/htmlqzv/logic/numbers.cpp"}},
+      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse), {}},
+      {"a number's ASCII digits read one by one",
+       QRegularExpression(QStringLiteral(R"(isDigit\(\)\s*&&[^;]*unicode\(\)\s*<\s*(0x80|128)|unicode\(\)\s*<\s*(0x80|128)[^;]*isDigit)")),
+       {}},
       {"a box's text read as a number",
        QRegularExpression(QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText)\([^()]*\)(\.trimmed\(\))?)") +
                           parse),

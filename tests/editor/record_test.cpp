@@ -415,9 +415,10 @@ TEST_F(EditorFixture, PricesAreReadByTheOneTableOfTypedAmounts) {
   }
 }
 
-// The texts of the one table of typed whole numbers in the editor's number boxes: each is
-// saved as the number the table gives, or the save is refused naming the box; never
-// rounded (1.5 is not 2) nor read without its separator (0.500 is not 500).
+// The texts of the one table of typed whole numbers, and those with group separators, in
+// the editor's number boxes: each is saved as the number the table gives, or the save is
+// refused naming the box; never rounded (1.5 is not 2) nor read without its separator
+// (0.500 is not 500).
 TEST_F(EditorFixture, NumberBoxesAreReadByTheOneTableOfWholeNumbers) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct { QLineEdit* box; const char* column; const char* name; } boxes[] = {
@@ -426,7 +427,9 @@ TEST_F(EditorFixture, NumberBoxesAreReadByTheOneTableOfWholeNumbers) {
       {editor.txtWeightOz, "WeightOz", "Package weight (oz.)"},
       {editor.txtCategoryNumber, "CategoryNumber", "Category #1 number"},
       {editor.txtCategoryNumber2, "CategoryNumber2", "Category #2 number"}};
-  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::TypedWholeNumberCases()) {
+  std::vector<lwbtest::TypedWholeNumberCase> cases = lwbtest::TypedWholeNumberCases();
+  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::GroupedWholeNumberCases()) cases.push_back(c);
+  for (const lwbtest::TypedWholeNumberCase& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
     for (const auto& b : boxes) {
       SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);

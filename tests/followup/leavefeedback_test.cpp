@@ -188,11 +188,11 @@ TEST_F(LeaveFeedbackTest, NoBuyerOrNoCommentSendsNothing) {
       {"   ", "Thanks", noBids},
       {"no bids", "Thanks", {}},
       {"bob", "",
-       "No Default Message: You must enter a default feedback message.  You can do this on the \"Feedback\" tab of the "
-       "Options window (File/Options)."},
+       "No Default Message: You must enter a default feedback message.  You can do this on the \"Automated Entry\" tab "
+       "of the Options window (File/Options)."},
       {"bob", "   ",
        "No Default Feedback Message: You do not have a default feedback message entered.  You will have to enter one "
-       "on the \"Feedback\" tab of the Options window (File/Options) before you can leave feedback."},
+       "on the \"Automated Entry\" tab of the Options window (File/Options) before you can leave feedback."},
   };
   size_t sent = 0;
   for (const Case& c : cases) {

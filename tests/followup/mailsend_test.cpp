@@ -341,7 +341,7 @@ TEST_F(MailSendTest, SenderAndReplyAddressFillEachOtherAndBothMissingStopTheSend
     if (c.sender.isEmpty()) {
       EXPECT_EQ(boxes(), QStringList{QStringLiteral(
                              "Missing Information: A Send From Email Address and/or a Reply To address must be specified "
-                             "before sending messages. Please supply this info on the \"Email\" tab of the Options window "
+                             "before sending messages. Please supply this info on the \"Email Text\" tab of the Options window "
                              "(File/Options).")});
       EXPECT_EQ(optionsPage, 3);
       EXPECT_TRUE(server.commands().isEmpty());

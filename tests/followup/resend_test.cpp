@@ -164,35 +164,65 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
 }
 
 // A sales tax percentage that an earlier settings dialog stored in the locale's text
-// ("7,5") goes as the percentage it is, 7.5, never the 7 in front of its comma; where the
-// locale reads it as no number it is refused, naming the setting and where to enter it
-// again, and nothing is sent.
-TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
+// ("7,5", "8,875") goes as the percentage it is, never the 7 in front of its comma.  A
+// settings folder written under de_DE and used under en_US or en_IN holds "8,875", which
+// would read as 8875 there: it is refused, naming the setting and the tab that holds its
+// box, and nothing is sent; the settings dialog shows the text as it is stored and refuses
+// it until the seller enters the percentage again.
+TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-  setOption(QStringLiteral("SalesTaxPercent"), QStringLiteral("7,5"));
+  const struct {
+    const char* stored;
+    const char* locale;
+    const char* sent;   // nothing: refused
+  } cases[] = {
+      {"7,5", "fr_FR", "7.5"},       {"7,5", "de_DE", "7.5"},   {"8,875", "de_DE", "8.875"},
+      {"8.875", "en_US", "8.875"},   {"7,5", "en_US", nullptr}, {"8,875", "en_US", nullptr},
+      {"8,875", "en_IN", nullptr},
+  };
   setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));
   int item = 0;
-  for (const char* locale : {"fr_FR", "de_DE"}) {
-    SCOPED_TRACE(locale);
-    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " under " + c.locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    setOption(QStringLiteral("SalesTaxPercent"), QString::fromLatin1(c.stored));
+    lwb::DialogService::instance().clear();
+    const size_t calls = market->calls("ReviseCheckoutTransactionDetails").size();
+    const int asked = modalsAnswered;
     mainWindow->selected = {soldListing("13000000000" + std::to_string(++item), 40)};
-    answerPrompt(QString());
+    if (c.sent) answerPrompt(QString());
     lwb::ResendCheckoutDetails();
-    ASSERT_EQ(seller.revisions().size(), size_t(item));
-    EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), "7.5");
+    if (c.sent) {
+      ASSERT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls + 1);
+      EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), c.sent);
+      continue;
+    }
+    EXPECT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls);
+    EXPECT_EQ(modalsAnswered, asked);   // no message asked for
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The setting Options/SalesTaxPercent: \"%1\" is not a percentage.")
+                                          .arg(QString::fromLatin1(c.stored))))
+        << boxes()[0].toStdString();
+    EXPECT_TRUE(boxes()[0].endsWith(QStringLiteral("Please enter the sales tax percentage again on the \"Shipping Terms\" "
+                                                   "tab of the Options window (File/Options).  No checkout details were "
+                                                   "sent.")))
+        << boxes()[0].toStdString();
+
+    // The box on that tab shows the stored text, and OK refuses it and keeps it.
+    lwb::DialogService::instance().clear();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    options.show();
+    EXPECT_EQ(options.txtSalesTaxPerc->text(), QString::fromLatin1(c.stored));
+    options.cmdOK->click();
+    EXPECT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains(
+        QStringLiteral("Sales Tax Percentage: \"%1\" is not a percentage.").arg(QString::fromLatin1(c.stored))))
+        << boxes()[0].toStdString();
+    options.cmdCancel->click();
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
   }
-  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-  lwb::DialogService::instance().clear();
-  mainWindow->selected = {soldListing("130000000009", 40)};
-  lwb::ResendCheckoutDetails();
-  EXPECT_TRUE(market->calls("ReviseCheckoutTransactionDetails").size() == 2u);
-  ASSERT_EQ(boxes().size(), 1);
-  EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The setting Options/SalesTaxPercent: \"7,5\" is not a percentage.  "
-                                                 "Please enter the sales tax percentage again on the \"Payment "
-                                                 "Defaults\" tab of the Options window (File/Options).  No checkout "
-                                                 "details were sent.")))
-      << boxes()[0].toStdString();
-  EXPECT_EQ(modalsAnswered, 2);   // no message asked for
+  for (const auto& revision : seller.revisions()) EXPECT_NE(revision.at("SalesTaxPercent"), "8875");
 }
 
 // A call that ends in the client's own message, without an answer, sent nothing: the

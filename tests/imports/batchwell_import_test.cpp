@@ -186,6 +186,30 @@ TEST_F(BatchwellImportTest, ARecordThatCannotBeStoredIsReportedAndTheRestImporte
   EXPECT_TRUE(log[1].contains(u"Record 3 of the collection was not imported"));
 }
 
+// The number texts of a record are read as every number of the program: grouped digits
+// are that number; a fraction where a category number belongs is reported for its record
+// and nothing of it stored, never rounded to the next category.
+TEST_F(BatchwellImportTest, TheNumberTextsOfARecordAreReadAsEveryNumber) {
+  CAuction grouped = record(QStringLiteral("Grouped"));
+  grouped.strCat2(QStringLiteral("12,345"));
+  grouped.strSNP(QStringLiteral("1,234.50"));
+  grouped.strPaymarqIPShip(QStringLiteral("1.5"));
+  CAuction half = record(QStringLiteral("Half"));
+  half.strCat2(QStringLiteral("1.5"));
+  runImport({grouped, half});
+
+  const QList<QVariantMap> rows = listings({"ShortDescription", "CategoryNumber2", "SnapbuyPrice", "ShippingCost"});
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["ShortDescription"].toString(), u"Grouped");
+  EXPECT_EQ(rows[0]["CategoryNumber2"].toDouble(), 12345);
+  EXPECT_EQ(rows[0]["SnapbuyPrice"].toDouble(), 1234.5);
+  EXPECT_EQ(rows[0]["ShippingCost"].toDouble(), 1.5);
+  const QStringList log = logLines();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].contains(u"Record 2 of the collection was not imported: Type mismatch: CategoryNumber2: \"1.5\" "
+                              u"is not a whole number.")) << log[0].toStdString();
+}
+
 TEST_F(BatchwellImportTest, TheSharedListingsStandOnTheFormerListingOrTheFirst) {
   lwb::SharedState& s = lwb::State();
   s.ViewSql = QStringLiteral("SELECT * FROM Items ORDER BY ID");

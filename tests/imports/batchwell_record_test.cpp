@@ -1,6 +1,7 @@
 // Batchwell listing records: every layout read back from bytes written by the layout
 // tables, the version-4 writer, the fix-ups, the tab-delimited reader, hostile bytes.
 #include <QBuffer>
+#include <QFile>
 #include <sys/resource.h>
 
 #include "core/state.h"
@@ -228,12 +229,12 @@ TEST_F(BatchwellRecordTest, APostalCodeThatIsNoWholeNumberBecomesZero) {
   const std::pair<QString, QString> cases[] = {
       {QStringLiteral("02134"), QStringLiteral("02134")},
       {QStringLiteral(" -12 "), QStringLiteral(" -12 ")},
-      {QStringLiteral("12.5"), QStringLiteral("12.5")},
+      {QStringLiteral("12.5"), QStringLiteral("0")},     // a fraction is no whole number, not 12
       {QStringLiteral("2147483647"), QStringLiteral("2147483647")},
       {QStringLiteral("2147483648"), QStringLiteral("0")},
       {QStringLiteral("N/A"), QStringLiteral("0")},
       {QStringLiteral("12345-6789"), QStringLiteral("0")},
-      {QStringLiteral("1,234"), QStringLiteral("0")},
+      {QStringLiteral("1,234"), QStringLiteral("1,234")},   // grouped as the locale groups
       {QStringLiteral("1e5"), QStringLiteral("0")},
       {QString(), QStringLiteral("0")},
   };
@@ -301,7 +302,7 @@ TEST_F(BatchwellRecordTest, AByteRunTextTakesOneByteMoreThanItsCountAndDropsTheO
 TEST_F(BatchwellRecordTest, TabDelimitedLines) {
   QStringList fields = {QStringLiteral("Title"), QStringLiteral("Desc"), QStringLiteral("pic.jpg"),
                         QStringLiteral("1"), QStringLiteral("gal.jpg"), QStringLiteral("Boston"),
-                        QStringLiteral("N/A"), QStringLiteral("-5"), QStringLiteral("12.34565"),
+                        QStringLiteral("N/A"), QStringLiteral("-5"), QStringLiteral("12.3456"),
                         QStringLiteral(" 20 "), QStringLiteral("2"), QStringLiteral("7"),
                         QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1"),
                         QStringLiteral("True"), QStringLiteral("1"), QStringLiteral("regions"),
@@ -315,7 +316,7 @@ TEST_F(BatchwellRecordTest, TabDelimitedLines) {
   EXPECT_EQ(r.iInGallery(), 1);
   EXPECT_EQ(r.strZip(), u"N/A");        // no fix-ups
   EXPECT_EQ(r.iCategory(), -5);
-  EXPECT_EQ(r.curMinBid(), 123456);     // four decimals, the fifth rounded half to even
+  EXPECT_EQ(r.curMinBid(), 123456);     // four decimals
   EXPECT_EQ(r.curReservePrice(), 200000);
   EXPECT_TRUE(r.boolPrivate());
   EXPECT_FALSE(r.boolBold());
@@ -349,6 +350,38 @@ TEST_F(BatchwellRecordTest, TabDelimitedLines) {
                              with(9, QStringLiteral("1,5")), fields.mid(0, 18).join(u'\t')}) {
     CAuction failed;
     EXPECT_FALSE(failed.FileReadTabDelimLive(bad)) << bad.toStdString();
+  }
+}
+
+// The lines of a small tab-delimited file: each is read, or refused when a number of it is
+// none of its field's kind, as every number of the program is read (the test runs in the
+// C locale: "," groups digits, "." separates the decimals).  A fraction where a whole
+// number belongs is refused, never rounded ("1.5" items are not 2), as are decimals an
+// amount does not keep.
+TEST_F(BatchwellRecordTest, TheNumbersOfATabDelimitedFileAreReadAsEveryNumber) {
+  QFile file(fixturePath(QStringLiteral("imports/listings-tab.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+  lines.removeAll(QString());
+  const struct { bool read; qint32 category = 0; lwb::Money minBid = 0; qint16 quantity = 0; qint16 duration = 0; } expected[] = {
+      {true, 1234, 125000, 2, 7},   // "1,234" is a category number in groups of three
+      {false},                      // quantity "1.5"
+      {false},                      // duration "7.5"
+      {false},                      // gallery "1,5"
+      {false},                      // minimum bid "12.34565"
+      {true, -5, 125000, 2, 7},
+      {false},                      // category "40,000": beyond 16 bits
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(lines[i].section(u'\t', 0, 0).toStdString());
+    CAuction r;
+    ASSERT_EQ(r.FileReadTabDelimLive(lines[i]), expected[i].read);
+    if (!expected[i].read) continue;
+    EXPECT_EQ(r.iCategory(), expected[i].category);
+    EXPECT_EQ(r.curMinBid(), expected[i].minBid);
+    EXPECT_EQ(r.iQuantity(), expected[i].quantity);
+    EXPECT_EQ(r.iPostDur(), expected[i].duration);
   }
 }
 

@@ -2,6 +2,9 @@
 // load does with stored values that its controls cannot take.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,7 +12,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/optionspages.h"
 #include "core/state.h"
+#include "core/strings.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions_util.h"
 #include "options/options_fixture.h"
@@ -303,6 +308,43 @@ TEST_F(FrameTest, OkClearsAnIncompleteMailLogonAndKeepsTheStoredOne) {
   EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("0"));
   EXPECT_EQ(opt(QStringLiteral("AuthUserName")), QStringLiteral("mailer"));
   EXPECT_EQ(opt(QStringLiteral("AuthPassword")), QStringLiteral("Old-pass"));
+}
+
+// Every setting a message sends the seller to is on the tab the message names, as the
+// dialog shows it; the texts of the string table that name a tab are shown naming the
+// tab that holds the box.  No other code names a tab of the dialog by hand.
+TEST_F(FrameTest, AMessageNamesTheTabThatHoldsTheSettingsBox) {
+  frmOptions& w = open();
+  ASSERT_EQ(w.SSTab1->count(), int(lwb::kOptionsPageCount));
+  for (const lwb::SettingBox& b : lwb::SettingBoxes()) {
+    SCOPED_TRACE(b.key);
+    const QWidget* box = w.findChild<QWidget*>(QString::fromLatin1(b.box));
+    ASSERT_NE(box, nullptr) << b.box;
+    int page = -1;
+    for (int i = 0; i < w.SSTab1->count(); ++i)
+      if (w.SSTab1->widget(i)->isAncestorOf(box)) page = i;
+    EXPECT_EQ(page, int(b.page));
+    EXPECT_EQ(lwb::SettingPlace(b.key),
+              "the \"" + w.SSTab1->tabText(page) + "\" tab of the Options window (File/Options)");
+  }
+  EXPECT_EQ(lwb::WithSettingPlace(lwb::LoadResString(441), "Feedback"),
+            "You must enter a default feedback message.  You can do this on the \"" +
+                w.SSTab1->tabText(lwb::kAutomatedEntryPage) + "\" tab of the Options window (File/Options).");
+  EXPECT_TRUE(lwb::WithSettingPlace(lwb::LoadResString(248), "FromAddress")
+                  .endsWith("on the \"" + w.SSTab1->tabText(lwb::kEmailTextPage) +
+                            "\" tab of the Options window (File/Options)."));
+
+  const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
+  QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  QStringList found;
+  while (files.hasNext()) {
+    const QString path = files.next();
+    if (path.contains(u"core/optionspages.")) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    if (QString::fromUtf8(file.readAll()).contains(u"tab of the Options window")) found << QDir(root).relativeFilePath(path);
+  }
+  EXPECT_TRUE(found.isEmpty()) << found.join(u' ').toStdString();
 }
 
 }  // namespace

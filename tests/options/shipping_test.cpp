@@ -382,8 +382,8 @@ TEST_F(ShippingTest, NumberBoxesKeepTheirKeysAndApplyStoresTheNumberMeant) {
   EXPECT_EQ(opt(QStringLiteral("SalesTaxPercent")), QStringLiteral("8.875"));
 }
 
-// The texts of the one table of typed whole numbers, key by key, in every whole-number box
-// of the dialog: Apply stores the number the table gives, or stores nothing and names the
+// The texts of the one table of typed whole numbers, and those with group separators, key
+// by key, in every whole-number box of the dialog that takes them: Apply stores the number the table gives, or stores nothing and names the
 // box.  No box's length cuts a number first ("10.5" in the pounds box once left "10.").
 TEST_F(ShippingTest, WholeNumberBoxesAreReadByTheOneTableOfWholeNumbers) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -393,6 +393,7 @@ TEST_F(ShippingTest, WholeNumberBoxesAreReadByTheOneTableOfWholeNumbers) {
       {w.txtWeightLbs, "WeightLbs", "Package weight (lbs.)"}, {w.txtWeightOz, "WeightOz", "Package weight (oz.)"},
       {w.txtTallyhitDays, "TallyhitDays", "Counter list days"}, {w.txtCategoryNum, "DefCategory", "Category Num"}};
   std::vector<lwbtest::TypedWholeNumberCase> cases = lwbtest::TypedWholeNumberCases();
+  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::GroupedWholeNumberCases()) cases.push_back(c);
   cases.push_back({"en_US", "100.5", "100.5", std::nullopt, "is not a whole number."});
   cases.push_back({"de_DE", "123456", "123456", 123456});
   for (const lwbtest::TypedWholeNumberCase& c : cases) {

@@ -157,7 +157,7 @@ TEST_F(StudioTest, WidthRuleScalesFromTheReferenceKeepingProportions) {
 TEST_F(StudioTest, ASizeThatIsNoWholeNumberIsRefusedAndScalesNothing) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct { const char* locale; QString typed; bool width; } cases[] = {
-      {"en_US", "1.5", true}, {"de_DE", "1,5", true}, {"de_DE", "1.200", true}, {"fr_FR", "4.5", false}};
+      {"en_US", "1.5", true}, {"de_DE", "1,5", true}, {"de_DE", "1.20", true}, {"fr_FR", "4.5", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString());
     QLocale::setDefault(QLocale(c.locale));

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "specifics/frmadditionalattributes.h"
 #include "support/boxlengths.h"
+#include "support/amount_cases.h"
 #include "windows_fixture.h"
 
 namespace lwbtest {
@@ -309,34 +310,58 @@ TEST_F(AttributesWindowTest, ValuesTheirColumnsCannotTakeAreNamedAndNothingIsWri
   EXPECT_EQ(field(id, "Aux1Num").toDouble(), 0);
 }
 
-// The mileage is a whole number: the box takes every key of a number, and saving reads the
-// whole text or refuses it naming the box, never rounded (12345.7 miles are not 12346).
-TEST_F(AttributesWindowTest, TheMileageIsReadWholeOrRefused) {
+// The mileage of a car and of a motorcycle is a whole number, the living area a measure:
+// typed key by key, all three read group separators as every amount box does ("45,000"
+// under en_IN is 45000 miles as it is 45000 square feet).  A mileage reads the whole text
+// or is refused naming the box, never rounded (12345.7 miles are not 12346).
+TEST_F(AttributesWindowTest, MileagesAndTheLivingAreaReadGroupSeparatorsAlike) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-  const struct { const char* locale; const char* typed; const char* shown; std::optional<double> stored; } cases[] = {
-      {"en_US", "12a.5.", "12.5.", std::nullopt}, {"en_US", "12345.7", "12345.7", std::nullopt},
-      {"de_DE", "12345,7", "12345,7", std::nullopt}, {"de_DE", "12.345", "12.345", std::nullopt},
-      {"de_DE", "12345", "12345", 12345}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+  std::vector<TypedWholeNumberCase> cases = GroupedWholeNumberCases();
+  const TypedWholeNumberCase more[] = {
+      {"en_IN", "45,000", "45,000", 45000},
+      {"de_DE", "45.000", "45.000", 45000},
+      {"fr_FR", QStringLiteral("45\u202F000"), QStringLiteral("45\u202F000"), 45000},
+      {"de_DE", "12345", "12345", 12345},
+      {"en_US", "12345.7", "12345.7", std::nullopt, "is not a whole number."},
+      {"de_DE", "12345,7", "12345,7", std::nullopt, "is not a whole number."},
+      {"en_US", "12a.5.", "12.5.", std::nullopt, "is not a whole number."}};
+  cases.insert(cases.end(), std::begin(more), std::end(more));
+  using Box = QLineEdit* (*)(frmAdditionalAttributes&);
+  const struct {
+    int category;
+    Box box;
+    const char* column;
+    const char* name;
+    bool whole;
+  } screens[] = {
+      {6001, [](frmAdditionalAttributes& w) { return w.txtCars[3]; }, "Aux2Num", "Mileage (miles)", true},
+      {6024, [](frmAdditionalAttributes& w) { return w.txtMotorcycle[2]; }, "Aux1Num", "Mileage (miles)", true},
+      {12605, [](frmAdditionalAttributes& w) { return w.txtSqFootage; }, "Aux2Num", "Living Ares (sq. footage)", false}};
+  for (const TypedWholeNumberCase& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
-    lwb::DialogService::instance().clear();
-    const qint64 id = showListing({{"CategoryNumber", 6001}, {"Aux2Num", 7}});
-    open([&c](frmAdditionalAttributes& w) {
-      w.txtCars[2]->setText(QStringLiteral("1FAFP404X1F123456"));
-      w.txtCars[3]->clear();
-      QTest::keyClicks(w.txtCars[3], QString::fromLatin1(c.typed));
-      EXPECT_EQ(w.txtCars[3]->text(), QString::fromLatin1(c.shown));
-      save(w);
-      EXPECT_EQ(w.isVisible(), !c.stored);
-      if (!c.stored) {
-        ASSERT_EQ(boxes().size(), 1);
-        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Mileage (miles): \"%1\" is not a whole number.").arg(c.shown)))
-            << boxes()[0].text.toStdString();
-        w.reject();
-      }
-    });
-    EXPECT_EQ(field(id, "Aux2Num").toDouble(), c.stored.value_or(7));
+    for (const auto& screen : screens) {
+      if (!screen.whole && !c.number) continue;   // a measure takes decimals
+      SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + std::to_string(screen.category));
+      lwb::DialogService::instance().clear();
+      const qint64 id = showListing({{"CategoryNumber", screen.category}, {screen.column, 7}});
+      open([&](frmAdditionalAttributes& w) {
+        QLineEdit* box = screen.box(w);
+        // The VIN a vehicle of 1981 or later needs.
+        if (screen.category == 6001) w.txtCars[2]->setText(QStringLiteral("1FAFP404X1F123456"));
+        if (screen.category == 6024) w.txtMotorcycle[1]->setText(QStringLiteral("JH2"));
+        TypeInto(box, c.text);
+        EXPECT_EQ(box->text(), c.shown);
+        save(w);
+        EXPECT_EQ(w.isVisible(), !c.number);
+        if (!c.number) {
+          ASSERT_EQ(boxes().size(), 1);
+          EXPECT_TRUE(boxes()[0].text.startsWith(c.refusalIn(QString::fromLatin1(screen.name))))
+              << boxes()[0].text.toStdString();
+          w.reject();
+        }
+      });
+      EXPECT_EQ(field(id, screen.column).toDouble(), c.number.value_or(7));
+    }
   }
 }
 

@@ -227,8 +227,8 @@ TEST_F(QueueTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
   bool named = false;
   for (const QString& text : texts())
     named = named || text.contains(QStringLiteral("The setting Options/SalesTaxPercent: \"7,5\" is not a percentage.  "
-                                                  "Please enter the sales tax percentage again on the \"Payment "
-                                                  "Defaults\" tab of the Options window (File/Options)."));
+                                                  "Please enter the sales tax percentage again on the \"Shipping "
+                                                  "Terms\" tab of the Options window (File/Options)."));
   EXPECT_TRUE(named) << texts().join(u'|').toStdString();
   EXPECT_EQ(kivoId(id), "");
 }

@@ -115,21 +115,40 @@ const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases() {
       {"fr_FR", "015", "015", 15},
       {"ar_EG", QStringLiteral("\u0661\u0662"), QStringLiteral("\u0661\u0662"), 12},   // the locale's own digits
       {"ar_EG", "9", "9", 9},
-      // A decimal separator or a group separator of any locale: no whole number, never
-      // the digits without it (15, 500) nor the number rounded (2, 0).
+      // A decimal separator of any locale, or a separator that groups no thousands: no
+      // whole number, never the digits without it (15, 500) nor the number rounded (2, 0).
       {"en_US", "1.5", "1.5", std::nullopt, kNoWholeNumber},
       {"de_DE", "1,5", "1,5", std::nullopt, kNoWholeNumber},
       {"fr_FR", "10.5", "10.5", std::nullopt, kNoWholeNumber},
       {"fr_FR", "1,5", "1,5", std::nullopt, kNoWholeNumber},
       {"de_DE", "0.500", "0.500", std::nullopt, kNoWholeNumber},
-      {"de_DE", "1.250", "1.250", std::nullopt, kNoWholeNumber},
-      {"en_US", "1,250", "1,250", std::nullopt, kNoWholeNumber},
+      {"en_US", "0,015", "0,015", std::nullopt, kNoWholeNumber},
       {"ar_EG", QStringLiteral("\u0661\u066B\u0665"), QStringLiteral("\u0661\u066B\u0665"), std::nullopt, kNoWholeNumber},
       {"en_US", "1.2.3", "1.2.3", std::nullopt, kNoWholeNumber},
       // Letters are no keys of a number: the box leaves them out and the reader refuses
       // what the other keys make.
       {"de_DE", "1a-2.", "1-2.", std::nullopt, kNoWholeNumber},
       {"en_US", "-3", "-3", std::nullopt, kNegativeNumber},
+  };
+  return cases;
+}
+
+const std::vector<TypedWholeNumberCase>& GroupedWholeNumberCases() {
+  static const std::vector<TypedWholeNumberCase> cases = {
+      {"en_US", "1,250", "1,250", 1250},
+      {"en_IN", "12,345", "12,345", 12345},
+      {"de_DE", "12.345", "12.345", 12345},
+      {"fr_FR", QStringLiteral("12\u202F345"), QStringLiteral("12\u202F345"), 12345},   // a narrow no-break space
+      {"fr_FR", QStringLiteral("12\u00A0345"), QStringLiteral("12\u00A0345"), 12345},   // a no-break space
+      {"fr_FR", "12 345", "12 345", 12345},                                            // a plain space
+      {"de_CH", QStringLiteral("12\u2019345"), QStringLiteral("12\u2019345"), 12345},
+      {"ar_EG", QStringLiteral("\u0661\u0662\u066C\u0663\u0664\u0665"), QStringLiteral("\u0661\u0662\u066C\u0663\u0664\u0665"), 12345},
+      // Groups that are no thousands, a decimal separator after them, and a point that may
+      // be the decimals where the locale gives it no other meaning.
+      {"en_US", "12,34", "12,34", std::nullopt, kNoWholeNumber},
+      {"en_IN", "1,2345", "1,2345", std::nullopt, kNoWholeNumber},
+      {"de_DE", "12.345,0", "12.345,0", std::nullopt, kNoWholeNumber},
+      {"fr_FR", "12.345", "12.345", std::nullopt, kNoWholeNumber},
   };
   return cases;
 }

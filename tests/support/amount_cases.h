@@ -35,6 +35,10 @@ struct TypedWholeNumberCase {
 // Numbers from 1 to 15, which every whole-number box takes (no weight, day or category
 // rule refuses them), and texts that are none.
 const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases();
+// Whole numbers from 1,000 to 32,767 with the group separators of their locale, which
+// every whole-number box reads as every amount box does, and groups that are none.  For
+// the boxes whose rules take such numbers.
+const std::vector<TypedWholeNumberCase>& GroupedWholeNumberCases();
 
 // Types the text into the box key by key over its whole text, as a seller does: what the
 // box makes of the keys is what is read.

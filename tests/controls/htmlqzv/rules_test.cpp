@@ -1,5 +1,6 @@
 // The marketplace's rules of an entry, under a locale that writes numbers as the rules
-// do and under one that swaps the separators; and the web address check.
+// do and under one that swaps the separators: a typed value is read as every number the
+// seller types; and the web address check.
 #include <QLocale>
 
 #include "controls/htmlqzv/logic/rules.h"
@@ -21,6 +22,15 @@ class RulesTest : public lwbtest::LwbTest {
       out << d.text;
     }
     return out;
+  }
+  // Applies the rules of the attribute "Price" to the value (count: as ApplyValidationRules
+  // takes it), with no message shown before.
+  static bool apply(const QString& rules, const QString& value, int count = -1) {
+    XmlDocument doc;
+    EXPECT_TRUE(doc.loadXml("<CharacteristicsList><Initial><Attribute id=\"7\"><Label>Price</Label><ValidationRules>" +
+                            rules + "</ValidationRules></Attribute></Initial></CharacteristicsList>"));
+    lwb::DialogService::instance().clear();
+    return htmlqzv::ApplyValidationRules("Initial", value, doc.documentElement(), "7", count, nullptr);
   }
 };
 
@@ -84,7 +94,8 @@ TEST_F(RulesTest, EachRuleUnderTwoLocales) {
       {Rule("MinIntValidationRule", Min("0")), "40000", true, -1, {"Please enter a value greater than 0."}, true},
       {Rule("MinIntValidationRule", Min("-32768")), "-32768", true, -1, {}, false},
       {Rule("MinIntValidationRule", Min("-32768")), "-32769", true, -1, {"Please enter a value greater than -32768."}, true},
-      {Rule("MinIntValidationRule", Min("0")), "3e10", true, -1, {"Please enter a value greater than 0."}, true},
+      // An exponent is no number as the seller types one: the rule does not apply.
+      {Rule("MinIntValidationRule", Min("0")), "3e10", true, -1, {}, false},
       {Rule("NumberSeparatorNotAllowedRule"), "1,000", false, -1, {"Please enter only numeric digits with no symbols."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "10.5", false, -1, {"Please enter only numeric digits with no symbols."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "12a", false, -1, {}, false},
@@ -131,18 +142,39 @@ TEST_F(RulesTest, EachRuleUnderTwoLocales) {
   };
   for (const char* name : {"en_US", "de_DE"}) {
     const QLocale locale(QString::fromLatin1(name));
+    QLocale::setDefault(locale);
     for (const auto& c : cases) {
       const QString value = c.number ? Typed(c.value, locale) : c.value;
       SCOPED_TRACE(std::string(name) + ": " + c.rules.toStdString() + " with " + value.toStdString());
-      XmlDocument doc;
-      ASSERT_TRUE(doc.loadXml("<CharacteristicsList><Initial><Attribute id=\"7\"><Label>Price</Label><ValidationRules>" +
-                              c.rules + "</ValidationRules></Attribute></Initial></CharacteristicsList>"));
-      lwb::DialogService::instance().clear();
-      EXPECT_EQ(htmlqzv::ApplyValidationRules("Initial", value, doc.documentElement(), "7", c.count, locale, nullptr),
-                c.fails);
+      EXPECT_EQ(apply(c.rules, value, c.count), c.fails);
       EXPECT_EQ(messages(), c.messages);
     }
   }
+  QLocale::setDefault(QLocale::c());
+}
+
+// A typed value is read as every number box reads one: the point of a numeric keypad in
+// fr_FR, a plain space for fr_FR's group separator, a negative value.
+TEST_F(RulesTest, TypedValuesAreReadAsEveryNumberTheSellerTypes) {
+  const struct {
+    const char* locale;
+    QString rules;
+    QString value;
+    QStringList messages;
+  } cases[] = {
+      {"fr_FR", Rule("DoubleRangeValidationRule", Min("1") + Max("20")), "12.5", {}},
+      {"fr_FR", Rule("MaxDoubleValidationRule", Max("1000")), "1 250", {"Please enter a value less than 1000."}},
+      {"fr_FR", Rule("MaxDoubleValidationRule", Max("1000")), QStringLiteral("1\u202F250"), {"Please enter a value less than 1000."}},
+      {"en_IN", Rule("MaxIntValidationRule", Max("30000")), "1,23,456", {"Please enter a value less than 30000."}},
+      {"de_DE", Rule("MinDoubleValidationRule", Min("0")), "-0,5", {"Please enter a value greater than 0."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.value.toStdString());
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(apply(c.rules, c.value), !c.messages.isEmpty());
+    EXPECT_EQ(messages(), c.messages);
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(RulesTest, RulesAreFoundByListAndNumericIdOnly) {
@@ -153,15 +185,14 @@ TEST_F(RulesTest, RulesAreFoundByListAndNumericIdOnly) {
                                   "</ValidationRules></Attribute></Conditional></CharacteristicsList>")
                               .arg(Rule("RequiredRule"))));
   const lwb::XmlNode list = doc.documentElement();
-  const QLocale locale("en_US");
   auto fails = [&](const QString& listName, const QString& id) {
-    return htmlqzv::ApplyValidationRules(listName, "-", list, id, -1, locale, nullptr);
+    return htmlqzv::ApplyValidationRules(listName, "-", list, id, -1, nullptr);
   };
   EXPECT_FALSE(fails("Initial", "8"));
   EXPECT_TRUE(fails("Conditional", "8"));
   EXPECT_FALSE(fails("Conditional", "8 or 1=1"));
   EXPECT_FALSE(fails("Conditional", "8]|//Attribute[1"));
-  EXPECT_FALSE(htmlqzv::ApplyValidationRules("Initial", "-", lwb::XmlNode(), "7", -1, locale, nullptr));
+  EXPECT_FALSE(htmlqzv::ApplyValidationRules("Initial", "-", lwb::XmlNode(), "7", -1, nullptr));
   // An attribute without a label still shows its message.
   lwb::DialogService::instance().clear();
   EXPECT_TRUE(fails("Initial", "7"));
@@ -182,7 +213,6 @@ TEST(UrlCheck, JudgesTheWholeTextByItsDottedParts) {
       {"1.2.3.256", false},
       {"-1.-2.3.4", true},
       {" 12.3.4.5", true},
-      {"1,000.2.3.4", true},   // 1,000 is a number; its value is read up to the comma
       {"1.2.3.4.5", false},    // five parts: "5" is looked up as a domain
       {"1.2.3.de", true},
       {"host.1.2.3", false},
@@ -204,10 +234,16 @@ TEST(UrlCheck, JudgesTheWholeTextByItsDottedParts) {
       {"http://www.example.com/page.html", false},
       {"http://example.com/file.de", true},
   };
-  for (const char* locale : {"en_US", "de_DE"})
-    for (const auto& c : cases)
-      EXPECT_EQ(htmlqzv::IsValidUrl(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(locale))), c.valid)
-          << locale << ": " << c.text;
+  for (const char* locale : {"en_US", "de_DE"}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    for (const auto& c : cases) EXPECT_EQ(htmlqzv::IsValidUrl(QString::fromUtf8(c.text)), c.valid) << locale << ": " << c.text;
+  }
+  // A part is read as the seller's number: "1,000" is a thousand in en_US, one in de_DE.
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  EXPECT_FALSE(htmlqzv::IsValidUrl(QStringLiteral("1,000.2.3.4")));
+  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+  EXPECT_TRUE(htmlqzv::IsValidUrl(QStringLiteral("1,000.2.3.4")));
+  QLocale::setDefault(QLocale::c());
 }
 
 }  // namespace

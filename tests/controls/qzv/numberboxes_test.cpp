@@ -108,11 +108,14 @@ TEST_F(NumberBoxTest, ANumericAttributeIsReadWholeByTheLocale) {
 }
 
 // A book document's date is a year typed as a whole number: the one table of typed whole
-// numbers.  Plain digits are written as typed, leading zeros and all.
+// numbers, and those with group separators.  Plain digits are written as typed, leading
+// zeros and all.
 TEST_F(NumberBoxTest, ABookDateIsReadByTheOneTableOfWholeNumbers) {
   const QString document = Document({Domain("C_BOOKS", {Attr("P", "Published", "D", "TE")})});
   const QRegularExpression plainDigits(QStringLiteral("^[0-9]+$"));
-  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::TypedWholeNumberCases())
+  std::vector<lwbtest::TypedWholeNumberCase> cases = lwbtest::TypedWholeNumberCases();
+  for (const lwbtest::TypedWholeNumberCase& c : lwbtest::GroupedWholeNumberCases()) cases.push_back(c);
+  for (const lwbtest::TypedWholeNumberCase& c : cases)
     TypeAndSave(document, c.locale, c.text, c.shown, "P",
                 !c.number                          ? QStringList()
                 : plainDigits.match(c.shown).hasMatch() ? QStringList{c.shown}

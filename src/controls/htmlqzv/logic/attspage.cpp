@@ -162,15 +162,14 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
   return rendered;
 }
 
-void AttsPage::saveData(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent,
-                        const QLocale& locale) {
+void AttsPage::saveData(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent) {
   validationError_ = false;
   if (mode_ == PageMode::CatalogueList) {
     readCatalogueList(form, validate, parent);
     selectedNode_.clear();
     return;
   }
-  selectedNode_ = readEntries(form, realSave, validate, parent, locale);
+  selectedNode_ = readEntries(form, realSave, validate, parent);
   selectedNode_.remove(u'\r').remove(u'\n');
 }
 
@@ -188,8 +187,7 @@ void AttsPage::readCatalogueList(const FormSnapshot& form, bool validate, QWidge
   }
 }
 
-QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool validate,
-                              QWidget* parent, const QLocale& locale) {
+QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent) {
   static const QString kEnd = QStringLiteral("</AttributeSet></SelectedAttributes>");
   auto setStart = [](const QString& id) {
     return QStringLiteral("<AttributeSet id=\"") + Escaped(id, true) + QStringLiteral("\">");
@@ -209,7 +207,7 @@ QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool vali
   auto check = [&](const QString& attributeId, const QString& value, int selectedCount) {
     for (const QString& list : {QStringLiteral("Initial"), QStringLiteral("Conditional")}) {
       if (!validate || validationError_) return;
-      if (ApplyValidationRules(list, value, rulesOfSet, attributeId, selectedCount, locale, parent))
+      if (ApplyValidationRules(list, value, rulesOfSet, attributeId, selectedCount, parent))
         validationError_ = true;
     }
   };

@@ -18,7 +18,6 @@
 //                                            a typed date part (chosen ones: one element)
 //   </AttributeSet></SelectedAttributes>
 // with no line breaks, every text from the page escaped.
-#include <QLocale>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -83,16 +82,14 @@ class AttsPage {
   // the entries into the selected-node text, checked against the rules when validate is
   // set (messages shown with parent as their owner).  realSave false reads for a redraw:
   // every chosen option is written as a choice.
-  void saveData(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent,
-                const QLocale& locale = QLocale());
+  void saveData(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent);
 
  private:
   // The folder the page file goes to: SystemData/AppPath of the edition's settings, else
   // the program's own folder.
   QString pageFolder() const;
   void readCatalogueList(const FormSnapshot& form, bool validate, QWidget* parent);
-  QString readEntries(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent,
-                      const QLocale& locale);
+  QString readEntries(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent);
 
   QString selectedNode_;
   PageMode mode_ = PageMode::Attributes;

@@ -5,6 +5,7 @@
 
 #include "controls/htmlqzv/logic/numbers.h"
 #include "controls/htmlqzv/logic/urlcheck.h"
+#include "core/numberreader.h"
 #include "platform/dialogs.h"
 
 namespace htmlqzv {
@@ -63,9 +64,8 @@ QRegularExpression scriptPattern(const QString& pattern) {
   return QRegularExpression(out);
 }
 
-Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QString& value,
-                        const QLocale& locale) {
-  const std::optional<double> number = LocaleNumber(value, locale);
+Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QString& value) {
+  const std::optional<double> number = lwb::ReadSignedNumber(value, lwb::kAnyDecimals).value;
   if (name == u"DoubleRangeValidationRule") {
     const Bound min = bound(rule, QStringLiteral("Min")), max = bound(rule, QStringLiteral("Max"));
     if (!min.number || !max.number) return {};
@@ -140,7 +140,7 @@ Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QSt
     return {};
   }
   if (name == u"UrlValidationRule") {
-    if (!IsValidUrl(value, locale)) return {Verdict::Warn, QStringLiteral("Please enter a proper URL.")};
+    if (!IsValidUrl(value)) return {Verdict::Warn, QStringLiteral("Please enter a proper URL.")};
     return {};
   }
   // The date rules, and names no table holds, are not checked.
@@ -172,7 +172,7 @@ bool IsNumericId(const QString& id) {
 
 bool ApplyValidationRules(const QString& listName, const QString& value,
                           const lwb::XmlNode& characteristicsList, const QString& attributeId,
-                          int selectedCount, const QLocale& locale, QWidget* parent) {
+                          int selectedCount, QWidget* parent) {
   if (characteristicsList.isNull() || !IsNumericId(attributeId)) return false;
   const QString attribute = listName + QStringLiteral("/Attribute[@id=") + attributeId + u']';
   const lwb::XmlNodeList rules =
@@ -183,7 +183,7 @@ bool ApplyValidationRules(const QString& listName, const QString& value,
                         QStringLiteral("' field.");
   for (const lwb::XmlNode& rule : rules) {
     const QString name = rule.selectSingleNode(QStringLiteral("Name")).text();
-    const Verdict verdict = selectedCount < 0 ? singleValueRule(name, rule, value, locale)
+    const Verdict verdict = selectedCount < 0 ? singleValueRule(name, rule, value)
                                               : countRule(name, rule, selectedCount);
     if (verdict.kind == Verdict::Pass) continue;
     lwb::MsgBox(verdict.message, lwb::vbOKOnly, title, parent);

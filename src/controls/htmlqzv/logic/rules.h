@@ -7,10 +7,10 @@
 //     <ValidationRules><Rule><Name>…</Name><Min>…</Min>…</Rule>…</ValidationRules>
 //   </Attribute>
 // Rules are tried in document order; the first one broken shows its message and ends the
-// check.  Typed values are numbers by the seller's locale; the bounds of a rule are
+// check.  Typed values are read as every number the seller types (lwb::ReadSignedNumber:
+// by the seller's locale, a sign and any decimals taken); the bounds of a rule are
 // numbers with a "." and are shown in messages as they are written.  A rule whose bound
 // is missing or no number does not apply.
-#include <QLocale>
 #include <QString>
 
 #include "platform/xml.h"
@@ -31,6 +31,6 @@ bool IsNumericId(const QString& id);
 // no number: nothing is checked.
 bool ApplyValidationRules(const QString& listName, const QString& value,
                           const lwb::XmlNode& characteristicsList, const QString& attributeId,
-                          int selectedCount, const QLocale& locale, QWidget* parent);
+                          int selectedCount, QWidget* parent);
 
 }  // namespace htmlqzv

@@ -1,0 +1,48 @@
+#include "core/optionspages.h"
+
+#include <QRegularExpression>
+#include <cstring>
+
+#include "core/strings.h"
+
+namespace lwb {
+
+QString OptionsPageCaption(int page) {
+  // The string table's text of the page where it has one, else the window's own caption.
+  static constexpr int kTexts[kOptionsPageCount] = {538, 539, 540, 541, 542, 543, 544, 545, 546,
+                                                    0,   713, 0,   725, 815, 548, 793, 0};
+  static const char* const kCaptions[kOptionsPageCount] = {
+      "Image Hosting", "FTP Settings", "Mail Server",  "Email Text",   "Automated Entry", "International",
+      "Payment Defaults", "Input Defaults", "Counters", "Shipping Terms", "Reminders", "Not Used",
+      "Custom Links", "Listing Format", "WPL", "Miscellaneous", "Shipping Defaults"};
+  if (page < 0 || page >= kOptionsPageCount) return {};
+  const QString text = kTexts[page] ? LoadResString(kTexts[page]) : QString();
+  return text.isEmpty() ? QString::fromLatin1(kCaptions[page]) : text;
+}
+
+const std::vector<SettingBox>& SettingBoxes() {
+  static const std::vector<SettingBox> boxes = {
+      {"SalesTaxPercent", "txtSalesTaxPerc", kShippingTermsPage},
+      {"FromAddress", "txtFromAddress", kEmailTextPage},
+      {"RemoteSMTPHost", "txtRemoteSMTPHost", kMailServerPage},
+      {"RemoteSMTPPort", "txtRemoteSMTPPort", kMailServerPage},
+      {"UseAuthentication", "chkAuthentication", kMailServerPage},
+      {"UseMAPI", "optSMTP", kMailServerPage},
+      {"Feedback", "txtFeedback", kAutomatedEntryPage},
+  };
+  return boxes;
+}
+
+QString SettingPlace(const char* key) {
+  for (const SettingBox& b : SettingBoxes())
+    if (std::strcmp(b.key, key) == 0)
+      return QStringLiteral("the \"%1\" tab of the Options window (File/Options)").arg(OptionsPageCaption(b.page));
+  return QStringLiteral("the Options window (File/Options)");
+}
+
+QString WithSettingPlace(const QString& text, const char* key) {
+  static const QRegularExpression place(QStringLiteral("the \"[^\"]*\" tab of the Options window \\(File/Options\\)"));
+  return QString(text).replace(place, SettingPlace(key));
+}
+
+}  // namespace lwb
