@@ -221,6 +221,12 @@ QString GeneralErrorText(int number, const QString& source, const QString& descr
          description;
 }
 
+QString GeneralErrorTextOf(const std::exception& failure) {
+  if (const auto* db = dynamic_cast<const DbError*>(&failure))
+    return GeneralErrorText(db->number(), QStringLiteral("Database"), db->message());
+  return GeneralErrorText(0, QStringLiteral("Lotwise Basic"), QString::fromUtf8(failure.what()));
+}
+
 void ShowErrorBox(int number, const QString& source, const QString& description, QWidget* parent) {
   State().MessageText = GeneralErrorText(number, source, description);
   MsgBox(State().MessageText, vbOKOnly, LoadResString(12), parent);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 
 class QWidget;
 
@@ -79,6 +80,9 @@ QString GeneralErrorText(int number, const QString& source, const QString& descr
 // Shows that text (also left in State().MessageText) titled "Error", with an OK button
 // and no icon.
 void ShowErrorBox(int number, const QString& source, const QString& description, QWidget* parent = nullptr);
+// The error box text of a failure: a database failure with its engine error number from
+// "Database", any other from "Lotwise Basic" with its text.
+QString GeneralErrorTextOf(const std::exception& failure);
 
 // Waits that many seconds while pending events are processed.
 void Pause(double seconds);

@@ -9,6 +9,7 @@
 
 #include "core/forms.h"
 #include "core/spelldialog.h"
+#include "platform/dialogs.h"
 
 namespace lwb {
 namespace {
@@ -99,7 +100,12 @@ void HunspellChecker::addWord(const QString& word) {
   if (personalWords_.isEmpty()) return;
   QDir().mkpath(QFileInfo(personalWords_).absolutePath());
   QFile file(personalWords_);
-  if (file.open(QIODevice::Append)) file.write(word.toUtf8() + '\n');
+  const QByteArray line = word.toUtf8() + '\n';
+  if (file.open(QIODevice::Append) && file.write(line) == line.size() && file.flush()) return;
+  MsgBox(QStringLiteral("The word \"%1\" could not be added to your dictionary %2: %3\r\n\r\nIt is taken as "
+                        "spelt right until Lotwise Basic ends.")
+             .arg(word, QDir::toNativeSeparators(personalWords_), file.errorString()),
+         vbExclamation, QStringLiteral("Word not added"));
 }
 
 bool HunspellChecker::skipped(const QString& word) const {

@@ -33,7 +33,8 @@ class HunspellChecker : public SpellChecker {
   // joined words, two such words of at least two letters each written as one.
   bool isCorrect(const QString& word) const;
   QStringList suggestions(const QString& word) const;
-  // Accepts the word from now on and keeps it in the personal word list.
+  // Accepts the word from now on and keeps it in the personal word list; a list that
+  // cannot be written is told (the word is then accepted until the program ends).
   void addWord(const QString& word);
 
  private:

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <limits>
 
+#include "core/helpers.h"
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
@@ -11,6 +12,7 @@
 #include "description/themestore.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -182,12 +184,14 @@ bool RefreshDesignerTemplates() {
 
   enum class Outcome { Stored, NoThemes, Failed } outcome = Outcome::Failed;
   Database& db = AppDb();
-  // Everything stored before a failure stays; the refresh then ends without a word.
+  // Everything stored before a failure stays; an answer without the list ends the
+  // refresh without a word, a database that refuses the templates says so.
   db.beginTrans();
   try {
     outcome = StoreAnswer(db, *answer) ? Outcome::Stored : Outcome::NoThemes;
   } catch (const Unreadable&) {
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    ReportNotSaved(QStringLiteral("The Quillframe Templates could not be stored."), GeneralErrorTextOf(e), nullptr);
   }
   db.commitTrans();
   if (outcome == Outcome::NoThemes)

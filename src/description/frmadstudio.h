@@ -130,10 +130,14 @@ class frmAdStudio : public QWidget {
  public slots:
   void Form_Load();
   void Form_Activate();
-  void cboThemes_GotFocus();
+  // With the theme changed, asks whether to save it; false when the seller chose to and
+  // the save failed (the box said why): the changes stay shown.
+  bool cboThemes_GotFocus();
   // Theme commands.  Save stores the theme and the sample texts of the parts 1 and 3 to 6
-  // in the settings; false, with the seller told which texts were not stored and why
-  // (they stay in their boxes, the theme marked changed), when some could not be.
+  // in the settings; false, with the seller told what was not stored and why (the theme
+  // stays marked changed, everything in its boxes), when the database refused the theme
+  // or some texts could not be stored.  Save As and New tell when the new theme could
+  // not be added, Delete when the theme could not be deleted (it stays listed).
   bool mnuSave_Click();
   void mnuSaveAs_Click();
   void mnuNew_Click();

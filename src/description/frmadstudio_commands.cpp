@@ -11,6 +11,7 @@
 #include "description/designertemplates.h"
 #include "description/frmadstudio.h"
 #include "description/themestore.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -22,8 +23,8 @@ const QString kDefaultTheme = QStringLiteral("Default");
 
 }  // namespace
 
-void frmAdStudio::cboThemes_GotFocus() {
-  if (blnThemeChanged && MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) mnuSave_Click();
+bool frmAdStudio::cboThemes_GotFocus() {
+  return !blnThemeChanged || MsgBox(LoadResString(291), vbYesNo, QString(), this) != vbYes || mnuSave_Click();
 }
 
 void CloseThemeEditor() {
@@ -35,9 +36,12 @@ void CloseThemeEditor() {
 
 bool frmAdStudio::mnuSave_Click() {
   const QString name = cboThemes->currentText();
+  QString themeRefusal;
   try {
-    ReplaceThemeBlob(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
-  } catch (const DbError&) {
+    if (!ReplaceThemeBlob(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved)) && !name.isEmpty())
+      themeRefusal = QStringLiteral("There is no theme named %1 in the database any more.").arg(name);
+  } catch (const DbError& e) {
+    themeRefusal = GeneralErrorTextOf(e);
   }
   const QString app = State().SettingsAppName;
   const SettingsWriteCheck check;
@@ -45,6 +49,14 @@ bool frmAdStudio::mnuSave_Click() {
   for (const auto& [part, key] : kSampleSettings)
     if (!SaveSetting(app, QStringLiteral("Options"), QString::fromLatin1(key), txtListText[size_t(part)]->toPlainText()))
       unstored << lblPart[size_t(part)]->text().remove(u':');
+  // The theme stays changed, with everything in its boxes, until a save stores it all.
+  if (!themeRefusal.isEmpty()) {
+    ReportNotSaved(QStringLiteral("The changes to the theme %1 could not be saved.  They stay in the theme editor as "
+                                  "you made them.")
+                       .arg(name),
+                   themeRefusal, this);
+    return false;
+  }
   if (!unstored.isEmpty()) {
     MsgBox(QStringLiteral("These texts were not stored: %1.\r\n\r\n%2\r\n\r\nThey are still in their boxes: shorten "
                           "them, then save again.")
@@ -97,8 +109,10 @@ bool frmAdStudio::NameAllowed(const QString& name, const QString& duplicateText)
 void frmAdStudio::StoreNewTheme(const QString& name, const QString& blob) {
   try {
     AddTheme(name, blob);
-  } catch (const DbError&) {
-    return;   // not stored, so not listed
+  } catch (const DbError& e) {
+    // Not stored, so not listed; the theme shown keeps its fields.
+    ReportNotSaved(QStringLiteral("The theme %1 could not be added.").arg(name), GeneralErrorTextOf(e), this);
+    return;
   }
   cboThemes->addItem(name);
   cboThemes->setCurrentIndex(cboThemes->count() - 1);
@@ -112,7 +126,8 @@ void frmAdStudio::mnuSaveAs_Click() {
 }
 
 void frmAdStudio::mnuNew_Click() {
-  if (blnThemeChanged && MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) mnuSave_Click();
+  // A theme whose changes could not be saved stays shown, with them.
+  if (!cboThemes_GotFocus()) return;
   const QString name = InputBox(LoadResString(304), LoadResString(305), QString(), nullptr, this);
   if (NameAllowed(name, QStringLiteral("There is already a theme with that name, please enter a different name.")))
     StoreNewTheme(name, EncodeThemeRecord(NewThemeRecord(name), ThemeFlagStyle::Fresh));
@@ -127,7 +142,10 @@ void frmAdStudio::mnuDeleteTheme_Click() {
   if (name.isEmpty()) return;   // an empty list: no theme to delete
   try {
     DeleteTheme(name);
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    ReportNotSaved(QStringLiteral("The theme %1 could not be deleted: it stays in the list.").arg(name),
+                   GeneralErrorTextOf(e), this);
+    return;
   }
   if (cboThemes->currentIndex() >= 0) cboThemes->removeItem(cboThemes->currentIndex());
   if (cboThemes->count() > 0) {

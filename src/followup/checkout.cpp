@@ -128,11 +128,11 @@ void RefreshAllCheckoutInfo(const QDateTime& gmtRefreshTo) {
       UnusableAnswer(*fault).report(QStringLiteral("Checkout"), headline, resultLine, false);
       break;
     }
-    {
-      PageTransaction batch(AppDb());
-      for (const XmlNode& sale : sales) applySale(sale);
-    }
+    PageTransaction batch(AppDb());
+    for (const XmlNode& sale : sales) applySale(sale);
+    const bool stored = batch.commit();
     ReadEditorRecord();
+    if (!stored) break;
     if (AnswerNumber(ElementText(*got.answer, QStringLiteral("Kivo/GetSellerTransactionsResult/HasMoreTransactions"))) != 1.0) {
       everyPage = true;
       break;

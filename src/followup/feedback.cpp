@@ -112,6 +112,11 @@ void RefreshFeedback() {
         ShowStatementError(e);
       }
     }
+    // A page taken back keeps the marker of the last run: the next run reads it again.
+    if (!batch.commit()) {
+      newest.clear();
+      break;
+    }
   }
   if (!newest.isEmpty()) {
     try {

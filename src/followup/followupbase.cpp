@@ -237,15 +237,21 @@ PageTransaction::PageTransaction(Database& db) : db_(db) {
   }
 }
 
-PageTransaction::~PageTransaction() {
-  if (!open_) return;
+PageTransaction::~PageTransaction() { commit(); }
+
+bool PageTransaction::commit() {
+  if (!open_) return true;
+  open_ = false;
   try {
     db_.commitTrans();
-  } catch (const DbError&) {
+    return true;
+  } catch (const DbError& e) {
     try {
       db_.rollback();
     } catch (const DbError&) {
     }
+    ShowStatementError(e);
+    return false;
   }
 }
 

@@ -112,13 +112,17 @@ class ItemsUpdate {
 };
 
 // The statements of one page of an answer run in one database transaction, committed
-// when the object goes.
+// by commit() (or when the object goes).  A commit the database refuses takes the page's
+// statements back and is shown (ShowStatementError): the refresh stops there, and its
+// mark of what was fetched stays, so the next refresh fetches the page again.
 class PageTransaction {
  public:
   explicit PageTransaction(Database& db);
   ~PageTransaction();
   PageTransaction(const PageTransaction&) = delete;
   PageTransaction& operator=(const PageTransaction&) = delete;
+  // False when the page's statements were taken back.
+  bool commit();
 
  private:
   Database& db_;

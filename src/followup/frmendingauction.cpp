@@ -28,6 +28,7 @@
 #include "core/strings.h"
 #include "followup/aftersalerow.h"
 #include "marketplace/apierror.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/typedinput.h"
@@ -329,7 +330,9 @@ void frmEndingAuction::connectEvents() {
 // ---- the row ------------------------------------------------------------------------------
 
 void frmEndingAuction::mark(const QString& column) {
-  if (!loading_ && !changed_.contains(column)) changed_ << column;
+  if (loading_) return;
+  unsavedTold_ = false;
+  if (!changed_.contains(column)) changed_ << column;
 }
 
 QString frmEndingAuction::boxText(int box) const {
@@ -387,7 +390,14 @@ void frmEndingAuction::clearBoxes() {
 
 bool frmEndingAuction::PositionOnCurrentListing() {
   const qint32 id = State().CurrentItemID;
-  if (listingId_ != 0 && id != listingId_) CloseSequence();
+  if (listingId_ != 0 && id != listingId_) {
+    // The boxes of a listing the database does not take stay, on their listing.  Each
+    // command is told; the window's activations, which follow each box shown, once.
+    if (const std::optional<QString> failure = CloseSequence()) {
+      if (!unsavedTold_ || !activating_) reportNotSaved(*failure);
+      return false;
+    }
+  }
   if (id > 0 && readRow(id, id == listingId_)) {
     listingId_ = id;
     return true;
@@ -497,7 +507,7 @@ void frmEndingAuction::SaveClearedDates() {
   bool cleared[std::size(kDateBoxes)];
   for (size_t i = 0; i < std::size(kDateBoxes); ++i) cleared[i] = IsDateCleared(kDateBoxes[i]);
   for (size_t i = 0; i < std::size(kDateBoxes); ++i)
-    if (cleared[i]) SetItemFieldNull(columnOf(kDateBoxes[i]));
+    if (cleared[i] && !SetItemFieldNull(columnOf(kDateBoxes[i]))) changed_ << columnOf(kDateBoxes[i]);
 }
 
 bool frmEndingAuction::IsDateCleared(int box) {
@@ -507,7 +517,7 @@ bool frmEndingAuction::IsDateCleared(int box) {
   return true;
 }
 
-void frmEndingAuction::SetItemFieldNull(const QString& column) { setItemField(column, QVariant()); }
+bool frmEndingAuction::SetItemFieldNull(const QString& column) { return setItemField(column, QVariant()); }
 
 bool frmEndingAuction::setItemField(const QString& column, const QVariant& value) {
   try {
@@ -534,24 +544,33 @@ void frmEndingAuction::WriteRow() {
   changed_.clear();
 }
 
-void frmEndingAuction::CloseSequence() {
-  if (listingId_ == 0) return;
+std::optional<QString> frmEndingAuction::CloseSequence() {
+  if (listingId_ == 0) return std::nullopt;
   ValidateEntries();
   SaveClearedDates();
   try {
     WriteRow();
   } catch (const DbError& e) {
-    // The boxes' edits are lost; a text that its column cannot hold goes without a word.
+    // The listing deleted meanwhile has nowhere to keep the boxes: they go, as a box's
+    // text that its column cannot hold goes.
+    if (e.kind() != DbErrorKind::TypeMismatch && e.kind() != DbErrorKind::NoCurrentRecord)
+      return GeneralErrorTextOf(e);
     changed_.clear();
-    if (e.kind() == DbErrorKind::TypeMismatch) return;
-    if (EndingProgram() == ProgramEnd::Unattended)
-      LogError(QStringLiteral("Lotwise Basic closed without saving the after-sale details of listing %1.\r\n%2")
-                   .arg(listingId_)
-                   .arg(e.message()),
-               QString());
-    else
-      ShowErrorBox(e.number(), objectName(), e.message(), this);
   }
+  unsavedTold_ = false;
+  return std::nullopt;
+}
+
+QString frmEndingAuction::unsavedName() const {
+  return QStringLiteral("the after-sale details of listing %1").arg(listingId_);
+}
+
+void frmEndingAuction::reportNotSaved(const QString& why) {
+  ReportNotSaved(QStringLiteral("The after-sale details of listing %1 could not be saved.  They stay in the "
+                                "after-sale window as you typed them.")
+                     .arg(listingId_),
+                 why, this);
+  unsavedTold_ = true;
 }
 
 // ---- events -------------------------------------------------------------------------------
@@ -566,7 +585,13 @@ void frmEndingAuction::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  CloseSequence();
+  // Boxes the database does not take keep the window open, unless the seller lets them go
+  // (or the program ends with nobody to ask: the activity log names them).
+  const std::optional<QString> failure = CloseSequence();
+  if (failure && !CloseWithoutSaving(unsavedName(), *failure, this)) {
+    event->ignore();
+    return;
+  }
   event->accept();
   // Unloaded: the next use makes a new window.
   if (IsLoaded<frmEndingAuction>() && &Form<frmEndingAuction>() == this) Unload<frmEndingAuction>();

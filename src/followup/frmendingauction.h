@@ -52,7 +52,8 @@ class frmEndingAuction : public QWidget {
   qint32 listingId() const { return listingId_; }
   // Holds the row of State().CurrentItemID: nothing to do when it holds it already;
   // another row held first goes through the close sequence.  A missing row is reported,
-  // the window hidden and emptied; false then.
+  // the window hidden and emptied; false then.  False too, the window staying on the row
+  // it holds with its boxes, when the database does not take them (the seller is told).
   bool PositionOnCurrentListing();
   // The completed-listing command's showing: positions the window, shows it (not
   // modal) and activates it.
@@ -79,19 +80,22 @@ class frmEndingAuction : public QWidget {
   // At a close, a changed price that the reader refuses: the seller chooses to go back to
   // the box (false: the window stays) or to close keeping the price stored before.
   bool PriceLetsClose();
-  // An empty price becomes "0"; every date box emptied since the row was read loses
-  // its mark and its column is set to Null at once.
+  // An empty price becomes "0"; every date box emptied since the row was read has its
+  // column set to Null at once and loses its mark (it keeps it when the database refused
+  // the Null: the next write tries again).
   void SaveClearedDates();
   bool IsDateCleared(int box);
-  // Sets a column of the held row to Null and stores it; failures are passed over.
-  void SetItemFieldNull(const QString& column);
+  // Sets a column of the held row to Null and stores it; false when that failed.
+  bool SetItemFieldNull(const QString& column);
   // Writes every marked box into its column (one update of the row) and clears the
   // marks.  Throws DbError when the row takes a value not (a box's text that its column
-  // cannot hold: TypeMismatch; the row gone: NoCurrentRecord; others).
+  // cannot hold: TypeMismatch; the row gone: NoCurrentRecord; others); the marks stay.
   void WriteRow();
-  // ValidateEntries, SaveClearedDates and WriteRow; a failure of the write is reported
-  // (one that only a box's text caused is not), and the window goes on.
-  void CloseSequence();
+  // ValidateEntries, SaveClearedDates and WriteRow.  Nothing when the row took the boxes
+  // (or when only a box's text that its column cannot hold was refused, or the listing is
+  // no longer there: the marks go without a word); else the failure's text, with every
+  // box and its mark kept.
+  std::optional<QString> CloseSequence();
 
   // After a buyer note went out (State().NoteType): the step's date box gets the current
   // date and time, the payment and shipping notes also set the listing's status to
@@ -179,6 +183,11 @@ class frmEndingAuction : public QWidget {
   void showPrice();
   // Sets a column of the held row and stores it at once; false when that failed.
   bool setItemField(const QString& column, const QVariant& value);
+  // Tells the seller that the held listing's details were not saved (and stay in the
+  // boxes), with the failure's text.
+  void reportNotSaved(const QString& why);
+  // "the after-sale details of listing 12", as the messages name what was not saved.
+  QString unsavedName() const;
   // Shows the note window for the note composed (State().NoteType set before).
   void showNote(int title, const QString& subject, const QString& body);
 
@@ -188,6 +197,9 @@ class frmEndingAuction : public QWidget {
   bool placed_ = false;          // placed for its first showing
   bool leavingBox_ = false;
   QStringList changed_;   // columns whose box changed since the row was read
+  // The seller was told that the held listing's boxes were not saved; an activation's
+  // move to another listing that fails again says nothing more until a box changes.
+  bool unsavedTold_ = false;
 };
 
 }  // namespace lwb

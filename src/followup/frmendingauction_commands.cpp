@@ -26,6 +26,7 @@
 #include "marketplace/answerchecks.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -140,18 +141,27 @@ bool frmEndingAuction::mnuFeedbackLeave_Click() {
   }
   // Without an answer the call has said why already.
   if (!answer) return false;
+  std::optional<QString> unstored;
   try {
     SetListingColumn(id, QStringLiteral("FeedbackComplete"), true);
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    unstored = GeneralErrorTextOf(e);
   }
   if (self && listingId_ == id) {
-    loading_ = true;
+    // A mark the database did not take stays a change of the box: the window's next
+    // write stores it.
+    loading_ = !unstored;
     chkFeedbackComplete->setChecked(true);
     loading_ = false;
-    changed_.removeAll(QStringLiteral("FeedbackComplete"));
+    if (!unstored) changed_.removeAll(QStringLiteral("FeedbackComplete"));
   }
   QApplication::beep();
   MsgBox(LoadResString(1256), vbInformation, QString(), self);
+  if (unstored)
+    ReportNotSaved(QStringLiteral("Kivo took the feedback, but the mark \"Feedback complete\" of listing %1 could "
+                                  "not be saved.")
+                       .arg(id),
+                   *unstored, self);
   return true;
 }
 
@@ -186,12 +196,14 @@ void frmEndingAuction::mnuNotifyWinner_Click() {
   }
   s.NoteType = WinningConfirmationNote();
   if (NotesUseMailServer() && !MailServerSettingsPresent(163)) return;
-  // The entries are stored now, whether or not the note goes.
+  // The entries are stored now, whether or not the note goes; entries the database does
+  // not take stay in their boxes, and the seller is told.
   ValidateEntries();
   SaveClearedDates();
   try {
     WriteRow();
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    reportNotSaved(GeneralErrorTextOf(e));
   }
   showPrice();
 
@@ -240,7 +252,9 @@ void frmEndingAuction::mnuItemShipped_Click() {
   if (RunCleanup(PicturePaths()) && s.ArchiveListing) {
     try {
       SetListingColumn(id, QStringLiteral("Active"), false);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+      ReportNotSaved(QStringLiteral("Listing %1 could not be archived: it stays with the open listings.").arg(id),
+                     GeneralErrorTextOf(e), this);
     }
   }
   ReadEditorRecord();
@@ -249,18 +263,25 @@ void frmEndingAuction::mnuItemShipped_Click() {
 void frmEndingAuction::StampSentNote() {
   const QString kind = State().NoteType;
   const QString now = GeneralDateText(QDateTime::currentDateTime());
+  std::optional<QString> failure;
   if (kind == WinningConfirmationNote() || kind == DidntMakeReserveNote()) {
     setBoxText(kContacted, now);
   } else if (kind == PaymentReceivedNote() || kind == ItemShippedNote()) {
     setBoxText(kind == PaymentReceivedNote() ? kPaymentRecd : kShipped, now);
-    setItemField(QStringLiteral("KPStatusID"), kEndedPaid);
+    try {
+      SetListingColumn(listingId_, QStringLiteral("KPStatusID"), kEndedPaid);
+    } catch (const DbError& e) {
+      failure = GeneralErrorTextOf(e);
+    }
     ReadEditorRecord();
   }
   try {
     WriteRow();
   } catch (const DbError& e) {
-    ShowErrorBox(e.number(), objectName(), e.message(), this);
+    if (!failure) failure = GeneralErrorTextOf(e);
   }
+  // One box for both writes: the database that refused one refuses the other.
+  if (failure) reportNotSaved(*failure);
 }
 
 }  // namespace lwb

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/buttonrow.h"
 #include "core/forms.h"
@@ -93,6 +94,12 @@ void frmEndListing::Form_Activate() {
 
 void frmEndListing::optEndingListing_Click(int index) { SaveProgramSetting(kStates, kEndCode, QString::number(index)); }
 
+int frmEndListing::chosenReason() const {
+  for (int i = 1; i <= 4; ++i)
+    if (optEndingListing[size_t(i)]->isChecked()) return i;
+  return 1;
+}
+
 void frmEndListing::cmdOK_Click() { accept(); }
 
 void frmEndListing::cmdCancel_Click() { reject(); }
@@ -116,8 +123,14 @@ void EndListings() {
     }
   }
   const QList<qint64> chosen = ListingsToWorkOn(true);
-  Form<frmEndListing>().exec();
-  if (storedEndCode() != u"-1") {
+  // The dialog goes when it closes: its reason is taken as OK closes it.
+  frmEndListing& reasons = Form<frmEndListing>();
+  std::optional<QString> chosenCode;
+  QObject::connect(&reasons, &QDialog::accepted, &reasons,
+                   [&] { chosenCode = QString::number(reasons.chosenReason()); });
+  reasons.exec();
+  if (chosenCode) {
+    const QString endCode = *chosenCode;
     bool anyFailed = false;
     for (qint64 id : chosen) {
       QString itemId;
@@ -156,7 +169,7 @@ void EndListings() {
       ApiResult ended;
       {
         WaitCursor hourglass;
-        ended = SendRequest(EndItemRequest(SellerAccount(), State().CurrentSiteId, storedEndCode(), itemId));
+        ended = SendRequest(EndItemRequest(SellerAccount(), State().CurrentSiteId, endCode, itemId));
       }
       // An answer about another listing says nothing of this one.  Otherwise the error
       // number alone decides: the refresh that follows brings the listing's real state.

@@ -13,10 +13,16 @@ namespace lwb {
 // The choice is kept in States/EndCode under the program's title: 1 to 4, or -1 after
 // Cancel (the next opening then offers reason 1; a value outside 1 to 4 does too).
 // Closing the dialog by its close box or Escape is Cancel too: only OK ends listings.
+// The command goes by the dialog's answer and the reason chosen in it, not by what the
+// settings kept: a choice the settings could not store never ends a listing, or ends it
+// for another reason.
 class frmEndListing : public QDialog {
   Q_OBJECT
  public:
   explicit frmEndListing(QWidget* parent = nullptr);
+
+  // The reason chosen, 1 to 4.
+  int chosenReason() const;
 
   QLabel* Label1;
   QLabel* Label2;

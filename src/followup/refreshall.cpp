@@ -238,6 +238,7 @@ void RefreshAll(qint32& pastDays, bool getMissing) {
       listed += qint64(count);
       PageTransaction batch(AppDb());
       for (const XmlNode& item : items) ApplySellerListItem(item, getMissing, pageFailed);
+      if (!batch.commit()) break;
     }
     if (!anyListings) {
       everyPage = true;

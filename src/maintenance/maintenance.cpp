@@ -32,6 +32,7 @@
 #include "maintenance/settingsbackup.h"
 #include "maintenance/updates.h"
 #include "marketplace/lookback.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -332,6 +333,7 @@ bool frmMaint::cmdApply_Click() {
   // A day text that is no whole number is refused, naming its box, and nothing is
   // written; an empty one skips its own write.
   if (!daysRead({txtBackupDays, txtPastDays})) return false;
+  const SettingsWriteCheck check;
   SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
   if (const std::optional<double> backupDays = ReadTypedWholeNumber(txtBackupDays->text()).value)
     saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(qint64(*backupDays)));
@@ -340,6 +342,13 @@ bool frmMaint::cmdApply_Click() {
   if (const std::optional<double> pastDays = ReadTypedWholeNumber(txtPastDays->text()).value) {
     if (*pastDays > 29) txtPastDays->setText(QStringLiteral("29"));
     saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(int(std::min(*pastDays, 29.0))));
+  }
+  // Settings that could not be stored keep the window open, with what was typed.
+  if (!check.refusals().isEmpty()) {
+    ReportNotSaved(QStringLiteral("The maintenance settings could not all be saved.  They stay in the window as you "
+                                  "typed them."),
+                   check.refusals().join(QStringLiteral("\r\n")), this);
+    return false;
   }
   return true;
 }
@@ -425,14 +434,24 @@ void frmMaint::openStartupChecks() {
 void frmMaint::cmdUpgradeTest_Click() { openStartupChecks(); }
 
 void frmMaint::cmdForceUpdate_Click() {
+  // The checks force the update by the version stored: one not stored forces nothing.
+  const SettingsWriteCheck check;
   saveSetting(kMaint, QStringLiteral("CurrentVersion"), QStringLiteral("3.4.000"));
+  if (!check.refusals().isEmpty()) {
+    ReportNotSaved(QStringLiteral("The update could not be forced: the version to update from could not be saved."),
+                   check.refusals().join(QStringLiteral("\r\n")), this);
+    return;
+  }
   openStartupChecks();
 }
 
 void frmMaint::cmdResetFeedback_Click() {
   try {
     State().AppDatabase->execute(QStringLiteral("UPDATE Settings SET SettingValue = '0' WHERE SettingName = 'FBTransID'"));
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    ReportNotSaved(QStringLiteral("The feedback could not be reset: the next feedback refresh goes on from where the "
+                                  "last one ended."),
+                   GeneralErrorTextOf(e), this);
   }
 }
 

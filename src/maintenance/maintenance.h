@@ -84,7 +84,9 @@ class frmMaint : public QDialog {
   void TabStrip1_Click(int index);
   void txtBackupDays_LostFocus();
   void txtPastDays_LostFocus();
-  // False, with nothing written, when a day box holds no whole number (its refusal named).
+  // False, with nothing written, when a day box holds no whole number (its refusal named);
+  // false too when the settings could not store them all (the seller is told, and OK
+  // keeps the window open).
   bool cmdApply_Click();
   void cmdOK_Click();
   void cmdCancel_Click();

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "core/forms.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "editor/listingeditor.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/listingsmodel.h"
 #include "mainwindow/steps.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 
 namespace lwb {
@@ -30,7 +32,9 @@ void InstallAfterSaleHost(frmItems& window) {
 }
 
 void frmItems::mnuEnding_Click() {
-  step([&] { SaveRecord(); });
+  // A listing that cannot be saved is told, and stays in the editor as typed; the
+  // after-sale window shows what is stored.
+  SaveBeforeLeaving();
   Form<frmEndingAuction>().ShowWindow();
 }
 
@@ -45,12 +49,18 @@ void frmItems::mnuCleanup_Click() {
   for (const QLineEdit* path : editor->txtPicturePath) pictures << path->text();
   if (!RunCleanup(pictures) || !s.ArchiveListing) return;
   if (editor->listingId() == id) {
+    // An archive the database does not take is told; the editor keeps it as a change.
     editor->cboStatus->setCurrentIndex(editor->cboStatus->findText(LoadResString(1442)));
-    step([&] { SaveRecord(); });
+    SaveBeforeLeaving();
   } else {
     // The seller moved the editor to another listing meanwhile: the cleanup's own listing
     // is archived.
-    step([&] { SetListingColumn(id, QStringLiteral("Active"), false); });
+    try {
+      SetListingColumn(id, QStringLiteral("Active"), false);
+    } catch (const std::exception& e) {
+      ReportNotSaved(QStringLiteral("Listing %1 could not be archived: it stays with the open listings.").arg(id),
+                     GeneralErrorTextOf(e), this);
+    }
   }
   cmdSort_Click();
 }

@@ -35,6 +35,7 @@
 #include "mainwindow/statusbar.h"
 #include "mainwindow/steps.h"
 #include "marketplace/apierror.h"
+#include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
@@ -82,7 +83,7 @@ void frmItems::mnuAdd_Click() {
     if (txtTotItem->text() == u"0") mnuAll_Click();
   });
   qint64 id = 0;
-  step([&] {
+  try {
     Recordset& rs = ItemsRs();
     rs.AddNew();
     rs.Update();
@@ -90,13 +91,23 @@ void frmItems::mnuAdd_Click() {
     rs.MoveLast();
     txtTotItem->setText(QString::number(rs.RecordCount()));
     txtCurItem->setText(txtTotItem->text());
-  });
+  } catch (const std::exception& e) {
+    // No new row: the editor keeps the listing it shows, which the new listing's values
+    // must not go over.
+    if (!id) {
+      step([&] { ItemsRs().CancelUpdate(); });
+      SSDBGridMV->setRedraw(true);
+      ReportNotSaved(QStringLiteral("The new listing could not be added."), GeneralErrorTextOf(e), this);
+      return;
+    }
+  }
   step([&] { UpdateNavButtons(); });
   // The editor shows the new row, then the seller's defaults; the save stores every value
   // shown, the carrier included.
   step([&] { ReadRecord(); });
   step([&] { editor->FillNewListing(int(ShownWholeNumber(txtTotItem))); });
-  step([&] { SaveRecord(); });
+  // The defaults the database does not take stay in the editor, and the seller is told.
+  SaveBeforeLeaving();
   step([&] {
     if (!id) return;
     AppDb().execute(QStringLiteral("UPDATE Items SET UUID = ?, Aux4Text20 = '', Aux12Text20 = '', "
@@ -196,6 +207,11 @@ void frmItems::mnuDelete_Click() {
         db.commitTrans();
       } catch (const DbError&) {
         db.rollback();
+        // Nothing of the transaction stays: every listing chosen is still there.
+        deleted = 0;
+        deletedInView = false;
+        failed.clear();
+        for (const qint64 id : chosen) failed << QString::number(id);
         throw;
       }
     });

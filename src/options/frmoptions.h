@@ -34,6 +34,7 @@ class QTabWidget;
 
 namespace lwb {
 
+class SettingsWriteCheck;
 class TwoColumnCombo;
 struct NumberRead;
 
@@ -455,6 +456,9 @@ class frmOptions : public QDialog {
   void setRegionBoxesEnabled(bool enabled);
   // Positions the region list on the region of the site (RegionID = region).
   bool showRegion(const QString& site, const QString& region);
+  // Site, currency, country and region are stored the moment they are chosen: a choice
+  // the settings refused (the check heard it) is told at once.
+  void reportUnstoredChoice(const SettingsWriteCheck& check);
   void selectCurrencyEntry();
   // Keys: filter of the characters a box accepts; focus: what leaving a box does.
   QHash<QObject*, std::function<bool(QChar)>> keyFilters_;

@@ -17,6 +17,7 @@
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "marketplace/notsaved.h"
 #include "marketplace/storecategories.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions.h"
@@ -103,7 +104,14 @@ void frmOptions::chkUseQFTemplates_Click() {
 
 // Site, currency, country and region: stored the moment they are chosen.
 
+void frmOptions::reportUnstoredChoice(const SettingsWriteCheck& check) {
+  if (check.refusals().isEmpty()) return;
+  ReportNotSaved(QStringLiteral("Your choice could not be saved: the settings keep the one saved before."),
+                 check.refusals().join(QStringLiteral("\r\n")), this);
+}
+
 void frmOptions::ssdbcomboSites_CloseUp() {
+  const SettingsWriteCheck check;
   Quietly([&] {
     const int row = ssdbcomboSites->currentIndex();
     if (row < 0) return;
@@ -125,25 +133,33 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     saveSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), SSDBComboRegions->cellText(region, 0));
     saveOpt(QStringLiteral("Region"), SSDBComboRegions->cellText(region, 1));
   });
+  reportUnstoredChoice(check);
 }
 
 void frmOptions::cboSelectCurrency_Click() {
   const int entry = cboSelectCurrency->currentIndex();
   if (entry < 0) return;
+  const SettingsWriteCheck check;
   saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QString::number(entry + 1));
   readSettingsAgain();
+  reportUnstoredChoice(check);
 }
 
 void frmOptions::SSDBComboCountries_CloseUp() {
   const int row = SSDBComboCountries->currentIndex();
-  if (row >= 0) saveSetting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), SSDBComboCountries->cellText(row, 0));
+  if (row < 0) return;
+  const SettingsWriteCheck check;
+  saveSetting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), SSDBComboCountries->cellText(row, 0));
+  reportUnstoredChoice(check);
 }
 
 void frmOptions::SSDBComboRegions_CloseUp() {
   const int row = SSDBComboRegions->currentIndex();
   if (row < 0) return;
+  const SettingsWriteCheck check;
   saveSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), SSDBComboRegions->cellText(row, 0));
   saveOpt(QStringLiteral("Region"), SSDBComboRegions->cellText(row, 1));
+  reportUnstoredChoice(check);
 }
 
 // Payment Defaults and Counters.

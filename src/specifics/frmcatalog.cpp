@@ -17,6 +17,7 @@
 #include "editor/listingeditor.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
+#include "marketplace/notsaved.h"
 #include "marketplace/request.h"
 #include "platform/controls.h"
 #include "platform/db.h"
@@ -269,11 +270,17 @@ std::optional<XmlDocument> frmCatalog::readRecord() const {
   return std::nullopt;
 }
 
-void frmCatalog::storeRecord(const XmlDocument& record) const {
+bool frmCatalog::storeRecord(const XmlDocument& record) {
   try {
     AppDb().execute(QStringLiteral("UPDATE Items SET XMLData = ? WHERE ID = ?"),
                     {record.documentElement().xml(), listingId()});
-  } catch (const DbError&) {
+    return true;
+  } catch (const DbError& e) {
+    ReportNotSaved(QStringLiteral("The catalog product of listing %1 could not be saved.  The catalog window keeps "
+                                  "your choice.")
+                       .arg(listingId()),
+                   GeneralErrorTextOf(e), this);
+    return false;
   }
 }
 
@@ -460,13 +467,19 @@ void frmCatalog::cmdOK_Click() {
                     ? control_->invoke(kProdID).toString()
                     : QString();
   }
+  // What the database does not take keeps the window open, with every choice in it.
   try {
     for (const auto& [column, box] : {std::pair{"PreWrittenSummary", chkPreWrittenSummary},
                                       std::pair{"StockPhoto", chkStockPhoto},
                                       std::pair{"StockPhotoAsGallery", chkUseStockAsGallery}})
       AppDb().execute(QStringLiteral("UPDATE Items SET %1 = ? WHERE ID = ?").arg(QLatin1String(column)),
                       {box->isChecked(), listingId()});
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    ReportNotSaved(QStringLiteral("The catalog choices of listing %1 could not be saved.  The catalog window keeps "
+                                  "them.")
+                       .arg(listingId()),
+                   GeneralErrorTextOf(e), this);
+    return;
   }
   if (std::optional<XmlDocument> record = readRecord()) {
     if (!strProdID.isEmpty()) {
@@ -485,7 +498,7 @@ void frmCatalog::cmdOK_Click() {
     } else if (!hasBlock) {
       appendEmptyBlock(*record, productTypeId());
     }
-    storeRecord(*record);
+    if (!storeRecord(*record)) return;
   }
   accept();
 }
@@ -495,7 +508,7 @@ void frmCatalog::cmdClear_Click() {
   if (std::optional<XmlDocument> record = readRecord()) {
     for (const char* path : {"HVSW/CatalogSelectedAtts", "HVSW/ProdID"})
       for (const XmlNode& node : record->selectNodes(QLatin1String(path))) record->documentElement().removeChild(node);
-    storeRecord(*record);
+    if (!storeRecord(*record)) return;
   }
   removePageFile(QStringLiteral("atts.html"));
   strProdID.clear();

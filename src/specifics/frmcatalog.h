@@ -4,7 +4,8 @@
 // by, searches and pages through the product families (a result page of the item-
 // specifics page control), checks a product, may open a family ("More Like This") or the
 // product's selling page ("Item Specifics") in the product window frmCatalog2, sets the
-// three switches and confirms: OK stores the product in the listing's catalogue record.
+// three switches and confirms: OK stores the product in the listing's catalogue record
+// (a database that refuses it is reported, and the window stays with the choice).
 // A listing that has a product opens on that product's selling page.
 //
 // Both windows are modal to the whole program but never run a loop of their own: they
@@ -104,7 +105,9 @@ class frmCatalog : public CatalogueDialog {
  private:
   qint64 listingId() const;
   std::optional<XmlDocument> readRecord() const;
-  void storeRecord(const XmlDocument& record) const;
+  // Stores the listing's catalogue record; false, with the seller told, when the
+  // database refused it.
+  bool storeRecord(const XmlDocument& record);
   QString productTypeId() const;
   // The Item Specifics step; then runs once it is over, unless the item-specifics window
   // of the listing's category took over (the window is then closed).

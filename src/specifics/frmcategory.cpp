@@ -21,6 +21,7 @@
 #include "core/strings.h"
 #include "database/wait_cursor.h"
 #include "editor/listingeditor.h"
+#include "marketplace/notsaved.h"
 #include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -326,7 +327,16 @@ void frmCategory::ctgMain_OnLeaf() {
   const int target = CategoryTarget == u"cat1" ? 0 : 1;
   step([&] { UpdateImmediatePayOption(QString::number(pick.number), target); });
   if (CategoryTarget == u"cat1")
-    if (ListingEditor* editor = ListingEditor::instance()) step([&] { editor->ClearAdditionalAttFields(); });
+    if (ListingEditor* editor = ListingEditor::instance()) {
+      try {
+        editor->ClearAdditionalAttFields();
+      } catch (const std::exception& e) {
+        ReportNotSaved(QStringLiteral("The item specifics and catalog product of listing %1 belong to its earlier "
+                                      "category, and could not be cleared.")
+                           .arg(editor->listingId()),
+                       GeneralErrorTextOf(e), this);
+      }
+    }
   accept();
 }
 

@@ -175,15 +175,21 @@ CheckRun RunSubmissionCheck(const QList<qint64>& chosen, bool relist) {
                 {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}))
     rows.insert(row.value(0).toLongLong(), row);
 
-  // The fix-ups of many listings are written together.
+  // The fix-ups of many listings are written together.  A commit the database refuses
+  // takes them all back and stops the submission (the caller says why), as a fix-up it
+  // refuses does.
   db.beginTrans();
-  const auto done = qScopeGuard([&] {
+  auto undo = qScopeGuard([&] {
     try {
-      db.commitTrans();
-    } catch (const DbError&) {
       db.rollback();
+    } catch (const DbError&) {
     }
   });
+  const auto finished = [&] {
+    db.commitTrans();
+    undo.dismiss();
+    return run;
+  };
   for (qint64 id : chosen) {
     const auto found = rows.constFind(id);
     if (found == rows.cend()) continue;   // no longer there
@@ -213,11 +219,11 @@ CheckRun RunSubmissionCheck(const QList<qint64>& chosen, bool relist) {
         run.stopped = true;
         run.stoppedAt = id;
         run.rule = outcome.rule;
-        return run;
+        return finished();
       }
     }
   }
-  return run;
+  return finished();
 }
 
 QString QueueOrderBy(const QString& viewSql) {
@@ -282,6 +288,8 @@ void SubmitListings(bool relist) {
   State().RelistMode = relist;
   MainWindowHost* host = HostWindow();
   ListingEditor* editor = ListingEditor::instance();
+  // A listing the database does not take is not submitted as it was stored before: the
+  // submission stops, and the editor keeps what the seller typed.
   if (editor) {
     try {
       editor->SaveRecord();
@@ -290,6 +298,7 @@ void SubmitListings(bool relist) {
         MsgBox(LoadResString(1573), vbExclamation, LoadResString(1574), host ? host->mainWindow() : nullptr);
       else
         ShowErrorBox(e.number(), QStringLiteral("Lotwise Basic"), e.message(), host ? host->mainWindow() : nullptr);
+      return;
     }
   }
   // From a page other than the grid only the listing in the editor goes.

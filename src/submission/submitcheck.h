@@ -30,7 +30,8 @@ struct CheckOutcome {
 CheckOutcome CheckListing(ListingRow& row, bool relist);
 
 // The check over the chosen listings, in order, with its log lines and messages; the IDs
-// that passed, or nothing when a listing stopped the submission.
+// that passed, or nothing when a listing stopped the submission.  Throws DbError, with
+// every fix-up taken back, when the database does not take them.
 struct CheckRun {
   QList<qint64> passed;
   bool stopped = false;
@@ -44,9 +45,10 @@ CheckRun RunSubmissionCheck(const QList<qint64>& chosen, bool relist);
 QString QueueOrderBy(const QString& viewSql);
 
 // The submit command (relist false) and the relist command (relist true): saves the
-// listing in the editor, checks the chosen listings (from a page other than the grid only
-// the grid's current listing) and runs the queue on those that passed; sets RelistMode.
-// Returns when the queue has closed.
+// listing in the editor (one that cannot be saved is reported and stops the command),
+// checks the chosen listings (from a page other than the grid only the grid's current
+// listing) and runs the queue on those that passed; sets RelistMode.  Returns when the
+// queue has closed.
 void SubmitListings(bool relist);
 
 // Whether no listing holds that marketplace item number.

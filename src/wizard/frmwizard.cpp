@@ -309,6 +309,13 @@ void frmWizard::refuse(QWidget* field, const QString& text, int style, const QSt
   field->setFocus();
 }
 
+void frmWizard::reportUnstoredChoice(const SettingsWriteCheck& check) {
+  if (check.refusals().isEmpty()) return;
+  MsgBox(QStringLiteral("Your choice was not stored:\r\n\r\n") + check.refusals().join(QStringLiteral("\r\n")) +
+             QStringLiteral("\r\n\r\nThe settings keep the one stored before: choose again once they can store it."),
+         vbExclamation, QStringLiteral("Settings not stored"), this);
+}
+
 // ---- the field families ---------------------------------------------------------------
 
 bool frmWizard::eventFilter(QObject* watched, QEvent* event) {

@@ -34,6 +34,7 @@ class QStackedWidget;
 namespace lwb {
 
 class Database;
+class SettingsWriteCheck;
 class TwoColumnCombo;
 
 class frmWizard : public QDialog {
@@ -295,6 +296,9 @@ class frmWizard : public QDialog {
   void reportFillError(const WizardError& error);
   // A check that failed: its message, then the focus to the field.
   void refuse(QWidget* field, const QString& text, int style, const QString& title);
+  // The site, country and region lists store a choice the moment it is made: one the
+  // settings refused (the check heard it) is told at once.
+  void reportUnstoredChoice(const SettingsWriteCheck& check);
 
   struct UpgradeBox {
     QCheckBox* box;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "core/codetables.h"
@@ -482,6 +483,8 @@ void frmWizard::showRegionZero(const QVariant& siteId) {
 }
 
 void frmWizard::ssdbcomboSites_CloseUp() {
+  const SettingsWriteCheck check;
+  const auto told = qScopeGuard([&] { reportUnstoredChoice(check); });
   const QString picked = ssdbcomboSites->cellText(ssdbcomboSites->currentRow(), 0);
   bool found = false;
   passOver([&] { found = sites_.find(QStringLiteral("SiteID"), storedNumber(picked)); });
@@ -506,15 +509,18 @@ void frmWizard::ssdbcomboSites_CloseUp() {
 
 void frmWizard::SSDBComboRegions_CloseUp() {
   const QString picked = SSDBComboRegions->cellText(SSDBComboRegions->currentRow(), 0);
+  const SettingsWriteCheck check;
   passOver([&] {
     if (!regions_.find(QStringLiteral("RegionID"), storedNumber(picked))) return;
     SaveWizardSetting(kSystemData, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
     SaveWizardSetting(kOptions, QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
   });
+  reportUnstoredChoice(check);
 }
 
 void frmWizard::SSDBComboCountries_CloseUp() {
   const QString picked = SSDBComboCountries->cellText(SSDBComboCountries->currentRow(), 0);
+  const SettingsWriteCheck check;
   passOver([&] {
     if (!countries_.find(QStringLiteral("CountryCode"), picked)) return;
     if (Wizard().ProEdition)
@@ -522,6 +528,7 @@ void frmWizard::SSDBComboCountries_CloseUp() {
     else
       SaveWizardSetting(kSystemData, QStringLiteral("CountryCode"), countries_.value(QStringLiteral("CountryCode")).toString());
   });
+  reportUnstoredChoice(check);
 }
 
 // ---- FTP ------------------------------------------------------------------------------

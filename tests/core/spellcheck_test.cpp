@@ -15,6 +15,7 @@
 #include "core/spellcheck.h"
 #include "core/spelldialog.h"
 #include "core/state.h"
+#include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 
@@ -343,6 +344,22 @@ TEST_F(SpellCheckTest, HunspellDialogChangesAddsAndRemembersItsPlace) {
   ASSERT_TRUE(words.open(QIODevice::ReadOnly));
   EXPECT_EQ(words.readAll(), "dgo\n");
   EXPECT_TRUE(lwb::HunspellChecker(tinyDictionary(), personal).isCorrect("dgo"));
+}
+
+// A personal word list that cannot be written (a folder stands in its place): Add says
+// so, and the word is taken as spelt right until the program ends.
+TEST_F(SpellCheckTest, AWordTheWordListCannotTakeIsToldAndAcceptedForNow) {
+  const QString personal = homePath() + "/words.txt";
+  ASSERT_TRUE(QDir().mkpath(personal));
+  lwb::HunspellChecker checker(tinyDictionary(), personal);
+  lwb::DialogService::instance().clear();
+  checker.addWord("dgo");
+  EXPECT_TRUE(checker.isCorrect("dgo"));
+  const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, "Word not added");
+  EXPECT_TRUE(shown[0].text.startsWith("The word \"dgo\" could not be added to your dictionary " + personal + ": "))
+      << shown[0].text.toStdString();
 }
 
 TEST_F(SpellCheckTest, HunspellDialogDeletesARepeatedWordAndCancels) {

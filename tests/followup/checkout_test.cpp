@@ -1,5 +1,7 @@
 // The checkout refresh against the seller on the fake marketplace: what each checkout
 // state leaves in the listings, the window and its mark, paging and a failing page.
+#include <QScopeGuard>
+
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "followup/checkout.h"
@@ -197,6 +199,37 @@ TEST_F(FollowupTest, CheckoutWindowAndPages) {
   calls = market->calls("GetSellerTransactions");
   EXPECT_EQ(calls.back().element("LastModifiedFrom"), "2026-03-10 14:00:00");
   EXPECT_EQ(calls.back().element("LastModifiedTo"), "2026-03-10 14:00:00");
+}
+
+// A page whose commit the database refuses is taken back whole and shown: the run stops
+// there and its mark stays, so the next run reads the page again and keeps it.
+TEST_F(FollowupTest, ACheckoutPageTheDatabaseDoesNotCommitIsToldAndReadAgain) {
+  FakeSale s;
+  s.id = "T1";
+  s.modified = gmt(kModified);
+  s.statusIs = "2";
+  s.paymentMethod = "1";
+  onMarket(kItem).sales.push_back(s);
+  const qint64 id = addLocal(QString::fromStdString(kItem), {{"KPStatusID", 10}});
+  const QDateTime end = gmt("2026-03-10 15:00:00");
+  lwb::State().LastSellerTransactionDate = lwb::ReadStoredDate(settingsRow("DateLastGetSellerTransaction"));
+  const QString before = settingsRow("DateLastGetSellerTransaction");
+  {
+    const auto unhook = qScopeGuard([] { lwb::Database::setFaultHook({}); });
+    lwb::Database::setFaultHook([](const QString& sql) -> std::optional<lwb::DbError> {
+      if (sql == QStringLiteral("COMMIT")) return lwb::DbError(lwb::DbErrorKind::DiskError, QStringLiteral("disk I/O error"));
+      return std::nullopt;
+    });
+    lwb::RefreshAllCheckoutInfo(end);
+  }
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].contains("Error #  3043 ")) << boxes()[0].toStdString();
+  EXPECT_EQ(text(id, "TransactionID"), "");
+  EXPECT_EQ(text(id, "KPStatusID"), "10");
+  EXPECT_EQ(settingsRow("DateLastGetSellerTransaction"), before);
+  lwb::RefreshAllCheckoutInfo(end);
+  EXPECT_EQ(text(id, "TransactionID"), "T1");
+  EXPECT_EQ(settingsRow("DateLastGetSellerTransaction"), "2026-03-10 11:00:00");
 }
 
 // Sales pages that say "more follows" for ever (the fake gives up after 50): empty pages

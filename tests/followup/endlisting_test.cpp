@@ -9,6 +9,7 @@
 #include "followup/frmendlisting.h"
 #include "followup_fixture.h"
 #include "platform/db.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 namespace {
@@ -74,6 +75,21 @@ TEST_F(EndListingTest, TheReasonIsRememberedAndOnlyOKEndsListings) {
   lwb::EndListings();
   EXPECT_EQ(offered, 1);
   EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Settings that cannot be written: the dialog's answer still decides.  Cancel ends
+// nothing, and OK ends the listing for the reason chosen, not for one the settings held.
+TEST_F(EndListingTest, TheAnswerDecidesWhenTheSettingsCannotKeepIt) {
+  const qint64 id = running("110000000001");
+  mainWindow->selected = {id};
+  const UnwritableSettings unwritable(configPath());
+  answerDialog(2, Leave::Cancel);
+  lwb::EndListings();
+  EXPECT_TRUE(market->calls("EndItem").empty());
+  answerDialog(3, Leave::OK);
+  lwb::EndListings();
+  ASSERT_EQ(market->calls("EndItem").size(), 1u);
+  EXPECT_EQ(market->calls("EndItem")[0].element("EndCode"), "3");
 }
 
 TEST_F(EndListingTest, EachChosenListingAndItsFailures) {

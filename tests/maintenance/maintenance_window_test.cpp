@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "support/amount_cases.h"
+#include "support/program_database.h"
 #include "support/test_cabinets.h"
 
 namespace {
@@ -186,6 +187,53 @@ TEST_F(MaintWindowTest, ResetsOfTheRefreshState) {
                 .toString(),
             "2020-02-10 08:00:00");
   EXPECT_TRUE(shown().isEmpty());
+}
+
+// What the settings or the database do not take (a settings file that cannot be written,
+// a read-only database file) is told, under why: OK keeps the window with what was typed,
+// Force Update opens no checks that would not force it, and the feedback reset says it
+// was not done.
+TEST_F(MaintWindowTest, AWriteTheSettingsOrTheDatabaseRefuseIsTold) {
+  const struct {
+    const char* what;
+    bool settings;   // else the database
+    std::function<void(frmMaint&)> command;
+    QString notSaved;
+  } cases[] = {
+      {"OK", true, [](frmMaint& w) { w.cmdOK->click(); },
+       "The maintenance settings could not all be saved.  They stay in the window as you typed them."},
+      {"Force Update", true, [](frmMaint& w) { w.cmdForceUpdate->click(); },
+       "The update could not be forced: the version to update from could not be saved."},
+      {"Reset Feedback", false, [](frmMaint& w) { w.cmdResetFeedback->click(); },
+       "The feedback could not be reset: the next feedback refresh goes on from where the last one ended."},
+  };
+  State().AppDatabase->execute("UPDATE Settings SET SettingValue = '77' WHERE SettingName = 'FBTransID'");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    frmMaint& w = window();
+    w.txtBackupDays->setText("12");
+    {
+      std::optional<lwbtest::UnwritableSettings> unwritable;
+      std::optional<lwbtest::ReadOnlyDatabase> readOnly;
+      if (c.settings) unwritable.emplace(configPath());
+      else readOnly.emplace();
+      c.command(w);
+    }
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].title, "Error");
+    EXPECT_TRUE(shown()[0].text.endsWith("\n\n" + c.notSaved)) << shown()[0].text.toStdString();
+    EXPECT_TRUE(lwb::IsLoaded<frmMaint>() && w.isVisible());
+    EXPECT_EQ(w.txtBackupDays->text(), "12");
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
+    EXPECT_EQ(GetSetting(kBase, "Maint", "BackupDays", "absent"), "absent");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "CurrentVersion", "absent"), "absent");
+    EXPECT_EQ(State().AppDatabase->scalar("SELECT SettingValue FROM Settings WHERE SettingName = 'FBTransID'")
+                  .toString(),
+              "77");
+    lwb::Unload<frmMaint>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // "Force Update" stores its version text before the checks window opens; the other

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLocale>
+#include <functional>
 
 #include "core/money.h"
 #include "core/state.h"
@@ -11,6 +12,7 @@
 #include "options/frmoptions_util.h"
 #include "options/options_fixture.h"
 #include "platform/db.h"
+#include "support/program_database.h"
 
 namespace {
 
@@ -113,6 +115,50 @@ TEST_F(InternationalTest, CountryAndRegionAreStoredWhenChosenAndShownAgainOnActi
   EXPECT_EQ(w.SSDBComboRegions->text(), QStringLiteral("Do not list regionally"));
   EXPECT_EQ(w.SSDBComboCountries->text(), QStringLiteral("Canada"));
   EXPECT_EQ(w.SSDBComboCurrencies->text(), QStringLiteral("US Dollar"));
+}
+
+// A settings file that cannot be written: each choice says at once that it was not saved,
+// and the settings keep what they held.
+TEST_F(InternationalTest, AChoiceTheSettingsCannotStoreIsToldAtOnce) {
+  const struct {
+    const char* what;
+    std::function<void(frmOptions&)> choose;
+  } cases[] = {
+      {"region",
+       [](frmOptions& w) {
+         choose(w.SSDBComboRegions, "10");
+         w.SSDBComboRegions_CloseUp();
+       }},
+      {"site", [](frmOptions& w) { chooseSite(w, "3"); }},
+      {"currency",
+       [](frmOptions& w) {
+         chooseSite(w, "2");
+         w.cboSelectCurrency->setCurrentIndex(2);
+         w.cboSelectCurrency_Click();
+       }},
+      {"country",
+       [](frmOptions& w) {
+         choose(w.SSDBComboCountries, "CA");
+         w.SSDBComboCountries_CloseUp();
+       }},
+  };
+  frmOptions& w = open();
+  const QMap<QString, QString> stored = storeContent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearBoxes();
+    {
+      const lwbtest::UnwritableSettings unwritable(configPath());
+      c.choose(w);
+    }
+    ASSERT_FALSE(boxes().isEmpty());
+    for (const QString& box : boxes())
+      EXPECT_TRUE(box.startsWith(QStringLiteral("Error: The settings file ")) &&
+                  box.endsWith(QStringLiteral("\n\nYour choice could not be saved: the settings keep the one saved "
+                                              "before.")))
+          << box.toStdString();
+    EXPECT_EQ(storeContent(), stored);
+  }
 }
 
 }  // namespace

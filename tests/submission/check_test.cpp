@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "submission/frmpreview.h"
 #include "submission/submitcheck.h"
+#include "support/program_database.h"
 #include "submission_fixture.h"
 
 namespace lwbtest {
@@ -137,6 +138,25 @@ TEST_F(SubmissionTest, FixUpsAreSavedWhateverFollows) {
   row = lwb::ListingRow::read(relisted);
   EXPECT_EQ(lwb::CheckListing(row, true).kind, lwb::CheckOutcome::Accepted);
   EXPECT_EQ(field(relisted, "UUID").toString(), "");
+}
+
+// A listing the database does not take (a read-only database file) is not submitted as it
+// was stored before: the command says why and stops, and the editor keeps what was typed.
+TEST_F(SubmissionTest, AListingTheEditorCannotSaveIsNotSubmitted) {
+  const qint64 id = addAuction({{"ShortDescription", "Stored title"}});
+  show(id);
+  editor.txtShortDescription->setText("Typed title");
+  mainWindow->selected = {id};
+  {
+    const ReadOnlyDatabase readOnly;
+    lwb::SubmitListings(false);
+  }
+  ASSERT_EQ(shownBoxes().size(), 1);
+  EXPECT_TRUE(shownBoxes().first().text.startsWith("Error #  3043 ")) << shownBoxes().first().text.toStdString();
+  EXPECT_TRUE(mainWindow->statusTexts.isEmpty()) << mainWindow->statusTexts.join(u'\n').toStdString();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmPreview>());
+  EXPECT_EQ(field(id, "ShortDescription").toString(), "Stored title");
+  EXPECT_EQ(editor.txtShortDescription->text(), "Typed title");
 }
 
 TEST_F(SubmissionTest, AStopEndsTheCheckForEveryListing) {

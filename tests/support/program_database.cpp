@@ -1,5 +1,8 @@
 #include "support/program_database.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,6 +11,7 @@
 #include "database/shipped_database.h"
 #include "database/upgrade.h"
 #include "platform/db.h"
+#include "platform/settings.h"
 
 namespace lwbtest {
 
@@ -35,6 +39,31 @@ qint64 AddListing(const QVariantMap& fields) {
   }
   db.execute(QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
   return db.lastInsertId();
+}
+
+ReadOnlyDatabase::ReadOnlyDatabase() {
+  // The engine refuses every change on the connection, as on a file opened read-only.
+  lwb::State().AppDatabase->execute(QStringLiteral("PRAGMA query_only = ON"));
+}
+
+ReadOnlyDatabase::~ReadOnlyDatabase() {
+  if (lwb::State().AppDatabase) lwb::State().AppDatabase->execute(QStringLiteral("PRAGMA query_only = OFF"));
+}
+
+UnwritableSettings::UnwritableSettings(const QString& configFolder, const QString& settingsName)
+    : file_(configFolder + u'/' + settingsName.toCaseFolded() + QStringLiteral(".ini")) {
+  QFile::remove(file_ + QStringLiteral(".aside"));
+  if (QFileInfo::exists(file_)) {
+    EXPECT_TRUE(QFile::rename(file_, file_ + QStringLiteral(".aside")));
+  }
+  EXPECT_TRUE(QDir().mkpath(file_));
+  lwb::ReloadSettings();
+}
+
+UnwritableSettings::~UnwritableSettings() {
+  QDir(file_).removeRecursively();
+  QFile::rename(file_ + QStringLiteral(".aside"), file_);
+  lwb::ReloadSettings();
 }
 
 DatabaseWriteLock::DatabaseWriteLock() {

@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "core/twocolumncombo.h"
+#include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/program_database.h"
 #include "wizard/wizard_fixture.h"
 
 namespace lwbtest {
@@ -349,6 +351,27 @@ TEST_F(StepsTest, TypedValuesSurviveBackAndNext) {
       ASSERT_NE(w.CurrentStep, step);
     }
   }
+}
+
+// The location lists store a pick the moment it is made: a settings file that cannot be
+// written says so at once, for each pick, and keeps what it held.
+TEST_F(StepsTest, APickTheSettingsCannotStoreIsToldAtOnce) {
+  frmWizard& w = start();
+  nextTo(2);
+  const QString before = settingsSnapshot("Lotwise Basic");
+  {
+    const UnwritableSettings unwritable(configPath());
+    for (const auto& [list, text] : {std::pair{w.SSDBComboRegions, "Boston"}, std::pair{w.ssdbcomboSites, "Canada"},
+                                      std::pair{w.SSDBComboCountries, "United Kingdom"}}) {
+      SCOPED_TRACE(text);
+      lwb::DialogService::instance().clear();
+      pick(list, text);
+      ASSERT_FALSE(shownTitles().isEmpty());
+      EXPECT_EQ(shownTitles().filter("Settings not stored").size(), shownTitles().size());
+      EXPECT_TRUE(shownTexts().first().startsWith("Your choice was not stored:")) << shownTexts().first().toStdString();
+    }
+  }
+  EXPECT_EQ(settingsSnapshot("Lotwise Basic"), before);
 }
 
 }  // namespace
