@@ -1,6 +1,7 @@
 #include "core/numberreader.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -261,6 +262,30 @@ NumberRead ReadSignedNumber(const QString& text, int decimals) {
   return readTypedNumber(text, {decimals, false, true,
                                 QStringLiteral("%1 is not a number.  Numbers are written like %2."),
                                 QLocale().toString(-1234.5, 'f', 1), QString()});
+}
+
+NumberRead ReadRuleNumber(const QString& typed) {
+  const QString text = withoutFormatMarks(typed).trimmed();
+  static const QRegularExpression exponent(QStringLiteral("[eE]([+-]?[0-9]+)$"));
+  const QRegularExpressionMatch power = exponent.match(text);
+  if (!power.hasMatch()) return ReadSignedNumber(text, kAnyDecimals);
+  const NumberRead mantissa = ReadSignedNumber(text.left(power.capturedStart()), kAnyDecimals);
+  // A refusal quotes the whole text, as the seller typed it.
+  if (!mantissa.value) return ReadSignedNumber(text, kAnyDecimals);
+  const double value = *mantissa.value * std::pow(10.0, power.captured(1).toDouble());
+  if (!std::isfinite(value))
+    return {std::nullopt, QStringLiteral("\"%1\" is larger than the program can keep.").arg(text)};
+  return {value + 0.0, {}};
+}
+
+double LeadingNumber(const QString& text) {
+  static const QRegularExpression leading(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
+  QString kept = text;
+  kept.remove(QRegularExpression(QStringLiteral("[ \t\r\n]")));
+  const QRegularExpressionMatch number = leading.match(kept);
+  if (!number.hasMatch()) return 0;
+  const double value = QLocale::c().toDouble(number.captured());
+  return std::isfinite(value) ? value : 0;
 }
 
 QString StoredPercentText(const QString& typed) {

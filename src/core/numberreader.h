@@ -72,6 +72,15 @@ NumberRead ReadTypedNumber(const QString& text);
 // exactly.
 constexpr int kAnyDecimals = -1;
 NumberRead ReadSignedNumber(const QString& text, int decimals);
+// A value typed on the item-specifics page, which the marketplace's rules check as a
+// number: ReadSignedNumber with any decimals, and an exponent may end it ("3e10", "1,5E-3"
+// in de_DE), as the marketplace's forms take one.
+NumberRead ReadRuleNumber(const QString& text);
+// The number a text begins with, as the parts of a dotted address are valued: blanks
+// passed over, a sign, ASCII digits, a fraction after ".", an exponent; reading stops at
+// any other character (a group separator ends the number: "1,000" gives 1).  0 where the
+// text begins with no number.
+double LeadingNumber(const QString& text);
 
 // A typed number in the stored form, as the settings and the marketplace requests read
 // it; a text that is no number of its kind comes back unchanged (the callers have refused

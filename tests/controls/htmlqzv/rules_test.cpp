@@ -94,8 +94,7 @@ TEST_F(RulesTest, EachRuleUnderTwoLocales) {
       {Rule("MinIntValidationRule", Min("0")), "40000", true, -1, {"Please enter a value greater than 0."}, true},
       {Rule("MinIntValidationRule", Min("-32768")), "-32768", true, -1, {}, false},
       {Rule("MinIntValidationRule", Min("-32768")), "-32769", true, -1, {"Please enter a value greater than -32768."}, true},
-      // An exponent is no number as the seller types one: the rule does not apply.
-      {Rule("MinIntValidationRule", Min("0")), "3e10", true, -1, {}, false},
+      {Rule("MinIntValidationRule", Min("0")), "3e10", true, -1, {"Please enter a value greater than 0."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "1,000", false, -1, {"Please enter only numeric digits with no symbols."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "10.5", false, -1, {"Please enter only numeric digits with no symbols."}, true},
       {Rule("NumberSeparatorNotAllowedRule"), "12a", false, -1, {}, false},
@@ -167,6 +166,8 @@ TEST_F(RulesTest, TypedValuesAreReadAsEveryNumberTheSellerTypes) {
       {"fr_FR", Rule("MaxDoubleValidationRule", Max("1000")), QStringLiteral("1\u202F250"), {"Please enter a value less than 1000."}},
       {"en_IN", Rule("MaxIntValidationRule", Max("30000")), "1,23,456", {"Please enter a value less than 30000."}},
       {"de_DE", Rule("MinDoubleValidationRule", Min("0")), "-0,5", {"Please enter a value greater than 0."}},
+      {"de_DE", Rule("MaxDoubleValidationRule", Max("1")), "1,5E-3", {}},
+      {"de_DE", Rule("MaxDoubleValidationRule", Max("1")), "1,5e3", {"Please enter a value less than 1."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + ": " + c.value.toStdString());
@@ -213,6 +214,8 @@ TEST(UrlCheck, JudgesTheWholeTextByItsDottedParts) {
       {"1.2.3.256", false},
       {"-1.-2.3.4", true},
       {" 12.3.4.5", true},
+      {"1e2.2.3.4", true},
+      {"3e2.2.3.4", false},    // 300
       {"1.2.3.4.5", false},    // five parts: "5" is looked up as a domain
       {"1.2.3.de", true},
       {"host.1.2.3", false},
@@ -238,11 +241,11 @@ TEST(UrlCheck, JudgesTheWholeTextByItsDottedParts) {
     QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
     for (const auto& c : cases) EXPECT_EQ(htmlqzv::IsValidUrl(QString::fromUtf8(c.text)), c.valid) << locale << ": " << c.text;
   }
-  // A part is read as the seller's number: "1,000" is a thousand in en_US, one in de_DE.
+  // A part that is a number as the seller types it is valued up to its first other
+  // character: "1,000" is a number in en_US, valued 1.
   QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-  EXPECT_FALSE(htmlqzv::IsValidUrl(QStringLiteral("1,000.2.3.4")));
-  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
   EXPECT_TRUE(htmlqzv::IsValidUrl(QStringLiteral("1,000.2.3.4")));
+  EXPECT_FALSE(htmlqzv::IsValidUrl(QStringLiteral("1,0.2.3.4")));   // no number in en_US
   QLocale::setDefault(QLocale::c());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The numbers the marketplace writes into the item-specifics definitions: the bounds of
 // its rules and the ids of its values, with a "." always.  What the seller types on the
-// page is read as every typed number is (lwb::ReadSignedNumber).
+// page is read as every typed number is (lwb::ReadRuleNumber).
 #include <QString>
 #include <optional>
 

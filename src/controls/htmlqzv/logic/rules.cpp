@@ -65,7 +65,7 @@ QRegularExpression scriptPattern(const QString& pattern) {
 }
 
 Verdict singleValueRule(const QString& name, const lwb::XmlNode& rule, const QString& value) {
-  const std::optional<double> number = lwb::ReadSignedNumber(value, lwb::kAnyDecimals).value;
+  const std::optional<double> number = lwb::ReadRuleNumber(value).value;
   if (name == u"DoubleRangeValidationRule") {
     const Bound min = bound(rule, QStringLiteral("Min")), max = bound(rule, QStringLiteral("Max"));
     if (!min.number || !max.number) return {};

@@ -7,8 +7,8 @@
 //     <ValidationRules><Rule><Name>…</Name><Min>…</Min>…</Rule>…</ValidationRules>
 //   </Attribute>
 // Rules are tried in document order; the first one broken shows its message and ends the
-// check.  Typed values are read as every number the seller types (lwb::ReadSignedNumber:
-// by the seller's locale, a sign and any decimals taken); the bounds of a rule are
+// check.  Typed values are read as every number the seller types (lwb::ReadRuleNumber:
+// by the seller's locale, a sign, any decimals and an exponent taken); the bounds of a rule are
 // numbers with a "." and are shown in messages as they are written.  A rule whose bound
 // is missing or no number does not apply.
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <optional>
 
 #include "core/numberreader.h"
 #include "platform/topleveldomains.h"
@@ -12,11 +11,12 @@ namespace htmlqzv {
 bool IsValidUrl(const QString& text) {
   if (!text.contains(u'.')) return false;
   const QStringList parts = text.split(u'.');   // empty parts count
-  if (parts.size() == 4) {
-    std::optional<double> numbers[4];
-    for (int i = 0; i < 4; ++i) numbers[i] = lwb::ReadSignedNumber(parts[i], lwb::kAnyDecimals).value;
-    if (std::all_of(std::begin(numbers), std::end(numbers), [](const auto& n) { return n.has_value(); }))
-      return *numbers[0] <= 239 && *numbers[1] <= 255 && *numbers[2] <= 255 && *numbers[3] <= 255;
+  if (parts.size() == 4 &&
+      std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return lwb::ReadRuleNumber(part).value.has_value(); })) {
+    // Each part's value is the number it begins with: a group separator ends it.
+    for (int i = 0; i < 4; ++i)
+      if (lwb::LeadingNumber(parts[i]) > (i == 0 ? 239 : 255)) return false;
+    return true;
   }
   return lwb::IsKnownTopLevelDomain(parts.last().toUpper());
 }
