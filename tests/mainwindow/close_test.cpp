@@ -27,6 +27,7 @@
 #include "mainwindow/backupreminder.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "maintenance/maintenance.h"
+#include "options/frmoptions.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/desktopsession.h"
@@ -435,6 +436,51 @@ TEST_F(CloseTest, TheThemeEditorAsksAboutAnUnsavedThemeAtTheProgramsEnd) {
   w.close();
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(setting(QStringLiteral("Options"), QStringLiteral("PayOptions")).isEmpty());
+}
+
+// The settings dialog, open beside the main window with a setting typed and not applied:
+// the main window's close asks about it.  Cancel goes back to the dialog, with the program
+// and its database open; Yes applies it; No lets it go.  The session's end asks nothing: it
+// lets it go and the activity log says so.
+TEST_F(CloseTest, TheSettingsDialogAsksAboutTypedSettingsAtTheProgramsEnd) {
+  addListings(1);
+  const QString stored = setting(QStringLiteral("Options"), QStringLiteral("Closing"));
+  for (const int answer : {int(lwb::vbCancel), int(lwb::vbYes), int(lwb::vbNo), 0}) {
+    SCOPED_TRACE(answer);
+    QFile::remove(lwb::LogFilePath());
+    lwb::frmItems& w = reload();
+    w.mnuOptions->trigger();
+    const QPointer<lwb::frmOptions> options(&lwb::Form<lwb::frmOptions>());
+    ASSERT_TRUE(options->isVisible());
+    options->SSTab1->setCurrentIndex(3);
+    QTest::keyClick(options->txtClosing, Qt::Key_End);
+    QTest::keyClicks(options->txtClosing, QStringLiteral(" typed"));
+    const QString typed = options->txtClosing->text();
+    if (answer) {
+      lwb::DialogService::instance().queueAnswer(answer);
+      w.close();
+      ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+      EXPECT_TRUE(lwb::DialogService::instance().shown()[0].text.startsWith(u"Some settings you changed are not applied yet."));
+      EXPECT_EQ(lwb::DialogService::instance().shown()[0].style, lwb::vbYesNoCancel | lwb::vbQuestion);
+    } else {
+      w.EndWithTheSession(lwb::SessionEnd::SessionManager);
+      EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+      EXPECT_TRUE(logText().contains(u" - Lotwise Basic closed without applying the settings changed in the settings dialog."))
+          << logText().toStdString();
+    }
+    if (answer == lwb::vbCancel) {
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(State().AppDatabase);
+      ASSERT_TRUE(options && options->isVisible());
+      EXPECT_EQ(options->txtClosing->text(), typed);
+      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+      w.close();
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+    EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("Closing")), answer == lwb::vbYes ? typed : stored);
+    saveSetting(QStringLiteral("Options"), QStringLiteral("Closing"), stored);
+  }
 }
 
 // Under a desktop session manager (the X session management protocol) and a window
