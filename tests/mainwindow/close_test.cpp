@@ -218,7 +218,7 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
         EXPECT_TRUE(shown[0].text.endsWith(kUnsaved)) << shown[0].text.toStdString();
       }
       if (c.ends) {
-        w.EndWithTheSession(c.how);
+        w.EndWithTheSession(c.how, c.how == lwb::SessionEnd::StopSignal ? SIGTERM : 0);
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(State().AppDatabase);
         EXPECT_EQ(lwb::DialogService::instance().shown().size(), shown.size());
@@ -246,7 +246,9 @@ TEST_F(CloseTest, SigtermClosesTheProgramAsTheSessionsEndDoes) {
   setLastBackup(QDateTime::currentDateTime().addDays(-30));
   lwb::frmItems& w = reload();
   lwb::WatchStopSignal();
-  const auto restore = qScopeGuard([] { std::signal(SIGTERM, SIG_DFL); });
+  const auto restore = qScopeGuard([] {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
+  });
   QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(", typed"));
   ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
@@ -254,6 +256,27 @@ TEST_F(CloseTest, SigtermClosesTheProgramAsTheSessionsEndDoes) {
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
   EXPECT_EQ(storedTitle(id), QStringLiteral("Listing 1, typed"));
   EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+}
+
+// A stop that comes while work runs an event loop of its own (an import, a download) with
+// its changes in a transaction: the work is never finished, its changes are undone and
+// the activity log says so, and the listing typed is saved on its own.
+TEST_F(CloseTest, AStopDuringWorkUnderWayUndoesTheWorkAndSavesTheListing) {
+  const QList<qint64> ids = addListings(2);
+  lwb::frmItems& w = reload();
+  QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(", typed"));
+  lwb::Database& db = *State().AppDatabase;
+  db.beginTrans();
+  db.beginTrans();
+  db.execute(QStringLiteral("UPDATE Items SET ShortDescription = 'Half imported' WHERE ID = ?"), {ids[1]});
+  w.EndWithTheSession(lwb::SessionEnd::StopSignal, SIGINT);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(State().AppDatabase);
+  EXPECT_EQ(storedTitle(ids[0]), QStringLiteral("Listing 1, typed"));
+  EXPECT_EQ(storedTitle(ids[1]), QStringLiteral("Listing 2"));
+  EXPECT_TRUE(logText().contains(u" - Lotwise Basic was stopped (SIGINT) before the work under way was finished: what "
+                                 "it had changed in the database was undone."))
+      << logText().toStdString();
 }
 
 // A logout that is cancelled: the listing still cannot be saved.  The next close, whether
