@@ -3,18 +3,18 @@
 // (Ctrl+C in that terminal).  An input plugin (driver/stop_driver.cpp) brings the program
 // to the stage as a seller would; the signal comes while the stage's window runs an event
 // loop of its own (the start-up checks waiting for the maker's host, a first-start
-// dialog), or in the main window's life.  The program ends at once and cleanly, however
-// many signals come: exit code 0, no crash (nor a sanitizer's finding), the listing typed
-// saved or named in the activity log, and the first start's steps not done offered again
-// at the next start.
+// dialog, the settings dialog, the main window's close at its backup reminder), or in the
+// main window's life.  The program ends at once and cleanly, however many signals come:
+// exit code 0, no crash (nor a sanitizer's finding), the listing typed saved or named in
+// the activity log, and the first start's checks not done run again at the next start.
 #include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
-#include <optional>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 #include "core/state.h"
@@ -29,6 +29,7 @@ namespace lwbtest {
 namespace {
 
 const QString kBase = QStringLiteral("Lotwise Basic");
+const QString kLastBackup = QStringLiteral("2024-05-01T10:00:00");
 
 struct StopCase {
   const char* name;
@@ -50,8 +51,8 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
     lwb::SaveSetting(kBase, "Options", "APIServer", market.url());
   }
 
-  // A program folder after its first start, with one listing.  Its start-up checks are
-  // due (the last ran yesterday), or done today.
+  // A program folder after its first start, with one listing and its last backup long
+  // ago.  Its start-up checks are due (the last ran yesterday), or done today.
   void usedProgramFolder(bool checksDue) {
     OpenUpgradedProgramDatabase(homePath());
     AddListing({{"ShortDescription", "Brass lamp"}});
@@ -61,6 +62,7 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
     lwb::SaveSetting(kBase, "Maint", "DateUpgraded",
                      QDate::currentDate().addDays(checksDue ? -1 : 0).toString(Qt::ISODate));
     lwb::SaveSetting(kBase, "Options", "RemindUpgrade", "0");
+    lwb::SaveSetting(kBase, "Maint", "LastBackedUp", kLastBackup);
   }
 
   // The maker's upgrade file, as the first start reads it.
@@ -142,7 +144,7 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   } else if (stage == u"checks") {
     EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded"),
               QDate::currentDate().addDays(-1).toString(Qt::ISODate));
-  } else if (stage == u"typed" || stage == u"settings") {
+  } else if (stage == u"typed" || stage == u"settings" || stage == u"closing") {
     const QString title = db->scalar(QStringLiteral("SELECT ShortDescription FROM Items")).toString();
     EXPECT_EQ(title, c.locked ? QStringLiteral("Brass lamp") : QStringLiteral("Brass lamp, typed"));
     EXPECT_EQ(log.contains(QStringLiteral(" - Lotwise Basic was stopped (SIG%1) and closed without saving the changes "
@@ -157,6 +159,10 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
             stage == u"settings")
       << log.toStdString();
   EXPECT_NE(lwb::GetSetting(kBase, "Options", "Closing").right(6), QStringLiteral(" typed"));
+  // Nobody answered the backup reminder.
+  if (stage == u"closing") {
+    EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "LastBackedUp"), kLastBackup);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"ATypedListingBySighup", "typed", SIGHUP, 1, false},
                       StopCase{"ATypedListingBySigint", "typed", SIGINT, 1, false},
                       StopCase{"AListingTheDatabaseRefusesBySighupTwice", "typed", SIGHUP, 2, true},
-                      StopCase{"TheSettingsOverATypedListingBySigterm", "settings", SIGTERM, 1, false}),
+                      StopCase{"TheSettingsOverATypedListingBySigterm", "settings", SIGTERM, 1, false},
+                      StopCase{"TheBackupReminderOfTheCloseBySigint", "closing", SIGINT, 1, false}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

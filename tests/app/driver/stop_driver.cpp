@@ -11,6 +11,7 @@
 //              at the end of the listing's title
 //   settings   as typed, then File > Options, and " typed" typed at the end of the closing
 //              line on the Email Text page, not applied
+//   closing    as typed, then File > Exit, until the backup reminder that the close shows
 // Once there it writes its process id and a line end to the file, and does nothing more.
 // Should nobody end the program, it ends itself after five minutes.
 #include <QAbstractButton>
@@ -80,14 +81,15 @@ class StopDriver : public QObject {
       }
       return false;
     }
+    if (typed_ && stage_ == u"closing") return box && box->text().startsWith(u"You have not backed up");
     QWidget* main = shown(u"frmItems");
     if (!main || box || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != main)) return false;
     if (!typed_) {
       typeAtEnd(main, "txtShortDescription", QStringLiteral(", typed"));
       typed_ = true;
-      if (stage_ == u"settings")
-        if (auto* options = main->findChild<QAction*>(QStringLiteral("mnuOptions")))
-          QMetaObject::invokeMethod(options, &QAction::trigger, Qt::QueuedConnection);
+      const char* command = stage_ == u"settings" ? "mnuOptions" : stage_ == u"closing" ? "mnuExit" : nullptr;
+      if (auto* action = command ? main->findChild<QAction*>(QLatin1String(command)) : nullptr)
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     }
     if (stage_ == u"typed") return true;
     QWidget* settings = shown(u"frmOptions");
