@@ -188,7 +188,7 @@ void frmOptions::txtReturnMessage_DblClick() {
     editor.txtBigInput->setPlainText(txtReturnMessage->toPlainText());
     editor.exec();
     const QString before = txtReturnMessage->toPlainText();
-    SetBoxText(txtReturnMessage, State().BigInputText);
+    txtReturnMessage->setPlainText(State().BigInputText);
     // What the seller wrote in the larger box is a change of this one.
     if (txtReturnMessage->toPlainText() != before) txtReturnMessage->document()->setModified(true);
   });
@@ -290,11 +290,11 @@ void frmOptions::txtWeightOz_LostFocus() {
 }
 
 void frmOptions::txtPackHandlingFee_LostFocus() {
-  if (txtPackHandlingFee->text().trimmed().isEmpty()) SetBoxText(txtPackHandlingFee, QStringLiteral("0"));
+  if (txtPackHandlingFee->text().trimmed().isEmpty()) txtPackHandlingFee->setText(QStringLiteral("0"));
   // A text that is no amount stays for Apply to refuse.
   const std::optional<double> value = ReadTypedAmount(txtPackHandlingFee->text()).value;
   if (!value) return;
-  SetBoxText(txtPackHandlingFee, MoneyText(*value));
+  txtPackHandlingFee->setText(MoneyText(*value));
   if (*value > 999.99) {
     MsgBox(shipping::kFeeLeave.text, vbOKOnly, shipping::kFeeLeave.title, this);
     focusBack(txtPackHandlingFee);

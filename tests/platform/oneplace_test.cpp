@@ -48,4 +48,27 @@ TEST(OnePlaceTest, OnlyTheSettingsFilesKnowTheSettingsFolder) {
                                                 "platform/settings_file.h"}));
 }
 
+// The secrets of one settings name go to another only through TakeOverSecrets, which
+// keeps what the keyring did not give waiting until it does, and writes over nothing.
+TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
+  const QRegularExpression all(QStringLiteral(R"(\bReadSecretSettings\()"));
+  EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
+}
+
+// The proxy's user name and password are read and given to a request in one place
+// (UseDownloadProxy): whole, or with the request's refusal naming the setting that is
+// missing.  No download gives them its own way.
+TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
+  const QRegularExpression credentials(QStringLiteral(R"re(\bproxy(User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
+}
+
+// The lengths of the program's text boxes are set in one place (SetTextLimit, the program's
+// rule of any length, LimitedTextArea), where no length cuts what is typed or pasted: a
+// paste past a box's own limit is refused whole, with a word naming the box.
+TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
+  const QRegularExpression lengths(QStringLiteral(R"(\b(setMaxLength|setMaximumBlockCount)\s*\()"));
+  EXPECT_EQ(filesMatching(lengths), QStringList{"platform/typedinput.cpp"});
+}
+
 }  // namespace
