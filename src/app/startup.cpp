@@ -442,8 +442,9 @@ void runStartupChecks(const StartupServices& services) {
 void connectMaintenance() {
   MaintenanceNeighbours& n = MaintNeighbours();
   // The start-up checks opened from the settings dialog close it first, so that its OK
-  // cannot write its older values over what the checks bring.
-  n.unloadOptions = [] { Unload<frmOptions>(); };
+  // cannot write its older values over what the checks bring; it asks about the settings
+  // changed in it.
+  n.closeOptions = [] { return !IsLoaded<frmOptions>() || Form<frmOptions>().close(); };
   n.showFirstRunImport = [] {
     State().FirstRunImportChoice.clear();
     Form<frmFirstRunImport>().exec();

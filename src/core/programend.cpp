@@ -21,9 +21,13 @@ bool CloseProgramWindows(ProgramEnd how, const QList<const QWidget*>& keep) {
     if (!window->parentWidget() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
         window->windowType() != Qt::Desktop && !keep.contains(window))
       windows << window;
-  for (const QPointer<QWidget>& window : windows)
-    if (window && !window->close()) return false;
-  return true;
+  bool closed = true;
+  for (const QPointer<QWidget>& window : windows) {
+    if (!window || window->close()) continue;
+    if (how == ProgramEnd::Asked) return false;
+    closed = false;
+  }
+  return closed;
 }
 
 std::optional<ProgramEnd> EndingProgram() { return ending; }

@@ -16,7 +16,9 @@ enum class ProgramEnd {
 };
 
 // Asks each window of the program (each top-level window, shown or hidden) but those kept
-// to close.  Returns false at the first that refuses; the windows asked after it stay.
+// to close.  Asked, it returns false at the first that refuses (the seller goes back to
+// it); the windows after it stay.  Unattended, every window is asked, as nobody goes back
+// to one that refuses; false when one did.
 bool CloseProgramWindows(ProgramEnd how, const QList<const QWidget*>& keep);
 
 // While CloseProgramWindows runs: how the program ends.  Nothing when a window is closed

@@ -37,7 +37,7 @@ bool isStandIn(const Hook& hook) {
 }  // namespace
 
 MaintenanceNeighbours::MaintenanceNeighbours()
-    : unloadOptions(StandIn{"frmOptions.Unload"}),
+    : closeOptions(StandInWithResult{"frmOptions.Close"}),
       readyToEnd(StandInWithResult{"frmItems.ReadyToEnd"}),
       showFirstRunImport(StandIn{"frmFirstRunImport"}),
       importFromMarketplace(StandIn{"mnuFileImportKivo_Click"}),
@@ -65,7 +65,7 @@ QStringList& MaintenanceStandIns() {
 QStringList MaintenanceHooksNotFilled() {
   const MaintenanceNeighbours& n = MaintNeighbours();
   const std::pair<const char*, bool> hooks[] = {
-      {"unloadOptions", isStandIn(n.unloadOptions)},
+      {"closeOptions", isStandIn(n.closeOptions)},
       {"readyToEnd", isStandIn(n.readyToEnd)},
       {"showFirstRunImport", isStandIn(n.showFirstRunImport)},
       {"importFromMarketplace", isStandIn(n.importFromMarketplace)},

@@ -17,8 +17,9 @@ namespace lwb {
 struct MaintenanceNeighbours {
   MaintenanceNeighbours();
 
-  // Unloads the settings dialog when it is loaded.
-  std::function<void()> unloadOptions;
+  // Closes the settings dialog when it is loaded, asking it first: the seller may apply
+  // the settings changed in it, or go back to it (false: the dialog stays).
+  std::function<bool()> closeOptions;
   // Before the program ends for the updater or after an archive: the listing open in the
   // main window saved (or let go by the seller) and every other window of the program but
   // those kept closed.  False when the seller keeps the listing or a window open.

@@ -239,9 +239,16 @@ void frmUpdates::closingActions() {
 void frmUpdates::RunStartupChecks() {
   passStarted_ = true;
   Timer1->stop();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   MaintenanceNeighbours& n = MaintNeighbours();
-  attempt([&] { n.unloadOptions(); });
+  bool optionsClosed = true;
+  attempt([&] { optionsClosed = n.closeOptions(); });
+  if (!optionsClosed) {
+    AddStatusLine(QStringLiteral("The checks did not run: the settings dialog stays open with the settings you "
+                                 "changed.  Apply them, or let them go, and run the checks again."));
+    closingActions();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
 
   // The upgrade file.
   AddStatusLine(LoadResString(1205));

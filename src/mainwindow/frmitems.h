@@ -83,10 +83,14 @@ class frmItems : public QMainWindow {
   // reminds as any close does, and so does every close once the seller goes on with a key
   // or a click.
   SessionSaveAnswer SessionSave(const SessionSaveRequest& request);
-  // The desktop session's end or SIGTERM: the window closes without a question or a
-  // reminder, the listing saved where it can be (else named in the activity log), every
-  // other window with it, and the program ends.
-  void EndWithTheSession(SessionEnd how);
+  // The desktop session's end or a stop signal (signal: its number), at any moment: the
+  // window closes without a question or a reminder, the listing saved where it can be
+  // (else named in the activity log), every other window with it, and the database.  The
+  // caller then ends the process (DesktopSessionHandlers).  Work under way below, in an
+  // event loop of its own, is never finished: what it holds in a transaction is undone
+  // first, and the activity log says so.  A close under way, waiting for the seller,
+  // closes without waiting.
+  void EndWithTheSession(SessionEnd how, int signal = 0);
   // Before the program ends otherwise than by this window's close (an archive, a program
   // update): the listing shown saved, or let go by the seller, and every other window of
   // the program but those kept closed.  False when the seller goes back to the listing
@@ -322,7 +326,8 @@ class frmItems : public QMainWindow {
   void FillSortOrderList();
   void ApplyGridColumnCaptions();
   // False when the seller goes back to a listing that cannot be saved, or another window
-  // refuses to close: the window then stays, and the database with it.
+  // refuses to close (but for the session's end): the window then stays, and the database
+  // with it.
   bool Form_Unload();
   // Saves the listing shown before the window closes; one that cannot be saved asks
   // whether to close without its changes (true) or go back to it (false).
@@ -390,6 +395,7 @@ class frmItems : public QMainWindow {
   // other close drop it: the session did not end.
   QString unsavedAtSessionEnd_;
   std::optional<SessionEnd> endingSession_;   // the window closes for the session's end
+  int stopSignal_ = 0;                        // the stop signal that brought it
   QPointer<QWidget> lastActive_;   // the program's window that was active last
   bool fromOtherWindow_ = false;   // another window of the program was the last one active
   bool outerWidth_ = false;         // the width set is the outer frame's, until the window shows

@@ -135,10 +135,11 @@ void frmItems::Form_Load() {
     Terminate(0);
   }
   SetMainWindowCloser([this] { close(); });
-  // The desktop session's requests, and SIGTERM, reach the program through this window.
+  // The desktop session's requests, and the stop signals, reach the program through this
+  // window.
   SetDesktopSessionHandlers({
       [this](const SessionSaveRequest& request) { return SessionSave(request); },
-      [this](SessionEnd how) { EndWithTheSession(how); },
+      [this](SessionEnd how, int signal) { EndWithTheSession(how, signal); },
       [this] { unsavedAtSessionEnd_.clear(); },
       [this](const QString& message) {
         unsavedAtSessionEnd_.clear();
@@ -522,9 +523,10 @@ bool frmItems::SaveBeforeClosing() {
     // seller let them go at the request to save.
     if (unsavedAtSessionEnd_ != editor->txtID->text())
       LogError((*endingSession_ == SessionEnd::StopSignal
-                    ? QStringLiteral("Lotwise Basic was stopped (SIGTERM) and closed without saving the changes to %1.")
-                    : QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1."))
-                       .arg(ShownListingName()) +
+                    ? QStringLiteral("Lotwise Basic was stopped (%1) and closed without saving the changes to %2.")
+                          .arg(StopSignalName(stopSignal_), ShownListingName())
+                    : QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.")
+                          .arg(ShownListingName())) +
                    QStringLiteral("\r\n") + GeneralErrorTextOf(e),
                QString());
     return true;
@@ -554,13 +556,28 @@ SessionSaveAnswer frmItems::SessionSave(const SessionSaveRequest& request) {
   }
 }
 
-void frmItems::EndWithTheSession(SessionEnd how) {
-  bool closed = unloaded_;
-  if (!closed) {
-    const QScopedValueRollback<std::optional<SessionEnd>> ending(endingSession_, how);
-    closed = close();
+void frmItems::EndWithTheSession(SessionEnd how, int signal) {
+  const QScopedValueRollback<std::optional<SessionEnd>> ending(endingSession_, how);
+  const QScopedValueRollback<int> stop(stopSignal_, signal);
+  if (Database* db = State().AppDatabase.get(); db && db->transactionDepth() > 0) {
+    step([&] {
+      while (db->transactionDepth() > 0) db->rollback();
+    });
+    LogError((how == SessionEnd::StopSignal
+                  ? QStringLiteral("Lotwise Basic was stopped (%1)").arg(StopSignalName(signal))
+                  : QStringLiteral("The desktop session ended")) +
+                 QStringLiteral(" before the work under way was finished: what it had changed in the database "
+                                "was undone."),
+             QString());
   }
-  if (closed) QCoreApplication::quit();
+  if (!unloaded_) {
+    close();
+  } else if (State().AppDatabase) {
+    // The close under way waits for the seller (a question, the backup reminder): it is
+    // done here without them.
+    SaveBeforeClosing();
+    CloseOtherWindows({});
+  }
 }
 
 bool frmItems::CloseOtherWindows(QList<const QWidget*> keep) {
@@ -577,7 +594,8 @@ bool frmItems::ReadyToEnd(const QList<const QWidget*>& keep) {
 bool frmItems::Form_Unload() {
   SharedState& s = State();
   QApplication::restoreOverrideCursor();
-  if (!SaveBeforeClosing() || !CloseOtherWindows({})) return false;
+  // The session's end goes on past a window that refuses: nobody goes back to it.
+  if (!SaveBeforeClosing() || (!CloseOtherWindows({}) && !endingSession_)) return false;
   try {
     s.ApiHttpRequest.reset();
 

@@ -2,17 +2,22 @@
 // control to its rule.
 #include "options/frmoptions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,8 +28,10 @@
 #include "core/numbers.h"
 #include "core/optionspages.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
+#include "marketplace/apierror.h"
 #include "options/frmoptions_util.h"
 #include "platform/dialogs.h"
 #include "platform/typedinput.h"
@@ -118,7 +125,55 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
   resize(720, 560);
 
   connectRules();
+  followEdits();
   Form_Load();
+}
+
+void frmOptions::followEdits() {
+  // Stored the moment they change: Cancel keeps them.
+  const QList<QWidget*> stored{ssdbcomboSites, cboSelectCurrency, SSDBComboCountries, SSDBComboRegions,
+                               chkUseQFTemplates};
+  const auto edited = [this] { edited_ = true; };
+  for (QLineEdit* box : findChildren<QLineEdit*>())
+    if (!stored.contains(box->parentWidget())) connect(box, &QLineEdit::textEdited, this, edited);
+  for (QComboBox* list : findChildren<QComboBox*>())
+    if (!stored.contains(list)) connect(list, &QComboBox::activated, this, edited);
+  for (QAbstractButton* option : findChildren<QAbstractButton*>())
+    if (option->isCheckable() && !stored.contains(option)) connect(option, &QAbstractButton::clicked, this, edited);
+}
+
+void frmOptions::forgetEdits() {
+  edited_ = false;
+  for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>()) box->document()->setModified(false);
+}
+
+bool frmOptions::HoldsUnappliedSettings() const {
+  if (edited_) return true;
+  // A text area's own mark of a change; filling it from the settings clears it.
+  for (const QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
+    if (box->document()->isModified()) return true;
+  return false;
+}
+
+bool frmOptions::SettleUnappliedSettings() {
+  if (!HoldsUnappliedSettings()) return true;
+  if (EndingProgram() == ProgramEnd::Unattended) {
+    LogError(QStringLiteral("Lotwise Basic closed without applying the settings changed in the settings dialog."),
+             QString());
+    return true;
+  }
+  show();
+  raise();
+  activateWindow();
+  const int answer = MsgBox(QStringLiteral("Some settings you changed are not applied yet.\r\n\r\n"
+                                           "Yes: apply them.\r\nNo: leave them as they are stored.\r\n"
+                                           "Cancel: go back to the settings."),
+                            vbYesNoCancel | vbQuestion, windowTitle(), this);
+  if (answer == vbNo) {
+    forgetEdits();
+    return true;
+  }
+  return answer == vbYes && cmdApply_Click();
 }
 
 frmOptions::~frmOptions() = default;
@@ -859,6 +914,11 @@ void frmOptions::changeEvent(QEvent* event) {
 }
 
 void frmOptions::closeEvent(QCloseEvent* event) {
+  // The close box is the seller's Cancel; a close by the program asks about the changes.
+  if (!event->spontaneous() && !SettleUnappliedSettings()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   cmdCancel_Click();
 }

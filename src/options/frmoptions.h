@@ -10,9 +10,11 @@
 // Opening: Form<frmOptions>() loads it from the stored settings (Form_Load) on the page
 // last selected; a caller may then select a page and shows it, modeless (show()) or
 // modal (exec()).  Apply writes every page and reloads the program's copies of the
-// options; OK checks, applies and closes; Cancel closes.  The page, the site, currency,
-// country and region, and the designer-template switch are stored the moment they
-// change, so Cancel keeps them.
+// options; OK checks, applies and closes; Cancel (and the close box) closes.  The page,
+// the site, currency, country and region, and the designer-template switch are stored the
+// moment they change, so Cancel keeps them.  A close by the program (the start-up checks,
+// which its Upgrades button opens, and the program's end) asks about the settings changed
+// and not applied.
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -398,6 +400,20 @@ class frmOptions : public QDialog {
   void buildWebPagesPage();
   void buildShippingDefaultsPage();
   void connectRules();
+  // Notes the seller's own changes of the boxes, lists and switches (edited_); the
+  // program's own setting of them does not count.
+  void followEdits();
+  void forgetEdits();
+  // True while a setting the seller changed in the dialog is not applied (Apply, OK).  The
+  // page, site, currency, country, region and designer-template switch do not count: they
+  // are stored the moment they change.
+  bool HoldsUnappliedSettings() const;
+  // Before the dialog goes otherwise than by the seller's OK, Cancel or close box (the
+  // start-up checks it opens, the program's end): changes not applied are asked about,
+  // Yes applying them, No letting them go, Cancel going back to the dialog (false, as
+  // is an Apply that refuses them and says why).  With nobody to ask (the session's end),
+  // they go, named in the activity log.  True when nothing is left unapplied.
+  bool SettleUnappliedSettings();
 
   // Load steps: a failing step is reported by the dialog's load error rules and the next
   // step runs.  Apply steps: a failing step is passed over.
@@ -465,6 +481,7 @@ class frmOptions : public QDialog {
   QHash<QObject*, std::function<void()>> lostFocus_;
   QHash<QObject*, std::function<void()>> gotFocus_;
   bool activating_ = false;
+  bool edited_ = false;   // a box, list or switch changed by the seller since the last Apply
   SecretBoxes secrets_;
   // From the opening to the close, a keyring that did not answer the dialog is not asked
   // again for it until it answers: the dialog's reads and writes of secrets are made in

@@ -86,7 +86,9 @@ bool frmOptions::cmdApply_Click() {
     return false;
   }
   applyStep([this] { readSettingsAgain(); });
-  return secrets_.reportUnstored(then, this);
+  if (!secrets_.reportUnstored(then, this)) return false;
+  forgetEdits();
+  return true;
 }
 
 void frmOptions::applyPayments() {

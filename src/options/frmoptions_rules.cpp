@@ -4,7 +4,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -201,7 +203,10 @@ void frmOptions::txtReturnMessage_DblClick() {
     editor.txtCalledFrom->setText(QStringLiteral("OptionsReturnMessage"));
     editor.txtBigInput->setPlainText(txtReturnMessage->toPlainText());
     editor.exec();
+    const QString before = txtReturnMessage->toPlainText();
     txtReturnMessage->setPlainText(State().BigInputText);
+    // What the seller wrote in the larger box is a change of this one.
+    if (txtReturnMessage->toPlainText() != before) txtReturnMessage->document()->setModified(true);
   });
 }
 
@@ -408,6 +413,8 @@ void frmOptions::cmdHelpWRL_Click() {
 void frmOptions::lblWebPageLocPointer_Click() { OpenInBrowser(State().HomePageUrl + QStringLiteral("URLSetup.htm")); }
 
 void frmOptions::cmdUpgrades_Click() {
+  // The checks close this dialog as they begin.
+  if (!SettleUnappliedSettings()) return;
   Quietly([] { GetOptionsHost().ShowStartupChecks(QStringLiteral("True")); });
 }
 

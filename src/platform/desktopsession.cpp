@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -138,12 +139,30 @@ void saveYourself(SmcConn connection, SmPointer, int saveType, Bool shutdown, in
   SmcSaveYourselfDone(connection, answer.saved && !answer.cancelShutdown);
 }
 
+// Ends the program for the session's end or a stop signal, wherever the event loop that
+// brought it runs (see DesktopSessionHandlers).
+void endProgram(SessionEnd how, int signal) {
+  static bool ending = false;
+  if (ending) return;
+  const QScopedValueRollback<bool> once(ending, true);
+  try {
+    try {
+      if (handlers().end) handlers().end(how, signal);
+    } catch (const TerminateCalled&) {
+      throw;
+    } catch (...) {
+      // A failure of the end does not keep the program running.
+    }
+    // Not under a message of the session manager's, whose handling libSM is in.
+    if (session.dispatching == 0) leaveSession();
+    Terminate(0);
+  } catch (const TerminateCalled&) {
+    // A test's Terminate returns: nothing may leave an event handler.
+  }
+}
+
 void die(SmcConn, SmPointer) {
-  outsideDispatch([] {
-    if (handlers().end) handlers().end(SessionEnd::SessionManager);
-    else Terminate(0);
-    leaveSession();
-  });
+  outsideDispatch([] { endProgram(SessionEnd::SessionManager, 0); });
 }
 
 void shutdownCancelled(SmcConn, SmPointer) {
@@ -188,11 +207,14 @@ void describeProgram() {
   SmcSetProperties(session.connection, int(std::size(properties)), list);
 }
 
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
 int stopPipe[2] = {-1, -1};
 
-void onStopSignal(int) {
+// Writes the signal's number to the pipe (each fits in a byte).
+void onStopSignal(int signal) {
   const int saved = errno;
-  const char byte = 1;
+  const char byte = char(signal);
   [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
   errno = saved;
 }
@@ -246,17 +268,28 @@ void WatchStopSignal() {
   if (stopPipe[0] >= 0 || pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    // Signals that came together end the program once, for the first of them.
     char bytes[16];
-    while (read(stopPipe[0], bytes, sizeof bytes) > 0) {
-    }
-    if (handlers().end) handlers().end(SessionEnd::StopSignal);
-    else Terminate(0);
+    int signal = 0;
+    while (read(stopPipe[0], bytes, sizeof bytes) > 0)
+      if (!signal) signal = bytes[0];
+    if (signal) endProgram(SessionEnd::StopSignal, signal);
   });
+  std::signal(SIGPIPE, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+}
+
+QString StopSignalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    case SIGINT: return QStringLiteral("SIGINT");
+    default: return QStringLiteral("signal %1").arg(signal);
+  }
 }
 
 void SetDesktopSessionHandlers(DesktopSessionHandlers installed) { handlers() = std::move(installed); }

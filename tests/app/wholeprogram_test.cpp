@@ -1570,6 +1570,66 @@ TEST_F(WholeProgramTest, NoCommandEndsTheProgramOnADataFolderWithoutCategories) 
   EXPECT_EQ(stored->scalar("SELECT ShortDescription FROM Items WHERE ID = ?", {id}).toString(), "Brass desk lamp");
 }
 
+// The start-up checks close the settings dialog as they begin.  Settings typed there and
+// not applied are asked about first: the Upgrades button asks before it opens the checks
+// (Cancel goes back to the dialog and runs none, No lets the settings go, Yes applies
+// them); checks opened elsewhere while the dialog is open ask through its close, and do
+// not run when the seller goes back to the dialog.
+TEST_F(WholeProgramTest, TheChecksCloseTheSettingsDialogOnlyAfterAskingAboutTypedSettings) {
+  ASSERT_TRUE(start());
+  lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+  const QString stored = GetSetting(kBase, "Options", "Closing");
+  const QString question = "Options: Some settings you changed are not applied yet.\n\nYes: apply them.\nNo: leave "
+                           "them as they are stored.\nCancel: go back to the settings.";
+  // The settings dialog from File > Options, with the closing line typed on.
+  QString typed;
+  const auto typeInSettings = [&] {
+    w.mnuOptions->trigger();
+    settle();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    options.SSTab1->setCurrentIndex(3);
+    options.txtClosing->setFocus();
+    QTest::keyClick(options.txtClosing, Qt::Key_End);
+    QTest::keyClicks(options.txtClosing, " typed");
+    typed = options.txtClosing->text();
+    lwb::DialogService::instance().clear();
+    checksLines.clear();
+    return QPointer<lwb::frmOptions>(&options);
+  };
+  for (const int answer : {lwb::vbCancel, lwb::vbNo, lwb::vbYes}) {
+    SCOPED_TRACE(answer);
+    const QPointer<lwb::frmOptions> options = typeInSettings();
+    lwb::DialogService::instance().queueAnswer(answer);
+    options->cmdUpgrades->click();
+    settle();
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(boxes().first(), question);
+    EXPECT_EQ(boxes().count(question), 1);
+    EXPECT_EQ(checksLines.isEmpty(), answer == lwb::vbCancel);
+    EXPECT_EQ(GetSetting(kBase, "Options", "Closing"), answer == lwb::vbYes ? typed : stored);
+    if (answer == lwb::vbCancel) {
+      ASSERT_TRUE(options && options->isVisible());
+      EXPECT_EQ(options->txtClosing->text(), typed);
+      options->cmdCancel->click();
+      settle();
+    }
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
+    SaveSetting(kBase, "Options", "Closing", stored);
+  }
+  for (const int answer : {lwb::vbCancel, lwb::vbYes}) {
+    SCOPED_TRACE(answer);
+    const QPointer<lwb::frmOptions> options = typeInSettings();
+    lwb::DialogService::instance().queueAnswer(answer);
+    EXPECT_EQ(lwb::MaintNeighbours().closeOptions(), answer == lwb::vbYes);
+    settle();
+    EXPECT_EQ(boxes(), QStringList{question});
+    EXPECT_EQ(GetSetting(kBase, "Options", "Closing"), answer == lwb::vbYes ? typed : stored);
+    EXPECT_EQ(bool(options), answer == lwb::vbCancel);
+    if (options) options->cmdCancel->click();
+    settle();
+  }
+}
+
 TEST_F(WholeProgramTest, ASellerInGermanySavesNewListingsWithTheDefaults) { newListingsAbroad("de_DE"); }
 
 TEST_F(WholeProgramTest, ASellerInFranceSavesNewListingsWithTheDefaults) { newListingsAbroad("fr_FR"); }

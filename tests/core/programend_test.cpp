@@ -68,6 +68,22 @@ TEST_F(ProgramEndTest, EveryWindowIsAskedAndTheFirstRefusalStopsTheEnd) {
   EXPECT_FALSE(lwb::EndingProgram());
 }
 
+// With nobody to ask, a window that refuses stops nothing: every other window is still
+// asked (and keeps what it can), and the end learns that one stayed.
+TEST_F(ProgramEndTest, UnattendedEveryWindowIsAskedPastARefusal) {
+  std::array<std::unique_ptr<AskedWindow>, 4> windows;
+  for (auto& window : windows) {
+    window = std::make_unique<AskedWindow>();
+    window->show();
+  }
+  windows[1]->refuses = true;
+  EXPECT_FALSE(lwb::CloseProgramWindows(lwb::ProgramEnd::Unattended, {}));
+  for (size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_EQ(windows[i]->asked, QList<std::optional<lwb::ProgramEnd>>{lwb::ProgramEnd::Unattended}) << i;
+    EXPECT_EQ(windows[i]->isVisible(), i == 1) << i;
+  }
+}
+
 // Closing the windows at the program's end and leaving the event loop go one way each:
 // CloseProgramWindows, which stops at a window that refuses, and the main window's end
 // with the session, which quits only once its close went through.  Ending the process

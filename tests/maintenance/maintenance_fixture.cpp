@@ -59,7 +59,10 @@ void MaintenanceTest::SetUp() {
   categories = recording.get();
   lwb::SetCategoryServices(std::move(recording));
   lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
-  n.unloadOptions = [this] { calls << "unloadOptions"; };
+  n.closeOptions = [this] {
+    calls << "closeOptions";
+    return true;
+  };
   n.readyToEnd = [this](const QList<const QWidget*>&) {
     calls << "readyToEnd";
     return true;

@@ -83,9 +83,25 @@ TEST_F(StartupChecksTest, BothUpgradeDownloadsFailingEndThePassAtOnce) {
   EXPECT_EQ(maker.count("/upgrade.txt"), 1);
   EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
-  EXPECT_EQ(calls, QStringList{"unloadOptions"});
+  EXPECT_EQ(calls, QStringList{"closeOptions"});
   window().cmdDone->click();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
+}
+
+// The settings dialog the checks close first keeps what the seller typed there when the
+// seller goes back to it: the pass does not run, and says why.
+TEST_F(StartupChecksTest, ASettingsDialogThatStaysOpenStopsThePass) {
+  serveUpgradeFile();
+  lwb::MaintNeighbours().closeOptions = [this] {
+    calls << "closeOptions";
+    return false;
+  };
+  runPass();
+  EXPECT_EQ(lines(), QStringList{"The checks did not run: the settings dialog stays open with the settings you "
+                                 "changed.  Apply them, or let them go, and run the checks again."});
+  EXPECT_TRUE(window().cmdDone->isEnabled());
+  EXPECT_EQ(maker.count("/upgrade.txt"), 0);
+  EXPECT_EQ(calls, QStringList{"closeOptions"});
 }
 
 // The maker's file is read when it comes; the copy only when it does not.
@@ -152,7 +168,7 @@ TEST_F(StartupChecksTest, CategoryStampDecidesWhatIsDownloaded) {
     EXPECT_EQ(requests.back().element("DetailLevel"), "0");
     EXPECT_EQ(requests.back().element("ViewAllNodes"), "0");
     EXPECT_EQ(requests.back().element("SiteId"), "0");
-    QStringList expected{"unloadOptions"};
+    QStringList expected{"closeOptions"};
     if (!c.categoryCalls.isEmpty()) expected += c.categoryCalls.split(',');
     expected += kDownloads.split(',');
     expected << "ConvertAllItemSpecifics(False)";
@@ -192,7 +208,7 @@ TEST_F(StartupChecksTest, CategoryRequestErrorSkipsTheCategoryWork) {
   serveUpgradeFile();
   market.failNext("GetCategories", FakeMarketplace::Answer::error(10007, 1, "Internal error"));
   runPass();
-  EXPECT_EQ(calls, QStringList{"unloadOptions"});
+  EXPECT_EQ(calls, QStringList{"closeOptions"});
   ASSERT_EQ(shown().size(), 1);
   EXPECT_TRUE(shown().first().text.startsWith("The following error occurred while getting the categories."));
   EXPECT_TRUE(shown().first().text.contains("Result: Information not retrieved."));
@@ -314,7 +330,7 @@ TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
     expected << "Data Import Check complete." << "Running Configuration Wizard..." << "Configuration Wizard Complete."
              << "All checks complete.  Click \"Done\" to continue.";
     EXPECT_EQ(lines().mid(lines().indexOf("Checking for new executable...") + 1), expected);
-    QStringList expectedCalls{"unloadOptions"};
+    QStringList expectedCalls{"closeOptions"};
     expectedCalls += kDownloads.split(',');   // no conversion on a first start
     expectedCalls << "frmFirstRunImport";
     if (!c.importCall.isEmpty()) expectedCalls << c.importCall;
@@ -370,7 +386,7 @@ TEST_F(StartupChecksTest, HandOverToTheUpdaterEndsThePass) {
   serveVersionList({{QFileInfo(LWB_ECHO_CONTROL).fileName(), "1.0.0", "https://files.example/echo.so", "ab"}});
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
   EXPECT_THROW(runPass(), lwb::TerminateCalled);
-  EXPECT_EQ(calls, QStringList({"unloadOptions", "readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_EQ(calls, QStringList({"closeOptions", "readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
   EXPECT_TRUE(market.calls("GetCategories").empty());
   EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
 }

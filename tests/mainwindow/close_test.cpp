@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QFile>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
 #include <QWindow>
@@ -29,6 +29,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "maintenance/maintenance.h"
 #include "marketplace/apierror.h"
+#include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/desktopsession.h"
 #include "platform/dialogs.h"
@@ -218,7 +219,7 @@ TEST_F(CloseTest, TheSessionsEndAsksWhereItMayAndOtherwiseClosesNamingTheUnsaved
         EXPECT_TRUE(shown[0].text.endsWith(kUnsaved)) << shown[0].text.toStdString();
       }
       if (c.ends) {
-        w.EndWithTheSession(c.how);
+        w.EndWithTheSession(c.how, c.how == lwb::SessionEnd::StopSignal ? SIGTERM : 0);
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(State().AppDatabase);
         EXPECT_EQ(lwb::DialogService::instance().shown().size(), shown.size());
@@ -246,7 +247,9 @@ TEST_F(CloseTest, SigtermClosesTheProgramAsTheSessionsEndDoes) {
   setLastBackup(QDateTime::currentDateTime().addDays(-30));
   lwb::frmItems& w = reload();
   lwb::WatchStopSignal();
-  const auto restore = qScopeGuard([] { std::signal(SIGTERM, SIG_DFL); });
+  const auto restore = qScopeGuard([] {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
+  });
   QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(", typed"));
   ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
@@ -254,6 +257,27 @@ TEST_F(CloseTest, SigtermClosesTheProgramAsTheSessionsEndDoes) {
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
   EXPECT_EQ(storedTitle(id), QStringLiteral("Listing 1, typed"));
   EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+}
+
+// A stop that comes while work runs an event loop of its own (an import, a download) with
+// its changes in a transaction: the work is never finished, its changes are undone and
+// the activity log says so, and the listing typed is saved on its own.
+TEST_F(CloseTest, AStopDuringWorkUnderWayUndoesTheWorkAndSavesTheListing) {
+  const QList<qint64> ids = addListings(2);
+  lwb::frmItems& w = reload();
+  QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(", typed"));
+  lwb::Database& db = *State().AppDatabase;
+  db.beginTrans();
+  db.beginTrans();
+  db.execute(QStringLiteral("UPDATE Items SET ShortDescription = 'Half imported' WHERE ID = ?"), {ids[1]});
+  w.EndWithTheSession(lwb::SessionEnd::StopSignal, SIGINT);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(State().AppDatabase);
+  EXPECT_EQ(storedTitle(ids[0]), QStringLiteral("Listing 1, typed"));
+  EXPECT_EQ(storedTitle(ids[1]), QStringLiteral("Listing 2"));
+  EXPECT_TRUE(logText().contains(u" - Lotwise Basic was stopped (SIGINT) before the work under way was finished: what "
+                                 "it had changed in the database was undone."))
+      << logText().toStdString();
 }
 
 // A logout that is cancelled: the listing still cannot be saved.  The next close, whether
@@ -529,6 +553,51 @@ TEST_F(CloseTest, AWindowWhoseSaveTheDatabaseRefusesKeepsTheProgramOpenOrIsNamed
     EXPECT_EQ(storedField(id, QStringLiteral("BuyerName")).toString(),
               way == BackToTheWindow ? QStringLiteral("Ann Buyer") : QString());
     State().AppDatabase->execute(QStringLiteral("UPDATE Items SET BuyerName = NULL WHERE ID = ?"), {id});
+  }
+}
+
+// The settings dialog, open beside the main window with a setting typed and not applied:
+// the main window's close asks about it.  Cancel goes back to the dialog, with the program
+// and its database open; Yes applies it; No lets it go.  The session's end asks nothing: it
+// lets it go and the activity log says so.
+TEST_F(CloseTest, TheSettingsDialogAsksAboutTypedSettingsAtTheProgramsEnd) {
+  addListings(1);
+  const QString stored = setting(QStringLiteral("Options"), QStringLiteral("Closing"));
+  for (const int answer : {int(lwb::vbCancel), int(lwb::vbYes), int(lwb::vbNo), 0}) {
+    SCOPED_TRACE(answer);
+    QFile::remove(lwb::LogFilePath());
+    lwb::frmItems& w = reload();
+    w.mnuOptions->trigger();
+    const QPointer<lwb::frmOptions> options(&lwb::Form<lwb::frmOptions>());
+    ASSERT_TRUE(options->isVisible());
+    options->SSTab1->setCurrentIndex(3);
+    QTest::keyClick(options->txtClosing, Qt::Key_End);
+    QTest::keyClicks(options->txtClosing, QStringLiteral(" typed"));
+    const QString typed = options->txtClosing->text();
+    if (answer) {
+      lwb::DialogService::instance().queueAnswer(answer);
+      w.close();
+      ASSERT_EQ(lwb::DialogService::instance().shown().size(), 1);
+      EXPECT_TRUE(lwb::DialogService::instance().shown()[0].text.startsWith(u"Some settings you changed are not applied yet."));
+      EXPECT_EQ(lwb::DialogService::instance().shown()[0].style, lwb::vbYesNoCancel | lwb::vbQuestion);
+    } else {
+      w.EndWithTheSession(lwb::SessionEnd::SessionManager);
+      EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
+      EXPECT_TRUE(logText().contains(u" - Lotwise Basic closed without applying the settings changed in the settings dialog."))
+          << logText().toStdString();
+    }
+    if (answer == lwb::vbCancel) {
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(State().AppDatabase);
+      ASSERT_TRUE(options && options->isVisible());
+      EXPECT_EQ(options->txtClosing->text(), typed);
+      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+      w.close();
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(State().AppDatabase);
+    EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("Closing")), answer == lwb::vbYes ? typed : stored);
+    saveSetting(QStringLiteral("Options"), QStringLiteral("Closing"), stored);
   }
 }
 

@@ -1,0 +1,127 @@
+// An input plugin that brings the main program to a stage of its life, as a seller would,
+// for the tests that stop it there by a signal.  The program loads it through Qt's
+// generic plugins:
+//   QT_PLUGIN_PATH=<folder holding generic/>  QT_QPA_GENERIC_PLUGINS=lwbstopdriver:<stage>:<file>
+// The stages:
+//   checks     the start-up checks window shows and its pass has begun
+//   welcome    the first start's welcome box shows over the checks window
+//   import     the first start's import choice shows (the boxes before it are answered
+//              with their default button)
+//   typed      the main window shows with no window over it, and ", typed" has been typed
+//              at the end of the listing's title
+//   settings   as typed, then File > Options, and " typed" typed at the end of the closing
+//              line on the Email Text page, not applied
+//   closing    as typed, then File > Exit, until the backup reminder that the close shows
+// Once there it writes its process id and a line end to the file, and does nothing more.
+// Should nobody end the program, it ends itself after five minutes.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+class StopDriver : public QObject {
+ public:
+  explicit StopDriver(const QString& parameters)
+      : stage_(parameters.section(u':', 0, 0)), report_(parameters.section(u':', 1)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+    timer_.start(50);
+    QTimer::singleShot(std::chrono::minutes(5), [] { std::_Exit(3); });
+  }
+
+ private:
+  static QWidget* shown(QStringView name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+  }
+
+  static QMessageBox* shownBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+  }
+
+  // Types at the end of the box, key by key.
+  static void typeAtEnd(QWidget* window, const char* box, const QString& text) {
+    auto* line = window->findChild<QLineEdit*>(QString::fromLatin1(box));
+    if (!line) return;
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, text);
+  }
+
+  // True once the stage is reached.  Each window opens after this step returns: it runs
+  // an event loop of its own.
+  bool reached() {
+    QMessageBox* box = shownBox();
+    if (stage_ == u"checks") {
+      QWidget* checks = shown(u"frmUpdates");
+      auto* lines = checks ? checks->findChild<QListWidget*>() : nullptr;
+      return lines && lines->count() > 0;
+    }
+    if (stage_ == u"welcome") return box && box->text().startsWith(u"Welcome to Lotwise Basic");
+    if (stage_ == u"import") {
+      if (shown(u"frmFirstRunImport")) return true;
+      if (box) {
+        QAbstractButton* answer = box->defaultButton();
+        if (!answer) answer = box->escapeButton();
+        if (answer) QMetaObject::invokeMethod(answer, &QAbstractButton::click, Qt::QueuedConnection);
+      }
+      return false;
+    }
+    if (typed_ && stage_ == u"closing") return box && box->text().startsWith(u"You have not backed up");
+    QWidget* main = shown(u"frmItems");
+    if (!main || box || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != main)) return false;
+    if (!typed_) {
+      typeAtEnd(main, "txtShortDescription", QStringLiteral(", typed"));
+      typed_ = true;
+      const char* command = stage_ == u"settings" ? "mnuOptions" : stage_ == u"closing" ? "mnuExit" : nullptr;
+      if (auto* action = command ? main->findChild<QAction*>(QLatin1String(command)) : nullptr)
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    }
+    if (stage_ == u"typed") return true;
+    QWidget* settings = shown(u"frmOptions");
+    if (!settings) return false;
+    if (auto* pages = settings->findChild<QTabWidget*>(QStringLiteral("SSTab1"))) pages->setCurrentIndex(3);
+    typeAtEnd(settings, "txtClosing", QStringLiteral(" typed"));
+    return true;
+  }
+
+  void act() {
+    if (!reached()) return;
+    timer_.stop();
+    QFile file(report_);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+  }
+
+  QString stage_;
+  QString report_;
+  bool typed_ = false;
+  QTimer timer_;
+};
+
+class StopDriverPlugin : public QGenericPlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "stop_driver.json")
+ public:
+  QObject* create(const QString& key, const QString& parameters) override {
+    if (key.compare(u"lwbstopdriver", Qt::CaseInsensitive) != 0) return nullptr;
+    return new StopDriver(parameters);
+  }
+};
+
+}  // namespace
+
+#include "stop_driver.moc"

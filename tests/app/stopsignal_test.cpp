@@ -1,0 +1,188 @@
+// The built program stopped by a signal at a stage of its life: SIGTERM (the system stops,
+// or another program ends it), SIGHUP (the terminal that started it is closed) or SIGINT
+// (Ctrl+C in that terminal).  An input plugin (driver/stop_driver.cpp) brings the program
+// to the stage as a seller would; the signal comes while the stage's window runs an event
+// loop of its own (the start-up checks waiting for the maker's host, a first-start
+// dialog, the settings dialog, the main window's close at its backup reminder), or in the
+// main window's life.  The program ends at once and cleanly, however many signals come:
+// exit code 0, no crash (nor a sanitizer's finding), the listing typed saved or named in
+// the activity log, and the first start's checks not done run again at the next start.
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+#include "core/state.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include "support/fake_maker_host.h"
+#include "support/fake_marketplace.h"
+#include "support/fixture.h"
+#include "support/program_database.h"
+
+namespace lwbtest {
+namespace {
+
+const QString kBase = QStringLiteral("Lotwise Basic");
+const QString kLastBackup = QStringLiteral("2024-05-01T10:00:00");
+
+struct StopCase {
+  const char* name;
+  const char* stage;   // as the driver names it
+  int signal;
+  int times;           // signals sent one after the other
+  bool locked;         // the database takes no write once the stage is reached
+};
+
+class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    market.connectProgramEndpoint();
+    installSystemSettings(FakeMarketplace::developerKeysSettings() + "[Maker]\nUpgradeFileURL=" +
+                          maker.url("/upgrade.txt").toUtf8() + "\nUpgradeFileCopyURL=" +
+                          maker.url("/copy/upgrade.txt").toUtf8() + "\nVersionListURL=" +
+                          maker.url("/VersionsPr.xml").toUtf8() + "\n");
+    lwb::SaveSetting(kBase, "Options", "APIServer", market.url());
+  }
+
+  // A program folder after its first start, with one listing and its last backup long
+  // ago.  Its start-up checks are due (the last ran yesterday), or done today.
+  void usedProgramFolder(bool checksDue) {
+    OpenUpgradedProgramDatabase(homePath());
+    AddListing({{"ShortDescription", "Brass lamp"}});
+    lwb::State().AppDatabase.reset();
+    lwb::SaveSetting(kBase, "SystemData", "AppPath", homePath());
+    lwb::SaveSetting(kBase, "Maint", "FirstRun", "False");
+    lwb::SaveSetting(kBase, "Maint", "DateUpgraded",
+                     QDate::currentDate().addDays(checksDue ? -1 : 0).toString(Qt::ISODate));
+    lwb::SaveSetting(kBase, "Options", "RemindUpgrade", "0");
+    lwb::SaveSetting(kBase, "Maint", "LastBackedUp", kLastBackup);
+  }
+
+  // The maker's upgrade file, as the first start reads it.
+  void serveUpgradeFile() {
+    maker.serve("/upgrade.txt",
+                FakeMakerHost::Reply::bytes(fileBytes(fixturePath("app/upgrade.txt"))
+                                                .replace("{MARKETPLACE}", market.url().toUtf8())
+                                                .replace("{PICTURES}", market.pictureServiceUrl().toUtf8())
+                                                .replace("{MAKER}", maker.url("").toUtf8())));
+  }
+
+  // The built program, brought to the stage; false when it did not get there.
+  bool startAt(const QString& stage) {
+    const QString report = homePath() + QStringLiteral("/../stage-reached");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LWB_STOP_DRIVER_PLUGINS));
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbstopdriver:" + stage + ':' + report);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    EndWithTheTest(program);
+    program.start(QStringLiteral(LWB_PROGRAM), {});
+    for (int waited = 0; waited < 1200; ++waited) {
+      if (fileBytes(report).endsWith('\n')) return true;
+      if (program.state() == QProcess::NotRunning || program.waitForFinished(100)) return false;
+    }
+    return false;
+  }
+
+  QString output() { return QString::fromLocal8Bit(program.readAll()); }
+  QString logText() const { return QString::fromUtf8(fileBytes(homePath() + QStringLiteral("/logfile.txt"))); }
+
+  FakeMakerHost maker;
+  FakeMarketplace market;
+  QProcess program;
+};
+
+TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
+  const StopCase& c = GetParam();
+  const QString stage = QString::fromLatin1(c.stage);
+  if (stage == u"welcome" || stage == u"import") {
+    serveUpgradeFile();
+  } else {
+    usedProgramFolder(stage == u"checks");
+    // The checks wait for the maker's host, which sends half the file and then nothing.
+    maker.serve("/upgrade.txt", FakeMakerHost::Reply::stalled(QByteArray(4096, ' ')));
+  }
+  ASSERT_TRUE(startAt(stage)) << "the program did not get to the stage\n" << output().toStdString();
+  std::optional<DatabaseWriteLock> lock;
+  if (c.locked) {
+    lwb::State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
+    lwb::State().AppDatabase = lwb::Database::open(lwb::State().DatabasePath);
+    lock.emplace();
+  }
+  // A second signal comes while the end runs, or once it is over.
+  const pid_t pid = pid_t(program.processId());
+  ASSERT_EQ(::kill(pid, c.signal), 0);
+  for (int i = 1; i < c.times; ++i) {
+    QThread::msleep(20);
+    ::kill(pid, c.signal);
+  }
+  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end\n" << output().toStdString();
+  const QString said = output();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+  lock.reset();
+  lwb::State().AppDatabase.reset();
+
+  // What the program keeps, as its next start finds it.
+  lwb::ReloadSettings();
+  const auto db = lwb::Database::open(homePath() + QStringLiteral("/lwbasic.db"));
+  EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  const QString log = logText();
+  const QString signal = QString::fromLatin1(sigabbrev_np(c.signal));
+  if (stage == u"welcome") {
+    // The first start's checks run again, and its steps after them.
+    EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "FirstRun"), QStringLiteral("True"));
+    EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded"), QString());
+  } else if (stage == u"checks") {
+    EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded"),
+              QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+  } else if (stage == u"typed" || stage == u"settings" || stage == u"closing") {
+    const QString title = db->scalar(QStringLiteral("SELECT ShortDescription FROM Items")).toString();
+    EXPECT_EQ(title, c.locked ? QStringLiteral("Brass lamp") : QStringLiteral("Brass lamp, typed"));
+    EXPECT_EQ(log.contains(QStringLiteral(" - Lotwise Basic was stopped (SIG%1) and closed without saving the changes "
+                                          "to listing 1 (\"Brass lamp, typed\").")
+                               .arg(signal)),
+              c.locked)
+        << log.toStdString();
+  }
+  // The settings typed and not applied are named; they do not go into the settings.
+  EXPECT_EQ(log.contains(QStringLiteral(" - Lotwise Basic closed without applying the settings changed in the "
+                                        "settings dialog.")),
+            stage == u"settings")
+      << log.toStdString();
+  EXPECT_NE(lwb::GetSetting(kBase, "Options", "Closing").right(6), QStringLiteral(" typed"));
+  // Nobody answered the backup reminder.
+  if (stage == u"closing") {
+    EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "LastBackedUp"), kLastBackup);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StopSignalTest,
+    ::testing::Values(StopCase{"TheStartsChecksBySigterm", "checks", SIGTERM, 1, false},
+                      StopCase{"TheStartsChecksBySighup", "checks", SIGHUP, 1, false},
+                      StopCase{"TheStartsChecksBySigintTwice", "checks", SIGINT, 2, false},
+                      StopCase{"TheWelcomeBySigtermTwice", "welcome", SIGTERM, 2, false},
+                      StopCase{"TheWelcomeBySighup", "welcome", SIGHUP, 1, false},
+                      StopCase{"TheWelcomeBySigint", "welcome", SIGINT, 1, false},
+                      StopCase{"TheImportChoiceBySigterm", "import", SIGTERM, 1, false},
+                      StopCase{"TheImportChoiceBySighupTwice", "import", SIGHUP, 2, false},
+                      StopCase{"TheImportChoiceBySigint", "import", SIGINT, 1, false},
+                      StopCase{"ATypedListingBySigtermTwice", "typed", SIGTERM, 2, false},
+                      StopCase{"ATypedListingBySighup", "typed", SIGHUP, 1, false},
+                      StopCase{"ATypedListingBySigint", "typed", SIGINT, 1, false},
+                      StopCase{"AListingTheDatabaseRefusesBySighupTwice", "typed", SIGHUP, 2, true},
+                      StopCase{"TheSettingsOverATypedListingBySigterm", "settings", SIGTERM, 1, false},
+                      StopCase{"TheBackupReminderOfTheCloseBySigint", "closing", SIGINT, 1, false}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lwbtest
