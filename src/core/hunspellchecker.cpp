@@ -9,6 +9,7 @@
 
 #include "core/forms.h"
 #include "core/spelldialog.h"
+#include "platform/paths.h"
 
 namespace lwb {
 namespace {
@@ -97,9 +98,9 @@ void HunspellChecker::addWord(const QString& word) {
   if (!hunspell_) return;
   hunspell_->add(utf8_ ? word.toStdString() : word.toLatin1().toStdString());
   if (personalWords_.isEmpty()) return;
-  QDir().mkpath(QFileInfo(personalWords_).absolutePath());
+  MakeFolder(QFileInfo(personalWords_).absolutePath());
   QFile file(personalWords_);
-  if (file.open(QIODevice::Append)) file.write(word.toUtf8() + '\n');
+  if (OpenForWriting(file, QIODevice::Append)) file.write(word.toUtf8() + '\n');
 }
 
 bool HunspellChecker::skipped(const QString& word) const {
