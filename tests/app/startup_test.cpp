@@ -159,6 +159,35 @@ class StartupTest : public lwbtest::LwbTest {
     goesOn = false;
   }
 
+  // A start with the data folder, then the settings folder, in that folder: it ends
+  // before anything is read or written, naming the folder, why, and the variable that
+  // chooses another.
+  void startsRefuse(const QString& folder, const char* why) {
+    const struct {
+      const char* variable;
+      const char* holds;
+    } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.variable);
+      nextStart();
+      const QByteArray was = qgetenv(c.variable);
+      qputenv(c.variable, folder.toLocal8Bit());
+      lwb::ReloadSettings();
+      EXPECT_TRUE(startEnds());
+      qputenv(c.variable, was);
+      lwb::ReloadSettings();
+      ASSERT_EQ(shown().size(), 1);
+      EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: %3.\n\nMake the "
+                                                "folder, or set %4 to a folder that Lotwise Basic can make and write to, "
+                                                "then start Lotwise Basic again.")
+                                     .arg(folder, c.holds, why, c.variable));
+      EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+      EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+      EXPECT_FALSE(QFileInfo::exists(databasePath()));
+      EXPECT_TRUE(QDir(configPath()).isEmpty());
+    }
+  }
+
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
 
   lwb::StartupServices services;
@@ -588,30 +617,7 @@ TEST_F(StartupTest, AFolderThatCannotBeMadeEndsTheStartNamingIt) {
   QFile blocker(homePath() + "/blocker");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  const QString folder = blocker.fileName() + "/lotwise-basic";
-  const struct {
-    const char* variable;
-    const char* holds;
-  } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.variable);
-    nextStart();
-    const QByteArray was = qgetenv(c.variable);
-    qputenv(c.variable, folder.toLocal8Bit());
-    lwb::ReloadSettings();
-    EXPECT_TRUE(startEnds());
-    qputenv(c.variable, was);
-    lwb::ReloadSettings();
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: Not a directory."
-                                              "\n\nMake the folder, or set %3 to a folder that Lotwise Basic can make "
-                                              "and write to, then start Lotwise Basic again.")
-                                   .arg(folder, c.holds, c.variable));
-    EXPECT_EQ(shown()[0].style, lwb::vbCritical);
-    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(databasePath()));
-    EXPECT_TRUE(QDir(configPath()).isEmpty());
-  }
+  startsRefuse(blocker.fileName() + "/lotwise-basic", "Not a directory");
 }
 
 // A data or settings folder that is there but cannot be written to ends the start as one
@@ -644,26 +650,7 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenEndsTheStartNamingIt) {
     EXPECT_EQ(again.exitCode(), 0) << "the test failed with the folder read-only";
     return;
   }
-  const struct {
-    const char* variable;
-    const char* holds;
-  } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.variable);
-    nextStart();
-    const QByteArray was = qgetenv(c.variable);
-    qputenv(c.variable, readOnly.toLocal8Bit());
-    lwb::ReloadSettings();
-    EXPECT_TRUE(startEnds());
-    qputenv(c.variable, was);
-    lwb::ReloadSettings();
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: Read-only file "
-                                              "system.\n\nMake the folder, or set %3 to a folder that Lotwise Basic can "
-                                              "make and write to, then start Lotwise Basic again.")
-                                   .arg(readOnly, c.holds, c.variable));
-    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
-  }
+  startsRefuse(readOnly, "Read-only file system");
 }
 
 // Every file and folder of the data folder and the settings folder is the seller's alone,

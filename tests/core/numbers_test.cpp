@@ -257,11 +257,8 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
 // allowed list names the sources that may make it, each with its reason; a source that
 // no longer makes it comes off its list.
 TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
-  const struct {
-    const char* what;
-    QRegularExpression symbol;
-    QStringList allowed;   // sources of src/ that may, each for the reason given beside it
-  } calls[] = {
+  // Each with the sources that may, for the reason given beside it.
+  const lwbtest::Calls calls[] = {
       {"a number read by the locale",
        QRegularExpression(R"(^QLocale::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong|Float|Double)\()"),
        {"controls/htmlqzv/logic/numbers.cpp",   // the item-specifics page's typed values
@@ -296,14 +293,8 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        QRegularExpression(R"(^(QIntValidator|QDoubleValidator|QRegularExpressionValidator)::|^QLineEdit::setInputMask\()"),
        {"controls/qzv/dateedit.cpp"}},   // a date's mask
   };
-  for (const auto& call : calls) {
-    QMap<QString, QStringList> found = lwbtest::SourcesReferringTo(call.symbol);
-    found.remove(QStringLiteral("core/numbers.cpp"));
-    found.remove(QStringLiteral("core/numberreader.cpp"));
-    QStringList allowed = call.allowed;
-    allowed.sort();
-    EXPECT_EQ(found.keys(), allowed) << call.what << ":\n" << lwbtest::Listed(found);
-  }
+  for (const auto& call : calls)
+    lwbtest::ExpectCalledOnlyByTheAllowed(call, {"core/numbers.cpp", "core/numberreader.cpp"});
 
   // What no object file shows: whose text a call reads (a box's, a setting's, directly or
   // through a variable that holds it), calls that the headers make in place (a whole

@@ -87,11 +87,8 @@ TEST_F(ProgramEndTest, EveryWindowIsAskedAndTheFirstRefusalStopsTheEnd) {
 // what the program calls, however the source spells it (a pointer to the slot, qApp,
 // QCoreApplication::instance()); the source is read only for a slot called by its name.
 TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
-  const struct {
-    const char* what;
-    QRegularExpression symbol;
-    QStringList sources;   // where it belongs
-  } calls[] = {
+  // Each with the sources where it belongs.
+  const lwbtest::Calls calls[] = {
       {"a loop over the program's windows",
        QRegularExpression(R"(^Q(Gui)?Application::(topLevelWidgets|topLevelWindows|allWidgets|allWindows)\(\))"),
        {"core/programend.cpp"}},
@@ -106,14 +103,8 @@ TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
        {"app/startup.cpp", "core/license.cpp", "database/archive.cpp", "database/legacy_conversion.cpp",
         "mainwindow/frmitems_load.cpp", "maintenance/versioncheck.cpp", "platform/desktopsession.cpp"}},
   };
-  for (const auto& call : calls) {
-    QMap<QString, QStringList> found = lwbtest::SourcesReferringTo(call.symbol);
-    // The updater and the set-up wizard are programs of their own.
-    found.removeIf([](const auto& source) { return source.key().startsWith("updater/") || source.key().startsWith("wizard/"); });
-    QStringList sources = call.sources;
-    sources.sort();
-    EXPECT_EQ(found.keys(), sources) << call.what << ":\n" << lwbtest::Listed(found);
-  }
+  // The updater and the set-up wizard are programs of their own.
+  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"updater/", "wizard/"});
 
   // A slot called by its name leaves no trace in the object files.
   const QRegularExpression byName(R"re(\b(SLOT|METHOD)\s*\(\s*(quit|exit|closeAllWindows)\b|\binvokeMethod\s*\([^;]*"(quit|exit|closeAllWindows)")re");

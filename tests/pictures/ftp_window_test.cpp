@@ -727,9 +727,9 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
 TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
   // No other object file of the program calls them, however it holds its client (a
   // member, a pointer, a reference).
-  const QMap<QString, QStringList> callers =
-      lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::FtpClient::(upload|rename|remove)\()"));
-  EXPECT_EQ(callers.keys(), QStringList{"pictures/ftprun.cpp"}) << lwbtest::Listed(callers);
+  lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
+                                         QRegularExpression(R"(^lwb::FtpClient::(upload|rename|remove)\()"),
+                                         {"pictures/ftprun.cpp"}});
 
   // In the run, the steps that send each command, and those that drop or change notes.
   const QMap<QString, QStringList> senders = {

@@ -42,11 +42,8 @@ QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpre
 // files answer what the programs call, however the source spells it; the source is read
 // for what they cannot show: the mode a file is opened in.
 TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
-  const struct {
-    const char* what;
-    QRegularExpression symbol;
-    QStringList allowed;   // sources of src/ that may, each for the reason given beside it
-  } calls[] = {
+  // Each with the sources that may, for the reason given beside it.
+  const lwbtest::Calls calls[] = {
       {"a mode set",
        QRegularExpression(R"(^(chmod|fchmod|fchmodat|lchmod|umask)$|^Q(File|FileDevice|SaveFile|TemporaryFile)::setPermissions\(|^std::filesystem::(__cxx11::)?permissions\()"),
        {}},
@@ -68,13 +65,7 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
       {"a cabinet's files", QRegularExpression(R"(^mspack_create_cab_decompressor$)"),
        {"updater/cabinet/cabfile.cpp"}},   // each file narrowed here as soon as it is made
   };
-  for (const auto& call : calls) {
-    QMap<QString, QStringList> found = lwbtest::SourcesReferringTo(call.symbol);
-    found.remove(QStringLiteral("platform/paths.cpp"));
-    QStringList allowed = call.allowed;
-    allowed.sort();
-    EXPECT_EQ(found.keys(), allowed) << call.what << ":\n" << lwbtest::Listed(found);
-  }
+  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"platform/paths.cpp"});
 
   // A file opened to be written is opened by OpenForWriting.
   const QRegularExpression writing(QStringLiteral(

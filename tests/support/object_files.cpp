@@ -4,8 +4,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "support/fixture.h"
@@ -74,9 +76,9 @@ ObjectFiles read() {
   return found;
 }
 
-}  // namespace
-
-QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol) {
+// The sources whose object files refer to a symbol that the pattern matches, each with
+// the symbols it matched.
+QMap<QString, QStringList> sourcesReferringTo(const QRegularExpression& symbol) {
   static const ObjectFiles objects = read();
   // Said once in each test that asks.
   static const ::testing::TestInfo* told = nullptr;
@@ -91,11 +93,19 @@ QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol) 
   return found;
 }
 
-std::string Listed(const QMap<QString, QStringList>& found) {
+}  // namespace
+
+void ExpectCalledOnlyByTheAllowed(const Calls& calls, const QStringList& leftOut) {
+  QMap<QString, QStringList> found = sourcesReferringTo(calls.symbol);
+  found.removeIf([&](const auto& source) {
+    return std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QString& start) { return source.key().startsWith(start); });
+  });
+  QStringList allowed = calls.allowed;
+  allowed.sort();
   QStringList lines;
   for (auto source = found.cbegin(); source != found.cend(); ++source)
     lines << source.key() + QStringLiteral(": ") + source.value().join(QStringLiteral(", "));
-  return lines.join(u'\n').toStdString();
+  EXPECT_EQ(found.keys(), allowed) << calls.what << ":\n" << lines.join(u'\n').toStdString();
 }
 
 }  // namespace lwbtest
