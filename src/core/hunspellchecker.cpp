@@ -1,6 +1,5 @@
 #include "core/hunspellchecker.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>

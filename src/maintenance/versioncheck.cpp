@@ -1,7 +1,6 @@
 #include "maintenance/versioncheck.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QPluginLoader>

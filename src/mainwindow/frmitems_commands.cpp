@@ -2,7 +2,6 @@
 // two toolbars.
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
