@@ -300,7 +300,7 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   // through a variable that holds it), calls that the headers make in place (a whole
   // number's from_chars), and work done by hand.
   const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
-  const QString boxText = QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText|toPlainText)\(\))");
+  const QString boxText = QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText|toPlainText)\([^()]*\))");
   const QString settingRead = QStringLiteral(R"(\b(GetSetting|Setting|setting|Option|option|opt|studioOption|ProgramSetting)\()");
   const struct {
     const char* what;
