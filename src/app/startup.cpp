@@ -333,26 +333,32 @@ void readLastTransactionsDate() {
 }
 
 // The International edition's first start takes over the base edition's options, except
-// its marketplace address, and opens the main window at its default size.
-void copyBaseOptions() {
+// its marketplace address, and opens the main window at its default size.  Its passwords
+// are taken over as the keyring gives them: the start asks a locked keyring nothing, so
+// those it keeps back wait, to be taken over at the first read of a password (a command
+// that needs one asks the keyring to unlock) or at a later start; the seller is told.
+void takeOverBaseOptions() {
   const SharedState& s = State();
   const QString base = text(879);
   const QString appPath = QStringLiteral("AppPath");
-  if (s.Edition != u"International" || !setting(kSystemData, appPath).isEmpty() ||
-      GetSetting(base, kSystemData, appPath).isEmpty())
+  if (s.Edition != u"International") return;
+  if (setting(kSystemData, appPath).isEmpty() && !GetSetting(base, kSystemData, appPath).isEmpty()) {
+    for (const auto& [key, value] : GetAllSettings(base, kOptions))
+      if (key.compare(u"APIServer", Qt::CaseInsensitive) != 0) saveSetting(kOptions, key, value);
+    DeleteSetting(s.SettingsAppName, kOptions, QStringLiteral("MainFormHeight"));
+    DeleteSetting(s.SettingsAppName, kOptions, QStringLiteral("MainFormWidth"));
+  } else if (SecretsToTakeOverFrom(s.SettingsAppName, kOptions).isEmpty()) {
     return;
-  for (const auto& [key, value] : GetAllSettings(base, kOptions))
-    if (key.compare(u"APIServer", Qt::CaseInsensitive) != 0) saveSetting(kOptions, key, value);
-  // The passwords: those the keyring gives; the seller is told when it keeps some back.
-  const SecretEntries secrets = ReadSecretSettings(base, kOptions);
-  for (const auto& [key, value] : secrets.entries)
-    if (!value.isEmpty()) saveSetting(kOptions, key, value);
-  if (secrets.status != SecretStatus::Ok)
-    LogError(QStringLiteral("The passwords of %1 were not all taken over: %2.  Enter them under File > Options.")
-                 .arg(base, SecretStatusText(secrets.status)),
-             QStringLiteral("Startup"));
-  DeleteSetting(s.SettingsAppName, kOptions, QStringLiteral("MainFormHeight"));
-  DeleteSetting(s.SettingsAppName, kOptions, QStringLiteral("MainFormWidth"));
+  }
+  const SecretStatus status = TakeOverSecrets(base, s.SettingsAppName, kOptions);
+  if (status == SecretStatus::Ok) return;
+  const QString message =
+      QStringLiteral("The passwords of %1 were not all taken over: %2.\n\nThey are taken over when the keyring "
+                     "gives them: when a command needs a password (unlock the keyring when it asks), or at a later "
+                     "start.  A password you enter under File > Options meanwhile is kept.")
+          .arg(base, SecretStatusText(status));
+  LogError(message, QStringLiteral("Startup"));
+  MsgBox(message, vbExclamation, QStringLiteral("Passwords not taken over"));
 }
 
 void checkScreen(const StartupServices& services) {
@@ -558,6 +564,8 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
 
   // Up to here and in the schema upgrade a failure ends the program.
   try {
+    // The account read next may be one the International edition takes over now.
+    takeOverBaseOptions();
     readApiServer();
     readAccountAndSite();
     SetCountryBehavior();
@@ -571,7 +579,6 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   }
 
   // From here on a failure is passed over and the start goes on.
-  copyBaseOptions();
   checkScreen(services);
   saveSetting(kMaint, QStringLiteral("CurrentVersion"), ProgramVersionText());
   s.KpsServiceUrl = setting(kSystemData, QStringLiteral("KPSIPAddress"),

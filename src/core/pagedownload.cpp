@@ -98,6 +98,28 @@ DownloadProxy PageDownloadProxy() {
   return ParseProxyServer(server);
 }
 
+bool UseDownloadProxy(HttpRequestSpec& request, QWidget* parent) {
+  const DownloadProxy proxy = PageDownloadProxy();
+  if (proxy.host.isEmpty()) return true;
+  request.proxyHost = proxy.host;
+  request.proxyPort = proxy.port;
+  // The server name and password of the options belong to the proxy, never to a site.  The
+  // request refuses the one without the other, naming the setting that is missing.
+  request.proxyUser = GetSetting(State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerName"));
+  request.proxyUserName = QStringLiteral("proxy user name (the setting Options/ServerName)");
+  request.proxyPasswordName = QStringLiteral("proxy password (the setting Options/ServerPass)");
+  const std::optional<QString> password =
+      OptionSecretAtHand(QStringLiteral("ServerPass"), QStringLiteral("proxy password"), parent);
+  if (!password) return false;
+  request.proxyPassword = *password;
+  return true;
+}
+
+void TellProxyRefusal(const HttpResponse& response, QWidget* parent) {
+  if (response.error == HttpResponse::Error::NoCredential)
+    MsgBox(response.errorText, vbExclamation, LoadResString(12), parent);
+}
+
 QString LoadWebPage(const QString& url, bool showWindow) {
   // One download at a time: a call made while another one waits for the network gets
   // nothing rather than the other download's window.
@@ -172,22 +194,8 @@ void frmLoadWebPage::StartDownload() {
   outgoing.idleTimeoutSecs = limits.idleSecs;
   outgoing.totalTimeoutSecs = limits.totalSecs;
 
-  const DownloadProxy proxy = PageDownloadProxy();
-  bool proxyRefused = false;
-  if (!proxy.host.isEmpty()) {
-    AddLoadStatus(LoadResString(225) + proxy.host);
-    outgoing.proxyHost = proxy.host;
-    outgoing.proxyPort = proxy.port;
-    // The server name and password of the options belong to the proxy, never to a site.
-    outgoing.proxyUser = GetSetting(state.SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerName"));
-    // A password the keyring could not give stops the download: the seller is told.
-    if (!outgoing.proxyUser.isEmpty()) {
-      const std::optional<QString> password =
-          OptionSecretAtHand(QStringLiteral("ServerPass"), QStringLiteral("proxy password"), this);
-      if (password) outgoing.proxyPassword = *password;
-      else proxyRefused = true;
-    }
-  }
+  const bool proxyRefused = !UseDownloadProxy(outgoing, this);
+  if (!outgoing.proxyHost.isEmpty()) AddLoadStatus(LoadResString(225) + outgoing.proxyHost);
   AddLoadStatus(LoadResString(226));
   state.PageLoadFailed = proxyRefused;
 
@@ -243,7 +251,7 @@ void frmLoadWebPage::StartDownload() {
         response.error == HttpResponse::Error::Timeout)
       MsgBox(ConnectionErrorMessage(), vbOKOnly, QStringLiteral("Connection Error"));
     else if (response.error == HttpResponse::Error::NoCredential)
-      MsgBox(response.errorText, vbExclamation, LoadResString(12));
+      TellProxyRefusal(response, this);
     else
       MsgBox(TransportErrorMessage(response), vbOKOnly, LoadResString(12));
     break;

@@ -53,6 +53,15 @@ struct DownloadProxy {
 };
 DownloadProxy PageDownloadProxy();
 
+// Puts the proxy of the downloads (PageDownloadProxy) into the request, with its user name
+// and password (Options/ServerName and ServerPass), whenever one is used.  False, with the
+// seller told why, when the password cannot be read (the keyring is locked): nothing is to
+// be sent.  The request refuses a user name without its password, or a password without
+// its user name (NoCredential), naming the setting that is missing: TellProxyRefusal.
+bool UseDownloadProxy(HttpRequestSpec& request, QWidget* parent = nullptr);
+// Tells the seller why the request was refused, for a NoCredential refusal; nothing else.
+void TellProxyRefusal(const HttpResponse& response, QWidget* parent = nullptr);
+
 class frmLoadWebPage : public QDialog {
   Q_OBJECT
  public:

@@ -13,7 +13,9 @@ QString UpgradeFileCopyUrl();    // Maker/UpgradeFileCopyURL
 QString DefaultVersionListUrl(); // Maker/VersionListURL: the default of Maint/MPFVersionURL
 
 // The address's content, or empty when the address is not https or the download failed.
-// The windows keep painting while it waits.
+// It goes through the proxy of the downloads with its user name and password
+// (UseDownloadProxy); the seller is told when they stop it.  The windows keep painting
+// while it waits.
 QByteArray FetchMakerFile(const QString& url);
 
 // The upgrade file: the maker's, else the copy; empty when neither came.  Decoded as

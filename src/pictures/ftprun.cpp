@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/helpers.h"
 #include "core/numbers.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
 const QString kPartFiles = QStringLiteral("FtpPartFiles");
-const QString kWholeParts = QStringLiteral("FtpWholeParts");
 const QString kPartSuffix = QStringLiteral(".part");
 constexpr qint64 kStallSeconds = 60;
 
@@ -88,7 +88,7 @@ FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
 
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
-  abortRequested_ = relogonNeeded_ = stallCancelled_ = false;
+  abortRequested_ = relogonNeeded_ = stallCancelled_ = noSizes_ = false;
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -163,11 +163,21 @@ FtpRun::Folder FtpRun::setFolder(const QString& verb) {
   return Folder::Stop;
 }
 
-bool FtpRun::logonAgain(bool folderSet) {
+NetResult FtpRun::logonAgain(bool folderSet) {
   NetResult result = client_.logon(settings_);
   // The new session starts in the log-on folder: back into the picture folder.
   if (result.ok() && folderSet) result = client_.changeDirectory(folder_);
-  return result.ok();
+  return result;
+}
+
+bool FtpRun::session(bool folderSet, NetResult* why) {
+  if (client_.connected()) return true;
+  if (stallCancelled_) {
+    *why = net::failure(NetError::Aborted, neterr::kAborted, QStringLiteral("The transfer was given up."));
+    return false;
+  }
+  *why = logonAgain(folderSet);
+  return why->ok();
 }
 
 void FtpRun::upload(const QStringList& files, bool folderSet) {
@@ -188,138 +198,236 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
   }
 }
 
-NetResult FtpRun::store(const QString& local, const QString& name, bool folderSet) {
-  transferBegan_ = storSent_ = false;
-  NetResult result = client_.upload(local, name);
+NetResult FtpRun::withLogon(bool folderSet, const std::function<NetResult()>& step) {
+  NetResult result = step();
   if (!stallCancelled_ && relogonNeeded_) {
     relogonNeeded_ = false;
-    if (logonAgain(folderSet)) {
-      transferBegan_ = storSent_ = false;
-      result = client_.upload(local, name);
-    }
+    if (logonAgain(folderSet).ok()) result = step();
   }
   return result;
 }
 
-bool FtpRun::discard(const QString& name, bool folderSet, QString* reason) {
-  // An abort or a lost connection ended the session: a new one for the deletion.
-  if (!client_.connected() && !logonAgain(folderSet)) {
-    if (reason) *reason = QStringLiteral("the host could not be reached again");
-    return false;
-  }
-  const NetResult removed = client_.remove(name);
-  if (reason) *reason = removed.errorText;
-  return removed.ok();
+NetResult FtpRun::store(const QString& local, const QString& name, bool folderSet) {
+  return withLogon(folderSet, [&] {
+    transferBegan_ = storSent_ = false;
+    return client_.upload(local, name);
+  });
 }
+
+FtpRun::Copy FtpRun::look(const QString& name, bool folderSet) {
+  Copy copy;
+  if (!session(folderSet, &copy.why)) return copy;
+  if (!noSizes_) {
+    const NetResult asked = withLogon(folderSet, [&] { return client_.size(name, &copy.bytes); });
+    if (asked.ok()) {
+      copy.kind = Copy::Sized;
+      return copy;
+    }
+    if (asked.replyCode == 550) {
+      copy.kind = Copy::Absent;
+      return copy;
+    }
+    // Any other answer than "not implemented" leaves the name's state open.
+    if (asked.replyCode != 500 && asked.replyCode != 502 && asked.replyCode != 504) {
+      copy.why = asked;
+      return copy;
+    }
+    noSizes_ = true;   // the host cannot tell sizes: its listing shows what it holds
+  }
+  QStringList names;
+  const NetResult listed = folderNames(&names);
+  // Some hosts answer the listing of an empty folder with a 550.
+  if (!listed.ok() && listed.replyCode != 550) {
+    copy.why = listed;
+    return copy;
+  }
+  copy.kind = names.contains(name) ? Copy::Listed : Copy::Unlisted;
+  return copy;
+}
+
+FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answer) {
+  Copy left;
+  if (!session(folderSet, &left.why)) {
+    *answer = left.why;
+    return left;
+  }
+  *answer = withLogon(folderSet, [&] { return client_.remove(name); });
+  left = look(name, folderSet);
+  if (answer->ok() && left.there())
+    *answer = net::failure(NetError::Refused, neterr::kFtpRefused,
+                           QStringLiteral("%1 answered \"%2\", but the file is still there.")
+                               .arg(account_.host, answer->replyLines.join(u' ')));
+  return left;
+}
+
+namespace {
+
+// A transfer the host confirmed, of which it does not hold the whole file.
+NetResult notWhole(const QString& name, qint64 held, qint64 whole, const NetResult& why) {
+  const QString text =
+      held >= 0 ? QStringLiteral("The FTP host confirmed %1 but holds %2 of its %3 bytes.").arg(name).arg(held).arg(whole)
+      : why.ok()
+          ? QStringLiteral("The FTP host confirmed %1 but does not hold it.").arg(name)
+          : QStringLiteral("The FTP host confirmed %1, but could not be asked whether it holds it whole: %2")
+                .arg(name, why.errorText);
+  return net::failure(NetError::ConnectionLost, neterr::kCommunication, text);
+}
+
+}  // namespace
 
 NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
   // An entry without a file name: the store fails and says why.
   if (remote.isEmpty()) return store(local, remote, folderSet);
+  const qint64 whole = QFileInfo(local).size();
   const QString temporary = remote + kPartSuffix;
   const NetResult sent = store(local, temporary, folderSet);
-  if (sent.ok()) {
-    const Placing placed = placePart(temporary, remote, folderSet);
-    switch (placed.how) {
-      case Placing::Named:
-        return placed.result;
-      case Placing::Refused:
-        return storeDirect(local, remote, folderSet, temporary, placed.result);
-      case Placing::Gone:
-        return storeDirect(local, remote, folderSet);
-      case Placing::Unreached:
-      case Placing::Unsure:
-        keepWholePart(temporary, folderSet, placed);
-        return placed.result;
-    }
-  }
+  if (!storSent_) return sent;   // nothing went to the host
+  // Whatever was under the temporary name is replaced, or may be: its note goes.
+  forget(temporary, folderSet);
   if (stallCancelled_ || abortRequested_) {
     // The session is given up: what arrived goes at the next upload to this host (the
     // picture's name is untouched).
-    if (storSent_) notePart(kPartFiles, temporary, folderSet);
-  } else if (transferBegan_) {
-    discardPart(temporary, folderSet);
-  } else if (sent.number == neterr::kFtpRefused) {
-    // The server refuses the temporary name itself: the picture can go under its name only.
-    return storeDirect(local, remote, folderSet);
-  } else if (storSent_) {
-    // The session ended between the command and the host's answer to it: the host may
-    // have made the file.
-    discardPart(temporary, folderSet, false);
+    note(temporary, folderSet, -1, whole);
+    return sent;
   }
-  return sent;
+  const Copy there = look(temporary, folderSet);
+  // A host that cannot tell sizes: a confirmed transfer it lists counts as whole.
+  if (there.holds(whole) || (sent.ok() && there.kind == Copy::Listed)) {
+    const Placing placed = placePart(temporary, remote, whole, folderSet);
+    switch (placed.how) {
+      case Placing::Named:
+        return NetResult();
+      case Placing::Refused:
+        return storeDirect(local, remote, whole, folderSet, temporary, placed.result);
+      case Placing::Unreached:
+      case Placing::Unsure:
+        keepWholePart(temporary, whole, folderSet, placed);
+        return placed.result;
+    }
+  }
+  // What arrived is not the picture.
+  dropPart(temporary, whole, folderSet, &there);
+  // The server refuses the temporary name itself: the picture can go under its name only.
+  if (sent.number == neterr::kFtpRefused && !transferBegan_) return storeDirect(local, remote, whole, folderSet);
+  return sent.ok() ? notWhole(temporary, there.bytes, whole, there.why) : sent;
 }
 
-FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remote, bool folderSet) {
+FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remote, qint64 whole, bool folderSet) {
   bool earlierDeleted = false;
-  bool loggedOnAgain = false;
-  // What ended the session after a renaming went out: while set, the host may have
-  // carried that renaming out.
-  NetResult unanswered;
-  for (;;) {
+  bool renameSent = false;   // a renaming went out: the host may have carried it out
+  NetResult last;
+  for (int round = 0; round < 3; ++round) {
     bool fromAccepted = false;
-    NetResult moved = client_.rename(temporary, remote, &fromAccepted);
-    if (moved.ok()) return {Placing::Named, moved};
-    const bool refused = moved.number == neterr::kFtpRefused;
-    // The host took the temporary name, so the file was still there.
-    if (fromAccepted) unanswered = refused ? NetResult() : moved;
-    if (refused && !unanswered.ok()) {
-      // The temporary name is refused after a renaming the host did not answer: the
-      // host's listing tells whether that renaming was carried out.
-      QStringList names;
-      if (!folderNames(&names).ok()) return {Placing::Unsure, unanswered};
-      if (names.contains(temporary)) return {Placing::Refused, moved};
-      return {names.contains(remote) ? Placing::Named : Placing::Gone, NetResult()};
+    const NetResult moved = withLogon(folderSet, [&] { return client_.rename(temporary, remote, &fromAccepted); });
+    renameSent = renameSent || fromAccepted;
+    // What became of the two copies, by the host's check rather than its answer.
+    const Copy named = look(remote, folderSet);
+    if (moved.ok() && (named.holds(whole) || named.kind == Copy::Listed)) return {Placing::Named, moved};
+    const Copy part = look(temporary, folderSet);
+    if (named.kind == Copy::Unknown || part.kind == Copy::Unknown) {
+      const NetResult why = !moved.ok() && moved.error != NetError::Refused ? moved
+                            : named.kind == Copy::Unknown                    ? named.why
+                                                                             : part.why;
+      return {renameSent ? Placing::Unsure : Placing::Unreached, why};
     }
-    if (refused && (!fromAccepted || earlierDeleted)) return {Placing::Refused, moved};
-    if (refused) {
-      // A server that renames onto no existing file: the earlier picture goes first.
-      const NetResult removed = client_.remove(remote);
-      if (removed.ok()) {
-        earlierDeleted = true;
-        continue;
-      }
-      if (removed.number == neterr::kFtpRefused) return {Placing::Refused, moved};
-      moved = removed;
+    // Under its name, whole, and no longer (or, as the host answered, not only) under
+    // the temporary one; by a host without sizes, a listing that shows the renaming done.
+    if ((named.holds(whole) && (moved.ok() || !part.holds(whole))) ||
+        (named.kind == Copy::Listed && part.kind == Copy::Unlisted)) {
+      if (part.there() && named.there()) dropPart(temporary, whole, folderSet, &part);
+      return {Placing::Named, NetResult()};
     }
-    // The session ended without an answer: once more in a new one.
-    if (loggedOnAgain || !logonAgain(folderSet))
-      return unanswered.ok() ? Placing{Placing::Unreached, moved} : Placing{Placing::Unsure, unanswered};
-    loggedOnAgain = true;
+    // Neither name is seen to hold the whole picture (a listing that lags, a host that
+    // lost it): nothing more is done on the host's word.
+    if (!part.holds(whole)) {
+      const NetResult why =
+          moved.ok() ? net::failure(NetError::Refused, neterr::kFtpRefused,
+                                    QStringLiteral("%1 answered \"%2\", but neither file is seen to hold the picture.")
+                                        .arg(account_.host, moved.replyLines.join(u' ')))
+                     : moved;
+      return {Placing::Unsure, why};
+    }
+    // The temporary file still holds the whole picture; the picture's name does not.
+    last = moved.ok() ? net::failure(NetError::Refused, neterr::kFtpRefused,
+                                     QStringLiteral("%1 answered \"%2\", but %3 is still there.")
+                                         .arg(account_.host, moved.replyLines.join(u' '), temporary))
+                      : moved;
+    const bool refused = moved.error == NetError::Refused;
+    if (refused && fromAccepted && named.there() && !earlierDeleted) {
+      // A server that renames onto no existing file: the earlier picture goes first, beside
+      // the whole new one.
+      NetResult answer;
+      erase(remote, folderSet, &answer);
+      earlierDeleted = true;
+      continue;
+    }
+    // The session ended or the answer was garbled: once more in the new session.
+    if (moved.ok() || refused) break;
   }
+  return {last.error == NetError::Refused ? Placing::Refused : Placing::Unreached, last};
 }
 
-NetResult FtpRun::storeDirect(const QString& local, const QString& remote, bool folderSet, const QString& kept,
-                              const NetResult& refusal) {
+NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint64 whole, bool folderSet,
+                              const QString& kept, const NetResult& refusal) {
+  const Copy before = look(remote, folderSet);
   const NetResult sent = store(local, remote, folderSet);
-  QString reason;
-  if (!sent.ok() && transferBegan_ && !stallCancelled_ && !discard(remote, folderSet, &reason))
-    emit statusLine(QStringLiteral("The part of %1 sent before the failure stays on the FTP host, where it shows as "
-                                   "a broken picture: %2")
-                        .arg(remote, reason));
-  if (kept.isEmpty()) return sent;
-  if (sent.ok()) discardPart(kept, folderSet);
-  else keepWholePart(kept, folderSet, {Placing::Refused, refusal});
-  return sent;
+  const Copy after = storSent_ ? look(remote, folderSet) : before;
+  if (after.holds(whole) || (sent.ok() && after.kind == Copy::Listed)) {
+    // The picture is whole under its name: the copy beside it is not needed any more.
+    if (!kept.isEmpty()) dropPart(kept, whole, folderSet);
+    return NetResult();
+  }
+  // What the host holds under the name is broken unless it is the earlier picture the
+  // store did not reach.
+  const bool untouched = !transferBegan_ && before.kind == after.kind && before.bytes == after.bytes;
+  const bool broken = after.kind == Copy::Sized    ? !untouched
+                      : after.kind == Copy::Listed ? transferBegan_ || !before.there()
+                                                   : false;
+  QString stays;
+  NetResult why = after.why;
+  if (broken) {
+    const Copy left = erase(remote, folderSet, &why);
+    if (left.there()) {
+      stays = QStringLiteral("stays");
+    } else if (left.kind == Copy::Unknown) {
+      stays = QStringLiteral("may stay");
+      why = left.why;
+    }
+  } else if (after.kind == Copy::Unknown && storSent_) {
+    stays = QStringLiteral("may stay");
+  }
+  if (!stays.isEmpty() && !stallCancelled_)
+    emit statusLine(QStringLiteral("The broken %1 left by the failure %2 on the FTP host, where it shows as a broken "
+                                   "picture: %3")
+                        .arg(remote, stays, why.errorText));
+  if (!kept.isEmpty()) keepWholePart(kept, whole, folderSet, {Placing::Refused, refusal});
+  return sent.ok() ? notWhole(remote, after.bytes, whole, after.why) : sent;
 }
 
-void FtpRun::discardPart(const QString& name, bool folderSet, bool made) {
-  QString reason;
-  if (discard(name, folderSet, &reason)) return;
-  // A host that cannot be asked now is asked at the next upload; one that refuses is not
-  // asked again, and the seller is told.
-  if (!client_.connected()) notePart(kPartFiles, name, folderSet);
-  else emit statusLine(QStringLiteral("The temporary file %1 %2 on the FTP host: %3")
-                           .arg(name, made ? QStringLiteral("stays") : QStringLiteral("may stay"), reason));
+void FtpRun::dropPart(const QString& name, qint64 whole, bool folderSet, const Copy* there) {
+  if (there && there->gone()) return;
+  NetResult answer;
+  const Copy left = there && there->kind == Copy::Unknown ? *there : erase(name, folderSet, &answer);
+  if (left.gone()) return;
+  if (left.kind == Copy::Unknown || (!answer.ok() && answer.error != NetError::Refused)) {
+    // A host that cannot be asked now, or lost the answer, is asked at the next upload.
+    note(name, folderSet, left.kind == Copy::Sized ? left.bytes : -1, whole);
+    return;
+  }
+  emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: %2").arg(name, answer.errorText));
 }
 
-void FtpRun::keepWholePart(const QString& name, bool folderSet, const Placing& why) {
-  notePart(kWholeParts, name, folderSet);
+void FtpRun::keepWholePart(const QString& name, qint64 whole, bool folderSet, const Placing& why) {
   const QString picture = name.chopped(kPartSuffix.size());
+  // It held the whole picture when last seen.
+  note(name, folderSet, whole, whole);
   if (why.how == Placing::Unsure) {
-    emit statusLine(QStringLiteral("%1 may not be under its name on the FTP host yet: the host did not answer the "
-                                   "renaming of %2 (%3); the next upload to this host sees to it.")
+    emit statusLine(QStringLiteral("%1 may not be under its name on the FTP host yet: whether the renaming of %2 was "
+                                   "carried out could not be seen (%3); the next upload to this host sees to it.")
                         .arg(picture, name, why.result.errorText));
-  } else if (why.how == Placing::Refused) {
+    return;
+  }
+  if (why.how == Placing::Refused) {
     emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as "
                                    "%2, which the host did not rename: %3")
                         .arg(picture, name, why.result.errorText));
@@ -338,78 +446,107 @@ NetResult FtpRun::folderNames(QStringList* names) {
   return listed;
 }
 
-QStringList FtpRun::leftParts(const QString& section) const {
-  return GetSetting(State().SettingsAppName, section, partsKey(account_)).split(u'\n', Qt::SkipEmptyParts);
+QList<FtpRun::Note> FtpRun::notes() const {
+  QList<Note> all;
+  for (const QString& entry :
+       GetSetting(State().SettingsAppName, kPartFiles, partsKey(account_)).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = entry.split(u'\t');
+    bool bytesRead = false, wholeRead = false;
+    const Note read{fields.value(0), fields.value(1), fields.value(2).toLongLong(&bytesRead),
+                    fields.value(3).toLongLong(&wholeRead)};
+    // An entry of another form says nothing of what the file holds: it is dropped.
+    if (fields.size() == 4 && bytesRead && wholeRead && read.name.endsWith(kPartSuffix)) all << read;
+  }
+  return all;
 }
 
-void FtpRun::keepLeftParts(const QString& section, const QStringList& parts) const {
-  if (parts.isEmpty()) DeleteSetting(State().SettingsAppName, section, partsKey(account_));
-  else SaveSetting(State().SettingsAppName, section, partsKey(account_), parts.join(u'\n'));
+void FtpRun::keepNotes(const QList<Note>& all) const {
+  QStringList entries;
+  for (const Note& n : all)
+    entries << n.folder + u'\t' + n.name + u'\t' + QString::number(n.bytes) + u'\t' + QString::number(n.whole);
+  if (entries.isEmpty()) DeleteSetting(State().SettingsAppName, kPartFiles, partsKey(account_));
+  else SaveSetting(State().SettingsAppName, kPartFiles, partsKey(account_), entries.join(u'\n'));
 }
 
-void FtpRun::notePart(const QString& section, const QString& name, bool folderSet) const {
-  QStringList parts = leftParts(section);
-  const QString entry = (folderSet ? folder_ : QString()) + u'\t' + name;
-  if (!parts.contains(entry)) keepLeftParts(section, parts << entry);
+void FtpRun::note(const QString& name, bool folderSet, qint64 bytes, qint64 whole) const {
+  const Note noted{folderSet ? folder_ : QString(), name, bytes, whole};
+  QList<Note> all = notes();
+  all.removeIf([&](const Note& n) { return n.folder == noted.folder && n.name == name; });
+  keepNotes(all << noted);
+}
+
+void FtpRun::forget(const QString& name, bool folderSet) const {
+  const QString folder = folderSet ? folder_ : QString();
+  QList<Note> all = notes();
+  if (all.removeIf([&](const Note& n) { return n.folder == folder && n.name == name; }) > 0) keepNotes(all);
+}
+
+bool FtpRun::noted(const QString& name, bool folderSet) const {
+  const QString folder = folderSet ? folder_ : QString();
+  const QList<Note> all = notes();
+  return std::any_of(all.cbegin(), all.cend(), [&](const Note& n) { return n.folder == folder && n.name == name; });
 }
 
 void FtpRun::settleLeftParts(bool folderSet) {
   const QString here = folderSet ? folder_ : QString();
   NetResult lost;   // what ended the session on the way
-  for (const QString& section : {kWholeParts, kPartFiles}) {
-    const bool whole = section == kWholeParts;
-    const QStringList parts = leftParts(section);
-    QStringList kept;
-    for (const QString& entry : parts) {
-      if (entry.section(u'\t', 0, 0) != here || !lost.ok()) {
-        kept << entry;
-        continue;
-      }
-      const QString name = entry.section(u'\t', 1);
-      const QString picture = name.chopped(kPartSuffix.size());
-      const NetResult settled = whole ? client_.rename(name, picture) : client_.remove(name);
-      if (settled.ok()) continue;
-      // The host refuses: its listing tells whether the file is still there.  One that is
-      // gone needs nothing more; one that stays is named, and seen to again next time.
-      QStringList names;
-      const NetResult listed = settled.number == neterr::kFtpRefused ? folderNames(&names) : settled;
-      if (listed.ok() && !names.contains(name)) continue;
-      kept << entry;
-      if (!client_.connected()) {
-        lost = listed;
-        continue;
-      }
-      const QString stays = listed.ok() ? QStringLiteral("stays") : QStringLiteral("may stay");
-      if (whole) {
-        emit statusLine(QStringLiteral("%1 of an earlier upload is not under its name on the FTP host: the whole "
-                                       "picture %2 there as %3: %4")
-                            .arg(picture, stays, name, settled.errorText));
-      } else {
-        emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload %2 on the FTP host: %3")
-                            .arg(name, stays, settled.errorText));
-      }
+  for (const Note& left : notes()) {
+    if (left.folder != here) continue;
+    const QString picture = left.name.chopped(kPartSuffix.size());
+    const Copy there = look(left.name, folderSet);
+    if (there.kind == Copy::Unknown) {
+      lost = there.why;
+      break;
     }
-    if (kept != parts) keepLeftParts(section, kept);
+    // The file is gone, or another one has its name now: the note is of no file there.
+    if (there.gone() || (there.kind == Copy::Sized && left.bytes >= 0 && there.bytes != left.bytes)) {
+      forget(left.name, folderSet);
+      continue;
+    }
+    if (left.whole >= 0 && (there.holds(left.whole) || (there.kind == Copy::Listed && left.bytes == left.whole))) {
+      // The whole picture: it takes the picture's name.
+      const Placing placed = placePart(left.name, picture, left.whole, folderSet);
+      if (placed.how == Placing::Named) {
+        forget(left.name, folderSet);
+        continue;
+      }
+      if (!client_.connected()) {
+        lost = placed.result;
+        break;
+      }
+      if (placed.how == Placing::Refused) {
+        emit statusLine(QStringLiteral("%1 of an earlier upload is not under its name on the FTP host: the whole "
+                                       "picture stays there as %2: %3")
+                            .arg(picture, left.name, placed.result.errorText));
+      } else {
+        emit statusLine(QStringLiteral("%1 of an earlier upload may not be under its name on the FTP host: whether "
+                                       "the renaming of %2 was carried out could not be seen (%3)")
+                            .arg(picture, left.name, placed.result.errorText));
+      }
+      continue;
+    }
+    // A part of a picture: it goes.
+    NetResult answer;
+    const Copy kept = erase(left.name, folderSet, &answer);
+    if (kept.gone()) {
+      forget(left.name, folderSet);
+      continue;
+    }
+    if (kept.kind == Copy::Unknown || answer.error != NetError::Refused) {
+      lost = kept.kind == Copy::Unknown ? kept.why : answer;
+      break;
+    }
+    emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload stays on the FTP host: %2")
+                        .arg(left.name, answer.errorText));
   }
   if (lost.ok()) return;
   emit statusLine(QStringLiteral("The session with the FTP host ended while the temporary files of earlier uploads "
                                  "were seen to; those left wait for the next upload: %1")
                       .arg(lost.errorText));
-  logonAgain(folderSet);
+  if (!client_.connected()) logonAgain(folderSet);
 }
 
 void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {
-  // False when the run is to stop.
-  const auto handled = [this](const NetResult& result, const QString& remote) {
-    if (result.ok()) return true;
-    if (result.number == neterr::kFtpRefused) {
-      emit statusLine(QStringLiteral("This image (") + remote +
-                      QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
-      return true;
-    }
-    errorBox(result.number, result.errorText);
-    return false;
-  };
   for (const QString& entry : files) {
     const QString local = TrimBlanks(entry);
     if (local.isEmpty()) continue;
@@ -432,13 +569,26 @@ void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) 
         return;
       }
     }
-    NetResult result = client_.remove(remote);
-    if (relogonNeeded_) {
-      // The server ended the session: the same file again once logged on.
-      relogonNeeded_ = false;
-      if (logonAgain(folderSet)) result = client_.remove(remote);
+    NetResult answer;
+    const Copy left = erase(remote, folderSet, &answer);
+    if (!answer.ok() && answer.error != NetError::Refused) {
+      errorBox(answer.number, answer.errorText);
+      return;
     }
-    if (!handled(result, remote)) return;
+    if (left.there()) {
+      emit statusLine(
+          QStringLiteral("This image (%1) could not be deleted from the FTP host: %2").arg(remote, answer.errorText));
+    } else if (!answer.ok()) {
+      emit statusLine(QStringLiteral("This image (") + remote +
+                      QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
+    }
+    // A whole copy noted under the temporary name would take the picture's name again at
+    // the next upload: it goes with the picture.
+    const QString temporary = remote + kPartSuffix;
+    if (noted(temporary, folderSet)) {
+      forget(temporary, folderSet);
+      dropPart(temporary, -1, folderSet);
+    }
     if (abortRequested_) return;
   }
 }

@@ -10,30 +10,37 @@
 //
 // An upload never leaves part of a file under the picture's name: the file goes to a
 // temporary name in the same folder (the name with ".part" added) and is renamed once
-// the server has confirmed it whole.  A temporary file that does not become the picture
-// (a partial one, or one the host may have made before the session ended) is deleted at
-// once (logging on again when the host dropped the session); one left by an abort, a
-// stall given up or a host that cannot be reached again is noted in the settings (section
-// FtpPartFiles, one key per account and host) and deleted at the next upload to that
-// host; one the host refuses to delete is named in the status list, now or then, and
-// stays noted until the host's listing shows it gone.
-// Each picture takes that road; the host's answers for one picture do not change the
-// road of the next.  A server that renames onto no existing file gets the earlier picture
-// deleted first.  A renaming whose answer the session lost is tried once more after a new
-// logon, where the host's listing tells whether it was carried out.  A server that will
-// not rename the whole temporary file gets the picture stored under its own name, and the
-// whole temporary file stays until that copy is confirmed whole: then it is deleted; else
-// it is noted (section FtpWholeParts) and the status list says that the picture is not
-// yet under its name.  A whole temporary file left by a host that could not be reached
-// again is noted the same way.  Each noted whole file is renamed at the next upload to
-// that host, and named in the status list while the host refuses, until the host's
-// listing shows it gone.  Only a server that refuses the temporary name itself gets the
-// picture stored under its name without a whole copy beside it; a partial one is deleted
-// after a failure or an abort (logging on again when the session has gone), and when the
-// server refuses that too, the status list says so.
-// When the session ends while the noted files are seen to at the start of an upload, the
-// status list names the cause, the rest stay noted, and the upload goes on after a new
-// logon.
+// the host holds it whole.  The host's answers are not taken for what it did: the size
+// the host gives for a name (SIZE; from a host that cannot tell sizes, its listing)
+// decides what became of each copy, and no step deletes or replaces a file on the host
+// unless a whole copy of the picture is seen to remain (a temporary file of the local
+// file's size, or the picture under its name after that check).  So a renaming the
+// host carried out but refused in its answer, or whose answer the session lost, leaves
+// the picture under its name; a host that renames onto no existing file gets the
+// earlier picture deleted only beside the whole new copy; a host that will not rename
+// gets the picture stored under its name beside the whole temporary file, which goes
+// once that copy is whole and else stays.  Only a host that refuses the temporary name
+// itself gets the picture stored under its name without a whole copy beside it.  What a
+// failed transfer leaves (a partial file, an empty one a host made before refusing) is
+// deleted, named in the status list where the host keeps it, or noted for the next
+// upload where the host cannot be asked; where the checks cannot tell what the host
+// holds, nothing is deleted and the status list says so.
+// From a host that cannot tell sizes, a transfer it confirmed and lists counts as
+// whole, and a renaming as done where its listing shows the change; the earlier picture
+// and a temporary file that held the whole picture are never deleted or stored over on
+// that host's listing alone.
+//
+// The notes (settings section FtpPartFiles, one key per account and host) name one
+// temporary file each: its folder, its name, the bytes it held (or unknown) and the
+// bytes of the whole picture.  Storing, renaming or deleting that name drops its note.
+// The next upload to that folder sees to the noted files first: one that holds the
+// whole picture takes the picture's name (as above), another is deleted, and a note
+// whose file is gone or holds other bytes than noted is dropped without a step.  A noted
+// file the host refuses to rename or delete is named in the status list and stays
+// noted (a part it refuses to delete during the run that made it is named only).
+// When the session ends while they are seen to, the status list names the cause, the
+// rest stay noted, and the upload goes on after a new logon.  A removal of a picture
+// deletes its noted temporary file too, so that it never takes the name again.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -118,53 +125,79 @@ class FtpRun : public QObject {
 
  private:
   enum class Folder { Set, Root, Stop };
+  // What the host holds under a name, by its own check: the size it gives (SIZE), or,
+  // from a host that cannot tell sizes, whether its listing shows the name.
+  struct Copy {
+    enum Kind { Unknown, Absent, Sized, Listed, Unlisted } kind = Unknown;
+    qint64 bytes = -1;   // Sized
+    NetResult why;       // Unknown: what kept the host from telling
+    bool holds(qint64 whole) const { return kind == Sized && bytes == whole; }
+    bool there() const { return kind == Sized || kind == Listed; }
+    bool gone() const { return kind == Absent || kind == Unlisted; }
+  };
+  // A temporary file left on the host for the next upload to it.
+  struct Note {
+    QString folder;       // the picture folder (empty: the log-on folder)
+    QString name;
+    qint64 bytes = -1;    // what it held when noted; -1: not known
+    qint64 whole = -1;    // the bytes of the whole picture; -1: it is not to become one
+  };
   // Where placePart left a whole temporary file.
   struct Placing {
     enum How {
-      Named,       // it is the picture under its name now
-      Refused,     // the host refuses to rename it: it stays under the temporary name
-      Gone,        // neither it nor the picture is on the host (by the host's listing)
-      Unreached,   // the session ended and the host could not be asked again; not renamed
-      Unsure,      // the host did not answer its renaming, and no new session or
-                   // listing told whether it was carried out
+      Named,       // the picture is whole under its name
+      Refused,     // the host did not rename it: it still holds the whole picture
+      Unreached,   // the session ended before a renaming went out, and no new one came
+      Unsure,      // after a renaming, the checks could not tell where the picture is
     } how;
-    NetResult result;   // the host's refusal, or what ended the session
+    NetResult result;   // the host's refusal, or what kept the checks from telling
   };
   bool logon();
   Folder setFolder(const QString& verb);
   void upload(const QStringList& files, bool folderSet);
   // One file under remote, through the temporary name while the server allows it.
   NetResult uploadFile(const QString& local, const QString& remote, bool folderSet);
-  // Gives the whole temporary file the picture's name (remote).
-  Placing placePart(const QString& temporary, const QString& remote, bool folderSet);
-  // Stores the picture under its own name.  kept: the whole temporary file beside it,
-  // deleted once the picture is whole, else noted (refusal: the host's refusal to rename
-  // it).
-  NetResult storeDirect(const QString& local, const QString& remote, bool folderSet, const QString& kept = {},
-                        const NetResult& refusal = {});
-  // STOR of local as name, once more after a log-on the server asked for.
+  // Gives the temporary file, which holds the whole picture (whole bytes), the
+  // picture's name (remote).
+  Placing placePart(const QString& temporary, const QString& remote, qint64 whole, bool folderSet);
+  // Stores the picture under its own name.  kept: the temporary file that holds the
+  // whole picture beside it, deleted once the picture is whole under its name, else
+  // noted (refusal: the host's refusal to rename it).
+  NetResult storeDirect(const QString& local, const QString& remote, qint64 whole, bool folderSet,
+                        const QString& kept = {}, const NetResult& refusal = {});
+  // Runs a step of the session, once more after a log-on the server asked for (a 530
+  // reply that ends the logon).
+  NetResult withLogon(bool folderSet, const std::function<NetResult()>& step);
+  // STOR of local as name.
   NetResult store(const QString& local, const QString& name, bool folderSet);
-  // Deletes what a failed transfer left under name; false when it could not.
-  bool discard(const QString& name, bool folderSet, QString* reason);
-  // Deletes a temporary file that did not become the picture; one that stays is noted
-  // for the next upload (the host could not be asked) or named in a status line (the
-  // host refused).  made: false when the host may not have made the file at all.
-  void discardPart(const QString& name, bool folderSet, bool made = true);
-  // Notes a whole temporary file for renaming at the next upload and tells the seller
-  // why it is not yet the picture.
-  void keepWholePart(const QString& name, bool folderSet, const Placing& why);
+  // The session for the next step: the one open, or a new one (none once the seller
+  // gave up a stalled transfer); why: what kept it from coming.
+  bool session(bool folderSet, NetResult* why);
+  // What the host holds under name.
+  Copy look(const QString& name, bool folderSet);
+  // Deletes name on the host and returns what it holds under it afterwards; answer: the
+  // host's answer, or why the file is still there.
+  Copy erase(const QString& name, bool folderSet, NetResult* answer);
+  // Deletes a temporary file that is not to become the picture (there: what the host
+  // holds under it, when checked already); one the host cannot be asked about now is
+  // noted for the next upload (whole: the bytes of the picture), one the host keeps is
+  // named in a status line.
+  void dropPart(const QString& name, qint64 whole, bool folderSet, const Copy* there = nullptr);
+  // Notes a temporary file that holds the whole picture for the next upload and tells
+  // the seller why it is not yet the picture.
+  void keepWholePart(const QString& name, qint64 whole, bool folderSet, const Placing& why);
   // The names in the current folder on the host, by its listing (not shown as a transfer).
   NetResult folderNames(QStringList* names);
-  // The temporary files of earlier runs left on this host ("folder<TAB>name"), by the
-  // settings section that notes them: to delete (FtpPartFiles) or to rename to the
-  // picture's name (FtpWholeParts); noting one more; and settling those of the picture
-  // folder at the start of an upload.
-  QStringList leftParts(const QString& section) const;
-  void keepLeftParts(const QString& section, const QStringList& parts) const;
-  void notePart(const QString& section, const QString& name, bool folderSet) const;
+  // The notes of temporary files left on this host, and their changes.
+  QList<Note> notes() const;
+  void keepNotes(const QList<Note>& notes) const;
+  void note(const QString& name, bool folderSet, qint64 bytes, qint64 whole) const;
+  void forget(const QString& name, bool folderSet) const;
+  bool noted(const QString& name, bool folderSet) const;
+  // Sees to the noted files of the picture folder at the start of an upload.
   void settleLeftParts(bool folderSet);
   void remove(const QStringList& files, bool deleteLocal, bool folderSet);
-  bool logonAgain(bool folderSet);
+  NetResult logonAgain(bool folderSet);
   void logoff();
   void errorBox(int number, const QString& description);
   void onProgress(qint64 sent, qint64 total);
@@ -181,6 +214,7 @@ class FtpRun : public QObject {
   bool stallCancelled_ = false;
   bool storSent_ = false;        // the STOR of the file under way went out
   bool transferBegan_ = false;   // the host began to take the file under way (it exists there)
+  bool noSizes_ = false;         // the host cannot tell sizes: its listing is asked instead
 };
 
 }  // namespace lwb

@@ -265,6 +265,21 @@ NetResult FtpClient::remove(const QString& remoteName) {
   });
 }
 
+NetResult FtpClient::size(const QString& remoteName, qint64* bytes) {
+  *bytes = -1;
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult reply = d_->simpleCommand("SIZE", remoteName, QStringLiteral("remote file name"));
+    if (!reply.ok()) return reply;
+    // "213 <bytes>": anything else is no answer to the question.
+    static const QRegularExpression answer(QStringLiteral("^213 (\\d{1,18})\\s*$"));
+    const QRegularExpressionMatch match = answer.match(reply.replyLines.value(0));
+    if (reply.replyCode != 213 || reply.replyLines.size() != 1 || !match.hasMatch())
+      return d_->channel.refused(reply);
+    *bytes = match.captured(1).toLongLong();
+    return reply;
+  });
+}
+
 NetResult FtpClient::list(QStringList* names, const QString& folder) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
     NetResult check = d_->checkSession();

@@ -64,6 +64,10 @@ class FtpClient : public QObject {
   NetResult upload(const QString& localFile, const QString& remoteName);
   // Deletes remoteName in the current remote folder (DELE).
   NetResult remove(const QString& remoteName);
+  // The bytes the host holds under remoteName in the current remote folder (SIZE, in
+  // binary mode): *bytes, or -1 when the host does not answer with a size (a 550 reply:
+  // no such file; another refusal: the host cannot tell sizes).
+  NetResult size(const QString& remoteName, qint64* bytes);
   // Renames a file of the current remote folder (RNFR, RNTO); whether a file of the new
   // name is replaced is the server's choice.  *fromAccepted (when given): the server took
   // the old name, so a refusal was of the new one.

@@ -343,8 +343,8 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
   if (!request.proxyHost.isEmpty() && request.proxyUser.isEmpty() != request.proxyPassword.isEmpty()) {
     HttpResponse refused;
     refused.error = Error::NoCredential;
-    refused.errorText = QStringLiteral("The proxy %1 is not set: nothing was sent to the proxy %2.")
-                            .arg(request.proxyUser.isEmpty() ? QStringLiteral("user name") : QStringLiteral("password"),
+    refused.errorText = QStringLiteral("The %1 is not set: nothing was sent to the proxy %2.")
+                            .arg(request.proxyUser.isEmpty() ? request.proxyUserName : request.proxyPasswordName,
                                  request.proxyHost);
     return refused;
   }

@@ -34,6 +34,9 @@ struct HttpRequestSpec {
   QString proxyUser;                            // sent to the proxy only, never to a server
   QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
                                                 // sent (NoCredential)
+  // How that refusal names the half that is missing, where it is set.
+  QString proxyUserName = QStringLiteral("proxy user name");
+  QString proxyPasswordName = QStringLiteral("proxy password");
   // When set, a 2xx body is written to this file: to a temporary file beside it that
   // takes its name once the transfer is complete.  A failed transfer leaves the file as
   // it was.  Other bodies stay in the response.

@@ -156,27 +156,80 @@ bool SettingsBatch::finish() {
   return written_;
 }
 
-SettingRead ReadSetting(const QString& appName, const QString& section, const QString& key,
-                        const QString& def) {
-  if (!validAddress(appName, section, key)) return {def};
+namespace {
+
+// The section of a settings file that notes the takeovers of secrets still to be done: the
+// section taken over as key, the settings name it is taken from as value.
+const QString kSecretsToTakeOver = QStringLiteral("SecretsToTakeOver");
+
+// A setting as it is stored, none when it is not set; for a secret the keyring holds but
+// cannot give, none with the reason.
+SecretRead readStored(const QString& appName, const QString& section, const QString& key) {
   const auto file = SettingsFileFor(appName);
   const std::optional<QString> plain = file->value(section, key);
-  if (plain && !IsSecretSetting(section, key)) return {*plain};
+  if (plain && !IsSecretSetting(section, key)) return {SecretStatus::Ok, plain};
   if (plain && !plain->isEmpty()) {
     moveToSecretStore(*file, appName, section, key, *plain);
-    return {*plain};
+    return {SecretStatus::Ok, plain};
   }
   if (IsSecretSetting(section, key)) {
     const SecretRead kept = SecretStore::instance().read(appName, section, key);
     // A secret the keyring holds but cannot give is not replaced by the system's value,
     // nor by a key left empty in the user's file.
-    if (kept.status != SecretStatus::Ok) return {def, kept.status};
-    if (kept.value) return {*kept.value};
-    if (plain) return {*plain};
+    if (kept.status != SecretStatus::Ok) return {kept.status, std::nullopt};
+    if (kept.value) return kept;
+    if (plain) return {SecretStatus::Ok, plain};
   } else if (const std::optional<QString> kept = takeBackFromSecretStore(*file, appName, section, key)) {
-    return {*kept};
+    return {SecretStatus::Ok, kept};
   }
-  return {systemValue(appName, section, key).value_or(def)};
+  return {SecretStatus::Ok, systemValue(appName, section, key)};
+}
+
+}  // namespace
+
+SecretStatus TakeOverSecrets(const QString& from, const QString& to, const QString& section) {
+  if (from.isEmpty() || to.isEmpty() || section.isEmpty()) return SecretStatus::NotWritten;
+  const SecretEntries given = ReadSecretSettings(from, section);
+  SecretStatus status = given.status;
+  for (const auto& [key, value] : given.entries) {
+    if (value.isEmpty()) continue;   // no password
+    const SecretRead held = readStored(to, section, key);
+    if (held.status != SecretStatus::Ok) {
+      status = held.status;
+      continue;
+    }
+    if (held.value) continue;   // what `to` holds is never written over
+    if (const SecretStatus written = WriteSetting(to, section, key, value); written != SecretStatus::Ok) status = written;
+  }
+  const auto file = SettingsFileFor(to);
+  if (status == SecretStatus::Ok) {
+    if (file->value(kSecretsToTakeOver, section) && !file->remove(kSecretsToTakeOver, section))
+      return SecretStatus::NotWritten;
+  } else if (file->value(kSecretsToTakeOver, section) != from && !file->setValue(kSecretsToTakeOver, section, from)) {
+    return SecretStatus::NotWritten;
+  }
+  return status;
+}
+
+QString SecretsToTakeOverFrom(const QString& appName, const QString& section) {
+  if (appName.isEmpty() || section.isEmpty()) return QString();
+  return SettingsFileFor(appName)->value(kSecretsToTakeOver, section).value_or(QString());
+}
+
+SettingRead ReadSetting(const QString& appName, const QString& section, const QString& key,
+                        const QString& def) {
+  if (!validAddress(appName, section, key)) return {def};
+  // A takeover of the section's secrets still to be done is tried again first; while it
+  // fails, a secret not held here may be one it would bring: it reads as the reason.
+  if (IsSecretSetting(section, key))
+    if (const QString from = SecretsToTakeOverFrom(appName, section); !from.isEmpty())
+      if (const SecretStatus status = TakeOverSecrets(from, appName, section); status != SecretStatus::Ok) {
+        const SecretRead own = readStored(appName, section, key);
+        if (own.status == SecretStatus::Ok && own.value) return {*own.value};
+        return {def, own.status == SecretStatus::Ok ? status : own.status};
+      }
+  const SecretRead stored = readStored(appName, section, key);
+  return {stored.value.value_or(def), stored.status};
 }
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,

@@ -58,6 +58,18 @@ SettingRead ReadSetting(const QString& appName, const QString& section, const QS
 SecretStatus WriteSetting(const QString& appName, const QString& section, const QString& key,
                           const QString& value);
 
+// Takes over into the settings name `to` the secrets of the section that the settings name
+// `from` holds and `to` does not: what `to` holds (a password set there since) is never
+// written over, and an empty secret is none.  Ok once every one was read and stored.
+// Otherwise (the keyring is locked, or does not answer) why not: the takeover then waits,
+// noted in the settings file of `to`, until a call of this or a read of a secret of the
+// section of `to` (ReadSetting, which tries it again first) finishes it.  While it waits,
+// a secret that `to` does not hold reads as why it waits, not as none.
+SecretStatus TakeOverSecrets(const QString& from, const QString& to, const QString& section);
+// The settings name whose secrets of the section wait to be taken over into appName;
+// empty when none do.
+QString SecretsToTakeOverFrom(const QString& appName, const QString& section);
+
 // Deletes one key, or the whole section when key is empty.
 void DeleteSetting(const QString& appName, const QString& section,
                    const QString& key = QString());

@@ -40,12 +40,14 @@
 #include "mainwindow/frmitems.h"
 #include "mainwindow/gridlayout.h"
 #include "marketplace/apierror.h"
+#include "marketplace/callapi.h"
 #include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
 #include "specifics/frmcategory.h"
+#include "support/fake_marketplace.h"
 #include "support/fixture.h"
 #include "support/keyring.h"
 
@@ -754,6 +756,97 @@ TEST_F(StartupTest, InternationalFirstStartTakesOverTheBaseOptionsOnce) {
   ASSERT_FALSE(startEnds("/BLD:International"));
   EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid"), "seller");
   EXPECT_EQ(GetSetting(kIntl, "Options", "MainFormHeight"), "640");
+}
+
+// The base edition's account in a keyring that is locked at the International edition's
+// first start (locked since its daemon started, as after a login without automatic unlock).
+// The start asks the keyring nothing: it takes the settings over, the user ID with them,
+// and says on screen that the passwords were not all taken over, and why.
+class LockedKeyringTakeoverTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ASSERT_TRUE(keyring.startAsTheProgramsStore());
+    market.connectProgram();
+    market.acceptOnlyAccount("seller@example.com", "kivo-stored");
+    market.answer("GetItem", "<Kivo><Ack>Success</Ack></Kivo>");
+    usedProgramFolder();
+    for (const auto& [key, value] : {std::pair{"UserEmail", "seller@example.com"}, {"KivoPassword", "kivo-stored"},
+                                     {"FTPUserid", "seller"}, {"FTPPassword", "ftp-stored"}})
+      ASSERT_TRUE(SaveSetting(kBase, "Options", key, value));
+    ASSERT_TRUE(lwbtest::LockKeyring());
+
+    ASSERT_FALSE(startEnds("/BLD:International"));
+    EXPECT_EQ(keyring.prompts(), 0);
+    EXPECT_EQ(State().ApiUserId, "seller@example.com");
+    EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid"), "seller");
+    EXPECT_EQ(GetSetting(kIntl, "SystemData", "AppPath"), homePath());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].title, "Passwords not taken over");
+    EXPECT_EQ(shown()[0].style, lwb::vbExclamation);
+    EXPECT_TRUE(shown()[0].text.startsWith("The passwords of Lotwise Basic were not all taken over: the keyring is "
+                                           "locked.\n\nThey are taken over when the keyring gives them"))
+        << shown()[0].text.toStdString();
+  }
+
+  // A request of the seller's account, as the listing commands send it: its password is read
+  // where the token needs it.
+  std::optional<lwb::XmlDocument> sellersRequest() {
+    market.connectProgramEndpoint();
+    lwb::ApiRequest request(lwb::ApiRequest::Layout::LinePerItem);
+    request.addCData("RequestUserId", State().ApiUserId)
+        .addCData("RequestPassword", State().ApiPassword)
+        .add("DetailLevel", "0")
+        .add("SiteId", "0")
+        .add("Verb", "GetItem");
+    int number = 0;
+    QString summary, details;
+    std::optional<lwb::XmlDocument> answer = lwb::CallApi(request, number, summary, details);
+    EXPECT_TRUE(answer) << summary.toStdString();
+    return answer;
+  }
+
+  // The edition's own store holds its passwords, the token went with the taken-over one,
+  // and the base edition holds its own as before.
+  void expectTakenOver(const QString& ftpPassword) {
+    ASSERT_TRUE(sellersRequest());
+    const auto tokens = market.calls("GetToken");
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].element("RequestUserId"), "seller@example.com");
+    EXPECT_EQ(tokens[0].element("RequestPassword"), "kivo-stored");
+    lwb::SecretStore& store = lwb::SecretStore::instance();
+    EXPECT_EQ(store.read(kIntl, "Options", "KivoPassword").value, "kivo-stored");
+    EXPECT_EQ(store.read(kIntl, "Options", "FTPPassword").value, ftpPassword);
+    EXPECT_EQ(store.read(kBase, "Options", "FTPPassword").value, "ftp-stored");
+    EXPECT_EQ(lwb::SecretsToTakeOverFrom(kIntl, "Options"), "");
+  }
+
+  lwbtest::StandInKeyring keyring;
+  lwbtest::FakeMarketplace market;
+};
+
+// The next start finds the keyring open (the seller unlocked it meanwhile, and set the FTP
+// password of this edition): it takes the passwords over without a word, and keeps that one.
+TEST_F(LockedKeyringTakeoverTest, ALaterStartWithTheKeyringOpenTakesThemOver) {
+  keyring.answerPrompts("unlock");
+  ASSERT_TRUE(SaveSetting(kIntl, "Options", "FTPPassword", "ftp-own"));
+  ASSERT_FALSE(keyring.locked());
+  nextStart();
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  EXPECT_TRUE(shown().isEmpty()) << shown()[0].text.toStdString();
+  EXPECT_EQ(lwb::SecretsToTakeOverFrom(kIntl, "Options"), "");
+  // Taken over by the start itself, before any command reads it.
+  EXPECT_EQ(lwb::SecretStore::instance().read(kIntl, "Options", "KivoPassword").value, "kivo-stored");
+  expectTakenOver("ftp-own");
+}
+
+// No later start: the first command that needs the password asks the keyring to unlock,
+// once, and takes the passwords over.
+TEST_F(LockedKeyringTakeoverTest, TheFirstCommandThatNeedsThePasswordTakesThemOver) {
+  keyring.answerPrompts("unlock");
+  lwbtest::GoIdle();
+  expectTakenOver("ftp-stored");
+  EXPECT_EQ(keyring.prompts(), 1);
 }
 
 TEST_F(StartupTest, InternationalFirstStartWithoutABaseEditionTakesOverNothing) {

@@ -12,19 +12,23 @@
 #include <functional>
 
 #include "core/forms.h"
+#include "core/pagedownload.h"
 #include "core/state.h"
+#include "maintenance/makerfiles.h"
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "maintenance_fixture.h"
 #include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "platform/settings.h"
 #include "specifics/attributes.h"
 #include "specifics/services.h"
 #include "support/contrast.h"
 #include "support/fake_catalogue.h"
 #include "support/program_database.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -410,6 +414,62 @@ TEST_F(StartupChecksTest, BackupFileNameIsCutAtTheFileNamesLastDot) {
   EXPECT_EQ(lwb::frmUpdates::GenerateBackupFileName(), folder + "/lwbasic.001");
   State().DatabasePath = folder + "/lwbasic";
   EXPECT_EQ(lwb::frmUpdates::GenerateBackupFileName(), folder + "/lwbasic000");
+}
+
+class ProxyDownloadsTest : public lwbtest::MaintenanceTest {};
+
+// The proxy's user name and password (Options/ServerName and ServerPass) go to the proxy
+// whole or not at all, from each download that goes through it (a page, the upgrade file
+// and its copy): one without the other is refused before anything reaches the proxy, and
+// the seller reads, once, which setting is missing.
+TEST_F(ProxyDownloadsTest, TheProxysUserNameAndPasswordGoWholeOrNotAtAll) {
+  const QString internet = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+  lwb::CRegistry registry;
+  qint32 disposition = 0;
+  ASSERT_NE(registry.OpenKey(lwb::HKEY_CURRENT_USER, internet, true, 0, disposition, true, 0, 15), 0);
+  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyEnable", "1"));
+  ASSERT_TRUE(SaveSetting(kBase, "Options", "UseProxy", "1"));
+  const QString machine = lwb::MachineSettingsName();
+  ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileURL", "https://www.lotwise.example/upgrade.txt"));
+  ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileCopyURL", "https://data.kivo.example/lotwise/upgrade.txt"));
+  const struct {
+    const char *user, *password;
+    const char* missing;   // named in the refusal; nullptr: the download goes to the proxy
+  } cases[] = {
+      {"seller", "s3cret", nullptr},
+      {"", "s3cret", "proxy user name (the setting Options/ServerName)"},
+      {"seller", "", "proxy password (the setting Options/ServerPass)"},
+      {"", "", nullptr},
+  };
+  const std::pair<const char*, std::function<void()>> downloads[] = {
+      {"a page", [] { lwb::LoadWebPage("https://pages.example/page", false); }},
+      {"the upgrade file", [] { lwb::FetchUpgradeFile(); }},
+  };
+  for (const auto& c : cases)
+    for (const auto& [what, download] : downloads) {
+      SCOPED_TRACE(testing::Message() << what << ": user \"" << c.user << "\", password \"" << c.password << "\"");
+      lwb::DialogService::instance().clear();
+      ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerName", c.user));
+      ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerPass", c.password));
+      lwbtest::RawTcpServer proxy(lwbtest::RawTcpServer::Behaviour::Reply,
+                                  "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                  "Proxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n");
+      ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyServer",
+                                           QString("127.0.0.1:%1").arg(proxy.port())));
+      download();
+      if (c.missing) {
+        EXPECT_EQ(proxy.connections(), 0);
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_EQ(shown()[0].text, QString("The %1 is not set: nothing was sent to the proxy 127.0.0.1.").arg(c.missing));
+        continue;
+      }
+      const QByteArray received = proxy.received();
+      EXPECT_TRUE(received.startsWith("CONNECT ")) << received.toStdString();
+      const bool credentials = *c.user != 0;
+      EXPECT_EQ(received.contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()), credentials)
+          << received.toStdString();
+      EXPECT_EQ(received.contains("Proxy-Authorization"), credentials);
+    }
 }
 
 }  // namespace

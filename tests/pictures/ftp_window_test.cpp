@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -36,6 +37,10 @@ using lwb::FtpRequest;
 using lwb::State;
 
 const QString kBye = QStringLiteral("Logging off.  Bye!");
+const QByteArray kEarlier = "earlier picture";
+// A host's reply to an upload it cut off, and a host that renames nothing.
+const QString kCutReply = QStringLiteral("426 Connection closed; transfer aborted.");
+const FtpServerOptions::Scripted kNoRenaming{"RNFR", "502 Command not implemented."};
 const QStringList kUnableLines = {
     "Unable to establish connection. Possible cause are:",
     "   1. Your FTP UserID, Password, or Hostname are incorrect. Double check these settings in the Options panel and",
@@ -69,6 +74,20 @@ class FtpWindowTest : public LwbTest {
     State().FtpImageDir = folder;
     State().FtpRelativeDir = relative;
     lwb::SaveSetting("Lotwise Basic", "Options", "Passive", passive ? "1" : "0");
+  }
+
+  // The server's folder "img/" as the picture folder, holding an earlier picture under
+  // each of the names given; returns its path.
+  static QString pictureFolder(const TestFtpServer& server, const QStringList& earlier = {}) {
+    QDir(server.home()).mkpath("img");
+    useServer(server, "img/");
+    const QString there = server.home() + "/img/";
+    for (const QString& name : earlier) {
+      QFile file(there + name);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(kEarlier);
+    }
+    return there;
   }
 
   // A local picture file of random bytes.
@@ -251,7 +270,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     bool earlier;        // an earlier picture of each name is on the host
     QStringList stays;   // broken files left on the host, each named in the list
     bool sessionCut = false;   // the host drops the whole session, not only the data connection
-    QString cutReply = {};     // the host's reply to the cut upload, instead of confirming it
+    QString kCutReply = {};     // the host's reply to the cut upload, instead of confirming it
   };
   const Case cases[] = {
       {"renaming server", {}, false, {}},
@@ -259,11 +278,11 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
       {"renaming server dropping the session, earlier pictures", {}, true, {}, true},
       {"server renaming onto no existing file", {{"RNTO", "550 File exists.", 1}}, true, {}},
       {"renaming server that deletes nothing, answering the cut with 426", {keepsEverything}, false,
-       {"cut.jpg.part"}, false, "426 Connection closed; transfer aborted."},
-      {"server that renames nothing", {{"RNFR", "502 Command not implemented."}}, false, {}},
-      {"server that renames nothing, dropping the session", {{"RNFR", "502 Command not implemented."}}, false, {},
+       {"cut.jpg.part"}, false, kCutReply},
+      {"server that renames nothing", {kNoRenaming}, false, {}},
+      {"server that renames nothing, dropping the session", {kNoRenaming}, false, {},
        true},
-      {"server that neither renames nor deletes", {{"RNFR", "502 Command not implemented."}, keepsEverything}, false,
+      {"server that neither renames nor deletes", {kNoRenaming, keepsEverything}, false,
        {"cut.jpg.part", "whole.jpg.part"}},
       {"server refusing one renaming, earlier pictures", {{"RNFR", "550 Permission denied.", 1}}, true, {}},
   };
@@ -274,18 +293,9 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
     TestFtpServer server({.scripted = c.scripted,
                           .dataResetAfter = c.sessionCut ? -1 : 100 * 1024,
-                          .dataResetReply = c.cutReply,
+                          .dataResetReply = c.kCutReply,
                           .sessionCutAfter = c.sessionCut ? 100 * 1024 : -1});
-    QDir(server.home()).mkpath("img");
-    useServer(server, "img/");
-    const QString there = server.home() + "/img/";
-    if (c.earlier) {
-      for (const char* name : {"whole.jpg", "cut.jpg"}) {
-        QFile earlier(there + name);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier picture");
-      }
-    }
+    const QString there = pictureFolder(server, c.earlier ? QStringList{"whole.jpg", "cut.jpg"} : QStringList());
     QList<QList<int>> shares;
     QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::transferShown, [&](bool shown) {
       if (shown) shares << QList<int>();
@@ -297,8 +307,8 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     const QStringList lines = window.statusLines();
     EXPECT_EQ(lines.filter("Could not transfer " + cut + ": ").size(), 1) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines.filter("Could not transfer").size(), 1) << qPrintable(lines.join('\n'));
-    if (!c.cutReply.isEmpty()) {
-      EXPECT_EQ(lines.filter(c.cutReply).size(), 1) << qPrintable(lines.join('\n'));
+    if (!c.kCutReply.isEmpty()) {
+      EXPECT_EQ(lines.filter(c.kCutReply).size(), 1) << qPrintable(lines.join('\n'));
     }
     const QStringList named = lines.filter("stays on the FTP host");
     EXPECT_EQ(named.size(), c.stays.size()) << qPrintable(lines.join('\n'));
@@ -309,7 +319,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     EXPECT_EQ(fileBytes(there + "whole.jpg"), fileBytes(whole));
     if (c.earlier) {
-      EXPECT_EQ(fileBytes(there + "cut.jpg"), "earlier picture");
+      EXPECT_EQ(fileBytes(there + "cut.jpg"), kEarlier);
     } else {
       EXPECT_FALSE(QFile::exists(there + "cut.jpg"));
     }
@@ -503,24 +513,22 @@ TEST_F(FtpWindowTest, RequestDuringARunStartsAfterIt) {
 // before it is under its name, whatever the renaming meets: a host that renames onto no
 // existing file (the earlier picture is deleted first), a host that renames nothing (the
 // picture is stored under its name beside it), a session that ends before the host
-// answers the renaming (a new logon, where the host's folder tells whether it was carried
-// out).  What cannot be finished stays under the temporary name, the window says so as
-// far as the host's answers tell, and the next upload (of another picture) sees to it.
+// answers the renaming (a new logon, where the host's check of each name tells whether it
+// was carried out).  What cannot be finished stays under the temporary name, the window
+// says so, and the next upload (of another picture) sees to it.
 // The host's folder is read after the run and after the next upload.
 TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
   const Scripted onceRefused{"RNTO", "553 File exists.", 1};
   const Scripted alwaysRefused{"RNTO", "553 File exists."};
-  const Scripted noRenaming{"RNFR", "502 Command not implemented."};
   const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
   const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
   const Scripted oneUpload{"STOR", "", 1, Then::CarryOut};
-  const QString cutReply = QStringLiteral("426 Connection closed; transfer aborted.");
   const QString kept = QStringLiteral("new.jpg is not yet under its name on the FTP host: the whole picture is kept "
                                       "there as new.jpg.part, which ");
-  const QString unsure = QStringLiteral("new.jpg may not be under its name on the FTP host yet: the host did not "
-                                        "answer the renaming of new.jpg.part");
+  const QString unsure = QStringLiteral("new.jpg may not be under its name on the FTP host yet: whether the renaming "
+                                        "of new.jpg.part was carried out could not be seen");
   const QString stays = QStringLiteral("new.jpg of an earlier upload is not under its name on the FTP host: the "
                                        "whole picture stays there as new.jpg.part: localhost answered: ");
   struct Case {
@@ -561,14 +569,14 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
        {.scripted = {alwaysRefused}, .dataResetAfter = 100 * 1024, .dataResetFrom = 2}, {"new.jpg.part"},
        kept + "the host did not rename: localhost answered: 553 File exists.", {"new.jpg.part", "other.jpg"},
        stays + "553 File exists."},
-      {"no renaming at all, the picture stored under its name", {.scripted = {noRenaming}}, {"new.jpg"}, {},
+      {"no renaming at all, the picture stored under its name", {.scripted = {kNoRenaming}}, {"new.jpg"}, {},
        {"new.jpg", "other.jpg"}},
       {"no renaming at all, storing under the name cut with 426",
-       {.scripted = {noRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = cutReply, .dataResetFrom = 2},
+       {.scripted = {kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
        {"new.jpg.part"}, kept + "the host did not rename: localhost answered: 502 Command not implemented.",
        {"new.jpg.part", "other.jpg"}, stays + "502 Command not implemented."},
       {"renaming refused with 550, storing under the name cut with 426",
-       {.scripted = {{"RNFR", "550 Permission denied."}}, .dataResetAfter = 100 * 1024, .dataResetReply = cutReply,
+       {.scripted = {{"RNFR", "550 Permission denied."}}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
         .dataResetFrom = 2},
        {"new.jpg.part"}, kept + "the host did not rename: localhost answered: 550 Permission denied.",
        {"new.jpg.part", "other.jpg"}, stays + "550 Permission denied."},
@@ -578,13 +586,7 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFtpServer server(c.options);
-    QDir(server.home()).mkpath("img");
-    useServer(server, "img/");
-    const QString there = server.home() + "/img/";
-    QFile earlier(there + "new.jpg");
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier picture");
-    earlier.close();
+    const QString there = pictureFolder(server, {"new.jpg"});
     // Each file on the host holds the whole picture of its name.
     const auto expectFolder = [&](const QStringList& names) {
       EXPECT_EQ(QDir(there).entryList(QDir::Files), names);
@@ -616,10 +618,172 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
     expectSaid(lines, c.saidNext);
     EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
     // A whole picture the host keeps under its temporary name stays noted until it is gone.
-    EXPECT_EQ(lwb::GetAllSettings("Lotwise Basic", "FtpWholeParts").isEmpty(), c.saidNext.isEmpty());
+    EXPECT_EQ(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty(), c.saidNext.isEmpty());
     EXPECT_EQ(CutListEntries(next), QStringList());
     close(next);
-    lwb::DeleteSetting("Lotwise Basic", "FtpWholeParts", QString());
+    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+  }
+}
+
+// Hosts whose answers belie what they did, runs one after another against one host: each
+// run's words are checked against the host's folder after it (each file holding the new
+// picture, the earlier one, an empty file or a part), and no line but the expected ones
+// says anything of the files there.  The notes of files left on the host follow what
+// each name holds, so a later run never deletes a whole picture nor renames a part over
+// one; a removal takes the picture's waiting whole copy with it.
+TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
+  using Scripted = lwbtest::FtpServerOptions::Scripted;
+  using Then = Scripted::Then;
+  const Scripted noSizes{"SIZE", "502 Command not implemented."};
+  const Scripted firstTwoUploads{"STOR", "", 2, Then::CarryOut};
+  const Scripted quotaExceeded{"STOR", "552 Quota exceeded.", 1};
+  const QString unsure = QStringLiteral("x.jpg may not be under its name on the FTP host yet: whether the renaming of "
+                                        "x.jpg.part was carried out could not be seen");
+  const QString kept = QStringLiteral("x.jpg is not yet under its name on the FTP host: the whole picture is kept "
+                                      "there as x.jpg.part, which the host did not rename: localhost answered: ");
+  const QString stays = QStringLiteral("x.jpg of an earlier upload is not under its name on the FTP host: the whole "
+                                       "picture stays there as x.jpg.part: localhost answered: 502");
+  const QString failed = QStringLiteral("Could not transfer ");
+  struct Run {
+    QString action;         // "UploadImages" or "RemoveImages"
+    QString picture;        // x.jpg (200 kB) or y.jpg
+    QStringList folder;     // "name=what": x or y (that picture whole), earlier, empty, part
+    QStringList said = {};  // the lines about the host's files, each once
+  };
+  struct Case {
+    const char* name;
+    lwbtest::FtpServerOptions options;
+    QList<Run> runs;
+  };
+  const QString up = QStringLiteral("UploadImages");
+  const QString down = QStringLiteral("RemoveImages");
+  const Run yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
+  const Case cases[] = {
+      {"renaming carried out, answered 553",
+       {.scripted = {{"RNTO", "553 File exists.", 1, Then::CarryOutInstead}}},
+       {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
+      {"renaming carried out, answered 550; later renamings refused, storing under the name cut",
+       {.scripted = {{"RNTO", "550 Permission denied.", 1, Then::CarryOutInstead}, {"RNFR", "", 1, Then::CarryOut},
+                     {"RNFR", "550 No such file or directory."}},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
+       {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
+      {"renaming carried out unanswered, a listing that lags, storing under the name cut",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2, .listingLags = 5},
+       {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
+      {"renaming carried out unanswered, no sizes and a listing that lags",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}, noSizes},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2, .listingLags = 1},
+       {{up, "x.jpg", {"x.jpg=x"}, {unsure, failed}}, yWhole}},
+      {"renaming lost, then the temporary name refused with 550 and left out of the listing, storing under the "
+       "name cut",
+       {.scripted = {{"RNTO", "", 1, Then::Close}, {"RNFR", "", 1, Then::CarryOut},
+                     {"RNFR", "550 No such file or directory.", 1}, {"NLST", "226 Transfer complete."}},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
+       {{up, "x.jpg", {"x.jpg.part=x"},
+         {kept + "550 No such file or directory.", failed + "%x: localhost answered: " + kCutReply}},
+        yWhole}},
+      {"temporary file confirmed, only part of it kept",
+       {.dataKeepBytes = 50000},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {failed + "%x: The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}},
+        {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
+      {"no renaming, the picture under its name confirmed, only part of it kept",
+       {.scripted = {kNoRenaming}, .dataResetFrom = 2, .dataKeepBytes = 50000},
+       {{up, "x.jpg", {"x.jpg.part=x"},
+         {kept + "502 Command not implemented.",
+          failed + "%x: The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes."}},
+        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {stays}}}},
+      {"temporary name refused, the store under the name ended before its go-ahead with an empty file",
+       {.scripted = {{"STOR", "553 Not allowed.", 1}, {"STOR", "451 Local error.", 1, Then::MakeEmpty}}},
+       {{up, "x.jpg", {}, {failed + "%x: localhost answered: 451 Local error."}}}},
+      {"the same, a host that deletes nothing",
+       {.scripted = {{"STOR", "553 Not allowed.", 1}, {"STOR", "451 Local error.", 1, Then::MakeEmpty},
+                     {"DELE", "550 Permission denied."}}},
+       {{up, "x.jpg", {"x.jpg=empty"},
+         {failed + "%x: localhost answered: 451 Local error.",
+          "The broken x.jpg left by the failure stays on the FTP host, where it shows as a broken picture: "
+          "localhost answered: 550 Permission denied."}}}},
+      // A part noted for deletion, then a whole copy of the same name noted for renaming:
+      // only the latter note is left, and the whole copy stays.
+      {"a part noted, then a whole copy of the same name",
+       {.scripted = {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 1}, kNoRenaming,
+                     {"DELE", "550 Permission denied.", 1}, firstTwoUploads, quotaExceeded},
+        .sessionCutAfter = 100 * 1024},
+       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"}, {failed}},
+        {up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
+         {"The temporary file x.jpg.part of an earlier upload stays on the FTP host: localhost answered: 550 "
+          "Permission denied.",
+          kept + "502 Command not implemented.", failed + "%x: localhost answered: 552 Quota exceeded."}},
+        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=x", "y.jpg=y"}, {stays}}}},
+      // A whole copy noted for renaming, then a cut upload of the same name: the part is
+      // never renamed over the earlier picture.
+      {"a whole copy noted, then a part of the same name",
+       {.scripted = {{"RNFR", "502 Command not implemented.", 2}, {"STOR", "", 1, Then::CarryOut}, quotaExceeded,
+                     {"DELE", "550 Permission denied.", 1}},
+        .dataResetAfter = 50000, .dataResetReply = kCutReply, .dataResetFrom = 2},
+       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
+         {kept + "502 Command not implemented.", failed + "%x: localhost answered: 552 Quota exceeded."}},
+        {up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"},
+         {"x.jpg of an earlier upload is not under its name on the FTP host: the whole picture stays there as "
+          "x.jpg.part: localhost answered: 502",
+          failed + "%x: localhost answered: " + kCutReply,
+          "The temporary file x.jpg.part stays on the FTP host: localhost answered: 550 Permission denied."}},
+        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=part", "y.jpg=y"}}}},
+      // The removal of a picture takes its waiting whole copy with it: it never comes back.
+      {"a whole copy noted, then the picture removed",
+       {.scripted = {kNoRenaming, {"STOR", "", 1, Then::CarryOut}, quotaExceeded}},
+       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
+         {kept + "502 Command not implemented.", failed + "%x: localhost answered: 552 Quota exceeded."}},
+        {down, "x.jpg", {}},
+        {up, "y.jpg", {"y.jpg=y"}}}},
+      {"a removal the host answers but does not carry out",
+       {.scripted = {{"DELE", "550 Permission denied."}}},
+       {{down, "x.jpg", {"x.jpg=earlier"},
+         {"This image (x.jpg) could not be deleted from the FTP host: localhost answered: 550 Permission denied."}}}},
+  };
+  const QString x = localFile("x.jpg", 200 * 1024);
+  const QString y = localFile("y.jpg");
+  const QStringList plain = {"Connecting to localhost", "Connected.", "Transferring Image file ",
+                             "Deleting Image file ", kBye};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+    TestFtpServer server(c.options);
+    const QString there = pictureFolder(server, {"x.jpg"});
+    for (qsizetype i = 0; i < c.runs.size(); ++i) {
+      const Run& run = c.runs[i];
+      SCOPED_TRACE(i);
+      Form<frmFTP>().FTP1->timeLimitSecs = 2;
+      frmFTP& window = transfer({{homePath() + "/pics/" + run.picture}, run.action});
+      const QStringList lines = window.statusLines();
+      const QString all = lines.join('\n');
+      QStringList folder;
+      for (const QString& name : QDir(there).entryList(QDir::Files)) {
+        const QByteArray bytes = fileBytes(there + name);
+        const QString picture = QString(name).remove(".part");
+        const QString what = bytes == fileBytes(homePath() + "/pics/" + picture) ? picture.left(1)
+                             : bytes == kEarlier                                 ? QStringLiteral("earlier")
+                             : bytes.isEmpty()                                   ? QStringLiteral("empty")
+                             : fileBytes(x).startsWith(bytes)                    ? QStringLiteral("part")
+                                                                                 : QStringLiteral("other");
+        folder << name + u'=' + what;
+      }
+      EXPECT_EQ(folder, run.folder) << qPrintable(all);
+      QStringList unexplained = lines;
+      for (QString text : run.said) {
+        text.replace("%x", x);
+        const QStringList found = lines.filter(text);
+        EXPECT_EQ(found.size(), 1) << qPrintable(text + "\nin\n" + all);
+        for (const QString& line : found) unexplained.removeOne(line);
+      }
+      unexplained.removeIf([&](const QString& line) {
+        return std::any_of(plain.begin(), plain.end(), [&](const QString& p) { return line.startsWith(p); });
+      });
+      EXPECT_EQ(unexplained, QStringList()) << qPrintable(all);
+      EXPECT_EQ(CutListEntries(window), QStringList());
+      close(window);
+    }
   }
 }
 
@@ -654,7 +818,7 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
       {"421 before the go-ahead, no new logon", {.scripted = {closingBeforeGoAhead, oneLogon, thenNoLogon}},
        {"a.jpg.part"}, {"421 Service not available"}, {"c.jpg"}, {}},
       {"421 before the go-ahead, a host that deletes nothing", {.scripted = {closingBeforeGoAhead, keepsEverything}},
-       {"a.jpg.part", "b.jpg"}, {"The temporary file a.jpg.part may stay on the FTP host: "},
+       {"a.jpg.part", "b.jpg"}, {"The temporary file a.jpg.part stays on the FTP host: "},
        {"a.jpg.part", "b.jpg", "c.jpg"}, {}},
       {"data connection handshake failing after the go-ahead",
        {.tls = ServerTls::Trusted, .dataHandshakeFails = true}, {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"},
@@ -662,6 +826,8 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
       {"data connection handshake failing after the go-ahead, the temporary name refused",
        {.tls = ServerTls::Trusted, .scripted = {{"STOR", "553 Not allowed.", 1}}, .dataHandshakeFails = true},
        {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
+      {"cut upload whose deletion loses the session", {.scripted = {{"DELE", closingReply, 1}},
+       .dataResetAfter = 100 * 1024}, {"a.jpg.part", "b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
       {"cut session, no new logon, the deletion refused at the next upload",
        {.scripted = {oneLogon, thenNoLogon, keepsEverything}, .sessionCutAfter = 100 * 1024}, {"a.jpg.part"}, {},
        {"a.jpg.part", "c.jpg"}, {"The temporary file a.jpg.part of an earlier upload stays on the FTP host: "}, true},
@@ -677,9 +843,7 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFtpServer server(c.options);
-    QDir(server.home()).mkpath("img");
-    useServer(server, "img/");
-    const QString there = server.home() + "/img/";
+    const QString there = pictureFolder(server);
     const auto expectSaid = [](const QStringList& lines, const QStringList& said) {
       for (const QString& text : said)
         EXPECT_EQ(lines.filter(text).size(), 1) << qPrintable(text + " in\n" + lines.join('\n'));
@@ -734,9 +898,9 @@ TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
   // In the run, the steps that send each command, and those that drop or change notes.
   const QMap<QString, QStringList> senders = {
       {"client_.upload(", {"store"}},
-      {"client_.rename(", {"placePart", "settleLeftParts"}},
-      {"client_.remove(", {"discard", "placePart", "settleLeftParts", "remove"}},
-      {"keepLeftParts(", {"notePart", "settleLeftParts"}},
+      {"client_.rename(", {"placePart"}},
+      {"client_.remove(", {"erase"}},
+      {"keepNotes(", {"note", "forget"}},
   };
   const QString run = QString::fromUtf8(fileBytes(sourceTreePath("src/pictures/ftprun.cpp")));
   // The run reaches its client by the member's name alone (its signals are connected and

@@ -136,6 +136,9 @@ TEST_F(FtpTest, SessionInEveryMode) {
       EXPECT_EQ(progress.last(), QFileInfo(local).size());
       EXPECT_EQ(progress.count(QFileInfo(local).size()), 1);
       EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+      qint64 bytes = 0;
+      EXPECT_EQ(ftp.size(QStringLiteral("photo 1.jpg"), &bytes).replyCode, 213);
+      EXPECT_EQ(bytes, QFileInfo(local).size());
       bool fromAccepted = false;
       EXPECT_EQ(ftp.rename(QStringLiteral("photo 1.jpg"), QStringLiteral("photo 1.jpg.part"), &fromAccepted).replyCode,
                 250);
@@ -255,6 +258,14 @@ TEST_F(FtpTest, RefusedCommands) {
   const Case cases[] = {
       {"missing folder", [&] { return ftp.changeDirectory(QStringLiteral("no such folder")); }, 550},
       {"missing file", [&] { return ftp.remove(QStringLiteral("nothing.jpg")); }, 550},
+      {"size of a missing file",
+       [&] {
+         qint64 bytes = 0;
+         const NetResult asked = ftp.size(QStringLiteral("nothing.jpg"), &bytes);
+         EXPECT_EQ(bytes, -1);
+         return asked;
+       },
+       550},
       {"empty folder", [&] { return ftp.list(nullptr); }, 550},
       {"logged out", [&] { return ftp.list(nullptr); }, 530},
   };
@@ -411,14 +422,15 @@ TEST_F(FtpTest, UnsafeInputIsRefused) {
   const QString local = localFile(QStringLiteral("a.jpg"), 10);
   const QString bad = QStringLiteral("pics\r\nDELE a.jpg");
   const int before = server.commands().size();
+  qint64 bytes = 0;
   const NetResult results[] = {ftp.changeDirectory(bad), ftp.makeDirectory(bad), ftp.remove(bad),
-                               ftp.upload(local, bad), ftp.list(nullptr, bad),
+                               ftp.upload(local, bad), ftp.list(nullptr, bad), ftp.size(bad, &bytes),
                                ftp.changeDirectory(QString()),
                                ftp.upload(homePath() + QStringLiteral("/missing.jpg"), QStringLiteral("m.jpg"))};
   for (const NetResult& result : results) EXPECT_NE(result.error, NetError::None);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(results[i].error, NetError::BadInput) << i;
-  EXPECT_EQ(results[6].error, NetError::LocalFile);
-  EXPECT_EQ(results[6].number, neterr::kLocalFile);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(results[i].error, NetError::BadInput) << i;
+  EXPECT_EQ(results[7].error, NetError::LocalFile);
+  EXPECT_EQ(results[7].number, neterr::kLocalFile);
   EXPECT_EQ(server.commands().size(), before);
   EXPECT_TRUE(ftp.connected());
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The files of src/ (by their path under it) with a line whose code, comments left out,
-// matches the pattern (and not the one it may go with, when given).
+// The files of src/ (by their path under it) whose code, comments and the lines that
+// match besides (when given) left out, matches.
 QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpression& besides = {}) {
   const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
   QStringList found;
@@ -24,13 +24,10 @@ QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpre
       ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
       continue;
     }
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-      const QString code = line.section(QStringLiteral("//"), 0, 0);
-      if (code.contains(pattern) && (besides.pattern().isEmpty() || !code.contains(besides))) {
-        found << file.fileName().mid(root.size() + 1);
-        break;
-      }
-    }
+    QString code;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+      if (besides.pattern().isEmpty() || !line.contains(besides)) code += line.section(QStringLiteral("//"), 0, 0) + u'\n';
+    if (code.contains(pattern)) found << file.fileName().mid(root.size() + 1);
   }
   found.sort();
   return found;
@@ -84,6 +81,21 @@ TEST(OnePlaceTest, OnlyTheSettingsFilesKnowTheSettingsFolder) {
   EXPECT_EQ(filesMatching(folder), (QStringList{"app/startup.cpp", "platform/paths.cpp", "platform/paths.h",
                                                 "platform/secrets.cpp", "platform/settings.cpp",
                                                 "platform/settings_file.h"}));
+}
+
+// The secrets of one settings name go to another only through TakeOverSecrets, which
+// keeps what the keyring did not give waiting until it does, and writes over nothing.
+TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
+  const QRegularExpression all(QStringLiteral(R"(\bReadSecretSettings\()"));
+  EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
+}
+
+// The proxy's user name and password are read and given to a request in one place
+// (UseDownloadProxy): whole, or with the request's refusal naming the setting that is
+// missing.  No download gives them its own way.
+TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
+  const QRegularExpression credentials(QStringLiteral(R"re(\bproxy(User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
 }
 
 }  // namespace

@@ -617,4 +617,40 @@ TEST_F(KeyringTest, ACallThatNeverComesBackHoldsNoCallAfterIt) {
   EXPECT_EQ(keyring.prompts(), 1);
 }
 
+// The secrets of one settings name taken over into another while the keyring is locked
+// and may not be asked: the takeover waits, noted in the settings, and a password it has
+// not brought yet reads as locked, not as none.  The first read that may ask the keyring
+// finishes it: what the other name holds comes over, but for an empty one and for one held
+// here already, which is kept.  Once done it is not done again: a password removed here
+// stays removed.
+TEST_F(KeyringTest, ATakeoverOfSecretsTheKeyringKeepsBackWaitsAndWritesOverNothing) {
+  const QString intl = QStringLiteral("Lotwise Basic International");
+  for (const auto& [key, value] :
+       {std::pair{"KivoPassword", "kivo-base"}, {"FTPPassword", "ftp-base"}, {"AuthPassword", ""}})
+    ASSERT_TRUE(SaveSetting(kApp, "Options", key, value));
+  ASSERT_TRUE(SaveSetting(intl, "Options", "FTPPassword", "ftp-own"));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  {
+    const SecretStore::WithoutPrompt unasked;
+    EXPECT_EQ(lwb::TakeOverSecrets(kApp, intl, "Options"), lwb::SecretStatus::Locked);
+    lwb::ReloadSettings();
+    EXPECT_EQ(lwb::SecretsToTakeOverFrom(intl, "options"), kApp);
+    const lwb::SettingRead read = lwb::ReadSetting(intl, "Options", "KivoPassword", "none");
+    EXPECT_EQ(read.status, lwb::SecretStatus::Locked);
+    EXPECT_EQ(read.value, "none");
+  }
+  EXPECT_EQ(keyring.prompts(), 0);
+
+  keyring.answerPrompts("unlock");
+  EXPECT_EQ(lwb::ReadSetting(intl, "Options", "KivoPassword").value, "kivo-base");
+  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_EQ(lwb::SecretsToTakeOverFrom(intl, "Options"), "");
+  EXPECT_EQ(lwb::ReadSetting(intl, "Options", "FTPPassword").value, "ftp-own");
+  EXPECT_EQ(lwb::ReadSetting(intl, "Options", "AuthPassword", "none").value, "none");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "FTPPassword").value, "ftp-base");
+  lwb::DeleteSetting(intl, "Options", "KivoPassword");
+  EXPECT_EQ(lwb::ReadSetting(intl, "Options", "KivoPassword", "none").value, "none");
+  EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "KivoPassword").value, "kivo-base");
+}
+
 }  // namespace

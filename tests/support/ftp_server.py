@@ -14,7 +14,15 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             carries the command out after the reply all the same (with an empty reply:
             as if nothing were scripted), "then": "close" ends the session after it,
             "then": "carry_out_unanswered" carries the command out without answering it
-            and ends the session (a host that drops the session before its answer)
+            and ends the session (a host that drops the session before its answer),
+            "then": "carry_out_instead" carries the command out and gives the scripted
+            reply in place of its own (a host whose answer belies what it did),
+            "then": "make_empty" makes an empty file of the command's name and gives
+            the reply (a STOR ended before its go-ahead, the file made all the same)
+  listing_lags
+            the number of listings after the first renaming that show the folder as it
+            was before the renamings (a renamed file under its old name, none under its
+            new one), as a host whose listings lag does; the later ones are true
   data_handshake_delay
             with TLS, seconds the server stalls on each data connection between the end
             of the handshake and its session tickets, as a busy server may: the client
@@ -26,8 +34,12 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             with data_reset_after, the reply the server gives instead of the 226 (a
             "426 Connection closed; transfer aborted.", say); the session goes on
   data_reset_from
-            with data_reset_after, the upload (counted from 1 over the server's life)
-            from which on uploads are reset; the earlier ones arrive whole
+            with data_reset_after or data_keep_bytes, the upload (counted from 1 over
+            the server's life) from which on uploads are reset or cut short; the
+            earlier ones arrive whole
+  data_keep_bytes
+            when given, the server keeps only that many bytes of an upload and still
+            confirms it with 226, as a host that loses the end of a file does
   data_handshake_fails
             with TLS, the first upload's data connection fails its TLS handshake once
             the server has answered the STOR (the file is made by then), as the server
@@ -60,6 +72,7 @@ if not config.get("certfile"):
     sys.modules["OpenSSL"] = None
 
 from pyftpdlib.authorizers import DummyAuthorizer  # noqa: E402
+from pyftpdlib.filesystems import AbstractedFS  # noqa: E402
 from pyftpdlib.handlers import FTPHandler  # noqa: E402
 from pyftpdlib.servers import FTPServer  # noqa: E402
 
@@ -100,12 +113,44 @@ class Handler(Base):
                     self.respond = lambda *args, **kwargs: None
                     super().pre_process_command(line, cmd, arg)
                     self.close()
+                elif scripted.get("then") == "carry_out_instead":
+                    respond = self.respond
+                    self.respond = lambda *args, **kwargs: None
+                    try:
+                        super().pre_process_command(line, cmd, arg)
+                    finally:
+                        self.respond = respond
+                elif scripted.get("then") == "make_empty":
+                    open(self.fs.ftp2fs(arg), "wb").close()
                 return
         super().pre_process_command(line, cmd, arg)
 
     def ftp_STOR(self, file, mode="w"):
         Handler.uploads += 1
         return super().ftp_STOR(file, mode)
+
+    def ftp_RNTO(self, path):
+        source = self._rnfr
+        super().ftp_RNTO(path)
+        if source and not os.path.exists(source) and os.path.exists(path):
+            LaggingFS.renamed[path] = source
+
+
+class LaggingFS(AbstractedFS):
+    # New path -> the path it had before its renaming.
+    renamed = {}
+    lagged = 0
+
+    def listdir(self, path):
+        names = super().listdir(path)
+        if not LaggingFS.renamed or LaggingFS.lagged >= config.get("listing_lags", 0):
+            return names
+        LaggingFS.lagged += 1
+        shown = [name for name in names if os.path.join(path, name) not in LaggingFS.renamed]
+        for new, old in LaggingFS.renamed.items():
+            if os.path.dirname(old) == os.path.normpath(path) and os.path.exists(new):
+                shown.append(os.path.basename(old))
+        return shown
 
 
 if config.get("data_read_limit"):
@@ -151,6 +196,14 @@ class DataHandler(DataBase):
             return b""
         return super().recv(buffer_size)
 
+    def close(self):
+        keep = config.get("data_keep_bytes")
+        received = self.file_obj if self.receive else None
+        if (keep is not None and received is not None and not received.closed
+                and Handler.uploads >= config.get("data_reset_from", 1) and received.tell() > keep):
+            received.truncate(keep)
+        super().close()
+
     def _do_ssl_handshake(self):
         if not config.get("data_handshake_fails") or DataHandler.handshake_failed:
             return super()._do_ssl_handshake()
@@ -164,6 +217,7 @@ class DataHandler(DataBase):
 
 
 Handler.dtp_handler = DataHandler
+Handler.abstracted_fs = LaggingFS
 Handler.authorizer = authorizer
 Handler.banner = "Test FTP server ready."
 Handler.auth_failed_timeout = 0   # a refused password is answered at once

@@ -92,12 +92,15 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
                                  s.then == Then::CarryOut             ? QStringLiteral("carry_out")
                                  : s.then == Then::Close              ? QStringLiteral("close")
                                  : s.then == Then::CarryOutUnanswered ? QStringLiteral("carry_out_unanswered")
+                                 : s.then == Then::CarryOutInstead    ? QStringLiteral("carry_out_instead")
+                                 : s.then == Then::MakeEmpty          ? QStringLiteral("make_empty")
                                                                       : QString()}});
   settings[QStringLiteral("replies")] = scripted;
   settings[QStringLiteral("data_handshake_delay")] = options.dataHandshakeDelaySecs;
   if (options.dataResetAfter >= 0) settings[QStringLiteral("data_reset_after")] = options.dataResetAfter;
   if (!options.dataResetReply.isEmpty()) settings[QStringLiteral("data_reset_reply")] = options.dataResetReply;
   settings[QStringLiteral("data_reset_from")] = options.dataResetFrom;
+  if (options.dataKeepBytes >= 0) settings[QStringLiteral("data_keep_bytes")] = options.dataKeepBytes;
   settings[QStringLiteral("data_handshake_fails")] = options.dataHandshakeFails;
   if (options.sessionCutAfter >= 0) settings[QStringLiteral("session_cut_after")] = options.sessionCutAfter;
   if (options.dataStallAfter >= 0) {
@@ -105,6 +108,7 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
     settings[QStringLiteral("data_stall_secs")] = options.dataStallSecs;
   }
   if (options.dataReadLimit > 0) settings[QStringLiteral("data_read_limit")] = options.dataReadLimit;
+  settings[QStringLiteral("listing_lags")] = options.listingLags;
   return settings;
 }
 

@@ -43,9 +43,11 @@ struct FtpServerOptions {
   // The next `times` commands of the verb (-1: all) get reply instead of being carried out
   // (an empty reply: nothing is sent); then the server does nothing more, carries the
   // command out all the same (with an empty reply: as if nothing were scripted), ends
-  // the session, or carries the command out without answering it and ends the session.
+  // the session, carries the command out without answering it and ends the session,
+  // carries it out with the scripted reply in place of its own, or makes an empty file
+  // of the command's name (a STOR ended before its go-ahead).
   struct Scripted {
-    enum class Then { Nothing, CarryOut, Close, CarryOutUnanswered };
+    enum class Then { Nothing, CarryOut, Close, CarryOutUnanswered, CarryOutInstead, MakeEmpty };
     QString verb;
     QString reply;
     int times = -1;
@@ -63,9 +65,12 @@ struct FtpServerOptions {
   int dataResetAfter = -1;
   // With dataResetAfter: the reply the server gives instead of confirming the file.
   QString dataResetReply = {};
-  // With dataResetAfter: the upload (counted from 1 over the server's life) from which
-  // on uploads are reset; the earlier ones arrive whole.
+  // With dataResetAfter or dataKeepBytes: the upload (counted from 1 over the server's
+  // life) from which on uploads are reset or cut short; the earlier ones arrive whole.
   int dataResetFrom = 1;
+  // When not negative: the server keeps only that many bytes of an upload and still
+  // confirms it.
+  int dataKeepBytes = -1;
   // With TLS: the first upload's data connection fails its TLS handshake once the
   // server has answered the STOR (and made the file).
   bool dataHandshakeFails = false;
@@ -80,6 +85,9 @@ struct FtpServerOptions {
   // throttle; sessions without TLS only), as over a slow line: what the server has not
   // read waits at the client, not in the server's system.
   int dataReadLimit = 0;
+  // The number of listings after the first renaming that show the folder as it was
+  // before the renamings (a renamed file under its old name, none under its new one).
+  int listingLags = 0;
 };
 
 class TestFtpServer {
