@@ -57,6 +57,7 @@
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 #include "specifics/services.h"
 
 // The resources live in a static library: they are registered explicitly, or the linker
@@ -542,6 +543,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   // cannot be opened) is named in the activity log, with the reason.
   SetSettingsFileReport([](const QString& message) { LogError(message, QStringLiteral("Startup")); });
   InstallKeyboardRules();
+  InstallTextLengthRule();
   connectMaintenance();
 
   readEdition(commandLine);

@@ -18,7 +18,7 @@ QString StoredAmountText(const QString& typed) {
 }
 
 void TakeNumberKeys(QLineEdit* box) {
-  box->setMaxLength(32767);   // QLineEdit's own most
+  SetTextLimit(box, 0, QString());
   AcceptPastesAsTyped(box, CharactersOnly(NumberCharacter));
 }
 

@@ -7,7 +7,6 @@
 namespace lwb {
 
 void SecretBoxes::fill(QLineEdit* box, const SettingRead& read, bool kept) {
-  if (read.value.size() > box->maxLength()) box->setMaxLength(int(read.value.size()));
   box->setText(read.value);
   filled_.insert(box, read.value);
   if (kept) unkept_.remove(box);

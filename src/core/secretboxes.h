@@ -19,10 +19,10 @@ namespace lwb {
 
 class SecretBoxes {
  public:
-  // Shows what was read in the box (its length limit widened for a longer value); a
-  // password that could not be read leaves it empty with the reason shown in it.  A value
-  // read that is not kept where it belongs yet (kept false: a password still in an older
-  // store) is stored by store() even when the box is not touched.
+  // Shows what was read in the box, whole; a password that could not be read leaves it
+  // empty with the reason shown in it.  A value read that is not kept where it belongs yet
+  // (kept false: a password still in an older store) is stored by store() even when the
+  // box is not touched.
   void fill(QLineEdit* box, const SettingRead& read, bool kept = true);
   // True while the box's password is one that could not be read.
   bool unread(const QLineEdit* box) const { return unread_.contains(box); }

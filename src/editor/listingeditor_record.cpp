@@ -41,11 +41,12 @@ namespace lwb {
 
 namespace {
 
-// What a text box lets the seller type: at most the column's size, characters of a
-// number or a date.  A paste puts in what typing it would (the characters the box takes,
-// as many as fit).  Whether the whole text reads as its type is checked when the listing
-// is saved.  An amount box, as every amount box of the program, takes every key: the
-// amount reader refuses at saving, naming the box, a text that is no amount.
+// What a text box lets the seller type: characters of a number or a date (a text box,
+// and an amount box as every amount box of the program, takes every key).  A paste puts
+// in what typing it would: the characters the box takes.  Whether the whole text reads as
+// its type is checked when the listing is saved: the amount reader refuses, naming the
+// box, a text that is no amount.  A text box takes at most its column's size
+// (SetTextLimit, when the record is read).
 //
 // A number box takes every character that may be part of a number (NumberCharacter),
 // wherever it is typed.
@@ -55,13 +56,12 @@ class FieldValidator : public TypedInputValidator {
   FieldValidator(Kind kind, QLineEdit* box) : TypedInputValidator(box, {}), kind_(kind) {
     setRule([this](const QString& text, int at, QChar c) { return accepts(QString(text).insert(at, c), c); });
   }
-  void setLimit(int characters) { limit_ = characters; }
 
  private:
   bool accepts(const QString& input, QChar typed) const {
     switch (kind_) {
       case Text:
-        return limit_ <= 0 || input.size() <= limit_;
+        return true;
       case Number:
         return NumberCharacter(typed);
       case Date:
@@ -73,7 +73,6 @@ class FieldValidator : public TypedInputValidator {
     return QRegularExpression(pattern).match(input).hasMatch();
   }
   Kind kind_;
-  int limit_ = 0;
 };
 
 bool truth(const QVariant& v, bool def = false) {
@@ -391,10 +390,9 @@ void ListingEditor::ReadRecord() {
       for (const FieldInfo& f : db->fields(QStringLiteral("Items")))
         if (f.type == JetType::Text) sizes.insert(f.name.toLower(), f.size > 0 ? f.size : 255);
       for (const Binding& b : bindings_)
-        if (b.kind == Binding::Text)
+        if (b.kind == Binding::Text && !(b.rules & Binding::ShowOnly))
           if (auto* box = qobject_cast<QLineEdit*>(b.control))
-            if (auto* v = dynamic_cast<FieldValidator*>(const_cast<QValidator*>(box->validator())))
-              v->setLimit(sizes.value(b.field.toLower()));
+            SetTextLimit(box, sizes.value(b.field.toLower()), QString::fromLatin1(b.caption));
     } catch (const DbError&) {
     }
   }

@@ -30,6 +30,7 @@
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -37,30 +38,32 @@ namespace {
 
 using Kind = AfterSaleColumn::Kind;
 
-// The boxes, their columns and the most characters each takes (0: no limit).
+// The boxes, their columns, the most characters each takes (0: any length) and the box's
+// name in the refusal of a paste that does not fit.
 struct BoxBinding {
   int box;
   const char* column;
   Kind kind;
-  int maxLength;
+  int limit;
+  const char* name = nullptr;
 };
 constexpr BoxBinding kBoxes[] = {
-    {frmEndingAuction::kBuyer, "BuyerKivoID", Kind::Text, 80},
-    {frmEndingAuction::kEmail, "BuyerEmail", Kind::Text, 80},
-    {frmEndingAuction::kName, "BuyerName", Kind::Text, 50},
-    {frmEndingAuction::kStreet1, "BuyerStreet1", Kind::Text, 50},
-    {frmEndingAuction::kStreet2, "BuyerStreet2", Kind::Text, 50},
-    {frmEndingAuction::kStreet3, "BuyerStreet3", Kind::Text, 50},
-    {frmEndingAuction::kCity, "BuyerCity", Kind::Text, 50},
-    {frmEndingAuction::kZip, "BuyerZip", Kind::Text, 10},
-    {frmEndingAuction::kPhone, "BuyerPhone", Kind::Text, 14},
+    {frmEndingAuction::kBuyer, "BuyerKivoID", Kind::Text, 80, "Buyer's KivoId"},
+    {frmEndingAuction::kEmail, "BuyerEmail", Kind::Text, 80, "Buyer's Email"},
+    {frmEndingAuction::kName, "BuyerName", Kind::Text, 50, "Buyer's Name"},
+    {frmEndingAuction::kStreet1, "BuyerStreet1", Kind::Text, 50, "Address, line 1"},
+    {frmEndingAuction::kStreet2, "BuyerStreet2", Kind::Text, 50, "Address, line 2"},
+    {frmEndingAuction::kStreet3, "BuyerStreet3", Kind::Text, 50, "Address, line 3"},
+    {frmEndingAuction::kCity, "BuyerCity", Kind::Text, 50, "City"},
+    {frmEndingAuction::kZip, "BuyerZip", Kind::Text, 10, "Zip"},
+    {frmEndingAuction::kPhone, "BuyerPhone", Kind::Text, 14, "Phone"},
     {frmEndingAuction::kPrice, "SalePrice", Kind::Money, 0},
     {frmEndingAuction::kContacted, "DateBuyerContacted", Kind::Date, 0},
     {frmEndingAuction::kResponded, "DateBuyerResponded", Kind::Date, 0},
     {frmEndingAuction::kPaymentRecd, "DatePaymentRecd", Kind::Date, 0},
     {frmEndingAuction::kPaymentClrd, "DatePaymentClrd", Kind::Date, 0},
     {frmEndingAuction::kShipped, "DateItemShipped", Kind::Date, 0},
-    {frmEndingAuction::kTracking, "TrackingNumber", Kind::Text, 50},
+    {frmEndingAuction::kTracking, "TrackingNumber", Kind::Text, 50, "Tracking Number"},
     {frmEndingAuction::kNotes, "TransNotes", Kind::Text, 0},
 };
 constexpr int kDateBoxes[] = {frmEndingAuction::kContacted, frmEndingAuction::kResponded,
@@ -159,7 +162,7 @@ void frmEndingAuction::buildBoxes() {
     if (b.box == kNotes) continue;
     auto* box = new QLineEdit(fraMain);
     box->setObjectName(QStringLiteral("txtFields_%1").arg(b.box));
-    if (b.maxLength) box->setMaxLength(b.maxLength);
+    SetTextLimit(box, b.limit, QString::fromLatin1(b.name));
     txtFields[size_t(b.box)] = box;
   }
   // A date box is wide enough for the widest date and time the locale writes.

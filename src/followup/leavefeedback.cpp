@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/settings.h"
+#include "platform/typedinput.h"
 
 namespace lwb {
 
@@ -53,7 +54,7 @@ frmFeedbackInfo::frmFeedbackInfo(QWidget* parent)
   setObjectName(QStringLiteral("frmFeedbackInfo"));
   setWindowIcon(ProgramIcon());
   State().FeedbackCancelled = false;
-  txtFBMsg->setMaxLength(80);
+  SetTextLimit(txtFBMsg, 80, QStringLiteral("Feedback Message"));
   txtFBMsg->setText(GetSetting(State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("Feedback")));
   optPositive->setChecked(true);
   cmdSubmit->setDefault(true);

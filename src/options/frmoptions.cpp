@@ -44,9 +44,11 @@ QLabel* label(const QString& name, const QString& text = QString()) {
   return l;
 }
 
-QLineEdit* lineEdit(const QString& name, int maxLength = 32767) {
+// A box of one line; a limit of so many characters names the box in its refusals (0: any
+// length).
+QLineEdit* lineEdit(const QString& name, int limit = 0, const QString& caption = QString()) {
   auto* box = named(new QLineEdit, name);
-  box->setMaxLength(maxLength);
+  SetTextLimit(box, limit, caption);
   return box;
 }
 
@@ -287,16 +289,16 @@ void frmOptions::buildAccountPage() {
   // region.  Page 5 holds only the never-shown currency list.
   auto* p4 = new QGridLayout(SSTab1->widget(4));
   lblKivoEmailAddress = label(QStringLiteral("lblKivoEmailAddress"));
-  txtUserEmail = lineEdit(QStringLiteral("txtUserEmail"), 64);
+  txtUserEmail = lineEdit(QStringLiteral("txtUserEmail"), 64, QStringLiteral("Kivo Userid"));
   txtUserEmail->setToolTip(QStringLiteral("Enter your Kivo userid here."));
   lblKivoPassword = label(QStringLiteral("lblKivoPassword"));
-  txtKivoPassword = lineEdit(QStringLiteral("txtKivoPassword"), 50);
+  txtKivoPassword = lineEdit(QStringLiteral("txtKivoPassword"), 50, QStringLiteral("Kivo Password"));
   txtKivoPassword->setEchoMode(QLineEdit::Password);
   lblLocation = label(QStringLiteral("lblLocation"));
-  txtLocation = lineEdit(QStringLiteral("txtLocation"), 45);
+  txtLocation = lineEdit(QStringLiteral("txtLocation"), 45, QStringLiteral("Your Location"));
   lblDefaultFeedback = label(QStringLiteral("lblDefaultFeedback"));
   lblDefaultFeedback2 = label(QStringLiteral("lblDefaultFeedback2"));
-  txtFeedback = named<QPlainTextEdit>(new TextArea(80), QStringLiteral("txtFeedback"));
+  txtFeedback = named<QPlainTextEdit>(new LimitedTextArea(80, QStringLiteral("Default Feedback")), QStringLiteral("txtFeedback"));
   txtFeedback->setMaximumHeight(60);
   chkPreviewFeedback = check(QStringLiteral("chkPreviewFeedback"));
   lblSite = label(QStringLiteral("lblSite"));
@@ -385,7 +387,7 @@ void frmOptions::buildInputDefaultsPage() {
   auto* p7 = new QGridLayout(SSTab1->widget(7));
   lblInputDefaults = label(QStringLiteral("lblInputDefaults"));
   Label31 = label(QStringLiteral("Label31"), QStringLiteral("Item Subtitle:"));
-  txtSubtitle = lineEdit(QStringLiteral("txtSubtitle"), 45);
+  txtSubtitle = lineEdit(QStringLiteral("txtSubtitle"), 45, QStringLiteral("Item Subtitle"));
   lblAuctionLength = label(QStringLiteral("lblAuctionLength"));
   cmbAuctionLength = dropDownList(QStringLiteral("cmbAuctionLength"));
   lblImageLocation = label(QStringLiteral("lblImageLocation"));
@@ -399,7 +401,7 @@ void frmOptions::buildInputDefaultsPage() {
   lblCategoryNumber = label(QStringLiteral("lblCategoryNumber"));
   txtCategoryNum = lineEdit(QStringLiteral("txtCategoryNum"));
   lblGroup = label(QStringLiteral("lblGroup"));
-  txtGroup = lineEdit(QStringLiteral("txtGroup"), 45);
+  txtGroup = lineEdit(QStringLiteral("txtGroup"), 45, QStringLiteral("Group"));
   p7->addWidget(lblInputDefaults, 0, 0, 1, 4);
   p7->addWidget(Label31, 1, 0);
   p7->addWidget(txtSubtitle, 1, 1, 1, 3);
@@ -474,7 +476,7 @@ void frmOptions::buildShippingTermsPage() {
   txtSalesTaxPerc = lineEdit(QStringLiteral("txtSalesTaxPerc"));
   chkIncludeShipHand = check(QStringLiteral("chkIncludeShipHand"));
   lblPaymentAddress = label(QStringLiteral("lblPaymentAddress"));
-  txtPaymentAddress = named<QPlainTextEdit>(new TextArea(250), QStringLiteral("txtPaymentAddress"));
+  txtPaymentAddress = named<QPlainTextEdit>(new LimitedTextArea(250, QStringLiteral("Your payment address")), QStringLiteral("txtPaymentAddress"));
   txtPaymentAddress->setMaximumHeight(70);
   lblReturnMessage =
       label(QStringLiteral("lblReturnMessage"), QStringLiteral("Payment Instructions: (double click to edit full screen)"));
@@ -514,7 +516,7 @@ void frmOptions::buildGeneralPages() {
   for (int i = 0; i < 10; ++i) {
     const auto n = size_t(i);
     lblLink[n] = label(QStringLiteral("lblLink_%1").arg(i));
-    txtLinkName[n] = lineEdit(QStringLiteral("txtLinkName_%1").arg(i), 20);
+    txtLinkName[n] = lineEdit(QStringLiteral("txtLinkName_%1").arg(i), 20, QStringLiteral("Link %1").arg(i + 1));
     txtLinkURL[n] = lineEdit(QStringLiteral("txtLinkURL_%1").arg(i));
     p12->addWidget(lblLink[n], i + 1, 0);
     p12->addWidget(txtLinkName[n], i + 1, 1);
@@ -653,7 +655,7 @@ void frmOptions::buildShippingDefaultsPage() {
     SSDBComboPackageSize->AddItem(QString::number(code) + u'\t' + PackageSizeName(code));
   SSDBComboPackageSize->setCurrentIndex(-1);
   SSDBComboShippingOpt = dataCombo(QStringLiteral("SSDBComboShippingOpt"), "ShippingIndex", "Shipping Method");
-  txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"), 5);
+  txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"), 5, QStringLiteral("Originating zip code"));
   Label62 = label(QStringLiteral("Label62"), QStringLiteral("$"));
   txtPackHandlingFee = lineEdit(QStringLiteral("txtPackHandlingFee"));
   cboShippingIns = dropDownList(QStringLiteral("cboShippingIns"));
@@ -683,7 +685,7 @@ void frmOptions::buildShippingDefaultsPage() {
   cboInsOpt->addItems(
       {QStringLiteral("Not Offered"), QStringLiteral("Optional"), QStringLiteral("Required"), QStringLiteral("Included")});
   cboInsOpt->setCurrentIndex(-1);
-  txtReturnMessage = named<QPlainTextEdit>(new TextArea(500), QStringLiteral("txtReturnMessage"));
+  txtReturnMessage = named<QPlainTextEdit>(new LimitedTextArea(500, QStringLiteral("Payment Instructions")), QStringLiteral("txtReturnMessage"));
   auto* flat = new QGridLayout(fraFlatRate);
   flat->addWidget(def(11), 0, 0);
   flat->addWidget(row({def(12), txtShipCostDef}), 0, 1);

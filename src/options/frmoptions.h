@@ -42,6 +42,9 @@ class frmOptions : public QDialog {
  public:
   explicit frmOptions(QWidget* parent = nullptr);
   ~frmOptions() override;
+  // The number boxes with the names the seller knows them by, how each is read (as an
+  // amount, a percentage, a whole number) and the title of its refusal.
+  QList<NumberBox> numberBoxes() const;
 
   // How the dialog was opened: "ZipEdit" from the listing editor's zip-code button (the
   // first Apply then copies the zip code into the editor); empty otherwise.
@@ -419,9 +422,6 @@ class frmOptions : public QDialog {
   void applyListingFormat();
   void applyWebPages();
   void applyLastSettings();
-  // The number boxes with the names the seller knows them by, how each is read (as an
-  // amount, a percentage, a whole number) and the title of its refusal.
-  QList<NumberBox> numberBoxes() const;
   // False when a number box holds a text that is no number of its kind (an empty box
   // passes): the seller is told, naming the box, and it gets the focus on its page.
   bool numbersReadable();

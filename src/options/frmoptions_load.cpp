@@ -186,12 +186,12 @@ void frmOptions::SetOptionsCaptions() {
 }
 
 void frmOptions::loadMailPages() {
-  loadStep([&] { SetBoxText(txtAuthUserName, opt(QStringLiteral("AuthUserName"))); });
+  loadStep([&] { txtAuthUserName->setText(opt(QStringLiteral("AuthUserName"))); });
   loadStep([&] { loadSecret(txtAuthPassword); });
   loadStep([&] { loadCheck(chkAuthentication, QStringLiteral("UseAuthentication"), QStringLiteral("0")); });
   loadStep([&] { chkAuthentication_Click(); });
-  loadStep([&] { SetBoxText(txtRemoteSMTPHost, opt(QStringLiteral("RemoteSMTPHost"))); });
-  loadStep([&] { SetBoxText(txtRemoteSMTPPort, opt(QStringLiteral("RemoteSMTPPort"), QStringLiteral("25"))); });
+  loadStep([&] { txtRemoteSMTPHost->setText(opt(QStringLiteral("RemoteSMTPHost"))); });
+  loadStep([&] { txtRemoteSMTPPort->setText(opt(QStringLiteral("RemoteSMTPPort"), QStringLiteral("25"))); });
   loadStep([&] {
     const bool noHost = txtRemoteSMTPHost->text().trimmed().isEmpty();
     chooseOne(optMAPI, optSMTP, loadBool(QStringLiteral("UseMAPI"), BoolText(noHost)));
@@ -208,7 +208,7 @@ void frmOptions::loadMailPages() {
   };
   for (const auto& [box, key, def] : texts)
     loadStep([&, &box = box, &key = key, &def = def] {
-      SetBoxText(box, opt(QString::fromLatin1(key), def ? LoadResString(def) : QString()));
+      box->setText(opt(QString::fromLatin1(key), def ? LoadResString(def) : QString()));
     });
 }
 
@@ -217,28 +217,28 @@ void frmOptions::loadImageHostingPages() {
       {txtFTPUserid, "FTPUserid"}, {txtImageLoc, "ImageLoc"}, {txtRemoteHost, "RemoteHost"}};
   for (const auto& [box, key] : texts)
     loadStep([&, &box = box, &key = key] {
-      SetBoxText(box, opt(QString::fromLatin1(key)));
+      box->setText(opt(QString::fromLatin1(key)));
     });
   loadStep([&] { loadSecret(txtFTPPassword); });
-  loadStep([&] { SetBoxText(txtRemotePort, opt(QStringLiteral("RemotePort"), QStringLiteral("21"))); });
+  loadStep([&] { txtRemotePort->setText(opt(QStringLiteral("RemotePort"), QStringLiteral("21"))); });
   loadStep([&] {
     chooseOne(optTBPicture[0], optTBPicture[1], loadBool(QStringLiteral("TBarImageIndex"), QStringLiteral("1")));
   });
-  loadStep([&] { SetBoxText(txtAuctionDir, opt(QStringLiteral("AuctionDir"))); });
+  loadStep([&] { txtAuctionDir->setText(opt(QStringLiteral("AuctionDir"))); });
   loadStep([&] {
     chooseOne(optUploadRelative, optUploadAbsolute, loadBool(QStringLiteral("UploadRelative"), QStringLiteral("True")));
   });
   loadStep([&] { loadCheck(chkPassive, QStringLiteral("Passive"), QStringLiteral("0")); });
   loadStep([&] {
-    SetBoxText(txtPICImageURL, opt(QStringLiteral("PICImageURL"), DefaultHomePage() + QStringLiteral("images/lwbanner.gif")));
+    txtPICImageURL->setText(opt(QStringLiteral("PICImageURL"), DefaultHomePage() + QStringLiteral("images/lwbanner.gif")));
   });
 }
 
 void frmOptions::loadGeneralPages() {
-  loadStep([&] { SetBoxText(txtUserEmail, opt(QStringLiteral("UserEmail"))); });
+  loadStep([&] { txtUserEmail->setText(opt(QStringLiteral("UserEmail"))); });
   loadStep([&] { loadSecret(txtKivoPassword); });
-  loadStep([&] { SetBoxText(txtLocation, opt(QStringLiteral("Location"))); });
-  loadStep([&] { SetBoxText(txtFeedback, opt(QStringLiteral("Feedback"))); });
+  loadStep([&] { txtLocation->setText(opt(QStringLiteral("Location"))); });
+  loadStep([&] { txtFeedback->setPlainText(opt(QStringLiteral("Feedback"))); });
   loadStep([&] { chkPreviewFeedback->setChecked(loadBool(QStringLiteral("PreviewFeedback"), QStringLiteral("True"))); });
 
   const std::tuple<QCheckBox*, const char*, const char*> boxes[] = {
@@ -256,8 +256,8 @@ void frmOptions::loadGeneralPages() {
 
   for (int i = 0; i < int(txtLinkName.size()); ++i) {
     const QString n = QString::number(i + 1);
-    loadStep([&] { SetBoxText(txtLinkName[size_t(i)], opt(QStringLiteral("LinkName ") + n)); });
-    loadStep([&] { SetBoxText(txtLinkURL[size_t(i)], opt(QStringLiteral("LinkURL ") + n)); });
+    loadStep([&] { txtLinkName[size_t(i)]->setText(opt(QStringLiteral("LinkName ") + n)); });
+    loadStep([&] { txtLinkURL[size_t(i)]->setText(opt(QStringLiteral("LinkURL ") + n)); });
   }
 }
 
@@ -296,10 +296,10 @@ void frmOptions::loadShippingDefaults() {
     chooseOne(optFlatRate, optProvideNow, loadBool(QStringLiteral("FlatRate"), QStringLiteral("1")));
     optFlatRate_Click();
   });
-  loadStep([&] { SetBoxText(txtSubtitle, opt(QStringLiteral("SubTitle"))); });
-  loadStep([&] { SetBoxText(txtOrigZipCode, opt(QStringLiteral("OriginZipCode"))); });
-  loadStep([&] { SetBoxText(txtWeightLbs, opt(QStringLiteral("WeightLbs"), QStringLiteral("0"))); });
-  loadStep([&] { SetBoxText(txtWeightOz, opt(QStringLiteral("WeightOz"), QStringLiteral("0"))); });
+  loadStep([&] { txtSubtitle->setText(opt(QStringLiteral("SubTitle"))); });
+  loadStep([&] { txtOrigZipCode->setText(opt(QStringLiteral("OriginZipCode"))); });
+  loadStep([&] { txtWeightLbs->setText(opt(QStringLiteral("WeightLbs"), QStringLiteral("0"))); });
+  loadStep([&] { txtWeightOz->setText(opt(QStringLiteral("WeightOz"), QStringLiteral("0"))); });
   loadStep([&] {
     const qint16 size = ToInt16(opt(QStringLiteral("PackageSize"), QStringLiteral("4")), optName(QStringLiteral("PackageSize")));
     ShowText(SSDBComboPackageSize, PackageSizeName(size));
@@ -313,12 +313,12 @@ void frmOptions::loadShippingDefaults() {
   loadStep([&] { loadCheck(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0")); });
   loadStep([&] { loadCheck(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0")); });
   // Amounts are stored in one form whatever the locale; the boxes show the locale's.
-  loadStep([&] { SetBoxText(txtPackHandlingFee, StoredMoneyShown(opt(QStringLiteral("HandlingFee"), QStringLiteral("0")))); });
+  loadStep([&] { txtPackHandlingFee->setText(StoredMoneyShown(opt(QStringLiteral("HandlingFee"), QStringLiteral("0")))); });
   const std::pair<QLineEdit*, const char*> amounts[] = {
       {txtAddlShipCostDef, "DefAddlShipCost"}, {txtShipCostDef, "DefShipCost"}, {txtInsCostDef, "DefInsCost"}};
   for (const auto& [box, key] : amounts)
     loadStep([&, &box = box, &key = key] {
-      SetBoxText(box, StoredMoneyShown(opt(QString::fromLatin1(key), QStringLiteral("0"))));
+      box->setText(StoredMoneyShown(opt(QString::fromLatin1(key), QStringLiteral("0"))));
     });
 }
 
@@ -331,8 +331,8 @@ void frmOptions::loadInputDefaults() {
     for (int text : {279, 280, 277, 278}) cmbImageLocation->addItem(LoadResString(text));
     cmbImageLocation->setCurrentIndex(-1);
   });
-  loadStep([&] { SetBoxText(txtMinimumBid, StoredMoneyShown(opt(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1")))); });
-  loadStep([&] { SetBoxText(txtReserveBid, StoredMoneyShown(opt(QStringLiteral("DefaultReserveBid"), QStringLiteral("0")))); });
+  loadStep([&] { txtMinimumBid->setText(StoredMoneyShown(opt(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1")))); });
+  loadStep([&] { txtReserveBid->setText(StoredMoneyShown(opt(QStringLiteral("DefaultReserveBid"), QStringLiteral("0")))); });
   loadStep([&] { SetListText(cmbImageLocation, opt(QStringLiteral("DefaultImageLocation"), LoadResString(279))); });
   loadStep([&] { SetListText(cmbAuctionLength, opt(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"))); });
   const std::pair<QCheckBox*, const char*> boxes[] = {
@@ -345,8 +345,8 @@ void frmOptions::loadInputDefaults() {
     loadStep([&, &box = box, &key = key] {
       loadCheck(box, QString::fromLatin1(key), QStringLiteral("0"));
     });
-  loadStep([&] { SetBoxText(txtGroup, opt(QStringLiteral("DefGroup"))); });
-  loadStep([&] { SetBoxText(txtCategoryNum, opt(QStringLiteral("DefCategory"), QStringLiteral("0"))); });
+  loadStep([&] { txtGroup->setText(opt(QStringLiteral("DefGroup"))); });
+  loadStep([&] { txtCategoryNum->setText(opt(QStringLiteral("DefCategory"), QStringLiteral("0"))); });
 }
 
 void frmOptions::loadPayments() {
@@ -381,9 +381,9 @@ void frmOptions::loadPayments() {
   loadStep([&] {
     loadCheck(chkFundraAccepted, QStringLiteral("FundraAccepted"), QStringLiteral("0"));
     if (chkFundraAccepted->checkState() != Qt::Unchecked)
-      SetBoxText(txtFundraEmail, opt(QStringLiteral("FundraEmail"), opt(QStringLiteral("UserEmail"))));
+      txtFundraEmail->setText(opt(QStringLiteral("FundraEmail"), opt(QStringLiteral("UserEmail"))));
   });
-  loadStep([&] { SetBoxText(txtReturnMessage, opt(QStringLiteral("PaymarqReturnMessage"))); });
+  loadStep([&] { txtReturnMessage->setPlainText(opt(QStringLiteral("PaymarqReturnMessage"))); });
   loadStep([&] {
     dbcomboStates->clear();
     for (const QVariantList& r : db().query(QStringLiteral("SELECT State FROM States")))
@@ -393,13 +393,13 @@ void frmOptions::loadPayments() {
   loadStep([&] { SetListText(dbcomboStates, opt(QStringLiteral("SalesTaxState"), QStringLiteral("NA"))); });
   loadStep([&] {
     if (opt(QStringLiteral("SalesTaxPercent")).isEmpty()) saveOpt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
-    SetBoxText(txtSalesTaxPerc, StoredNumberShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
+    txtSalesTaxPerc->setText(StoredNumberShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
   });
   loadStep([&] { loadCheck(chkIncludeShipHand, QStringLiteral("IncludeShipHand"), QStringLiteral("0")); });
-  loadStep([&] { SetBoxText(txtPaymentAddress, opt(QStringLiteral("PaymentAddress"))); });
-  loadStep([&] { SetBoxText(txtTallyhitDays, opt(QStringLiteral("TallyhitDays"), QStringLiteral("0"))); });
+  loadStep([&] { txtPaymentAddress->setPlainText(opt(QStringLiteral("PaymentAddress"))); });
+  loadStep([&] { txtTallyhitDays->setText(opt(QStringLiteral("TallyhitDays"), QStringLiteral("0"))); });
   loadStep([&] { loadSecret(txtTallyhitPass); });
-  loadStep([&] { SetBoxText(txtTallyhitEmail, opt(QStringLiteral("TallyhitEmail"))); });
+  loadStep([&] { txtTallyhitEmail->setText(opt(QStringLiteral("TallyhitEmail"))); });
   loadStep([&] {
     cboCharity->clear();
     for (const QVariantList& r : db().query(QStringLiteral("SELECT CharityName FROM Charities")))
@@ -422,7 +422,7 @@ void frmOptions::loadListingFormat() {
   loadStep([&] {
     FillRows(SSDBComboSFCategories, QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories ORDER BY SFCatID"));
   });
-  loadStep([&] { SetBoxText(txtStoreCat, opt(QStringLiteral("StoreCategory"), QStringLiteral("1"))); });
+  loadStep([&] { txtStoreCat->setText(opt(QStringLiteral("StoreCategory"), QStringLiteral("1"))); });
 }
 
 void frmOptions::loadWebPages() {
@@ -436,7 +436,7 @@ void frmOptions::loadWebPages() {
   };
   for (const auto& [box, key, def] : pages)
     loadStep([&, &box = box, &key = key, &def = def] {
-      SetBoxText(box, opt(QString::fromLatin1(key), def));
+      box->setText(opt(QString::fromLatin1(key), def));
     });
 }
 

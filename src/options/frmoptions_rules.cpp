@@ -185,7 +185,7 @@ void frmOptions::txtReturnMessage_DblClick() {
     editor.txtCalledFrom->setText(QStringLiteral("OptionsReturnMessage"));
     editor.txtBigInput->setPlainText(txtReturnMessage->toPlainText());
     editor.exec();
-    SetBoxText(txtReturnMessage, State().BigInputText);
+    txtReturnMessage->setPlainText(State().BigInputText);
   });
 }
 
@@ -285,11 +285,11 @@ void frmOptions::txtWeightOz_LostFocus() {
 }
 
 void frmOptions::txtPackHandlingFee_LostFocus() {
-  if (txtPackHandlingFee->text().trimmed().isEmpty()) SetBoxText(txtPackHandlingFee, QStringLiteral("0"));
+  if (txtPackHandlingFee->text().trimmed().isEmpty()) txtPackHandlingFee->setText(QStringLiteral("0"));
   // A text that is no amount stays for Apply to refuse.
   const std::optional<double> value = ReadTypedAmount(txtPackHandlingFee->text()).value;
   if (!value) return;
-  SetBoxText(txtPackHandlingFee, MoneyText(*value));
+  txtPackHandlingFee->setText(MoneyText(*value));
   if (*value > 999.99) {
     MsgBox(shipping::kFeeLeave.text, vbOKOnly, shipping::kFeeLeave.title, this);
     focusBack(txtPackHandlingFee);

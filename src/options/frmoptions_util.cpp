@@ -1,7 +1,6 @@
 #include "options/frmoptions_util.h"
 
-#include <QKeyEvent>
-#include <QMimeData>
+#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -50,17 +49,6 @@ void SetListText(QComboBox* list, const QString& text) {
     throw OptionError(OptionError::NotInList, QStringLiteral("'%1' is not in the list.").arg(text));
 }
 
-void SetBoxText(QLineEdit* box, const QString& text) {
-  if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
-  box->setText(text);
-}
-
-void SetBoxText(QPlainTextEdit* box, const QString& text) {
-  if (auto* area = dynamic_cast<TextArea*>(box); area && text.size() > area->maxLength())
-    area->setMaxLength(int(text.size()));
-  box->setPlainText(text);
-}
-
 void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params) {
   list->RemoveAll();
   for (const QVariantList& r : State().AppDatabase->query(sql, params))
@@ -85,26 +73,6 @@ int FindNumberRow(const TwoColumnCombo* list, const QString& stored) {
   for (int row = 0; row < list->count(); ++row)
     if (ReadStoredNumber(list->cellText(row, 0)).value == wanted) return row;
   return -1;
-}
-
-TextArea::TextArea(int maxLength, QWidget* parent) : QPlainTextEdit(parent), maxLength_(maxLength) {}
-
-int TextArea::room() const {
-  return maxLength_ - int(toPlainText().size()) + int(textCursor().selectedText().size());
-}
-
-void TextArea::keyPressEvent(QKeyEvent* event) {
-  const QString typed = event->text();
-  const bool character = !typed.isEmpty() && (typed.at(0) >= u' ' || event->key() == Qt::Key_Return ||
-                                               event->key() == Qt::Key_Enter);
-  if (character && room() <= 0) return;
-  QPlainTextEdit::keyPressEvent(event);
-}
-
-void TextArea::insertFromMimeData(const QMimeData* source) {
-  if (!source->hasText()) return;
-  const int free = room();
-  if (free > 0) insertPlainText(source->text().left(free));
 }
 
 namespace {

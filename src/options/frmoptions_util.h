@@ -28,9 +28,6 @@ inline QString BoolText(bool value) { return value ? QStringLiteral("True") : QS
 // Chooses the entry of a drop-down list that equals the text (in any case); fails with
 // "not in list" and shows no choice when the list has none.
 void SetListText(QComboBox* list, const QString& text);
-// A text box's text; a stored text longer than what can be typed is kept whole.
-void SetBoxText(QLineEdit* box, const QString& text);
-void SetBoxText(QPlainTextEdit* box, const QString& text);
 // The rows of a query (code, name) in a list, which keeps its shown text.
 void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params = {});
 // The row of a list whose code is the number the stored text holds; -1 for none.
@@ -50,22 +47,6 @@ void Quietly(F&& f) {
   }
 }
 
-
-// A text box of several lines that takes at most maxLength typed or pasted characters.
-class TextArea : public QPlainTextEdit {
- public:
-  explicit TextArea(int maxLength, QWidget* parent = nullptr);
-  int maxLength() const { return maxLength_; }
-  void setMaxLength(int length) { maxLength_ = length; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void insertFromMimeData(const QMimeData* source) override;
-
- private:
-  int room() const;
-  int maxLength_;
-};
 
 // A radio button whose text wraps at the button's width, as a label's does: a choice
 // written as a long sentence makes the window taller, not wider than the screen.

@@ -1,11 +1,70 @@
 #include "platform/typedinput.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <climits>
 #include <utility>
 
+#include "platform/dialogs.h"
+
 namespace lwb {
+
+namespace {
+
+// Qt's own limit of a box of one line, which the program's rule lifts, and the length it
+// gives a box instead: any.
+constexpr int kQtLength = 32767;
+constexpr int kAnyLength = INT_MAX;
+// The box's own limit and its name in the refusal (SetTextLimit).
+constexpr char kLimit[] = "TextLimit";
+constexpr char kLimitName[] = "TextLimitName";
+
+// Tells the seller, once the paste is over, that the box takes no more than its limit and
+// that nothing went in.
+void refusePaste(QWidget* box, const QString& name, int limit, qsizetype wouldHold) {
+  const QLocale locale;
+  const QString text =
+      QStringLiteral("%1: the box takes at most %2 characters, and with what was pasted it would hold %3.  "
+                     "Nothing was pasted: shorten the text and paste it again.")
+          .arg(name, locale.toString(limit), locale.toString(qlonglong(wouldHold)));
+  QMetaObject::invokeMethod(
+      box, [box, text] { MsgBox(text, vbExclamation, QStringLiteral("Text Too Long"), box->window()); },
+      Qt::QueuedConnection);
+}
+
+// Gives the box any length, keeping its cursor and selection (a new length sets the text
+// anew, which moves the cursor to the end).
+void takeAnyLength(QLineEdit* box) {
+  if (box->maxLength() == kAnyLength) return;
+  const int cursor = box->cursorPosition();
+  const int start = box->selectionStart();
+  const int selected = int(box->selectedText().size());
+  box->setMaxLength(kAnyLength);
+  if (start < 0) {
+    box->setCursorPosition(cursor);
+  } else if (cursor == start) {
+    box->setSelection(start + selected, -selected);
+  } else {
+    box->setSelection(start, selected);
+  }
+}
+
+class TextLengthRule : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Polish)
+      if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->maxLength() == kQtLength) takeAnyLength(box);
+    return false;
+  }
+};
+
+}  // namespace
 
 TypedInputValidator::TypedInputValidator(QLineEdit* box, TypedCharacterRule rule)
     : QValidator(box), rule_(std::move(rule)), last_(box->text()) {
@@ -31,7 +90,7 @@ void TypedInputValidator::makeUndoable(QLineEdit* box, const Cut& cut) {
 }
 
 QValidator::State TypedInputValidator::validate(QString& input, int& pos) const {
-  if (input == last_ || !rule_) return Acceptable;
+  if (input == last_) return Acceptable;
   // A text the program sets (setText clears the box's undo history) is not typed: it is
   // taken as it is.
   const auto* box = qobject_cast<const QLineEdit*>(parent());
@@ -55,8 +114,15 @@ QValidator::State TypedInputValidator::validate(QString& input, int& pos) const 
   QString text = last_.left(prefix) + last_.right(suffix);
   int at = int(prefix);
   for (const QChar c : inserted)
-    if (rule_(text, at, c)) text.insert(at++, c);
+    if (!rule_ || rule_(text, at, c)) text.insert(at++, c);
   if (at == prefix) return Invalid;
+  // Past the box's limit: a typed key is refused as at a full box, a paste whole, with a
+  // word.
+  if (const int limit = box ? box->property(kLimit).toInt() : 0; limit > 0 && text.size() > limit) {
+    if (at - prefix > 1)
+      refusePaste(const_cast<QLineEdit*>(box), box->property(kLimitName).toString(), limit, text.size());
+    return Invalid;
+  }
   if (text != input)
     cut_ = Cut{last_, int(prefix), int(last_.size() - suffix - prefix), text.mid(prefix, at - prefix)};
   input = text;
@@ -70,6 +136,45 @@ void AcceptPastesAsTyped(QLineEdit* box, TypedCharacterRule rule) {
 
 TypedCharacterRule CharactersOnly(std::function<bool(QChar c)> allowed) {
   return [allowed = std::move(allowed)](const QString&, int, QChar c) { return allowed(c); };
+}
+
+void InstallTextLengthRule() {
+  static TextLengthRule* rule = nullptr;
+  if (rule) return;
+  rule = new TextLengthRule(qApp);
+  qApp->installEventFilter(rule);
+}
+
+void SetTextLimit(QLineEdit* box, int characters, const QString& name) {
+  takeAnyLength(box);
+  box->setProperty(kLimit, characters > 0 ? QVariant(characters) : QVariant());
+  box->setProperty(kLimitName, characters > 0 ? QVariant(name) : QVariant());
+  if (characters > 0 && !dynamic_cast<const TypedInputValidator*>(box->validator())) AcceptPastesAsTyped(box, {});
+}
+
+LimitedTextArea::LimitedTextArea(int characters, const QString& name, QWidget* parent)
+    : QPlainTextEdit(parent), limit_(characters), name_(name) {}
+
+qsizetype LimitedTextArea::room() const {
+  return limit_ - toPlainText().size() + textCursor().selectedText().size();
+}
+
+void LimitedTextArea::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool character = !typed.isEmpty() && (typed.at(0) >= u' ' || event->key() == Qt::Key_Return ||
+                                               event->key() == Qt::Key_Enter);
+  if (character && room() <= 0) return;
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextArea::insertFromMimeData(const QMimeData* source) {
+  if (!source->hasText()) return;
+  const QString text = source->text();
+  if (text.size() > room()) {
+    refusePaste(this, name_, limit_, toPlainText().size() - textCursor().selectedText().size() + text.size());
+    return;
+  }
+  insertPlainText(text);
 }
 
 }  // namespace lwb

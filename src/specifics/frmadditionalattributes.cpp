@@ -21,6 +21,7 @@
 #include "editor/listingeditor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 #include "specifics/common.h"
 
 namespace lwb {
@@ -61,10 +62,12 @@ QComboBox* pickList(QWidget* parent, const char* name, const QStringList& entrie
   return combo;
 }
 
-QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength = 0) {
+// A box of one line; a limit of so many characters names the box in its refusals (0: any
+// length).
+QLineEdit* textBox(QWidget* parent, const QString& name, int limit = 0, const char* caption = nullptr) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
-  if (maxLength > 0) box->setMaxLength(maxLength);
+  SetTextLimit(box, limit, QString::fromLatin1(caption));
   return box;
 }
 
@@ -115,8 +118,12 @@ void frmAdditionalAttributes::buildCars() {
   fraCars = new QGroupBox(this);
   fraCars->setObjectName(QStringLiteral("fraCars"));
   auto* grid = new QGridLayout(fraCars);
-  const int limits[5] = {0, 12, 17, 0, 0};
-  for (int i = 0; i < 5; ++i) txtCars[size_t(i)] = textBox(fraCars, QStringLiteral("txtCars_%1").arg(i), limits[i]);
+  const struct {
+    int limit;
+    const char* caption;
+  } boxes[5] = {{0, nullptr}, {12, "Sub Model"}, {17, "VIN"}, {0, nullptr}, {0, nullptr}};
+  for (int i = 0; i < 5; ++i)
+    txtCars[size_t(i)] = textBox(fraCars, QStringLiteral("txtCars_%1").arg(i), boxes[i].limit, boxes[i].caption);
   TakeNumberKeys(txtCars[3]);
   cboYear = pickList(fraCars, "cboYear");
   cboExteriorColor = pickList(fraCars, "cboExteriorColor", kColours);
@@ -154,9 +161,14 @@ void frmAdditionalAttributes::buildMotorcycles() {
   fraMotorcycles = new QGroupBox(QStringLiteral("Additional Attributes"), this);
   fraMotorcycles->setObjectName(QStringLiteral("fraMotorcycles"));
   auto* grid = new QGridLayout(fraMotorcycles);
-  const int limits[4] = {20, 17, 17, 45};
+  // The mileage (2) is a number: its reader, not a length, refuses what is none.
+  const struct {
+    int limit;
+    const char* caption;
+  } boxes[4] = {{20, "Model"}, {17, "VIN"}, {0, nullptr}, {45, "Sub Title"}};
   for (int i = 0; i < 4; ++i)
-    txtMotorcycle[size_t(i)] = textBox(fraMotorcycles, QStringLiteral("txtMotorcycle_%1").arg(i), limits[i]);
+    txtMotorcycle[size_t(i)] =
+        textBox(fraMotorcycles, QStringLiteral("txtMotorcycle_%1").arg(i), boxes[i].limit, boxes[i].caption);
   TakeNumberKeys(txtMotorcycle[2]);
   cboMotorcycleYear = pickList(fraMotorcycles, "cboMotorcycleYear");
   cboColor = pickList(fraMotorcycles, "cboColor", kColours);

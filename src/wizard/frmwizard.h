@@ -42,6 +42,9 @@ class frmWizard : public QDialog {
   // The stores must be open (OpenWizardStores).  Shows step 0.
   explicit frmWizard(QWidget* parent = nullptr);
   ~frmWizard() override;
+  // The number boxes with the names the seller knows them by, how each is read (as an
+  // amount, a percentage, a whole number) and the title of its refusal.
+  QList<NumberBox> numberBoxes() const;
 
   // The step engine.
   void SetStep(int step, Direction direction);
@@ -339,9 +342,6 @@ class frmWizard : public QDialog {
   // The step's first field in Tab order that takes the focus; none when it has none.
   QWidget* firstField(int step) const;
   void showWeightOutcome(const WeightOutcome& outcome);
-  // The number boxes with the names the seller knows them by, how each is read (as an
-  // amount, a percentage, a whole number) and the title of its refusal.
-  QList<NumberBox> numberBoxes() const;
   // The box's row of numberBoxes().
   NumberBox numberBox(const QLineEdit* box) const;
   // False when one of the boxes (shown, not empty) holds no number of its kind: the seller

@@ -59,9 +59,9 @@ void passOver(F statement) {
 
 void frmWizard::wireFields() {
   // Key filters.  The zip code is a code of digits.  The number boxes that take no amount
-  // (the amount boxes take every key) take every key of a number, and no length cuts one,
-  // so that no dropped key changes the number typed: each is read whole or refused,
-  // naming the box.
+  // (the amount boxes take every key) take every key of a number.  No length cuts a
+  // number, an amount or not, so that no dropped key changes the number typed: each is
+  // read whole or refused, naming the box.
   txtOrigZipCode->setProperty("KeyFilter", int(KeyFilter::Digits));
   AcceptPastesAsTyped(txtOrigZipCode, CharactersOnly([](QChar c) { return KeyAccepted(KeyFilter::Digits, c); }));
   for (const NumberBox& b : numberBoxes()) {

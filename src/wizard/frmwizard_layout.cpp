@@ -20,6 +20,7 @@
 #include "core/money.h"
 #include "core/program.h"
 #include "core/twocolumncombo.h"
+#include "platform/typedinput.h"
 #include "wizard/frmwizard.h"
 #include "wizard/shipping.h"
 #include "wizard/wizardstores.h"
@@ -40,24 +41,18 @@ W* named(W* widget, const QString& name, int helpId = 0) {
   return widget;
 }
 
-QLineEdit* lineEdit(const QString& name, int maxLength, int helpId) {
+// A box of one line; a limit of so many characters names the box in its refusals (0: any
+// length).
+QLineEdit* lineEdit(const QString& name, int limit, int helpId, const QString& caption = QString()) {
   auto* box = named(new QLineEdit, name, helpId);
-  if (maxLength > 0) box->setMaxLength(maxLength);
+  SetTextLimit(box, limit, caption);
   return box;
 }
 
-// A box of several lines; maxLength 0: no limit.
-QPlainTextEdit* textArea(const QString& name, int maxLength, int helpId) {
-  auto* box = named(new QPlainTextEdit, name, helpId);
+// A box of several lines; limit 0: any length.
+QPlainTextEdit* textArea(const QString& name, int limit, int helpId, const QString& caption = QString()) {
+  auto* box = named(limit > 0 ? new LimitedTextArea(limit, caption) : new QPlainTextEdit, name, helpId);
   box->setTabChangesFocus(true);
-  if (maxLength > 0) {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-      const QString text = box->toPlainText();
-      if (text.size() <= maxLength) return;
-      box->setPlainText(text.left(maxLength));
-      box->moveCursor(QTextCursor::End);
-    });
-  }
   return box;
 }
 
@@ -190,14 +185,14 @@ void frmWizard::buildWindow() {
     const int lengths[] = {50, 30, 75};
     for (int i = 0; i < 3; ++i) {
       lblUserid[i] = named(new QLabel(QLatin1String(captions[i])), indexed("lblUserid", i));
-      txtUserid[i] = lineEdit(indexed("txtUserid", i), lengths[i], 12000 + i);
+      txtUserid[i] = lineEdit(indexed("txtUserid", i), lengths[i], 12000 + i, QString::fromLatin1(captions[i]).chopped(1));
       addRow(g, lblUserid[i], txtUserid[i]);
     }
     txtUserid[2]->setEchoMode(QLineEdit::Password);
     chkAOLUser = named(new QCheckBox(QStringLiteral("I am an AOL User")), QStringLiteral("chkAOLUser"), 12082);
     g->addWidget(chkAOLUser, g->rowCount(), 1);
     lblUserid[3] = named(new QLabel(QStringLiteral("Full AOL Screen Name:")), indexed("lblUserid", 3));
-    txtScreenName = lineEdit(QStringLiteral("txtScreenName"), 40, 12083);
+    txtScreenName = lineEdit(QStringLiteral("txtScreenName"), 40, 12083, QStringLiteral("Full AOL Screen Name"));
     addRow(g, lblUserid[3], txtScreenName);
     lblUserid[4] = named(new QLabel, indexed("lblUserid", 4));
     g->addWidget(lblUserid[4], g->rowCount(), 1);
@@ -209,7 +204,7 @@ void frmWizard::buildWindow() {
   lblIntro[2]->setProperty("Tag", 2003);
   {
     QGridLayout* g = grid(page);
-    txtLocation = lineEdit(QStringLiteral("txtLocation"), 100, 12003);
+    txtLocation = lineEdit(QStringLiteral("txtLocation"), 100, 12003, QStringLiteral("Your Location"));
     addRow(g, QStringLiteral("Your Location:"), txtLocation);
     ssdbcomboSites = gridCombo(QStringLiteral("ssdbcomboSites"), QStringLiteral("SiteID"), QStringLiteral("Site"), 12004);
     addRow(g, QStringLiteral("Select a site:"), ssdbcomboSites);
@@ -244,12 +239,12 @@ void frmWizard::buildWindow() {
   lblIntro[4]->setProperty("Tag", 2007);
   {
     QGridLayout* g = grid(page);
-    txtFTPUserid = lineEdit(QStringLiteral("txtFTPUserid"), 50, 12009);
+    txtFTPUserid = lineEdit(QStringLiteral("txtFTPUserid"), 50, 12009, QStringLiteral("FTP Userid"));
     addRow(g, QStringLiteral("FTP Userid:"), txtFTPUserid);
-    txtFTPPassword = lineEdit(QStringLiteral("txtFTPPassword"), 75, 12010);
+    txtFTPPassword = lineEdit(QStringLiteral("txtFTPPassword"), 75, 12010, QStringLiteral("FTP Password"));
     txtFTPPassword->setEchoMode(QLineEdit::Password);
     addRow(g, QStringLiteral("FTP Password:"), txtFTPPassword);
-    txtRemoteHost = lineEdit(QStringLiteral("txtRemoteHost"), 250, 12011);
+    txtRemoteHost = lineEdit(QStringLiteral("txtRemoteHost"), 250, 12011, QStringLiteral("Remote FTP Host"));
     // Five characters: a port goes up to 65535.
     txtRemotePort = lineEdit(QStringLiteral("txtRemotePort"), 0, 12012);
     txtRemotePort->setMaximumWidth(60);
@@ -261,9 +256,9 @@ void frmWizard::buildWindow() {
     hostLayout->addWidget(txtRemotePort);
     hostLayout->addWidget(cmdTestFTP);
     addRow(g, QStringLiteral("Remote FTP Host:"), hostRow);
-    txtImageLoc = lineEdit(QStringLiteral("txtImageLoc"), 250, 12013);
+    txtImageLoc = lineEdit(QStringLiteral("txtImageLoc"), 250, 12013, QStringLiteral("Listing Images URL"));
     addRow(g, QStringLiteral("Listing Images URL:"), txtImageLoc);
-    txtAuctionDir = lineEdit(QStringLiteral("txtAuctionDir"), 250, 12014);
+    txtAuctionDir = lineEdit(QStringLiteral("txtAuctionDir"), 250, 12014, QStringLiteral("Initial Remote Directory"));
     addRow(g, QStringLiteral("Initial Remote Directory:"), txtAuctionDir);
     optUploadRelative[0] = named(new QRadioButton(QStringLiteral("Relative")), indexed("optUploadRelative", 0), 12015);
     optUploadRelative[1] = named(new QRadioButton(QStringLiteral("Absolute")), indexed("optUploadRelative", 1), 12016);
@@ -286,7 +281,7 @@ void frmWizard::buildWindow() {
   {
     QGridLayout* g = grid(page);
     lblBusName = named(new QLabel(QStringLiteral("What is the name of your business...")), QStringLiteral("lblBusName"));
-    txtBusName = lineEdit(QStringLiteral("txtBusName"), 250, 12018);
+    txtBusName = lineEdit(QStringLiteral("txtBusName"), 250, 12018, QStringLiteral("Business name"));
     addRow(g, lblBusName, txtBusName);
     dbcomboStates = gridCombo(QStringLiteral("dbcomboStates"), QStringLiteral("State"), QStringLiteral("State"), 12019);
     addRow(g, wrapped(QStringLiteral("State/Province:\n(Use NA if Not Applicable)")), dbcomboStates);
@@ -379,14 +374,14 @@ void frmWizard::buildWindow() {
       "email addressing information below."))->layout());
   {
     QGridLayout* g = grid(page);
-    txtFromAddress = lineEdit(QStringLiteral("txtFromAddress"), 75, 12026);
+    txtFromAddress = lineEdit(QStringLiteral("txtFromAddress"), 75, 12026, QStringLiteral("From Address"));
     addRow(g, QStringLiteral("From Address:"), txtFromAddress);
-    txtReplyTo = lineEdit(QStringLiteral("txtReplyTo"), 50, 12027);
+    txtReplyTo = lineEdit(QStringLiteral("txtReplyTo"), 50, 12027, QStringLiteral("Reply To Address"));
     addRow(g, QStringLiteral("Reply To Address:"), txtReplyTo);
-    txtCC = lineEdit(QStringLiteral("txtCC"), 50, 12028);
+    txtCC = lineEdit(QStringLiteral("txtCC"), 50, 12028, QStringLiteral("Default CC"));
     addRow(g, QStringLiteral("Default CC:"), txtCC);
     lblBCC = named(new QLabel(QStringLiteral("Default BCC:")), QStringLiteral("lblBCC"));
-    txtBCC = lineEdit(QStringLiteral("txtBCC"), 75, 12029);
+    txtBCC = lineEdit(QStringLiteral("txtBCC"), 75, 12029, QStringLiteral("Default BCC"));
     addRow(g, lblBCC, txtBCC);
     page->addStretch();
   }
@@ -398,7 +393,7 @@ void frmWizard::buildWindow() {
   {
     page->addWidget(new QLabel(QStringLiteral("Your Return Mailing Address:")));
     for (int i = 0; i < 4; ++i) {
-      txtFields[i] = lineEdit(indexed("txtFields", 15 + i), 50, 12031);
+      txtFields[i] = lineEdit(indexed("txtFields", 15 + i), 50, 12031, QStringLiteral("Return Mailing Address, line %1").arg(i + 1));
       page->addWidget(txtFields[i]);
     }
     page->addWidget(new QLabel(QStringLiteral("Signature Lines:")));
@@ -425,7 +420,7 @@ void frmWizard::buildWindow() {
       "default message enter it below."))->layout());
   {
     page->addWidget(new QLabel(QStringLiteral("Default Feedback:  (80 chars max.)")));
-    txtFeedback = textArea(QStringLiteral("txtFeedback"), 80, 12035);
+    txtFeedback = textArea(QStringLiteral("txtFeedback"), 80, 12035, QStringLiteral("Default Feedback"));
     page->addWidget(txtFeedback);
     chkPreviewFeedback = named(new QCheckBox(QStringLiteral("Check here to preview before leaving feedback.")),
                                QStringLiteral("chkPreviewFeedback"), 12086);
@@ -440,7 +435,7 @@ void frmWizard::buildWindow() {
     auto* amounts = new QGridLayout;
     page->addLayout(amounts);
     auto money = [&](const char* name, const char* caption, int help, int row, int column) {
-      auto* box = lineEdit(QLatin1String(name), 8, help);
+      auto* box = lineEdit(QLatin1String(name), 0, help);
       box->setMaximumWidth(90);
       auto* label = signLabel(QLatin1String(caption) + QStringLiteral("  $"));
       amounts->addWidget(label, row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
@@ -488,7 +483,7 @@ void frmWizard::buildWindow() {
       ++n;
     }
     QGridLayout* g = grid(page);
-    txtSubtitle = lineEdit(QStringLiteral("txtSubtitle"), 45, 12043);
+    txtSubtitle = lineEdit(QStringLiteral("txtSubtitle"), 45, 12043, QStringLiteral("Item Subtitle"));
     addRow(g, QStringLiteral("Item Subtitle:"), txtSubtitle);
     page->addStretch();
   }
@@ -508,7 +503,7 @@ void frmWizard::buildWindow() {
     fraSMTP = named(new QFrame, QStringLiteral("fraSMTP"));
     auto* g = new QGridLayout(fraSMTP);
     g->setColumnStretch(1, 1);
-    txtRemoteSMTPHost = lineEdit(QStringLiteral("txtRemoteSMTPHost"), 50, 12054);
+    txtRemoteSMTPHost = lineEdit(QStringLiteral("txtRemoteSMTPHost"), 50, 12054, QStringLiteral("Outgoing Mail Server"));
     addRow(g, QStringLiteral("Outgoing Mail Server:"), txtRemoteSMTPHost);
     txtRemoteSMTPPort = lineEdit(QStringLiteral("txtRemoteSMTPPort"), 0, 12055);
     txtRemoteSMTPPort->setMaximumWidth(60);
@@ -522,10 +517,10 @@ void frmWizard::buildWindow() {
                               QStringLiteral("chkAuthentication"), 12056);
     g->addWidget(chkAuthentication, g->rowCount(), 1);
     lblAuthUserName = named(new QLabel(QStringLiteral("User Name")), QStringLiteral("lblAuthUserName"));
-    txtAuthUserName = lineEdit(QStringLiteral("txtAuthUserName"), 50, 12057);
+    txtAuthUserName = lineEdit(QStringLiteral("txtAuthUserName"), 50, 12057, QStringLiteral("User Name"));
     addRow(g, lblAuthUserName, txtAuthUserName);
     lblAuthPassword = named(new QLabel(QStringLiteral("Password")), QStringLiteral("lblAuthPassword"));
-    txtAuthPassword = lineEdit(QStringLiteral("txtAuthPassword"), 50, 12058);
+    txtAuthPassword = lineEdit(QStringLiteral("txtAuthPassword"), 50, 12058, QStringLiteral("Password"));
     txtAuthPassword->setEchoMode(QLineEdit::Password);
     addRow(g, lblAuthPassword, txtAuthPassword);
     for (QWidget* w : std::initializer_list<QWidget*>{lblAuthUserName, txtAuthUserName, lblAuthPassword, txtAuthPassword})
@@ -546,7 +541,7 @@ void frmWizard::buildWindow() {
     page->addWidget(chkProxy);
     QGridLayout* g = grid(page);
     lblProxyServer = named(new QLabel(QStringLiteral("HTTP Proxy Server:")), QStringLiteral("lblProxyServer"));
-    txtProxyServer = lineEdit(QStringLiteral("txtProxyServer"), 75, 12060);
+    txtProxyServer = lineEdit(QStringLiteral("txtProxyServer"), 75, 12060, QStringLiteral("HTTP Proxy Server"));
     addRow(g, lblProxyServer, txtProxyServer);
     lblProxyPort = named(new QLabel(QStringLiteral("Port:")), QStringLiteral("lblProxyPort"));
     txtProxyPort = lineEdit(QStringLiteral("txtProxyPort"), 0, 12061);
@@ -607,7 +602,7 @@ void frmWizard::buildWindow() {
     flat->addWidget(signLabel(QStringLiteral("Add'l Ship:  $")), 2, 0, Qt::AlignRight);
     flat->addWidget(txtAdditionalCost, 2, 1);
     flat->addWidget(new QLabel(QStringLiteral("Payment Instructions and return policy:")), 3, 0, 1, 4);
-    txtReturnMessage = textArea(QStringLiteral("txtReturnMessage"), 500, 12069);
+    txtReturnMessage = textArea(QStringLiteral("txtReturnMessage"), 500, 12069, QStringLiteral("Payment Instructions and return policy"));
     flat->addWidget(txtReturnMessage, 4, 0, 1, 4);
     page->addWidget(fraFlatRate);
 
@@ -639,7 +634,7 @@ void frmWizard::buildWindow() {
                                      QStringLiteral("ShippingMethod"), 12104);
     actual->addWidget(new QLabel(QStringLiteral("Shipping option")), 3, 0, Qt::AlignRight);
     actual->addWidget(SSDBComboShippingOpt, 3, 1, 1, 4);
-    txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"), 5, 12105);
+    txtOrigZipCode = lineEdit(QStringLiteral("txtOrigZipCode"), 5, 12105, QStringLiteral("Originating zip code"));
     txtOrigZipCode->setMaximumWidth(70);
     actual->addWidget(new QLabel(QStringLiteral("Originating zip code")), 4, 0, Qt::AlignRight);
     actual->addWidget(txtOrigZipCode, 4, 1, 1, 2);
@@ -667,6 +662,8 @@ void frmWizard::buildWindow() {
                                   QStringLiteral("FedEx"), QStringLiteral("Airborne"), QStringLiteral("DHL")},
                                  12091);
     cmbDefShippingCo->setEditable(true);
+    // The company is stored as its first 20 characters: the box takes no more.
+    SetTextLimit(cmbDefShippingCo->lineEdit(), 20, QStringLiteral("Default Shipping Company"));
     addRow(g, lblDefShippingCo, cmbDefShippingCo);
     page->addStretch();
 

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
+#include "platform/typedinput.h"
 #include "wizard/frmwizard.h"
 #include "wizard/wizardstores.h"
 
@@ -16,6 +17,7 @@ bool StartWizard(const QString& commandLine) {
   }
   if (!OpenWizardStores(parsed.proEdition)) return false;
   InstallKeyboardRules();
+  InstallTextLengthRule();
   auto* window = new frmWizard;
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();

@@ -46,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -485,6 +486,75 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwbtest::TypeInto(editor.txtWeightLbs, QStringLiteral("3"));
     EXPECT_NE(newListing(), id);
     EXPECT_EQ(db().scalar("SELECT WeightLbs FROM Items WHERE ID = ?", {id}).toInt(), 3);
+  }
+
+  // An amount typed as a seller of the locale writes it (groups and decimals, longer than
+  // any length Qt or the earlier forms gave its box), and the amount it stands for.
+  struct TypedAmount {
+    const char* text;
+    double amount;
+  };
+  // The amounts of a new listing: minimum bid, reserve, shipping, additional shipping,
+  // insurance, handling fee.
+  using ListingAmounts = std::array<TypedAmount, 6>;
+
+  // A seller of the locale types long amounts key by key into every amount box of the
+  // set-up wizard (its own program, worked through its window) and then of the settings
+  // dialog: each setting holds the whole amount, in the stored form, and the next new
+  // listing is saved with it.  No box's length cuts an amount.
+  void longAmounts(const QString& locale, const ListingAmounts& inWizard, const ListingAmounts& inSettings) {
+    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    const char* const wizardBoxes[] = {"txtMinBidDef",  "txtResBidDef",      "txtShipCostDef",
+                                       "txtAdditionalCost", "txtInsCostDef", "txtPackHandlingFee"};
+    QStringList actions;
+    for (size_t i = 0; i < inWizard.size(); ++i) {
+      // The flat-rate boxes show once shipping terms are chosen, the fee with calculated rates.
+      if (i == 2) actions << "click=chkPayCondition";
+      if (i == 5) actions << "click=optProvideNow";
+      actions << QString("type=%1/%2").arg(wizardBoxes[i], QString(inWizard[i].text).replace(",", "%2C"));
+    }
+    actions << "finish";
+    useTheWizardProgram(locale, actions.join('+'));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(wizardRuns, 1);
+    const char* const keys[] = {"DefaultMinimumBid", "DefaultReserveBid", "DefShipCost",
+                                "DefAddlShipCost",   "DefInsCost",        "HandlingFee"};
+    const char* const columns[] = {"MinBid", "Reserve", "ShippingCost", "IPShippingXFee", "InsuranceCost", "HandlingFee"};
+    lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+    const auto expectStoredAndSaved = [&](const ListingAmounts& typed) {
+      for (size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(GetSetting(kBase, "Options", keys[i]), QString::number(typed[i].amount, 'f', 2))
+            << keys[i] << " typed as " << typed[i].text;
+      lwb::DialogService::instance().clear();
+      const qint64 id = newListing();
+      EXPECT_NE(newListing(), id);   // saved as the next one is made
+      EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+      for (size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(db().scalar(QString("SELECT %1 FROM Items WHERE ID = ?").arg(columns[i]), {id}).toDouble(),
+                  typed[i].amount)
+            << columns[i] << " typed as " << typed[i].text;
+    };
+    {
+      SCOPED_TRACE("typed into the wizard");
+      expectStoredAndSaved(inWizard);
+    }
+
+    w.mnuOptions->trigger();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    ASSERT_TRUE(options.isVisible());
+    QLineEdit* const settingsBoxes[] = {options.txtMinimumBid,      options.txtReserveBid, options.txtShipCostDef,
+                                        options.txtAddlShipCostDef, options.txtInsCostDef, options.txtPackHandlingFee};
+    for (size_t i = 0; i < inSettings.size(); ++i) {
+      lwbtest::TypeInto(settingsBoxes[i], QString::fromLatin1(inSettings[i].text));
+      EXPECT_EQ(settingsBoxes[i]->text(), inSettings[i].text);
+    }
+    QTest::mouseClick(options.cmdOK, Qt::LeftButton);
+    settle();
+    {
+      SCOPED_TRACE("typed into the settings dialog");
+      expectStoredAndSaved(inSettings);
+    }
   }
 
   FakeMarketplace market;
@@ -1503,6 +1573,22 @@ TEST_F(WholeProgramTest, NoCommandEndsTheProgramOnADataFolderWithoutCategories) 
 TEST_F(WholeProgramTest, ASellerInGermanySavesNewListingsWithTheDefaults) { newListingsAbroad("de_DE"); }
 
 TEST_F(WholeProgramTest, ASellerInFranceSavesNewListingsWithTheDefaults) { newListingsAbroad("fr_FR"); }
+
+TEST_F(WholeProgramTest, LongAmountsTypedInGermanyAreStoredWhole) {
+  longAmounts("de_DE",
+              {{{"1.234.567,89", 1234567.89}, {"12.345.678,9", 12345678.9}, {"9.876,5400", 9876.54},
+                {"45.678,90", 45678.9}, {"1.000.000", 1000000}, {"999,990000", 999.99}}},
+              {{{"7.654.321,09", 7654321.09}, {"98.765.432,1", 98765432.1}, {"12.345,6700", 12345.67},
+                {"3.210,00", 3210}, {"2.000.000,5", 2000000.5}, {"998,0100000", 998.01}}});
+}
+
+TEST_F(WholeProgramTest, LongAmountsTypedInIndiaAreStoredWhole) {
+  longAmounts("en_IN",
+              {{{"12,34,567.89", 1234567.89}, {"1,23,45,678.9", 12345678.9}, {"9,876.5400", 9876.54},
+                {"45,678.90", 45678.9}, {"10,00,000", 1000000}, {"999.990000", 999.99}}},
+              {{{"76,54,321.09", 7654321.09}, {"9,87,65,432.1", 98765432.1}, {"12,345.6700", 12345.67},
+                {"3,210.00", 3210}, {"20,00,000.5", 2000000.5}, {"998.0100000", 998.01}}});
+}
 
 // A seller in the United Kingdom from the first start chooses the site in the set-up
 // wizard that the start-up checks run: a listing made and submitted in the same run goes

@@ -85,6 +85,7 @@
 #include "specifics/frmattributes.h"
 #include "specifics/frmcategory.h"
 #include "submission/previewexplorer.h"
+#include "support/boxlengths.h"
 #include "support/fake_marketplace.h"
 #include "support/fake_seller.h"
 #include "support/fixture.h"
@@ -434,6 +435,15 @@ TEST_P(WindowFitTest, OpensOnTheScreenWithItsTextsWhole) {
   EXPECT_EQ(CutListEntries(*w), QStringList());
   EXPECT_EQ(OverlappingTexts(*w), QStringList());
   EXPECT_EQ(CutTitle(*w), QString());
+  unload(opening);
+}
+
+// No box of a window cuts what is pasted into it: each takes a long paste whole, or
+// refuses it whole with a word naming its limit.
+TEST_P(WindowFitTest, ItsBoxesTakeALongPasteWholeOrRefuseItWithAWord) {
+  const Opening& opening = openings()[GetParam()];
+  QWidget* w = show(opening);
+  EXPECT_EQ(BoxesThatCutAPaste(*w), QStringList());
   unload(opening);
 }
 

@@ -19,6 +19,7 @@
 #include "editor/editorsnapshot.h"
 #include "editor_fixture.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 #include "support/amount_cases.h"
 
 namespace lwbtest {
@@ -297,21 +298,28 @@ TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndAmountBoxesEveryKey) 
   editor.txtMinBid->insert(QStringLiteral("x"));
   EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("x"));
 
-  // A paste puts in what typing it would: as much as fits, the characters the box takes.
+  // A paste that fits goes in whole; one that would take the title past its column's size
+  // is refused whole, with a word naming the box and its size, and the title stays.
   const auto paste = [](QLineEdit* box, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     box->paste();
+    QCoreApplication::processEvents();   // the refusal shows once the paste is over
   };
+  lwb::DialogService::instance().clear();
   title->clear();
   paste(title, QString(150, u'p'));
-  EXPECT_EQ(title->text(), QString(100, u'p'));
+  EXPECT_EQ(title->text(), QString());
   title->setText(QString(95, u'a'));
   title->setCursorPosition(10);
   paste(title, QStringLiteral("0123456789"));
+  EXPECT_EQ(title->text(), QString(95, u'a'));
+  EXPECT_EQ(title->cursorPosition(), 10);
+  QStringList shown;
+  for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) shown << d.text.section(u',', 0, 0);
+  EXPECT_EQ(shown, QStringList(2, QStringLiteral("Title: the box takes at most 100 characters")));
+  paste(title, QStringLiteral("01234"));
   EXPECT_EQ(title->text(), QString(10, u'a') + QStringLiteral("01234") + QString(85, u'a'));
   EXPECT_EQ(title->cursorPosition(), 15);
-  paste(title, QStringLiteral("x"));   // full: nothing more goes in
-  EXPECT_EQ(title->text().size(), 100);
   title->selectAll();
   paste(title, QStringLiteral("Brass lamp"));   // a paste over a selection replaces it
   EXPECT_EQ(title->text(), QStringLiteral("Brass lamp"));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "aftersale_fixture.h"
 #include "core/sharedsecrets.h"
@@ -220,7 +221,10 @@ TEST_F(LeaveFeedbackTest, ThePreviewConfirmsOrWithdrawsTheComment) {
     ASSERT_NE(preview, nullptr);
     opened << preview->windowTitle() << preview->txtFBMsg->text();
     EXPECT_TRUE(preview->optPositive->isChecked());
-    EXPECT_EQ(preview->txtFBMsg->maxLength(), 80);
+    // The marketplace takes 80 characters of a comment: typing stops there.
+    preview->txtFBMsg->selectAll();
+    QTest::keyClicks(preview->txtFBMsg, QString(85, u'x'));
+    EXPECT_EQ(preview->txtFBMsg->text(), QString(80, u'x'));
     preview->chkPreview->setChecked(true);
     preview->cmdCancel->click();
   });

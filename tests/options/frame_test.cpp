@@ -1,16 +1,20 @@
 // The dialog's frame: which pages show, the page memory, OK and Cancel, and what the
 // load does with stored values that its controls cannot take.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "options/frmoptions_util.h"
 #include "options/options_fixture.h"
 #include "platform/settings.h"
+#include "support/boxlengths.h"
 
 namespace {
 
@@ -202,6 +206,51 @@ TEST_F(FrameTest, OkKeepsTheDialogAndWhatWasTypedWhenTheSettingsCannotHoldIt) {
   EXPECT_FALSE(lwb::IsLoaded<frmOptions>());
   EXPECT_EQ(opt(QStringLiteral("PaymentAddress")), QStringLiteral("1 Main Street"));
   EXPECT_EQ(opt(QStringLiteral("Location")), QStringLiteral("Springfield"));
+}
+
+// No box of the dialog cuts what is pasted into it: each takes a long paste whole, or
+// refuses it whole with a word naming its limit; a number box, an amount's or another's,
+// always takes it whole, for its reader to read or refuse.
+TEST_F(FrameTest, ItsBoxesTakeALongPasteWholeOrRefuseItWithAWord) {
+  frmOptions& w = open();
+  QList<const QWidget*> numbers;
+  for (const lwb::NumberBox& b : w.numberBoxes()) numbers << b.box;
+  ASSERT_FALSE(numbers.isEmpty());
+  EXPECT_EQ(lwbtest::BoxesThatCutAPaste(w, numbers), QStringList());
+}
+
+// The signature has no length of its own: a paste of any length goes in whole, more than
+// the 32,767 characters a box of one line holds by Qt's default too.  One the settings file
+// can hold is stored whole by OK and shows whole when the dialog opens again; one it cannot
+// hold (1.1 MB) is refused by OK with the reason, and stays whole in its box.
+TEST_F(FrameTest, APastedSignatureIsTakenWholeAndStoredWholeOrRefusedWithTheReason) {
+  for (const qsizetype size : {qsizetype(40000), qsizetype(1100 * 1024)}) {
+    SCOPED_TRACE(size);
+    QString signature;
+    while (signature.size() < size) signature += QStringLiteral("Anna Example, Brass & Lamps. ");
+    signature.truncate(size);
+    frmOptions& w = open();
+    QGuiApplication::clipboard()->setText(signature);
+    w.txtSignature->setFocus();
+    w.txtSignature->selectAll();
+    QTest::keyClick(w.txtSignature, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.txtSignature->text(), signature);
+    clearBoxes();
+    w.cmdOK->click();
+    if (size < 1024 * 1024) {
+      EXPECT_EQ(boxes(), QStringList());
+      EXPECT_EQ(opt(QStringLiteral("Signature")), signature);
+      EXPECT_EQ(open().txtSignature->text(), signature);
+    } else {
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes()[0].contains("the setting Options\\Signature alone holds 1.1 MB.  Nothing was written"))
+          << boxes()[0].toStdString();
+      EXPECT_TRUE(lwb::IsLoaded<frmOptions>());
+      EXPECT_EQ(w.txtSignature->text(), signature);
+      EXPECT_EQ(opt(QStringLiteral("Signature")).size(), 40000);   // as it was
+    }
+    unload();
+  }
 }
 
 TEST_F(FrameTest, StoredValuesTheControlsCannotTakeAreReportedAndTheDialogStillOpens) {

@@ -274,7 +274,6 @@ TEST_F(ShippingTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
     QLocale::setDefault(QLocale(c.locale));
     for (const auto& b : amountBoxes) {
       SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
-      if (c.text.size() > b.box->maxLength()) continue;   // longer than the box takes
       for (QLineEdit* box : {w.txtMinimumBid, w.txtReserveBid, w.txtShipCostDef, w.txtAddlShipCostDef, w.txtInsCostDef,
                              w.txtPackHandlingFee})
         box->setText(QStringLiteral("1"));

@@ -98,4 +98,12 @@ TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
   EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
 }
 
+// The lengths of the program's text boxes are set in one place (SetTextLimit, the program's
+// rule of any length, LimitedTextArea), where no length cuts what is typed or pasted: a
+// paste past a box's own limit is refused whole, with a word naming the box.
+TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
+  const QRegularExpression lengths(QStringLiteral(R"(\b(setMaxLength|setMaximumBlockCount)\s*\()"));
+  EXPECT_EQ(filesMatching(lengths), QStringList{"platform/typedinput.cpp"});
+}
+
 }  // namespace

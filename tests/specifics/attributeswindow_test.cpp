@@ -14,6 +14,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "specifics/frmadditionalattributes.h"
+#include "support/boxlengths.h"
 #include "windows_fixture.h"
 
 namespace lwbtest {
@@ -337,6 +338,16 @@ TEST_F(AttributesWindowTest, TheMileageIsReadWholeOrRefused) {
     });
     EXPECT_EQ(field(id, "Aux2Num").toDouble(), c.stored.value_or(7));
   }
+}
+
+// No box of the window cuts what is pasted into it: each takes a long paste whole, or
+// refuses it whole with a word naming its limit (a VIN, a model); the mileages, numbers,
+// always take it whole, for their reader to read or refuse.
+TEST_F(AttributesWindowTest, ItsBoxesTakeALongPasteWholeOrRefuseItWithAWord) {
+  showListing({{"CategoryNumber", 6001}});
+  open([](frmAdditionalAttributes& w) {
+    EXPECT_EQ(BoxesThatCutAPaste(w, {w.txtCars[3], w.txtMotorcycle[2]}), QStringList());
+  });
 }
 
 TEST_F(AttributesWindowTest, AListingWithoutAKnownCategoryGetsAMessageAndNoWindow) {

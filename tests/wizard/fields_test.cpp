@@ -108,7 +108,6 @@ TEST_F(FieldsTest, AmountsAreReadByTheOneTableOfTypedAmounts) {
     QLocale::setDefault(QLocale(c.locale));
     for (const auto& b : boxes) {
       SCOPED_TRACE(std::string(c.locale) + " \"" + c.text.toStdString() + "\" in " + b.name);
-      if (c.text.size() > b.box->maxLength()) continue;   // longer than the box takes
       w.SetStep(14, lwb::Direction::None);
       for (const auto& other : boxes) other.box->setText("1");
       lwb::SaveSetting("Lotwise Basic", "Options", b.key, "7.00");

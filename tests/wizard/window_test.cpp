@@ -15,6 +15,7 @@
 
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
+#include "support/boxlengths.h"
 #include "support/contrast.h"
 #include "wizard/wizard_fixture.h"
 #include "wizard/wizardstores.h"
@@ -63,6 +64,25 @@ TEST_F(WindowTest, OwnButtonsAndEscapeCloseIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
     // The stores went with the window, not before.
     EXPECT_EQ(lwb::Wizard().UsersRecordset, nullptr);
+  }
+}
+
+// No box of the wizard cuts what is pasted into it, in either edition: each takes a long
+// paste whole, or refuses it whole with a word naming its limit; a number box, an amount's
+// or another's, always takes it whole, for its reader to read or refuse.
+TEST_F(WindowTest, ItsBoxesTakeALongPasteWholeOrRefuseItWithAWord) {
+  for (const bool pro : {false, true}) {
+    SCOPED_TRACE(pro ? "the larger edition" : "the base edition");
+    freshStores();
+    if (pro) {
+      QFile::remove(proDatabasePath());
+      makeProDatabase()->execute("INSERT INTO Users (UserID, DefLength) VALUES ('Default', '7')");
+    }
+    frmWizard& w = start(pro);
+    QList<const QWidget*> numbers;
+    for (const lwb::NumberBox& b : w.numberBoxes()) numbers << b.box;
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_EQ(BoxesThatCutAPaste(w, numbers), QStringList());
   }
 }
 

@@ -9,6 +9,10 @@
 //   pick=<list>/<row>
 //                   click Next until the drop-down list of that name shows, open it with
 //                   the mouse and choose the row of that text with the arrow keys and Enter
+//   click=<control> click Next until the control of that name shows, then click it
+//   type=<box>/<keys>
+//                   click Next until the box of that name shows, click it, select its text
+//                   (Ctrl+A) and type the keys one by one (a comma written "%2C")
 // Clicks and keys go through the window system's input path, as real ones do.  Once the
 // window is gone the remaining actions are dropped.
 #include <QAbstractItemView>
@@ -19,6 +23,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 namespace {
@@ -83,6 +88,22 @@ class WizardDriver : public QObject {
     const QString action = actions_.first();
     if (action == u"finish" && !button(window, 4)->isEnabled() && ++nexts_ < 30) {
       click(window, button(window, 3));   // Finish stays the next action
+      return;
+    }
+    if (action.startsWith(u"click=") || action.startsWith(u"type=")) {
+      const QString what = action.section(u'=', 1);
+      QWidget* control = window->findChild<QWidget*>(what.section(u'/', 0, 0));
+      if (!control || !control->isVisible()) {
+        if (++nexts_ < 30) click(window, button(window, 3));
+        return;
+      }
+      actions_.removeFirst();
+      click(window, control);
+      if (action.startsWith(u"type=")) {
+        QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar key : QUrl::fromPercentEncoding(what.section(u'/', 1).toLatin1()))
+          QTest::keyClick(window->windowHandle(), key.toLatin1());
+      }
       return;
     }
     if (action.startsWith(u"pick=")) {
