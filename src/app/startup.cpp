@@ -152,9 +152,10 @@ QString errorReport(const DbError& error) {
   endWithError(error);
 }
 
-// The data folder and the settings folder are made (or narrowed to the seller) before
-// anything is read or written there.  One that cannot be made, or written to, ends the
-// program at once, naming the folder, why, and the variable that chooses another.
+// The data folder and the settings folder are made (or narrowed to the seller, with all
+// they hold) before anything is read or written there.  One that cannot be made, or
+// written to, ends the program at once, naming the folder, why, and the variable that
+// chooses another.
 void openFolders() {
   SharedState& s = State();
   QString dataProblem, settingsProblem;
@@ -175,6 +176,10 @@ void openFolders() {
     MsgBox(s.MessageText, vbCritical, text(12));
     Terminate(1);
   }
+  // What an earlier version, a library or the seller left open to others in them is the
+  // seller's alone from this start on.
+  KeepTreeToOwner(s.ProgramFolder);
+  KeepTreeToOwner(settings);
 }
 
 // A settings file that is not read (a pipe, a folder, a device, one too large, one that is
@@ -252,8 +257,6 @@ void openDatabase(const StartupServices& services) {
         services.createShippedDatabase(s.DatabasePath);
     }
     s.AppDatabase = Database::open(s.DatabasePath);
-    // A database an earlier run left readable by others is the seller's alone from now on.
-    KeepToOwner(s.DatabasePath);
   } catch (const DbError& error) {
     if (error.kind() != DbErrorKind::FileNotFound) endWithFailure(error);
     s.MessageText = text(1) + QLatin1Char(' ') + text(333) + QLatin1Char(' ') + text(1) +
@@ -487,10 +490,7 @@ void addBundledPictureFormats(const QString& programFolder) {
 // program folder as the standard theme file, which the schema upgrade takes in.
 void placeStandardThemes(const QString& folder) {
   initAppResources();
-  const QString target = folder + QStringLiteral("/standard.ath");
-  if (!QFile::copy(QStringLiteral(":/app/standard.ath"), target)) return;
-  QFile copied(target);   // the copy of the read-only resource is the seller's, to change
-  KeepToOwner(copied);
+  CopyFile(QStringLiteral(":/app/standard.ath"), folder + QStringLiteral("/standard.ath"));
 }
 
 }  // namespace

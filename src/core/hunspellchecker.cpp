@@ -1,6 +1,5 @@
 #include "core/hunspellchecker.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include "core/forms.h"
 #include "core/spelldialog.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 
 namespace lwb {
 namespace {
@@ -98,10 +98,10 @@ void HunspellChecker::addWord(const QString& word) {
   if (!hunspell_) return;
   hunspell_->add(utf8_ ? word.toStdString() : word.toLatin1().toStdString());
   if (personalWords_.isEmpty()) return;
-  QDir().mkpath(QFileInfo(personalWords_).absolutePath());
+  MakeFolder(QFileInfo(personalWords_).absolutePath());
   QFile file(personalWords_);
   const QByteArray line = word.toUtf8() + '\n';
-  if (file.open(QIODevice::Append) && file.write(line) == line.size() && file.flush()) return;
+  if (OpenForWriting(file, QIODevice::Append) && file.write(line) == line.size() && file.flush()) return;
   MsgBox(QStringLiteral("The word \"%1\" could not be added to your dictionary %2: %3\r\n\r\nIt is taken as "
                         "spelt right until Lotwise Basic ends.")
              .arg(word, QDir::toNativeSeparators(personalWords_), file.errorString()),

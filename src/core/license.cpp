@@ -43,7 +43,7 @@ QString LicenseText() {
   if (!QFileInfo::exists(local)) {
     const QString installed = ResourceFolder() + QStringLiteral("/license.txt");
     if (QFileInfo::exists(installed)) {
-      QFile::copy(installed, local);
+      CopyFile(installed, local);
       source = installed;
     } else {
       source = CoreResourcePath(QStringLiteral("license.txt"));

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace lwb {
 
 namespace {
@@ -138,7 +140,7 @@ PictureRead ReadPicture(const QString& path, const QSize& bound) {
 
 std::optional<PictureError> WriteFileBytes(const QByteArray& bytes, const QString& path) {
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return std::nullopt;
+  if (OpenForWriting(file) && file.write(bytes) == bytes.size() && file.commit()) return std::nullopt;
   return PictureError{kFileAccess, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
 }
 

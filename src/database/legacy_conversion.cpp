@@ -399,7 +399,7 @@ bool frmAccessConversion::ConvertDatabaseFormat() {
       cmdOK->setEnabled(true);
       return false;
     }
-    if (!QFile::copy(legacy, backupFileName_) || !KeepToOwner(backupFileName_))
+    if (!CopyFile(legacy, backupFileName_))
       throw DbError(DbErrorKind::DiskError,
                     QStringLiteral("Cannot copy '%1' to '%2'.").arg(legacy, backupFileName_));
     backupMade = true;

@@ -21,6 +21,7 @@
 #include "marketplace/callapi.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
 
@@ -450,7 +451,8 @@ bool WriteListingFile(const QString& text) {
   QFile file(ListingFilePath());
   QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::WriteBom);
   const QByteArray bytes = encode(text + kCrLf);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+  if (!OpenForWriting(file, QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
     MsgBox(QStringLiteral("A file is bad or missing. Please ensure the drive with any referenced graphic files is "
                           "available.\n\rThis includes any images in the Picture X boxes, or any of the media files "
                           "chosen for the current theme."),

@@ -35,6 +35,7 @@
 #include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "specifics/account.h"
 #include "specifics/partsdata.h"
@@ -78,7 +79,7 @@ bool moveFilesInto(const QString& from, const QString& to) {
   while (files.hasNext()) {
     const QString source = files.next();
     const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-    if (!QDir().mkpath(QFileInfo(target).path())) return false;
+    if (!MakeFolder(QFileInfo(target).path())) return false;
     QFile::remove(target);
     if (!QFile::rename(source, target)) return false;
   }
@@ -101,7 +102,7 @@ bool ExtractPartsFinderData() {
   CabFile cab;
   cab.CabName = folder + u'/' +
                 GetSetting(title(), kMaint, QStringLiteral("MPFDataFileName"), QStringLiteral("MPFData_000.cab"));
-  QDir().mkpath(folder);
+  MakeFolder(folder);
   QTemporaryDir staging(folder + QStringLiteral("/.extract-XXXXXX"));
   if (!staging.isValid()) throw CabError(82, QStringLiteral("CabFile"), Win32ErrorText(82));
   if (!cab.Extract(QString(), staging.path(), QString())) return false;

@@ -77,7 +77,7 @@ bool ExportSettings(const QString& path, const QStringList& trees, QString* erro
       if (!lines.isEmpty()) text += QStringLiteral("[%1\\%2]\n").arg(tree, section) + lines;
     }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !KeepToOwner(file) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+  if (!OpenForWriting(file) || !KeepToOwner(file) || file.write(text.toUtf8()) < 0 || !file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }

@@ -1,7 +1,6 @@
 #include "maintenance/versioncheck.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QPluginLoader>
@@ -16,6 +15,7 @@
 #include "maintenance/neighbours.h"
 #include "maintenance/updates.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
 #include "specifics/partsdata.h"
@@ -117,7 +117,7 @@ bool IsUpdateRequired(const QString& fileName, const QString& localVersion, cons
     return false;
   }
   QFile list(UpdateListPath());
-  if (!list.open(appendToList ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
+  if (!OpenForWriting(list, appendToList ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
     showCheckError(fileName, VersionError(kFileAccess, list.errorString()));
     return false;
   }
@@ -142,7 +142,7 @@ void CheckForProgramUpdates() {
   }
 
   const QString controls = s.ProgramFolder + QStringLiteral("/Controls");
-  if (!QDir().mkpath(controls)) ShowErrorBox(kFileAccess, QStringLiteral("CheckForProgramUpdates"), controls);
+  if (!MakeFolder(controls)) ShowErrorBox(kFileAccess, QStringLiteral("CheckForProgramUpdates"), controls);
 
   ListEntry program;
   if (outdated(kProgramFileName, ProgramFileVersion(), true, program)) {

@@ -22,6 +22,7 @@
 #include "mainwindow/listingsmodel.h"
 #include "mainwindow/steps.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -53,7 +54,7 @@ ExportResult WriteCsvFile(const QString& path, const QStringList& headers, int r
                           const std::function<void(int row, std::string& out)>& rows) {
   // The new file takes the old one's place only when it is whole.
   QSaveFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) return failure(path, file);
+  if (QFileInfo(path).isDir() || !OpenForWriting(file)) return failure(path, file);
   // Written a few hundred rows at a time.
   std::string text;
   const auto flush = [&] {

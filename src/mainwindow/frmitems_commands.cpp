@@ -2,7 +2,6 @@
 // two toolbars.
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,6 +38,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -515,7 +515,7 @@ void frmItems::SaveLayout() {
   WaitCursor hourglass;
   if (!s.NewLayoutName.isEmpty()) {
     const QString path = GridLayoutPath(s.NewLayoutName);
-    QDir().mkpath(GridLayoutFolder());
+    MakeFolder(GridLayoutFolder());
     if (path.isEmpty() || !SSDBGridMV->saveLayout(path)) {
       showLayoutFileProblem(70, QStringLiteral("The file %1 could not be written.").arg(path), 1552, this);
     } else {

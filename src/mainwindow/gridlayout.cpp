@@ -11,6 +11,7 @@
 
 #include "core/state.h"
 #include "mainwindow/resources.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -201,7 +202,7 @@ bool WriteGridLayout(const QString& path, const GridLayout& layout) {
                          {QStringLiteral("caption"), layout.caption},
                          {QStringLiteral("columns"), columns}};
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!OpenForWriting(file)) return false;
   file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
   return file.commit();
 }
@@ -232,15 +233,11 @@ QStringList GridLayoutFileNames() {
 
 void InstallBuiltInGridLayouts() {
   const QString folder = GridLayoutFolder();
-  if (QFileInfo::exists(folder) || !QDir().mkpath(folder)) return;
+  if (QFileInfo::exists(folder) || !MakeFolder(folder)) return;
   InitMainWindowResources();
-  for (const char* name : {"Details", "Summary", "Before Listing", "After Listing"}) {
-    const QString target = folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".grd");
-    if (QFile::copy(QStringLiteral(":/lwb/mainwindow/layouts/%1.grd").arg(QString::fromLatin1(name)),
-                    target))
-      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
-  }
+  for (const char* name : {"Details", "Summary", "Before Listing", "After Listing"})
+    CopyFile(QStringLiteral(":/lwb/mainwindow/layouts/%1.grd").arg(QString::fromLatin1(name)),
+             folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".grd"));
 }
 
 }  // namespace lwb

@@ -155,7 +155,7 @@ void ShowApiError(const QString& area, const QString& headline, const QString& r
 void LogError(const QString& message, const QString& area) {
   const QString when = GeneralDateText(QDateTime::currentDateTime());
   QFile log(LogFilePath());
-  if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+  if (OpenForWriting(log, QIODevice::WriteOnly | QIODevice::Append))
     log.write((when + QStringLiteral(" - ") + message + kCrLf).toUtf8());
 
   const MarketplaceNeighbours& n = Neighbours();

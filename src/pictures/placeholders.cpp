@@ -1,7 +1,8 @@
 #include "pictures/placeholders.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include "platform/paths.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initPictureResources() { Q_INIT_RESOURCE(pictures); }
@@ -13,9 +14,7 @@ void CopyPlaceholderPictures(const QString& folder) {
   Q_UNUSED(loaded);
   for (const char* name : {"Click.jpg", "NoPic.jpg"}) {
     const QString target = folder + u'/' + QLatin1String(name);
-    if (QFileInfo::exists(target)) continue;
-    if (QFile::copy(QStringLiteral(":/lwb/pictures/") + QLatin1String(name), target))
-      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!QFileInfo::exists(target)) CopyFile(QStringLiteral(":/lwb/pictures/") + QLatin1String(name), target);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "platform/net.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -371,7 +372,7 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
 
   if (!outgoing.outputFile.isEmpty()) {
     d.file = std::make_unique<QSaveFile>(outgoing.outputFile);
-    if (!d.file->open(QIODevice::WriteOnly)) {
+    if (!OpenForWriting(*d.file)) {
       d.response.error = Error::Other;
       d.response.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, d.file->errorString());
       d.file.reset();

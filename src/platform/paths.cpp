@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -19,11 +21,29 @@ constexpr mode_t kPrivateFile = 0600;
 constexpr QFile::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-QString folderFrom(const char* envName, QStandardPaths::StandardLocation location, QString* problem) {
+// The folder's path, whether it is there or not.
+QString folderPath(const char* envName, QStandardPaths::StandardLocation location) {
   QString path = qEnvironmentVariable(envName);
   if (path.isEmpty())
     path = QStandardPaths::writableLocation(location) + QStringLiteral("/lotwise-basic");
-  path = QDir::cleanPath(QDir(path).absolutePath());
+  return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+QString dataFolderPath() { return folderPath("LWBASIC_HOME", QStandardPaths::GenericDataLocation); }
+QString configFolderPath() { return folderPath("LWBASIC_CONFIG", QStandardPaths::GenericConfigLocation); }
+
+// The program's folder that is the path or holds it (the innermost, should one hold the
+// other); empty when none does.
+QString programFolderHolding(const QString& path) {
+  const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
+  QString holding;
+  for (const QString& root : {dataFolderPath(), configFolderPath()})
+    if ((cleaned == root || cleaned.startsWith(root + QLatin1Char('/'))) && root.size() > holding.size())
+      holding = root;
+  return holding;
+}
+
+QString madeFolder(const QString& path, QString* problem) {
   QString why;
   const bool made = MakePrivateFolder(path, &why);
   if (problem) *problem = made ? QString() : why;
@@ -71,13 +91,66 @@ bool KeepToOwner(const QString& path) {
 
 bool KeepToOwner(QFileDevice& file) { return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
 
-QString ProgramDataFolder(QString* problem) {
-  return folderFrom("LWBASIC_HOME", QStandardPaths::GenericDataLocation, problem);
+void KeepTreeToOwner(const QString& folder) {
+  // Without FollowSymlinks the walk goes into no linked folder.
+  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  const uid_t user = ::geteuid();
+  while (entries.hasNext()) {
+    const QByteArray name = QFile::encodeName(entries.next());
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != user || !(st.st_mode & 077))
+      continue;
+    ::chmod(name.constData(), st.st_mode & 0700);
+  }
 }
 
-QString ConfigFolder(QString* problem) {
-  return folderFrom("LWBASIC_CONFIG", QStandardPaths::GenericConfigLocation, problem);
+bool InProgramFolders(const QString& path) { return !programFolderHolding(path).isEmpty(); }
+
+bool MakeFolder(const QString& path, QString* why) {
+  auto fail = [&](const QString& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+  const QString root = programFolderHolding(folder);
+  if (root.isEmpty()) {
+    if (!QDir().mkpath(folder)) return fail(QStringLiteral("it could not be made"));
+  } else {
+    if (!MakePrivateFolder(root, why)) return false;
+    // Each level below the program's folder is made with its mode.
+    QString level = root;
+    for (const QString& part : folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+      level += QLatin1Char('/') + part;
+      if (::mkdir(QFile::encodeName(level).constData(), kPrivateFolder) != 0 && errno != EEXIST)
+        return fail(qt_error_string(errno));
+    }
+  }
+  return QFileInfo(folder).isDir() || fail(QStringLiteral("it is not a folder"));
 }
+
+bool OpenForWriting(QFileDevice& file, QIODevice::OpenMode mode) {
+  if (!InProgramFolders(file.fileName())) return file.open(mode);
+  auto* plain = qobject_cast<QFile*>(&file);
+  const bool opened = plain ? plain->open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : file.open(mode);
+  // A file there before keeps its modes, as a saved file's temporary file takes them: both
+  // are narrowed before anything is written.
+  return opened && KeepToOwner(file);
+}
+
+bool CopyFile(const QString& from, const QString& to) {
+  if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return false;
+  QFile source(from);
+  QSaveFile copy(to);
+  if (!source.open(QIODevice::ReadOnly) || !OpenForWriting(copy)) return false;
+  for (QByteArray chunk; !(chunk = source.read(qint64(1) << 20)).isEmpty();)
+    if (copy.write(chunk) != chunk.size()) return false;
+  return source.error() == QFileDevice::NoError && copy.commit();
+}
+
+QString ProgramDataFolder(QString* problem) { return madeFolder(dataFolderPath(), problem); }
+
+QString ConfigFolder(QString* problem) { return madeFolder(configFolderPath(), problem); }
 
 QString ResourceFolder() {
   QString path = qEnvironmentVariable("LWBASIC_RESOURCES");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QIODevice>
 #include <QString>
 
 class QFileDevice;
@@ -24,11 +25,13 @@ QString ConfigFolder(QString* problem = nullptr);
 // when that exists, else the folder of the executable.
 QString ResourceFolder();
 
-// The program's private folders and files hold the buyers' names and addresses and the
-// seller's settings: the data folder, the database and its copies, the settings folder
-// and its files, the settings backups.  Each is its owner's alone: a folder 0700, a file
-// 0600, so from the moment it is made, whatever the umask; one that an earlier version left
-// open to others is narrowed.  Every such mode is set here.
+// The program's folders (the data folder and the settings folder) hold the buyers' names
+// and addresses and the seller's settings: every file and folder in them is the seller's
+// alone, a folder 0700 and a file 0600, from the moment it is made, whatever the umask;
+// one that an earlier version left open to others is narrowed.  Every file and folder the
+// programs make goes through the functions below, and every such mode is set here.
+// Outside those folders (an export to a folder the seller chose, a picture of the seller's
+// own) a file gets the modes the seller's umask gives, as any program's does.
 
 // Makes the folder (with the folders above it that are missing, as the umask has them)
 // 0700, or narrows the one there (as far as its owner is the user).  False, with the reason in *why, when it cannot be
@@ -42,5 +45,23 @@ bool MakePrivateFile(const QString& path, QString* why = nullptr);
 bool KeepToOwner(const QString& path);
 // The same for an open file; for a QSaveFile, the temporary file that becomes the file.
 bool KeepToOwner(QFileDevice& file);
+// Narrows every file and folder below the folder that an earlier version (or a library,
+// or the seller) left open to others.  Links are neither followed nor changed: what one
+// leads to is not the program's.
+void KeepTreeToOwner(const QString& folder);
+
+// Whether the path is one of the program's folders or lies in one.
+bool InProgramFolders(const QString& path);
+// Makes the folder with the folders above it that are missing; in the program's folders,
+// each one made 0700.  False, with the reason in *why, when it cannot be made or is no
+// folder.
+bool MakeFolder(const QString& path, QString* why = nullptr);
+// Opens a file (a QFile or a QSaveFile) for writing; in the program's folders the file is
+// the seller's alone: a new one made so, one there before narrowed.
+bool OpenForWriting(QFileDevice& file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
+// Copies a file (a resource too) where none is; false when one is there or the copy
+// failed, and then no part of it is left.  The copy can be written by its owner (a
+// resource is read-only), and in the program's folders it is the seller's alone.
+bool CopyFile(const QString& from, const QString& to);
 
 }  // namespace lwb

@@ -465,7 +465,7 @@ bool SettingsFile::write(Data next) {
   QString why;
   if (!prepareOwnerOnly(&why)) return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, why));
   QSaveFile out(path_);
-  if (!out.open(QIODevice::WriteOnly) || !KeepToOwner(out) || out.write(bytes) != bytes.size() || !out.commit())
+  if (!OpenForWriting(out) || !KeepToOwner(out) || out.write(bytes) != bytes.size() || !out.commit())
     return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, out.errorString()));
   data_ = std::move(next);
   damaged_ = false;

@@ -17,6 +17,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/http.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/xml.h"
 #include "specifics/common.h"
@@ -195,7 +196,7 @@ std::optional<bool> IsVersionCurrent(const QString& local, const QString& major,
 
 bool UpdateMotorsPartsData() {
   const QString folder = PartsDataFolder();
-  QDir().mkpath(folder);
+  MakeFolder(folder);
   const QString name = GetSetting(title(), kMaint, QStringLiteral("MPFDataFileName"), QStringLiteral("MPFData_000.cab"));
   const QString listAddress = GetSetting(title(), kMaint, QStringLiteral("MPFVersionURL"));
   if (!isBareCabinetName(name)) {

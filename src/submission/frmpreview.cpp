@@ -30,6 +30,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "submission/detaillist.h"
 #include "submission/fees.h"
@@ -384,7 +385,7 @@ void frmPreview::cmdYes_Click() {
           datPreview->setCaption(LoadResString(1073));
           setWindowTitle(LoadResString(1074));
           QFile file(ListingFilePath());
-          if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write("<html></html>\r\n");
+          if (OpenForWriting(file, QIODevice::WriteOnly | QIODevice::Truncate)) file.write("<html></html>\r\n");
           file.close();
           ShowPreviewPage(ListingFilePath());
         } else {

@@ -87,7 +87,7 @@ class Run {
         if (!isControlLibrary(file.fileName())) continue;
         const QString copy = controls_ + u'/' + file.fileName();
         QFile::remove(copy);
-        if (!QFile::copy(file.absoluteFilePath(), copy))
+        if (!CopyFile(file.absoluteFilePath(), copy))
           throw UpdateError(kRefused, QStringLiteral("%1 cannot be replaced.").arg(copy));
         registerControl(copy);
       }

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,7 +10,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <sys/stat.h>
 #include <memory>
@@ -18,6 +22,7 @@
 #include "app/marketplaceaddresses.h"
 #include "app/startup.h"
 #include "core/forms.h"
+#include "core/hunspellchecker.h"
 #include "core/program.h"
 #include "core/reminder.h"
 #include "core/sharedsecrets.h"
@@ -31,7 +36,10 @@
 #include "description/frmadstudio.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/updates.h"
+#include "maintenance/versioncheck.h"
 #include "mainwindow/frmitems.h"
+#include "mainwindow/gridlayout.h"
+#include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
 #include "platform/controls.h"
 #include "platform/db.h"
@@ -151,6 +159,35 @@ class StartupTest : public lwbtest::LwbTest {
     log.clear();
     reminders.clear();
     goesOn = false;
+  }
+
+  // A start with the data folder, then the settings folder, in that folder: it ends
+  // before anything is read or written, naming the folder, why, and the variable that
+  // chooses another.
+  void startsRefuse(const QString& folder, const char* why) {
+    const struct {
+      const char* variable;
+      const char* holds;
+    } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.variable);
+      nextStart();
+      const QByteArray was = qgetenv(c.variable);
+      qputenv(c.variable, folder.toLocal8Bit());
+      lwb::ReloadSettings();
+      EXPECT_TRUE(startEnds());
+      qputenv(c.variable, was);
+      lwb::ReloadSettings();
+      ASSERT_EQ(shown().size(), 1);
+      EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: %3.\n\nMake the "
+                                                "folder, or set %4 to a folder that Lotwise Basic can make and write to, "
+                                                "then start Lotwise Basic again.")
+                                     .arg(folder, c.holds, why, c.variable));
+      EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+      EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+      EXPECT_FALSE(QFileInfo::exists(databasePath()));
+      EXPECT_TRUE(QDir(configPath()).isEmpty());
+    }
   }
 
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
@@ -582,30 +619,105 @@ TEST_F(StartupTest, AFolderThatCannotBeMadeEndsTheStartNamingIt) {
   QFile blocker(homePath() + "/blocker");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  const QString folder = blocker.fileName() + "/lotwise-basic";
-  const struct {
-    const char* variable;
-    const char* holds;
-  } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.variable);
-    nextStart();
-    const QByteArray was = qgetenv(c.variable);
-    qputenv(c.variable, folder.toLocal8Bit());
-    lwb::ReloadSettings();
-    EXPECT_TRUE(startEnds());
-    qputenv(c.variable, was);
-    lwb::ReloadSettings();
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: Not a directory."
-                                              "\n\nMake the folder, or set %3 to a folder that Lotwise Basic can make "
-                                              "and write to, then start Lotwise Basic again.")
-                                   .arg(folder, c.holds, c.variable));
-    EXPECT_EQ(shown()[0].style, lwb::vbCritical);
-    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(databasePath()));
-    EXPECT_TRUE(QDir(configPath()).isEmpty());
+  startsRefuse(blocker.fileName() + "/lotwise-basic", "Not a directory");
+}
+
+// A data or settings folder that is there but cannot be written to ends the start as one
+// that cannot be made does, naming the folder, why, and the variable that chooses another.
+// The folder is mounted read-only over itself (a folder's modes do not stop root, as whom
+// the tests may run): the test runs again in a user namespace, which needs no privilege,
+// with a mount namespace of its own.
+TEST_F(StartupTest, AFolderThatCannotBeWrittenEndsTheStartNamingIt) {
+  const QString readOnly = qEnvironmentVariable("LWBTEST_READ_ONLY_FOLDER");
+  if (readOnly.isEmpty()) {
+    const QString folder = homePath() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList mounted{"--user", "--map-root-user", "--mount", "--", "sh", "-c",
+                              "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"", folder};
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start("unshare", mounted + QStringList{"true"});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+      GTEST_SKIP() << "this system gives no mount namespace to an unprivileged process: " << probe.readAll().toStdString();
+    QProcess again;
+    lwbtest::EndWithTheTest(again);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LWBTEST_READ_ONLY_FOLDER", folder);
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start("unshare", mounted + QStringList{QCoreApplication::applicationFilePath(),
+                                                 "--gtest_filter=StartupTest.AFolderThatCannotBeWrittenEndsTheStartNamingIt"});
+    ASSERT_TRUE(again.waitForFinished(300000));
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0) << "the test failed with the folder read-only";
+    return;
   }
+  startsRefuse(readOnly, "Read-only file system");
+}
+
+// Every file and folder of the data folder and the settings folder is the seller's alone,
+// whatever the umask: what a start and a day's work make there (the database and its copy,
+// the activity log, the pictures, the grid layouts, the words added to the spelling, the
+// Controls and GridLayouts folders), and what an earlier version left open to others,
+// which the next start narrows.  A link there, and what it leads to, are left as they are.
+TEST_F(StartupTest, EveryFileOfTheProgramsFoldersIsTheSellersAlone) {
+  const mode_t umaskWas = ::umask(022);
+  const auto restore = qScopeGuard([umaskWas] { ::umask(umaskWas); });
+  lwb::StartupServices own;
+  own.splashSeconds = 0;
+  own.showStartupChecks = services.showStartupChecks;
+  ASSERT_TRUE(lwb::Main({}, own));
+  lwb::LogError("A line of the activity log.", "Items");
+  lwb::HunspellChecker(QStringLiteral("/usr/share/hunspell/en_US"), homePath() + "/userdict.txt").addWord("Lotwisely");
+  ASSERT_TRUE(lwb::WriteGridLayout(lwb::GridLayoutPath("Mine"), lwb::InitialGridLayout()));
+  State().AppDatabase->copyTo(homePath() + "/copy.db");
+  State().TestServerMode = true;   // the program's files are not looked up
+  lwb::CheckForProgramUpdates();
+  lwb::DialogService::instance().clear();
+
+  // Each entry that is not its owner's alone, with its mode; links left out.
+  auto open = [](const QString& folder) {
+    QStringList found;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+      const QString path = entries.next();
+      struct stat st {};
+      if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+      if ((st.st_mode & 07777) != (S_ISDIR(st.st_mode) ? 0700u : 0600u))
+        found << QStringLiteral("%1 %2").arg(path).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    }
+    return found;
+  };
+  const QStringList made{"lwbasic.db", "copy.db", "logfile.txt", "Click.jpg", "NoPic.jpg", "userdict.txt",
+                         "GridLayouts/Details.grd", "GridLayouts/Mine.grd", "Controls"};
+  for (const QString& name : made) EXPECT_TRUE(QFileInfo::exists(homePath() + "/" + name)) << name.toStdString();
+  EXPECT_EQ(open(homePath()), QStringList());
+  EXPECT_EQ(open(configPath()), QStringList());
+
+  // An earlier version's folders, open to others, with a link to a picture of the seller's.
+  lwb::Form<lwb::frmItems>().close();
+  nextStart();
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString picture = elsewhere.filePath("picture.jpg");
+  ASSERT_TRUE(QFile(picture).open(QIODevice::WriteOnly));
+  ASSERT_EQ(::chmod(QFile::encodeName(picture).constData(), 0644), 0);
+  ASSERT_TRUE(QFile::link(picture, homePath() + "/picture.jpg"));
+  for (const QString& folder : {homePath(), configPath()}) {
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList paths{folder};
+    while (entries.hasNext()) paths << entries.next();
+    for (const QString& path : paths) {
+      if (QFileInfo(path).isSymLink()) continue;
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644), 0);
+    }
+  }
+  ASSERT_TRUE(lwb::Main({}, own));
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_EQ(open(homePath()), QStringList());
+  EXPECT_EQ(open(configPath()), QStringList());
+  EXPECT_EQ(QFile::permissions(picture) & QFile::ReadOther, QFile::ReadOther);
 }
 
 TEST_F(StartupTest, CountryCodeGbBecomesUk) {

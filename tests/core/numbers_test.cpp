@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "support/amount_cases.h"
 #include "support/fixture.h"
+#include "support/object_files.h"
 
 namespace {
 
@@ -287,33 +288,71 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
 // No code outside the one module (the reader, which the controls compile too, and the
 // program's numbers) reads a number from a box's text or a setting, reads a number's
 // digits one by one, filters a number box's keys to digits, or writes an amount's sign by
-// hand: a new way of doing so fails here, naming the file and line.  The code that reads
-// a peer's numbers (the marketplace's answers and definitions, legacy files, the
-// database, the reply codes of the network peers) reads its own exact form.
+// hand: a new way of doing so fails here, naming the file.  The code that reads a peer's
+// numbers (the marketplace's answers and definitions, legacy files, the database, the
+// reply codes of the network peers) reads its own exact form.
+//
+// What the built program calls answers first, however the source spells the call.  An
+// allowed list names the sources that may make it, each with its reason; a source that
+// no longer makes it comes off its list.
 TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
+  // Each with the sources that may, for the reason given beside it.
+  const lwbtest::Calls calls[] = {
+      {"a number read by the locale",
+       QRegularExpression(R"(^QLocale::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong|Float|Double)\()"),
+       {"controls/htmlqzv/logic/numbers.cpp",   // the item-specifics page's typed values
+        "followup/followupbase.cpp"}},          // the marketplace's answers, in the C locale
+      {"the system's locale, which the program's own numbers never follow", QRegularExpression(R"(^QLocale::system\(\))"),
+       {}},
+      {"a text read as a decimal number",
+       QRegularExpression(R"(^(QString|QStringView|QByteArray|QByteArrayView|QLatin1String|QUtf8StringView)::to(Double|Float)\(|^QtPrivate::toDouble)"),
+       {"controls/category/categories.cpp",   // the category number the program hands the control
+        "controls/qzv/attributexml.cpp",      // the marketplace's attribute data
+        "core/email.cpp",                     // the parts of a mail host given by its address
+        "database/jet_file.cpp",              // the legacy file's numbers
+        "database/upgrade_common.cpp",        // a field's default in the schema's own definitions
+        "database/upgrade_pass2.cpp",         // a value stored in the database
+        "description/themerecord.cpp",        // the number fields of a theme file
+        "imports/numbertext.cpp",             // the numbers of an imported file
+        "maintenance/upgradefile.cpp",        // the maker's upgrade file
+        "mainwindow/listingsmodel.cpp",       // the database's values, shown and exported
+        "marketplace/fees.cpp",               // the marketplace's answers
+        "marketplace/importlisting.cpp",      // the marketplace's answers
+        "platform/db_values.cpp",             // a text stored in a number column
+        "platform/registry.cpp",              // a text written to a number of the registry
+        "specifics/common.cpp",               // category and attribute numbers of the marketplace's data
+        "specifics/frmcatalog.cpp",           // the catalogue's answer
+        "submission/listingrow.cpp",          // the listing's stored values
+        "submission/pictureservice.cpp"}},    // the picture service's answer code
+      {"a number read the C library's way (std::stod and std::stoll call these too)",
+       QRegularExpression(R"(^(strto(d|f|ld|l|ll|ul|ull|imax|umax)|__isoc\d+_\w*(strto|scanf)\w*|__strto\w+_internal|ato(i|l|ll|f)|v?sscanf)$|^std::from_chars\()"),
+       {"database/jet_file.cpp"}},   // the legacy file's numbers
+      {"the toolkit's settings store, beside the program's own", QRegularExpression(R"(^QSettings::)"), {}},
+      {"a number box's keys cut down",
+       QRegularExpression(R"(^(QIntValidator|QDoubleValidator|QRegularExpressionValidator)::|^QLineEdit::setInputMask\()"),
+       {"controls/qzv/dateedit.cpp"}},   // a date's mask
+  };
+  for (const auto& call : calls)
+    lwbtest::ExpectCalledOnlyByTheAllowed(call, {"core/numbers.cpp", "core/numberreader.cpp"});
+
+  // What no object file shows: whose text a call reads (a box's, a setting's, directly or
+  // through a variable that holds it), calls that the headers make in place (a whole
+  // number's from_chars), and work done by hand.
   const QString parse = QStringLiteral(R"(\.to(Double|Float|Int|UInt|Long|ULong|LongLong|ULongLong|Short|UShort)\()");
+  const QString boxText = QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText|toPlainText)\([^()]*\))");
+  const QString settingRead = QStringLiteral(R"(\b(GetSetting|Setting|setting|Option|option|opt|studioOption|ProgramSetting)\()");
   const struct {
     const char* what;
     QRegularExpression pattern;
-    QStringList allowed;   // files under src/ that may, each for the reason given above
+    QStringList allowed;   // files under src/ that may, each for the reason given beside it
   } rules[] = {
-      {"a number read by the locale", QRegularExpression(QStringLiteral(R"(\b(QLocale\(\)|locale_?))") + parse), {}},
       {"a number's ASCII digits read one by one",
        QRegularExpression(QStringLiteral(R"(isDigit\(\)\s*&&[^;]*unicode\(\)\s*<\s*(0x80|128)|unicode\(\)\s*<\s*(0x80|128)[^;]*isDigit)")),
        {}},
-      {"a box's text read as a number",
-       QRegularExpression(QStringLiteral(R"(->(text|currentText|cellText|columnValue|displayText)\([^()]*\)(\.trimmed\(\))?)") +
-                          parse),
-       {}},
+      {"a box's text read as a number", QRegularExpression(boxText + QStringLiteral(R"((\.trimmed\(\))?)") + parse), {}},
       {"a box's text read as a number", QRegularExpression(QStringLiteral(R"(TrimBlanks\([^()]*->text\(\)\))") + parse), {}},
-      {"a setting read as a number",
-       QRegularExpression(QStringLiteral(R"(\b(GetSetting|Setting|setting|Option|option|opt|studioOption|ProgramSetting)\([^;]*\)(\.trimmed\(\))?)") +
-                          parse),
-       {}},
-      {"a number box's keys cut down", QRegularExpression(QStringLiteral(R"(QIntValidator|QDoubleValidator|QRegularExpressionValidator|setInputMask)")),
-       {"controls/qzv/dateedit.cpp"}},   // a date's mask
-      {"a number read the C library's way", QRegularExpression(QStringLiteral(R"(\b(std::sto[dfil]|strto[dl]|atoi|atof)\()")),
-       {"database/jet_file.cpp"}},   // the legacy file's numbers
+      {"a setting read as a number", QRegularExpression(settingRead + QStringLiteral(R"([^;]*\)(\.trimmed\(\))?)") + parse), {}},
+      {"a whole number read by the standard library", QRegularExpression(QStringLiteral(R"(\bfrom_chars\b)")), {}},
       {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
        {"core/money.cpp"}},
       {"a digit-only key filter",
@@ -326,6 +365,12 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "imports/fleetlotcsv.cpp",             // the XML names of an imported file
         "wizard/wizardvalues.cpp"}},           // the zip code, which is no number
   };
+  // A variable given a box's text or a setting, and read as a number later.
+  const struct {
+    const char* what;
+    QRegularExpression given;
+  } holders[] = {{"a box's text read as a number", QRegularExpression(QStringLiteral(R"(\b(\w+)\s*=(?!=)[^;]*)") + boxText)},
+                 {"a setting read as a number", QRegularExpression(QStringLiteral(R"(\b(\w+)\s*=(?!=)[^;]*)") + settingRead)}};
   const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
   QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   int read = 0;
@@ -337,12 +382,22 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     ++read;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (QString& line : lines) line = line.section(QStringLiteral("//"), 0, 0);
+    QList<std::pair<const char*, QRegularExpression>> held;
+    for (const QString& line : lines)
+      for (const auto& holder : holders)
+        for (auto given = holder.given.globalMatch(line); given.hasNext();) {
+          const QString name = QRegularExpression::escape(given.next().captured(1));
+          held.append({holder.what, QRegularExpression(QStringLiteral(R"((\b%1(\.trimmed\(\))?|TrimBlanks\(\s*%1\s*\)))").arg(name) + parse)});
+        }
     for (qsizetype i = 0; i < lines.size(); ++i) {
-      if (lines[i].trimmed().startsWith(u"//")) continue;
       for (const auto& rule : rules)
         if (rule.pattern.match(lines[i]).hasMatch() && !rule.allowed.contains(relative))
           found << QStringLiteral("%1:%2: %3: %4").arg(relative).arg(i + 1).arg(QLatin1String(rule.what), lines[i].trimmed());
+      for (const auto& [what, pattern] : held)
+        if (pattern.match(lines[i]).hasMatch())
+          found << QStringLiteral("%1:%2: %3: %4").arg(relative).arg(i + 1).arg(QLatin1String(what), lines[i].trimmed());
     }
   }
   EXPECT_GT(read, 300);

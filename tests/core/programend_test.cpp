@@ -13,21 +13,26 @@
 
 #include "core/programend.h"
 #include "support/fixture.h"
+#include "support/object_files.h"
 
 namespace {
 
 using ProgramEndTest = lwbtest::LwbTest;
 
-// A window that notes how the program's end asked it, and refuses when told to.
+// A window that notes how the program's end asked it, and in which turn (counted in
+// *turns, shared by the windows), and refuses when it is asked in the turn refusingTurn.
 class AskedWindow : public QWidget {
  public:
-  bool refuses = false;
+  int* turns = nullptr;
+  int refusingTurn = 0;   // none
+  int turn = 0;
   QList<std::optional<lwb::ProgramEnd>> asked;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     asked << lwb::EndingProgram();
-    event->setAccepted(!refuses);
+    turn = turns ? ++*turns : 0;
+    event->setAccepted(refusingTurn == 0 || turn != refusingTurn);
   }
 };
 
@@ -46,25 +51,30 @@ TEST_F(ProgramEndTest, EveryWindowIsAskedAndTheFirstRefusalStopsTheEnd) {
   }
   EXPECT_FALSE(lwb::EndingProgram());
 
-  for (auto& window : windows) {
-    window->asked.clear();
-    window->show();
-  }
-  windows[2]->refuses = true;
-  EXPECT_FALSE(lwb::CloseProgramWindows(lwb::ProgramEnd::Asked, keep));
-  EXPECT_TRUE(windows[2]->isVisible());
-  EXPECT_EQ(windows[2]->asked, QList<std::optional<lwb::ProgramEnd>>{lwb::ProgramEnd::Asked});
-  // None is asked twice, and the end stops at the refusal: one asked later stays open
-  // without being asked.
-  int askedAfter = 0;
-  for (size_t i = 1; i < windows.size(); ++i) {
-    EXPECT_LE(windows[i]->asked.size(), 1) << i;
-    if (windows[i]->asked.isEmpty()) {
-      ++askedAfter;
-      EXPECT_TRUE(windows[i]->isVisible()) << i;
+  // The toolkit gives the windows in an order of its own: whichever is asked first,
+  // second or third refuses, those asked before it are closed, it stays open, and none
+  // is asked after it.
+  for (int refusing = 1; refusing <= 3; ++refusing) {
+    SCOPED_TRACE(refusing);
+    int turns = 0;
+    for (auto& window : windows) {
+      window->asked.clear();
+      window->turns = &turns;
+      window->refusingTurn = refusing;
+      window->show();
+    }
+    EXPECT_FALSE(lwb::CloseProgramWindows(lwb::ProgramEnd::Asked, keep));
+    EXPECT_EQ(turns, refusing);
+    EXPECT_TRUE(windows[0]->asked.isEmpty());
+    for (size_t i = 1; i < windows.size(); ++i) {
+      if (windows[i]->asked.isEmpty()) {
+        EXPECT_TRUE(windows[i]->isVisible()) << i;
+        continue;
+      }
+      EXPECT_EQ(windows[i]->asked, QList<std::optional<lwb::ProgramEnd>>{lwb::ProgramEnd::Asked}) << i;
+      EXPECT_EQ(windows[i]->isVisible(), windows[i]->turn == refusing) << i;
     }
   }
-  EXPECT_LE(askedAfter, 2);
   EXPECT_FALSE(lwb::EndingProgram());
 }
 
@@ -89,45 +99,44 @@ TEST_F(ProgramEndTest, UnattendedEveryWindowIsAskedPastARefusal) {
 // with the session, which quits only once its close went through.  Ending the process
 // (Terminate) is for the start, before the seller's windows are open, and for the ends
 // that ask every window first (an archive or restore, a program update).  A new place
-// that closes windows or ends the program otherwise fails here.
+// that closes windows or ends the program otherwise fails here.  The object files answer
+// what the program calls, however the source spells it (a pointer to the slot, qApp,
+// QCoreApplication::instance()); the source is read only for a slot called by its name.
 TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
-  const struct {
-    const char* what;
-    QRegularExpression pattern;
-    QStringList files;   // where it belongs
-  } ways[] = {
-      {"a loop over the program's windows", QRegularExpression(R"(\btopLevelWidgets\s*\()"), {"core/programend.cpp"}},
-      {"the toolkit's own close of every window", QRegularExpression(R"(\bcloseAllWindows\b)"), {}},
-      {"leaving the event loop",
-       QRegularExpression(R"(\b(QCoreApplication|QGuiApplication|QApplication|qApp)\s*(::|->)\s*(quit|exit)\s*\()"),
-       {"mainwindow/frmitems_load.cpp"}},
-      {"ending the process", QRegularExpression(R"((\bstd::|(?<![\w>])::)(exit|_exit|_Exit|quick_exit|abort)\s*\()"),
+  // Each with the sources where it belongs.
+  const lwbtest::Calls calls[] = {
+      {"a loop over the program's windows",
+       QRegularExpression(R"(^Q(Gui)?Application::(topLevelWidgets|topLevelWindows|allWidgets|allWindows)\(\))"),
+       {"core/programend.cpp"}},
+      {"the toolkit's own close of every window", QRegularExpression(R"(^QApplication::closeAllWindows\(\))"), {}},
+      {"leaving the event loop", QRegularExpression(R"(^QCoreApplication::(quit|exit)\()"), {"mainwindow/frmitems_load.cpp"}},
+      // Terminate ends the process once the database is closed.
+      {"ending the process", QRegularExpression(R"(^(exit|_exit|_Exit|quick_exit|abort)$|^QMessageLogger::fatal\()"),
        {"platform/dialogs.cpp"}},
-      {"the toolkit's session requests", QRegularExpression(R"(\bcommitDataRequest\b|\bQSessionManager\b)"), {}},
-      {"the program's end", QRegularExpression(R"((?<![\w.>:])Terminate\s*\()"),
+      {"the toolkit's session requests",
+       QRegularExpression(R"(^QSessionManager::|^QGuiApplication::(commitDataRequest|saveStateRequest)\()"), {}},
+      {"the program's end", QRegularExpression(R"(^lwb::Terminate\()"),
        {"app/startup.cpp", "core/license.cpp", "database/archive.cpp", "database/legacy_conversion.cpp",
-        "mainwindow/frmitems_load.cpp", "maintenance/versioncheck.cpp", "platform/desktopsession.cpp",
-        "platform/dialogs.cpp", "platform/dialogs.h"}},
+        "mainwindow/frmitems_load.cpp", "maintenance/versioncheck.cpp", "platform/desktopsession.cpp"}},
   };
+  // The updater and the set-up wizard are programs of their own.
+  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"updater/", "wizard/"});
+
+  // A slot called by its name leaves no trace in the object files.
+  const QRegularExpression byName(R"re(\b(SLOT|METHOD)\s*\(\s*(quit|exit|closeAllWindows)\b|\binvokeMethod\s*\([^;]*"(quit|exit|closeAllWindows)")re");
   const QString root = lwbtest::sourceTreePath("src");
   QDirIterator files(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
   int scanned = 0;
   while (files.hasNext()) {
     const QString path = files.next();
-    const QString relative = path.mid(root.size() + 1);
-    // The updater and the set-up wizard are programs of their own.
-    if (relative.startsWith("updater/") || relative.startsWith("wizard/")) continue;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     ++scanned;
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    for (int n = 0; n < lines.size(); ++n) {
-      const QString code = lines[n].section(QStringLiteral("//"), 0, 0);
-      for (const auto& way : ways)
-        if (code.contains(way.pattern) && !way.files.contains(relative))
-          ADD_FAILURE() << way.what << " in " << relative.toStdString() << ":" << n + 1 << ": "
-                        << lines[n].trimmed().toStdString();
-    }
+    for (int n = 0; n < lines.size(); ++n)
+      if (lines[n].section(QStringLiteral("//"), 0, 0).contains(byName))
+        ADD_FAILURE() << "a slot that ends the program called by its name in " << path.mid(root.size() + 1).toStdString()
+                      << ":" << n + 1 << ": " << lines[n].trimmed().toStdString();
   }
   EXPECT_GT(scanned, 300);
 }

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -24,6 +23,7 @@
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/object_files.h"
 #include "support/test_server.h"
 #include "support/windowfit.h"
 
@@ -889,7 +889,13 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
 // delete there go out from the run's own steps for them, and from nowhere else in the
 // program.  A new caller fails here until it is one of them.
 TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
-  // The steps of the run that send each command, and those that drop or change notes.
+  // No other object file of the program calls them, however it holds its client (a
+  // member, a pointer, a reference).
+  lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
+                                         QRegularExpression(R"(^lwb::FtpClient::(upload|rename|remove)\()"),
+                                         {"pictures/ftprun.cpp"}});
+
+  // In the run, the steps that send each command, and those that drop or change notes.
   const QMap<QString, QStringList> senders = {
       {"client_.upload(", {"store"}},
       {"client_.rename(", {"placePart"}},
@@ -897,6 +903,11 @@ TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
       {"keepNotes(", {"note", "forget"}},
   };
   const QString run = QString::fromUtf8(fileBytes(sourceTreePath("src/pictures/ftprun.cpp")));
+  // The run reaches its client by the member's name alone (its signals are connected and
+  // blocked by its address), so that the steps above are every call it makes.
+  static const QRegularExpression handle(R"(\bFtpClient\s*[*&]|^(?!.*\b(connect\(|QSignalBlocker\b)).*&client_\b)",
+                                         QRegularExpression::MultilineOption);
+  EXPECT_FALSE(run.contains(handle)) << qPrintable(handle.match(run).captured());
   static const QRegularExpression start("^\\S[^\\n]*FtpRun::(\\w+)\\(", QRegularExpression::MultilineOption);
   QMap<QString, QStringList> found;
   QRegularExpressionMatchIterator steps = start.globalMatch(run);
@@ -909,24 +920,6 @@ TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
       if (body.contains(call)) found[call] << heads[i].captured(1);
   }
   for (const QString& call : senders.keys()) EXPECT_EQ(found.value(call), senders[call]) << qPrintable(call);
-
-  // Elsewhere an FTP session stores, renames and deletes no file.
-  static const QRegularExpression session("\\bFtpClient\\s+(\\w+)\\s*[;({]");
-  QDirIterator files(sourceTreePath("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-  int sessions = 0;
-  while (files.hasNext()) {
-    const QString path = files.next();
-    if (path.contains("/platform/ftp.") || path.endsWith("/pictures/ftprun.cpp")) continue;
-    const QString text = QString::fromUtf8(fileBytes(path));
-    QRegularExpressionMatchIterator declared = session.globalMatch(text);
-    while (declared.hasNext()) {
-      const QString name = declared.next().captured(1);
-      ++sessions;
-      const QRegularExpression changing("\\b" + name + "\\s*(\\.|->)\\s*(upload|rename|remove)\\(");
-      EXPECT_FALSE(text.contains(changing)) << qPrintable(path + ": " + name);
-    }
-  }
-  EXPECT_GE(sessions, 2);   // the connection tests of the settings and of the wizard
 }
 
 // The choice dialog: what it remembers, and the run it asks the FTP window for.

@@ -1,5 +1,5 @@
 // What is done in one place only, so that a new way of doing it cannot appear unseen: the
-// program's source (src/) is read, comments left out, and each test names the files
+// program's object files and source (src/) are read, and each test names the files
 // allowed to do the thing.
 #include <QDirIterator>
 #include <QFile>
@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include "support/fixture.h"
+#include "support/object_files.h"
 
 namespace {
 
-// The files of src/ (by their path under it) whose code, comments left out, matches.
-QStringList filesMatching(const QRegularExpression& pattern) {
+// The files of src/ (by their path under it) whose code, comments and the lines that
+// match besides (when given) left out, matches.
+QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpression& besides = {}) {
   const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
   QStringList found;
   QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
@@ -23,19 +25,52 @@ QStringList filesMatching(const QRegularExpression& pattern) {
       continue;
     }
     QString code;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) code += line.section(QStringLiteral("//"), 0, 0) + u'\n';
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+      if (besides.pattern().isEmpty() || !line.contains(besides)) code += line.section(QStringLiteral("//"), 0, 0) + u'\n';
     if (code.contains(pattern)) found << file.fileName().mid(root.size() + 1);
   }
   found.sort();
   return found;
 }
 
-// The modes of the program's private folders and files (its data folder and database, the
-// settings folder and files, the settings backups) are set in one place, which makes them
-// the owner's alone from the start and narrows what an earlier version left open.
-TEST(OnePlaceTest, ThePrivateFoldersAndFilesGetTheirModesInOnePlace) {
-  const QRegularExpression modes(QStringLiteral(R"(::chmod\(|::mkdir\(|\b0[67]00\b|WriteOwner\s*\))"));
-  EXPECT_EQ(filesMatching(modes), QStringList{"platform/paths.cpp"});
+// Every file and folder the programs make, and every mode they set, goes through one
+// place (platform/paths.cpp), which makes whatever lies in the program's folders (the data
+// folder, the settings folder) the seller's alone from the moment it is made.  The object
+// files answer what the programs call, however the source spells it; the source is read
+// for what they cannot show: the mode a file is opened in.
+TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
+  // Each with the sources that may, for the reason given beside it.
+  const lwbtest::Calls calls[] = {
+      {"a mode set",
+       QRegularExpression(R"(^(chmod|fchmod|fchmodat|lchmod|umask)$|^Q(File|FileDevice|SaveFile|TemporaryFile)::setPermissions\(|^std::filesystem::(__cxx11::)?permissions\()"),
+       {}},
+      {"a folder made",
+       QRegularExpression(R"(^(mkdir|mkdirat)$|^QDir::(mkpath|mkdir)\(|^std::filesystem::(__cxx11::)?create_director(y|ies)\()"),
+       {}},
+      {"a file opened by the system's calls",
+       QRegularExpression(R"(^(open|open64|openat|openat64|creat|creat64|mkfifo|mknod|fopen|fopen64|freopen|fdopen)$|^std::basic_(i|o)?fstream|^std::basic_filebuf<[^>]*>::open\()"),
+       {"platform/settings_file.cpp"}},   // reads a settings file without waiting on a pipe
+      {"a file copied", QRegularExpression(R"(^QFile::copy\(|^std::filesystem::(__cxx11::)?copy)"), {}},
+      {"a file written by the toolkit",
+       QRegularExpression(R"(^QSaveFile::open\(|^QFile::open\(.*Permission|^Q(Image|Pixmap|Picture)::save\(|^QImageWriter::(QImageWriter\(QString|setFileName\()|^QTextDocumentWriter::|^QPdfWriter::QPdfWriter\(QString|^QLockFile::QLockFile\()"),
+       {"mainwindow/singleinstance.cpp"}},   // its lock, in the user's own runtime folder
+      {"a temporary file or folder", QRegularExpression(R"(^QTemporary(File|Dir)::QTemporary)"),
+       {"database/archive.cpp",            // the toolkit makes it the owner's alone
+        "maintenance/maintenance.cpp"}},   // the same
+      {"a database's files", QRegularExpression(R"(^sqlite3_open)"),
+       {"platform/db.cpp"}},   // a new database is an empty file made here first; its journals take its modes
+      {"a cabinet's files", QRegularExpression(R"(^mspack_create_cab_decompressor$)"),
+       {"updater/cabinet/cabfile.cpp"}},   // each file narrowed here as soon as it is made
+  };
+  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"platform/paths.cpp"});
+
+  // A file opened to be written is opened by OpenForWriting.
+  const QRegularExpression writing(QStringLiteral(
+      R"(\b(QIODevice|QIODeviceBase|QFile|QFileDevice|QSaveFile|QTemporaryFile|OpenModeFlag)::(WriteOnly|Append|ReadWrite|Truncate|NewOnly)\b)"));
+  QStringList found = filesMatching(writing, QRegularExpression(QStringLiteral(R"(\bOpenForWriting\()")));
+  found.removeAll(QStringLiteral("platform/paths.cpp"));
+  found.removeAll(QStringLiteral("platform/paths.h"));
+  EXPECT_EQ(found, QStringList{"core/picturefile.cpp"});   // a picture's bytes, in memory
 }
 
 // Every file of the settings folder is written by the settings file (SettingsFile), whose

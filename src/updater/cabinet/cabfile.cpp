@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ansi.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -175,6 +176,8 @@ bool CabFile::Extract(const QString& fileToExtract, const QString& outputPath, c
         default: fail(23);   // damaged data
       }
     }
+    // The library makes the file as the umask has it.
+    if (InProgramFolders(p.target)) KeepToOwner(p.target);
     if (AfterExtract) AfterExtract(p.target);
   }
   return true;
@@ -182,7 +185,7 @@ bool CabFile::Extract(const QString& fileToExtract, const QString& outputPath, c
 
 bool MakeDirTree(const QString& path) {
   if (path.isEmpty()) return false;
-  return QDir().mkpath(path) && QFileInfo(path).isDir();
+  return MakeFolder(path);
 }
 
 QString Win32ErrorText(qint32 code) {

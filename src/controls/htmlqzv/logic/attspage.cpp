@@ -151,7 +151,7 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
   }
   rendered.path = QDir(pageFolder()).filePath(QString::fromLatin1(kPageFileName));
   QSaveFile file(rendered.path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit()) {
+  if (!lwb::OpenForWriting(file) || file.write(page) != page.size() || !file.commit()) {
     *error = QStringLiteral("The page file %1 could not be written: %2").arg(QDir::toNativeSeparators(rendered.path), file.errorString());
     return std::nullopt;
   }

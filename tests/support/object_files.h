@@ -1,0 +1,29 @@
+#pragma once
+// What the program's own object files in the build folder refer to: the calls the built
+// program makes, however its source spells them (a pointer to the function, a macro, a
+// call through a helper in a header).  The guards that keep a kind of work in one place
+// ask this first, and scan the source only for what an object file cannot show.
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace lwbtest {
+
+// A kind of work, told by the symbols it calls, and the sources of src/ (by their path
+// under it) that may do it.  Symbols are matched as `nm -C` writes them:
+// "QCoreApplication::quit()", "strtod".  A source compiled into two targets answers for
+// both; a target's generated code (its meta-objects and resources) answers as
+// "<folder>/<target>_autogen/<file>".
+struct Calls {
+  const char* what;
+  QRegularExpression symbol;
+  QStringList allowed;
+};
+
+// Fails the test unless the sources whose object files refer to a symbol of the calls are
+// the allowed ones, leaving out those whose path starts with one of leftOut; the failure
+// names the work, and each source with the symbols it matched.  The build must be whole
+// and up to date: a source of src/ without its object file fails the test too.
+void ExpectCalledOnlyByTheAllowed(const Calls& calls, const QStringList& leftOut = {});
+
+}  // namespace lwbtest
