@@ -300,7 +300,7 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   const lwbtest::Calls calls[] = {
       {"a number read by the locale",
        QRegularExpression(R"(^QLocale::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong|Float|Double)\()"),
-       {"controls/htmlqzv/logic/numbers.cpp",   // the item-specifics page's typed values
+       {"controls/htmlqzv/logic/numbers.cpp",   // the bounds of the marketplace's rules
         "followup/followupbase.cpp"}},          // the marketplace's answers, in the C locale
       {"the system's locale, which the program's own numbers never follow", QRegularExpression(R"(^QLocale::system\(\))"),
        {}},
@@ -308,12 +308,10 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        QRegularExpression(R"(^(QString|QStringView|QByteArray|QByteArrayView|QLatin1String|QUtf8StringView)::to(Double|Float)\(|^QtPrivate::toDouble)"),
        {"controls/category/categories.cpp",   // the category number the program hands the control
         "controls/qzv/attributexml.cpp",      // the marketplace's attribute data
-        "core/email.cpp",                     // the parts of a mail host given by its address
         "database/jet_file.cpp",              // the legacy file's numbers
         "database/upgrade_common.cpp",        // a field's default in the schema's own definitions
         "database/upgrade_pass2.cpp",         // a value stored in the database
         "description/themerecord.cpp",        // the number fields of a theme file
-        "imports/numbertext.cpp",             // the numbers of an imported file
         "maintenance/upgradefile.cpp",        // the maker's upgrade file
         "mainwindow/listingsmodel.cpp",       // the database's values, shown and exported
         "marketplace/fees.cpp",               // the marketplace's answers

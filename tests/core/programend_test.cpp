@@ -20,9 +20,11 @@ namespace {
 using ProgramEndTest = lwbtest::LwbTest;
 
 // A window that notes how the program's end asked it, and in which turn (counted in
-// *turns, shared by the windows), and refuses when it is asked in the turn refusingTurn.
+// *turns, shared by the windows), and refuses when it is asked in the turn refusingTurn,
+// or whenever it refuses.
 class AskedWindow : public QWidget {
  public:
+  bool refuses = false;
   int* turns = nullptr;
   int refusingTurn = 0;   // none
   int turn = 0;
@@ -32,7 +34,7 @@ class AskedWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     asked << lwb::EndingProgram();
     turn = turns ? ++*turns : 0;
-    event->setAccepted(refusingTurn == 0 || turn != refusingTurn);
+    event->setAccepted(!refuses && (refusingTurn == 0 || turn != refusingTurn));
   }
 };
 
@@ -94,11 +96,11 @@ TEST_F(ProgramEndTest, UnattendedEveryWindowIsAskedPastARefusal) {
   }
 }
 
-// Closing the windows at the program's end and leaving the event loop go one way each:
-// CloseProgramWindows, which stops at a window that refuses, and the main window's end
-// with the session, which quits only once its close went through.  Ending the process
-// (Terminate) is for the start, before the seller's windows are open, and for the ends
-// that ask every window first (an archive or restore, a program update).  A new place
+// Closing the windows at the program's end goes one way: CloseProgramWindows, which stops
+// at a window that refuses.  The event loop ends when the last window closes, never by a
+// call.  Ending the process (Terminate) is for the start, before the seller's windows are
+// open, for the ends that ask every window first (an archive or restore, a program
+// update), and for the session's end, once the main window's close went through.  A new place
 // that closes windows or ends the program otherwise fails here.  The object files answer
 // what the program calls, however the source spells it (a pointer to the slot, qApp,
 // QCoreApplication::instance()); the source is read only for a slot called by its name.
@@ -109,7 +111,7 @@ TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
        QRegularExpression(R"(^Q(Gui)?Application::(topLevelWidgets|topLevelWindows|allWidgets|allWindows)\(\))"),
        {"core/programend.cpp"}},
       {"the toolkit's own close of every window", QRegularExpression(R"(^QApplication::closeAllWindows\(\))"), {}},
-      {"leaving the event loop", QRegularExpression(R"(^QCoreApplication::(quit|exit)\()"), {"mainwindow/frmitems_load.cpp"}},
+      {"leaving the event loop", QRegularExpression(R"(^QCoreApplication::(quit|exit)\()"), {}},
       // Terminate ends the process once the database is closed.
       {"ending the process", QRegularExpression(R"(^(exit|_exit|_Exit|quick_exit|abort)$|^QMessageLogger::fatal\()"),
        {"platform/dialogs.cpp"}},
