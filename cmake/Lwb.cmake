@@ -43,9 +43,11 @@ endfunction()
 # One test executable per tests/ folder: every *_test.cpp of the folder (but those that
 # EXCLUDE, a regular expression, matches).
 # Each test runs in its own process (fresh program folder, fresh shared state); the
-# test main sets up the offscreen platform and the folders (tests/support).
+# test main sets up the offscreen platform and the folders (tests/support).  The cases
+# that CASES_APART names (a GoogleTest filter) are left to the caller, which adds them
+# with limits of their own.
 function(lwb_tests name)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE;CASES_APART" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(ARG_EXCLUDE)
@@ -61,11 +63,16 @@ function(lwb_tests name)
   else()
     set(timeout 120)
   endif()
+  set(cases "")
+  if(ARG_CASES_APART)
+    set(cases TEST_FILTER "-${ARG_CASES_APART}")
+  endif()
   # Parameterised cases are named by their suite's name generator; the value's dump that
   # GoogleTest lists beside the name stays out of the test's name.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
+    ${cases}
     PROPERTIES TIMEOUT ${timeout})
 endfunction()
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include "platform/builddate.h"
 #include "support/fixture.h"
@@ -15,13 +16,18 @@ namespace lwbtest {
 namespace {
 
 // The build date (the About windows, the description's comment) is the day of
-// SOURCE_DATE_EPOCH when a package's build sets it, else of the commit built, else, for a
-// source tree outside git, of the build: two builds of one source carry one date.
-TEST(BuildDateTest, IsTheDayOfTheSourceDateEpochElseOfTheCommitBuilt) {
+// SOURCE_DATE_EPOCH when a package's build sets it, else of the commit built, taken only
+// from the source tree's own repository; a tree at no commit of its own carries the day
+// of its build, and the build says so.
+TEST(BuildDateTest, IsTheDayOfTheSourceDateEpochElseOfTheSourceTreesOwnCommit) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
+  struct Built {
+    QDate date;
+    QString said;
+  };
   // The date the build gives a source tree in an environment (cmake/build_date.cmake).
-  const auto dateOf = [&](const QString& source, const QProcessEnvironment& environment) {
+  const auto build = [&](const QString& source, const QProcessEnvironment& environment) {
     QProcess script;
     script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::MergedChannels);
@@ -30,24 +36,34 @@ TEST(BuildDateTest, IsTheDayOfTheSourceDateEpochElseOfTheCommitBuilt) {
     script.start(QStringLiteral(LWB_CMAKE_COMMAND), {"-DSOURCE=" + source, "-DOUTPUT=" + header, "-P",
                                                      sourceTreePath("cmake/build_date.cmake")});
     EXPECT_TRUE(script.waitForFinished(60000));
-    EXPECT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
+    const QString said = QString::fromLocal8Bit(script.readAll());
+    EXPECT_EQ(script.exitCode(), 0) << said.toStdString();
     const QRegularExpressionMatch date =
         QRegularExpression(R"re(#define LWB_BUILD_DATE "([0-9-]+)")re").match(QString::fromUtf8(fileBytes(header)));
-    return date.hasMatch() ? QDate::fromString(date.captured(1), Qt::ISODate) : QDate();
+    return Built{date.hasMatch() ? QDate::fromString(date.captured(1), Qt::ISODate) : QDate(), said};
   };
+  // Git as on a machine of its own: no setting of the user's trusts another user's folder.
   QProcessEnvironment unset = QProcessEnvironment::systemEnvironment();
   unset.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+  unset.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null"));
+  unset.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+  QProcessEnvironment empty = unset;
+  empty.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString());
   QProcessEnvironment set = unset;
   set.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1000000000"));   // 2001-09-09 01:46:40 UTC
 
   // A source tree at a commit of 3 February 2001, noon UTC.
   const QString tree = folder.path() + QStringLiteral("/tree");
+  ASSERT_TRUE(QDir().mkpath(tree));
+  QFile lists(tree + QStringLiteral("/CMakeLists.txt"));
+  ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
+  lists.close();
   QProcessEnvironment committing = unset;
   committing.insert(QStringLiteral("GIT_COMMITTER_DATE"), QStringLiteral("2001-02-03T12:00:00Z"));
   for (const QStringList& arguments :
-       {QStringList{"init", "-q", tree},
+       {QStringList{"init", "-q", tree}, QStringList{"-C", tree, "add", "CMakeLists.txt"},
         QStringList{"-C", tree, "-c", "user.name=Seller", "-c", "user.email=seller@example.com", "commit", "-q",
-                    "--allow-empty", "-m", "The listings"}}) {
+                    "-m", "The listings"}}) {
     QProcess git;
     git.setProcessEnvironment(committing);
     git.setProcessChannelMode(QProcess::MergedChannels);
@@ -55,19 +71,63 @@ TEST(BuildDateTest, IsTheDayOfTheSourceDateEpochElseOfTheCommitBuilt) {
     ASSERT_TRUE(git.waitForFinished(60000));
     ASSERT_EQ(git.exitCode(), 0) << git.readAll().toStdString();
   }
-  EXPECT_EQ(dateOf(tree, unset), QDate(2001, 2, 3));
-  EXPECT_EQ(dateOf(tree, set), QDate(2001, 9, 9));
-
-  // A source tree outside git: the day of the build, or of the epoch when it is set.
+  // An archive unpacked outside git, and one unpacked into the folder of another
+  // repository (at the commit of 3 February), which does not hold it.
   const QString outside = folder.path() + QStringLiteral("/outside");
-  ASSERT_TRUE(QDir().mkpath(outside));
-  const QDate before = QDateTime::currentDateTimeUtc().date();
-  const QDate built = dateOf(outside, unset);
-  EXPECT_TRUE(built == before || built == QDateTime::currentDateTimeUtc().date()) << built.toString().toStdString();
-  EXPECT_EQ(dateOf(outside, set), QDate(2001, 9, 9));
+  const QString inside = tree + QStringLiteral("/unpacked");
+  for (const QString& archive : {outside, inside}) {
+    ASSERT_TRUE(QDir().mkpath(archive));
+    ASSERT_TRUE(QFile::copy(tree + QStringLiteral("/CMakeLists.txt"), archive + QStringLiteral("/CMakeLists.txt")));
+  }
+  // The checkout of another user, which git refuses to read.  Only the superuser can give
+  // a folder away.
+  const QString others = folder.path() + QStringLiteral("/others");
+  const bool canGiveAway = ::geteuid() == 0;
+  if (canGiveAway) {
+    QProcess copy;
+    copy.start(QStringLiteral("sh"), {"-c", "cp -a \"$0\" \"$1\" && chown -R 65534:65534 \"$1\"", tree, others});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    ASSERT_EQ(copy.exitCode(), 0);
+  }
+
+  const QDate commitDay(2001, 2, 3), epochDay(2001, 9, 9);
+  struct Case {
+    const char* name;
+    QString source;
+    QProcessEnvironment environment;
+    QDate date;   // invalid: the day of the build
+  };
+  const Case cases[] = {
+      {"at a commit", tree, unset, commitDay},
+      {"at a commit, with the epoch", tree, set, epochDay},
+      {"at a commit, with an empty epoch", tree, empty, commitDay},
+      {"outside git", outside, unset, {}},
+      {"outside git, with an empty epoch", outside, empty, {}},
+      {"outside git, with the epoch", outside, set, epochDay},
+      {"in another repository's folder", inside, unset, {}},
+      {"in another repository's folder, with the epoch", inside, set, epochDay},
+      {"another user's checkout", others, unset, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.source == others && !canGiveAway) continue;
+    const QDate before = QDateTime::currentDateTimeUtc().date();
+    const Built built = build(c.source, c.environment);
+    if (c.date.isValid()) {
+      EXPECT_EQ(built.date.toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
+      EXPECT_FALSE(built.said.contains(QStringLiteral("build date"))) << built.said.toStdString();
+    } else {
+      EXPECT_TRUE(built.date == before || built.date == QDateTime::currentDateTimeUtc().date())
+          << built.date.toString(Qt::ISODate).toStdString();
+      // The build says which date the program carries, and why.
+      EXPECT_TRUE(built.said.contains(QStringLiteral("build date is the day of this build")) &&
+                  built.said.contains(c.source) && built.said.contains(QStringLiteral("SOURCE_DATE_EPOCH")))
+          << built.said.toStdString();
+    }
+  }
 
   // The program of this build carries the date its source tree gives.
-  EXPECT_EQ(lwb::BuildDate(), dateOf(QDir::cleanPath(sourceTreePath(".")), QProcessEnvironment::systemEnvironment()));
+  EXPECT_EQ(lwb::BuildDate(), build(QDir::cleanPath(sourceTreePath(".")), QProcessEnvironment::systemEnvironment()).date);
 }
 
 // The check that compiles every file of a build with clang (scripts/clang-check) names

@@ -344,6 +344,19 @@ class ProgramAloneTree {
   QTemporaryDir folder_;
 };
 
+// A package's build runs the test step after the build (`ninja test`, as Debian's does)
+// whatever the tests it configured: the tree of the program alone has one, which finds
+// no tests and passes.
+TEST(ProgramAloneTest, HasTheTestStepThatAPackagesBuildRuns) {
+  ProgramAloneTree tree;
+  const QString failed = tree.configure({});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+  QByteArray said;
+  EXPECT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND), {"--build", tree.path(), "--target", "test"}, &said), 0)
+      << said.toStdString();
+  EXPECT_TRUE(said.contains("No tests were found")) << said.toStdString();
+}
+
 // A package may give the library or the data folder as an absolute path (some packaging
 // passes CMAKE_INSTALL_LIBDIR=/usr/lib64): the command's link and the data folder the
 // program looks for are relative paths between the full folders all the same.  Each case
