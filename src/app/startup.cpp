@@ -357,7 +357,7 @@ void takeOverBaseOptions() {
       QStringLiteral("The passwords of %1 were not all taken over: %2.\n\nThey are taken over when the keyring "
                      "gives them: when a command needs a password (unlock the keyring when it asks), or at a later "
                      "start.  A password you enter under File > Options meanwhile is kept.")
-          .arg(base, SecretStatusText(status));
+          .arg(base, SecretStatusText(status, SecretCount::Several));
   LogError(message, QStringLiteral("Startup"));
   MsgBox(message, vbExclamation, QStringLiteral("Passwords not taken over"));
 }

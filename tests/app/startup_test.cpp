@@ -849,6 +849,23 @@ TEST_F(LockedKeyringTakeoverTest, TheFirstCommandThatNeedsThePasswordTakesThemOv
   EXPECT_EQ(keyring.prompts(), 1);
 }
 
+// The base edition's passwords are in the keyring, and the International edition starts
+// for the first time where no keyring runs: the seller reads that they are kept there.
+TEST_F(StartupTest, PasswordsNotTakenOverWhileNoKeyringRunsAreSpokenOfAsSeveral) {
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore());
+  usedProgramFolder();
+  ASSERT_TRUE(SaveSetting(kBase, "Options", "KivoPassword", "kivo-stored"));
+  ASSERT_TRUE(SaveSetting(kBase, "Options", "FTPPassword", "ftp-stored"));
+  keyring.vanish();
+  qputenv("LWBASIC_SECRETS", "file");   // the store the program takes where no keyring runs
+  lwb::SecretStore::instance().reset();
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text.section("\n\n", 0, 0),
+            "The passwords of Lotwise Basic were not all taken over: they are kept in the keyring, and no keyring runs.");
+}
+
 TEST_F(StartupTest, InternationalFirstStartWithoutABaseEditionTakesOverNothing) {
   makeDatabase(databasePath());
   SaveSetting(kIntl, "Options", "APIServer", kProduction);

@@ -90,12 +90,17 @@ TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
   EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
 }
 
-// The proxy's user name and password are read and given to a request in one place
-// (UseDownloadProxy): whole, or with the request's refusal naming the setting that is
-// missing.  No download gives them its own way.
+// A request goes through a proxy only as it is given in one place (UseProxy), with the
+// proxy's user name and password: whole, or with the request's refusal naming the setting
+// that is missing.  No download names a proxy or gives them its own way; and the downloads
+// that go through one are the page download beside it and these, each of which tells a
+// proxy's refusal as the proxy's (TellProxyRefusal, the updater's own message).
 TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
-  const QRegularExpression credentials(QStringLiteral(R"re(\bproxy(User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
-  EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
+  const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(proxy), QStringList{"core/pagedownload.cpp"});
+  lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", QRegularExpression(R"(^lwb::Use(Download)?Proxy\()"),
+                                         {"maintenance/makerfiles.cpp",      // the maker's files
+                                          "updater/downloadwindow.cpp"}});   // the updater's
 }
 
 // The lengths of the program's text boxes are set in one place (SetTextLimit, the program's
