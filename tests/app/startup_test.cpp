@@ -655,12 +655,15 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenEndsTheStartNamingIt) {
   startsRefuse(readOnly, "Read-only file system");
 }
 
-// Every file and folder of the data folder and the settings folder is the seller's alone,
-// whatever the umask: what a start and a day's work make there (the database and its copy,
-// the activity log, the pictures, the grid layouts, the words added to the spelling, the
-// Controls and GridLayouts folders), and what an earlier version left open to others,
-// which the next start narrows.  A link there, and what it leads to, are left as they are.
-TEST_F(StartupTest, EveryFileOfTheProgramsFoldersIsTheSellersAlone) {
+// Every file and folder the program makes in the data folder and the settings folder is
+// the seller's alone, whatever the umask: what a start and a day's work make there (the
+// database and its copy, the activity log, the pictures, the grid layouts, the words added
+// to the spelling, the Controls and GridLayouts folders), and what an earlier version left
+// open to others, which the next start narrows.  What the seller keeps there of their own
+// (a folder shared with a group and its file, a note), a link there and what it leads to
+// are left as they are; so is a file of the program's whose set-group-ID bit a narrowing
+// would take, and the activity log names it.
+TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKeepTheirModes) {
   const mode_t umaskWas = ::umask(022);
   const auto restore = qScopeGuard([umaskWas] { ::umask(umaskWas); });
   lwb::StartupServices own;
@@ -713,11 +716,43 @@ TEST_F(StartupTest, EveryFileOfTheProgramsFoldersIsTheSellersAlone) {
       ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644), 0);
     }
   }
-  ASSERT_TRUE(lwb::Main({}, own));
+  const struct {
+    QString path;
+    mode_t mode;
+  } sellers[] = {{homePath() + "/Shared", 0750}, {homePath() + "/Shared/stock.csv", 0640},
+                 {homePath() + "/notes.txt", 0644}};
+  ASSERT_TRUE(QDir().mkpath(sellers[0].path));
+  QStringList expected;
+  for (const auto& entry : sellers) {
+    if (!QFileInfo::exists(entry.path)) {
+      ASSERT_TRUE(QFile(entry.path).open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(entry.path).constData(), entry.mode), 0);
+    expected << QStringLiteral("%1 %2").arg(entry.path).arg(entry.mode, 4, 8, QLatin1Char('0'));
+  }
+  const QString tool = homePath() + "/Controls/tool";
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_TRUE(QFile(tool).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 02750), 0);
+    expected << tool + " 2750";
+  }
+  {
+    const lwbtest::WithoutTheRightToKeepSetGroupIds asAUser;
+    ASSERT_TRUE(lwb::Main({}, own));
+  }
   EXPECT_TRUE(shown().isEmpty());
-  EXPECT_EQ(open(homePath()), QStringList());
+  QStringList found = open(homePath());
+  found.sort();
+  expected.sort();
+  EXPECT_EQ(found, expected);
   EXPECT_EQ(open(configPath()), QStringList());
   EXPECT_EQ(QFile::permissions(picture) & QFile::ReadOther, QFile::ReadOther);
+  if (asRoot) {
+    const QByteArray told = tool.toUtf8() + " is left open to others: narrowing it would take its set-group-ID bit.";
+    EXPECT_TRUE(lwbtest::fileBytes(homePath() + "/logfile.txt").contains(told));
+  }
 }
 
 TEST_F(StartupTest, CountryCodeGbBecomesUk) {

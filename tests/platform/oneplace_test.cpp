@@ -73,6 +73,25 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
   EXPECT_EQ(found, QStringList{"core/picturefile.cpp"});   // a picture's bytes, in memory
 }
 
+// A mode is changed through the file or folder opened (fchmod), never by its name: a name
+// checked and then changed may lead elsewhere by the time of the change, through a link
+// put in its place.  For the same reason no code walks a tree by names to change, move or
+// remove what it finds: the program's folders are walked from one open folder to the next
+// (KeepToOwnerIn).
+TEST(OnePlaceTest, ModesAreChangedAndTreesWalkedThroughWhatWasOpened) {
+  const lwbtest::Calls calls[] = {
+      {"a mode changed by name",
+       QRegularExpression(R"(^(chmod|lchmod|fchmodat)$|^QFile::setPermissions\(QString|^std::filesystem::(__cxx11::)?permissions\()"),
+       {}},
+      {"a tree walked by name",
+       QRegularExpression(R"(^(opendir|ftw|ftw64|nftw|nftw64|fts_open)$|^QDirIterator::QDirIterator\(|^QDir::removeRecursively\(|^std::filesystem::(__cxx11::)?(recursive_directory_iterator|remove_all))"),
+       // Moves what the cabinet reader put in a folder it made a moment before (0700,
+       // nobody else's to change) into place: each entry renamed, a link as a link.
+       {"maintenance/maintenance.cpp"}},
+  };
+  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call);
+}
+
 // Every file of the settings folder is written by the settings file (SettingsFile), whose
 // every write keeps within what its read takes and never writes over a file it did not
 // read: no other code knows where the folder is, but the start's check that it can be made.

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 
 #include <ostream>
 
@@ -36,6 +37,21 @@ double PeakMemoryMb();
 // crash, a sanitizer's abort): a server left behind would keep the test's output open
 // and the test run waiting for it.
 void EndWithTheTest(QProcess& process);
+
+// While it lives, the calling thread changes modes as a user who is not root does: the
+// system takes the set-group-ID bit of a file whose group is not the user's (CAP_FSETID
+// is out of the thread's effective capabilities).  active() is false where that could not
+// be done.
+class WithoutTheRightToKeepSetGroupIds {
+ public:
+  WithoutTheRightToKeepSetGroupIds();
+  ~WithoutTheRightToKeepSetGroupIds();
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  __user_cap_data_struct had_[_LINUX_CAPABILITY_U32S_3]{};
+};
 
 class LwbTest : public ::testing::Test {
  protected:
