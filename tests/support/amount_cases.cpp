@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/fixture.h"
+
 namespace lwbtest {
 
 namespace {
@@ -41,6 +43,8 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"en_US", ".99", 0.99},
       {"en_GB", "1,234.56", 1234.56},
       {"en_IN", "1,23,456.50", 123456.5},   // the locale's own grouping
+      {"de_CH", QStringLiteral("12\u2019345.67"), 12345.67},
+      {"de_CH", "12'345.67", 12345.67},   // the apostrophe of the keyboard stands for U+2019
       // The locale's own digits and signs.
       {"ar_EG", QStringLiteral("\u0661\u0662\u066B\u0665\u0660"), 12.5},
       {"ar_EG", QStringLiteral("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u0666"), 1234.56},
@@ -102,6 +106,23 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"fr_FR", "-0,01", std::nullopt, kNegative},
   };
   return cases;
+}
+
+const std::vector<StoredNumberProbe>& StoredNumberProbes() {
+  static const std::vector<StoredNumberProbe> probes = {
+      {"en_US", "1,250"}, {"en_IN", "1,250"}, {"de_DE", "1,250"}, {"en_US", "1.250"}, {"de_DE", "1.250"},
+      {"fr_FR", "1.250"}, {"en_US", "8,875"}, {"de_CH", "1,250"}};
+  return probes;
+}
+
+QStringList OptionsKeys() {
+  QStringList keys;
+  const QString table = QString::fromUtf8(fileBytes(sourceTreePath(QStringLiteral("tests/fixtures/options/full-store.tsv"))));
+  for (const QString& line : table.split(u'\n')) {
+    const QStringList f = line.split(u'\t');
+    if (f.size() >= 4 && f[1] == u"Options" && !f.contains(QStringLiteral("secret"))) keys << f[2];
+  }
+  return keys;
 }
 
 QString TypedWholeNumberCase::refusalIn(const QString& box) const {

@@ -4,6 +4,7 @@
 // the one table of typed whole numbers, for every box that takes a whole number (a
 // quantity, a weight, a count of days, a category number).
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,19 @@ const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases();
 // every whole-number box reads as every amount box does, and groups that are none.  For
 // the boxes whose rules take such numbers.
 const std::vector<TypedWholeNumberCase>& GroupedWholeNumberCases();
+
+// Stored texts that no locale reads as one number (two locales read them as two numbers a
+// thousand apart, or the kind takes none), each with a locale to read it under: what an
+// older settings folder of another locale may hold.  A box that shows one, as whatever
+// kind of number, shows it as what its stored reader reads or as nothing.
+struct StoredNumberProbe {
+  const char* locale;
+  const char* text;
+};
+const std::vector<StoredNumberProbe>& StoredNumberProbes();
+// Every key of the section Options that the settings dialog stores, but the passwords
+// (the full store of its golden table), for a test to give each one text.
+QStringList OptionsKeys();
 
 // Types the text into the box key by key over its whole text, as a seller does: what the
 // box makes of the keys is what is read.
