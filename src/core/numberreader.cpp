@@ -204,6 +204,7 @@ struct StoredKind {
   bool groups;        // group separators taken in the locale's form (not by a percentage)
   bool whole;         // no decimals
   bool amount;        // the program writes it with two decimals (PlainMoneyText)
+  bool pointForm = false;   // its file's own form is any text in the point form
 };
 
 // The typed reading of a stored text by a locale's way, as the kind takes it.
@@ -227,7 +228,7 @@ NumberRead readStored(const QString& stored, const StoredKind& kind) {
   static const QRegularExpression thousands(QStringLiteral(R"(^-?[1-9][0-9]{0,2}\.[0-9]{3}$)"));
   static const QRegularExpression amountForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]{2})?$)"));
   static const QRegularExpression numberForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]*[1-9])?$)"));
-  const bool programForm = (kind.amount ? amountForm : numberForm).match(text).hasMatch();
+  const bool programForm = kind.pointForm || (kind.amount ? amountForm : numberForm).match(text).hasMatch();
   if (ok && (programForm || !kind.groups || !thousands.match(text).hasMatch())) {
     value = plain;
   } else {
@@ -370,15 +371,12 @@ NumberRead ReadStoredWholeNumber(const QString& stored) {
   return readStored(stored, {"a whole number", true, true, false});
 }
 
+NumberRead ReadDocumentNumber(const QString& stored) { return readStored(stored, {"a number", true, false, false, true}); }
+
 QString NumberShown(double number) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
   return locale.toString(number, 'f', QLocale::FloatingPointShortest);
-}
-
-QString StoredNumberShown(const QString& stored) {
-  const std::optional<double> number = ReadStoredNumber(stored).value;
-  return number ? NumberShown(*number) : QString();
 }
 
 bool SettingToBool(const QString& value, bool def) {

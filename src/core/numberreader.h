@@ -143,13 +143,14 @@ NumberRead ReadStoredNumber(const QString& stored);
 NumberRead ReadStoredAmount(const QString& stored);
 NumberRead ReadStoredPercent(const QString& stored);
 NumberRead ReadStoredWholeNumber(const QString& stored);
+// A number value of a document in the marketplace's form (an item specific's Value): any
+// text in the point form reads as it is, whatever its decimals ("1.250" is 1.25); any
+// other text as ReadStoredNumber reads the locale's text of an older file.
+NumberRead ReadDocumentNumber(const QString& stored);
 // A number in the locale's form, to its last decimal and without group separators ("7,5"
-// in de_DE), as a box shows it so that it reads back as typed.
+// in de_DE), as a box shows it so that it reads back as typed.  (A number setting as its
+// box shows it: ShownNumberSetting, core/numbers.h.)
 QString NumberShown(double number);
-// A stored number (a number value of a document) as NumberShown writes it.  Empty for a
-// text that ReadStoredNumber refuses: a box never gets a text for its own reader to take
-// for another number.  (A number setting: ShownNumberSetting, core/numbers.h.)
-QString StoredNumberShown(const QString& stored);
 
 // A flag or a number setting, as the program reads one where a text that is none is no
 // error: "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true);

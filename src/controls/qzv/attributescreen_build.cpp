@@ -642,7 +642,7 @@ void AttributeScreen::restoreOptionGroup(QFrame* group, const XmlNode& attribute
 
 QString AttributeScreen::shownValue(const XmlNode& attribute, const QString& stored) {
   if (!NumberReaderOf(attribute, *doc_) || stored.trimmed().isEmpty()) return stored;
-  const lwb::NumberRead number = lwb::ReadStoredNumber(stored);
+  const lwb::NumberRead number = lwb::ReadDocumentNumber(stored);
   if (number.value) return lwb::NumberShown(*number.value);
   const QString refusal = number.refusal(ChildText(attribute, QStringLiteral("Name")));
   if (!unreadValues_.contains(refusal)) unreadValues_ << refusal;
