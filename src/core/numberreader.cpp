@@ -248,7 +248,7 @@ NumberRead readStored(const QString& stored, const StoredKind& kind) {
     const double withPoint = readStoredIn(text, point, anyNumber).value_or(none);
     if (std::isnan(value) && !std::isnan(withComma) && !std::isnan(withPoint) && withComma != withPoint)
       why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.")
-                .arg(text.contains(u',') ? u',' : u'.');
+                .arg(QChar(text.contains(u',') ? u',' : u'.'));
   }
   if (!std::isfinite(value) || (kind.whole && value != std::floor(value)))
     return {std::nullopt, QStringLiteral("%1 is not %2.").arg(QuotedText(text), QLatin1String(kind.name)) + why};

@@ -113,12 +113,6 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
 // and each setting refused is told once, naming it, however often the dialog opens.
 TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-  const auto storedReader = [](lwb::NumberRead (*read)(const QString&)) -> lwb::NumberRead (*)(const QString&) {
-    if (read == lwb::ReadTypedAmount) return lwb::ReadStoredAmount;
-    if (read == lwb::ReadTypedPercent) return lwb::ReadStoredPercent;
-    if (read == lwb::ReadTypedWholeNumber) return lwb::ReadStoredWholeNumber;
-    return nullptr;
-  };
   const auto told = [] { return boxes().filter(QStringLiteral("The setting Options/")); };
   const QStringList keys = lwbtest::OptionsKeys();
   ASSERT_GT(keys.size(), 100);
@@ -129,18 +123,7 @@ TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
     clearBoxes();
     for (const QString& key : keys) putOpt(key, QString::fromLatin1(probe.text));
     const lwb::frmOptions& w = open();
-    const QList<lwb::NumberBox> numberBoxes = w.numberBoxes();
-    ASSERT_FALSE(numberBoxes.isEmpty());
-    for (const lwb::NumberBox& b : numberBoxes) {
-      const auto stored = storedReader(b.read);
-      ASSERT_NE(stored, nullptr) << b.name.toStdString();   // a new kind of number box: name its stored reader
-      const std::optional<double> meant = stored(QString::fromLatin1(probe.text)).value;
-      if (meant) {
-        EXPECT_EQ(b.read(b.box->text()).value, meant) << b.name.toStdString() << " shows " << b.box->text().toStdString();
-      } else {
-        EXPECT_EQ(b.box->text(), QString()) << b.name.toStdString();
-      }
-    }
+    lwbtest::ExpectNumberBoxesShow(w.numberBoxes(), probe);
     QStringList first = told();
     first.removeDuplicates();
     EXPECT_EQ(first, told());

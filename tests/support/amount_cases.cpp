@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/numbers.h"
 #include "support/fixture.h"
 
 namespace lwbtest {
@@ -113,6 +114,23 @@ const std::vector<StoredNumberProbe>& StoredNumberProbes() {
       {"en_US", "1,250"}, {"en_IN", "1,250"}, {"de_DE", "1,250"}, {"en_US", "1.250"}, {"de_DE", "1.250"},
       {"fr_FR", "1.250"}, {"en_US", "8,875"}, {"de_CH", "1,250"}};
   return probes;
+}
+
+void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe) {
+  ASSERT_FALSE(boxes.isEmpty());
+  for (const lwb::NumberBox& b : boxes) {
+    const auto stored = b.read == lwb::ReadTypedAmount        ? lwb::ReadStoredAmount
+                        : b.read == lwb::ReadTypedPercent     ? lwb::ReadStoredPercent
+                        : b.read == lwb::ReadTypedWholeNumber ? lwb::ReadStoredWholeNumber
+                                                              : nullptr;
+    ASSERT_NE(stored, nullptr) << b.name.toStdString();   // a new kind of number box: name its stored reader
+    const std::optional<double> meant = stored(QString::fromLatin1(probe.text)).value;
+    if (meant) {
+      EXPECT_EQ(b.read(b.box->text()).value, meant) << b.name.toStdString() << " shows " << b.box->text().toStdString();
+    } else {
+      EXPECT_EQ(b.box->text(), QString()) << b.name.toStdString();
+    }
+  }
 }
 
 QStringList OptionsKeys() {

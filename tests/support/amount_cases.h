@@ -3,12 +3,17 @@
 // under a locale, the same amount or the same refusal whichever box it is typed into; and
 // the one table of typed whole numbers, for every box that takes a whole number (a
 // quantity, a weight, a count of days, a category number).
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
 class QLineEdit;
+
+namespace lwb {
+struct NumberBox;
+}
 
 namespace lwbtest {
 
@@ -50,6 +55,10 @@ struct StoredNumberProbe {
   const char* text;
 };
 const std::vector<StoredNumberProbe>& StoredNumberProbes();
+// Expects each box of a window's number table to show the probe's text as the stored
+// reader of the box's kind reads it (the box's own reader reads the same number), or to be
+// empty where that refuses it.
+void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe);
 // Every key of the section Options that the settings dialog stores, but the passwords
 // (the full store of its golden table), for a test to give each one text.
 QStringList OptionsKeys();

@@ -227,12 +227,6 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
 // number, and each setting refused is told once, naming it, however often its step shows.
 TEST_F(FieldsTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-  const auto storedReader = [](lwb::NumberRead (*read)(const QString&)) -> lwb::NumberRead (*)(const QString&) {
-    if (read == lwb::ReadTypedAmount) return lwb::ReadStoredAmount;
-    if (read == lwb::ReadTypedPercent) return lwb::ReadStoredPercent;
-    if (read == lwb::ReadTypedWholeNumber) return lwb::ReadStoredWholeNumber;
-    return nullptr;
-  };
   const auto told = [] { return shownTexts().filter(QStringLiteral("The setting Options/")); };
   const QStringList keys = OptionsKeys();
   ASSERT_GT(keys.size(), 100);
@@ -248,16 +242,7 @@ TEST_F(FieldsTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
         if (step != 7) w.SetStep(step, lwb::Direction::None);
     };
     showEveryStep();
-    for (const lwb::NumberBox& b : w.numberBoxes()) {
-      const auto stored = storedReader(b.read);
-      ASSERT_NE(stored, nullptr) << b.name.toStdString();   // a new kind of number box: name its stored reader
-      const std::optional<double> meant = stored(QString::fromLatin1(probe.text)).value;
-      if (meant) {
-        EXPECT_EQ(b.read(b.box->text()).value, meant) << b.name.toStdString() << " shows " << b.box->text().toStdString();
-      } else {
-        EXPECT_EQ(b.box->text(), QString()) << b.name.toStdString();
-      }
-    }
+    ExpectNumberBoxesShow(w.numberBoxes(), probe);
     QStringList first = told();
     EXPECT_FALSE(first.isEmpty());
     first.removeDuplicates();
