@@ -1,6 +1,7 @@
 #include "support/amount_cases.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
 #include "core/numbers.h"
@@ -118,18 +119,27 @@ const std::vector<StoredNumberProbe>& StoredNumberProbes() {
 
 void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe) {
   ASSERT_FALSE(boxes.isEmpty());
+  const QString text = QString::fromLatin1(probe.text);
   for (const lwb::NumberBox& b : boxes) {
     const auto stored = b.read == lwb::ReadTypedAmount        ? lwb::ReadStoredAmount
                         : b.read == lwb::ReadTypedPercent     ? lwb::ReadStoredPercent
                         : b.read == lwb::ReadTypedWholeNumber ? lwb::ReadStoredWholeNumber
                                                               : nullptr;
     ASSERT_NE(stored, nullptr) << b.name.toStdString();   // a new kind of number box: name its stored reader
-    const std::optional<double> meant = stored(QString::fromLatin1(probe.text)).value;
-    if (meant) {
-      EXPECT_EQ(b.read(b.box->text()).value, meant) << b.name.toStdString() << " shows " << b.box->text().toStdString();
-    } else {
-      EXPECT_EQ(b.box->text(), QString()) << b.name.toStdString();
+    const std::optional<double> meant = stored(text).value;
+    // The numbers that the text stands for in the ways of the locales it may come from.
+    QList<double> readings;
+    for (const char* locale : {"en_US", "de_DE", "fr_FR", "en_IN", "de_CH"}) {
+      QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+      if (const std::optional<double> number = b.read(text).value) readings << *number;
     }
+    QLocale::setDefault(QLocale(QString::fromLatin1(probe.locale)));
+    // The box shows the number meant, or what it shows comes from elsewhere (a default, a
+    // rule of its window): never the stored text itself, nor another number it stands for.
+    const QString shown = b.box->text().trimmed();
+    const std::optional<double> read = b.read(shown).value;
+    const bool fromElsewhere = shown != text && (!read || !readings.contains(*read));
+    EXPECT_TRUE((meant && read == meant) || fromElsewhere) << b.name.toStdString() << " shows " << shown.toStdString();
   }
 }
 

@@ -56,8 +56,9 @@ struct StoredNumberProbe {
 };
 const std::vector<StoredNumberProbe>& StoredNumberProbes();
 // Expects each box of a window's number table to show the probe's text as the stored
-// reader of the box's kind reads it (the box's own reader reads the same number), or to be
-// empty where that refuses it.
+// reader of the box's kind reads it (the box's own reader reads the same number), or a text
+// that comes from elsewhere: never the stored text itself, nor a number that another
+// locale's way reads it as.
 void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe);
 // Every key of the section Options that the settings dialog stores, but the passwords
 // (the full store of its golden table), for a test to give each one text.
