@@ -567,7 +567,8 @@ class WholeProgramTest : public lwbtest::LwbTest {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
     for (const auto& [key, value] : std::map<QString, QString>{
-             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"PayCondition", "1"}, {"FlatRate", "1"}})
+             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"PayCondition", "1"}, {"FlatRate", "1"},
+             {"InsuranceOption", "Not Offered"}})
       SaveSetting(kBase, "Options", key, value);
     ASSERT_TRUE(start());
     lwb::frmItems& w = lwb::Form<lwb::frmItems>();
@@ -578,8 +579,8 @@ class WholeProgramTest : public lwbtest::LwbTest {
     QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
     QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
     settle();
-    lwb::DialogService::instance().clear();
 
+    // Told since the start (whose first listing is new), once.
     const qint64 first = newListing();
     const QStringList told = boxes().filter("The setting Options/");
     ASSERT_EQ(told.size(), 2) << boxes().join('\n').toStdString();
