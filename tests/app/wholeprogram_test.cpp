@@ -558,6 +558,16 @@ class WholeProgramTest : public lwbtest::LwbTest {
     }
   }
 
+  // File > Maintenance, Get Latest Categories, OK.
+  static void getLatestCategories() {
+    lwb::Form<lwb::frmItems>().mnuFileMaint->trigger();
+    lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
+    QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
+    QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
+    QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
+    settle();
+  }
+
   // A settings file that an older version wrote under de_DE holds the minimum bid and the
   // additional shipping cost as "1,250" (1.25 each), which the locale reads as 1250.  New
   // tells once for each of the two, naming the setting and its tab, and leaves their boxes
@@ -573,12 +583,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
     ASSERT_TRUE(start());
     lwb::frmItems& w = lwb::Form<lwb::frmItems>();
     lwb::ListingEditor& editor = *w.editor;
-    w.mnuFileMaint->trigger();
-    lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
-    QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
-    QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
-    QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
-    settle();
+    getLatestCategories();
 
     // Told since the start (whose first listing is new), once.
     const qint64 first = newListing();
@@ -1742,12 +1747,7 @@ TEST_F(WholeProgramTest, TheSiteChosenInTheWizardIsListedOnInTheSameRun) {
   lwb::ListingEditor& editor = *w.editor;
   // The categories, as the start-up checks say: File > Maintenance, Get Latest Categories;
   // those of the site chosen.
-  w.mnuFileMaint->trigger();
-  lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
-  QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
-  QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
-  QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
-  settle();
+  getLatestCategories();
   QStringList categorySites;
   for (const FakeMarketplace::Call& call : market.calls("GetCategories")) categorySites << call.element("SiteId");
   EXPECT_TRUE(categorySites.contains("3")) << categorySites.join(' ').toStdString();
