@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "core/forms.h"
+#include "core/numbers.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "followup/resend.h"
@@ -167,8 +168,8 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
 // ("7,5", "8,875") goes as the percentage it is, never the 7 in front of its comma.  A
 // settings folder written under de_DE and used under en_US or en_IN holds "8,875", which
 // would read as 8875 there: it is refused, naming the setting and the tab that holds its
-// box, and nothing is sent; the settings dialog shows the text as it is stored and refuses
-// it until the seller enters the percentage again.
+// box, and nothing is sent; the settings dialog shows nothing of the text in that box and
+// tells why, naming the setting.
 TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct {
@@ -208,16 +209,16 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
                                                    "sent.")))
         << boxes()[0].toStdString();
 
-    // The box on that tab shows the stored text, and OK refuses it and keeps it.
+    // The box on that tab shows nothing of the stored text, for its reader never to take
+    // it as another percentage, and the dialog says why.
     lwb::DialogService::instance().clear();
+    lwb::ForgetToldSettings();
     lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
     options.show();
-    EXPECT_EQ(options.txtSalesTaxPerc->text(), QString::fromLatin1(c.stored));
-    options.cmdOK->click();
-    EXPECT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
+    EXPECT_EQ(options.txtSalesTaxPerc->text(), QString());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].contains(
-        QStringLiteral("Sales Tax Percentage: \"%1\" is not a percentage.").arg(QString::fromLatin1(c.stored))))
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The setting Options/SalesTaxPercent: \"%1\" is not a percentage.")
+                                          .arg(QString::fromLatin1(c.stored))))
         << boxes()[0].toStdString();
     options.cmdCancel->click();
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
