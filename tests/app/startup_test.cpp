@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
 #include <memory>
@@ -37,6 +39,7 @@
 #include "maintenance/maintenance.h"
 #include "maintenance/updates.h"
 #include "maintenance/versioncheck.h"
+#include "mainwindow/frmfind.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/gridlayout.h"
 #include "marketplace/apierror.h"
@@ -966,7 +969,7 @@ TEST_F(StartupTest, UpgradeReminderTextsAndTheChecksAfterIt) {
   EXPECT_TRUE(seen.cancelHidden);
   // The answer to the reminder does not keep the checks from running.
   EXPECT_EQ(checksShown, QStringList{"False"});
-  EXPECT_EQ(log.last(), "reminder");
+  EXPECT_EQ(lwbtest::Last(log), "reminder");
 }
 
 TEST_F(StartupTest, DateOfTheLastTransactionsDownload) {
@@ -1242,6 +1245,45 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
       EXPECT_TRUE(file.readAll() == before);
     }
   }
+}
+
+// The program's start gives every box of one line any length, Qt's own limit of 32,767
+// characters lifted: Edit > Find's description box, which has no length of its own, takes
+// a paste of 40,000 characters (a long part of a listing's description) whole.
+TEST_F(StartupTest, TheStartLetsABoxWithoutALengthOfItsOwnTakeAnyPaste) {
+  lwb::StartupServices own;
+  own.splashSeconds = 0;
+  own.showStartupChecks = services.showStartupChecks;
+  ASSERT_TRUE(lwb::Main({}, own));
+  QString pasted;
+  while (pasted.size() < 40000) pasted += QStringLiteral("Solid brass, with its shade. ");
+  QString held;
+  QStringList others;   // modal windows over the main window other than Find, closed
+  QTimer finder;
+  finder.setInterval(10);
+  QObject::connect(&finder, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* find = qobject_cast<lwb::frmFind*>(modal);
+    if (!find) {
+      if (auto* other = qobject_cast<QDialog*>(modal)) {
+        others << other->objectName();
+        other->reject();
+      }
+      return;
+    }
+    finder.stop();
+    find->txtDescription->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(find->txtDescription, Qt::Key_V, Qt::ControlModifier);
+    held = find->txtDescription->text();
+    find->cmdCancel->click();
+  });
+  finder.start();
+  lwb::Form<lwb::frmItems>().mnuFind->trigger();
+  ASSERT_FALSE(finder.isActive()) << "Edit > Find did not open";
+  EXPECT_EQ(others, QStringList());
+  EXPECT_EQ(held.size(), pasted.size()) << "the box kept " << held.size() << " of the " << pasted.size()
+                                        << " characters pasted";
 }
 
 }  // namespace

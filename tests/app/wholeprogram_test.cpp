@@ -392,11 +392,15 @@ class WholeProgramTest : public lwbtest::LwbTest {
       environment.remove("http_proxy");
       environment.remove("HTTP_PROXY");
       wizard.setProcessEnvironment(environment);
-      wizard.setProcessChannelMode(QProcess::ForwardedChannels);
+      wizard.setProcessChannelMode(QProcess::MergedChannels);
       ASSERT_EQ(program, homePath() + "/bin/lwwizard");
       wizard.start(LWB_WIZARD_PROGRAM, arguments);
-      ASSERT_TRUE(wizard.waitForFinished(60000));
-      EXPECT_EQ(wizard.exitCode(), 0);
+      // The driver ends a run that cannot go on at once, saying why (a box that did not
+      // take what was typed, a message over the wizard): that is the failure's word.
+      const bool ended = wizard.waitForFinished(60000);
+      const std::string said = QString::fromLocal8Bit(wizard.readAll()).toStdString();
+      ASSERT_TRUE(ended) << "the wizard did not end\n" << said;
+      EXPECT_EQ(wizard.exitCode(), 0) << said;
     };
   }
 
@@ -657,7 +661,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
       << checksLines.join('\n').toStdString();
   EXPECT_EQ(checksLines.value(checksLines.indexOf("Running Configuration Wizard...") + 1),
             "Configuration Wizard Complete.");
-  EXPECT_EQ(checksLines.last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(lwbtest::Last(checksLines), "All checks complete.  Click \"Done\" to continue.");
   EXPECT_EQ(stepMarks, QStringList({"No Kivo account is set up.", "", ""}));
   EXPECT_TRUE(importChoiceShown);
   EXPECT_EQ(wizardRuns, 1);

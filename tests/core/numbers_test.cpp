@@ -419,6 +419,87 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "specifics/frmcatalog.cpp",           // the catalogue's answer
         "submission/listingrow.cpp",          // the listing's stored values
         "submission/pictureservice.cpp"}},    // the picture service's answer code
+      {"a text read as a whole number (toInt, toLongLong and the like, of a text or its bytes)",
+       QRegularExpression(R"(^QString::toIntegral_helper\(|^QtPrivate::to(Signed|Unsigned)Integer\(|^Q(ByteArray|ByteArrayView|Latin1String|StringView|Utf8StringView)::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong)\()"),
+       {"controls/qzv/attributescreen.cpp",         // the tag the screen writes on its controls
+        "controls/qzv/attributescreen_build.cpp",   // the marketplace's attribute data
+        "controls/qzv/attributescreen_save.cpp",    // the years the screen gave a calendar
+        "core/pagedownload.cpp",                    // the port of the system's proxy setting (host:port)
+        "core/storeddate.cpp",                      // a stored date, in the forms the program writes
+        "core/strings.cpp",                         // the numbers of the string table
+        "database/field_change.cpp",                // a field's type code in the schema's own definitions
+        "description/designertemplates.cpp",        // the number fields of the designer templates file
+        "followup/refreshall.cpp",                  // the marketplace's answers
+        "followup/refreshlisting.cpp",              // the marketplace's answers
+        "mainwindow/specificswiring.cpp",           // the index in the name of a command of the program
+        "marketplace/callapi.cpp",                  // the marketplace's answers and error codes
+        "marketplace/importlisting.cpp",            // the marketplace's answers
+        "marketplace/request.cpp",                  // the site and detail level of the program's own request
+        "platform/db_values.cpp",                   // a time's fraction and a column's size, as the database writes them
+        "platform/ftp.cpp",                         // an FTP host's replies
+        "platform/http.cpp",                        // an HTTP answer's status line
+        "platform/net.cpp",                         // a network peer's reply codes
+        "platform/registry.cpp",                    // a number of the registry, as its file stores it
+        "platform/settings_file.cpp",               // a character escape of a settings file
+        "specifics/frmcatalog.cpp",                 // the catalogue's page number, the program's own count
+        "specifics/partsdata.cpp",                  // the vehicle parts data
+        "submission/fees.cpp",                      // the marketplace's answer
+        "submission/startauction.cpp"}},            // the marketplace's answer
+      {"a value read as a number by QVariant (a text in it in the C locale)",
+       QRegularExpression(R"(^QVariant::to(Int|UInt|LongLong|ULongLong|Double|Float|Real)\()"),
+       {"controls/category/categories.cpp",        // the numbers the host gives the control
+        "controls/htmlqzv/htmlatts.cpp",           // the numbers the host gives the control
+        "controls/qzv/attributescreen.cpp",        // a control's index, which the screen set
+        "controls/qzv/attributescreen_build.cpp",  // a control's index, which the screen set
+        "controls/qzv/attributescreen_events.cpp", // the choice numbers the screen gave its lists
+        "controls/qzv/attributescreen_save.cpp",   // the choice numbers the screen gave its lists
+        "core/helpers.cpp",                        // a value that is no text (a text is read as stored)
+        "database/jet_file.cpp",                   // the legacy file's numbers
+        "database/listing_indexes.cpp",            // the database's values
+        "database/table_definition.cpp",           // the database's values
+        "database/upgrade_pass1.cpp",              // the database's values
+        "description/designertemplates.cpp",       // the database's values
+        "description/themestore.cpp",              // the database's values
+        "description/widgetcolors.cpp",            // the colours the program set on a control
+        "editor/editorsnapshot.cpp",               // the listing's stored values
+        "editor/listingeditor_record.cpp",         // the listing's stored values
+        "editor/listingeditor_rules.cpp",          // the listing types the program gave its list
+        "followup/aftersalerow.cpp",               // the database's values
+        "followup/followupbase.cpp",               // the database's values
+        "followup/frmafterbid.cpp",                // the database's values and the bids the window keeps
+        "followup/frmendingauction_commands.cpp",  // the listing's stored values
+        "followup/frmendlisting.cpp",              // the database's values
+        "followup/refreshlisting.cpp",             // the database's values
+        "followup/resend.cpp",                     // the database's values
+        "imports/cauctioncollection.cpp",          // a position the program gives the collection
+        "imports/frmimportkivo.cpp",               // the database's values
+        "imports/frmimportql.cpp",                 // the older database's values
+        "imports/importhost.cpp",                  // the database's values
+        "mainwindow/frmitems_commands.cpp",        // the database's values
+        "mainwindow/frmitems_load.cpp",            // the database's values
+        "mainwindow/listings.cpp",                 // the database's values
+        "mainwindow/listingsmodel.cpp",            // the database's values
+        "platform/db.cpp",                         // the database's own descriptions of its tables
+        "platform/db_values.cpp",                  // the database's values
+        "platform/typedinput.cpp",                 // the length the program set on a box
+        "specifics/attributes.cpp",                // the database's values
+        "specifics/catalogueproduct.cpp",          // the database's values
+        "specifics/categorychoice.cpp",            // the database's values
+        "specifics/frmadditionalattributes.cpp",   // the database's values and the numbers the window gave its lists
+        "specifics/frmattributes.cpp",             // the database's values
+        "specifics/frmcategory.cpp",               // the category numbers the picker control gives
+        "submission/detaillist.cpp",               // the database's values
+        "submission/listingrow.cpp",               // the listing's stored values
+        "submission/queuedata.cpp",                // the database's values
+        "submission/requestbuilder.cpp",           // the database's values
+        "submission/submitcheck.cpp",              // the database's values
+        "wizard/frmftp.cpp",                       // the choice numbers the window gave its list
+        "wizard/frmwizard.cpp",                    // the string numbers and key rules the wizard set on its controls
+        "wizard/frmwizard_fields.cpp",             // the database's values
+        "wizard/referencelist.cpp"}},              // the database's values
+      {"a number read from a stream of text",
+       QRegularExpression(R"(^QTextStream::operator>>\((short|unsigned short|int|unsigned int|long|unsigned long|long long|unsigned long long|float|double)&\)|^std::(basic_istream<[^>]*>|istream|wistream)::(operator>>\((short|unsigned short|int|unsigned int|long|unsigned long|long long|unsigned long long|float|double|long double)&\)|_M_extract<))"),
+       {}},
       {"a number read the C library's way (std::stod and std::stoll call these too)",
        QRegularExpression(R"(^(strto(d|f|ld|l|ll|ul|ull|imax|umax)|__isoc\d+_\w*(strto|scanf)\w*|__strto\w+_internal|ato(i|l|ll|f)|v?sscanf)$|^std::from_chars\()"),
        {"database/jet_file.cpp"}},   // the legacy file's numbers
@@ -446,6 +527,10 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        {}},
       {"a box's text read as a number", QRegularExpression(boxText + QStringLiteral(R"((\.trimmed\(\))?)") + parse), {}},
       {"a box's text read as a number", QRegularExpression(QStringLiteral(R"(TrimBlanks\([^()]*->text\(\)\))") + parse), {}},
+      {"a box's text read as a number",
+       QRegularExpression(QStringLiteral(R"(QVariant\(\s*[\w.\[\]>-]*)") + boxText + QStringLiteral(R"(\s*\))") + parse), {}},
+      {"a setting read as a number",
+       QRegularExpression(QStringLiteral(R"(QVariant\(\s*)") + settingRead + QStringLiteral(R"([^;]*\)\s*\))") + parse), {}},
       {"a setting read as a number", QRegularExpression(settingRead + QStringLiteral(R"([^;]*\)(\.trimmed\(\))?)") + parse), {}},
       {"a whole number read by the standard library", QRegularExpression(QStringLiteral(R"(\bfrom_chars\b)")), {}},
       {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
@@ -484,7 +569,8 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
       for (const auto& holder : holders)
         for (auto given = holder.given.globalMatch(line); given.hasNext();) {
           const QString name = QRegularExpression::escape(given.next().captured(1));
-          held.append({holder.what, QRegularExpression(QStringLiteral(R"((\b%1(\.trimmed\(\))?|TrimBlanks\(\s*%1\s*\)))").arg(name) + parse)});
+          held.append({holder.what,
+                       QRegularExpression(QStringLiteral(R"((\b%1(\.trimmed\(\))?|(TrimBlanks|QVariant)\(\s*%1\s*\)))").arg(name) + parse)});
         }
     for (qsizetype i = 0; i < lines.size(); ++i) {
       for (const auto& rule : rules)

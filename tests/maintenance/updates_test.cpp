@@ -120,7 +120,7 @@ TEST_F(StartupChecksTest, TheCopyIsReadOnlyWhenTheMakersFileFails) {
     runPass();
     EXPECT_EQ(GetSetting(kBase, "Options", "LWLogo"), makerAnswers ? "maker's logo" : "copy's logo");
     EXPECT_EQ(maker.count("/copy/upgrade.txt"), makerAnswers ? 0 : 1);
-    EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+    EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
     EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
   }
 }
@@ -198,9 +198,9 @@ TEST_F(StartupChecksTest, FailedCategoryRebuildKeepsTheOldTables) {
   runPass();
   EXPECT_EQ(State().AppDatabase->scalar("SELECT CatName FROM Categories WHERE CatNumber = 267").toString(), "Books");
   EXPECT_TRUE(calls.contains("DownloadCategories(False)"));   // no account stored for it: the seller's
-  EXPECT_EQ(shown().last().title, "Error");
+  EXPECT_EQ(lwbtest::Last(shown()).title, "Error");
   EXPECT_EQ(lines().value(2), "Getting categories failed: The database failed while the categories were downloaded.");
-  EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
 }
 
 TEST_F(StartupChecksTest, CategoryRequestErrorSkipsTheCategoryWork) {
@@ -246,7 +246,7 @@ TEST_F(StartupChecksTest, ACategoryStepThatDidNotDoItsWorkShowsAsFailed) {
     EXPECT_EQ(lines().value(2), c.failure.isEmpty() ? "Done getting categories..." : "Getting categories failed: " + c.failure);
     EXPECT_FALSE(window().picCheck[0]->isHidden());
     EXPECT_EQ(window().picCheck[0]->toolTip(), c.failure);
-    EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+    EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
   }
   // Without any account nothing was sent; one message says where the account is entered.
   EXPECT_EQ(market.calls("GetCategories").size(), 3u);
@@ -415,7 +415,7 @@ TEST_F(StartupChecksTest, WindowRepaintsWhileTheUpgradeFileIsSlow) {
   runPass();
   EXPECT_GT(paintsWhileWaiting, 0);
   EXPECT_EQ(linesWhileWaiting, QStringList{"Checking for Updates..."});
-  EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
   EXPECT_FALSE(w.cmdDone->isHidden());
   w.cmdDone->click();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());

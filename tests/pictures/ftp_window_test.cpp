@@ -376,7 +376,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     EXPECT_EQ(named.size(), c.stays.size()) << qPrintable(lines.join('\n'));
     for (const QString& file : c.stays)
       EXPECT_EQ(named.filter(" " + file + " ").size(), 1) << qPrintable(file + " in\n" + lines.join('\n'));
-    EXPECT_EQ(lines.last(), kBye);
+    EXPECT_EQ(Last(lines), kBye);
     // Nothing waits for the next upload: each file that stays is the seller's to know of.
     EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     EXPECT_EQ(fileBytes(there + "whole.jpg"), fileBytes(whole));
@@ -469,7 +469,7 @@ TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
   close(window);
 
   frmFTP& next = transfer({{files[3]}, "UploadImages"});
-  EXPECT_EQ(next.statusLines().last(), kBye);
+  EXPECT_EQ(Last(next.statusLines()), kBye);
   EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg.part"));
   EXPECT_TRUE(server.commands().contains("DELE f3.jpg.part"));
   EXPECT_EQ(fileBytes(server.home() + "/f4.jpg"), fileBytes(files[3]));
@@ -661,7 +661,7 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
       const QStringList about = lines.filter("under its name");
       EXPECT_EQ(about, said.isEmpty() ? QStringList() : lines.filter(said)) << qPrintable(lines.join('\n'));
       EXPECT_EQ(about.size(), said.isEmpty() ? 0 : 1) << qPrintable(lines.join('\n'));
-      EXPECT_EQ(lines.last(), kBye);
+      EXPECT_EQ(Last(lines), kBye);
     };
 
     Form<frmFTP>().FTP1->timeLimitSecs = 2;
@@ -932,7 +932,7 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
     const auto expectSaid = [](const QStringList& lines, const QStringList& said) {
       for (const QString& text : said)
         EXPECT_EQ(lines.filter(text).size(), 1) << qPrintable(text + " in\n" + lines.join('\n'));
-      EXPECT_EQ(lines.last(), kBye);
+      EXPECT_EQ(Last(lines), kBye);
     };
 
     frmFTP& window = transfer({files, "UploadImages"});

@@ -1,11 +1,15 @@
 // What is done in one place only, so that a new way of doing it cannot appear unseen: the
 // program's object files and source (src/) are read, and each test names the files
 // allowed to do the thing.
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "support/fixture.h"
 #include "support/object_files.h"
@@ -128,6 +132,65 @@ TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
 TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
   const QRegularExpression lengths(QStringLiteral(R"(\b(setMaxLength|setMaximumBlockCount)\s*\()"));
   EXPECT_EQ(filesMatching(lengths), QStringList{"platform/typedinput.cpp"});
+}
+
+// The guards that read the object files answer for the source only when the build is up
+// to date: an object file older than its source, or than a header its compile read (by
+// Ninja's record of the dependencies), makes the build stale, naming the file that
+// changed and the sources it was built into; a build made since is up to date again.
+TEST(ObjectFilesTest, AnObjectFileOlderThanItsSourceOrAHeaderMakesTheBuildStale) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString tree = folder.filePath(QStringLiteral("tree"));
+  const QString build = folder.filePath(QStringLiteral("build"));
+  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/core")));
+  ASSERT_TRUE(QDir().mkpath(build));
+  const auto write = [](const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+  };
+  const auto setChanged = [](const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime))
+        << path.toStdString();
+  };
+  const QString header = tree + QStringLiteral("/src/core/a.h");
+  const QString aSource = tree + QStringLiteral("/src/core/a.cpp");
+  const QString bSource = tree + QStringLiteral("/src/core/b.cpp");
+  write(header, "#define A 1\n");
+  write(aSource, "#include \"a.h\"\nint a() { return A; }\n");
+  write(bSource, "int b() { return 2; }\n");
+  write(build + QStringLiteral("/build.ninja"),
+        "rule cc\n  command = c++ -MD -MF $out.d -c $in -o $out\n  deps = gcc\n  depfile = $out.d\n"
+        "build src/core/CMakeFiles/t.dir/a.cpp.o: cc ../tree/src/core/a.cpp\n"
+        "build src/core/CMakeFiles/t.dir/b.cpp.o: cc ../tree/src/core/b.cpp\n");
+  const QDateTime written = QDateTime::currentDateTime().addSecs(-120);
+  for (const QString& path : {header, aSource, bSource}) setChanged(path, written);
+  QProcess ninja;
+  ninja.setProcessChannelMode(QProcess::MergedChannels);
+  ninja.start(QStringLiteral("ninja"), {QStringLiteral("-C"), build});
+  ASSERT_TRUE(ninja.waitForFinished(60000));
+  ASSERT_EQ(ninja.exitCode(), 0) << ninja.readAll().toStdString();
+  EXPECT_EQ(lwbtest::StaleBuild(build, tree), QStringList());
+
+  const QString aObject = build + QStringLiteral("/src/core/CMakeFiles/t.dir/a.cpp.o");
+  const QDateTime built = QFileInfo(aObject).lastModified();
+  const struct {
+    QString changed;
+    QString said;
+  } cases[] = {
+      {header, QStringLiteral("The build is stale: src/core/a.h changed after the object file of src/core/a.cpp was "
+                              "built.  Build the whole program again first.")},
+      {bSource, QStringLiteral("The build is stale: src/core/b.cpp changed after the object file of src/core/b.cpp was "
+                               "built.  Build the whole program again first.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed.toStdString());
+    setChanged(c.changed, built.addSecs(1));
+    EXPECT_EQ(lwbtest::StaleBuild(build, tree), QStringList{c.said});
+    setChanged(c.changed, written);
+  }
 }
 
 }  // namespace

@@ -10,11 +10,25 @@
 #include <linux/capability.h>
 
 #include <ostream>
+#include <type_traits>
 
 // Readable QString values in failed comparisons of every test program.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lwbtest {
+
+// The last element of a list the test reads (the boxes shown, the commands a server got,
+// the lines of a status list); when the list is empty, an empty element and a failure at
+// the caller's line saying so: a test fails by an assertion, never by a crash.
+template <class List>
+std::decay_t<decltype(std::declval<const List&>().back())> Last(const List& list, const char* file = __builtin_FILE(),
+                                                                int line = __builtin_LINE()) {
+  if (list.empty()) {
+    ADD_FAILURE_AT(file, line) << "the list is empty: it has no last element";
+    return {};
+  }
+  return list.back();
+}
 
 // The whole content of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
