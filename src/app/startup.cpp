@@ -292,6 +292,16 @@ void openDatabase(const StartupServices& services) {
     MsgBox(s.MessageText, vbOKOnly, text(101));
     Terminate(1);
   }
+  // A database the program cannot write would refuse every listing the seller saves: the
+  // start ends at once, naming the file and why, as for a folder it cannot write to.
+  if (const std::optional<QString> why = s.AppDatabase->whyReadOnly()) {
+    s.MessageText = QStringLiteral("Lotwise Basic cannot write its database, the file %1: %2.\n\n"
+                                   "Let Lotwise Basic write the file (its owner and its permissions), then start "
+                                   "Lotwise Basic again.")
+                        .arg(QDir::toNativeSeparators(s.DatabasePath), *why);
+    MsgBox(s.MessageText, vbCritical, text(12));
+    Terminate(1);
+  }
 }
 
 // A stored address of an internal test host goes back to production; the key always

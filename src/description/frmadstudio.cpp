@@ -299,9 +299,14 @@ void frmAdStudio::Form_Load() {
     cboThemes->setCurrentIndex(index);
     cbothemes_Click();
   }
+  showStored();
+}
+
+void frmAdStudio::showStored() {
   GetTheme(cboThemes->currentText());
   for (const auto& [part, key] : kSampleSettings) txtListText[size_t(part)]->setPlainText(setting("Options", key));
   blnThemeChanged = false;
+  unstoredTheme_.clear();
 }
 
 void frmAdStudio::Form_Activate() {
@@ -390,6 +395,16 @@ void frmAdStudio::LoadThemes() {
 }
 
 void frmAdStudio::cbothemes_Click() {
+  // Changes of the theme shown that the database refused are not loaded over: the list
+  // shows their theme again and asks about them; the theme chosen is loaded once they are
+  // stored or let go.
+  const int chosen = cboThemes->currentIndex();
+  const int unstored = unstoredTheme_.isEmpty() ? -1 : cboThemes->findText(unstoredTheme_, Qt::MatchFixedString);
+  if (unstored >= 0) {
+    cboThemes->setCurrentIndex(unstored);
+    if (!cboThemes_GotFocus() && !unstoredTheme_.isEmpty()) return;
+    cboThemes->setCurrentIndex(chosen);
+  }
   GetTheme(cboThemes->currentText());
   themeSettled();
   SaveSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("CurrentListingTemplate"),

@@ -50,7 +50,9 @@ class frmAdStudio : public QWidget {
   // and shows the first; callers that fill it again empty it first.
   void LoadThemes();
   // Loads the theme the list shows, clears the changed mark (but for a sample text not
-  // stored) and remembers the name (States/CurrentListingTemplate).
+  // stored) and remembers the name (States/CurrentListingTemplate).  While the theme shown
+  // holds changes the database refused, the list goes back to it and asks about them
+  // first; it stays there unless they are stored or let go.
   void cbothemes_Click();
   // Shows the theme of that name (any letter case), as choosing it in the list does.
   // When the list has no such name nothing is selected (a description build then finds
@@ -131,13 +133,15 @@ class frmAdStudio : public QWidget {
   void Form_Load();
   void Form_Activate();
   // With the theme changed, asks whether to save it; false when the seller chose to and
-  // the save failed (the box said why): the changes stay shown.
+  // the save failed (the box said why): the changes stay shown.  No lets them go: another
+  // theme may then be loaded over them.
   bool cboThemes_GotFocus();
   // Theme commands.  Save stores the theme and the sample texts of the parts 1 and 3 to 6
   // in the settings; false, with the seller told what was not stored and why (the theme
   // stays marked changed, everything in its boxes), when the database refused the theme
   // or some texts could not be stored.  Save As and New tell when the new theme could
-  // not be added, Delete when the theme could not be deleted (it stays listed).
+  // not be added, Delete when the theme could not be deleted (it stays listed).  Exit No
+  // Save leaves the changes: the theme and the texts show what is stored again.
   bool mnuSave_Click();
   void mnuSaveAs_Click();
   void mnuNew_Click();
@@ -177,6 +181,8 @@ class frmAdStudio : public QWidget {
   // After a theme is loaded or deleted: changed only while a sample text in its box is not
   // the one stored (a save refused it), so that the program's end still asks about it.
   void themeSettled();
+  // The theme the list shows and the sample texts as stored, marked unchanged.
+  void showStored();
   // The themes of the kind the settings ask for, appended to the list.
   void FillThemeList();
   void RefreshTemplates(bool refillList);
@@ -189,6 +195,8 @@ class frmAdStudio : public QWidget {
   void StoreNewTheme(const QString& name, const QString& blob);
 
   QColor dialogColor_ = Qt::black;   // where the colour dialog starts
+  // The theme shown whose changes the database refused, until they are stored or let go.
+  QString unstoredTheme_;
 };
 
 // Unloads the theme editor when it is loaded; changes not yet saved are offered first

@@ -24,7 +24,10 @@ const QString kDefaultTheme = QStringLiteral("Default");
 }  // namespace
 
 bool frmAdStudio::cboThemes_GotFocus() {
-  return !blnThemeChanged || MsgBox(LoadResString(291), vbYesNo, QString(), this) != vbYes || mnuSave_Click();
+  if (!blnThemeChanged) return true;
+  if (MsgBox(LoadResString(291), vbYesNo, QString(), this) == vbYes) return mnuSave_Click();
+  unstoredTheme_.clear();   // let go: another theme may be loaded over the changes
+  return true;
 }
 
 void CloseThemeEditor() {
@@ -43,6 +46,7 @@ bool frmAdStudio::mnuSave_Click() {
   } catch (const DbError& e) {
     themeRefusal = GeneralErrorTextOf(e);
   }
+  unstoredTheme_ = themeRefusal.isEmpty() ? QString() : name;
   const QString app = State().SettingsAppName;
   const SettingsWriteCheck check;
   QStringList unstored;
@@ -58,8 +62,8 @@ bool frmAdStudio::mnuSave_Click() {
     return false;
   }
   if (!unstored.isEmpty()) {
-    MsgBox(QStringLiteral("These texts were not stored: %1.\r\n\r\n%2\r\n\r\nThey are still in their boxes: shorten "
-                          "them, then save again.")
+    MsgBox(QStringLiteral("These texts were not stored: %1.\r\n\r\n%2\r\n\r\nThey are still in their boxes, as you "
+                          "typed them: press Apply or OK to try again.")
                .arg(unstored.join(QStringLiteral(", ")), check.refusals().join(QStringLiteral("\r\n"))),
            vbExclamation, QStringLiteral("Texts not stored"), this);
     return false;
@@ -86,7 +90,12 @@ void frmAdStudio::cmdOK_Click() {
 // them as they stand.
 void frmAdStudio::cmdCancel_Click() { hide(); }
 void frmAdStudio::mnuExitSave_Click() { cmdOK_Click(); }
-void frmAdStudio::mnuExitNoSave_Click() { cmdCancel_Click(); }
+// Leaves the changes: the theme and the sample texts show what is stored again, so that
+// nothing asks about them later and no description takes them.
+void frmAdStudio::mnuExitNoSave_Click() {
+  showStored();
+  cmdCancel_Click();
+}
 
 bool frmAdStudio::NameAllowed(const QString& name, const QString& duplicateText) {
   if (TrimBlanks(name).isEmpty()) return false;
@@ -114,6 +123,7 @@ void frmAdStudio::StoreNewTheme(const QString& name, const QString& blob) {
     ReportNotSaved(QStringLiteral("The theme %1 could not be added.").arg(name), GeneralErrorTextOf(e), this);
     return;
   }
+  unstoredTheme_.clear();   // Save As stored the changes in the new theme; New let them go first
   cboThemes->addItem(name);
   cboThemes->setCurrentIndex(cboThemes->count() - 1);
   cbothemes_Click();
@@ -147,6 +157,7 @@ void frmAdStudio::mnuDeleteTheme_Click() {
                    GeneralErrorTextOf(e), this);
     return;
   }
+  unstoredTheme_.clear();   // its changes went with it
   if (cboThemes->currentIndex() >= 0) cboThemes->removeItem(cboThemes->currentIndex());
   if (cboThemes->count() > 0) {
     cboThemes->setCurrentIndex(0);

@@ -70,7 +70,9 @@ class ListingEditor : public QObject {
 
   // Copies the current row of ItemsRecordset into the controls, enables the commands
   // that depend on the listing and locks the fields by the listing's state.  Handles its
-  // own failures: without a current row the controls keep what they showed.
+  // own failures: without a current row the controls keep what they showed.  A row of the
+  // listing the controls show leaves the controls changed since it was read or saved (a
+  // save that failed) as they are, for the next save to store.
   void ReadRecord();
   // Writes the columns whose control changed since ReadRecord (by the seller or by code)
   // into the listing whose ID txtID holds, whatever row ItemsRecordset stands on; other

@@ -4,6 +4,8 @@
 // Saving writes only the columns whose control changed since ReadRecord, so columns that
 // other windows wrote behind the editor keep their values.  When txtID names another
 // listing than the one read last (a new listing filled by code), every field is written.
+// Reading the listing shown again leaves the controls changed since (a save that failed)
+// as they are, for the next save.
 // Rules of single columns:
 //   DateAuctionStarted, DateAuctionEnds, LastChecked, CurrentBidder  only written when
 //                                                                    their box is filled;
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QValidator>
 #include <cmath>
 
@@ -396,16 +399,23 @@ void ListingEditor::ReadRecord() {
     } catch (const DbError&) {
     }
   }
+  // Read again, the listing shown keeps what was changed in it and not stored (a save that
+  // failed, a command that reads the listing again without saving it): those controls stay
+  // as they are, still changed for the next save; the others show what is stored now.
+  QSet<QString> unsaved;
+  if (txtID->text() == shownId_ && row.value(QStringLiteral("id")).toLongLong() == listingId())
+    for (const Binding& b : bindings_)
+      if (!(b.rules & Binding::ShowOnly) && stateOf(b) != shown_.value(b.field)) unsaved.insert(b.field);
   for (const Binding& b : bindings_) {
     const auto value = row.constFind(b.field.toLower());
-    if (value != row.cend()) showValue(b, *value);
+    if (value != row.cend() && !unsaved.contains(b.field)) showValue(b, *value);
   }
   lblFeedback->setVisible(truth(row.value(QStringLiteral("feedbackreceived"))));
   chooseTheme();
   afterShow();
   shownId_ = txtID->text();
-  shown_.clear();
-  for (const Binding& b : bindings_) shown_.insert(b.field, stateOf(b));
+  for (const Binding& b : bindings_)
+    if (!unsaved.contains(b.field)) shown_.insert(b.field, stateOf(b));
 }
 
 void ListingEditor::afterShow() {

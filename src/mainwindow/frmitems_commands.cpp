@@ -175,50 +175,65 @@ void frmItems::mnuDelete_Click() {
     const QString question =
         LoadResString(editorPage ? 1566 : 1563) + QStringLiteral("\r\n\r\n") + LoadResString(1564);
     if (MsgBox(question, vbOKCancel | vbExclamation, LoadResString(editorPage ? 1567 : 1565), this) != vbOK) return;
-    // What the seller typed into the listing shown is kept if it stays: when it cannot be
-    // saved, nothing is deleted.
-    if (chosen.contains(shown)) step([&] { SaveRecord(); });
-    else if (!SaveBeforeLeaving()) return;
+    // What the seller typed into the listing shown is kept if it stays: another listing
+    // shown that cannot be saved stops the deletion.  The listing shown that is chosen goes
+    // even when its changes cannot be saved; should it stay, it stays in the editor with
+    // them.
+    QString shownNotSaved;
+    if (chosen.contains(shown)) {
+      try {
+        SaveRecord();
+      } catch (const std::exception& e) {
+        shownNotSaved = GeneralErrorTextOf(e);
+      }
+    } else if (!SaveBeforeLeaving()) {
+      return;
+    }
     hourglass.emplace();
 
     int deleted = 0;
     bool deletedInView = false;
-    QStringList failed;
-    step([&] {
+    QList<qint64> kept;   // the listings chosen that are still in the database
+    QString why;          // the failure that kept the first of them
+    bool began = false;
+    try {
       Recordset& view = ViewRs();
       Database& db = AppDb();
       db.beginTrans();
-      try {
-        for (const qint64 id : chosen) {
-          sbStatus->Panels(1)->setText(LoadResString(1568) + u' ' + QString::number(id));
-          bool gone = false;
-          try {
-            if (FindListing(view, id)) {
-              view.Delete();
-              gone = deletedInView = true;
-            } else {
-              gone = db.execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {id}) > 0;
-            }
-          } catch (const DbError&) {
+      began = true;
+      for (const qint64 id : chosen) {
+        sbStatus->Panels(1)->setText(LoadResString(1568) + u' ' + QString::number(id));
+        try {
+          if (FindListing(view, id)) {
+            view.Delete();
+            deletedInView = true;
+            ++deleted;
+            continue;
           }
-          if (gone) ++deleted;
-          else failed << QString::number(id);
+          if (db.execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {id}) > 0) {
+            ++deleted;
+            continue;
+          }
+        } catch (const DbError& e) {
+          if (why.isEmpty()) why = GeneralErrorTextOf(e);
         }
-        db.commitTrans();
-      } catch (const DbError&) {
-        db.rollback();
-        // Nothing of the transaction stays: every listing chosen is still there.
-        deleted = 0;
-        deletedInView = false;
-        failed.clear();
-        for (const qint64 id : chosen) failed << QString::number(id);
-        throw;
+        kept << id;
       }
-    });
+      db.commitTrans();
+    } catch (const std::exception& e) {
+      // Nothing of the transaction stays: every listing chosen is still there.
+      if (began) step([] { AppDb().rollback(); });
+      deleted = 0;
+      deletedInView = false;
+      kept = chosen;
+      why = GeneralErrorTextOf(e);
+    }
     sbStatus->Panels(1)->setText(QString::number(deleted) + u' ' + LoadResString(1569));
+    const bool keepShown = !shownNotSaved.isEmpty() && kept.contains(shown);
 
     // The listing after the last one deleted from the view, or the view's last, is shown
-    // next; after a listing outside the view, the view's current one.
+    // next; after a listing outside the view, the view's current one.  The listing shown
+    // that stays with changes not saved stays shown, as typed.
     std::optional<qint64> next;
     step([&] {
       if (deletedInView) ViewRs().MoveNext();
@@ -228,13 +243,14 @@ void frmItems::mnuDelete_Click() {
       if (view.EOF()) view.MoveLast();
       next = view.Bookmark();
     });
+    if (keepShown) next = shown;
     step([&] { ReopenListings(); });
     step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
     step([&] { SSDBGridMV->reload(); });
     step([&] {
       if (next) FindListing(ItemsRs(), *next);
     });
-    step([&] { ReadRecord(); });
+    if (!keepShown) step([&] { ReadRecord(); });
     step([&] { UpdateNavButtons(); });
     step([&] {
       if (!next || !FindListing(ViewRs(), *next)) return;
@@ -242,10 +258,20 @@ void frmItems::mnuDelete_Click() {
       SSDBGridMV->selectBookmark(*next);
       SSDBGridMV->setCurrentBookmark(*next);
     });
-    if (!failed.isEmpty())
-      MsgBox(QStringLiteral("These listings could not be deleted and are still in the database: %1.")
-                 .arg(failed.join(QStringLiteral(", "))),
-             vbOKOnly | vbExclamation, LoadResString(1565), this);
+    if (!kept.isEmpty()) {
+      QStringList ids;
+      for (const qint64 id : kept) ids << QString::number(id);
+      QString text = QStringLiteral("These listings could not be deleted and are still in the database: %1.")
+                         .arg(ids.join(QStringLiteral(", ")));
+      if (!why.isEmpty()) text = why + QStringLiteral("\r\n\r\n") + text;
+      // The save's own failure is named too when another one kept the listing.
+      if (keepShown)
+        text += QStringLiteral("\r\n\r\n") +
+                (shownNotSaved == why ? QString() : shownNotSaved + QStringLiteral("\r\n\r\n")) +
+                QStringLiteral("The changes to %1 could not be saved either.  They stay in the editor as you typed them.")
+                    .arg(ShownListingName());
+      MsgBox(text, vbOKOnly | vbExclamation, LoadResString(1565), this);
+    }
   }();
   step([&] { editor->LockFieldsByListingState(); });
   hourglass.reset();

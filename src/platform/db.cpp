@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <cerrno>
+#include <unistd.h>
 
 #include "platform/db_internal.h"
 #include "platform/paths.h"
@@ -382,6 +384,12 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
 QString Database::path() const { return d->path; }
 void Database::close() { d->close(); }
 bool Database::isOpen() const { return d->db != nullptr; }
+
+std::optional<QString> Database::whyReadOnly() const {
+  if (!d->db || sqlite3_db_readonly(d->db, "main") != 1) return std::nullopt;
+  if (::access(QFile::encodeName(d->path).constData(), W_OK) != 0) return qt_error_string(errno);
+  return QStringLiteral("the database engine opened it for reading only");
+}
 
 sqlite3* Database::handle() const { return d->db; }
 

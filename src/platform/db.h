@@ -159,6 +159,9 @@ class Database {
   QString path() const;
   void close();                 // also done by the destructor; open recordsets stop working
   bool isOpen() const;
+  // Why the engine opened the file for reading only (the file is read-only to this user,
+  // its file system is): every write then fails.  Nothing when it may be written.
+  std::optional<QString> whyReadOnly() const;
 
   // Runs one statement (SQLite dialect) with bound parameters; returns the rows changed.
   // Parameter values: null QVariant = NULL, bool = -1/0, QDateTime/QDate = date text,

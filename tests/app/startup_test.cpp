@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "core/splash.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "database/archive.h"
 #include "database/category_services.h"
 #include "database/legacy_conversion.h"
 #include "database/shipped_database.h"
@@ -194,6 +196,33 @@ class StartupTest : public lwbtest::LwbTest {
   }
 
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
+
+  // Runs the test again with the file or folder at path mounted read-only over itself (a
+  // file's or a folder's modes do not stop root, as whom the tests may run), in a user
+  // namespace, which needs no privilege, with a mount namespace of its own; the run there
+  // finds the path in LWBTEST_READ_ONLY.  Skips the test where the system gives no such
+  // namespace.
+  void againWithReadOnly(const QString& path) {
+    const QStringList mounted{"--user", "--map-root-user", "--mount", "--", "sh", "-c",
+                              "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"", path};
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start("unshare", mounted + QStringList{"true"});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+      GTEST_SKIP() << "this system gives no mount namespace to an unprivileged process: " << probe.readAll().toStdString();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess again;
+    lwbtest::EndWithTheTest(again);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LWBTEST_READ_ONLY", path);
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start("unshare", mounted + QStringList{QCoreApplication::applicationFilePath(),
+                                                 QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    ASSERT_TRUE(again.waitForFinished(300000));
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0) << "the test failed with " << path.toStdString() << " read-only";
+  }
 
   lwb::StartupServices services;
   int screenHeight = 600;
@@ -627,35 +656,46 @@ TEST_F(StartupTest, AFolderThatCannotBeMadeEndsTheStartNamingIt) {
 
 // A data or settings folder that is there but cannot be written to ends the start as one
 // that cannot be made does, naming the folder, why, and the variable that chooses another.
-// The folder is mounted read-only over itself (a folder's modes do not stop root, as whom
-// the tests may run): the test runs again in a user namespace, which needs no privilege,
-// with a mount namespace of its own.
 TEST_F(StartupTest, AFolderThatCannotBeWrittenEndsTheStartNamingIt) {
-  const QString readOnly = qEnvironmentVariable("LWBTEST_READ_ONLY_FOLDER");
+  const QString readOnly = qEnvironmentVariable("LWBTEST_READ_ONLY");
   if (readOnly.isEmpty()) {
     const QString folder = homePath() + "/read-only";
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QStringList mounted{"--user", "--map-root-user", "--mount", "--", "sh", "-c",
-                              "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"", folder};
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start("unshare", mounted + QStringList{"true"});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-      GTEST_SKIP() << "this system gives no mount namespace to an unprivileged process: " << probe.readAll().toStdString();
-    QProcess again;
-    lwbtest::EndWithTheTest(again);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LWBTEST_READ_ONLY_FOLDER", folder);
-    again.setProcessEnvironment(environment);
-    again.setProcessChannelMode(QProcess::ForwardedChannels);
-    again.start("unshare", mounted + QStringList{QCoreApplication::applicationFilePath(),
-                                                 "--gtest_filter=StartupTest.AFolderThatCannotBeWrittenEndsTheStartNamingIt"});
-    ASSERT_TRUE(again.waitForFinished(300000));
-    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(again.exitCode(), 0) << "the test failed with the folder read-only";
+    againWithReadOnly(folder);
     return;
   }
   startsRefuse(readOnly, "Read-only file system");
+}
+
+// A database file that cannot be written ends the start before anything works on it,
+// naming the file and why: every listing the seller saved would be refused.  The file is
+// left as it was.
+TEST_F(StartupTest, ADatabaseThatCannotBeWrittenEndsTheStartNamingIt) {
+  const QString readOnly = qEnvironmentVariable("LWBTEST_READ_ONLY");
+  if (readOnly.isEmpty()) {
+    usedProgramFolder(2);
+    againWithReadOnly(databasePath());
+    return;
+  }
+  const QByteArray home = qgetenv("LWBASIC_HOME");
+  qputenv("LWBASIC_HOME", QFileInfo(readOnly).path().toLocal8Bit());
+  const auto restore = qScopeGuard([&] { qputenv("LWBASIC_HOME", home); });
+  SaveSetting(kBase, "SystemData", "AppPath", QFileInfo(readOnly).path());
+  QFile file(readOnly);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  EXPECT_TRUE(startEnds());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot write its database, the file %1: Read-only file "
+                                            "system.\n\nLet Lotwise Basic write the file (its owner and its "
+                                            "permissions), then start Lotwise Basic again.")
+                                 .arg(readOnly));
+  EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+  EXPECT_FALSE(log.contains("update"));
+  EXPECT_FALSE(log.contains("load main window"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
 }
 
 // Every file and folder the program makes in the data folder and the settings folder is
@@ -1064,6 +1104,34 @@ TEST_F(StartupTest, TheThemeEditorAndTheCategoryDialogAreDatabaseWindows) {
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmCategory>());
   ASSERT_EQ(shown().size(), 1);
   EXPECT_EQ(shown()[0].text, lwb::LoadResString(291));
+}
+
+// Exit No Save lets the theme editor's changes go: Backup Now closes it without asking
+// about them, and nothing of them is stored.
+TEST_F(StartupTest, BackupNowAsksNothingAboutTheChangesLeftByExitNoSave) {
+  usedProgramFolder();
+  SaveSetting(kBase, "Options", "SubHeading", "Stored");
+  ASSERT_FALSE(startEnds());
+  lwb::frmAdStudio& studio = lwb::Form<lwb::frmAdStudio>();
+  studio.show();
+  QPlainTextEdit* subHeading = studio.txtListText[lwb::SubHeadingPart];
+  subHeading->selectAll();
+  QTest::keyClicks(subHeading, "Typed");
+  ASSERT_TRUE(studio.blnThemeChanged);
+  studio.mnuExitNoSave->trigger();
+  EXPECT_FALSE(studio.isVisible());
+  EXPECT_EQ(subHeading->toPlainText(), "Stored");
+  lwb::DialogService::instance().clear();
+  QTimer::singleShot(0, [] { lwb::Form<lwb::frmCompactDatabase>().cmdCancel->click(); });
+  lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  lwb::Form<lwb::frmMaint>().cmdBackup->click();
+  QStringList texts;
+  for (const lwb::ShownDialog& box : shown()) texts << box.text;
+  ASSERT_FALSE(shown().isEmpty());
+  EXPECT_EQ(shown()[0].title, "Closing Database Windows");
+  EXPECT_EQ(shown().size(), 1) << "asked about the theme:\n" << texts.join("\n---\n").toStdString();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmAdStudio>());
+  EXPECT_EQ(GetSetting(kBase, "Options", "SubHeading"), "Stored");
 }
 
 TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -529,6 +530,17 @@ TEST_F(ThemeEditorTest, ACommandTheDatabaseRefusesSaysSoAndKeepsTheTheme) {
        "The theme Fresh could not be added."},
       {"Delete", [](lwb::frmAdStudio& w) { w.mnuDeleteTheme->trigger(); },
        "The theme Blue could not be deleted: it stays in the list."},
+      {"choosing another theme after Yes",
+       [](lwb::frmAdStudio& w) {
+         DialogService::instance().queueAnswer(lwb::vbYes);
+         w.cboThemes_GotFocus();
+         // The list asks again before it loads another theme over the changes.
+         DialogService::instance().queueAnswer(lwb::vbYes);
+         const int other = w.cboThemes->findText("Default");
+         w.cboThemes->setCurrentIndex(other);
+         emit w.cboThemes->activated(other);
+       },
+       "The changes to the theme Blue could not be saved.  They stay in the theme editor as you made them."},
   };
   addSavedTheme("Default", "Left");
   addSavedTheme("Blue", "Right");
@@ -570,6 +582,38 @@ TEST_F(ThemeEditorTest, ACommandTheDatabaseRefusesSaysSoAndKeepsTheTheme) {
     lwb::Unload<lwb::frmAdStudio>();
     flushDeletes();
   }
+}
+
+// Sample texts that the settings file cannot take (here a folder in its place): Apply
+// names the file and why, rather than the texts' length, and the texts stay in their
+// boxes, the theme still changed, until an Apply stores them.
+TEST_F(ThemeEditorTest, SampleTextsTheSettingsFileCannotTakeAreToldWithItsFailure) {
+  addSavedTheme("Default", "Left");
+  setOption("PayOptions", "Cash");
+  lwb::frmAdStudio& w = studio();
+  w.show();
+  QPlainTextEdit* payment = w.txtListText[lwb::PaymentOptionsPart];
+  payment->selectAll();
+  QTest::keyClicks(payment, "Cards only");
+  clearDialogs();
+  {
+    const UnwritableSettings unwritable(configPath());
+    w.cmdApply->click();
+  }
+  const QList<lwb::ShownDialog> shown = DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, "Texts not stored");
+  const QString file = QDir::toNativeSeparators(configPath() + "/lotwise basic.ini");
+  EXPECT_TRUE(shown[0].text.startsWith("These texts were not stored: Payment Options")) << shown[0].text.toStdString();
+  EXPECT_TRUE(shown[0].text.contains(".\n\nThe settings file " + file + " ")) << shown[0].text.toStdString();
+  EXPECT_TRUE(shown[0].text.endsWith("\n\nThey are still in their boxes, as you typed them: press Apply or OK to try again."))
+      << shown[0].text.toStdString();
+  EXPECT_FALSE(shown[0].text.contains("shorten")) << shown[0].text.toStdString();
+  EXPECT_EQ(payment->toPlainText(), "Cards only");
+  EXPECT_TRUE(w.blnThemeChanged);
+  w.cmdApply->click();
+  EXPECT_EQ(setting("Options", "PayOptions"), "Cards only");
+  EXPECT_FALSE(w.blnThemeChanged);
 }
 
 TEST(HexToLongTest, ReadsHexadecimalTextsAndRefusesOthers) {

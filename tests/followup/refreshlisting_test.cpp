@@ -235,7 +235,7 @@ TEST_F(FollowupTest, RefreshFailures) {
   const qint64 id = addLocal(QString::fromStdString(kItem), {{"CurrentBidder", "old-bidder"}});
   const qint64 other = addListing({{"ShortDescription", "Other"}});
   show(other);
-  editor.txtShortDescription->setText("typed, not saved");
+  lwb::State().AppDatabase->execute("UPDATE Items SET ShortDescription = 'Stored since' WHERE ID = ?", {other});
   const QDateTime before = gmt("2026-01-01 00:00:00");
 
   // No account: nothing asked, one log entry.
@@ -248,7 +248,7 @@ TEST_F(FollowupTest, RefreshFailures) {
   EXPECT_TRUE(market->calls().empty());
   EXPECT_TRUE(logText().contains("Summary: The Kivo Password has not been specified.")) << logText().toStdString();
   EXPECT_TRUE(logText().contains("Solution: Enter an Kivo Password on the \"Automated Entry\" tab under File/Options."));
-  EXPECT_EQ(editor.txtShortDescription->text(), "Other");   // the editor shows its row again
+  EXPECT_EQ(editor.txtShortDescription->text(), "Stored since");   // the editor shows its row again
   lwb::State().ApiPassword = QStringLiteral("Pw-7d41-secret");
 
   // The listing request fails: nothing written.

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "support/fixture.h"
+#include "support/object_files.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QStringList silentWriteFailures() {
       QStringLiteral(R"(\b(step|Quietly|applyStep|passOver)\s*\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*\{)"));
   const QRegularExpression catchStart(QStringLiteral(R"(\s*catch\s*\([^)]*\)\s*\{)"));
   const QRegularExpression writes(QStringLiteral(
-      R"(\b(execute|Update|commitTrans|AddNew|Delete|SetListingColumn|WriteListingColumns|WriteRow|SaveRecord|)"
+      R"(\b(execute|Update|commitTrans|AddNew|Delete|SetListingColumn|WriteListingColumns|WriteRow|WriteUsersRow|SaveRecord|)"
       R"(ReplaceThemeBlob|AddTheme|DeleteTheme|CreateSortIndex|createIndex|createTable|dropTable|addField|dropField|)"
       R"(run)\s*\()"));
   // Taking a transaction back is no word to the seller.
@@ -89,12 +90,6 @@ QStringList silentWriteFailures() {
 
 TEST(WriteFailureTest, AFailedWriteIsPassedOverSilentlyOnlyWhereNothingOfTheSellersIsLost) {
   const QStringList allowed = {
-      // One listing of several that could not be deleted: the box at the end names it;
-      // so does it for all of them when the deletion's transaction is taken back.
-      "mainwindow/frmitems_commands.cpp: Delete",
-      "mainwindow/frmitems_commands.cpp: step: Delete",
-      // The editor's listing that is being deleted.
-      "mainwindow/frmitems_commands.cpp: step: SaveRecord",
       // The new listing's identifier: the check before a submission gives one to a
       // listing that lacks it.
       "mainwindow/frmitems_commands.cpp: step: execute",
@@ -111,8 +106,41 @@ TEST(WriteFailureTest, AFailedWriteIsPassedOverSilentlyOnlyWhereNothingOfTheSell
       // A certification the marketplace no longer takes, set to "None" for the preview's
       // list; the request sends "None" whatever is stored.
       "submission/detaillist.cpp: SetListingColumn",
+      // The site and the country chosen in the wizard, in the larger edition's row: the
+      // step's Next writes them again and says so when it cannot.
+      "wizard/frmwizard_fields.cpp: passOver: WriteUsersRow",
+      "wizard/frmwizard_fields.cpp: passOver: WriteUsersRow",
   };
   EXPECT_EQ(silentWriteFailures(), allowed);
+}
+
+// The listing in the editor is saved only where a save that fails is told and either stops
+// the command or leaves the listing in the editor as typed (a read of it again keeps what
+// was typed).  The object files answer which sources save it, however they spell it; a
+// source stands for all its calls, as calls inside one object file do not show.
+TEST(WriteFailureTest, TheListingInTheEditorIsSavedOnlyWhereAFailedSaveKeepsWhatWasTyped) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a save of the listing in the editor",
+       QRegularExpression(QStringLiteral(
+           R"(^lwb::(ListingEditor::SaveRecord|frmItems::SaveRecord|frmItems::SaveBeforeLeaving|SaveEditorRecord)\(\)$)")),
+       {
+           "editor/listingeditor_rules.cpp",       // a picture slot emptied: told, the slot stays empty
+           "followup/followupbase.cpp",            // told; the commands that need the listing stored stop:
+           "followup/frmendlisting.cpp",           //   ending a listing early,
+           "followup/refreshall.cpp",              //   refreshing all listings,
+           "followup/refreshcommands.cpp",         //   refreshing the listings chosen,
+           "followup/resend.cpp",                  //   sending the checkout details again
+           "mainwindow/aftersalewiring.cpp",       // told; the cleanup stops; an archive stays a change
+           "mainwindow/frmitems_commands.cpp",     // told; each command stops, Delete keeps the listing shown
+           "mainwindow/frmitems_load.cpp",         // the program's end asks, or the activity log names it
+           "mainwindow/frmitems_menus.cpp",        // told; the imports stop
+           "mainwindow/frmitems_views.cpp",        // told; moves, views and copies stop
+           "pictures/frmprocessimage.cpp",         // the studio's picture: told, its path stays in its box
+           "pictures/pictureslots.cpp",            // told; the picture commands stop
+           "submission/startauction.cpp",          // the marketplace's answer: told, it stays in the editor
+           "submission/submitcheck.cpp",           // told; the submission stops
+           "submission/webpictures.cpp",           // told; the picture window does not open
+       }});
 }
 
 }  // namespace

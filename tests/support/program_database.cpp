@@ -66,14 +66,13 @@ UnwritableSettings::~UnwritableSettings() {
   lwb::ReloadSettings();
 }
 
-DatabaseWriteLock::DatabaseWriteLock() {
+OtherProgramsLock::OtherProgramsLock(const char* statements) {
   const lwb::SharedState& s = lwb::State();
   EXPECT_EQ(sqlite3_open(qPrintable(s.DatabasePath), &other_), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other_, statements, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_busy_timeout(s.AppDatabase->handle(), 0);
 }
 
-// The lock ends with the other connection's transaction.
-DatabaseWriteLock::~DatabaseWriteLock() { sqlite3_close_v2(other_); }
+OtherProgramsLock::~OtherProgramsLock() { sqlite3_close_v2(other_); }
 
 }  // namespace lwbtest

@@ -42,18 +42,34 @@ class UnwritableSettings {
   QString file_;
 };
 
-// Another program holding the write lock of the program's open database while this
-// lives: every write of the program fails, at once (its connection no longer waits for
-// a lock); reading goes on.
-class DatabaseWriteLock {
+// Another program with a transaction open on the program's open database while this
+// lives, holding the lock its statements took; the program's connection no longer waits
+// for a lock, so what the lock refuses fails at once.
+class OtherProgramsLock {
  public:
-  DatabaseWriteLock();
-  ~DatabaseWriteLock();
-  DatabaseWriteLock(const DatabaseWriteLock&) = delete;
-  DatabaseWriteLock& operator=(const DatabaseWriteLock&) = delete;
+  ~OtherProgramsLock();   // the lock ends with the other connection's transaction
+  OtherProgramsLock(const OtherProgramsLock&) = delete;
+  OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
+
+ protected:
+  explicit OtherProgramsLock(const char* statements);
 
  private:
   sqlite3* other_ = nullptr;
+};
+
+// The other program holding the write lock: every write of the program fails; reading
+// goes on.
+class DatabaseWriteLock : public OtherProgramsLock {
+ public:
+  DatabaseWriteLock() : OtherProgramsLock("BEGIN IMMEDIATE") {}
+};
+
+// The other program reading (a read keeps its shared lock until its transaction ends):
+// the program's writes are made, but no commit can end them.
+class DatabaseReadLock : public OtherProgramsLock {
+ public:
+  DatabaseReadLock() : OtherProgramsLock("BEGIN; SELECT COUNT(*) FROM Items") {}
 };
 
 }  // namespace lwbtest
