@@ -8,6 +8,7 @@
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 #include "support/program_database.h"
 
 namespace lwbtest {
@@ -18,6 +19,7 @@ void EditorFixture::SetUp() {
   LwbTest::SetUp();
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   lwb::DialogService::instance().setScripted(true);
+  lwb::InstallTextLengthRule();   // as the program's start does
   State().SettingsAppName = QStringLiteral("Lotwise Basic");
   OpenUpgradedProgramDatabase(homePath());
   editor.setCommandEnabled = [this](const QString& key, bool on) { commands[key] = on; };
