@@ -13,11 +13,17 @@
 //   type=<box>/<keys>
 //                   click Next until the box of that name shows, click it, select its text
 //                   (Ctrl+A) and type the keys one by one (a comma written "%2C")
+//   report=<file>   write the process id and a line end to the file
+//   await=<file>    wait until the file is there
+//   signal=<number>[/<ms>]
+//                   send the process that signal, at once or that many milliseconds
+//                   later while the next actions go on
 // Clicks and keys go through the window system's input path, as real ones do.  Once the
 // window is gone the remaining actions are dropped.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGenericPlugin>
 #include <QPushButton>
 #include <QStringList>
@@ -25,6 +31,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +112,22 @@ class WizardDriver : public QObject {
         for (const QChar key : QUrl::fromPercentEncoding(what.section(u'/', 1).toLatin1()))
           QTest::keyClick(window->windowHandle(), key.toLatin1());
       }
+      return;
+    }
+    if (action.startsWith(u"await=")) {
+      if (QFile::exists(action.mid(6))) actions_.removeFirst();
+      return;
+    }
+    if (action.startsWith(u"report=")) {
+      QFile file(action.mid(7));
+      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+      actions_.removeFirst();
+      return;
+    }
+    if (action.startsWith(u"signal=")) {
+      const int signal = action.section(u'=', 1).section(u'/', 0, 0).toInt();
+      QTimer::singleShot(action.section(u'/', 1).toInt(), [signal] { ::kill(::getpid(), signal); });
+      actions_.removeFirst();
       return;
     }
     if (action.startsWith(u"pick=")) {
