@@ -9,15 +9,30 @@
 //   KeysYardstick           yardstick: the same database file opened through the SQLite
 //                           C API, every listing key read in order and the first screen
 //                           of 40 listings read in full, what showing the listings needs
-//                           at least.
+//                           at least;
+//   RegularStartBesideASellersTree
+//                           the start of RegularStartNoListings on a program folder that
+//                           also holds a tree of the seller's own: LWB_BENCH_SELLER_FILES
+//                           files (100,000 unless set), 1,000 to a folder, shared with a
+//                           group (target: within a few milliseconds of
+//                           RegularStartNoListings, whatever the tree's size); the counter
+//                           seller_modes_changed counts the seller's files and folders
+//                           whose modes the starts changed (target 0);
+//   SellersTreeYardstick    yardstick: every entry of that tree looked at once (lstat), what
+//                           a start that walked it would pay at least.
 // The program is ended by File > Exit after each start (not timed).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/startup.h"
@@ -58,6 +73,46 @@ void endProgram() {
 
 QString fullFolder() { return lwbbench::PathOf(QStringLiteral("home")); }
 QString emptyFolder() { return lwbbench::PathOf(QStringLiteral("home-empty")); }
+QString treeFolder() { return lwbbench::PathOf(QStringLiteral("home-tree")); }
+QString sellersTree() { return treeFolder() + QStringLiteral("/Stock"); }
+
+int sellerFiles() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("LWB_BENCH_SELLER_FILES", &ok);
+  return ok && n > 0 ? n : 100000;
+}
+
+constexpr mode_t kSellersFolder = 0750;
+constexpr mode_t kSellersFile = 0640;
+
+// The seller's tree: sellerFiles() files, 1,000 to a folder, shared with a group.
+void makeSellersTree() {
+  for (int i = 0; i < sellerFiles(); ++i) {
+    const QByteArray folder =
+        QFile::encodeName(sellersTree() + QStringLiteral("/%1").arg(i / 1000, 3, 10, QLatin1Char('0')));
+    if (i % 1000 == 0) {
+      QDir().mkpath(QFile::decodeName(folder));
+      ::chmod(folder.constData(), kSellersFolder);
+    }
+    const QByteArray file = folder + "/item" + QByteArray::number(i) + ".txt";
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSellersFile);
+    if (fd < 0) continue;
+    ::fchmod(fd, kSellersFile);   // whatever the umask
+    ::close(fd);
+  }
+  ::chmod(QFile::encodeName(sellersTree()).constData(), kSellersFolder);
+}
+
+// Each entry of the seller's tree visited with what lstat says of it.
+template <typename Visit>
+void visitSellersTree(Visit visit) {
+  QDirIterator entries(sellersTree(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  for (QString path = sellersTree(); !path.isEmpty(); path = entries.hasNext() ? entries.next() : QString()) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) visit(st);
+  }
+}
 
 // The program's folder for the starts that follow.
 void useFolder(const QString& folder) {
@@ -118,13 +173,38 @@ void KeysYardstick(benchmark::State& state) {
 }
 BENCHMARK(KeysYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void RegularStartBesideASellersTree(benchmark::State& state) {
+  timeStarts(state, treeFolder());
+  int changed = 0;
+  visitSellersTree([&changed](const struct stat& st) {
+    changed += (st.st_mode & 07777) != (S_ISDIR(st.st_mode) ? kSellersFolder : kSellersFile);
+  });
+  state.counters["seller_modes_changed"] = changed;
+}
+BENCHMARK(RegularStartBesideASellersTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SellersTreeYardstick(benchmark::State& state) {
+  int entries = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    entries = 0;
+    visitSellersTree([&entries](const struct stat&) { ++entries; });
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["entries"] = entries;
+}
+BENCHMARK(SellersTreeYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   return lwbbench::RunBenchmarks(argc, argv, [] {
-    // Two program folders, each through its first start: one with the listings, one without.
-    for (const QString& folder : {emptyFolder(), fullFolder()}) {
+    // Three program folders, each through its first start: one with the listings, one
+    // without, one without beside a tree of the seller's.
+    makeSellersTree();
+    for (const QString& folder : {emptyFolder(), fullFolder(), treeFolder()}) {
       useFolder(folder);
       lwbbench::MakeProgramDatabase();
       if (folder == fullFolder()) lwbbench::FillListings(*lwb::State().AppDatabase, lwbbench::BenchListings());

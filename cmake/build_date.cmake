@@ -40,7 +40,12 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
 endif()
 string(TIMESTAMP build_date "%Y-%m-%d" UTC)
 if(NOT "${no_commit}" STREQUAL "")
-  message(STATUS "The program's build date is the day of this build, ${build_date}: SOURCE_DATE_EPOCH is not set "
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch "is empty")
+  else()
+    set(epoch "is not set")
+  endif()
+  message(STATUS "The program's build date is the day of this build, ${build_date}: SOURCE_DATE_EPOCH ${epoch} "
                  "and the source tree ${SOURCE} is at no commit of its own (${no_commit}).")
 endif()
 file(CONFIGURE OUTPUT ${OUTPUT}

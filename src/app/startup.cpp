@@ -75,6 +75,29 @@ const QString kDatabaseFile = QStringLiteral("lwbasic.db");
 const QString kLastTransactionsName = QStringLiteral("DateLastGetSellerTransaction");
 const QString kLastTransactionsSeed = QStringLiteral("2001-01-01 00:00:00");
 
+// What the programs write in the data folder, as names with wildcards; a folder named here
+// is the programs' with all it holds.  A trailing "*" takes in the temporary file of one
+// written whole.
+const QStringList kDataFolderEntries{
+    // The database, its journals, its copies and archives (under whatever name the seller
+    // gave them) and the work files of a copy, a restore and a first start.
+    QStringLiteral("*.db"), QStringLiteral("*.db-*"), QStringLiteral("*.db.*"),
+    QStringLiteral("*.mdb"),   // the older format's database and the copies its conversion keeps
+    // The activity log, the words added to the spelling, the preview pages, the picture
+    // editor's work files, the placeholder pictures, the licence.
+    QStringLiteral("logfile.txt*"), QStringLiteral("userdict.txt*"), QStringLiteral("listing.htm*"),
+    QStringLiteral("atts.html*"), QStringLiteral("atts2.html*"), QStringLiteral("origimg.jpg*"),
+    QStringLiteral("crop.jpg*"), QStringLiteral("NoPic.jpg*"), QStringLiteral("Click.jpg*"),
+    QStringLiteral("license.txt*"),
+    QStringLiteral("*.ath"), QStringLiteral("*.old"),   // theme files, and those taken in and retired
+    QStringLiteral("*.reg"),   // settings backups
+    QStringLiteral("GridLayouts"), QStringLiteral("Controls"), QStringLiteral("MotorsPartsData"),
+};
+// What they write in the settings folder: the settings files (with the copies of damaged
+// ones set aside), the keyring's index and the secrets file.
+const QStringList kSettingsFolderEntries{QStringLiteral("*.ini*"), QStringLiteral("keyring.conf*"),
+                                         QStringLiteral("secrets.conf*")};
+
 QString text(int number) { return LoadResString(number); }
 
 QString setting(const QString& section, const QString& key, const QString& def = QString()) {
@@ -176,10 +199,15 @@ void openFolders() {
     MsgBox(s.MessageText, vbCritical, text(12));
     Terminate(1);
   }
-  // What an earlier version, a library or the seller left open to others in them is the
-  // seller's alone from this start on.
-  KeepTreeToOwner(s.ProgramFolder);
-  KeepTreeToOwner(settings);
+  // What an earlier version left open to others of the files and folders the programs make
+  // there is the seller's alone from this start on; what the seller keeps beside them is
+  // theirs to share, and is neither narrowed nor walked.
+  QStringList leftOpen = KeepToOwnerIn(s.ProgramFolder, kDataFolderEntries);
+  leftOpen += KeepToOwnerIn(settings, kSettingsFolderEntries);
+  for (const QString& path : leftOpen)
+    LogError(QStringLiteral("%1 is left open to others: narrowing it would take its set-group-ID bit.")
+                 .arg(QDir::toNativeSeparators(path)),
+             QStringLiteral("Startup"));
 }
 
 // A settings file that is not read (a pipe, a folder, a device, one too large, one that is
@@ -357,7 +385,7 @@ void takeOverBaseOptions() {
       QStringLiteral("The passwords of %1 were not all taken over: %2.\n\nThey are taken over when the keyring "
                      "gives them: when a command needs a password (unlock the keyring when it asks), or at a later "
                      "start.  A password you enter under File > Options meanwhile is kept.")
-          .arg(base, SecretStatusText(status));
+          .arg(base, SecretStatusText(status, SecretCount::Several));
   LogError(message, QStringLiteral("Startup"));
   MsgBox(message, vbExclamation, QStringLiteral("Passwords not taken over"));
 }

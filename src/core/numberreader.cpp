@@ -25,6 +25,9 @@ struct NumberSigns {
   QString decimal;
   QString group;        // empty for a locale without one, or that groups with a blank
   bool blankGroups = false;
+  // The apostrophe a keyboard types, where the locale groups with the typographic one
+  // (de_CH's U+2019), as a plain space stands for a narrow no-break one.
+  bool apostropheGroups = false;
   // The point where it is not the locale's decimal separator and the locale gives it no
   // other meaning: it separates the decimals too (numeric keypads and Latin keyboards type
   // it), unless exactly three digits follow it.
@@ -44,6 +47,7 @@ NumberSigns numberSigns(const QLocale& locale) {
   signs.group = withoutFormatMarks(locale.groupSeparator());
   signs.blankGroups = signs.group.size() == 1 && signs.group[0].isSpace();
   if (signs.blankGroups || signs.group == signs.decimal) signs.group.clear();
+  signs.apostropheGroups = signs.group == QStringView(u"\u2019");
   signs.pointDecimal = signs.decimal != u"." && signs.group != u".";
   signs.minus = withoutFormatMarks(locale.negativeSign());
   return signs;
@@ -92,6 +96,8 @@ std::optional<QString> plainNumberText(const QString& text, const NumberSigns& s
     } else if (signs.blankGroups ? c.isSpace() : at(signs.group)) {
       plain += u',';
       length = signs.blankGroups ? 1 : signs.group.size();
+    } else if (signs.apostropheGroups && c == u'\'') {
+      plain += u',';
     } else if (i == 0 && (c == u'-' || c == QChar(0x2212) || at(signs.minus))) {
       plain += u'-';
       length = c == u'-' || c == QChar(0x2212) ? 1 : signs.minus.size();
@@ -121,12 +127,11 @@ struct NumberKind {
   QString negative;  // "%1 is a negative ..."; empty where a negative number is one of the kind
 };
 
-NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
+NumberRead readTypedNumber(const QString& typed, const NumberKind& kind, const QLocale& locale = QLocale()) {
   const QString text = withoutFormatMarks(typed).trimmed();
-  const QString quoted = u'"' + text + u'"';
+  const QString quoted = QuotedText(text);
   const auto refuse = [](const QString& why) { return NumberRead{std::nullopt, why}; };
   const auto noNumber = [&] { return refuse(kind.noNumber.arg(quoted, kind.example)); };
-  const QLocale locale;
   const NumberSigns signs = numberSigns(locale);
   const std::optional<QString> plain = plainNumberText(text, signs);
   if (!plain) return noNumber();
@@ -193,40 +198,75 @@ NumberRead readTypedNumber(const QString& typed, const NumberKind& kind) {
   return {(negative ? -value : value) + 0.0, {}};   // + 0.0: "-0" is 0
 }
 
-NumberRead readStored(const QString& stored, const char* kind) {
-  bool ok = false;
-  QLocale form = QLocale::c();
-  form.setNumberOptions(QLocale::RejectGroupSeparator);
-  QString text = stored.trimmed();
-  double value = form.toDouble(text, &ok);
+// How a stored number of one kind is read.
+struct StoredKind {
+  const char* name;   // "an amount", in the refusals
+  bool groups;        // group separators taken in the locale's form (not by a percentage)
+  bool whole;         // no decimals
+  bool amount;        // the program writes it with two decimals (PlainMoneyText)
+  bool pointForm = false;   // its file's own form is any text in the point form
+};
+
+// The typed reading of a stored text by a locale's way, as the kind takes it.
+std::optional<double> readStoredIn(const QString& text, const QLocale& locale, const StoredKind& kind) {
+  return readTypedNumber(text, {kind.whole ? 0 : kAnyDecimals, kind.whole, kind.groups, QStringLiteral("%1%2"), {}, {}},
+                         locale)
+      .value;
+}
+
+NumberRead readStored(const QString& stored, const StoredKind& kind) {
+  const QString text = stored.trimmed();
+  const double none = std::nan("");
+  double value = none;
   QString why;
-  if (!ok) {
-    // Older settings files hold the locale's text ("7,5" where the locale writes a
-    // decimal comma, "1.234,5" where it groups with a point); where it groups digits with
-    // a blank, any blank among them is its separator.  A lone "." or "," that the locale
-    // groups digits with is another locale's decimal separator: "8,875" that a settings
-    // file got under de_DE is 8.875 there and would be 8875 here.  A text that may stand
-    // for two numbers is refused.
-    const QLocale locale;
-    const QString group = withoutFormatMarks(locale.groupSeparator());
-    if (numberSigns(locale).blankGroups)
-      for (QChar& c : text)
-        if (c.isSpace()) c = locale.groupSeparator()[0];
-    value = locale.toDouble(text, &ok);
-    if (ok && (group == u"." || group == u",") && text.count(group) == 1 &&
-        !text.contains(withoutFormatMarks(locale.decimalPoint()))) {
-      ok = false;
-      why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.").arg(group);
-    }
+  bool ok = false;
+  QLocale pointForm = QLocale::c();
+  pointForm.setNumberOptions(QLocale::RejectGroupSeparator);
+  const double plain = pointForm.toDouble(text, &ok);
+  // A point before exactly three digits, after one to three: the decimals where the
+  // program wrote it, or thousands where an older file of de_DE did.
+  static const QRegularExpression thousands(QStringLiteral(R"(^-?[1-9][0-9]{0,2}\.[0-9]{3}$)"));
+  static const QRegularExpression amountForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]{2})?$)"));
+  static const QRegularExpression numberForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]*[1-9])?$)"));
+  const bool programForm = kind.pointForm || (kind.amount ? amountForm : numberForm).match(text).hasMatch();
+  if (ok && (programForm || !kind.groups || !thousands.match(text).hasMatch())) {
+    value = plain;
+  } else {
+    // The locale's text of an older settings file, unless de_DE's or en_US's way reads it
+    // as another number: a settings folder may have been written under either.
+    const QLocale comma(QLocale::German, QLocale::Germany);
+    const QLocale point(QLocale::English, QLocale::UnitedStates);
+    value = readStoredIn(text, QLocale(), kind).value_or(none);
+    const auto readsOtherwise = [&](const QLocale& other) {
+      const double there = readStoredIn(text, other, kind).value_or(value);
+      return there != value;
+    };
+    if (readsOtherwise(comma) || readsOtherwise(point)) value = none;
+    // Where the two ways read two numbers, the refusal says why.
+    const StoredKind anyNumber{kind.name, true, false, false};
+    const double withComma = readStoredIn(text, comma, anyNumber).value_or(none);
+    const double withPoint = readStoredIn(text, point, anyNumber).value_or(none);
+    if (std::isnan(value) && !std::isnan(withComma) && !std::isnan(withPoint) && withComma != withPoint)
+      why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.")
+                .arg(QChar(text.contains(u',') ? u',' : u'.'));
   }
-  if (!ok || !std::isfinite(value))
-    return {std::nullopt, QStringLiteral("\"%1\" is not %2.").arg(stored.trimmed(), QLatin1String(kind)) + why};
-  return {value, {}};
+  if (!std::isfinite(value) || (kind.whole && value != std::floor(value)))
+    return {std::nullopt, QStringLiteral("%1 is not %2.").arg(QuotedText(text), QLatin1String(kind.name)) + why};
+  return {value + 0.0, {}};
 }
 
 }  // namespace
 
 QString NumberRead::refusal(const QString& box) const { return box + QStringLiteral(": ") + why; }
+
+QString QuotedText(const QString& text) {
+  constexpr qsizetype kQuoted = 40;   // characters quoted whole
+  constexpr qsizetype kBeginning = 20;
+  if (text.size() <= kQuoted) return u'"' + text + u'"';
+  qsizetype cut = kBeginning;
+  if (text[cut - 1].isHighSurrogate()) --cut;   // a character is never cut in two
+  return QStringLiteral("\"%1\u2026\" (%2 characters)").arg(text.left(cut)).arg(text.size());
+}
 
 NumberRead ReadTypedAmountWith(const QString& typed, int decimals) {
   return readTypedNumber(typed, {decimals, false, true,
@@ -274,7 +314,7 @@ NumberRead ReadRuleNumber(const QString& typed) {
   if (!mantissa.value) return ReadSignedNumber(text, kAnyDecimals);
   const double value = *mantissa.value * std::pow(10.0, power.captured(1).toDouble());
   if (!std::isfinite(value))
-    return {std::nullopt, QStringLiteral("\"%1\" is larger than the program can keep.").arg(text)};
+    return {std::nullopt, QStringLiteral("%1 is larger than the program can keep.").arg(QuotedText(text))};
   return {value + 0.0, {}};
 }
 
@@ -317,21 +357,26 @@ std::optional<int> PortNumber(const QString& text) {
 bool NumberCharacter(QChar c) {
   const QLocale locale;
   return c.isDigit() || c.isSpace() || c == u'-' || c == u'.' || c == u',' || locale.decimalPoint().contains(c) ||
-         locale.groupSeparator().contains(c) || locale.negativeSign().contains(c);
+         locale.groupSeparator().contains(c) || locale.negativeSign().contains(c) ||
+         (c == u'\'' && numberSigns(locale).apostropheGroups);
 }
 
-NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, "a number"); }
+NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, {"a number", true, false, false}); }
 
-NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, "an amount"); }
+NumberRead ReadStoredAmount(const QString& stored) { return readStored(stored, {"an amount", true, false, true}); }
 
-NumberRead ReadStoredPercent(const QString& stored) { return readStored(stored, "a percentage"); }
+NumberRead ReadStoredPercent(const QString& stored) { return readStored(stored, {"a percentage", false, false, false}); }
 
-QString StoredNumberShown(const QString& stored) {
-  const std::optional<double> number = ReadStoredNumber(stored).value;
-  if (!number) return stored.trimmed();
+NumberRead ReadStoredWholeNumber(const QString& stored) {
+  return readStored(stored, {"a whole number", true, true, false});
+}
+
+NumberRead ReadDocumentNumber(const QString& stored) { return readStored(stored, {"a number", true, false, false, true}); }
+
+QString NumberShown(double number) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(*number, 'f', QLocale::FloatingPointShortest);
+  return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 
 bool SettingToBool(const QString& value, bool def) {
@@ -370,6 +415,7 @@ double SettingToNumber(const QString& value, double def) {
   // the part in front of it is not the number.
   const QLocale locale;
   const QStringView rest = QStringView(value).mid(end);
+  if (rest.trimmed().isEmpty()) return def;   // the whole text, which the stored reader refused
   for (const QString& sign : {QStringLiteral(","), locale.decimalPoint(), locale.groupSeparator()})
     if (sign != u"." && !sign.isEmpty() && rest.startsWith(sign) && isDigit(end + sign.size())) return def;
   bool ok = false;

@@ -13,11 +13,16 @@ namespace lwb {
 // What reading a number from a text gives: the number, or why the text is none.
 struct NumberRead {
   std::optional<double> value;
-  QString why;   // when there is no value: the text quoted and what is wrong with it
+  QString why;   // when there is no value: the text quoted (QuotedText) and what is wrong with it
   // The message that refuses the text, naming the box or the setting it came from
   // ("Reserve Price: "-5" is ...").
   QString refusal(const QString& box) const;
 };
+
+// A text quoted in a message: whole when it is short, else its beginning and its length
+// ("\"12345678901234567890\u2026\" (40000 characters)"), so that a refusal of a long paste
+// stays a line the seller can read.
+QString QuotedText(const QString& text);
 
 // ---- Typed numbers ------------------------------------------------------------------------
 //
@@ -33,8 +38,10 @@ struct NumberRead {
 //    kind of number takes them, group separators before it in groups of three
 //    ("1.234,56", "1.250" = 1250 in de_DE; "1,250" = 1250 in en_US) or the locale's own
 //    grouping ("1,23,456.50" in en_IN).  Where the locale groups with a blank (fr_FR), a
-//    plain, no-break or narrow no-break space counts as its separator.  A first group that
-//    starts with a zero is no grouping ("0.500" in de_DE is refused, not 500);
+//    plain, no-break or narrow no-break space counts as its separator; where it groups
+//    with the typographic apostrophe (de_CH: "1’234.56"), the apostrophe a keyboard
+//    types counts as its separator too ("12'345.67").  A first group that starts with a
+//    zero is no grouping ("0.500" in de_DE is refused, not 500);
 //  - a point that is not the locale's decimal separator: where it is the locale's group
 //    separator (de_DE) it groups digits, and "12.50" is refused; where the locale gives it
 //    no other meaning (fr_FR, de_AT, pt_PT, ar_EG...) it separates the decimals, as
@@ -101,7 +108,8 @@ QString WrittenNumberText(const QString& typed, double number);
 // Whether c may be part of a number as people write one, by the user's locale or
 // another convention: a digit (the locale's own digits too), a blank (a locale that
 // groups digits with a space reads a plain one as its group separator), a minus sign,
-// "." and ",", the locale's decimal point and group separator.  A number box takes every
+// "." and ",", the locale's decimal point and group separator, and the keyboard's
+// apostrophe where that stands for the group separator.  A number box takes every
 // such key, so that the text read is the text the seller typed; the box's reader then
 // reads the whole text or refuses it, naming the box.
 bool NumberCharacter(QChar c);
@@ -112,24 +120,37 @@ std::optional<int> PortNumber(const QString& text);
 
 // ---- Stored numbers ---------------------------------------------------------------------
 //
-// A number that the program stored (a setting, the value of an older file): the stored
-// form ("7.5", "1.00", "12": "." as decimal separator, no group separators) first, else
-// the locale's text that older settings files hold ("7,5" or "1,00" where the locale
-// writes a decimal comma; "1 234,5" where it groups digits with a blank).  A text that may
-// stand for two numbers is refused: a lone "." or "," that the locale groups digits with
-// separates the decimals in other locales, and a settings folder may come from one
-// ("8,875" written under de_DE is refused under en_US, never read as 8875; "1,234.5"
-// reads).  Never for what a seller types: the typed readers read that.
+// A number that the program stored (a setting, the value of an older file), read as the
+// kind of number it is:
+//  - a text in the form the program writes ("." as decimal separator, no group
+//    separators: "7.5", "1.00", "12") reads as it is, in every locale.  So does any other
+//    text in that form, but for one that has exactly three digits after its point where
+//    the kind takes group separators ("1.250" may be a 1250 written under de_DE): that is
+//    the program's own form only for a percentage or another number ("8.875"), never for
+//    an amount, which it writes with two decimals;
+//  - any other text is one that an older settings file holds in the locale's form
+//    ("7,5" or "1,00" where the locale writes a decimal comma; "1 234,5" where it groups
+//    digits with a blank), read as a typed text of its kind is (any decimals, a leading
+//    minus sign taken).  A settings folder may come from another locale: a text that
+//    two ways of the locale's, de_DE's and en_US's read as two numbers is refused, never
+//    read as either ("1,250" is 1.25 under de_DE and 1250 under en_US, in either locale;
+//    "8,875" written under de_DE is refused under en_US, never read as 8875, and is 8.875
+//    under de_DE, where a percentage takes no group separators).
+// Never for what a seller types: the typed readers read that.
 NumberRead ReadStoredNumber(const QString& stored);
-// The same, for an amount setting and a percentage setting: the refusals speak of an
-// amount and of a percentage.
+// The same for an amount, a percentage (no group separators) and a whole number (no
+// decimals): the refusals speak of an amount, a percentage and a whole number.
 NumberRead ReadStoredAmount(const QString& stored);
 NumberRead ReadStoredPercent(const QString& stored);
-// A stored number (a percentage, a number value of a document) in the locale's form
-// ("7,5" in de_DE), so that a box shows it as it reads back as typed.  A text that is no
-// number comes back as it is (trimmed), for the box's reader to read or refuse.
-// (A stored amount: StoredMoneyShown, core/numbers.h.)
-QString StoredNumberShown(const QString& stored);
+NumberRead ReadStoredWholeNumber(const QString& stored);
+// A number value of a document in the marketplace's form (an item specific's Value): any
+// text in the point form reads as it is, whatever its decimals ("1.250" is 1.25); any
+// other text as ReadStoredNumber reads the locale's text of an older file.
+NumberRead ReadDocumentNumber(const QString& stored);
+// A number in the locale's form, to its last decimal and without group separators ("7,5"
+// in de_DE), as a box shows it so that it reads back as typed.  (A number setting as its
+// box shows it: ShownNumberSetting, core/numbers.h.)
+QString NumberShown(double number);
 
 // A flag or a number setting, as the program reads one where a text that is none is no
 // error: "True"/"False" in any case, "-1"/"0", "1"/"0" (any non-zero number is true);
@@ -138,7 +159,8 @@ bool SettingToBool(const QString& value, bool def);
 // The number of a setting: the whole text as ReadStoredNumber reads it, else the number it
 // begins with ("12abc" gives 12, "1.5.3" 1.5); def when there is none.  A number that goes
 // on past a comma or the locale's own separator ("7,5" where the locale writes a decimal
-// point) is not cut there: def, never the part in front of it.
+// point) is not cut there, and a whole text that ReadStoredNumber refuses ("1.250") is not
+// read another way: def, never the part in front of it.
 double SettingToNumber(const QString& value, double def);
 
 }  // namespace lwb

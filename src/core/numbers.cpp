@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <cmath>
 
 #include "core/money.h"
@@ -34,18 +35,52 @@ QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* pa
   return nullptr;
 }
 
-NumberRead ReadSalesTaxPercent(const QString& stored) {
-  NumberRead percent = ReadStoredPercent(stored);
-  if (!percent.value)
-    percent.why = percent.refusal(QStringLiteral("The setting Options/SalesTaxPercent")) +
-                  QStringLiteral("  Please enter the sales tax percentage again on %1.").arg(SettingPlace("SalesTaxPercent"));
-  return percent;
+NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
+  NumberRead number = kind == SettingNumber::Amount    ? ReadStoredAmount(stored)
+                      : kind == SettingNumber::Percent ? ReadStoredPercent(stored)
+                                                       : ReadStoredWholeNumber(stored);
+  if (number.value) return number;
+  number.why = number.refusal(QStringLiteral("The setting Options/") + QLatin1String(key));
+  if (const char* what = SettingBoxOf(key).what)
+    number.why += QStringLiteral("  Please enter %1 again on %2.").arg(QLatin1String(what), SettingPlace(key));
+  else
+    number.why += QStringLiteral("  Please enter it again.");
+  return number;
 }
 
-QString StoredMoneyShown(const QString& stored) {
-  const std::optional<double> value = ReadStoredAmount(stored).value;
-  return value ? MoneyText(*value) : stored;
+namespace {
+
+// The refused settings the seller was told of, each as its key, a line break and the text.
+QSet<QString>& toldSettings() {
+  static QSet<QString> told;
+  return told;
 }
+
+}  // namespace
+
+QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
+  if (stored.trimmed().isEmpty()) return {};
+  const NumberRead number = ReadNumberSetting(key, stored, kind);
+  if (!number.value) {
+    // The windows that show the setting (a new listing, the settings dialog, the wizard)
+    // share the telling: the seller reads it once, not at every new listing.
+    const QString told = QLatin1String(key) + u'\n' + stored;
+    if (!toldSettings().contains(told)) {
+      toldSettings().insert(told);
+      MsgBox(number.why, vbExclamation,
+             kind == SettingNumber::Amount ? QStringLiteral("Invalid Amount") : QStringLiteral("Invalid Number"));
+    }
+    return {};
+  }
+  switch (kind) {
+    case SettingNumber::Amount: return MoneyText(*number.value);
+    case SettingNumber::Percent: return NumberShown(*number.value);
+    case SettingNumber::WholeNumber: return QString::number(qint64(*number.value));
+  }
+  return {};
+}
+
+void ForgetToldSettings() { toldSettings().clear(); }
 
 qint64 ShownWholeNumber(const QLineEdit* box) {
   const std::optional<double> number = ReadStoredNumber(box->text()).value;

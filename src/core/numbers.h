@@ -45,14 +45,25 @@ struct NumberBox {
 // reads.
 QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* parent);
 
-// The seller's sales tax percentage (the setting Options/SalesTaxPercent), as the
-// marketplace requests read it: ReadStoredPercent, and a refusal that names the setting
-// and the page of the Options window that holds its box.
-NumberRead ReadSalesTaxPercent(const QString& stored);
+// The kinds of number a setting holds, each read as its box reads it: an amount
+// (ReadStoredAmount), a percentage (ReadStoredPercent), a whole number
+// (ReadStoredWholeNumber).
+enum class SettingNumber { Amount, Percent, WholeNumber };
+// The stored text of a number setting (section Options) as the program reads it: the
+// number, or a refusal that names the setting and, for a key of SettingBoxes(), the tab of
+// the Options window where the seller enters it again.
+NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind);
+// The stored text of a number setting as its box shows it: the number it reads in the
+// locale's form (an amount as MoneyText, a percentage as NumberShown, a whole number in
+// its digits), which the box's reader reads back as the same number; empty for an
+// empty text.  A text that ReadNumberSetting refuses never reaches the box, for no reader
+// to take it for another number: the box is left empty, and the seller is told why, once
+// for the setting and its text while the program runs, whichever window shows it first.
+QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber kind);
+// Forgets what ShownNumberSetting told, as a new run of the program starts with nothing
+// told (ResetSharedState calls it).
+void ForgetToldSettings();
 
-// A stored amount as the boxes show it (MoneyText), so that it reads back as typed.  A
-// text that is no number comes back as it is, for the box's reader to read or refuse.
-QString StoredMoneyShown(const QString& stored);
 // The whole number the program put into a box the seller does not type into (a listing's
 // ID, a count of listings, a position): read as a stored number; 0 for a box that holds
 // none.

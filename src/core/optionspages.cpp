@@ -22,7 +22,18 @@ QString OptionsPageCaption(int page) {
 
 const std::vector<SettingBox>& SettingBoxes() {
   static const std::vector<SettingBox> boxes = {
-      {"SalesTaxPercent", "txtSalesTaxPerc", kShippingTermsPage},
+      {"SalesTaxPercent", "txtSalesTaxPerc", kShippingTermsPage, "the sales tax percentage"},
+      {"DefaultMinimumBid", "txtMinimumBid", kInputDefaultsPage, "the minimum bid"},
+      {"DefaultReserveBid", "txtReserveBid", kInputDefaultsPage, "the reserve price"},
+      {"DefCategory", "txtCategoryNum", kInputDefaultsPage, "the category number"},
+      {"DefShipCost", "txtShipCostDef", kShippingDefaultsPage, "the shipping cost"},
+      {"DefAddlShipCost", "txtAddlShipCostDef", kShippingDefaultsPage, "the additional shipping cost"},
+      {"DefInsCost", "txtInsCostDef", kShippingDefaultsPage, "the insurance cost"},
+      {"HandlingFee", "txtPackHandlingFee", kShippingDefaultsPage, "the packaging and handling fee"},
+      {"WeightLbs", "txtWeightLbs", kShippingDefaultsPage, "the package weight in pounds"},
+      {"WeightOz", "txtWeightOz", kShippingDefaultsPage, "the package weight in ounces"},
+      {"StoreCategory", "txtStoreCat", kListingFormatPage, "the store category"},
+      {"TallyhitDays", "txtTallyhitDays", kCountersPage, "the number of days of the counter list"},
       {"FromAddress", "txtFromAddress", kEmailTextPage},
       {"RemoteSMTPHost", "txtRemoteSMTPHost", kMailServerPage},
       {"RemoteSMTPPort", "txtRemoteSMTPPort", kMailServerPage},
@@ -33,11 +44,17 @@ const std::vector<SettingBox>& SettingBoxes() {
   return boxes;
 }
 
-QString SettingPlace(const char* key) {
+const SettingBox& SettingBoxOf(const char* key) {
+  static const SettingBox none{"", "", kOptionsPageCount};
   for (const SettingBox& b : SettingBoxes())
-    if (std::strcmp(b.key, key) == 0)
-      return QStringLiteral("the \"%1\" tab of the Options window (File/Options)").arg(OptionsPageCaption(b.page));
-  return QStringLiteral("the Options window (File/Options)");
+    if (std::strcmp(b.key, key) == 0) return b;
+  return none;
+}
+
+QString SettingPlace(const char* key) {
+  const SettingBox& b = SettingBoxOf(key);
+  if (b.page == kOptionsPageCount) return QStringLiteral("the Options window (File/Options)");
+  return QStringLiteral("the \"%1\" tab of the Options window (File/Options)").arg(OptionsPageCaption(b.page));
 }
 
 QString WithSettingPlace(const QString& text, const char* key) {

@@ -19,13 +19,17 @@ enum OptionsPage : int {
 QString OptionsPageCaption(int page);
 
 // A setting (section Options) that a message sends the seller to, the object name of its
-// box in the Options window, and the page that holds the box.
+// box in the Options window, the page that holds the box, and for a number setting what
+// the seller is asked to enter again ("the minimum bid").
 struct SettingBox {
   const char* key;
   const char* box;
   OptionsPage page;
+  const char* what = nullptr;
 };
 const std::vector<SettingBox>& SettingBoxes();
+// The entry of SettingBoxes() for the key.
+const SettingBox& SettingBoxOf(const char* key);
 
 // Where the seller enters the setting: "the "Shipping Terms" tab of the Options window
 // (File/Options)".  The key is one of SettingBoxes().

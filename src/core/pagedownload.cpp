@@ -98,26 +98,35 @@ DownloadProxy PageDownloadProxy() {
   return ParseProxyServer(server);
 }
 
-bool UseDownloadProxy(HttpRequestSpec& request, QWidget* parent) {
-  const DownloadProxy proxy = PageDownloadProxy();
-  if (proxy.host.isEmpty()) return true;
+SecretStatus UseProxy(HttpRequestSpec& request, const DownloadProxy& proxy, const QString& appName) {
+  if (proxy.host.isEmpty()) return SecretStatus::Ok;
   request.proxyHost = proxy.host;
   request.proxyPort = proxy.port;
   // The server name and password of the options belong to the proxy, never to a site.  The
   // request refuses the one without the other, naming the setting that is missing.
-  request.proxyUser = GetSetting(State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("ServerName"));
+  const QString options = QStringLiteral("Options");
+  request.proxyUser = GetSetting(appName, options, QStringLiteral("ServerName"));
   request.proxyUserName = QStringLiteral("proxy user name (the setting Options/ServerName)");
   request.proxyPasswordName = QStringLiteral("proxy password (the setting Options/ServerPass)");
-  const std::optional<QString> password =
-      OptionSecretAtHand(QStringLiteral("ServerPass"), QStringLiteral("proxy password"), parent);
-  if (!password) return false;
-  request.proxyPassword = *password;
-  return true;
+  const SettingRead password = ReadSetting(appName, options, QStringLiteral("ServerPass"));
+  if (!password.read()) return password.status;
+  request.proxyPassword = password.value;
+  return SecretStatus::Ok;
 }
 
-void TellProxyRefusal(const HttpResponse& response, QWidget* parent) {
-  if (response.error == HttpResponse::Error::NoCredential)
-    MsgBox(response.errorText, vbExclamation, LoadResString(12), parent);
+QString UseDownloadProxy(HttpRequestSpec& request, QWidget* parent) {
+  const SecretStatus status = UseProxy(request, PageDownloadProxy(), State().SettingsAppName);
+  if (status == SecretStatus::Ok) return QString();
+  const QString name = QStringLiteral("proxy password");
+  TellSecretNotRead(name, status, parent);
+  return SecretNotReadText(name, status);
+}
+
+bool TellProxyRefusal(const HttpResponse& response, QWidget* parent) {
+  if (response.error != HttpResponse::Error::NoCredential && response.error != HttpResponse::Error::ProxyAuthentication)
+    return false;
+  MsgBox(response.errorText, vbExclamation, LoadResString(12), parent);
+  return true;
 }
 
 QString LoadWebPage(const QString& url, bool showWindow) {
@@ -194,7 +203,7 @@ void frmLoadWebPage::StartDownload() {
   outgoing.idleTimeoutSecs = limits.idleSecs;
   outgoing.totalTimeoutSecs = limits.totalSecs;
 
-  const bool proxyRefused = !UseDownloadProxy(outgoing, this);
+  const bool proxyRefused = !UseDownloadProxy(outgoing, this).isEmpty();
   if (!outgoing.proxyHost.isEmpty()) AddLoadStatus(LoadResString(225) + outgoing.proxyHost);
   AddLoadStatus(LoadResString(226));
   state.PageLoadFailed = proxyRefused;
@@ -250,9 +259,7 @@ void frmLoadWebPage::StartDownload() {
         response.error == HttpResponse::Error::ResolveFailed ||
         response.error == HttpResponse::Error::Timeout)
       MsgBox(ConnectionErrorMessage(), vbOKOnly, QStringLiteral("Connection Error"));
-    else if (response.error == HttpResponse::Error::NoCredential)
-      TellProxyRefusal(response, this);
-    else
+    else if (!TellProxyRefusal(response, this))
       MsgBox(TransportErrorMessage(response), vbOKOnly, LoadResString(12));
     break;
   }

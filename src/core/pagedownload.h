@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "platform/http.h"
+#include "platform/secrets.h"
 
 class QLineEdit;
 class QListWidget;
@@ -53,14 +54,20 @@ struct DownloadProxy {
 };
 DownloadProxy PageDownloadProxy();
 
-// Puts the proxy of the downloads (PageDownloadProxy) into the request, with its user name
-// and password (Options/ServerName and ServerPass), whenever one is used.  False, with the
-// seller told why, when the password cannot be read (the keyring is locked): nothing is to
-// be sent.  The request refuses a user name without its password, or a password without
-// its user name (NoCredential), naming the setting that is missing: TellProxyRefusal.
-bool UseDownloadProxy(HttpRequestSpec& request, QWidget* parent = nullptr);
-// Tells the seller why the request was refused, for a NoCredential refusal; nothing else.
-void TellProxyRefusal(const HttpResponse& response, QWidget* parent = nullptr);
+// Puts the proxy into the request (none when its host is empty) with the proxy's user name
+// and password (Options/ServerName and ServerPass of the settings appName): whole, or,
+// where one of them is not set, with the request's refusal naming the setting that is
+// missing (NoCredential).  Ok, or why the password cannot be read (the keyring is
+// locked): then nothing is to be sent.  Every request through a proxy gets it here.
+SecretStatus UseProxy(HttpRequestSpec& request, const DownloadProxy& proxy, const QString& appName);
+
+// UseProxy with the proxy of the downloads (PageDownloadProxy) and the running edition's
+// settings.  Empty when the request may go; otherwise why not, as the seller was just told
+// it (the password cannot be read).
+QString UseDownloadProxy(HttpRequestSpec& request, QWidget* parent = nullptr);
+// Tells the seller why the proxy refused the request (NoCredential, ProxyAuthentication)
+// and returns true; false, telling nothing, for any other response.
+bool TellProxyRefusal(const HttpResponse& response, QWidget* parent = nullptr);
 
 class frmLoadWebPage : public QDialog {
   Q_OBJECT

@@ -16,7 +16,7 @@ void SecretBoxes::fill(QLineEdit* box, const SettingRead& read, bool kept) {
     box->setPlaceholderText(QString());
   } else {
     unread_.insert(box, read.status);
-    box->setPlaceholderText(QStringLiteral("Not read: ") + SecretStatusText(read.status));
+    box->setPlaceholderText(QStringLiteral("Not read: ") + SecretStatusText(read.status, SecretCount::One));
   }
 }
 
@@ -38,7 +38,7 @@ void SecretBoxes::store(QLineEdit* box, const QString& value, const QString& nam
     unread_.remove(box);
     box->setPlaceholderText(QString());
   } else if (typed) {
-    unstored_.append(QStringLiteral("The %1: %2.").arg(name, SecretStatusText(status)));
+    unstored_.append(QStringLiteral("The %1: %2.").arg(name, SecretStatusText(status, SecretCount::One)));
   }
 }
 
@@ -48,7 +48,7 @@ bool SecretBoxes::atHand(QLineEdit* box, const QString& name, const std::functio
   if (!unread(box) || !box->text().isEmpty()) return true;
   MsgBox(QStringLiteral("The %1 could not be read: %2.  The test was not run: unlock the keyring or type the "
                         "password, then test again.")
-             .arg(name, SecretStatusText(unread_.value(box))),
+             .arg(name, SecretStatusText(unread_.value(box), SecretCount::One)),
          vbExclamation, title, parent);
   return false;
 }

@@ -55,13 +55,16 @@ SecretStatus RereadSharedSecret(const QString& key) {
   return readIntoPlaces(key);
 }
 
-void TellSecretNotRead(const QString& name, SecretStatus status, QWidget* parent) {
+QString SecretNotReadText(const QString& name, SecretStatus status) {
   const QString then = status == SecretStatus::NoKeyring
                            ? QStringLiteral("start the keyring, then try again")
                            : QStringLiteral("try again, and unlock the keyring when it asks");
-  MsgBox(QStringLiteral("The %1 could not be read: %2.  Nothing was sent: %3.")
-             .arg(name, SecretStatusText(status), then),
-         vbExclamation, QStringLiteral("Password not read"), parent);
+  return QStringLiteral("The %1 could not be read: %2.  Nothing was sent: %3.")
+      .arg(name, SecretStatusText(status, SecretCount::One), then);
+}
+
+void TellSecretNotRead(const QString& name, SecretStatus status, QWidget* parent) {
+  MsgBox(SecretNotReadText(name, status), vbExclamation, QStringLiteral("Password not read"), parent);
 }
 
 bool SharedSecretAtHand(const QString& key, const QString& name, QWidget* parent) {

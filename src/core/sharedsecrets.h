@@ -44,6 +44,8 @@ std::optional<QString> OptionSecretAtHand(const QString& key, const QString& nam
 
 // Tells the seller that the password named could not be read, and why: nothing was sent.
 void TellSecretNotRead(const QString& name, SecretStatus status, QWidget* parent);
+// What TellSecretNotRead says.
+QString SecretNotReadText(const QString& name, SecretStatus status);
 
 // A marketplace account stored in the settings: a user ID and its password.
 struct StoredAccount {

@@ -1,5 +1,6 @@
 #include "core/state.h"
 
+#include "core/numbers.h"
 #include "platform/db.h"
 
 namespace lwb {
@@ -27,6 +28,7 @@ void ResetSharedState() {
   // order of declaration, so the recordsets close before their database.
   holder().reset();
   holder() = std::make_unique<SharedState>();
+  ForgetToldSettings();
 }
 
 }  // namespace lwb

@@ -354,9 +354,13 @@ void ListingEditor::ClearAdditionalAttFields() {
 
 void ListingEditor::FillNewListing(int listingCount) {
   const auto setText = [](QLineEdit* box, const char* key, const QString& def) { box->setText(option(key, def)); };
-  // Amounts are stored in one form whatever the locale; the boxes show the locale's.
-  const auto setAmount = [](QLineEdit* box, const char* key, const QString& def) {
-    box->setText(StoredMoneyShown(option(key, def)));
+  // Numbers are stored in one form whatever the locale; the boxes show the locale's, and
+  // nothing of a stored text that reads as no number or as two.
+  const auto setNumber = [](QLineEdit* box, const char* key, const QString& def, SettingNumber kind) {
+    box->setText(ShownNumberSetting(key, option(key, def), kind));
+  };
+  const auto setAmount = [&](QLineEdit* box, const char* key, const QString& def) {
+    setNumber(box, key, def, SettingNumber::Amount);
   };
   const auto setCheck = [](QCheckBox* box, const char* key, const QString& def) {
     if (const auto on = switchValue(option(key, def))) box->setChecked(*on);
@@ -392,7 +396,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   setAmount(txtShippingCost, "DefShipCost", QStringLiteral("0"));
   setAmount(txtInsuranceCost, "DefInsCost", QStringLiteral("0"));
   setText(txtGroup, "DefGroup", QString());
-  setText(txtCategoryNumber, "DefCategory", QStringLiteral("0"));
+  setNumber(txtCategoryNumber, "DefCategory", QStringLiteral("0"), SettingNumber::WholeNumber);
   if (const auto flat = switchValue(option("FlatRate", QStringLiteral("0")))) {
     optFlatRate->setChecked(*flat);
     optProvideNow->setChecked(!*flat);
@@ -400,8 +404,8 @@ void ListingEditor::FillNewListing(int listingCount) {
   setComboText(cboShipping, option("InsuranceOption", LoadResString(1408)));
   if (const std::optional<double> service = ReadStoredNumber(option("ShippingMethod", QStringLiteral("0"))).value)
     SSDBComboShippingOpt->setText(ShippingServiceName(int(*service)));
-  setText(txtWeightLbs, "WeightLbs", QStringLiteral("0"));
-  setText(txtWeightOz, "WeightOz", QStringLiteral("0"));
+  setNumber(txtWeightLbs, "WeightLbs", QStringLiteral("0"), SettingNumber::WholeNumber);
+  setNumber(txtWeightOz, "WeightOz", QStringLiteral("0"), SettingNumber::WholeNumber);
   if (const std::optional<double> size = ReadStoredNumber(option("PackageSize", QStringLiteral("1"))).value)
     SSDBComboPackageSize->setCurrentIndex(SSDBComboPackageSize->findText(PackageSizeName(int(*size))));
   fillServiceList();
@@ -442,7 +446,7 @@ void ListingEditor::FillNewListing(int listingCount) {
   ApplyListingTypeRules();
 
   // Store category: the list's first row, then the row the number names.
-  txtStoreCat->setText(option("StoreCategory", QStringLiteral("1")));
+  setNumber(txtStoreCat, "StoreCategory", QStringLiteral("1"), SettingNumber::WholeNumber);
   if (SSDBComboSFCategories->count() > 0) SSDBComboSFCategories->setCurrentIndex(0);
   ShowStoreCategory();
 

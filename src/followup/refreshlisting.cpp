@@ -45,7 +45,9 @@ bool accountMissing(const QString& itemId) {
   // A password the keyring could not give when it was copied is not a missing one: it is
   // read again now.
   if (const SecretStatus status = RereadSharedSecret(QStringLiteral("KivoPassword")); status != SecretStatus::Ok) {
-    logFailure(itemId, QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status)),
+    logFailure(itemId,
+               QStringLiteral("The Kivo password could not be read: %1.")
+                   .arg(SecretStatusText(status, SecretCount::One)),
                QStringLiteral("Unlock the keyring when it asks, then refresh the listing again."));
     return true;
   }

@@ -35,7 +35,7 @@ void ResendCheckoutDetails() {
   if (!SaveEditorRecord()) return;
   // A sales tax percentage the settings hold in no form of a number sends nothing: never
   // the number in front of its comma, nor none.
-  const NumberRead percent = ReadSalesTaxPercent(Option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0")));
+  const NumberRead percent = ReadNumberSetting("SalesTaxPercent", Option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0")), SettingNumber::Percent);
   if (!percent.value) {
     MsgBox(percent.why + QStringLiteral("  No checkout details were sent."), vbExclamation,
            QStringLiteral("Resend Checkout Details"), main);

@@ -159,7 +159,7 @@ void frmImportKivo::cmdImport_Click() {
     if (!userIdSaved || password != SecretStatus::Ok) {
       MsgBox(userIdSaved ? QStringLiteral("The Kivo password could not be saved in the settings (%1), so nothing was "
                                           "imported.")
-                               .arg(SecretStatusText(password))
+                               .arg(SecretStatusText(password, SecretCount::One))
                          : QStringLiteral("The Kivo user ID and password could not be saved in the settings, so "
                                           "nothing was imported."),
              vbExclamation, QStringLiteral("Import from Kivo"), this);

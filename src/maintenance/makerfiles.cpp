@@ -15,19 +15,17 @@ QString makerSetting(const char* key, const char* def) {
   return GetSetting(MachineSettingsName(), QStringLiteral("Maker"), QLatin1String(key), QLatin1String(def));
 }
 
-// The address's content, or empty; refused when the proxy's credentials stopped it (the
-// seller was told why).
-QByteArray fetch(const QString& url, bool& refused) {
-  refused = false;
+// The address's content, or empty; with why, when the proxy refused it or it was not sent
+// for the proxy's user name and password (the seller was told).
+QByteArray fetch(const QString& url, QString& refusal) {
+  refusal.clear();
   const QUrl address(url, QUrl::StrictMode);
   if (!address.isValid() || address.scheme() != u"https" || address.host().isEmpty()) return {};
   HttpRequestSpec spec;
   spec.url = url;
   spec.userAgent = QStringLiteral("Mozilla/4.0");
-  if (!UseDownloadProxy(spec)) {
-    refused = true;
-    return {};
-  }
+  refusal = UseDownloadProxy(spec);
+  if (!refusal.isEmpty()) return {};
   const PageDownloadLimits& limits = PageDownloadTimeLimits();
   spec.connectTimeoutSecs = limits.connectSecs;
   spec.idleTimeoutSecs = limits.idleSecs;
@@ -35,8 +33,7 @@ QByteArray fetch(const QString& url, bool& refused) {
   spec.maxRedirects = kMaxPageRedirects;
   HttpRequest request;
   const HttpResponse response = request.send(spec);   // redirects stay on https
-  refused = response.error == HttpResponse::Error::NoCredential;
-  TellProxyRefusal(response);
+  if (TellProxyRefusal(response)) refusal = response.errorText;
   return response.ok() ? response.body : QByteArray();
 }
 
@@ -51,15 +48,16 @@ QString UpgradeFileCopyUrl() {
 QString DefaultVersionListUrl() { return makerSetting("VersionListURL", "https://www.lotwise.example/VersionsPr.xml"); }
 
 QByteArray FetchMakerFile(const QString& url) {
-  bool refused = false;
-  return fetch(url, refused);
+  QString refusal;
+  return fetch(url, refusal);
 }
 
-QString FetchUpgradeFile() {
-  bool refused = false;
-  QByteArray bytes = fetch(UpgradeFileUrl(), refused);
+QString FetchUpgradeFile(QString* proxyRefusal) {
+  QString refusal;
+  QByteArray bytes = fetch(UpgradeFileUrl(), refusal);
   // The copy goes through the same proxy: it is not asked for once that was refused.
-  if (bytes.isEmpty() && !refused) bytes = fetch(UpgradeFileCopyUrl(), refused);
+  if (bytes.isEmpty() && refusal.isEmpty()) bytes = fetch(UpgradeFileCopyUrl(), refusal);
+  if (proxyRefusal) *proxyRefusal = refusal;
   return FromUtf8OrAnsi(bytes);
 }
 

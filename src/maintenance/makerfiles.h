@@ -19,7 +19,9 @@ QString DefaultVersionListUrl(); // Maker/VersionListURL: the default of Maint/M
 QByteArray FetchMakerFile(const QString& url);
 
 // The upgrade file: the maker's, else the copy; empty when neither came.  Decoded as
-// UTF-8 when valid, else as Windows-1252.
-QString FetchUpgradeFile();
+// UTF-8 when valid, else as Windows-1252.  When the proxy refused it, or it was not asked
+// for because the proxy's password could not be read, proxyRefusal (when given) gets why,
+// as the seller was told it; otherwise it is emptied.
+QString FetchUpgradeFile(QString* proxyRefusal = nullptr);
 
 }  // namespace lwb

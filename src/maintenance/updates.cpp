@@ -252,10 +252,17 @@ void frmUpdates::RunStartupChecks() {
 
   // The upgrade file.
   AddStatusLine(LoadResString(1205));
-  const QString upgrade = FetchUpgradeFile();
+  QString proxyRefusal;
+  const QString upgrade = FetchUpgradeFile(&proxyRefusal);
   if (upgrade.isEmpty()) {
-    AddStatusLine(LoadResString(1206));
-    AddStatusLine(LoadResString(1207));
+    // A proxy that refused, or a request not sent for its password, is named as the cause:
+    // no connection to the upgrade server was tried, or none got past the proxy.
+    if (!proxyRefusal.isEmpty()) {
+      AddStatusLine(proxyRefusal);
+    } else {
+      AddStatusLine(LoadResString(1206));
+      AddStatusLine(LoadResString(1207));
+    }
     closingActions();
     return;
   }

@@ -435,7 +435,8 @@ QString FetchApiToken(const XmlElement& userId, XmlElement& password, int siteId
   }
   if (const SecretStatus status = rereadPassword(userId.value, password); status != SecretStatus::Ok) {
     errNumber = 1;
-    errSummary = QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
+    errSummary =
+        QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status, SecretCount::One));
     return {};
   }
   if (password.value.isEmpty()) {
@@ -453,7 +454,7 @@ QString FetchApiToken(const XmlElement& userId, XmlElement& password, int siteId
   if (keys.certificateRead != SecretStatus::Ok) {
     errNumber = 1;
     errSummary = QStringLiteral("The developer keys for the Kivo interface could not be read: %1.")
-                     .arg(SecretStatusText(keys.certificateRead));
+                     .arg(SecretStatusText(keys.certificateRead, SecretCount::Several));
     return {};
   }
   if (!keys.complete()) {

@@ -36,6 +36,12 @@ void loadCheck(QCheckBox* box, const QString& key, const QString& def) { SetChec
 
 bool loadBool(const QString& key, const QString& def) { return ToBool(opt(key, def), optName(key)); }
 
+// Numbers are stored in one form whatever the locale; the boxes show the locale's, and
+// nothing of a stored text that reads as no number or as two.
+void loadNumber(QLineEdit* box, const char* key, const QString& def, SettingNumber kind) {
+  box->setText(ShownNumberSetting(key, opt(QString::fromLatin1(key), def), kind));
+}
+
 // Chooses one of two option buttons that exclude each other.
 void chooseOne(QRadioButton* first, QRadioButton* second, bool firstChosen) {
   first->setChecked(firstChosen);
@@ -292,8 +298,8 @@ void frmOptions::loadShippingDefaults() {
   });
   loadStep([&] { txtSubtitle->setText(opt(QStringLiteral("SubTitle"))); });
   loadStep([&] { txtOrigZipCode->setText(opt(QStringLiteral("OriginZipCode"))); });
-  loadStep([&] { txtWeightLbs->setText(opt(QStringLiteral("WeightLbs"), QStringLiteral("0"))); });
-  loadStep([&] { txtWeightOz->setText(opt(QStringLiteral("WeightOz"), QStringLiteral("0"))); });
+  loadStep([&] { loadNumber(txtWeightLbs, "WeightLbs", QStringLiteral("0"), SettingNumber::WholeNumber); });
+  loadStep([&] { loadNumber(txtWeightOz, "WeightOz", QStringLiteral("0"), SettingNumber::WholeNumber); });
   loadStep([&] {
     const qint16 size = ToInt16(opt(QStringLiteral("PackageSize"), QStringLiteral("4")), optName(QStringLiteral("PackageSize")));
     ShowText(SSDBComboPackageSize, PackageSizeName(size));
@@ -306,14 +312,12 @@ void frmOptions::loadShippingDefaults() {
   });
   loadStep([&] { loadCheck(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0")); });
   loadStep([&] { loadCheck(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0")); });
-  // Amounts are stored in one form whatever the locale; the boxes show the locale's.
-  loadStep([&] { txtPackHandlingFee->setText(StoredMoneyShown(opt(QStringLiteral("HandlingFee"), QStringLiteral("0")))); });
-  const std::pair<QLineEdit*, const char*> amounts[] = {
-      {txtAddlShipCostDef, "DefAddlShipCost"}, {txtShipCostDef, "DefShipCost"}, {txtInsCostDef, "DefInsCost"}};
+  const std::pair<QLineEdit*, const char*> amounts[] = {{txtPackHandlingFee, "HandlingFee"},
+                                                        {txtAddlShipCostDef, "DefAddlShipCost"},
+                                                        {txtShipCostDef, "DefShipCost"},
+                                                        {txtInsCostDef, "DefInsCost"}};
   for (const auto& [box, key] : amounts)
-    loadStep([&, &box = box, &key = key] {
-      box->setText(StoredMoneyShown(opt(QString::fromLatin1(key), QStringLiteral("0"))));
-    });
+    loadStep([&, &box = box, &key = key] { loadNumber(box, key, QStringLiteral("0"), SettingNumber::Amount); });
 }
 
 void frmOptions::loadInputDefaults() {
@@ -325,8 +329,8 @@ void frmOptions::loadInputDefaults() {
     for (int text : {279, 280, 277, 278}) cmbImageLocation->addItem(LoadResString(text));
     cmbImageLocation->setCurrentIndex(-1);
   });
-  loadStep([&] { txtMinimumBid->setText(StoredMoneyShown(opt(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1")))); });
-  loadStep([&] { txtReserveBid->setText(StoredMoneyShown(opt(QStringLiteral("DefaultReserveBid"), QStringLiteral("0")))); });
+  loadStep([&] { loadNumber(txtMinimumBid, "DefaultMinimumBid", QStringLiteral("1"), SettingNumber::Amount); });
+  loadStep([&] { loadNumber(txtReserveBid, "DefaultReserveBid", QStringLiteral("0"), SettingNumber::Amount); });
   loadStep([&] { SetListText(cmbImageLocation, opt(QStringLiteral("DefaultImageLocation"), LoadResString(279))); });
   loadStep([&] { SetListText(cmbAuctionLength, opt(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"))); });
   const std::pair<QCheckBox*, const char*> boxes[] = {
@@ -340,7 +344,7 @@ void frmOptions::loadInputDefaults() {
       loadCheck(box, QString::fromLatin1(key), QStringLiteral("0"));
     });
   loadStep([&] { txtGroup->setText(opt(QStringLiteral("DefGroup"))); });
-  loadStep([&] { txtCategoryNum->setText(opt(QStringLiteral("DefCategory"), QStringLiteral("0"))); });
+  loadStep([&] { loadNumber(txtCategoryNum, "DefCategory", QStringLiteral("0"), SettingNumber::WholeNumber); });
 }
 
 void frmOptions::loadPayments() {
@@ -387,11 +391,11 @@ void frmOptions::loadPayments() {
   loadStep([&] { SetListText(dbcomboStates, opt(QStringLiteral("SalesTaxState"), QStringLiteral("NA"))); });
   loadStep([&] {
     if (opt(QStringLiteral("SalesTaxPercent")).isEmpty()) saveOpt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
-    txtSalesTaxPerc->setText(StoredNumberShown(opt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))));
+    loadNumber(txtSalesTaxPerc, "SalesTaxPercent", QStringLiteral("0"), SettingNumber::Percent);
   });
   loadStep([&] { loadCheck(chkIncludeShipHand, QStringLiteral("IncludeShipHand"), QStringLiteral("0")); });
   loadStep([&] { txtPaymentAddress->setPlainText(opt(QStringLiteral("PaymentAddress"))); });
-  loadStep([&] { txtTallyhitDays->setText(opt(QStringLiteral("TallyhitDays"), QStringLiteral("0"))); });
+  loadStep([&] { loadNumber(txtTallyhitDays, "TallyhitDays", QStringLiteral("0"), SettingNumber::WholeNumber); });
   loadStep([&] { loadSecret(txtTallyhitPass); });
   loadStep([&] { txtTallyhitEmail->setText(opt(QStringLiteral("TallyhitEmail"))); });
   loadStep([&] {
@@ -416,7 +420,7 @@ void frmOptions::loadListingFormat() {
   loadStep([&] {
     FillRows(SSDBComboSFCategories, QStringLiteral("SELECT SFCatID, SFCatName FROM SFCategories ORDER BY SFCatID"));
   });
-  loadStep([&] { txtStoreCat->setText(opt(QStringLiteral("StoreCategory"), QStringLiteral("1"))); });
+  loadStep([&] { loadNumber(txtStoreCat, "StoreCategory", QStringLiteral("1"), SettingNumber::WholeNumber); });
 }
 
 void frmOptions::loadWebPages() {

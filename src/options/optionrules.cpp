@@ -17,7 +17,7 @@ qint16 ToInt16(const QString& text, const QString& what) {
   const std::optional<double> value = ReadStoredNumber(text).value;
   if (!value)
     throw OptionError(OptionError::TypeMismatch,
-                      QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number.").arg(what, text));
+                      QStringLiteral("Type mismatch: %1 holds %2, which is not a number.").arg(what, QuotedText(text)));
   const double whole = std::nearbyint(*value);   // halves go to the even number
   if (whole < -32768 || whole > 32767)
     throw OptionError(OptionError::Overflow, QStringLiteral("Overflow: %1 holds %2, which is too large.").arg(what, text));

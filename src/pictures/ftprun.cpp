@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -26,6 +28,8 @@ const QString kLoginRequest = QStringLiteral("530 Please login with USER and PAS
 const QString kPartFiles = QStringLiteral("FtpPartFiles");
 const QString kPartSuffix = QStringLiteral(".part");
 constexpr qint64 kStallSeconds = 60;
+// The pause before a check that belies the host's answer is asked again.
+constexpr qint64 kLookAgainMs = 500;
 
 // The account on the host whose temporary files are noted together.
 QString partsKey(const FtpAccount& account) {
@@ -76,7 +80,11 @@ int TransferShare(qint64 sent, qint64 total) {
 FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
   QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
     if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
-    if (direction == kTraceToServer && line.startsWith(QLatin1String("STOR "))) storSent_ = true;
+    if (direction != kTraceToServer) return;
+    if (line.startsWith(QLatin1String("STOR "))) storSent_ = true;
+    // The host's checks may not show what these commands change for a while.
+    for (const char* change : {"STOR ", "RNTO ", "DELE "})
+      if (line.startsWith(QLatin1String(change))) sinceChange_.start();
   });
   QObject::connect(&client_, &FtpClient::transferStarted, this, [this] {
     transferBegan_ = true;
@@ -234,15 +242,40 @@ FtpRun::Copy FtpRun::look(const QString& name, bool folderSet) {
     }
     noSizes_ = true;   // the host cannot tell sizes: its listing shows what it holds
   }
-  QStringList names;
-  const NetResult listed = folderNames(&names);
+  QMap<QString, qint64> files;
+  const NetResult listed = folderFiles(&files);
   // Some hosts answer the listing of an empty folder with a 550.
   if (!listed.ok() && listed.replyCode != 550) {
     copy.why = listed;
     return copy;
   }
-  copy.kind = names.contains(name) ? Copy::Listed : Copy::Unlisted;
+  const auto entry = files.constFind(name);
+  if (entry == files.cend()) {
+    copy.kind = Copy::Unlisted;
+  } else if (*entry >= 0) {
+    copy.kind = Copy::Sized;
+    copy.bytes = *entry;
+  } else {
+    copy.kind = Copy::Listed;
+  }
   return copy;
+}
+
+FtpRun::Copy FtpRun::check(const QString& name, bool folderSet, const std::function<bool(const Copy&)>& agrees) {
+  Copy copy = look(name, folderSet);
+  while (copy.kind != Copy::Unknown && !agrees(copy) && pauseForLag()) copy = look(name, folderSet);
+  return copy;
+}
+
+bool FtpRun::pauseForLag() {
+  if (!sinceChange_.isValid() || abortRequested_ || stallCancelled_) return false;
+  const qint64 left = qint64(settleSecs) * 1000 - sinceChange_.elapsed();
+  if (left <= 0) return false;
+  // The windows stay alive meanwhile (the Abort button among them).
+  QEventLoop pause;
+  QTimer::singleShot(int(qMin(left, kLookAgainMs)), &pause, &QEventLoop::quit);
+  pause.exec();
+  return true;
 }
 
 FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answer) {
@@ -252,7 +285,7 @@ FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answe
     return left;
   }
   *answer = withLogon(folderSet, [&] { return client_.remove(name); });
-  left = look(name, folderSet);
+  left = check(name, folderSet, [&](const Copy& c) { return !answer->ok() || c.gone(); });
   if (answer->ok() && left.there())
     *answer = net::failure(NetError::Refused, neterr::kFtpRefused,
                            QStringLiteral("%1 answered \"%2\", but the file is still there.")
@@ -262,7 +295,7 @@ FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answe
 
 namespace {
 
-// A transfer the host confirmed, of which it does not hold the whole file.
+// A transfer the host confirmed, of which it is not seen to hold the whole file.
 NetResult notWhole(const QString& name, qint64 held, qint64 whole, const NetResult& why) {
   const QString text =
       held >= 0 ? QStringLiteral("The FTP host confirmed %1 but holds %2 of its %3 bytes.").arg(name).arg(held).arg(whole)
@@ -290,9 +323,11 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
     note(temporary, folderSet, -1, whole);
     return sent;
   }
-  const Copy there = look(temporary, folderSet);
-  // A host that cannot tell sizes: a confirmed transfer it lists counts as whole.
-  if (there.holds(whole) || (sent.ok() && there.kind == Copy::Listed)) {
+  // What arrived, once the host's check agrees with its answer: a confirmed file whole,
+  // a failed one not (a listing without sizes shows no more by waiting).
+  const Copy there =
+      check(temporary, folderSet, [&](const Copy& c) { return c.kind == Copy::Listed || c.holds(whole) == sent.ok(); });
+  if (there.holds(whole)) {
     const Placing placed = placePart(temporary, remote, whole, folderSet);
     switch (placed.how) {
       case Placing::Named:
@@ -305,10 +340,12 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
         return placed.result;
     }
   }
-  // What arrived is not the picture.
+  // What arrived is not the picture, or is not seen to be.
   dropPart(temporary, whole, folderSet, &there);
-  // The server refuses the temporary name itself: the picture can go under its name only.
-  if (sent.number == neterr::kFtpRefused && !transferBegan_) return storeDirect(local, remote, whole, folderSet);
+  // The server refuses the temporary name itself, or shows no size of what it holds under
+  // it: the picture can go under its name only.
+  if ((sent.number == neterr::kFtpRefused && !transferBegan_) || (sent.ok() && there.kind == Copy::Listed))
+    return storeDirect(local, remote, whole, folderSet);
   return sent.ok() ? notWhole(temporary, there.bytes, whole, there.why) : sent;
 }
 
@@ -320,25 +357,34 @@ FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remot
     bool fromAccepted = false;
     const NetResult moved = withLogon(folderSet, [&] { return client_.rename(temporary, remote, &fromAccepted); });
     renameSent = renameSent || fromAccepted;
-    // What became of the two copies, by the host's check rather than its answer.
-    const Copy named = look(remote, folderSet);
-    if (moved.ok() && (named.holds(whole) || named.kind == Copy::Listed)) return {Placing::Named, moved};
-    const Copy part = look(temporary, folderSet);
+    const bool refused = moved.error == NetError::Refused;
+    // What became of the two copies, by the host's checks rather than its answer.  A
+    // renaming carried out shows late on a host whose checks lag, so checks that do not
+    // show it done are asked again where the host confirmed it, and where a refusal would
+    // have the earlier picture deleted, or the picture stored over its name after an
+    // earlier renaming went out: the new picture would go as the earlier one, or be
+    // stored over.
+    const bool settle = moved.ok() || (refused && renameSent && (!fromAccepted || !earlierDeleted));
+    const Copy named = check(remote, folderSet, [&](const Copy& c) {
+      // A renaming refused onto no file: there is no earlier picture to delete.
+      return !settle || c.holds(whole) || (refused && fromAccepted && !c.there());
+    });
+    if (moved.ok() && named.holds(whole)) return {Placing::Named, moved};
+    const Copy part =
+        check(temporary, folderSet, [&](const Copy& c) { return !settle || !named.holds(whole) || !c.there(); });
     if (named.kind == Copy::Unknown || part.kind == Copy::Unknown) {
-      const NetResult why = !moved.ok() && moved.error != NetError::Refused ? moved
-                            : named.kind == Copy::Unknown                    ? named.why
-                                                                             : part.why;
+      const NetResult why = !moved.ok() && !refused         ? moved
+                            : named.kind == Copy::Unknown ? named.why
+                                                          : part.why;
       return {renameSent ? Placing::Unsure : Placing::Unreached, why};
     }
-    // Under its name, whole, and no longer (or, as the host answered, not only) under
-    // the temporary one; by a host without sizes, a listing that shows the renaming done.
-    if ((named.holds(whole) && (moved.ok() || !part.holds(whole))) ||
-        (named.kind == Copy::Listed && part.kind == Copy::Unlisted)) {
-      if (part.there() && named.there()) dropPart(temporary, whole, folderSet, &part);
+    // Under its name, whole, and no longer whole under the temporary one.
+    if (named.holds(whole) && !part.holds(whole)) {
+      if (part.there()) dropPart(temporary, whole, folderSet, &part);
       return {Placing::Named, NetResult()};
     }
-    // Neither name is seen to hold the whole picture (a listing that lags, a host that
-    // lost it): nothing more is done on the host's word.
+    // Neither name is seen to hold the whole picture (a host that lost it): nothing more
+    // is done on the host's word.
     if (!part.holds(whole)) {
       const NetResult why =
           moved.ok() ? net::failure(NetError::Refused, neterr::kFtpRefused,
@@ -347,12 +393,18 @@ FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remot
                      : moved;
       return {Placing::Unsure, why};
     }
-    // The temporary file still holds the whole picture; the picture's name does not.
-    last = moved.ok() ? net::failure(NetError::Refused, neterr::kFtpRefused,
-                                     QStringLiteral("%1 answered \"%2\", but %3 is still there.")
-                                         .arg(account_.host, moved.replyLines.join(u' '), temporary))
-                      : moved;
-    const bool refused = moved.error == NetError::Refused;
+    // The temporary file still holds the whole picture; the picture's name does not.  A
+    // renaming the host confirmed is no refusal all the same: nothing is stored over the
+    // name or deleted on checks that belie the host's word.
+    if (moved.ok())
+      return {Placing::Unsure,
+              net::failure(NetError::Refused, neterr::kFtpRefused,
+                           QStringLiteral("%1 answered \"%2\", but %3 seconds on, %4 still holds the picture and %5 "
+                                          "does not.")
+                               .arg(account_.host, moved.replyLines.join(u' '))
+                               .arg(settleSecs)
+                               .arg(temporary, remote))};
+    last = moved;
     if (refused && fromAccepted && named.there() && !earlierDeleted) {
       // A server that renames onto no existing file: the earlier picture goes first, beside
       // the whole new one.
@@ -362,27 +414,38 @@ FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remot
       continue;
     }
     // The session ended or the answer was garbled: once more in the new session.
-    if (moved.ok() || refused) break;
+    if (refused) break;
   }
   return {last.error == NetError::Refused ? Placing::Refused : Placing::Unreached, last};
 }
 
 NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint64 whole, bool folderSet,
                               const QString& kept, const NetResult& refusal) {
-  const Copy before = look(remote, folderSet);
+  const Copy before = check(remote, folderSet);
   const NetResult sent = store(local, remote, folderSet);
-  const Copy after = storSent_ ? look(remote, folderSet) : before;
+  const auto unchanged = [&](const Copy& c) { return c.kind == before.kind && c.bytes == before.bytes; };
+  // What the host holds under the name once its check agrees with its answer: a
+  // confirmed file whole; after a failure once the transfer began, not whole and not what
+  // was there before (a check that lags still shows that, and so does a host that keeps
+  // the earlier file when a store fails).  A listing without sizes shows no more by waiting.
+  const Copy after = !storSent_ ? before : check(remote, folderSet, [&](const Copy& c) {
+    if (c.kind == Copy::Listed) return true;
+    if (sent.ok()) return c.holds(whole);
+    return !c.holds(whole) && !(transferBegan_ && unchanged(c));
+  });
+  // From a host that shows no sizes, its confirmation and its listing are all there is to
+  // go by (a copy is kept beside the picture only where its size was seen).
   if (after.holds(whole) || (sent.ok() && after.kind == Copy::Listed)) {
     // The picture is whole under its name: the copy beside it is not needed any more.
     if (!kept.isEmpty()) dropPart(kept, whole, folderSet);
     return NetResult();
   }
-  // What the host holds under the name is broken unless it is the earlier picture the
-  // store did not reach.
-  const bool untouched = !transferBegan_ && before.kind == after.kind && before.bytes == after.bytes;
-  const bool broken = after.kind == Copy::Sized    ? !untouched
-                      : after.kind == Copy::Listed ? transferBegan_ || !before.there()
-                                                   : false;
+  // What the host holds under the name is the failure's unless it is what was there
+  // before the store: the earlier picture, which stays.  Where that cannot be told (a
+  // host that shows no sizes, a name that could not be checked before the store), the
+  // file stays, and the status list says that it may be broken.
+  const bool told = before.kind != Copy::Unknown && (after.kind == Copy::Sized || !before.there());
+  const bool broken = told && after.there() && !unchanged(after);
   QString stays;
   NetResult why = after.why;
   if (broken) {
@@ -400,6 +463,24 @@ NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint6
     emit statusLine(QStringLiteral("The broken %1 left by the failure %2 on the FTP host, where it shows as a broken "
                                    "picture: %3")
                         .arg(remote, stays, why.errorText));
+  if (!told && after.there() && transferBegan_ && !stallCancelled_)
+    emit statusLine(QStringLiteral("%1 on the FTP host may be broken by the failure: whether it still holds the "
+                                   "earlier picture could not be seen.")
+                        .arg(remote));
+  // A confirmation whose checks still show what was there before: what the host holds
+  // under the name is not known, and a whole copy beside it waits for the next upload.
+  if (sent.ok() && after.kind == Copy::Sized && unchanged(after)) {
+    QString text = QStringLiteral("The FTP host confirmed %1, but %2 seconds on it still gives the size of the file "
+                                  "that was there before (%3 bytes): whether it holds the picture is not known.")
+                       .arg(remote)
+                       .arg(settleSecs)
+                       .arg(after.bytes);
+    if (!kept.isEmpty()) {
+      note(kept, folderSet, whole, whole);
+      text += QStringLiteral("  The whole picture is kept there as %1 for the next upload to this host.").arg(kept);
+    }
+    return net::failure(NetError::ConnectionLost, neterr::kCommunication, text);
+  }
   if (!kept.isEmpty()) keepWholePart(kept, whole, folderSet, {Placing::Refused, refusal});
   return sent.ok() ? notWhole(remote, after.bytes, whole, after.why) : sent;
 }
@@ -438,12 +519,10 @@ void FtpRun::keepWholePart(const QString& name, qint64 whole, bool folderSet, co
   }
 }
 
-NetResult FtpRun::folderNames(QStringList* names) {
+NetResult FtpRun::folderFiles(QMap<QString, qint64>* files) {
   // A look at the folder, not a transfer of the seller's: no bar, no Abort button.
   const QSignalBlocker quiet(&client_);
-  const NetResult listed = client_.list(names);
-  for (QString& name : *names) name = name.section(u'/', -1);
-  return listed;
+  return client_.listFiles(files);
 }
 
 QList<FtpRun::Note> FtpRun::notes() const {
@@ -493,7 +572,7 @@ void FtpRun::settleLeftParts(bool folderSet) {
   for (const Note& left : notes()) {
     if (left.folder != here) continue;
     const QString picture = left.name.chopped(kPartSuffix.size());
-    const Copy there = look(left.name, folderSet);
+    const Copy there = check(left.name, folderSet);
     if (there.kind == Copy::Unknown) {
       lost = there.why;
       break;
@@ -503,7 +582,7 @@ void FtpRun::settleLeftParts(bool folderSet) {
       forget(left.name, folderSet);
       continue;
     }
-    if (left.whole >= 0 && (there.holds(left.whole) || (there.kind == Copy::Listed && left.bytes == left.whole))) {
+    if (left.whole >= 0 && there.holds(left.whole)) {
       // The whole picture: it takes the picture's name.
       const Placing placed = placePart(left.name, picture, left.whole, folderSet);
       if (placed.how == Placing::Named) {

@@ -11,7 +11,7 @@
 // An upload never leaves part of a file under the picture's name: the file goes to a
 // temporary name in the same folder (the name with ".part" added) and is renamed once
 // the host holds it whole.  The host's answers are not taken for what it did: the size
-// the host gives for a name (SIZE; from a host that cannot tell sizes, its listing)
+// the host gives for a name (SIZE; from a host without it, the size its listing gives)
 // decides what became of each copy, and no step deletes or replaces a file on the host
 // unless a whole copy of the picture is seen to remain (a temporary file of the local
 // file's size, or the picture under its name after that check).  So a renaming the
@@ -20,15 +20,25 @@
 // earlier picture deleted only beside the whole new copy; a host that will not rename
 // gets the picture stored under its name beside the whole temporary file, which goes
 // once that copy is whole and else stays.  Only a host that refuses the temporary name
-// itself gets the picture stored under its name without a whole copy beside it.  What a
-// failed transfer leaves (a partial file, an empty one a host made before refusing) is
-// deleted, named in the status list where the host keeps it, or noted for the next
-// upload where the host cannot be asked; where the checks cannot tell what the host
-// holds, nothing is deleted and the status list says so.
-// From a host that cannot tell sizes, a transfer it confirmed and lists counts as
-// whole, and a renaming as done where its listing shows the change; the earlier picture
-// and a temporary file that held the whole picture are never deleted or stored over on
-// that host's listing alone.
+// itself, or shows no size of it, gets the picture stored under its name without a
+// whole copy beside it.  What a failed transfer leaves (a partial file, an empty one a
+// host made before refusing) is deleted, named in the status list where the host keeps
+// it, or noted for the next upload where the host cannot be asked; what the host held
+// under the picture's name before a failed store (the earlier picture, on a host that
+// stores whole or not at all) stays.  Where the checks cannot tell what the host holds,
+// nothing is deleted and the status list says so.
+// A host's checks may lag its changes (sizes answered from a cache).  A check that belies
+// the host's answer to a step (a confirmed file not whole, a confirmed renaming or
+// deletion not shown, a failed store that shows the whole picture or still what was
+// there before), and the checks on which a refused renaming would have the earlier
+// picture deleted, or the picture stored over its name after an earlier renaming went
+// out, are asked again until they show the change or settleSecs have passed since the
+// run's last change on the host.  A confirmation the checks still belie then is not
+// taken for a refusal: nothing is stored over or deleted on it, and the status list says
+// that what the host holds is not known (a whole temporary copy stays noted for the next
+// upload).  A listing entry without a size never counts as a whole copy: from a host
+// whose listing gives names only, its confirmation of a store under the picture's name
+// is all there is to go by.
 //
 // The notes (settings section FtpPartFiles, one key per account and host) name one
 // temporary file each: its folder, its name, the bytes it held (or unknown) and the
@@ -42,6 +52,8 @@
 // rest stay noted, and the upload goes on after a new logon.  A removal of a picture
 // deletes its noted temporary file too, so that it never takes the name again.
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -106,6 +118,9 @@ class FtpRun : public QObject {
   // the host (tests set their own).
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
   int timeLimitSecs = 60;
+  // How long after the run's last change on the host its checks are waited for when they
+  // do not show what the host answered.
+  int settleSecs = 3;
 
   // Carries out the run; returns when it has ended.
   void run(const FtpRequest& request, const FtpAccount& account);
@@ -125,8 +140,9 @@ class FtpRun : public QObject {
 
  private:
   enum class Folder { Set, Root, Stop };
-  // What the host holds under a name, by its own check: the size it gives (SIZE), or,
-  // from a host that cannot tell sizes, whether its listing shows the name.
+  // What the host holds under a name, by its own check: the size it gives (SIZE, or from
+  // a host without it, its listing), or, where the listing gives no size, whether it
+  // shows the name.
   struct Copy {
     enum Kind { Unknown, Absent, Sized, Listed, Unlisted } kind = Unknown;
     qint64 bytes = -1;   // Sized
@@ -173,6 +189,17 @@ class FtpRun : public QObject {
   // The session for the next step: the one open, or a new one (none once the seller
   // gave up a stalled transfer); why: what kept it from coming.
   bool session(bool folderSet, NetResult* why);
+  // What the host holds under name after a step of the run; agrees: whether a check
+  // shows what the host's answer to the step said of name.  One that does not is asked
+  // again after a pause, until it does or settleSecs have passed since the last change.
+  Copy check(const QString& name, bool folderSet, const std::function<bool(const Copy&)>& agrees);
+  // A check taken as it comes (nothing was said of the name).
+  Copy check(const QString& name, bool folderSet) {
+    return check(name, folderSet, [](const Copy&) { return true; });
+  }
+  // Waits a little before a check is asked again; false once settleSecs have passed since
+  // the last change, or the run is given up.
+  bool pauseForLag();
   // What the host holds under name.
   Copy look(const QString& name, bool folderSet);
   // Deletes name on the host and returns what it holds under it afterwards; answer: the
@@ -186,8 +213,9 @@ class FtpRun : public QObject {
   // Notes a temporary file that holds the whole picture for the next upload and tells
   // the seller why it is not yet the picture.
   void keepWholePart(const QString& name, qint64 whole, bool folderSet, const Placing& why);
-  // The names in the current folder on the host, by its listing (not shown as a transfer).
-  NetResult folderNames(QStringList* names);
+  // The files in the current folder on the host and their sizes, by its listing (not
+  // shown as a transfer).
+  NetResult folderFiles(QMap<QString, qint64>* files);
   // The notes of temporary files left on this host, and their changes.
   QList<Note> notes() const;
   void keepNotes(const QList<Note>& notes) const;
@@ -215,6 +243,7 @@ class FtpRun : public QObject {
   bool storSent_ = false;        // the STOR of the file under way went out
   bool transferBegan_ = false;   // the host began to take the file under way (it exists there)
   bool noSizes_ = false;         // the host cannot tell sizes: its listing is asked instead
+  QElapsedTimer sinceChange_;    // since the last command that may have changed the host's files
 };
 
 }  // namespace lwb

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -131,6 +132,73 @@ Wait endUpload(net::Channel& channel, QSslSocket* data, int limitMs, const std::
   }, limitMs, {&readable});
 }
 
+// The lines of a listing, without their line ends; empty ones left out.
+QList<QByteArray> listingLines(const QByteArray& listing) {
+  QList<QByteArray> lines;
+  for (QByteArray line : listing.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (!line.isEmpty()) lines << line;
+  }
+  return lines;
+}
+
+// A byte count as a listing writes it; -1 for any other text.
+qint64 byteCount(const QString& text) {
+  static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
+  return digits.match(text).hasMatch() ? text.toLongLong() : -1;
+}
+
+// A file's entry in a listing: its name and bytes (-1: the entry gives none).
+struct ListedFile {
+  QString name;
+  qint64 bytes = -1;
+};
+
+// An MLSD line ("type=file;size=2048;modify=20240101120000; name"): a file's entry, or
+// nothing for a folder or another kind of entry.
+std::optional<ListedFile> mlsdEntry(const QByteArray& line) {
+  const qsizetype blank = line.indexOf(' ');
+  if (blank < 0) return std::nullopt;
+  ListedFile file{QString::fromUtf8(line.mid(blank + 1))};
+  for (const QByteArray& fact : line.left(blank).split(';')) {
+    const qsizetype is = fact.indexOf('=');
+    const QByteArray key = fact.left(is).toLower();
+    const QByteArray value = fact.mid(is + 1);
+    if (key == "type" && value.toLower() != "file") return std::nullopt;
+    if (key == "size") file.bytes = byteCount(QString::fromLatin1(value));
+  }
+  return file;
+}
+
+// A LIST line of the Unix form ("-rw-r--r-- 1 owner group 2048 Jan 1 12:00 name") or the
+// DOS form ("01-01-24 12:00PM 2048 name"): a file's entry (a link's without its size),
+// nothing for a folder or another kind of entry (a device, a pipe).  unreadable: the line
+// is of neither form (a "total" line is read as no entry).
+std::optional<ListedFile> listEntry(const QByteArray& line, bool* unreadable) {
+  static const QRegularExpression unixForm(QStringLiteral(
+      "^([-dlbcps])\\S{9}\\S*\\s.*?\\s(\\d{1,18})\\s+[^\\s\\d]\\S*\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"));
+  static const QRegularExpression dosForm(QStringLiteral(
+      "^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}\\s*(?:[AaPp][Mm])?\\s+(<DIR>|\\d{1,18})\\s+(.+)$"));
+  static const QRegularExpression total(QStringLiteral("^total\\s+\\d+$"));
+  const QString text = QString::fromUtf8(line);
+  if (const QRegularExpressionMatch m = unixForm.match(text); m.hasMatch()) {
+    if (m.captured(1) == u"-") return ListedFile{m.captured(3), byteCount(m.captured(2))};
+    if (m.captured(1) == u"l") return ListedFile{m.captured(3).section(QStringLiteral(" -> "), 0, 0)};
+    return std::nullopt;
+  }
+  if (const QRegularExpressionMatch m = dosForm.match(text); m.hasMatch()) {
+    if (m.captured(1) == u"<DIR>") return std::nullopt;
+    return ListedFile{m.captured(2), byteCount(m.captured(1))};
+  }
+  *unreadable = !total.match(text).hasMatch();
+  return std::nullopt;
+}
+
+// A reply that says the server does not know the command.
+bool notImplemented(const NetResult& reply) {
+  return reply.replyCode == 500 || reply.replyCode == 502 || reply.replyCode == 504;
+}
+
 }  // namespace
 
 struct FtpClient::Private {
@@ -174,6 +242,10 @@ struct FtpClient::Private {
   FtpSettings settings;
   bool loggedOn = false;
   bool dataProtected = false;
+  // What the session's listings of files take: MLSD until the server shows that it does
+  // not know it, then LIST until a line of it cannot be read, then NLST.
+  bool mlsdUnknown = false;
+  bool listUnreadable = false;
 };
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent), d_(std::make_unique<Private>(this)) {}
@@ -192,7 +264,7 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
     Private& d = *d_;
     d.dropped({});
-    d.dataProtected = false;
+    d.dataProtected = d.mlsdUnknown = d.listUnreadable = false;
 
     QString host;
     const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
@@ -290,11 +362,45 @@ NetResult FtpClient::list(QStringList* names, const QString& folder) {
                                           nullptr, &listing);
     if (names) {
       names->clear();
-      for (QByteArray line : listing.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        if (!line.isEmpty()) names->append(QString::fromUtf8(line));
-      }
+      for (const QByteArray& line : listingLines(listing)) names->append(QString::fromUtf8(line));
     }
+    return result;
+  });
+}
+
+NetResult FtpClient::listFiles(QMap<QString, qint64>* files) {
+  files->clear();
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    Private& d = *d_;
+    NetResult result = d.checkSession();
+    if (!result.ok()) return result;
+    QByteArray listing;
+    if (!d.mlsdUnknown) {
+      result = d.transfer("MLSD", nullptr, &listing);
+      if (result.ok()) {
+        for (const QByteArray& line : listingLines(listing))
+          if (const std::optional<ListedFile> file = mlsdEntry(line)) files->insert(file->name, file->bytes);
+        return result;
+      }
+      if (!notImplemented(result)) return result;
+      d.mlsdUnknown = true;
+    }
+    if (!d.listUnreadable) {
+      listing.clear();
+      result = d.transfer("LIST", nullptr, &listing);
+      if (!result.ok()) return result;
+      bool unreadable = false;
+      for (const QByteArray& line : listingLines(listing)) {
+        if (const std::optional<ListedFile> file = listEntry(line, &unreadable)) files->insert(file->name, file->bytes);
+        if (unreadable) break;
+      }
+      if (!unreadable) return result;
+      files->clear();
+      d.listUnreadable = true;
+    }
+    listing.clear();
+    result = d.transfer("NLST", nullptr, &listing);
+    for (const QByteArray& line : listingLines(listing)) files->insert(QString::fromUtf8(line).section(u'/', -1), -1);
     return result;
   });
 }

@@ -19,6 +19,7 @@
 // A host, user, password, folder or file name holding CR, LF or NUL is refused before
 // anything is sent, and so is an empty user ID, or an empty password but for an anonymous
 // logon (the user "anonymous" or "ftp") (NoCredential).  Nothing here logs; the trace never shows the password.
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,12 @@ class FtpClient : public QObject {
   NetResult makeDirectory(const QString& folder);
   // The names in the current remote folder, or in folder (NLST).
   NetResult list(QStringList* names, const QString& folder = {});
+  // The files in the current remote folder with the bytes each holds, as the host's
+  // listing gives them: MLSD's "size" fact; from a host that does not know MLSD, the size
+  // column of LIST (its Unix and its DOS form); from a host whose LIST lines are of
+  // another form, the names of NLST.  -1 for a file whose listing gives no size.  Folders
+  // are left out.
+  NetResult listFiles(QMap<QString, qint64>* files);
   // Sends localFile into the current remote folder under remoteName (STOR; a file of
   // that name is replaced when the server allows it).  progress() reports the bytes sent;
   // the whole file only once the server has confirmed it.

@@ -60,6 +60,15 @@ bool hasHeader(const HttpRequestSpec& outgoing, const QString& name) {
   return false;
 }
 
+// Why the proxy answered 407, named by the settings that hold what it asks for.
+QString proxyAuthenticationText(const HttpRequestSpec& outgoing) {
+  if (outgoing.proxyUser.isEmpty())
+    return QStringLiteral("The proxy %1 asks for a user name and password: the %2 and the %3 are not set.")
+        .arg(outgoing.proxyHost, outgoing.proxyUserName, outgoing.proxyPasswordName);
+  return QStringLiteral("The proxy %1 did not take the user name and password it was given: check the %2 and the %3.")
+      .arg(outgoing.proxyHost, outgoing.proxyUserName, outgoing.proxyPasswordName);
+}
+
 }  // namespace
 
 struct HttpRequest::Private {
@@ -295,9 +304,20 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& outgoing
   if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
     r.finalUrl = QString::fromUtf8(url);
 
+  // The proxy's own 407: its answer to the tunnel's CONNECT (libcurl then ends the request
+  // with a receive error), or to a plain http request it carries.
+  long connectCode = 0;
+  curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+  const bool proxyAsks =
+      !outgoing.proxyHost.isEmpty() && (connectCode == 407 || (code == CURLE_OK && r.status == 407));
+
   if (abortRequested) {
     r.error = Error::Aborted;
     r.errorText = QStringLiteral("The transfer was aborted.");
+  } else if (proxyAsks) {
+    r.curlCode = int(code);
+    r.error = Error::ProxyAuthentication;
+    r.errorText = proxyAuthenticationText(outgoing);
   } else if (code != CURLE_OK) {
     r.curlCode = int(code);
     if (!fileError.isEmpty()) {

@@ -34,7 +34,8 @@ struct HttpRequestSpec {
   QString proxyUser;                            // sent to the proxy only, never to a server
   QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
                                                 // sent (NoCredential)
-  // How that refusal names the half that is missing, where it is set.
+  // How that refusal, and a proxy's 407 (ProxyAuthentication), name the user name and the
+  // password, where they are set.
   QString proxyUserName = QStringLiteral("proxy user name");
   QString proxyPasswordName = QStringLiteral("proxy password");
   // When set, a 2xx body is written to this file: to a temporary file beside it that
@@ -56,6 +57,8 @@ struct HttpResponse {
     Aborted,
     Busy,               // the object was running another request
     NoCredential,       // a proxy user without its password, or a password without its user: nothing was sent
+    ProxyAuthentication,   // the proxy asks for a user name and password (407): none was given, or it did
+                           // not take those given
     Other,
   };
   Error error = Error::None;

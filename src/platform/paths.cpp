@@ -2,24 +2,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lwb {
 namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
-constexpr QFile::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // The folder's path, whether it is there or not.
 QString folderPath(const char* envName, QStandardPaths::StandardLocation location) {
@@ -48,6 +51,73 @@ QString madeFolder(const QString& path, QString* problem) {
   const bool made = MakePrivateFolder(path, &why);
   if (problem) *problem = made ? QString() : why;
   return path;
+}
+
+// Whether this process may keep the set-group-ID bit of a file whose group is not its own
+// when it changes the file's mode (the capability CAP_FSETID, which root has as a rule).
+bool mayKeepSetGroupId() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  return data[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID);
+}
+
+// Whether a change of the entry's mode would take its set-group-ID bit: the system takes it
+// when the entry's group is none of the process's.
+bool modeChangeTakesSetGroupId(const struct stat& st) {
+  if (!(st.st_mode & S_ISGID) || st.st_gid == ::getegid()) return false;
+  std::vector<gid_t> groups(std::max(::getgroups(0, nullptr), 0));
+  groups.resize(std::max(::getgroups(int(groups.size()), groups.data()), 0));
+  return std::find(groups.cbegin(), groups.cend(), st.st_gid) == groups.cend() && !mayKeepSetGroupId();
+}
+
+enum class Narrowing { Done, LeftOpen, Failed };
+
+// Takes the group's and others' bits from the file or folder open as fd (st: what fstat
+// says of it), keeping the owner's and the special bits.  One whose set-group-ID bit the
+// change would take is left as it is.
+Narrowing narrowOpen(int fd, const struct stat& st) {
+  if (!(st.st_mode & 077)) return Narrowing::Done;
+  if (modeChangeTakesSetGroupId(st)) return Narrowing::LeftOpen;
+  return ::fchmod(fd, st.st_mode & 07700) == 0 ? Narrowing::Done : Narrowing::Failed;
+}
+
+// Narrows the entries of the folder open as folder (at path) whose names match one of the
+// patterns (all of them when there are none), each folder among them with all it holds;
+// adds to leftOpen the paths of those left open.
+void narrowEntries(int folder, const QByteArray& path, const std::vector<QByteArray>& patterns,
+                   QStringList& leftOpen) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!entries) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(entries)) {
+    const char* name = entry->d_name;
+    if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
+    if (!patterns.empty() && std::none_of(patterns.cbegin(), patterns.cend(), [name](const QByteArray& pattern) {
+          return ::fnmatch(pattern.constData(), name, 0) == 0;
+        }))
+      continue;
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != user) continue;
+    const bool isFolder = S_ISDIR(seen.st_mode);
+    if (!isFolder && (!S_ISREG(seen.st_mode) || !(seen.st_mode & 077))) continue;
+    // Opened without following a link: one put in its place since is not opened at all.
+    const int fd = ::openat(folder, name,
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0));
+    if (fd < 0) continue;
+    struct stat st {};
+    const QByteArray entryPath = path + '/' + name;
+    if (::fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino) {
+      if (narrowOpen(fd, st) == Narrowing::LeftOpen) leftOpen << QFile::decodeName(entryPath);
+      if (isFolder) narrowEntries(fd, entryPath, {}, leftOpen);
+    }
+    ::close(fd);
+  }
+  ::closedir(entries);
 }
 
 }  // namespace
@@ -85,24 +155,28 @@ bool MakePrivateFile(const QString& path, QString* why) {
 }
 
 bool KeepToOwner(const QString& path) {
-  const QFile::Permissions now = QFile::permissions(path);
-  return !(now & kOthers) || QFile::setPermissions(path, now & ~kOthers);
+  // What is checked is what is changed: the file opened, not its name looked up twice.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool narrowed = ::fstat(fd, &st) == 0 && narrowOpen(fd, st) == Narrowing::Done;
+  ::close(fd);
+  return narrowed;
 }
 
 bool KeepToOwner(QFileDevice& file) { return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
 
-void KeepTreeToOwner(const QString& folder) {
-  // Without FollowSymlinks the walk goes into no linked folder.
-  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-  const uid_t user = ::geteuid();
-  while (entries.hasNext()) {
-    const QByteArray name = QFile::encodeName(entries.next());
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != user || !(st.st_mode & 077))
-      continue;
-    ::chmod(name.constData(), st.st_mode & 0700);
-  }
+QStringList KeepToOwnerIn(const QString& folder, const QStringList& names) {
+  QStringList leftOpen;
+  std::vector<QByteArray> patterns;
+  for (const QString& name : names) patterns.push_back(QFile::encodeName(name));
+  if (patterns.empty()) return leftOpen;
+  const QByteArray path = QFile::encodeName(folder);
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return leftOpen;
+  narrowEntries(fd, path, patterns, leftOpen);
+  ::close(fd);
+  return leftOpen;
 }
 
 bool InProgramFolders(const QString& path) { return !programFolderHolding(path).isEmpty(); }

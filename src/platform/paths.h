@@ -1,6 +1,7 @@
 #pragma once
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 class QFileDevice;
 
@@ -26,10 +27,11 @@ QString ConfigFolder(QString* problem = nullptr);
 QString ResourceFolder();
 
 // The program's folders (the data folder and the settings folder) hold the buyers' names
-// and addresses and the seller's settings: every file and folder in them is the seller's
-// alone, a folder 0700 and a file 0600, from the moment it is made, whatever the umask;
-// one that an earlier version left open to others is narrowed.  Every file and folder the
-// programs make goes through the functions below, and every such mode is set here.
+// and addresses and the seller's settings: every file and folder the programs make in them
+// is the seller's alone, a folder 0700 and a file 0600, from the moment it is made,
+// whatever the umask; one that an earlier version left open to others is narrowed.  What
+// the seller keeps there of their own keeps its modes.  Every file and folder the programs
+// make goes through the functions below, and every such mode is set here.
 // Outside those folders (an export to a folder the seller chose, a picture of the seller's
 // own) a file gets the modes the seller's umask gives, as any program's does.
 
@@ -41,14 +43,24 @@ bool MakePrivateFolder(const QString& path, QString* why = nullptr);
 // cannot be made.
 bool MakePrivateFile(const QString& path, QString* why = nullptr);
 // Takes the reading and writing of the file, or the use of the folder, from everyone but
-// its owner; false when its permissions could not be changed.
+// its owner (its owner's bits and its set-user-ID, set-group-ID and sticky bits stay as
+// they are); false when its permissions could not be changed, or when the change would
+// take its set-group-ID bit (the system takes it from a file whose group is not the
+// user's), and then it is left as it is.
 bool KeepToOwner(const QString& path);
-// The same for an open file; for a QSaveFile, the temporary file that becomes the file.
+// The same for an open file, which becomes 0600; for a QSaveFile, the temporary file that
+// becomes the file.
 bool KeepToOwner(QFileDevice& file);
-// Narrows every file and folder below the folder that an earlier version (or a library,
-// or the seller) left open to others.  Links are neither followed nor changed: what one
-// leads to is not the program's.
-void KeepTreeToOwner(const QString& folder);
+// Narrows, as KeepToOwner does, the entries of the folder whose names match one of the
+// patterns (wildcards as a shell's: "logfile.txt*", "*.ath"), and a folder among them with
+// all it holds: the program's own files and folders that an earlier version left open to
+// others.  What the seller keeps beside them is left as it is.  The walk goes from one
+// open folder to the next and changes each entry through what it opened, never by its
+// name: a link is neither followed nor changed, not even one put in an entry's place
+// while the walk runs, and only the owner's files and folders are narrowed (no pipe,
+// device or socket).  Returns the paths left open because narrowing them would take their
+// set-group-ID bit.
+QStringList KeepToOwnerIn(const QString& folder, const QStringList& names);
 
 // Whether the path is one of the program's folders or lies in one.
 bool InProgramFolders(const QString& path);

@@ -27,7 +27,8 @@
 
 namespace lwb {
 
-QString SecretStatusText(SecretStatus status) {
+QString SecretStatusText(SecretStatus status, SecretCount count) {
+  const bool one = count == SecretCount::One;
   switch (status) {
     case SecretStatus::Ok: return {};
     case SecretStatus::Locked: return QStringLiteral("the keyring is locked");
@@ -35,9 +36,12 @@ QString SecretStatusText(SecretStatus status) {
       return QStringLiteral("the keyring is locked: its unlock prompt was dismissed or could not be shown");
     case SecretStatus::Unanswered: return QStringLiteral("the keyring is locked: its unlock prompt was not answered");
     case SecretStatus::Unreachable: return QStringLiteral("the keyring does not answer");
-    case SecretStatus::NoKeyring: return QStringLiteral("it is kept in the keyring, and no keyring runs");
+    case SecretStatus::NoKeyring:
+      return one ? QStringLiteral("it is kept in the keyring, and no keyring runs")
+                 : QStringLiteral("they are kept in the keyring, and no keyring runs");
     case SecretStatus::NotWritten: return QStringLiteral("the passwords file could not be written");
-    case SecretStatus::NotReadYet: return QStringLiteral("it has not been read yet");
+    case SecretStatus::NotReadYet:
+      return one ? QStringLiteral("it has not been read yet") : QStringLiteral("they have not been read yet");
   }
   return {};
 }

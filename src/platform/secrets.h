@@ -25,9 +25,13 @@ enum class SecretStatus {
   NotReadYet,    // not asked of the store yet: it is read where it is needed
 };
 
-// Why a secret could not be read or stored, as the seller is told it: "the keyring is
-// locked".  Empty for Ok.
-QString SecretStatusText(SecretStatus status);
+// Whether the words are of one secret ("it is kept in the keyring") or of several ("they
+// are kept in the keyring"): each message says which, as its sentence names them.
+enum class SecretCount { One, Several };
+
+// Why a secret, or several, could not be read or stored, as the seller is told it: "the
+// keyring is locked".  Empty for Ok.
+QString SecretStatusText(SecretStatus status, SecretCount count);
 
 struct SecretRead {
   SecretStatus status = SecretStatus::Ok;

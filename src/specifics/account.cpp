@@ -28,7 +28,8 @@ CategoryAccountChoice CategoryRequestAccount(bool storedFirst) {
 
 QString CategoryAccountChoice::reason() const {
   if (status == SecretStatus::Ok) return QStringLiteral("No Kivo account is set up.");
-  return QStringLiteral("The Kivo password could not be read: %1.").arg(SecretStatusText(status));
+  return QStringLiteral("The Kivo password could not be read: %1.")
+      .arg(SecretStatusText(status, SecretCount::One));
 }
 
 QString CategoryAccountChoice::message() const {
@@ -42,7 +43,7 @@ QString CategoryAccountChoice::message() const {
              "Lotwise Basic cannot get the categories and item specifics from Kivo: the Kivo password could not be "
              "read (%1).\r\n\r\nUnlock the keyring when it asks, then get the categories with File > Maintenance..., "
              "page \"Category Refresh\", button \"Get Latest Categories\".")
-      .arg(SecretStatusText(status));
+      .arg(SecretStatusText(status, SecretCount::One));
 }
 
 }  // namespace lwb

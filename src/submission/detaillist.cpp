@@ -26,6 +26,12 @@ QString option(const QString& key, const QString& def) {
 // A setting read as a number; nothing for a text that is none (an empty text included).
 std::optional<double> settingNumber(const QString& key) { return ReadStoredNumber(option(key, QStringLiteral("0"))).value; }
 
+// The sales tax percentage with its sign; nothing for a text that is no percentage.
+QString salesTaxShown() {
+  const std::optional<double> percent = ReadStoredPercent(option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))).value;
+  return percent ? NumberShown(*percent) + u'%' : QString();
+}
+
 class Details {
  public:
   explicit Details(const ListingRow& row) : row_(row) {}
@@ -153,7 +159,7 @@ QList<DetailRow> PreviewDetailRows(qint64 listingId) {
        d.money(QStringLiteral("IPShippingXFee"))},
       {QString(), QString(), text(1122), option(QStringLiteral("SalesTaxState"), QString())},
       {text(1123), option(QStringLiteral("PaymarqReturnMessage"), QString()), text(1121),
-       StoredNumberShown(option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"))) + u'%'},
+       salesTaxShown()},
       {QStringLiteral("Shipping Discount"),
        d.isNull(QStringLiteral("ShippingDiscount"))
            ? QString()

@@ -63,8 +63,8 @@ double Builder::number(const QString& column) const {
   if (row_.isNull(name)) throw Failure{94, kNull + QStringLiteral(": the listing's field %1 is empty.").arg(name)};
   const std::optional<double> n = row_.number(name);
   if (!n)
-    throw Failure{13, QStringLiteral("Type mismatch: the listing's field %1 holds \"%2\", which is not a number.")
-                          .arg(name, row_.text(name))};
+    throw Failure{13, QStringLiteral("Type mismatch: the listing's field %1 holds %2, which is not a number.")
+                          .arg(name, QuotedText(row_.text(name)))};
   return *n;
 }
 
@@ -86,8 +86,8 @@ double Builder::settingNumber(const QString& section, const QString& key, const 
   const QString text = Setting(section, key, def);
   const NumberRead n = ReadStoredNumber(text);
   if (!n.value)
-    throw Failure{13, QStringLiteral("Type mismatch: the setting %1/%2 holds \"%3\", which is not a number.")
-                          .arg(section, key, text)};
+    throw Failure{13, QStringLiteral("Type mismatch: the setting %1/%2 holds %3, which is not a number.")
+                          .arg(section, key, QuotedText(text))};
   return *n.value;
 }
 

@@ -123,7 +123,7 @@ void Builder::shippingAndCheckout() {
     if (!TrimBlanks(tax).isEmpty()) {
       // The stored form, or the locale's text an earlier settings dialog stored ("7,5"),
       // goes in the stored form.
-      const NumberRead read = ReadSalesTaxPercent(tax);
+      const NumberRead read = ReadNumberSetting("SalesTaxPercent", tax, SettingNumber::Percent);
       if (!read.value) throw Failure{13, QStringLiteral("Type mismatch: ") + read.why};
       const double percent = *read.value;
       if (percent > 0) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/sharedsecrets.h"
 #include "platform/settings.h"
 #include "updater/updater.h"
 
@@ -20,10 +21,24 @@ namespace {
 
 constexpr int kBarWidth = 337;   // the outline's width in pixels
 
+QString settingsName(bool pro) { return pro ? QStringLiteral("Lotwise Pro") : QStringLiteral("Lotwise Basic"); }
+
+// What every download of the run sends: the user agent, and the edition's proxy with its
+// user name and password.
+HttpRequestSpec downloadRequest(bool pro) {
+  HttpRequestSpec spec;
+  spec.userAgent = QStringLiteral("Mozilla/4.0");
+  spec.connectTimeoutSecs = 30;
+  spec.idleTimeoutSecs = 60;
+  if (const SecretStatus status = UseProxy(spec, ReadProxy(pro), settingsName(pro)); status != SecretStatus::Ok)
+    throw UpdateError(kProxyRefused, SecretNotReadText(QStringLiteral("proxy password"), status));
+  return spec;
+}
+
 }  // namespace
 
 Proxy ReadProxy(bool pro) {
-  const QString app = pro ? QStringLiteral("Lotwise Pro") : QStringLiteral("Lotwise Basic");
+  const QString app = settingsName(pro);
   const QString options = QStringLiteral("Options");
   if (SettingToNumber(GetSetting(app, options, QStringLiteral("UseProxy"), QStringLiteral("0")), 0) != 1)
     return {};
@@ -41,7 +56,7 @@ frmHTTP::frmHTTP(bool pro, QWidget* parent)
       Shape1(new QFrame(this)),
       Shape2(new QFrame(Shape1)),
       HTTP1(new HttpRequest(this)),
-      proxy_(ReadProxy(pro)) {
+      request_(downloadRequest(pro)) {
   setObjectName(QStringLiteral("frmHTTP"));
   setWindowTitle(QStringLiteral("File Download"));
   QFont font(QStringLiteral("Tahoma"));
@@ -79,14 +94,9 @@ frmHTTP::frmHTTP(bool pro, QWidget* parent)
 }
 
 HttpResponse frmHTTP::Get(const QString& url) {
-  HttpRequestSpec spec;
+  HttpRequestSpec spec = request_;
   spec.url = url;
-  spec.userAgent = QStringLiteral("Mozilla/4.0");
-  spec.proxyHost = proxy_.host;
-  spec.proxyPort = proxy_.port;
   spec.outputFile = LocalFile;
-  spec.connectTimeoutSecs = 30;
-  spec.idleTimeoutSecs = 60;
   return HTTP1->send(spec);
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <array>
 
+#include "core/pagedownload.h"
 #include "platform/http.h"
 
 class QFrame;
@@ -13,18 +14,17 @@ class QPushButton;
 namespace lwb::updater {
 
 // The proxy of the edition's settings (Options/UseProxy, ProxyServer, ProxyPort): used
-// only when UseProxy is 1.  Throws UpdateError when it is on and its port is not a number
-// from 1 to 65535.
-struct Proxy {
-  QString host;
-  int port = 80;
-};
+// only when UseProxy is 1 (an empty host otherwise).  Throws UpdateError when it is on and
+// its port is not a number from 1 to 65535.
+using Proxy = DownloadProxy;
 Proxy ReadProxy(bool pro);
 
 class frmHTTP : public QDialog {
   Q_OBJECT
  public:
-  // pro: the larger edition's settings give the proxy.
+  // pro: the larger edition's settings give the proxy, its user name and its password
+  // (UseProxy).  Throws UpdateError when the proxy's password cannot be read (the keyring
+  // is locked).
   explicit frmHTTP(bool pro, QWidget* parent = nullptr);
 
   QPushButton* cmdCancel;
@@ -38,7 +38,8 @@ class frmHTTP : public QDialog {
   QString LocalFile;               // where the next download goes
 
   // Downloads url into LocalFile (a failed transfer leaves the file as it was) and
-  // returns when the transfer has ended.
+  // returns when the transfer has ended.  A proxy that refuses it (ProxyAuthentication, or
+  // NoCredential where only one of its user name and password is set) fails it with why.
   HttpResponse Get(const QString& url);
 
   // Bytes announced for the current download (1 until a length was announced).
@@ -57,7 +58,7 @@ class frmHTTP : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  Proxy proxy_;
+  HttpRequestSpec request_;   // what every download sends: the user agent and the proxy
   qint64 expectedTotal_ = 1;
 };
 

@@ -114,11 +114,15 @@ class Run {
   }
 
   // Downloads into the window's local file.  A server that answers with an error status
-  // is asked again a few times, a little apart.
+  // is asked again a few times, a little apart; a proxy that refuses is not, as it refuses
+  // every download the same way.
   void download(const QString& address) {
     for (int attempt = 1;; ++attempt) {
       const HttpResponse response = window_->Get(address);
       if (response.ok()) return;
+      if (response.error == HttpResponse::Error::ProxyAuthentication ||
+          response.error == HttpResponse::Error::NoCredential)
+        throw UpdateError(kProxyRefused, response.errorText);
       const bool serverError = response.error == HttpResponse::Error::HttpStatus;
       if (serverError && attempt < options_.tries) {
         waitMs(options_.retryDelayMs);
@@ -211,6 +215,9 @@ int Main(const QStringList& arguments, const RunOptions& options) {
     if (error.number == kTransferInterrupted)
       MsgBox(QStringLiteral("Transfer interrupted. Please run the program again."), vbInformation,
              QStringLiteral("Update Failure"));
+    else if (error.number == kProxyRefused)
+      MsgBox(QString::fromUtf8(error.what()) + QStringLiteral("\n\nThe controls were not updated."),
+             vbExclamation, QStringLiteral("Update Failure"));
     else
       MsgBox(QStringLiteral("Error #%1 Unable to update controls, contact Lotwise Tech support.").arg(error.number),
              vbCritical, QStringLiteral("Update Failure"));

@@ -27,6 +27,9 @@ struct UpdateError : std::runtime_error {
 constexpr int kTransferInterrupted = 20302;
 // The number of a download that the server answered with an error status.
 constexpr int kServerError = 20152;
+// The number of a download that its proxy refused, or that was not sent because the proxy's
+// user name and password are not at hand; the error's text says why.
+constexpr int kProxyRefused = 407;
 
 struct UpdateRecord {
   QString target;

@@ -46,8 +46,8 @@ void frmWizard::cmdTestFTP_Click() {
   if (TrimBlanks(txtRemotePort->text()).isEmpty()) txtRemotePort->setText(QStringLiteral("21"));
   const std::optional<int> port = PortNumber(txtRemotePort->text());
   if (!port) {
-    MsgBox(QStringLiteral("%1: \"%2\" is not a port number (1 to 65535).")
-               .arg(numberBox(txtRemotePort).name, txtRemotePort->text().trimmed()),
+    MsgBox(QStringLiteral("%1: %2 is not a port number (1 to 65535).")
+               .arg(numberBox(txtRemotePort).name, QuotedText(txtRemotePort->text().trimmed())),
            vbExclamation, QStringLiteral("Error with FTP test"), this);
     txtRemotePort->setFocus();
     return;

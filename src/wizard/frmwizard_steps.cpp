@@ -81,6 +81,10 @@ QString frmWizard::textFromStore(const QString& key, const QString& def, const Q
   return option(key, def);
 }
 
+QString frmWizard::numberFromStore(const char* key, const QString& def, const QString& field, SettingNumber kind) const {
+  return ShownNumberSetting(key, textFromStore(QString::fromLatin1(key), def, field), kind);
+}
+
 namespace {
 
 // A password's name for the seller.
@@ -265,7 +269,7 @@ void frmWizard::fillStep4() {
   fillField([&] { txtFTPUserid->setText(textFromStore(QStringLiteral("FTPUserid"), QString(), QStringLiteral("FTPUserID"))); });
   fillSecret(txtFTPPassword, QStringLiteral("FTPPassword"));
   fillField([&] { txtRemoteHost->setText(textFromStore(QStringLiteral("RemoteHost"), QString(), QStringLiteral("RemoteFTPHost"))); });
-  fillField([&] { txtRemotePort->setText(textFromStore(QStringLiteral("RemotePort"), QStringLiteral("21"), QStringLiteral("RemoteFTPPort"))); });
+  fillField([&] { txtRemotePort->setText(numberFromStore("RemotePort", QStringLiteral("21"), QStringLiteral("RemoteFTPPort"), SettingNumber::WholeNumber)); });
   fillField([&] { txtImageLoc->setText(textFromStore(QStringLiteral("ImageLoc"), QString(), QStringLiteral("AdImagesURL"))); });
   fillField([&] { txtAuctionDir->setText(textFromStore(QStringLiteral("AuctionDir"), QString(), QStringLiteral("AdImagesSubdir"))); });
   fillField([&] {
@@ -287,8 +291,8 @@ void frmWizard::fillStep5() {
   }
   fillField([&] { dbcomboStates->setText(textFromStore(QStringLiteral("SalesTaxState"), QStringLiteral("NA"), QStringLiteral("SalesTaxState"))); });
   fillField([&] {
-    txtSalesTaxPerc->setText(StoredNumberShown(
-        TrimBlanks(textFromStore(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"), QStringLiteral("SalesTaxPercent")))));
+    txtSalesTaxPerc->setText(numberFromStore("SalesTaxPercent", QStringLiteral("0"), QStringLiteral("SalesTaxPercent"),
+                                             SettingNumber::Percent));
   });
   setCheckFromStore(chkShippingST, QStringLiteral("IncludeShipHand"), QStringLiteral("0"), QStringLiteral("SalesTaxOnShipping"));
 }
@@ -372,11 +376,11 @@ void frmWizard::fillStep13() {
 
 void frmWizard::fillStep14() {
   const bool pro = Wizard().ProEdition;
-  fillField([&] { txtMinBidDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefaultMinimumBid"), QStringLiteral("1"), QStringLiteral("DefMinBid")))); });
-  fillField([&] { txtResBidDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefaultReserveBid"), QStringLiteral("0"), QStringLiteral("DefResBid")))); });
+  fillField([&] { txtMinBidDef->setText(numberFromStore("DefaultMinimumBid", QStringLiteral("1"), QStringLiteral("DefMinBid"), SettingNumber::Amount)); });
+  fillField([&] { txtResBidDef->setText(numberFromStore("DefaultReserveBid", QStringLiteral("0"), QStringLiteral("DefResBid"), SettingNumber::Amount)); });
   txtSnapbuyDefault->setVisible(pro);
   for (QLabel* label : lblSnapbuy) label->setVisible(pro);
-  if (pro) fillField([&] { txtSnapbuyDefault->setText(StoredMoneyShown(users(QStringLiteral("SnapbuyPrice")).toString())); });
+  if (pro) fillField([&] { txtSnapbuyDefault->setText(ShownNumberSetting("SnapbuyPrice", users(QStringLiteral("SnapbuyPrice")).toString(), SettingNumber::Amount)); });
   fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
   const QList<UpgradeBox> boxes = upgradeBoxes();
   for (const UpgradeBox& b : boxes) setCheckFromStore(b.box, b.key, QStringLiteral("0"), b.field);
@@ -391,10 +395,10 @@ void frmWizard::fillStep15() {
   if (Wizard().ProEdition) {
     fillField([&] { choose(ReadBoolean(users(QStringLiteral("UseMAPI")).toString())); });
     fillField([&] { txtRemoteSMTPHost->setText(users(QStringLiteral("RemoteMailHost")).toString()); });
-    fillField([&] { txtRemoteSMTPPort->setText(users(QStringLiteral("RemoteMailPort")).toString()); });
+    fillField([&] { txtRemoteSMTPPort->setText(numberFromStore("RemoteSMTPPort", QString(), QStringLiteral("RemoteMailPort"), SettingNumber::WholeNumber)); });
   } else {
     fillField([&] { txtRemoteSMTPHost->setText(option(QStringLiteral("RemoteSMTPHost"), QString())); });
-    fillField([&] { txtRemoteSMTPPort->setText(option(QStringLiteral("RemoteSMTPPort"), QStringLiteral("25"))); });
+    fillField([&] { txtRemoteSMTPPort->setText(numberFromStore("RemoteSMTPPort", QStringLiteral("25"), QString(), SettingNumber::WholeNumber)); });
     const QString noStoredChoice = trimmed(txtRemoteSMTPHost).isEmpty() ? QStringLiteral("-1") : QStringLiteral("0");
     fillField([&] { choose(ReadBoolean(option(QStringLiteral("UseMAPI"), noStoredChoice))); });
   }
@@ -408,7 +412,7 @@ void frmWizard::fillStep16() {
   // The larger edition keeps these in its own tree too.
   setCheckFromSetting(chkProxy, QStringLiteral("UseProxy"), QStringLiteral("0"));
   fillField([&] { txtProxyServer->setText(option(QStringLiteral("ProxyServer"), QString())); });
-  fillField([&] { txtProxyPort->setText(option(QStringLiteral("ProxyPort"), QStringLiteral("80"))); });
+  fillField([&] { txtProxyPort->setText(numberFromStore("ProxyPort", QStringLiteral("80"), QString(), SettingNumber::WholeNumber)); });
   if (chkProxy->isChecked()) return;
   const std::optional<int> enabled = WizardSystemProxy().ProxyEnable();
   if (!enabled || *enabled != 1) return;
@@ -452,12 +456,12 @@ void frmWizard::fillStep18() {
     }
     setListText(cmbInsuranceOption, insurance);
   });
-  fillField([&] { txtShipCostDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefShipCost"), QStringLiteral("0"), QStringLiteral("DefShip")))); });
-  fillField([&] { txtInsCostDef->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefInsCost"), QStringLiteral("0"), QStringLiteral("DefInsurance")))); });
-  fillField([&] { txtAdditionalCost->setText(StoredMoneyShown(textFromStore(QStringLiteral("DefAddlShipCost"), QStringLiteral("0"), QStringLiteral("AddShipCost")))); });
+  fillField([&] { txtShipCostDef->setText(numberFromStore("DefShipCost", QStringLiteral("0"), QStringLiteral("DefShip"), SettingNumber::Amount)); });
+  fillField([&] { txtInsCostDef->setText(numberFromStore("DefInsCost", QStringLiteral("0"), QStringLiteral("DefInsurance"), SettingNumber::Amount)); });
+  fillField([&] { txtAdditionalCost->setText(numberFromStore("DefAddlShipCost", QStringLiteral("0"), QStringLiteral("AddShipCost"), SettingNumber::Amount)); });
   fillField([&] { showLines(txtReturnMessage, textFromStore(QStringLiteral("PaymarqReturnMessage"), QString(), QStringLiteral("ReturnPolicy"))); });
-  fillField([&] { txtWeightLbs->setText(textFromStore(QStringLiteral("WeightLbs"), QStringLiteral("0"), QStringLiteral("WeightLbs"))); });
-  fillField([&] { txtWeightOz->setText(textFromStore(QStringLiteral("WeightOz"), QStringLiteral("0"), QStringLiteral("WeightOz"))); });
+  fillField([&] { txtWeightLbs->setText(numberFromStore("WeightLbs", QStringLiteral("0"), QStringLiteral("WeightLbs"), SettingNumber::WholeNumber)); });
+  fillField([&] { txtWeightOz->setText(numberFromStore("WeightOz", QStringLiteral("0"), QStringLiteral("WeightOz"), SettingNumber::WholeNumber)); });
   fillField([&] {
     // A code outside the services selects Priority Mail; the list keeps all its rows.
     const double code = ReadCode(textFromStore(QStringLiteral("ShippingMethod"), QStringLiteral("0"), QStringLiteral("ShippingMethod")));
@@ -474,7 +478,7 @@ void frmWizard::fillStep18() {
   });
   setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
-  fillField([&] { txtPackHandlingFee->setText(StoredMoneyShown(textFromStore(QStringLiteral("HandlingFee"), QStringLiteral("0"), QStringLiteral("HandlingFee")))); });
+  fillField([&] { txtPackHandlingFee->setText(numberFromStore("HandlingFee", QStringLiteral("0"), QStringLiteral("HandlingFee"), SettingNumber::Amount)); });
   setCheckFromStore(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0"), QStringLiteral("ShippingDiscount"));
   if (pro) {
     fillField([&] {

@@ -119,9 +119,13 @@ TEST(BuildDateTest, IsTheDayOfTheSourceDateEpochElseOfTheSourceTreesOwnCommit) {
     } else {
       EXPECT_TRUE(built.date == before || built.date == QDateTime::currentDateTimeUtc().date())
           << built.date.toString(Qt::ISODate).toStdString();
-      // The build says which date the program carries, and why.
+      // The build says which date the program carries, and why: an empty epoch is told
+      // as empty, not as missing.
+      const QString epoch = c.environment.contains(QStringLiteral("SOURCE_DATE_EPOCH"))
+                                ? QStringLiteral("SOURCE_DATE_EPOCH is empty")
+                                : QStringLiteral("SOURCE_DATE_EPOCH is not set");
       EXPECT_TRUE(built.said.contains(QStringLiteral("build date is the day of this build")) &&
-                  built.said.contains(c.source) && built.said.contains(QStringLiteral("SOURCE_DATE_EPOCH")))
+                  built.said.contains(c.source) && built.said.contains(epoch))
           << built.said.toStdString();
     }
   }

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -320,9 +321,10 @@ TEST_F(InstallTest, TheInstalledTreeRunsMovedAndWithoutItsBuildFolder) {
   EXPECT_EQ(left, (QStringList{"bin", "lib", "share"}));
 }
 
-// A tree of the program alone (no tests, no benchmarks) as a package configures it,
-// configured once and again for each of a table's cases: every folder that the cases set
-// is given each time, the prefix and the folders a case leaves out as their defaults.
+// A tree of the program alone (the tests left out, and with them the benchmarks at their
+// default) as a package configures it, configured once and again for each of a table's
+// cases: every folder that the cases set is given each time, the prefix and the folders a
+// case leaves out as their defaults.
 class ProgramAloneTree {
  public:
   // Configures the tree with these options; empty when that worked, else what cmake said.
@@ -333,7 +335,7 @@ class ProgramAloneTree {
       given.removeIf([&](const QString& d) { return d.section(u'=', 0, 0) == option.section(u'=', 0, 0); });
     QByteArray output;
     const QStringList arguments = {"-S", sourceTreePath("."), "-B", path(), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                                   "-DLWB_BUILD_TESTS=OFF", "-DLWB_BUILD_BENCH=OFF"};
+                                   "-DLWB_BUILD_TESTS=OFF"};
     return run(QStringLiteral(LWB_CMAKE_COMMAND), arguments + given + options, &output) == 0
                ? QString()
                : QString::fromLocal8Bit(output);
@@ -346,15 +348,61 @@ class ProgramAloneTree {
 
 // A package's build runs the test step after the build (`ninja test`, as Debian's does)
 // whatever the tests it configured: the tree of the program alone has one, which finds
-// no tests and passes.
+// no tests and passes.  The benchmarks, which use the tests' support library, are left
+// out with the tests; asked for without them, they are refused at configure, with the
+// reason.
 TEST(ProgramAloneTest, HasTheTestStepThatAPackagesBuildRuns) {
   ProgramAloneTree tree;
   const QString failed = tree.configure({});
   ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(tree.path() + "/bench"));
   QByteArray said;
   EXPECT_EQ(run(QStringLiteral(LWB_CMAKE_COMMAND), {"--build", tree.path(), "--target", "test"}, &said), 0)
       << said.toStdString();
   EXPECT_TRUE(said.contains("No tests were found")) << said.toStdString();
+
+  ProgramAloneTree withBenchmarks;
+  const QString refused = withBenchmarks.configure({"-DLWB_BUILD_BENCH=ON"});
+  EXPECT_TRUE(refused.simplified().contains(
+      "LWB_BUILD_BENCH=ON needs LWB_BUILD_TESTS=ON: the benchmarks use the tests' support library"))
+      << refused.toStdString();
+}
+
+// The README's list of the Debian packages that build the program is what a packager
+// copies into the package's build dependencies, and a clean build root has nothing else:
+// it names the package of every library that configuring the program alone looks for
+// through pkg-config (asked whole or, as CMake's own modules ask, quietly).
+TEST(ProgramAloneTest, TheReadmesBuildPackagesHoldEveryLibraryItsConfigureLooksFor) {
+  if (QStandardPaths::findExecutable(QStringLiteral("dpkg")).isEmpty()) GTEST_SKIP() << "no Debian package manager";
+  const QString readme = QString::fromUtf8(fileBytes(sourceTreePath("README.md"))).simplified();
+  const QString listed = readme.section(QStringLiteral("Building the program takes these Debian packages:"), 1)
+                             .section(QStringLiteral("(ccache is used when present)"), 0, 0);
+  ASSERT_FALSE(listed.isEmpty()) << "the README's list of build packages was not found";
+  QStringList packages;
+  for (const QString& word : listed.split(QRegularExpression(QStringLiteral("[\\s,;()`]+")), Qt::SkipEmptyParts))
+    packages << word;
+
+  ProgramAloneTree tree;
+  const QString failed = tree.configure({});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+  QStringList modules;
+  static const QRegularExpression asked(QStringLiteral(R"(^__pkg_config_arguments_\w+:INTERNAL=(.*)$)"));
+  for (const QByteArray& line : fileBytes(tree.path() + QStringLiteral("/CMakeCache.txt")).split('\n'))
+    if (const QRegularExpressionMatch m = asked.match(QString::fromUtf8(line)); m.hasMatch())
+      for (const QString& argument : m.captured(1).split(u';'))
+        if (argument != argument.toUpper())   // not an option: a module, with its version asked for
+          modules << argument.section(QRegularExpression(QStringLiteral("[<>=]")), 0, 0);
+  ASSERT_FALSE(modules.isEmpty()) << "the configure's pkg-config modules were not found in its cache";
+  for (const QString& module : modules) {
+    QByteArray folder;
+    ASSERT_EQ(run(QStringLiteral("pkg-config"), {"--variable=pcfiledir", module}, &folder), 0) << module.toStdString();
+    QByteArray owner;
+    const QString file = QString::fromLocal8Bit(folder.trimmed()) + u'/' + module + ".pc";
+    ASSERT_EQ(run(QStringLiteral("dpkg"), {"-S", file}, &owner), 0) << file.toStdString() << ": " << owner.toStdString();
+    const QString package = QString::fromLocal8Bit(owner).section(u':', 0, 0).trimmed();
+    EXPECT_TRUE(packages.contains(package)) << "the README's build packages leave out " << package.toStdString()
+                                            << ", which holds the library " << module.toStdString();
+  }
 }
 
 // A package may give the library or the data folder as an absolute path (some packaging

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
 #include <memory>
@@ -37,6 +39,7 @@
 #include "maintenance/maintenance.h"
 #include "maintenance/updates.h"
 #include "maintenance/versioncheck.h"
+#include "mainwindow/frmfind.h"
 #include "mainwindow/frmitems.h"
 #include "mainwindow/gridlayout.h"
 #include "marketplace/apierror.h"
@@ -655,12 +658,15 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenEndsTheStartNamingIt) {
   startsRefuse(readOnly, "Read-only file system");
 }
 
-// Every file and folder of the data folder and the settings folder is the seller's alone,
-// whatever the umask: what a start and a day's work make there (the database and its copy,
-// the activity log, the pictures, the grid layouts, the words added to the spelling, the
-// Controls and GridLayouts folders), and what an earlier version left open to others,
-// which the next start narrows.  A link there, and what it leads to, are left as they are.
-TEST_F(StartupTest, EveryFileOfTheProgramsFoldersIsTheSellersAlone) {
+// Every file and folder the program makes in the data folder and the settings folder is
+// the seller's alone, whatever the umask: what a start and a day's work make there (the
+// database and its copy, the activity log, the pictures, the grid layouts, the words added
+// to the spelling, the Controls and GridLayouts folders), and what an earlier version left
+// open to others, which the next start narrows.  What the seller keeps there of their own
+// (a folder shared with a group and its file, a note), a link there and what it leads to
+// are left as they are; so is a file of the program's whose set-group-ID bit a narrowing
+// would take, and the activity log names it.
+TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKeepTheirModes) {
   const mode_t umaskWas = ::umask(022);
   const auto restore = qScopeGuard([umaskWas] { ::umask(umaskWas); });
   lwb::StartupServices own;
@@ -713,11 +719,43 @@ TEST_F(StartupTest, EveryFileOfTheProgramsFoldersIsTheSellersAlone) {
       ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644), 0);
     }
   }
-  ASSERT_TRUE(lwb::Main({}, own));
+  const struct {
+    QString path;
+    mode_t mode;
+  } sellers[] = {{homePath() + "/Shared", 0750}, {homePath() + "/Shared/stock.csv", 0640},
+                 {homePath() + "/notes.txt", 0644}};
+  ASSERT_TRUE(QDir().mkpath(sellers[0].path));
+  QStringList expected;
+  for (const auto& entry : sellers) {
+    if (!QFileInfo::exists(entry.path)) {
+      ASSERT_TRUE(QFile(entry.path).open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(entry.path).constData(), entry.mode), 0);
+    expected << QStringLiteral("%1 %2").arg(entry.path).arg(entry.mode, 4, 8, QLatin1Char('0'));
+  }
+  const QString tool = homePath() + "/Controls/tool";
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_TRUE(QFile(tool).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 02750), 0);
+    expected << tool + " 2750";
+  }
+  {
+    const lwbtest::WithoutTheRightToKeepSetGroupIds asAUser;
+    ASSERT_TRUE(lwb::Main({}, own));
+  }
   EXPECT_TRUE(shown().isEmpty());
-  EXPECT_EQ(open(homePath()), QStringList());
+  QStringList found = open(homePath());
+  found.sort();
+  expected.sort();
+  EXPECT_EQ(found, expected);
   EXPECT_EQ(open(configPath()), QStringList());
   EXPECT_EQ(QFile::permissions(picture) & QFile::ReadOther, QFile::ReadOther);
+  if (asRoot) {
+    const QByteArray told = tool.toUtf8() + " is left open to others: narrowing it would take its set-group-ID bit.";
+    EXPECT_TRUE(lwbtest::fileBytes(homePath() + "/logfile.txt").contains(told));
+  }
 }
 
 TEST_F(StartupTest, CountryCodeGbBecomesUk) {
@@ -849,6 +887,23 @@ TEST_F(LockedKeyringTakeoverTest, TheFirstCommandThatNeedsThePasswordTakesThemOv
   EXPECT_EQ(keyring.prompts(), 1);
 }
 
+// The base edition's passwords are in the keyring, and the International edition starts
+// for the first time where no keyring runs: the seller reads that they are kept there.
+TEST_F(StartupTest, PasswordsNotTakenOverWhileNoKeyringRunsAreSpokenOfAsSeveral) {
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore());
+  usedProgramFolder();
+  ASSERT_TRUE(SaveSetting(kBase, "Options", "KivoPassword", "kivo-stored"));
+  ASSERT_TRUE(SaveSetting(kBase, "Options", "FTPPassword", "ftp-stored"));
+  keyring.vanish();
+  qputenv("LWBASIC_SECRETS", "file");   // the store the program takes where no keyring runs
+  lwb::SecretStore::instance().reset();
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text.section("\n\n", 0, 0),
+            "The passwords of Lotwise Basic were not all taken over: they are kept in the keyring, and no keyring runs.");
+}
+
 TEST_F(StartupTest, InternationalFirstStartWithoutABaseEditionTakesOverNothing) {
   makeDatabase(databasePath());
   SaveSetting(kIntl, "Options", "APIServer", kProduction);
@@ -914,7 +969,7 @@ TEST_F(StartupTest, UpgradeReminderTextsAndTheChecksAfterIt) {
   EXPECT_TRUE(seen.cancelHidden);
   // The answer to the reminder does not keep the checks from running.
   EXPECT_EQ(checksShown, QStringList{"False"});
-  EXPECT_EQ(log.last(), "reminder");
+  EXPECT_EQ(lwbtest::Last(log), "reminder");
 }
 
 TEST_F(StartupTest, DateOfTheLastTransactionsDownload) {
@@ -1190,6 +1245,45 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
       EXPECT_TRUE(file.readAll() == before);
     }
   }
+}
+
+// The program's start gives every box of one line any length, Qt's own limit of 32,767
+// characters lifted: Edit > Find's description box, which has no length of its own, takes
+// a paste of 40,000 characters (a long part of a listing's description) whole.
+TEST_F(StartupTest, TheStartLetsABoxWithoutALengthOfItsOwnTakeAnyPaste) {
+  lwb::StartupServices own;
+  own.splashSeconds = 0;
+  own.showStartupChecks = services.showStartupChecks;
+  ASSERT_TRUE(lwb::Main({}, own));
+  QString pasted;
+  while (pasted.size() < 40000) pasted += QStringLiteral("Solid brass, with its shade. ");
+  QString held;
+  QStringList others;   // modal windows over the main window other than Find, closed
+  QTimer finder;
+  finder.setInterval(10);
+  QObject::connect(&finder, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* find = qobject_cast<lwb::frmFind*>(modal);
+    if (!find) {
+      if (auto* other = qobject_cast<QDialog*>(modal)) {
+        others << other->objectName();
+        other->reject();
+      }
+      return;
+    }
+    finder.stop();
+    find->txtDescription->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(find->txtDescription, Qt::Key_V, Qt::ControlModifier);
+    held = find->txtDescription->text();
+    find->cmdCancel->click();
+  });
+  finder.start();
+  lwb::Form<lwb::frmItems>().mnuFind->trigger();
+  ASSERT_FALSE(finder.isActive()) << "Edit > Find did not open";
+  EXPECT_EQ(others, QStringList());
+  EXPECT_EQ(held.size(), pasted.size()) << "the box kept " << held.size() << " of the " << pasted.size()
+                                        << " characters pasted";
 }
 
 }  // namespace

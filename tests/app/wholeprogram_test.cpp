@@ -53,6 +53,7 @@
 #include "app/startup.h"
 #include "core/forms.h"
 #include "core/mainwindowhost.h"
+#include "core/optionspages.h"
 #include "core/reminder.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
@@ -391,11 +392,15 @@ class WholeProgramTest : public lwbtest::LwbTest {
       environment.remove("http_proxy");
       environment.remove("HTTP_PROXY");
       wizard.setProcessEnvironment(environment);
-      wizard.setProcessChannelMode(QProcess::ForwardedChannels);
+      wizard.setProcessChannelMode(QProcess::MergedChannels);
       ASSERT_EQ(program, homePath() + "/bin/lwwizard");
       wizard.start(LWB_WIZARD_PROGRAM, arguments);
-      ASSERT_TRUE(wizard.waitForFinished(60000));
-      EXPECT_EQ(wizard.exitCode(), 0);
+      // The driver ends a run that cannot go on at once, saying why (a box that did not
+      // take what was typed, a message over the wizard): that is the failure's word.
+      const bool ended = wizard.waitForFinished(60000);
+      const std::string said = QString::fromLocal8Bit(wizard.readAll()).toStdString();
+      ASSERT_TRUE(ended) << "the wizard did not end\n" << said;
+      EXPECT_EQ(wizard.exitCode(), 0) << said;
     };
   }
 
@@ -557,6 +562,78 @@ class WholeProgramTest : public lwbtest::LwbTest {
     }
   }
 
+  // File > Maintenance, Get Latest Categories, OK.
+  static void getLatestCategories() {
+    lwb::Form<lwb::frmItems>().mnuFileMaint->trigger();
+    lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
+    QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
+    QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
+    QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
+    settle();
+  }
+
+  // A settings file that an older version wrote under de_DE holds the minimum bid and the
+  // additional shipping cost as "1,250" (1.25 each), which the locale reads as 1250.  New
+  // tells once for each of the two, naming the setting and its tab, and leaves their boxes
+  // empty; the next New and the settings dialog tell nothing again, and show nothing of
+  // them.  The listing submitted with a minimum bid typed sends no 1250 for either.
+  void olderSettingsOfAnotherLocale(const QString& locale) {
+    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    for (const auto& [key, value] : std::map<QString, QString>{
+             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"PayCondition", "1"}, {"FlatRate", "1"},
+             {"InsuranceOption", "Not Offered"}})
+      SaveSetting(kBase, "Options", key, value);
+    ASSERT_TRUE(start());
+    lwb::frmItems& w = lwb::Form<lwb::frmItems>();
+    lwb::ListingEditor& editor = *w.editor;
+    getLatestCategories();
+
+    // Told since the start (whose first listing is new), once.
+    const qint64 first = newListing();
+    const QStringList told = boxes().filter("The setting Options/");
+    ASSERT_EQ(told.size(), 2) << boxes().join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains("Options/DefaultMinimumBid: \"1,250\" is not an amount.") &&
+                told[0].contains(lwb::OptionsPageCaption(lwb::kInputDefaultsPage)))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains("Options/DefAddlShipCost: \"1,250\" is not an amount.") &&
+                told[1].contains(lwb::OptionsPageCaption(lwb::kShippingDefaultsPage)))
+        << told[1].toStdString();
+    EXPECT_EQ(editor.txtMinBid->text(), QString());
+    EXPECT_EQ(editor.txtIPShippingXFee->text(), QString());
+    lwb::DialogService::instance().clear();
+    EXPECT_NE(newListing(), first);   // the first is saved as the next is made
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    for (const char* column : {"MinBid", "IPShippingXFee"})
+      EXPECT_TRUE(db().scalar(QString("SELECT %1 FROM Items WHERE ID = ?").arg(column), {first}).isNull()) << column;
+
+    w.mnuOptions->trigger();
+    lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
+    ASSERT_TRUE(options.isVisible());
+    EXPECT_EQ(options.txtMinimumBid->text(), QString());
+    EXPECT_EQ(options.txtAddlShipCostDef->text(), QString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    QTest::mouseClick(options.cmdCancel, Qt::LeftButton);
+    settle();
+
+    editor.txtShortDescription->setText("Brass bell");
+    editor.txtDescription->setPlainText("A brass bell with its clapper.");
+    editor.txtCategoryNumber->setText("20082");
+    lwbtest::TypeInto(editor.txtMinBid, "5");
+    onModal = [](QWidget* modal) {
+      auto* queue = qobject_cast<lwb::frmPreview*>(modal);
+      if (!queue || queue->busy() || !queue->cmdYes->isEnabled()) return;
+      QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
+    };
+    w.mnuStart->trigger();
+    settle();
+    onModal = {};
+    ASSERT_EQ(market.calls("AddItem").size(), 1u) << boxes().join('\n').toStdString();
+    const FakeMarketplace::Call listed = market.calls("AddItem").back();
+    EXPECT_EQ(listed.element("MinimumBid"), "5.00");
+    EXPECT_EQ(listed.element("AdditionalShippingCosts"), "0.00");
+  }
+
   FakeMarketplace market;
   FakeMakerHost maker;
   lwb::StartupServices services;
@@ -584,7 +661,7 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
       << checksLines.join('\n').toStdString();
   EXPECT_EQ(checksLines.value(checksLines.indexOf("Running Configuration Wizard...") + 1),
             "Configuration Wizard Complete.");
-  EXPECT_EQ(checksLines.last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(lwbtest::Last(checksLines), "All checks complete.  Click \"Done\" to continue.");
   EXPECT_EQ(stepMarks, QStringList({"No Kivo account is set up.", "", ""}));
   EXPECT_TRUE(importChoiceShown);
   EXPECT_EQ(wizardRuns, 1);
@@ -1650,6 +1727,14 @@ TEST_F(WholeProgramTest, LongAmountsTypedInIndiaAreStoredWhole) {
                 {"3,210.00", 3210}, {"20,00,000.5", 2000000.5}, {"998.0100000", 998.01}}});
 }
 
+TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountAThousandTimesLargerInTheUnitedStates) {
+  olderSettingsOfAnotherLocale("en_US");
+}
+
+TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountAThousandTimesLargerInIndia) {
+  olderSettingsOfAnotherLocale("en_IN");
+}
+
 // A seller in the United Kingdom from the first start chooses the site in the set-up
 // wizard that the start-up checks run: a listing made and submitted in the same run goes
 // to the UK site in pounds (its fee estimate and the listing itself), with pounds beside
@@ -1666,12 +1751,7 @@ TEST_F(WholeProgramTest, TheSiteChosenInTheWizardIsListedOnInTheSameRun) {
   lwb::ListingEditor& editor = *w.editor;
   // The categories, as the start-up checks say: File > Maintenance, Get Latest Categories;
   // those of the site chosen.
-  w.mnuFileMaint->trigger();
-  lwb::frmMaint& maintenance = lwb::Form<lwb::frmMaint>();
-  QTest::mouseClick(maintenance.TabStrip1, Qt::LeftButton, {}, maintenance.TabStrip1->tabRect(3).center());
-  QTest::mouseClick(maintenance.cmdCategoryFiles, Qt::LeftButton);
-  QTest::mouseClick(maintenance.cmdOK, Qt::LeftButton);
-  settle();
+  getLatestCategories();
   QStringList categorySites;
   for (const FakeMarketplace::Call& call : market.calls("GetCategories")) categorySites << call.element("SiteId");
   EXPECT_TRUE(categorySites.contains("3")) << categorySites.join(' ').toStdString();

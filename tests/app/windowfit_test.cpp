@@ -72,6 +72,7 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 #include "platform/keyboard.h"
 #include "pictures/frmftp.h"
 #include "pictures/frmprocessimage.h"
@@ -403,6 +404,7 @@ class WindowsOnScreen : public LwbTest {
                            {QStringLiteral("Default"), lwb::EncodeThemeRecord(lwb::NewThemeRecord("Default"),
                                                                               lwb::ThemeFlagStyle::Fresh)});
     lwb::InstallOptionsHost();
+    lwb::InstallTextLengthRule();   // as the program's start does
     lwb::PreviewPanes() = [](QWidget* parent) { return new BlankPane(parent); };
     lwb::DialogService::instance().clear();
   }

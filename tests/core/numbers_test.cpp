@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 
 #include "core/money.h"
 #include "core/numbers.h"
+#include "core/optionspages.h"
 #include "core/state.h"
 #include "support/amount_cases.h"
 #include "support/fixture.h"
@@ -61,32 +63,125 @@ TEST_F(NumbersTest, EveryAmountShownReadsBackInEveryLocale) {
   QLocale::setDefault(QLocale::c());
 }
 
-// Amount settings are stored with a point whatever the locale; older files hold the
-// locale's text, which reads too.  The stored form comes first: a stored "1.000" is 1
-// where a typed one is 1000.  A lone "." or "," that would group digits may be the
-// decimal separator of the locale the settings were written under: refused, never a
-// thousand times the number.
-TEST_F(NumbersTest, StoredAmountsReadInEitherFormAndShowInTheLocales) {
-  struct Case { const char* locale; const char* stored; std::optional<double> amount; const char* shown; };
+// Amount settings are stored with a point and two decimals whatever the locale; older
+// files hold the locale's text, which reads too.  A text that de_DE's and en_US's ways read
+// as two amounts a thousand apart is refused in every locale, never read as either:
+// "1,250" (1.25 written under de_DE, 1250 under en_US), and "1.250" and "1.000", which the
+// program never writes for an amount.
+TEST_F(NumbersTest, StoredAmountsReadAsTheOneAmountTheyStandFor) {
+  struct Case { const char* locale; QString stored; std::optional<double> amount; };
   const Case cases[] = {
-      {"de_DE", "1.00", 1, "1,00"},         {"de_DE", "1,00", 1, "1,00"},
-      {"fr_FR", "1.00", 1, "1,00"},         {"fr_FR", "1,00", 1, "1,00"},
-      {"en_US", "1.00", 1, "1.00"},         {"en_US", "1", 1, "1.00"},
-      {"de_DE", "1234,50", 1234.5, "1234,50"},
-      {"fr_FR", "1 234,50", 1234.5, "1234,50"},   // the locale's own grouping
-      {"de_DE", "1.000", 1, "1,00"},        // the stored form comes first: never grouped
-      {"en_US", "1,000", std::nullopt, "1,000"},   // 1.000 where it was written, not 1000
-      {"de_DE", "1.234,50", 1234.5, "1234,50"},   // grouped, with the decimals: one number only
-      {"en_US", "1,000,000", 1000000, "1000000.00"},
-      {"de_DE", "-2.5", -2.5, "-2,50"},
-      {"de_DE", "abc", std::nullopt, "abc"}, {"de_DE", "", std::nullopt, ""},
-      {"en_US", "1,00", std::nullopt, "1,00"},
+      {"de_DE", "1.00", 1},          {"fr_FR", "1.00", 1},             {"en_US", "1", 1},
+      {"de_DE", "1250.00", 1250},    {"en_US", "1.5", 1.5},            {"de_DE", "-2.5", -2.5},
+      {"de_DE", "1,00", 1},          {"fr_FR", "1,00", 1},             {"de_DE", "1234,50", 1234.5},
+      {"de_DE", "1.234,50", 1234.5}, {"fr_FR", "1 234,50", 1234.5},    {"en_US", "1,234.50", 1234.5},
+      {"en_US", "1,000,000", 1000000}, {"en_IN", "1,23,456.50", 123456.5},
+      {"de_CH", "1'234.50", 1234.5}, {"de_CH", QStringLiteral("1\u2019234.50"), 1234.5},
+      {"en_US", "1,250", std::nullopt}, {"en_IN", "1,250", std::nullopt}, {"de_DE", "1,250", std::nullopt},
+      {"fr_FR", "1,250", std::nullopt}, {"en_US", "1.250", std::nullopt}, {"de_DE", "1.250", std::nullopt},
+      {"fr_FR", "1.250", std::nullopt}, {"de_CH", "1.250", std::nullopt}, {"de_DE", "1.000", std::nullopt},
+      {"en_US", "1,00", std::nullopt},  {"de_DE", "abc", std::nullopt},   {"de_DE", "", std::nullopt},
   };
   for (const Case& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
-    EXPECT_EQ(lwb::ReadStoredAmount(c.stored).value, c.amount) << c.locale << " " << c.stored;
-    EXPECT_EQ(lwb::StoredMoneyShown(c.stored), c.shown) << c.locale << " " << c.stored;
+    EXPECT_EQ(lwb::ReadStoredAmount(c.stored).value, c.amount) << c.locale << " " << c.stored.toStdString();
   }
+  QLocale::setDefault(QLocale("en_US"));
+  EXPECT_EQ(lwb::ReadStoredAmount("1,250").why,
+            "\"1,250\" is not an amount.  Its \",\" may separate the decimals or group the digits.");
+  QLocale::setDefault(QLocale("de_DE"));
+  EXPECT_EQ(lwb::ReadStoredAmount("1.250").why,
+            "\"1.250\" is not an amount.  Its \".\" may separate the decimals or group the digits.");
+  QLocale::setDefault(QLocale::c());
+}
+
+// Whatever the locale, a stored text reads as one number or as none: no text of the kinds
+// the settings hold reads as one number under one locale and as another under a second.
+TEST_F(NumbersTest, AStoredTextReadsAsOneNumberInEveryLocale) {
+  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  const QString texts[] = {"1,250", "1.250", "12,345",    "123.456",   "1.234,50", "1,234.50", "1 250,50", "1'250.50",
+                           "1,25",  "8,875", "8.875",     "0,500",     "1.000.000", "1,000,000", "7,5",    "1,00",
+                           "1,23,456"};
+  const struct {
+    const char* kind;
+    lwb::NumberRead (*read)(const QString&);
+  } readers[] = {{"amount", lwb::ReadStoredAmount},
+                 {"percentage", lwb::ReadStoredPercent},
+                 {"whole number", lwb::ReadStoredWholeNumber},
+                 {"number", lwb::ReadStoredNumber}};
+  for (const auto& reader : readers)
+    for (const QString& text : texts) {
+      QMap<double, QString> read;   // each number read, with a locale that reads it so
+      for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        if (const std::optional<double> number = reader.read(text).value) read.insert(*number, locale.name());
+      }
+      QStringList found;
+      for (auto it = read.cbegin(); it != read.cend(); ++it) found << QString::number(it.key()) + " in " + it.value();
+      EXPECT_LE(read.size(), 1) << reader.kind << " \"" << text.toStdString() << "\": " << found.join(", ").toStdString();
+    }
+  QLocale::setDefault(QLocale::c());
+}
+
+// A number setting's box shows what its text reads, in the locale's form, or nothing: the
+// seller is told of a refused text once, naming the setting and the tab of the Options
+// window that holds its box, however often and wherever it is shown.
+TEST_F(NumbersTest, ARefusedNumberSettingIsShownAsNothingAndToldOnce) {
+  QLocale::setDefault(QLocale("en_US"));
+  lwb::State().WholeCurrencyUnits = false;
+  using K = lwb::SettingNumber;
+  const struct {
+    const char* key;
+    QString stored;
+    K kind;
+    QString shown;
+  } cases[] = {
+      {"DefaultMinimumBid", "1.00", K::Amount, "1.00"},  {"DefaultMinimumBid", "1,250", K::Amount, ""},
+      {"DefAddlShipCost", "1,250", K::Amount, ""},       {"HandlingFee", "", K::Amount, ""},
+      {"SalesTaxPercent", "8.875", K::Percent, "8.875"}, {"SalesTaxPercent", "8,875", K::Percent, ""},
+      {"WeightLbs", "1,250", K::WholeNumber, "1250"},    {"WeightOz", "1.5", K::WholeNumber, ""},
+  };
+  lwb::DialogService::instance().clear();
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) EXPECT_EQ(lwb::ShownNumberSetting(c.key, c.stored, c.kind), c.shown) << c.key;
+  QStringList told;
+  for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) told << d.title + ": " + d.text;
+  const auto tab = [](int page) {
+    return " the \"" + lwb::OptionsPageCaption(page) + "\" tab of the Options window (File/Options).";
+  };
+  const QString twoWays = "  Its \",\" may separate the decimals or group the digits.";
+  EXPECT_EQ(told, (QStringList{"Invalid Amount: The setting Options/DefaultMinimumBid: \"1,250\" is not an amount." +
+                                   twoWays + "  Please enter the minimum bid again on" + tab(lwb::kInputDefaultsPage),
+                               "Invalid Amount: The setting Options/DefAddlShipCost: \"1,250\" is not an amount." +
+                                   twoWays + "  Please enter the additional shipping cost again on" +
+                                   tab(lwb::kShippingDefaultsPage),
+                               "Invalid Number: The setting Options/SalesTaxPercent: \"8,875\" is not a percentage." +
+                                   twoWays + "  Please enter the sales tax percentage again on" +
+                                   tab(lwb::kShippingTermsPage),
+                               "Invalid Number: The setting Options/WeightOz: \"1.5\" is not a whole number.  Please "
+                               "enter the package weight in ounces again on" +
+                                   tab(lwb::kShippingDefaultsPage)}))
+      << told.join('\n').toStdString();
+  // Another text of the setting is told in its turn.
+  lwb::DialogService::instance().clear();
+  EXPECT_EQ(lwb::ShownNumberSetting("DefaultMinimumBid", "2,500", K::Amount), QString());
+  EXPECT_EQ(lwb::DialogService::instance().shown().size(), 1u);
+  QLocale::setDefault(QLocale::c());
+}
+
+// A refusal quotes a long text by its beginning and its length, so that the message box
+// that shows it stays readable; a short one whole.
+TEST_F(NumbersTest, ARefusalQuotesAReadablePartOfALongText) {
+  QLocale::setDefault(QLocale("en_US"));
+  const QString pasted = QString(20000, u'1') + QString(20000, u',');
+  const lwb::NumberRead read = lwb::ReadTypedAmount(pasted);
+  EXPECT_EQ(read.refusal("Minimum Bid"), "Minimum Bid: \"11111111111111111111\u2026\" (40000 characters) is not an "
+                                         "amount.  Amounts are written like 1,234.56.");
+  EXPECT_EQ(lwb::ReadStoredAmount(pasted).why, "\"11111111111111111111\u2026\" (40000 characters) is not an amount.");
+  EXPECT_EQ(lwb::QuotedText(QString(40, u'7')), "\"" + QString(40, u'7') + "\"");
+  // A character outside the first plane is never cut in two.
+  const QString emoji = QString(19, u'1') + QStringLiteral("\U0001F600") + QString(30, u'1');
+  EXPECT_EQ(lwb::QuotedText(emoji), "\"" + QString(19, u'1') + "\u2026\" (51 characters)");
   QLocale::setDefault(QLocale::c());
 }
 
@@ -185,19 +280,21 @@ TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
 }
 
 // A stored percentage reads as a stored amount does: the stored form, else the locale's
-// text that an earlier settings dialog stored; it shows in the locale's form.
+// text that an earlier settings dialog stored, which takes no group separators; it shows
+// in the locale's form.
 TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   const struct { const char* locale; const char* stored; std::optional<double> percent; const char* shown; } cases[] = {
       {"fr_FR", "7,5", 7.5, "7,5"},   {"fr_FR", "7.5", 7.5, "7,5"},    {"de_DE", "8.875", 8.875, "8,875"},
-      {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", std::nullopt, "7,5"}, {"de_DE", " 6 ", 6, "6"},
+      {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", std::nullopt, ""}, {"de_DE", " 6 ", 6, "6"},
+      {"de_DE", "1.250", 1.25, "1,25"},   // a percentage has no thousands
       // Written under de_DE, read under en_US and en_IN: never 8875.
-      {"de_DE", "8,875", 8.875, "8,875"}, {"en_US", "8,875", std::nullopt, "8,875"},
-      {"en_IN", "8,875", std::nullopt, "8,875"}, {"de_DE", "8.875", 8.875, "8,875"},
-      {"de_DE", "abc", std::nullopt, "abc"}};
+      {"de_DE", "8,875", 8.875, "8,875"}, {"en_US", "8,875", std::nullopt, ""},
+      {"en_IN", "8,875", std::nullopt, ""}, {"de_DE", "abc", std::nullopt, ""}};
   for (const auto& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
-    EXPECT_EQ(lwb::ReadStoredPercent(c.stored).value, c.percent) << c.locale << " " << c.stored;
-    EXPECT_EQ(lwb::StoredNumberShown(c.stored), c.shown) << c.locale << " " << c.stored;
+    const std::optional<double> percent = lwb::ReadStoredPercent(c.stored).value;
+    EXPECT_EQ(percent, c.percent) << c.locale << " " << c.stored;
+    EXPECT_EQ(percent ? lwb::NumberShown(*percent) : QString(), c.shown) << c.locale << " " << c.stored;
   }
   QLocale::setDefault(QLocale("en_US"));
   EXPECT_EQ(lwb::ReadStoredPercent("7,5").refusal("the setting Options/SalesTaxPercent"),
@@ -259,7 +356,7 @@ TEST_F(NumbersTest, SettingsReadAsBooleansAndNumbers) {
                  {"en_US", "abc", -99},   {"en_US", "-", -99},         {"en_US", "", -99},      {"en_US", "0", 0},
                  {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", -99},
                  {"fr_FR", "7,5", 7.5},   {"fr_FR", "7.5", 7.5},       {"de_DE", "7,5", 7.5},   {"de_DE", "7,5 %", -99},
-                 {"de_CH", "7,5", -99}};
+                 {"de_CH", "7,5", -99},   {"en_US", "1.250", -99},     {"de_DE", "1,250", -99}};
   for (const auto& c : numbers) {
     QLocale::setDefault(QLocale(c.locale));
     EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.locale << " " << c.text.toStdString();
@@ -273,7 +370,7 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
   const struct { const char* locale; QString typed; QString shown; } cases[] = {
       {"en_US", "1a-2.", "1-2."}, {"de_DE", "1.234,5x", "1.234,5"}, {"fr_FR", QStringLiteral("1\u202F234,5 EUR"), QStringLiteral("1\u202F234,5 ")},
       {"ar_EG", QStringLiteral("\u0661\u0662\u066B\u0665"), QStringLiteral("\u0661\u0662\u066B\u0665")},
-      {"en_US", "$12.50", "12.50"}};
+      {"en_US", "$12.50", "12.50"}, {"de_CH", "12'345.67", "12'345.67"}};
   for (const auto& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
     QLineEdit box;
@@ -322,6 +419,87 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "specifics/frmcatalog.cpp",           // the catalogue's answer
         "submission/listingrow.cpp",          // the listing's stored values
         "submission/pictureservice.cpp"}},    // the picture service's answer code
+      {"a text read as a whole number (toInt, toLongLong and the like, of a text or its bytes)",
+       QRegularExpression(R"(^QString::toIntegral_helper\(|^QtPrivate::to(Signed|Unsigned)Integer\(|^Q(ByteArray|ByteArrayView|Latin1String|StringView|Utf8StringView)::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong)\()"),
+       {"controls/qzv/attributescreen.cpp",         // the tag the screen writes on its controls
+        "controls/qzv/attributescreen_build.cpp",   // the marketplace's attribute data
+        "controls/qzv/attributescreen_save.cpp",    // the years the screen gave a calendar
+        "core/pagedownload.cpp",                    // the port of the system's proxy setting (host:port)
+        "core/storeddate.cpp",                      // a stored date, in the forms the program writes
+        "core/strings.cpp",                         // the numbers of the string table
+        "database/field_change.cpp",                // a field's type code in the schema's own definitions
+        "description/designertemplates.cpp",        // the number fields of the designer templates file
+        "followup/refreshall.cpp",                  // the marketplace's answers
+        "followup/refreshlisting.cpp",              // the marketplace's answers
+        "mainwindow/specificswiring.cpp",           // the index in the name of a command of the program
+        "marketplace/callapi.cpp",                  // the marketplace's answers and error codes
+        "marketplace/importlisting.cpp",            // the marketplace's answers
+        "marketplace/request.cpp",                  // the site and detail level of the program's own request
+        "platform/db_values.cpp",                   // a time's fraction and a column's size, as the database writes them
+        "platform/ftp.cpp",                         // an FTP host's replies
+        "platform/http.cpp",                        // an HTTP answer's status line
+        "platform/net.cpp",                         // a network peer's reply codes
+        "platform/registry.cpp",                    // a number of the registry, as its file stores it
+        "platform/settings_file.cpp",               // a character escape of a settings file
+        "specifics/frmcatalog.cpp",                 // the catalogue's page number, the program's own count
+        "specifics/partsdata.cpp",                  // the vehicle parts data
+        "submission/fees.cpp",                      // the marketplace's answer
+        "submission/startauction.cpp"}},            // the marketplace's answer
+      {"a value read as a number by QVariant (a text in it in the C locale)",
+       QRegularExpression(R"(^QVariant::to(Int|UInt|LongLong|ULongLong|Double|Float|Real)\()"),
+       {"controls/category/categories.cpp",        // the numbers the host gives the control
+        "controls/htmlqzv/htmlatts.cpp",           // the numbers the host gives the control
+        "controls/qzv/attributescreen.cpp",        // a control's index, which the screen set
+        "controls/qzv/attributescreen_build.cpp",  // a control's index, which the screen set
+        "controls/qzv/attributescreen_events.cpp", // the choice numbers the screen gave its lists
+        "controls/qzv/attributescreen_save.cpp",   // the choice numbers the screen gave its lists
+        "core/helpers.cpp",                        // a value that is no text (a text is read as stored)
+        "database/jet_file.cpp",                   // the legacy file's numbers
+        "database/listing_indexes.cpp",            // the database's values
+        "database/table_definition.cpp",           // the database's values
+        "database/upgrade_pass1.cpp",              // the database's values
+        "description/designertemplates.cpp",       // the database's values
+        "description/themestore.cpp",              // the database's values
+        "description/widgetcolors.cpp",            // the colours the program set on a control
+        "editor/editorsnapshot.cpp",               // the listing's stored values
+        "editor/listingeditor_record.cpp",         // the listing's stored values
+        "editor/listingeditor_rules.cpp",          // the listing types the program gave its list
+        "followup/aftersalerow.cpp",               // the database's values
+        "followup/followupbase.cpp",               // the database's values
+        "followup/frmafterbid.cpp",                // the database's values and the bids the window keeps
+        "followup/frmendingauction_commands.cpp",  // the listing's stored values
+        "followup/frmendlisting.cpp",              // the database's values
+        "followup/refreshlisting.cpp",             // the database's values
+        "followup/resend.cpp",                     // the database's values
+        "imports/cauctioncollection.cpp",          // a position the program gives the collection
+        "imports/frmimportkivo.cpp",               // the database's values
+        "imports/frmimportql.cpp",                 // the older database's values
+        "imports/importhost.cpp",                  // the database's values
+        "mainwindow/frmitems_commands.cpp",        // the database's values
+        "mainwindow/frmitems_load.cpp",            // the database's values
+        "mainwindow/listings.cpp",                 // the database's values
+        "mainwindow/listingsmodel.cpp",            // the database's values
+        "platform/db.cpp",                         // the database's own descriptions of its tables
+        "platform/db_values.cpp",                  // the database's values
+        "platform/typedinput.cpp",                 // the length the program set on a box
+        "specifics/attributes.cpp",                // the database's values
+        "specifics/catalogueproduct.cpp",          // the database's values
+        "specifics/categorychoice.cpp",            // the database's values
+        "specifics/frmadditionalattributes.cpp",   // the database's values and the numbers the window gave its lists
+        "specifics/frmattributes.cpp",             // the database's values
+        "specifics/frmcategory.cpp",               // the category numbers the picker control gives
+        "submission/detaillist.cpp",               // the database's values
+        "submission/listingrow.cpp",               // the listing's stored values
+        "submission/queuedata.cpp",                // the database's values
+        "submission/requestbuilder.cpp",           // the database's values
+        "submission/submitcheck.cpp",              // the database's values
+        "wizard/frmftp.cpp",                       // the choice numbers the window gave its list
+        "wizard/frmwizard.cpp",                    // the string numbers and key rules the wizard set on its controls
+        "wizard/frmwizard_fields.cpp",             // the database's values
+        "wizard/referencelist.cpp"}},              // the database's values
+      {"a number read from a stream of text",
+       QRegularExpression(R"(^QTextStream::operator>>\((short|unsigned short|int|unsigned int|long|unsigned long|long long|unsigned long long|float|double)&\)|^std::(basic_istream<[^>]*>|istream|wistream)::(operator>>\((short|unsigned short|int|unsigned int|long|unsigned long|long long|unsigned long long|float|double|long double)&\)|_M_extract<))"),
+       {}},
       {"a number read the C library's way (std::stod and std::stoll call these too)",
        QRegularExpression(R"(^(strto(d|f|ld|l|ll|ul|ull|imax|umax)|__isoc\d+_\w*(strto|scanf)\w*|__strto\w+_internal|ato(i|l|ll|f)|v?sscanf)$|^std::from_chars\()"),
        {"database/jet_file.cpp"}},   // the legacy file's numbers
@@ -349,6 +527,10 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        {}},
       {"a box's text read as a number", QRegularExpression(boxText + QStringLiteral(R"((\.trimmed\(\))?)") + parse), {}},
       {"a box's text read as a number", QRegularExpression(QStringLiteral(R"(TrimBlanks\([^()]*->text\(\)\))") + parse), {}},
+      {"a box's text read as a number",
+       QRegularExpression(QStringLiteral(R"(QVariant\(\s*[\w.\[\]>-]*)") + boxText + QStringLiteral(R"(\s*\))") + parse), {}},
+      {"a setting read as a number",
+       QRegularExpression(QStringLiteral(R"(QVariant\(\s*)") + settingRead + QStringLiteral(R"([^;]*\)\s*\))") + parse), {}},
       {"a setting read as a number", QRegularExpression(settingRead + QStringLiteral(R"([^;]*\)(\.trimmed\(\))?)") + parse), {}},
       {"a whole number read by the standard library", QRegularExpression(QStringLiteral(R"(\bfrom_chars\b)")), {}},
       {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
@@ -387,7 +569,8 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
       for (const auto& holder : holders)
         for (auto given = holder.given.globalMatch(line); given.hasNext();) {
           const QString name = QRegularExpression::escape(given.next().captured(1));
-          held.append({holder.what, QRegularExpression(QStringLiteral(R"((\b%1(\.trimmed\(\))?|TrimBlanks\(\s*%1\s*\)))").arg(name) + parse)});
+          held.append({holder.what,
+                       QRegularExpression(QStringLiteral(R"((\b%1(\.trimmed\(\))?|(TrimBlanks|QVariant)\(\s*%1\s*\)))").arg(name) + parse)});
         }
     for (qsizetype i = 0; i < lines.size(); ++i) {
       for (const auto& rule : rules)

@@ -103,7 +103,8 @@ TEST_F(ProgramEndTest, UnattendedEveryWindowIsAskedPastARefusal) {
 // update), and for the session's end, once the main window's close went through.  A new place
 // that closes windows or ends the program otherwise fails here.  The object files answer
 // what the program calls, however the source spells it (a pointer to the slot, qApp,
-// QCoreApplication::instance()); the source is read only for a slot called by its name.
+// QCoreApplication::instance()); the source is read only for a slot called by its name
+// and for std::terminate.
 TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
   // Each with the sources where it belongs.
   const lwbtest::Calls calls[] = {
@@ -124,8 +125,18 @@ TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
   // The updater and the set-up wizard are programs of their own.
   for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"updater/", "wizard/"});
 
-  // A slot called by its name leaves no trace in the object files.
-  const QRegularExpression byName(R"re(\b(SLOT|METHOD)\s*\(\s*(quit|exit|closeAllWindows)\b|\binvokeMethod\s*\([^;]*"(quit|exit|closeAllWindows)")re");
+  // What leaves no trace of its own in the object files: a slot called by its name, and
+  // std::terminate, which the library's headers (a thread left joinable) and the
+  // compiler (an exception leaving a function that throws none) call in sources that
+  // never end the program by it.
+  const struct {
+    const char* what;
+    QRegularExpression pattern;
+  } spellings[] = {
+      {"a slot that ends the program called by its name",
+       QRegularExpression(R"re(\b(SLOT|METHOD)\s*\(\s*(quit|exit|closeAllWindows)\b|\binvokeMethod\s*\([^;]*"(quit|exit|closeAllWindows)")re")},
+      {"the process ended by std::terminate", QRegularExpression(R"((\bstd::|[^\w:.>]|^)terminate\b(?!\w))")},
+  };
   const QString root = lwbtest::sourceTreePath("src");
   QDirIterator files(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
   int scanned = 0;
@@ -136,9 +147,10 @@ TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
     ++scanned;
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
     for (int n = 0; n < lines.size(); ++n)
-      if (lines[n].section(QStringLiteral("//"), 0, 0).contains(byName))
-        ADD_FAILURE() << "a slot that ends the program called by its name in " << path.mid(root.size() + 1).toStdString()
-                      << ":" << n + 1 << ": " << lines[n].trimmed().toStdString();
+      for (const auto& spelling : spellings)
+        if (lines[n].section(QStringLiteral("//"), 0, 0).contains(spelling.pattern))
+          ADD_FAILURE() << spelling.what << " in " << path.mid(root.size() + 1).toStdString() << ":" << n + 1 << ": "
+                        << lines[n].trimmed().toStdString();
   }
   EXPECT_GT(scanned, 300);
 }

@@ -90,7 +90,7 @@ class ArchiveTest : public lwbtest::LwbTest {
     return -1;
   }
 
-  const lwb::ShownDialog& lastMessage() const { return DialogService::instance().shown().last(); }
+  lwb::ShownDialog lastMessage() const { return lwbtest::Last(DialogService::instance().shown()); }
 
   // Nothing but the database and what the test made itself is in the program folder.
   QStringList programFolderFiles() const {

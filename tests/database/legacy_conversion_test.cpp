@@ -73,7 +73,7 @@ class LegacyConversionTest : public lwbtest::LwbTest {
     return QDir(homePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
 
-  const lwb::ShownDialog& lastMessage() const { return DialogService::instance().shown().last(); }
+  lwb::ShownDialog lastMessage() const { return lwbtest::Last(DialogService::instance().shown()); }
 
   QString nwind_;
   QString dateTest_;
@@ -205,7 +205,7 @@ TEST_F(LegacyConversionTest, ProgressIsReportedEvery200RowsAndCancelRemovesTheNe
   };
   progress.copyingTable = [&](const QString& name, int, int) { copying << name; };
   progress.rowsCopied = [&](int copied, int total) {
-    if (copying.last() == "Order Details") counts << std::pair{copied, total};
+    if (lwbtest::Last(copying) == "Order Details") counts << std::pair{copied, total};
   };
   ASSERT_TRUE(lwb::CopyLegacyDatabase(nwind_, target, progress));
   EXPECT_EQ(creating, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));

@@ -65,7 +65,7 @@ TEST_F(UpgradeStepsTest, EveryStartCorrectionsFindTheirListingsThroughAnIndex) {
        {kImageLocationMissing, kItemSpecificsToConvert, kStoreDurationTooShort, kInspectionValueOld}) {
     QStringList plan;
     for (const QVariantList& row : db().query("EXPLAIN QUERY PLAN SELECT ID FROM Items WHERE " + condition))
-      plan << row.last().toString();
+      plan << Last(row).toString();
     EXPECT_TRUE(plan.join(u'\n').contains(QStringLiteral("INDEX Items.Fix"))) << condition.toStdString() << ": "
                                                                               << plan.join(u'\n').toStdString();
   }

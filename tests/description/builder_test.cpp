@@ -393,7 +393,7 @@ TEST_F(BuilderTest, PreviewOpensTheFileOnlyAfterABuild) {
   listing.title.clear();
   lwb::PreviewListing(listing, lwb::WebPreview);
   EXPECT_EQ(opened.urls.size(), 1);
-  EXPECT_EQ(boxes().last(), "Missing Information: A Title is required. Please supply.");
+  EXPECT_EQ(Last(boxes()), "Missing Information: A Title is required. Please supply.");
 
   // A theme the list lacks is not silently replaced by the one shown before.
   listing.title = "Lamp";

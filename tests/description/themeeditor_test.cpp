@@ -430,7 +430,7 @@ TEST_F(ThemeEditorTest, BrowseFontAndColourDialogs) {
   EXPECT_EQ(lwb::ForeColor(w.txtListText[3]), 255);
   dialogs.queueColor(QColor(0, 0, 255));
   w.cmdTableColor->click();
-  EXPECT_EQ(dialogs.shown().last().text, "#ff0000");   // the dialog starts at the last choice
+  EXPECT_EQ(Last(dialogs.shown()).text, "#ff0000");   // the dialog starts at the last choice
   for (QPlainTextEdit* sample : w.txtListText) EXPECT_EQ(lwb::BackColor(sample), 16711680);
 
   // Font: the family asked for is kept, even one the system does not have.
@@ -451,7 +451,7 @@ TEST_F(ThemeEditorTest, BrowseFontAndColourDialogs) {
   w.cmdFont[1]->click();   // cancelled
   EXPECT_EQ(w.txtFont[1]->text(), "Garamond Nonexistent");
   // The dialog starts at the sample's font, its size cut to a whole number.
-  EXPECT_TRUE(dialogs.shown().last().text.startsWith("Garamond Nonexistent,13,")) << dialogs.shown().last().text.toStdString();
+  EXPECT_TRUE(Last(dialogs.shown()).text.startsWith("Garamond Nonexistent,13,")) << Last(dialogs.shown()).text.toStdString();
 }
 
 TEST_F(ThemeEditorTest, FullScreenEditingOfASampleMarksTheThemeChanged) {

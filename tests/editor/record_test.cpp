@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "editor/editorsnapshot.h"
@@ -350,6 +351,8 @@ TEST_F(EditorFixture, APriceTypedOrPastedIsSavedWholeOrRefused) {
       {"fr_FR", false, "12.50", 12.5},
       {"de_DE", true, "12.50", std::nullopt},
       {"en_US", false, "1 234.56", std::nullopt},
+      // A long paste is refused in words that quote a readable part of it.
+      {"en_US", true, QString(20000, u'1') + QString(20000, u','), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + (c.pasted ? " pasted " : " typed ") + c.text.toStdString());
@@ -377,8 +380,9 @@ TEST_F(EditorFixture, APriceTypedOrPastedIsSavedWholeOrRefused) {
       ADD_FAILURE() << "saved as " << field(id, column).toString().toStdString();
     } catch (const lwb::DbError& e) {
       EXPECT_EQ(e.kind(), lwb::DbErrorKind::TypeMismatch);
-      EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\" is not an amount.").arg(c.text)))
+      EXPECT_TRUE(e.message().contains(lwb::QuotedText(c.text) + QStringLiteral(" is not an amount.")))
           << e.message().toStdString();
+      EXPECT_LT(e.message().size(), 200) << e.message().toStdString();
     }
     EXPECT_EQ(field(id, column), before);
   }

@@ -19,6 +19,7 @@
 #include "core/biginput.h"
 #include "core/forms.h"
 #include "core/money.h"
+#include "core/numbers.h"
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "editor/listingrules.h"
@@ -26,6 +27,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 
 namespace lwbtest {
 namespace {
@@ -390,8 +392,11 @@ TEST_F(EditorFixture, ANewListingStartsWithTheSellersDefaults) {
 }
 
 // The amounts of the settings, stored with a point or (older settings files) in the
-// locale's text, come into a new listing in the locale's form, and it saves with them.
-TEST_F(EditorFixture, ANewListingTakesStoredAmountsOfEitherForm) {
+// locale's text, come into a new listing in the locale's form, and it saves with them.  A
+// stored text that de_DE's and en_US's ways read as two amounts ("1,250": 1.25 or 1250)
+// comes in as none: its box stays empty, the listing saves without it, and the seller is
+// told once for each setting, naming it and its tab, not at every new listing.
+TEST_F(EditorFixture, ANewListingTakesStoredAmountsOfEitherFormOrNone) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
   const struct {
     const char* key;
@@ -405,21 +410,70 @@ TEST_F(EditorFixture, ANewListingTakesStoredAmountsOfEitherForm) {
   const struct {
     const char* locale;
     const char* stored;
-    const char* shown;
+    const char* shown;   // empty: refused
   } cases[] = {
       {"de_DE", "1.00", "1,00"}, {"de_DE", "1,00", "1,00"}, {"fr_FR", "1.00", "1,00"},
       {"fr_FR", "1,00", "1,00"}, {"en_US", "1.00", "1.00"}, {"fr_FR", "1", "1,00"},
+      {"en_US", "1,250", ""},    {"en_IN", "1,250", ""},    {"de_DE", "1,250", ""},
+      {"de_DE", "1.250", ""},    {"en_US", "1.250", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
     QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    lwb::ForgetToldSettings();   // as at a new start of the program
+    lwb::DialogService::instance().clear();
     for (const auto& a : amounts) lwb::SaveSetting(State().SettingsAppName, "Options", a.key, c.stored);
     const qint64 id = addListing();
     show(id);
     editor.FillNewListing(1);
     for (const auto& a : amounts) EXPECT_EQ(a.box->text(), c.shown) << a.key;
     editor.SaveRecord();
-    for (const auto& a : amounts) EXPECT_EQ(field(id, a.column), 1.0) << a.column;
+    const bool refused = QByteArray(c.shown).isEmpty();
+    for (const auto& a : amounts) EXPECT_EQ(field(id, a.column), refused ? QVariant() : QVariant(1.0)) << a.column;
+    QStringList told;
+    for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) told << d.text;
+    EXPECT_EQ(told.size(), refused ? qsizetype(std::size(amounts)) : 0) << told.join('\n').toStdString();
+    if (refused)
+      for (const auto& a : amounts) {
+        const QString setting = QStringLiteral("The setting Options/%1: \"%2\" is not an amount.").arg(a.key, c.stored);
+        EXPECT_EQ(told.filter(setting).size(), 1) << a.key;
+      }
+    // The next new listing tells nothing again.
+    lwb::DialogService::instance().clear();
+    editor.FillNewListing(2);
+    EXPECT_TRUE(lwb::DialogService::instance().shown().empty());
+  }
+}
+
+// No setting comes into a new listing as another number: with every setting holding a text
+// that two locales read as two numbers, or that is none of its kind, the new listing
+// saves (no box holds a text that its reader refuses), its amounts as nothing and its
+// whole numbers as what they read, never as a number that one locale reads and another not.
+TEST_F(EditorFixture, NoSettingComesIntoANewListingAsAnotherNumber) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  const char* const amounts[] = {"MinBid", "Reserve", "ShippingCost", "IPShippingXFee", "InsuranceCost", "HandlingFee"};
+  const char* const wholeNumbers[] = {"WeightLbs", "WeightOz", "CategoryNumber", "StoreCategory"};
+  const QStringList keys = lwbtest::OptionsKeys();
+  ASSERT_GT(keys.size(), 100);
+  for (const lwbtest::StoredNumberProbe& probe : lwbtest::StoredNumberProbes()) {
+    SCOPED_TRACE(std::string(probe.locale) + " " + probe.text);
+    QLocale::setDefault(QLocale(QString::fromLatin1(probe.locale)));
+    for (const QString& key : keys) lwb::SaveSetting(State().SettingsAppName, "Options", key, QString::fromLatin1(probe.text));
+    const qint64 id = addListing();
+    show(id);
+    editor.FillNewListing(1);
+    try {
+      editor.SaveRecord();
+    } catch (const lwb::DbError& e) {
+      ADD_FAILURE() << "not saved: " << e.message().toStdString();
+      continue;
+    }
+    for (const char* column : amounts) EXPECT_EQ(field(id, column), QVariant()) << column;
+    const std::optional<double> whole = lwb::ReadStoredWholeNumber(QString::fromLatin1(probe.text)).value;
+    for (const char* column : wholeNumbers) {
+      const QVariant saved = field(id, column);
+      EXPECT_TRUE(whole ? saved.toDouble() == *whole : saved.isNull()) << column << " " << saved.toString().toStdString();
+    }
   }
 }
 

@@ -208,7 +208,7 @@ TEST_F(AfterbidTest, SeveralOffersAndARefusal) {
   window().cmdSubmit->click();
   EXPECT_EQ(addedListings(source + 1).size(), 3);
   EXPECT_TRUE(text(source, "TransNotes").startsWith("Afterbid Offered to bert at $7.00"));
-  EXPECT_TRUE(boxes().last().contains("attempting to Add Afterbid offer")) << boxes().last().toStdString();
+  EXPECT_TRUE(Last(boxes()).contains("attempting to Add Afterbid offer")) << Last(boxes()).toStdString();
   EXPECT_TRUE(window().isVisible());
   EXPECT_EQ(mainWindow->listingReloads, 1);
 }
@@ -266,7 +266,7 @@ TEST_F(AfterbidTest, FeePreviewForTheCurrentBidder) {
   seller.fees = {{"ListingFee", "1.55"}, {"MysteryFee", "1.25"}, {"HighLightFee", "0.30"}};
   window().cmbDuration->setCurrentText("3");
   window().cmdFeeBreakdown->click();
-  EXPECT_EQ(boxes().last(), "Fee Breakdown: MysteryFee : $1.25\nHilight Fee : $0.30\n\nTotal : $1.55");
+  EXPECT_EQ(Last(boxes()), "Fee Breakdown: MysteryFee : $1.25\nHilight Fee : $0.30\n\nTotal : $1.55");
   EXPECT_EQ(seller.offers()[1].duration, "3");
   EXPECT_EQ(window().Label1->text(), "$1.55");
   EXPECT_TRUE(addedListings(0).size() == 1);   // a preview adds nothing

@@ -126,7 +126,7 @@ TEST_F(CleanupTest, TheWebEraseGoesToTheFtpWindowOrStopsForAMissingHost) {
     lwb::State().FtpPort = QString();
     lwb::State().FtpHost = QStringLiteral("ftp.example.com");
     dialog.cmdOK->click();
-    EXPECT_TRUE(boxes().last().endsWith(QStringLiteral(
+    EXPECT_TRUE(Last(boxes()).endsWith(QStringLiteral(
         "A Remote Port must be specified on the options screen before uploading files.")));
     dialog.close();
   });

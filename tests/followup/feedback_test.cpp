@@ -51,7 +51,7 @@ TEST_F(FeedbackTest, AllPagesFirstThenUpToTheMarker) {
   EXPECT_EQ(text(middle, "FeedbackReceived"), "2");   // 250: neutral
   EXPECT_EQ(text(oldest, "FeedbackReceived"), "1");
   EXPECT_EQ(settingsRow("FBTransID"), "F449");
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done getting feedback info.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done getting feedback info.");
 
   // One new entry: the next run handles it and stops at the marker.
   setField(middle, "FeedbackReceived", 0);

@@ -127,7 +127,7 @@ QStringList FollowupTest::boxes() {
   return out;
 }
 
-void FollowupTest::whenModalShows(std::function<void(QWidget*)> act) {
+QPointer<QTimer> FollowupTest::whenModalShows(std::function<void(QWidget*)> act) {
   auto* timer = new QTimer(mainWindow ? &mainWindow->window : nullptr);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, timer, [this, timer, act = std::move(act)] {
@@ -139,6 +139,7 @@ void FollowupTest::whenModalShows(std::function<void(QWidget*)> act) {
     act(modal);
   });
   timer->start();
+  return timer;
 }
 
 }  // namespace lwbtest

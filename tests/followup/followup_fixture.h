@@ -6,7 +6,9 @@
 // 8 March 2026, so "now" and four weeks back differ by an hour of offset).
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,8 +61,9 @@ class FollowupTest : public EditorFixture {
   static QStringList boxes();
 
   // Acts on the next modal window once it shows (from a timer: the code under test
-  // waits in it); the windows acted on are counted in modalsAnswered.
-  void whenModalShows(std::function<void(QWidget*)> act);
+  // waits in it); the windows acted on are counted in modalsAnswered.  The timer is
+  // returned: a test that no modal window may have reached deletes it.
+  QPointer<QTimer> whenModalShows(std::function<void(QWidget*)> act);
   int modalsAnswered = 0;
 
   std::unique_ptr<FakeMarketplace> market;

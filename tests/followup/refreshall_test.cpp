@@ -189,28 +189,28 @@ TEST_F(RefreshAllTest, WindowOfTheSellerList) {
   setMark(now().addDays(-40));
   EXPECT_EQ(run(45), 30);
   EXPECT_EQ(option("PastDays"), "30");
-  EXPECT_EQ(lists().back().element("EndTimeFrom"), "2026-02-08 16:00:00");
-  EXPECT_EQ(lists().back().element("EndTimeTo"), "2027-03-10 16:00:00");
+  EXPECT_EQ(Last(lists()).element("EndTimeFrom"), "2026-02-08 16:00:00");
+  EXPECT_EQ(Last(lists()).element("EndTimeTo"), "2027-03-10 16:00:00");
   // A mark 3 days back is the start; one 20 days back gives 7 days back.
   for (const auto& [daysBack, from] : {std::pair{3, "2026-03-07 16:00:00"}, {20, "2026-03-03 16:00:00"}}) {
     setMark(now().addDays(-daysBack));
     run(7);
-    EXPECT_EQ(lists().back().element("EndTimeFrom"), QLatin1String(from)) << daysBack;
+    EXPECT_EQ(Last(lists()).element("EndTimeFrom"), QLatin1String(from)) << daysBack;
   }
   // Ended listings only: up to the marketplace's time; with an import of missing listings
   // all of them.
   setOption("CompletedOnly", "1");
   setMark(now().addDays(-2));
   run(7, false);
-  EXPECT_EQ(lists().back().element("EndTimeTo"), "2026-03-10 15:00:00");
-  EXPECT_TRUE(boxes().last().contains("Refreshing closed listings since")) << boxes().last().toStdString();
+  EXPECT_EQ(Last(lists()).element("EndTimeTo"), "2026-03-10 15:00:00");
+  EXPECT_TRUE(Last(boxes()).contains("Refreshing closed listings since")) << Last(boxes()).toStdString();
   run(7, true);
-  EXPECT_EQ(lists().back().element("EndTimeTo"), "2027-03-10 16:00:00");
-  EXPECT_TRUE(boxes().last().contains("Refreshing all listings since"));
+  EXPECT_EQ(Last(lists()).element("EndTimeTo"), "2027-03-10 16:00:00");
+  EXPECT_TRUE(Last(boxes()).contains("Refreshing all listings since"));
   // A mark after the end (the clock was moved): the window is one moment.
   setMark(now().addDays(1));
   run(7, false);
-  EXPECT_EQ(lists().back().element("EndTimeFrom"), lists().back().element("EndTimeTo"));
+  EXPECT_EQ(Last(lists()).element("EndTimeFrom"), Last(lists()).element("EndTimeTo"));
 }
 
 TEST_F(RefreshAllTest, PagesAreAppliedAndCountedAndTheMarkMoves) {
@@ -234,7 +234,7 @@ TEST_F(RefreshAllTest, PagesAreAppliedAndCountedAndTheMarkMoves) {
   // Then the checkout refresh up to the marketplace's time of the last page.
   ASSERT_EQ(market->calls("GetSellerTransactions").size(), 1u);
   EXPECT_EQ(market->calls("GetSellerTransactions")[0].element("LastModifiedTo"), "2026-03-10 15:00:00");
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
   EXPECT_GE(mainWindow->gridRereads, 1);
 }
 
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(Followup, EndlessSellerList, ::testing::ValuesIn(Endles
 TEST_F(RefreshAllTest, NoListingsStillMovesTheMark) {
   run();
   EXPECT_EQ(lists().size(), 1u);
-  EXPECT_TRUE(boxes().last().endsWith("Listings Refreshed: 0"));
+  EXPECT_TRUE(Last(boxes()).endsWith("Listings Refreshed: 0"));
   EXPECT_EQ(settingsRow("DateLastGetSellerList"), "2026-03-10 11:00:00");
   EXPECT_EQ(market->calls("GetSellerTransactions").size(), 1u);
 }

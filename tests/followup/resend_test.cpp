@@ -5,8 +5,11 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <map>
+#include <string>
 
 #include "core/forms.h"
+#include "core/numbers.h"
 #include "core/resendmsg.h"
 #include "core/state.h"
 #include "followup/resend.h"
@@ -31,9 +34,9 @@ class ResendTest : public FollowupTest {
                                                    {"ShippingCost", 5.0},
                                                    {"PayCondition", true}});
   }
-  // The prompt answered with this message (OK), or cancelled.
-  void answerPrompt(const QString& message, bool ok = true) {
-    whenModalShows([=](QWidget* modal) {
+  // The prompt answered with this message (OK), or cancelled, once it shows.
+  QPointer<QTimer> answerPrompt(const QString& message, bool ok = true) {
+    return whenModalShows([=](QWidget* modal) {
       auto* prompt = qobject_cast<lwb::frmGetResendMsg*>(modal);
       ASSERT_NE(prompt, nullptr);
       prompt->txtBuyerMsg->setPlainText(message);
@@ -69,7 +72,7 @@ TEST_F(ResendTest, EachChosenListingGoesAndTotalRequestedBecomesTotalSent) {
   const QStringList shown = boxes();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains("refreshing the buyer checkout details for item: 110000000001"));
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
   EXPECT_TRUE(mainWindow->window.isEnabled());
 }
 
@@ -92,7 +95,7 @@ TEST_F(ResendTest, CancelSendsNothing) {
   answerPrompt(QStringLiteral("Not this time"), false);
   lwb::ResendCheckoutDetails();
   EXPECT_TRUE(market->calls().empty());
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
   EXPECT_TRUE(mainWindow->window.isEnabled());
 }
 
@@ -167,8 +170,8 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
 // ("7,5", "8,875") goes as the percentage it is, never the 7 in front of its comma.  A
 // settings folder written under de_DE and used under en_US or en_IN holds "8,875", which
 // would read as 8875 there: it is refused, naming the setting and the tab that holds its
-// box, and nothing is sent; the settings dialog shows the text as it is stored and refuses
-// it until the seller enters the percentage again.
+// box, and nothing is sent; the settings dialog shows nothing of the text in that box and
+// tells why, naming the setting.
 TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct {
@@ -181,6 +184,11 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
       {"8,875", "en_IN", nullptr},
   };
   setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));
+  // What a revision sent as the percentage ("none" when it sent none).
+  const auto percentSent = [](const std::map<std::string, std::string>& revision) {
+    const auto sent = revision.find("SalesTaxPercent");
+    return sent == revision.end() ? std::string("none") : sent->second;
+  };
   int item = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + " under " + c.locale);
@@ -190,16 +198,21 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
     const size_t calls = market->calls("ReviseCheckoutTransactionDetails").size();
     const int asked = modalsAnswered;
     mainWindow->selected = {soldListing("13000000000" + std::to_string(++item), 40)};
-    if (c.sent) answerPrompt(QString());
+    // The prompt for a message is answered with OK wherever it shows: what goes out then
+    // is read at the marketplace.
+    QPointer<QTimer> prompt = answerPrompt(QString());
     lwb::ResendCheckoutDetails();
+    delete prompt;   // no prompt showed
     if (c.sent) {
       ASSERT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls + 1);
-      EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), c.sent);
+      EXPECT_EQ(percentSent(seller.revisions().back()), c.sent);
       continue;
     }
-    EXPECT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls);
-    EXPECT_EQ(modalsAnswered, asked);   // no message asked for
-    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls)
+        << "the details went with the percentage " << percentSent(Last(seller.revisions()));
+    EXPECT_EQ(modalsAnswered, asked) << "a message was asked for";
+    EXPECT_EQ(boxes().size(), 1) << "the refusal was not told";
+    if (boxes().size() != 1) continue;
     EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The setting Options/SalesTaxPercent: \"%1\" is not a percentage.")
                                           .arg(QString::fromLatin1(c.stored))))
         << boxes()[0].toStdString();
@@ -208,21 +221,21 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
                                                    "sent.")))
         << boxes()[0].toStdString();
 
-    // The box on that tab shows the stored text, and OK refuses it and keeps it.
+    // The box on that tab shows nothing of the stored text, for its reader never to take
+    // it as another percentage, and the dialog says why.
     lwb::DialogService::instance().clear();
+    lwb::ForgetToldSettings();
     lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
     options.show();
-    EXPECT_EQ(options.txtSalesTaxPerc->text(), QString::fromLatin1(c.stored));
-    options.cmdOK->click();
-    EXPECT_TRUE(lwb::IsLoaded<lwb::frmOptions>());
+    EXPECT_EQ(options.txtSalesTaxPerc->text(), QString());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].contains(
-        QStringLiteral("Sales Tax Percentage: \"%1\" is not a percentage.").arg(QString::fromLatin1(c.stored))))
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("The setting Options/SalesTaxPercent: \"%1\" is not a percentage.")
+                                          .arg(QString::fromLatin1(c.stored))))
         << boxes()[0].toStdString();
     options.cmdCancel->click();
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
   }
-  for (const auto& revision : seller.revisions()) EXPECT_NE(revision.at("SalesTaxPercent"), "8875");
+  for (const auto& revision : seller.revisions()) EXPECT_NE(percentSent(revision), "8875");
 }
 
 // A call that ends in the client's own message, without an answer, sent nothing: the

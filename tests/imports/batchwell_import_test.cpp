@@ -356,7 +356,7 @@ TEST_F(BatchwellImportTest, BrowsingProposesTheGroupAndRemembersTheFolder) {
   // The next dialog starts in the folder remembered.
   DialogService::instance().queueFileName(QString());
   QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
-  EXPECT_EQ(DialogService::instance().shown().last().text, u"/data/sets/");
+  EXPECT_EQ(Last(DialogService::instance().shown()).text, u"/data/sets/");
   QTest::mouseClick(w.btnCancel, Qt::LeftButton);
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmBWImport>());
 }

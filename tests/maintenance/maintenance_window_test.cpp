@@ -433,7 +433,7 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   lwb::DialogService::instance().queueFileName(homePath() + "/elsewhere/missing.reg");
   window().cmdRegRestore->click();
   ASSERT_EQ(shownTexts().size(), 1);
-  EXPECT_EQ(shown().last().text, "The registry backup " + homePath() + "/elsewhere/missing.reg does not exist.");
+  EXPECT_EQ(lwbtest::Last(shown()).text, "The registry backup " + homePath() + "/elsewhere/missing.reg does not exist.");
   EXPECT_EQ(GetSetting(State().SettingsAppName, "States", "RegBackupFolder"), homePath() + "/elsewhere");
 
   // A restore whose settings file cannot be written says so.

@@ -120,7 +120,7 @@ TEST_F(StartupChecksTest, TheCopyIsReadOnlyWhenTheMakersFileFails) {
     runPass();
     EXPECT_EQ(GetSetting(kBase, "Options", "LWLogo"), makerAnswers ? "maker's logo" : "copy's logo");
     EXPECT_EQ(maker.count("/copy/upgrade.txt"), makerAnswers ? 0 : 1);
-    EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+    EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
     EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
   }
 }
@@ -198,9 +198,9 @@ TEST_F(StartupChecksTest, FailedCategoryRebuildKeepsTheOldTables) {
   runPass();
   EXPECT_EQ(State().AppDatabase->scalar("SELECT CatName FROM Categories WHERE CatNumber = 267").toString(), "Books");
   EXPECT_TRUE(calls.contains("DownloadCategories(False)"));   // no account stored for it: the seller's
-  EXPECT_EQ(shown().last().title, "Error");
+  EXPECT_EQ(lwbtest::Last(shown()).title, "Error");
   EXPECT_EQ(lines().value(2), "Getting categories failed: The database failed while the categories were downloaded.");
-  EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
 }
 
 TEST_F(StartupChecksTest, CategoryRequestErrorSkipsTheCategoryWork) {
@@ -246,7 +246,7 @@ TEST_F(StartupChecksTest, ACategoryStepThatDidNotDoItsWorkShowsAsFailed) {
     EXPECT_EQ(lines().value(2), c.failure.isEmpty() ? "Done getting categories..." : "Getting categories failed: " + c.failure);
     EXPECT_FALSE(window().picCheck[0]->isHidden());
     EXPECT_EQ(window().picCheck[0]->toolTip(), c.failure);
-    EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+    EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
   }
   // Without any account nothing was sent; one message says where the account is entered.
   EXPECT_EQ(market.calls("GetCategories").size(), 3u);
@@ -415,7 +415,7 @@ TEST_F(StartupChecksTest, WindowRepaintsWhileTheUpgradeFileIsSlow) {
   runPass();
   EXPECT_GT(paintsWhileWaiting, 0);
   EXPECT_EQ(linesWhileWaiting, QStringList{"Checking for Updates..."});
-  EXPECT_EQ(lines().last(), "All checks complete.  Click \"Done\" to continue.");
+  EXPECT_EQ(lwbtest::Last(lines()), "All checks complete.  Click \"Done\" to continue.");
   EXPECT_FALSE(w.cmdDone->isHidden());
   w.cmdDone->click();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
@@ -432,30 +432,81 @@ TEST_F(StartupChecksTest, BackupFileNameIsCutAtTheFileNamesLastDot) {
   EXPECT_EQ(lwb::frmUpdates::GenerateBackupFileName(), folder + "/lwbasic000");
 }
 
-class ProxyDownloadsTest : public lwbtest::MaintenanceTest {};
-
-// The proxy's user name and password (Options/ServerName and ServerPass) go to the proxy
-// whole or not at all, from each download that goes through it (a page, the upgrade file
-// and its copy): one without the other is refused before anything reaches the proxy, and
-// the seller reads, once, which setting is missing.
-TEST_F(ProxyDownloadsTest, TheProxysUserNameAndPasswordGoWholeOrNotAtAll) {
+// The downloads' proxy, as the system's settings name it: on, at 127.0.0.1 and port; the
+// upgrade file and its copy at the maker's own addresses, which only the proxy could reach.
+void useProxyAt(int port) {
+  const QString machine = lwb::MachineSettingsName();
+  ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileURL", "https://www.lotwise.example/upgrade.txt"));
+  ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileCopyURL", "https://data.kivo.example/lotwise/upgrade.txt"));
   const QString internet = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
   lwb::CRegistry registry;
   qint32 disposition = 0;
   ASSERT_NE(registry.OpenKey(lwb::HKEY_CURRENT_USER, internet, true, 0, disposition, true, 0, 15), 0);
   ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyEnable", "1"));
+  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyServer",
+                                       QString("127.0.0.1:%1").arg(port)));
   ASSERT_TRUE(SaveSetting(kBase, "Options", "UseProxy", "1"));
-  const QString machine = lwb::MachineSettingsName();
-  ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileURL", "https://www.lotwise.example/upgrade.txt"));
-  ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileCopyURL", "https://data.kivo.example/lotwise/upgrade.txt"));
+}
+
+// A proxy that asks every request for a user name and password, and takes none.
+const QByteArray kProxyAsks =
+    "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n";
+
+// What the seller reads of the proxy at 127.0.0.1 and its user name and password.
+const QString kNamesOfBoth =
+    "the proxy user name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass)";
+const QString kProxyAsksForThem = "The proxy 127.0.0.1 asks for a user name and password: " + kNamesOfBoth + " are not set.";
+const QString kProxyTookNotThem =
+    "The proxy 127.0.0.1 did not take the user name and password it was given: check " + kNamesOfBoth + ".";
+const QString kNoPassword = "The proxy password (the setting Options/ServerPass) is not set: nothing was sent to the "
+                            "proxy 127.0.0.1.";
+
+// After a proxy's refusal the checks name it, not a failed connection to the upgrade server:
+// nothing was sent for a password that is not set, and the copy is not asked for through a
+// proxy that asked for them.
+TEST_F(StartupChecksTest, AProxysRefusalIsNamedAsTheCause) {
   const struct {
     const char *user, *password;
-    const char* missing;   // named in the refusal; nullptr: the download goes to the proxy
+    QString cause;
+    int connections;   // at the proxy
   } cases[] = {
-      {"seller", "s3cret", nullptr},
-      {"", "s3cret", "proxy user name (the setting Options/ServerName)"},
-      {"seller", "", "proxy password (the setting Options/ServerPass)"},
-      {"", "", nullptr},
+      {"seller", "", kNoPassword, 0},
+      {"", "", kProxyAsksForThem, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause.toStdString());
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    lwbtest::RawTcpServer proxy(lwbtest::RawTcpServer::Behaviour::Reply, kProxyAsks);
+    useProxyAt(proxy.port());
+    ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerName", c.user));
+    ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerPass", c.password));
+    runPass();
+    EXPECT_EQ(lines(), QStringList({"Checking for Updates...", c.cause}));
+    EXPECT_EQ(shownTexts(), QStringList{"Error: " + c.cause});
+    EXPECT_EQ(proxy.connections(), c.connections);
+    EXPECT_TRUE(window().cmdDone->isEnabled());
+  }
+}
+
+class ProxyDownloadsTest : public lwbtest::MaintenanceTest {};
+
+// The proxy's user name and password (Options/ServerName and ServerPass) go to the proxy
+// whole or not at all, from each download that goes through it (a page, the upgrade file
+// and its copy): one without the other is refused before anything reaches the proxy, and
+// the seller reads, once, which setting is missing.  A proxy that asks for them (407) is
+// said to, in the same words for every download, never as the transport's error.
+TEST_F(ProxyDownloadsTest, TheProxysUserNameAndPasswordGoWholeOrNotAtAll) {
+  const struct {
+    const char *user, *password;
+    QString told;
+    bool reachesProxy;
+  } cases[] = {
+      {"seller", "s3cret", kProxyTookNotThem, true},
+      {"", "s3cret", "The proxy user name (the setting Options/ServerName) is not set: nothing was sent to the proxy "
+                     "127.0.0.1.", false},
+      {"seller", "", kNoPassword, false},
+      {"", "", kProxyAsksForThem, true},
   };
   const std::pair<const char*, std::function<void()>> downloads[] = {
       {"a page", [] { lwb::LoadWebPage("https://pages.example/page", false); }},
@@ -467,18 +518,12 @@ TEST_F(ProxyDownloadsTest, TheProxysUserNameAndPasswordGoWholeOrNotAtAll) {
       lwb::DialogService::instance().clear();
       ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerName", c.user));
       ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerPass", c.password));
-      lwbtest::RawTcpServer proxy(lwbtest::RawTcpServer::Behaviour::Reply,
-                                  "HTTP/1.1 407 Proxy Authentication Required\r\n"
-                                  "Proxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n");
-      ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyServer",
-                                           QString("127.0.0.1:%1").arg(proxy.port())));
+      lwbtest::RawTcpServer proxy(lwbtest::RawTcpServer::Behaviour::Reply, kProxyAsks);
+      useProxyAt(proxy.port());
       download();
-      if (c.missing) {
-        EXPECT_EQ(proxy.connections(), 0);
-        ASSERT_EQ(shown().size(), 1);
-        EXPECT_EQ(shown()[0].text, QString("The %1 is not set: nothing was sent to the proxy 127.0.0.1.").arg(c.missing));
-        continue;
-      }
+      EXPECT_EQ(shownTexts(), QStringList{"Error: " + c.told});
+      EXPECT_EQ(proxy.connections(), c.reachesProxy ? 1 : 0);
+      if (!c.reachesProxy) continue;
       const QByteArray received = proxy.received();
       EXPECT_TRUE(received.startsWith("CONNECT ")) << received.toStdString();
       const bool credentials = *c.user != 0;

@@ -96,7 +96,7 @@ TEST_F(FollowupCommandsTest, EachCommandReachesItsWork) {
   // Refresh All by its button: the seller list, then the closing message.
   w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("KAll")));
   EXPECT_EQ(market.calls("GetSellerList").size(), 1u);
-  EXPECT_TRUE(lwb::DialogService::instance().shown().last().text.contains("Listings Refreshed: "));
+  EXPECT_TRUE(Last(lwb::DialogService::instance().shown()).text.contains("Listings Refreshed: "));
   // The feedback refresh.
   w.mnuRefreshFeedbacks->trigger();
   EXPECT_EQ(market.calls("GetFeedback").size(), 1u);

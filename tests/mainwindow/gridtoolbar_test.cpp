@@ -95,7 +95,7 @@ TEST_F(GridToolbarTest, ExportWritesTheGridAsItShowsIt) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(readAll(path), readAll(fixturePath(QString::fromLatin1(c.golden))));
-    EXPECT_EQ(shown().last().text, QStringLiteral("Export Complete!"));
+    EXPECT_EQ(Last(shown()).text, QStringLiteral("Export Complete!"));
   }
   // The choices are remembered; after an export of all rows every row is selected.
   EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("ExportAll")), QStringLiteral("True"));
@@ -141,13 +141,13 @@ TEST_F(GridToolbarTest, TotalsCountAuctionsOfOneItemWithABid) {
   w.SSTab1->setCurrentIndex(0);
   click("SelectAll");
   click("Totals");
-  EXPECT_EQ(shown().last().title, QStringLiteral("Grid Totals"));
-  EXPECT_EQ(shown().last().text, QStringLiteral("Totals for all selected non-Dutch listings that have received a bid: \n\n"
+  EXPECT_EQ(Last(shown()).title, QStringLiteral("Grid Totals"));
+  EXPECT_EQ(Last(shown()).text, QStringLiteral("Totals for all selected non-Dutch listings that have received a bid: \n\n"
                                                 "Total # of listings included: 2\nTotal of all current bids: $15.50\n"));
   // Nothing selected: the first row is counted and stays selected.
   click("ClearAll");
   click("Totals");
-  EXPECT_TRUE(shown().last().text.contains(QStringLiteral("included: 1\nTotal of all current bids: $10.00")));
+  EXPECT_TRUE(Last(shown()).text.contains(QStringLiteral("included: 1\nTotal of all current bids: $10.00")));
   EXPECT_EQ(w.SSDBGridMV->selectedBookmarks(), QList<qint64>{counted});
 }
 
@@ -155,7 +155,7 @@ TEST_F(GridToolbarTest, TheActivityLogIsViewedAndClearedAfterAQuestion) {
   addListings(1);
   loadWindow();
   click("ViewLog");
-  EXPECT_EQ(shown().last().title, QStringLiteral("No log data"));
+  EXPECT_EQ(Last(shown()).title, QStringLiteral("No log data"));
 
   const QString html = State().ProgramFolder + QStringLiteral("/StartResults.htm");
   for (const QString& path : {lwb::LogFilePath(), html}) {
@@ -245,7 +245,7 @@ TEST_F(GridToolbarTest, LayoutsAreSavedAndDeletedButNeverTheRequiredOnes) {
   for (const char* required : {"Details", "Summary"}) {
     w.comboGridLayout->setCurrentIndex(w.comboGridLayout->findText(QString::fromLatin1(required)));
     click("DeleteLayout");
-    EXPECT_EQ(shown().last().text, QStringLiteral("You cannot delete this grid layout.  It is required."));
+    EXPECT_EQ(Last(shown()).text, QStringLiteral("You cannot delete this grid layout.  It is required."));
     EXPECT_TRUE(QFile::exists(lwb::GridLayoutPath(QString::fromLatin1(required))));
   }
 }

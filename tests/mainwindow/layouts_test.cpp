@@ -108,8 +108,8 @@ TEST_F(LayoutsTest, ASavedLayoutLoadsWithItsColumnsOrderWidthsAndShownStates) {
   EXPECT_NE(grid()->currentLayout(), saved);
   choose(QStringLiteral("Mine"));
   // The rows keep their current and selected row.
-  EXPECT_EQ(grid()->currentBookmark(), gridKeys().last());
-  EXPECT_EQ(grid()->selectedBookmarks(), QList<qint64>{gridKeys().last()});
+  EXPECT_EQ(grid()->currentBookmark(), Last(gridKeys()));
+  EXPECT_EQ(grid()->selectedBookmarks(), QList<qint64>{Last(gridKeys())});
   EXPECT_EQ(grid()->currentLayout(), saved);
   EXPECT_EQ(visibleColumns().first(), QStringLiteral("Title"));
   EXPECT_EQ(grid()->columnWidth(grid()->columnIndex(QStringLiteral("ID"))), 200);

@@ -84,7 +84,7 @@ TEST_F(MenusTest, TheFleetlotImportAsksAboutTheBackupFirst) {
   dialogs.queueAnswer(lwb::vbYes);
   w.mnuFileImportQL_Click();
   EXPECT_EQ(opened, QStringLiteral("lwb::frmMaint"));
-  EXPECT_EQ(shown().last().title, QStringLiteral("Import from Fleetlot"));
+  EXPECT_EQ(Last(shown()).title, QStringLiteral("Import from Fleetlot"));
   EXPECT_FALSE(w.mblnSkipBackupCheck);
   // Cancel: nothing.
   dialogs.queueAnswer(lwb::vbCancel);
@@ -152,7 +152,7 @@ TEST_F(MenusTest, OutsideProgramsStartOrSayWhyNot) {
   };
   w.mnuFileConfWizard_Click();
   EXPECT_TRUE(ran.isEmpty());
-  EXPECT_TRUE(shown().last().text.contains(QStringLiteral("lwwizard")));
+  EXPECT_TRUE(Last(shown()).text.contains(QStringLiteral("lwwizard")));
   QFile wizard(folder + QStringLiteral("/lwwizard"));
   ASSERT_TRUE(wizard.open(QIODevice::WriteOnly));
   wizard.write("#!/bin/sh\n");
@@ -167,12 +167,12 @@ TEST_F(MenusTest, OutsideProgramsStartOrSayWhyNot) {
   qputenv("PATH", folder.toLocal8Bit());
   w.mnuToolsCalculator_Click();
   qputenv("PATH", path);
-  EXPECT_EQ(shown().last().title, QStringLiteral("Error"));
-  EXPECT_EQ(shown().last().text, QStringLiteral("Error #  53 occurred trying to run the calculator.\n"
+  EXPECT_EQ(Last(shown()).title, QStringLiteral("Error"));
+  EXPECT_EQ(Last(shown()).text, QStringLiteral("Error #  53 occurred trying to run the calculator.\n"
                                                 "Please make sure the calculator is installed as part of Windows."));
   // The ticker program without its folder setting.
   w.mnuBidpulse_Click();
-  EXPECT_EQ(shown().last().text, QStringLiteral("Can't find Bidpulse at /BidPls.exe.  Aborting."));
+  EXPECT_EQ(Last(shown()).text, QStringLiteral("Can't find Bidpulse at /BidPls.exe.  Aborting."));
 }
 
 TEST_F(MenusTest, TheUsersGuideOpensFromTheProgramsResources) {
@@ -184,7 +184,7 @@ TEST_F(MenusTest, TheUsersGuideOpensFromTheProgramsResources) {
   UrlCatcher files(QStringLiteral("file"));
   w.mnuHelpDoc_Click();
   EXPECT_TRUE(files.urls.isEmpty());
-  EXPECT_TRUE(shown().last().text.contains(QStringLiteral("LWBasicHelp.html")));
+  EXPECT_TRUE(Last(shown()).text.contains(QStringLiteral("LWBasicHelp.html")));
   QFile guide(resources + QStringLiteral("/LWBasicHelp.html"));
   ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
   guide.write("<html></html>");

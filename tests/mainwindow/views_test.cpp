@@ -206,7 +206,7 @@ TEST_F(ViewsTest, UnknownSavedViewOpensNoViewAndSavedSortCaptionFallsBackToId) {
   EXPECT_EQ(State().ViewSql, QStringLiteral("SELECT * FROM ITEMS ORDER BY ID  DESC;"));
   // Descending: the window opens on the highest ID, the first row of the grid.
   EXPECT_EQ(editorId(), gridKeys().first());
-  EXPECT_GT(gridKeys().first(), gridKeys().last());
+  EXPECT_GT(gridKeys().first(), Last(gridKeys()));
 }
 
 TEST_F(ViewsTest, ReSortBuildsTheQueryFromTheStoredViewTheEntryAndTheDirection) {
@@ -246,7 +246,7 @@ TEST_F(ViewsTest, EverySortEntryIsReadInOrderFromAnIndex) {
     QStringList plan;
     for (const QVariantList& row :
          State().AppDatabase->query(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Items ORDER BY %1, rowid").arg(field)))
-      plan << row.last().toString();
+      plan << Last(row).toString();
     EXPECT_FALSE(plan.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << sql.toStdString() << ": " << plan.join(u'\n').toStdString();
   }
 }

@@ -188,7 +188,7 @@ TEST_F(CallApiTest, GzipAnswersAreAskedForAndDecoded) {
     const Result r = call();
     ASSERT_TRUE(r.document);
     EXPECT_EQ(r.document->selectSingleNode(QStringLiteral("Kivo/Item/Title")).text().size(), 5000);
-    EXPECT_EQ(market->calls("GetItem").back().acceptsGzip, compression);
+    EXPECT_EQ(lwbtest::Last(market->calls("GetItem")).acceptsGzip, compression);
   }
 }
 
@@ -313,7 +313,7 @@ TEST_F(CallApiTest, OneTokenPerUserIdAsWritten) {
   EXPECT_TRUE(tokens[0].body.find("<RequestPassword><![CDATA[Pw-7d41-secret]]></RequestPassword>") != std::string::npos);
   EXPECT_TRUE(tokens[1].body.find("<RequestUserId>seller-one</RequestUserId>") != std::string::npos);
   EXPECT_EQ(State().ApiTokenUserId, QStringLiteral("seller-one"));
-  EXPECT_EQ(market->calls("GetItem").back().element(QStringLiteral("RequestToken")), QStringLiteral("TOKEN-2"));
+  EXPECT_EQ(lwbtest::Last(market->calls("GetItem")).element(QStringLiteral("RequestToken")), QStringLiteral("TOKEN-2"));
 }
 
 TEST_F(CallApiTest, RefusedTokensAreReplacedAtMostTwice) {
@@ -359,7 +359,7 @@ TEST_F(CallApiTest, TokenWithAWarningStillServes) {
   const Result r = call();
   EXPECT_EQ(r.errNumber, 0);
   EXPECT_TRUE(r.document);
-  EXPECT_EQ(market->calls("GetItem").back().element(QStringLiteral("RequestToken")), QStringLiteral("WARNED"));
+  EXPECT_EQ(lwbtest::Last(market->calls("GetItem")).element(QStringLiteral("RequestToken")), QStringLiteral("WARNED"));
 }
 
 TEST_F(CallApiTest, WithoutATokenTheSellerIsToldAndNothingIsSent) {
@@ -624,8 +624,8 @@ TEST_F(CallApiTest, ProgressDotsWhileACallWaits) {
            .add(QStringLiteral("Verb"), QStringLiteral("GetCategories")));
   EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Getting category information."));
   EXPECT_EQ(startupList.lines.first(), QStringLiteral("Checking for updates"));
-  EXPECT_TRUE(startupList.lines.last().startsWith(QStringLiteral("Getting Category information...")))
-      << startupList.lines.last().toStdString();
+  EXPECT_TRUE(lwbtest::Last(startupList.lines).startsWith(QStringLiteral("Getting Category information...")))
+      << lwbtest::Last(startupList.lines).toStdString();
   lwb::CloseStatusMessage();
 }
 

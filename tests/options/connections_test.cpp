@@ -323,7 +323,7 @@ TEST_F(ConnectionsTest, FtpTestLogsOnListsAndTriesTheFolder) {
     EXPECT_EQ(sent.contains(QStringLiteral("PORT")) || sent.contains(QStringLiteral("EPRT")), !c.passive);
     EXPECT_EQ(sent.contains(QStringLiteral("AUTH")), true);   // TLS is always asked for
     EXPECT_EQ(sent.contains(QStringLiteral("PROT")), c.server.tls == ServerTls::Trusted);
-    EXPECT_EQ(sent.last(), QStringLiteral("QUIT"));
+    EXPECT_EQ(lwbtest::Last(sent), QStringLiteral("QUIT"));
     unload();
   }
 }

@@ -2,12 +2,16 @@
 // name, section, spelling and value, from an empty store and from a full one.
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMap>
+#include <QScopeGuard>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "options/options_fixture.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 
 namespace {
 
@@ -101,6 +105,33 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
   EXPECT_TRUE(host->calls.contains(QStringLiteral("ShowPictureSlotLabels own FTP")));
   EXPECT_EQ(lwb::State().ApiUserId, QStringLiteral("pat-seller"));
   EXPECT_EQ(lwb::State().ApiPassword, QStringLiteral("Kv-secret-1"));
+}
+
+// Every number box of the dialog shows a stored text as what its kind of number reads, or
+// as nothing: with every key holding a text that two locales read as two numbers, or that
+// is none of its kind, no box holds a text for its own reader to take as another number,
+// and each setting refused is told once, naming it, however often the dialog opens.
+TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  const auto told = [] { return boxes().filter(QStringLiteral("The setting Options/")); };
+  const QStringList keys = lwbtest::OptionsKeys();
+  ASSERT_GT(keys.size(), 100);
+  for (const lwbtest::StoredNumberProbe& probe : lwbtest::StoredNumberProbes()) {
+    SCOPED_TRACE(std::string(probe.locale) + " " + probe.text);
+    QLocale::setDefault(QLocale(QString::fromLatin1(probe.locale)));
+    lwb::ForgetToldSettings();
+    clearBoxes();
+    for (const QString& key : keys) putOpt(key, QString::fromLatin1(probe.text));
+    const lwb::frmOptions& w = open();
+    lwbtest::ExpectNumberBoxesShow(w.numberBoxes(), probe);
+    QStringList first = told();
+    first.removeDuplicates();
+    EXPECT_EQ(first, told());
+    unload();
+    open();
+    EXPECT_EQ(told(), first);   // nothing told again
+    unload();
+  }
 }
 
 }  // namespace

@@ -133,6 +133,68 @@ class FtpWindowTest : public LwbTest {
       if (d.kind == lwb::ShownDialog::Message) shown << d.title + u'|' + d.text;
     return shown;
   }
+
+  // A run against a host, and what the host's folder holds after it.
+  struct HostRun {
+    QString action;         // "UploadImages" or "RemoveImages"
+    QString picture;        // x.jpg (200 kB) or y.jpg
+    QStringList folder;     // "name=what": x or y (that picture whole), earlier, empty, part
+    QStringList said = {};  // the lines about the host's files, each once (%x: the path of x.jpg here)
+  };
+  struct HostCase {
+    const char* name;
+    FtpServerOptions options;
+    QList<HostRun> runs;
+  };
+  // Each case's runs, one after another against one host that holds an earlier x.jpg:
+  // each run's words are checked against the host's folder after it (each file holding
+  // the new picture, the earlier one, an empty file or a part), and no line but the
+  // expected ones says anything of the files there.
+  void expectRunsOnOneHost(const QList<HostCase>& cases) {
+    const QString x = localFile("x.jpg", 200 * 1024);
+    localFile("y.jpg");
+    const QStringList plain = {"Connecting to localhost", "Connected.", "Transferring Image file ",
+                               "Deleting Image file ", kBye};
+    for (const HostCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+      TestFtpServer server(c.options);
+      const QString there = pictureFolder(server, {"x.jpg"});
+      for (qsizetype i = 0; i < c.runs.size(); ++i) {
+        const HostRun& run = c.runs[i];
+        SCOPED_TRACE(i);
+        Form<frmFTP>().FTP1->timeLimitSecs = 2;
+        frmFTP& window = transfer({{homePath() + "/pics/" + run.picture}, run.action});
+        const QStringList lines = window.statusLines();
+        const QString all = lines.join('\n');
+        QStringList folder;
+        for (const QString& name : QDir(there).entryList(QDir::Files)) {
+          const QByteArray bytes = fileBytes(there + name);
+          const QString picture = QString(name).remove(".part");
+          const QString what = bytes == fileBytes(homePath() + "/pics/" + picture) ? picture.left(1)
+                               : bytes == kEarlier                                 ? QStringLiteral("earlier")
+                               : bytes.isEmpty()                                   ? QStringLiteral("empty")
+                               : fileBytes(x).startsWith(bytes)                    ? QStringLiteral("part")
+                                                                                   : QStringLiteral("other");
+          folder << name + u'=' + what;
+        }
+        EXPECT_EQ(folder, run.folder) << qPrintable(all);
+        QStringList unexplained = lines;
+        for (QString text : run.said) {
+          text.replace("%x", x);
+          const QStringList found = lines.filter(text);
+          EXPECT_EQ(found.size(), 1) << qPrintable(text + "\nin\n" + all);
+          for (const QString& line : found) unexplained.removeOne(line);
+        }
+        unexplained.removeIf([&](const QString& line) {
+          return std::any_of(plain.begin(), plain.end(), [&](const QString& p) { return line.startsWith(p); });
+        });
+        EXPECT_EQ(unexplained, QStringList()) << qPrintable(all);
+        EXPECT_EQ(CutListEntries(window), QStringList());
+        close(window);
+      }
+    }
+  }
 };
 
 TEST_F(FtpWindowTest, LogsOnAndOffWithNothingToDo) {
@@ -314,7 +376,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     EXPECT_EQ(named.size(), c.stays.size()) << qPrintable(lines.join('\n'));
     for (const QString& file : c.stays)
       EXPECT_EQ(named.filter(" " + file + " ").size(), 1) << qPrintable(file + " in\n" + lines.join('\n'));
-    EXPECT_EQ(lines.last(), kBye);
+    EXPECT_EQ(Last(lines), kBye);
     // Nothing waits for the next upload: each file that stays is the seller's to know of.
     EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     EXPECT_EQ(fileBytes(there + "whole.jpg"), fileBytes(whole));
@@ -407,7 +469,7 @@ TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
   close(window);
 
   frmFTP& next = transfer({{files[3]}, "UploadImages"});
-  EXPECT_EQ(next.statusLines().last(), kBye);
+  EXPECT_EQ(Last(next.statusLines()), kBye);
   EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg.part"));
   EXPECT_TRUE(server.commands().contains("DELE f3.jpg.part"));
   EXPECT_EQ(fileBytes(server.home() + "/f4.jpg"), fileBytes(files[3]));
@@ -599,7 +661,7 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
       const QStringList about = lines.filter("under its name");
       EXPECT_EQ(about, said.isEmpty() ? QStringList() : lines.filter(said)) << qPrintable(lines.join('\n'));
       EXPECT_EQ(about.size(), said.isEmpty() ? 0 : 1) << qPrintable(lines.join('\n'));
-      EXPECT_EQ(lines.last(), kBye);
+      EXPECT_EQ(Last(lines), kBye);
     };
 
     Form<frmFTP>().FTP1->timeLimitSecs = 2;
@@ -625,12 +687,10 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
   }
 }
 
-// Hosts whose answers belie what they did, runs one after another against one host: each
-// run's words are checked against the host's folder after it (each file holding the new
-// picture, the earlier one, an empty file or a part), and no line but the expected ones
-// says anything of the files there.  The notes of files left on the host follow what
-// each name holds, so a later run never deletes a whole picture nor renames a part over
-// one; a removal takes the picture's waiting whole copy with it.
+// Hosts whose answers belie what they did, runs one after another against one host.  The
+// notes of files left on the host follow what each name holds, so a later run never
+// deletes a whole picture nor renames a part over one; a removal takes the picture's
+// waiting whole copy with it.
 TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
@@ -644,21 +704,11 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   const QString stays = QStringLiteral("x.jpg of an earlier upload is not under its name on the FTP host: the whole "
                                        "picture stays there as x.jpg.part: localhost answered: 502");
   const QString failed = QStringLiteral("Could not transfer ");
-  struct Run {
-    QString action;         // "UploadImages" or "RemoveImages"
-    QString picture;        // x.jpg (200 kB) or y.jpg
-    QStringList folder;     // "name=what": x or y (that picture whole), earlier, empty, part
-    QStringList said = {};  // the lines about the host's files, each once
-  };
-  struct Case {
-    const char* name;
-    lwbtest::FtpServerOptions options;
-    QList<Run> runs;
-  };
+  using Run = HostRun;
   const QString up = QStringLiteral("UploadImages");
   const QString down = QStringLiteral("RemoveImages");
   const Run yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
-  const Case cases[] = {
+  expectRunsOnOneHost({
       {"renaming carried out, answered 553",
        {.scripted = {{"RNTO", "553 File exists.", 1, Then::CarryOutInstead}}},
        {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
@@ -741,50 +791,85 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
        {.scripted = {{"DELE", "550 Permission denied."}}},
        {{down, "x.jpg", {"x.jpg=earlier"},
          {"This image (x.jpg) could not be deleted from the FTP host: localhost answered: 550 Permission denied."}}}},
-  };
-  const QString x = localFile("x.jpg", 200 * 1024);
-  const QString y = localFile("y.jpg");
-  const QStringList plain = {"Connecting to localhost", "Connected.", "Transferring Image file ",
-                             "Deleting Image file ", kBye};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
-    TestFtpServer server(c.options);
-    const QString there = pictureFolder(server, {"x.jpg"});
-    for (qsizetype i = 0; i < c.runs.size(); ++i) {
-      const Run& run = c.runs[i];
-      SCOPED_TRACE(i);
-      Form<frmFTP>().FTP1->timeLimitSecs = 2;
-      frmFTP& window = transfer({{homePath() + "/pics/" + run.picture}, run.action});
-      const QStringList lines = window.statusLines();
-      const QString all = lines.join('\n');
-      QStringList folder;
-      for (const QString& name : QDir(there).entryList(QDir::Files)) {
-        const QByteArray bytes = fileBytes(there + name);
-        const QString picture = QString(name).remove(".part");
-        const QString what = bytes == fileBytes(homePath() + "/pics/" + picture) ? picture.left(1)
-                             : bytes == kEarlier                                 ? QStringLiteral("earlier")
-                             : bytes.isEmpty()                                   ? QStringLiteral("empty")
-                             : fileBytes(x).startsWith(bytes)                    ? QStringLiteral("part")
-                                                                                 : QStringLiteral("other");
-        folder << name + u'=' + what;
-      }
-      EXPECT_EQ(folder, run.folder) << qPrintable(all);
-      QStringList unexplained = lines;
-      for (QString text : run.said) {
-        text.replace("%x", x);
-        const QStringList found = lines.filter(text);
-        EXPECT_EQ(found.size(), 1) << qPrintable(text + "\nin\n" + all);
-        for (const QString& line : found) unexplained.removeOne(line);
-      }
-      unexplained.removeIf([&](const QString& line) {
-        return std::any_of(plain.begin(), plain.end(), [&](const QString& p) { return line.startsWith(p); });
-      });
-      EXPECT_EQ(unexplained, QStringList()) << qPrintable(all);
-      EXPECT_EQ(CutListEntries(window), QStringList());
-      close(window);
-    }
-  }
+  });
+}
+
+// Hosts that carry out what they answer but whose checks lag or are missing: sizes
+// answered from a cache that shows a change up to two seconds late, a host without SIZE
+// (its listing's sizes, MLSD's or LIST's, tell instead), one whose listing gives names
+// only, and one that keeps the earlier file when a store is cut off.  None loses the
+// picture under its name, and the words match the folder; so do they where answers that
+// belie what the host did meet sizes that lag.
+TEST_F(FtpWindowTest, HostsWhoseSizesLagOrAreMissingKeepAWholePicture) {
+  using Scripted = lwbtest::FtpServerOptions::Scripted;
+  using Then = Scripted::Then;
+  const Scripted noSizes{"SIZE", "502 Command not implemented."};
+  const Scripted noMlsd{"MLSD", "500 Command \"MLSD\" not understood."};
+  const Scripted temporaryNameRefused{"STOR", "553 Not allowed.", 1};
+  const QString failed = QStringLiteral("Could not transfer %x: ");
+  const QString cut = failed + "localhost answered: " + kCutReply;
+  const QString up = QStringLiteral("UploadImages");
+  const HostRun xWhole{up, "x.jpg", {"x.jpg=x"}};
+  const HostRun yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
+  expectRunsOnOneHost({
+      {"sizes that lag, the third upload cut",
+       {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3, .sizeCacheSecs = 2},
+       {xWhole, yWhole, {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}, {cut}}, {"RemoveImages", "x.jpg", {"y.jpg=y"}}}},
+      {"sizes that lag, a renaming onto the name refused once",
+       {.scripted = {{"RNTO", "553 File exists.", 1}}, .sizeCacheSecs = 2}, {xWhole, yWhole}},
+      {"sizes that lag, a renaming carried out but answered 553",
+       {.scripted = {{"RNTO", "553 File exists.", 1, Then::CarryOutInstead}}, .sizeCacheSecs = 2}, {xWhole, yWhole}},
+      {"sizes that lag, a renaming carried out unanswered, a store under the name cut",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}}, .dataResetAfter = 40000, .dataResetFrom = 2,
+        .sizeCacheSecs = 2},
+       {xWhole}},
+      // Past the run's wait: what the host holds under the name is not known, nothing is
+      // stored over it or deleted, and the whole copy beside it waits for the next upload.
+      {"sizes that lag longer",
+       {.sizeCacheSecs = 5},
+       {{up, "x.jpg", {"x.jpg=x"},
+         {"x.jpg may not be under its name on the FTP host yet: whether the renaming of x.jpg.part was carried out "
+          "could not be seen (localhost answered \"250 Renaming ok.\", but 3 seconds on, x.jpg.part still holds the "
+          "picture and x.jpg does not.); the next upload to this host sees to it.",
+          failed}}}},
+      {"sizes that lag longer, renamings refused",
+       {.scripted = {kNoRenaming}, .sizeCacheSecs = 5},
+       {{up, "x.jpg", {"x.jpg=x", "x.jpg.part=x"},
+         {failed + "The FTP host confirmed x.jpg, but 3 seconds on it still gives the size of the file that was there "
+                   "before (15 bytes): whether it holds the picture is not known.  The whole picture is kept there as "
+                   "x.jpg.part for the next upload to this host."}}}},
+      {"no SIZE, renamings refused", {.scripted = {noSizes, {"RNFR", "550 Permission denied."}}}, {xWhole, yWhole}},
+      {"no SIZE nor MLSD, a renaming onto the name refused once",
+       {.scripted = {noSizes, noMlsd, {"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
+      {"no SIZE, renamings refused, the store under the name cut",
+       {.scripted = {noSizes, kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
+        .dataResetFrom = 2},
+       {{up, "x.jpg", {"x.jpg.part=x"},
+         {"x.jpg is not yet under its name on the FTP host: the whole picture is kept there as x.jpg.part, which the "
+          "host did not rename: localhost answered: 502 Command not implemented.",
+          cut}}}},
+      {"no SIZE nor MLSD, the temporary file confirmed, only part of it kept",
+       {.scripted = {noSizes, noMlsd}, .dataKeepBytes = 50000},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {failed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}}}},
+      {"no SIZE, names only in the listings", {.scripted = {noSizes}, .bareListings = true}, {xWhole, yWhole}},
+      {"the temporary name refused, a store under the name cut that leaves the earlier file",
+       {.scripted = {temporaryNameRefused}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
+        .storesWholeOrNothing = true},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}}},
+      {"the same, no SIZE and names only in the listings",
+       {.scripted = {noSizes, temporaryNameRefused}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
+        .storesWholeOrNothing = true, .bareListings = true},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {cut, "x.jpg on the FTP host may be broken by the failure: whether it still holds the earlier picture could "
+               "not be seen."}}}},
+      {"the same, the name not checked before the store",
+       {.scripted = {temporaryNameRefused, {"SIZE", "", 1, Then::CarryOut}, {"SIZE", "451 Busy.", 1}},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {cut, "x.jpg on the FTP host may be broken by the failure: whether it still holds the earlier picture could "
+               "not be seen."}}}},
+  });
 }
 
 // Every temporary file an upload may have made on the host is deleted, deleted at the
@@ -847,7 +932,7 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
     const auto expectSaid = [](const QStringList& lines, const QStringList& said) {
       for (const QString& text : said)
         EXPECT_EQ(lines.filter(text).size(), 1) << qPrintable(text + " in\n" + lines.join('\n'));
-      EXPECT_EQ(lines.last(), kBye);
+      EXPECT_EQ(Last(lines), kBye);
     };
 
     frmFTP& window = transfer({files, "UploadImages"});
@@ -887,20 +972,32 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
 // What a picture folder on the host holds is changed only where the host's answers
 // decide what became of each copy of a picture: the FTP commands that store, rename or
 // delete there go out from the run's own steps for them, and from nowhere else in the
-// program.  A new caller fails here until it is one of them.
+// program.  The host is asked what it holds (its sizes, its listing) only by the run's
+// one check, which every step calls with what the host answered, so that a check that
+// belies the answer is asked again; and only the steps named here go by a listing entry
+// that gives no size.  A new caller fails here until it is one of them.
 TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
   // No other object file of the program calls them, however it holds its client (a
   // member, a pointer, a reference).
   lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
                                          QRegularExpression(R"(^lwb::FtpClient::(upload|rename|remove)\()"),
                                          {"pictures/ftprun.cpp"}});
+  lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP host's checks of its files",
+                                         QRegularExpression(R"(^lwb::FtpClient::(size|listFiles)\()"),
+                                         {"pictures/ftprun.cpp"}});
 
-  // In the run, the steps that send each command, and those that drop or change notes.
+  // In the run, the steps that send each command, those that drop or change notes, those
+  // that ask the host what it holds, and those that take a listing entry without a size.
   const QMap<QString, QStringList> senders = {
       {"client_.upload(", {"store"}},
       {"client_.rename(", {"placePart"}},
       {"client_.remove(", {"erase"}},
       {"keepNotes(", {"note", "forget"}},
+      {"client_.size(", {"look"}},
+      {"client_.listFiles(", {"folderFiles"}},
+      {"folderFiles(", {"look"}},
+      {"look(", {"check"}},
+      {"Copy::Listed", {"look", "uploadFile", "storeDirect"}},
   };
   const QString run = QString::fromUtf8(fileBytes(sourceTreePath("src/pictures/ftprun.cpp")));
   // The run reaches its client by the member's name alone (its signals are connected and

@@ -422,7 +422,7 @@ TEST_F(StudioTest, CancelPutsBackTheOriginalBytesAndOkKeepsTheEdits) {
   studio.cmdCancel->click();
   EXPECT_TRUE(studio.isVisible());
   EXPECT_EQ(fileBytes(path), edited);
-  const lwb::ShownDialog question = DialogService::instance().shown().last();
+  const lwb::ShownDialog question = Last(DialogService::instance().shown());
   EXPECT_EQ(question.title, "Cancel Image Processing");
   EXPECT_EQ(question.text, "If you Cancel, all changes made to your image will be lost.  Do you still want to Cancel?");
 

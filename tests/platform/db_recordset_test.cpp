@@ -365,7 +365,7 @@ TEST_F(RecordsetTest, FindOverManyRowsGivesTheNearestMatchFromAnyRow) {
     EXPECT_TRUE(rs->FindFirst("Price = ?", {20}));
     EXPECT_EQ(rs->AbsolutePosition(), matching.first());
     EXPECT_TRUE(rs->FindLast("Price = ?", {20}));
-    EXPECT_EQ(rs->AbsolutePosition(), matching.last());
+    EXPECT_EQ(rs->AbsolutePosition(), lwbtest::Last(matching));
     EXPECT_FALSE(rs->FindFirst("Price = ?", {30}));
     EXPECT_TRUE(rs->NoMatch());
     EXPECT_DB_ERROR(rs->FindNext("Nope = 1"), DbErrorKind::Syntax);

@@ -214,7 +214,7 @@ TEST_F(DbTest, AddedFieldIsNullInOldRowsUnlessFilled) {
 
   EXPECT_DB_ERROR(db->addField("Items", text("TITLE", 10)), DbErrorKind::DuplicateField);
   EXPECT_DB_ERROR(db->addField("Nowhere", text("X", 10)), DbErrorKind::NotInCollection);
-  EXPECT_EQ(db->fields("Items").back().name, "Private");
+  EXPECT_EQ(lwbtest::Last(db->fields("Items")).name, "Private");
 }
 
 TEST_F(DbTest, DropFieldRefusesMissingAndIndexedFields) {

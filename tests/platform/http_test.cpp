@@ -384,6 +384,49 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   EXPECT_EQ(origin.requests().size(), 2u);
 }
 
+// A proxy's 407 is its asking for a user name and password, whether it answers the tunnel's
+// CONNECT or a plain request it carries: said so, naming the settings that hold them, with
+// none given told apart from those it did not take.  From a server reached without a proxy,
+// 407 is that server's status like any other.
+TEST_F(HttpTest, AProxysRequestForAUserNameAndPasswordIsSaidSo) {
+  const QByteArray asks = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+                          "Content-Length: 0\r\n\r\n";
+  RawTcpServer tunnel(RawTcpServer::Behaviour::Reply, asks);
+  RawTcpServer plain(RawTcpServer::Behaviour::Reply, asks);
+  const struct {
+    const char* via;
+    int port;
+    QString url;
+  } proxies[] = {
+      {"the tunnel's CONNECT", tunnel.port(), "https://localhost:1/file"},
+      {"a plain request", plain.port(), "http://127.0.0.1:1/file"},
+  };
+  HttpRequest request;
+  for (const auto& proxy : proxies)
+    for (const bool given : {false, true}) {
+      SCOPED_TRACE(testing::Message() << proxy.via << (given ? ", user name and password given" : ""));
+      HttpRequestSpec outgoing = get(proxy.url);
+      outgoing.proxyHost = "127.0.0.1";
+      outgoing.proxyPort = proxy.port;
+      outgoing.proxyUser = given ? "seller" : "";
+      outgoing.proxyPassword = given ? "s3cret" : "";
+      const HttpResponse response = request.send(outgoing);
+      EXPECT_EQ(response.error, Error::ProxyAuthentication);
+      EXPECT_EQ(response.errorText,
+                given ? "The proxy 127.0.0.1 did not take the user name and password it was given: check the proxy "
+                        "user name and the proxy password."
+                      : "The proxy 127.0.0.1 asks for a user name and password: the proxy user name and the proxy "
+                        "password are not set.");
+    }
+  EXPECT_EQ(tunnel.connections(), 2);
+  EXPECT_EQ(plain.connections(), 2);
+
+  RawTcpServer server(RawTcpServer::Behaviour::Reply, asks);
+  const HttpResponse response = request.send(get(server.url("/file")));
+  EXPECT_EQ(response.error, Error::HttpStatus);
+  EXPECT_EQ(response.status, 407);
+}
+
 TEST_F(HttpTest, EnvironmentProxiesAreIgnored) {
   RawTcpServer proxy(RawTcpServer::Behaviour::CloseAtOnce);
   const QByteArray proxyUrl = proxy.url().toUtf8();

@@ -1,11 +1,15 @@
 // What is done in one place only, so that a new way of doing it cannot appear unseen: the
 // program's object files and source (src/) are read, and each test names the files
 // allowed to do the thing.
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "support/fixture.h"
 #include "support/object_files.h"
@@ -73,6 +77,25 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
   EXPECT_EQ(found, QStringList{"core/picturefile.cpp"});   // a picture's bytes, in memory
 }
 
+// A mode is changed through the file or folder opened (fchmod), never by its name: a name
+// checked and then changed may lead elsewhere by the time of the change, through a link
+// put in its place.  For the same reason no code walks a tree by names to change, move or
+// remove what it finds: the program's folders are walked from one open folder to the next
+// (KeepToOwnerIn).
+TEST(OnePlaceTest, ModesAreChangedAndTreesWalkedThroughWhatWasOpened) {
+  const lwbtest::Calls calls[] = {
+      {"a mode changed by name",
+       QRegularExpression(R"(^(chmod|lchmod|fchmodat)$|^QFile::setPermissions\(QString|^std::filesystem::(__cxx11::)?permissions\()"),
+       {}},
+      {"a tree walked by name",
+       QRegularExpression(R"(^(opendir|ftw|ftw64|nftw|nftw64|fts_open)$|^QDirIterator::QDirIterator\(|^QDir::removeRecursively\(|^std::filesystem::(__cxx11::)?(recursive_directory_iterator|remove_all))"),
+       // Moves what the cabinet reader put in a folder it made a moment before (0700,
+       // nobody else's to change) into place: each entry renamed, a link as a link.
+       {"maintenance/maintenance.cpp"}},
+  };
+  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call);
+}
+
 // Every file of the settings folder is written by the settings file (SettingsFile), whose
 // every write keeps within what its read takes and never writes over a file it did not
 // read: no other code knows where the folder is, but the start's check that it can be made.
@@ -90,12 +113,17 @@ TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
   EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
 }
 
-// The proxy's user name and password are read and given to a request in one place
-// (UseDownloadProxy): whole, or with the request's refusal naming the setting that is
-// missing.  No download gives them its own way.
+// A request goes through a proxy only as it is given in one place (UseProxy), with the
+// proxy's user name and password: whole, or with the request's refusal naming the setting
+// that is missing.  No download names a proxy or gives them its own way; and the downloads
+// that go through one are the page download beside it and these, each of which tells a
+// proxy's refusal as the proxy's (TellProxyRefusal, the updater's own message).
 TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
-  const QRegularExpression credentials(QStringLiteral(R"re(\bproxy(User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
-  EXPECT_EQ(filesMatching(credentials), QStringList{"core/pagedownload.cpp"});
+  const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(proxy), QStringList{"core/pagedownload.cpp"});
+  lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", QRegularExpression(R"(^lwb::Use(Download)?Proxy\()"),
+                                         {"maintenance/makerfiles.cpp",      // the maker's files
+                                          "updater/downloadwindow.cpp"}});   // the updater's
 }
 
 // The lengths of the program's text boxes are set in one place (SetTextLimit, the program's
@@ -104,6 +132,65 @@ TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
 TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
   const QRegularExpression lengths(QStringLiteral(R"(\b(setMaxLength|setMaximumBlockCount)\s*\()"));
   EXPECT_EQ(filesMatching(lengths), QStringList{"platform/typedinput.cpp"});
+}
+
+// The guards that read the object files answer for the source only when the build is up
+// to date: an object file older than its source, or than a header its compile read (by
+// Ninja's record of the dependencies), makes the build stale, naming the file that
+// changed and the sources it was built into; a build made since is up to date again.
+TEST(ObjectFilesTest, AnObjectFileOlderThanItsSourceOrAHeaderMakesTheBuildStale) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString tree = folder.filePath(QStringLiteral("tree"));
+  const QString build = folder.filePath(QStringLiteral("build"));
+  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/core")));
+  ASSERT_TRUE(QDir().mkpath(build));
+  const auto write = [](const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+  };
+  const auto setChanged = [](const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime))
+        << path.toStdString();
+  };
+  const QString header = tree + QStringLiteral("/src/core/a.h");
+  const QString aSource = tree + QStringLiteral("/src/core/a.cpp");
+  const QString bSource = tree + QStringLiteral("/src/core/b.cpp");
+  write(header, "#define A 1\n");
+  write(aSource, "#include \"a.h\"\nint a() { return A; }\n");
+  write(bSource, "int b() { return 2; }\n");
+  write(build + QStringLiteral("/build.ninja"),
+        "rule cc\n  command = c++ -MD -MF $out.d -c $in -o $out\n  deps = gcc\n  depfile = $out.d\n"
+        "build src/core/CMakeFiles/t.dir/a.cpp.o: cc ../tree/src/core/a.cpp\n"
+        "build src/core/CMakeFiles/t.dir/b.cpp.o: cc ../tree/src/core/b.cpp\n");
+  const QDateTime written = QDateTime::currentDateTime().addSecs(-120);
+  for (const QString& path : {header, aSource, bSource}) setChanged(path, written);
+  QProcess ninja;
+  ninja.setProcessChannelMode(QProcess::MergedChannels);
+  ninja.start(QStringLiteral("ninja"), {QStringLiteral("-C"), build});
+  ASSERT_TRUE(ninja.waitForFinished(60000));
+  ASSERT_EQ(ninja.exitCode(), 0) << ninja.readAll().toStdString();
+  EXPECT_EQ(lwbtest::StaleBuild(build, tree), QStringList());
+
+  const QString aObject = build + QStringLiteral("/src/core/CMakeFiles/t.dir/a.cpp.o");
+  const QDateTime built = QFileInfo(aObject).lastModified();
+  const struct {
+    QString changed;
+    QString said;
+  } cases[] = {
+      {header, QStringLiteral("The build is stale: src/core/a.h changed after the object file of src/core/a.cpp was "
+                              "built.  Build the whole program again first.")},
+      {bSource, QStringLiteral("The build is stale: src/core/b.cpp changed after the object file of src/core/b.cpp was "
+                               "built.  Build the whole program again first.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed.toStdString());
+    setChanged(c.changed, built.addSecs(1));
+    EXPECT_EQ(lwbtest::StaleBuild(build, tree), QStringList{c.said});
+    setChanged(c.changed, written);
+  }
 }
 
 }  // namespace

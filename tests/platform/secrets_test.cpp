@@ -230,7 +230,7 @@ TEST_F(SecretsTest, AKeyringLockedSinceItsDaemonStartedIsNeverReadAsEmpty) {
   lwb::SettingRead read = lwb::ReadSetting(kApp, "Options", "KivoPassword", "none");
   EXPECT_EQ(read.status, lwb::SecretStatus::Dismissed);
   EXPECT_EQ(read.value, "none");
-  EXPECT_EQ(lwb::SecretStatusText(read.status), dismissed);
+  EXPECT_EQ(lwb::SecretStatusText(read.status, lwb::SecretCount::One), dismissed);
   lwbtest::GoIdle();
   keyring.answerNextPrompt(Answer::Unlock);
   read = lwb::ReadSetting(kApp, "Options", "KivoPassword", "none");
@@ -354,7 +354,8 @@ TEST_F(SecretsTest, APasswordTheKeyringHoldsIsNotReadWhileNoKeyringRuns) {
     }
     EXPECT_EQ(lwb::ReadSecretSettings(kApp, "Options").status, lwb::SecretStatus::NoKeyring);
   }
-  EXPECT_EQ(lwb::SecretStatusText(lwb::SecretStatus::NoKeyring), "it is kept in the keyring, and no keyring runs");
+  EXPECT_EQ(lwb::SecretStatusText(lwb::SecretStatus::NoKeyring, lwb::SecretCount::One),
+            "it is kept in the keyring, and no keyring runs");
 
   ASSERT_TRUE(SaveSetting(kApp, "Options", "AuthPassword", "mail-typed"));
   EXPECT_EQ(lwb::ReadSetting(kApp, "Options", "AuthPassword").value, "mail-typed");
@@ -600,7 +601,7 @@ TEST_F(KeyringTest, ACallThatDidNotGetToRunIsAFailure) {
   ASSERT_TRUE(duringPrompt);
   EXPECT_EQ(duringPrompt->status, lwb::SecretStatus::Unreachable);
   EXPECT_EQ(duringPrompt->value, "none");
-  EXPECT_EQ(lwb::SecretStatusText(duringPrompt->status), "the keyring does not answer");
+  EXPECT_EQ(lwb::SecretStatusText(duringPrompt->status, lwb::SecretCount::One), "the keyring does not answer");
 }
 
 // A prompt that never ends (libsecret waits for its end): the read is given up at the

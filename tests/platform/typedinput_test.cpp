@@ -111,11 +111,12 @@ TEST(TypedInputTest, ABoxWithALimitStopsTypingAndRefusesAPasteThatDoesNotFit) {
 }
 
 // Every box of one line takes a text of any length once the program's rule is in force
-// (the tests' main installs it, as the program does): a paste of more than Qt's own limit
+// (installed here as the program's start installs it): a paste of more than Qt's own limit
 // of 32,767 characters goes in whole, and so does a text the program sets in a box it
 // made with no limit before it first shows.  A box of several lines with a limit stops
 // typing there and refuses a paste or a drop that does not fit, with a word.
 TEST(TypedInputTest, BoxesTakeAnyLengthButTheirOwnLimit) {
+  lwb::InstallTextLengthRule();
   const QString long40k = QString(40000, u'9');
   QWidget window;
   auto* layout = new QVBoxLayout(&window);

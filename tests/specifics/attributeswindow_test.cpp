@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/typedinput.h"
 #include "specifics/frmadditionalattributes.h"
 #include "support/boxlengths.h"
 #include "support/amount_cases.h"
@@ -369,6 +370,7 @@ TEST_F(AttributesWindowTest, MileagesAndTheLivingAreaReadGroupSeparatorsAlike) {
 // refuses it whole with a word naming its limit (a VIN, a model); the mileages, numbers,
 // always take it whole, for their reader to read or refuse.
 TEST_F(AttributesWindowTest, ItsBoxesTakeALongPasteWholeOrRefuseItWithAWord) {
+  lwb::InstallTextLengthRule();   // as the program's start does
   showListing({{"CategoryNumber", 6001}});
   open([](frmAdditionalAttributes& w) {
     EXPECT_EQ(BoxesThatCutAPaste(w, {w.txtCars[3], w.txtMotorcycle[2]}), QStringList());

@@ -235,7 +235,7 @@ TEST_F(CatalogueTest, TheSellingPageRequestEscapesItsIdsAndTheAnswerIsUnwrapped)
   products.serve(*market);
   const std::optional<QString> page = lwb::ProductSellingPage(QStringLiteral("1785"), QStringLiteral("Q'5\"<"));
   ASSERT_TRUE(page);
-  const FakeMarketplace::Call call = market->calls("GetProductSellingPages").back();
+  const FakeMarketplace::Call call = Last(market->calls("GetProductSellingPages"));
   EXPECT_EQ(call.body.rfind("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", 0), 0u) << call.body;
   lwb::XmlDocument sent, unwrapped;
   ASSERT_TRUE(sent.loadXml(QByteArray::fromStdString(call.body)));
@@ -353,7 +353,7 @@ TEST_F(CatalogueTest, ProductTypesComeFromTheCataloguesMappings) {
   EXPECT_EQ(lwb::ChooseCatalogueProduct(*editor), nullptr);
   settle();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_NE(market->calls("GetProductSearchPage").back().body.find("1790"), std::string::npos);
+  EXPECT_NE(Last(market->calls("GetProductSearchPage")).body.find("1790"), std::string::npos);
 }
 
 TEST_F(CatalogueTest, FailedOrEmptySearchesSayWhyAndWriteNothing) {
@@ -503,7 +503,7 @@ TEST_F(CatalogueTest, ASingleHitIsStoredAfterItsPageAndOpensOnItUntilCleared) {
   js(product->HTMLAtts1, "document.getElementById('t20').value = \"Oak's <best>\"; true");
   QTest::mouseClick(product->cmdOK, Qt::LeftButton);
   EXPECT_TRUE(closed(w));
-  const FakeMarketplace::Call pageCall = market->calls("GetProductSellingPages").back();
+  const FakeMarketplace::Call pageCall = Last(market->calls("GetProductSellingPages"));
   lwb::XmlDocument sent;
   ASSERT_TRUE(sent.loadXml(QByteArray::fromStdString(pageCall.body)));
   EXPECT_EQ(sent.selectSingleNode("//Product").attribute("productId"), "P9");
@@ -577,7 +577,7 @@ TEST_F(CatalogueTest, ItemSpecificsShowsTheCheckedProductOrHandsOverToTheCategor
   QTest::mouseClick(w->cmdMore, Qt::LeftButton);
   lwb::frmCatalog2* product = productWindow(*w);
   ASSERT_NE(product, nullptr);
-  EXPECT_EQ(market->calls("GetProductSellingPages").back().element("Verb"), "GetProductSellingPages");
+  EXPECT_EQ(Last(market->calls("GetProductSellingPages")).element("Verb"), "GetProductSellingPages");
   ASSERT_TRUE(waitFor(product->HTMLAtts1, "document.getElementById('t20') !== null"));
   js(product->HTMLAtts1, "document.getElementById('t20').value = 'Pine'; true");
   QTest::mouseClick(product->cmdCancel, Qt::LeftButton);

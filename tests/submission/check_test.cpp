@@ -192,7 +192,7 @@ TEST_F(SubmissionTest, TheQueuesCriticalFlagLastsUntilACompleteCheck) {
   mainWindow->selected = {addAuction({{"KivoID", "1100"}})};
   lwb::SubmitListings(false);
   EXPECT_FALSE(lwb::CriticalError());
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
 }
 
 TEST_F(SubmissionTest, ListingsLeftOutAreOnlyLogged) {
@@ -202,7 +202,7 @@ TEST_F(SubmissionTest, ListingsLeftOutAreOnlyLogged) {
   lwb::SubmitListings(false);
   EXPECT_TRUE(shownBoxes().isEmpty());
   EXPECT_EQ(logText().count("already has an Kivo Listing number.  It will not be started again."), 2);
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmPreview>());
 }
 

@@ -121,7 +121,7 @@ TEST_F(QueueTest, OneListingSubmittedClosesTheQueue) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(kivoId(id), "110001");
   EXPECT_EQ(market().calls("AddItem").size(), 1u);
-  EXPECT_EQ(mainWindow->statusTexts.last(), "Done.");
+  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
   EXPECT_TRUE(mainWindow->window.isEnabled());
   EXPECT_GE(mainWindow->gridRereads, 1);
 }

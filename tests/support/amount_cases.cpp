@@ -1,7 +1,11 @@
 #include "support/amount_cases.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
+
+#include "core/numbers.h"
+#include "support/fixture.h"
 
 namespace lwbtest {
 
@@ -41,6 +45,8 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"en_US", ".99", 0.99},
       {"en_GB", "1,234.56", 1234.56},
       {"en_IN", "1,23,456.50", 123456.5},   // the locale's own grouping
+      {"de_CH", QStringLiteral("12\u2019345.67"), 12345.67},
+      {"de_CH", "12'345.67", 12345.67},   // the apostrophe of the keyboard stands for U+2019
       // The locale's own digits and signs.
       {"ar_EG", QStringLiteral("\u0661\u0662\u066B\u0665\u0660"), 12.5},
       {"ar_EG", QStringLiteral("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u0666"), 1234.56},
@@ -102,6 +108,49 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
       {"fr_FR", "-0,01", std::nullopt, kNegative},
   };
   return cases;
+}
+
+const std::vector<StoredNumberProbe>& StoredNumberProbes() {
+  static const std::vector<StoredNumberProbe> probes = {
+      {"en_US", "1,250"}, {"en_IN", "1,250"}, {"de_DE", "1,250"}, {"en_US", "1.250"}, {"de_DE", "1.250"},
+      {"fr_FR", "1.250"}, {"en_US", "8,875"}, {"de_CH", "1,250"}};
+  return probes;
+}
+
+void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe) {
+  ASSERT_FALSE(boxes.isEmpty());
+  const QString text = QString::fromLatin1(probe.text);
+  for (const lwb::NumberBox& b : boxes) {
+    const auto stored = b.read == lwb::ReadTypedAmount        ? lwb::ReadStoredAmount
+                        : b.read == lwb::ReadTypedPercent     ? lwb::ReadStoredPercent
+                        : b.read == lwb::ReadTypedWholeNumber ? lwb::ReadStoredWholeNumber
+                                                              : nullptr;
+    ASSERT_NE(stored, nullptr) << b.name.toStdString();   // a new kind of number box: name its stored reader
+    const std::optional<double> meant = stored(text).value;
+    // The numbers that the text stands for in the ways of the locales it may come from.
+    QList<double> readings;
+    for (const char* locale : {"en_US", "de_DE", "fr_FR", "en_IN", "de_CH"}) {
+      QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+      if (const std::optional<double> number = b.read(text).value) readings << *number;
+    }
+    QLocale::setDefault(QLocale(QString::fromLatin1(probe.locale)));
+    // The box shows the number meant, or what it shows comes from elsewhere (a default, a
+    // rule of its window): never the stored text itself, nor another number it stands for.
+    const QString shown = b.box->text().trimmed();
+    const std::optional<double> read = b.read(shown).value;
+    const bool fromElsewhere = shown != text && (!read || !readings.contains(*read));
+    EXPECT_TRUE((meant && read == meant) || fromElsewhere) << b.name.toStdString() << " shows " << shown.toStdString();
+  }
+}
+
+QStringList OptionsKeys() {
+  QStringList keys;
+  const QString table = QString::fromUtf8(fileBytes(sourceTreePath(QStringLiteral("tests/fixtures/options/full-store.tsv"))));
+  for (const QString& line : table.split(u'\n')) {
+    const QStringList f = line.split(u'\t');
+    if (f.size() >= 4 && f[1] == u"Options" && !f.contains(QStringLiteral("secret"))) keys << f[2];
+  }
+  return keys;
 }
 
 QString TypedWholeNumberCase::refusalIn(const QString& box) const {

@@ -3,11 +3,17 @@
 // under a locale, the same amount or the same refusal whichever box it is typed into; and
 // the one table of typed whole numbers, for every box that takes a whole number (a
 // quantity, a weight, a count of days, a category number).
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 class QLineEdit;
+
+namespace lwb {
+struct NumberBox;
+}
 
 namespace lwbtest {
 
@@ -39,6 +45,24 @@ const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases();
 // every whole-number box reads as every amount box does, and groups that are none.  For
 // the boxes whose rules take such numbers.
 const std::vector<TypedWholeNumberCase>& GroupedWholeNumberCases();
+
+// Stored texts that no locale reads as one number (two locales read them as two numbers a
+// thousand apart, or the kind takes none), each with a locale to read it under: what an
+// older settings folder of another locale may hold.  A box that shows one, as whatever
+// kind of number, shows it as what its stored reader reads or as nothing.
+struct StoredNumberProbe {
+  const char* locale;
+  const char* text;
+};
+const std::vector<StoredNumberProbe>& StoredNumberProbes();
+// Expects each box of a window's number table to show the probe's text as the stored
+// reader of the box's kind reads it (the box's own reader reads the same number), or a text
+// that comes from elsewhere: never the stored text itself, nor a number that another
+// locale's way reads it as.
+void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe);
+// Every key of the section Options that the settings dialog stores, but the passwords
+// (the full store of its golden table), for a test to give each one text.
+QStringList OptionsKeys();
 
 // Types the text into the box key by key over its whole text, as a seller does: what the
 // box makes of the keys is what is read.

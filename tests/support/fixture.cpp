@@ -5,6 +5,11 @@
 #include <QFileInfo>
 
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <csignal>
 
@@ -105,6 +110,20 @@ QString sourceTreePath(const QString& relative) {
 
 void EndWithTheTest(QProcess& process) {
   process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+WithoutTheRightToKeepSetGroupIds::WithoutTheRightToKeepSetGroupIds() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  if (::syscall(SYS_capget, &header, had_) != 0) return;
+  __user_cap_data_struct without[_LINUX_CAPABILITY_U32S_3];
+  std::copy(std::begin(had_), std::end(had_), without);
+  without[CAP_TO_INDEX(CAP_FSETID)].effective &= ~CAP_TO_MASK(CAP_FSETID);
+  active_ = ::syscall(SYS_capset, &header, without) == 0;
+}
+
+WithoutTheRightToKeepSetGroupIds::~WithoutTheRightToKeepSetGroupIds() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  if (active_) ::syscall(SYS_capset, &header, had_);
 }
 
 bool ResetPeakMemory() {

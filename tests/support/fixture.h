@@ -7,13 +7,28 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 
 #include <ostream>
+#include <type_traits>
 
 // Readable QString values in failed comparisons of every test program.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lwbtest {
+
+// The last element of a list the test reads (the boxes shown, the commands a server got,
+// the lines of a status list); when the list is empty, an empty element and a failure at
+// the caller's line saying so: a test fails by an assertion, never by a crash.
+template <class List>
+std::decay_t<decltype(std::declval<const List&>().back())> Last(const List& list, const char* file = __builtin_FILE(),
+                                                                int line = __builtin_LINE()) {
+  if (list.empty()) {
+    ADD_FAILURE_AT(file, line) << "the list is empty: it has no last element";
+    return {};
+  }
+  return list.back();
+}
 
 // The whole content of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
@@ -36,6 +51,21 @@ double PeakMemoryMb();
 // crash, a sanitizer's abort): a server left behind would keep the test's output open
 // and the test run waiting for it.
 void EndWithTheTest(QProcess& process);
+
+// While it lives, the calling thread changes modes as a user who is not root does: the
+// system takes the set-group-ID bit of a file whose group is not the user's (CAP_FSETID
+// is out of the thread's effective capabilities).  active() is false where that could not
+// be done.
+class WithoutTheRightToKeepSetGroupIds {
+ public:
+  WithoutTheRightToKeepSetGroupIds();
+  ~WithoutTheRightToKeepSetGroupIds();
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  __user_cap_data_struct had_[_LINUX_CAPABILITY_U32S_3]{};
+};
 
 class LwbTest : public ::testing::Test {
  protected:

@@ -54,6 +54,15 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             when given, the bytes a second the server reads of an upload (pyftpdlib's
             throttled data handler; without TLS only), over a data connection that
             keeps little unread in the server's system, as a slow line does
+  size_cache_secs
+            when above 0, SIZE is answered from the sizes of the folder's files as the
+            server last read them; it reads them again once they are older than that
+            many seconds, or when the name asked for is not among them
+  stores_whole_or_nothing
+            an upload cut off by data_reset_after leaves what was under its name before
+            (or nothing), as a host that stores whole files or nothing does
+  bare_listings
+            LIST lists names only, as NLST does, and MLSD is not known
 Prints the port on stdout once the server listens.  Ends when stdin closes (the test
 process went away) or on SIGTERM/SIGKILL.
 """
@@ -127,13 +136,59 @@ class Handler(Base):
 
     def ftp_STOR(self, file, mode="w"):
         Handler.uploads += 1
+        if config.get("stores_whole_or_nothing"):
+            earlier = None
+            if os.path.isfile(file):
+                with open(file, "rb") as held:
+                    earlier = held.read()
+            DataHandler.earlier = (file, earlier)
         return super().ftp_STOR(file, mode)
+
+    def ftp_SIZE(self, path):
+        if not config.get("size_cache_secs") or self._current_type == "a":
+            return super().ftp_SIZE(path)
+        size = SizeCache.size(path)
+        if size is None:
+            self.respond("550 %s is not retrievable." % self.fs.fs2ftp(path))
+        else:
+            self.respond("213 %s" % size)
+
+    def ftp_LIST(self, path):
+        if config.get("bare_listings"):
+            return self.ftp_NLST(path)
+        return super().ftp_LIST(path)
+
+    def ftp_MLSD(self, path):
+        if config.get("bare_listings"):
+            self.respond('500 Command "MLSD" not understood.')
+            return
+        return super().ftp_MLSD(path)
 
     def ftp_RNTO(self, path):
         source = self._rnfr
         super().ftp_RNTO(path)
         if source and not os.path.exists(source) and os.path.exists(path):
             LaggingFS.renamed[path] = source
+
+
+class SizeCache:
+    # Folder -> (when its sizes were read, {path: size}).
+    folders = {}
+
+    @staticmethod
+    def size(path):
+        folder = os.path.dirname(path)
+        read = SizeCache.folders.get(folder)
+        now = time.monotonic()
+        if read is None or now - read[0] > config["size_cache_secs"] or path not in read[1]:
+            sizes = {}
+            for name in os.listdir(folder):
+                full = os.path.join(folder, name)
+                if os.path.isfile(full):
+                    sizes[full] = os.path.getsize(full)
+            read = (now, sizes)
+            SizeCache.folders[folder] = read
+        return read[1].get(path)
 
 
 class LaggingFS(AbstractedFS):
@@ -160,6 +215,10 @@ else:
 
 
 class DataHandler(DataBase):
+    # With stores_whole_or_nothing: the name of the upload under way and what it held
+    # before (None: nothing).
+    earlier = None
+    cut = False
     stalled = False
     session_cut = False
     handshake_failed = False
@@ -185,6 +244,7 @@ class DataHandler(DataBase):
         limit = config.get("data_reset_after")
         if (limit is not None and self.receive and self.tot_bytes_received >= limit
                 and Handler.uploads >= config.get("data_reset_from", 1)):
+            self.cut = True
             # Closing with a zero linger time resets the connection.
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             if config.get("data_reset_reply"):
@@ -203,6 +263,14 @@ class DataHandler(DataBase):
                 and Handler.uploads >= config.get("data_reset_from", 1) and received.tell() > keep):
             received.truncate(keep)
         super().close()
+        if self.cut and DataHandler.earlier is not None:
+            name, earlier = DataHandler.earlier
+            DataHandler.earlier = None
+            if earlier is None:
+                os.remove(name)
+            else:
+                with open(name, "wb") as restored:
+                    restored.write(earlier)
 
     def _do_ssl_handshake(self):
         if not config.get("data_handshake_fails") or DataHandler.handshake_failed:

@@ -109,6 +109,9 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
   }
   if (options.dataReadLimit > 0) settings[QStringLiteral("data_read_limit")] = options.dataReadLimit;
   settings[QStringLiteral("listing_lags")] = options.listingLags;
+  settings[QStringLiteral("size_cache_secs")] = options.sizeCacheSecs;
+  settings[QStringLiteral("stores_whole_or_nothing")] = options.storesWholeOrNothing;
+  settings[QStringLiteral("bare_listings")] = options.bareListings;
   return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/fixture.h"
 
@@ -33,12 +35,11 @@ QString sourceOf(const QString& object) {
   return QDir::cleanPath((folder.isEmpty() ? QString() : folder + u'/') + path.join(u'/'));
 }
 
-ObjectFiles read() {
-  ObjectFiles found;
-  const QString built = QStringLiteral(LWB_DEFAULT_BUILD_DIR "/src");
-  const QString sources = sourceTreePath(QStringLiteral("src"));
-  QStringList objects;
-  QSet<QString> compiled;
+// The program's object files under <build>/src, each with its source (by its path under
+// <tree>/src, or under the build's src/ for a target's generated code).
+QHash<QString, QString> programObjects(const QString& build, const QString& tree) {
+  const QString built = build + QStringLiteral("/src");
+  const QString sources = tree + QStringLiteral("/src");
   QHash<QString, QString> sourceOfObject;
   QDirIterator files(built, {QStringLiteral("*.o")}, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
@@ -47,16 +48,101 @@ ObjectFiles read() {
     // Left from a source that is gone, or from no source of src/ (an empty compile that
     // makes the precompiled header): not in the program.
     if (!source.contains(QLatin1String("_autogen/")) && !QFileInfo::exists(sources + u'/' + source)) continue;
-    objects << object;
-    compiled << source;
     sourceOfObject.insert(object, source);
   }
+  return sourceOfObject;
+}
+
+// When the file was last changed, in nanoseconds; -1 when it is not there.
+qint64 changed(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return -1;
+  return qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+// The object files that are older than what they were built from: their source, or a
+// file their compile read (a header), as Ninja's record of each compile's dependencies
+// gives them.  One line for each file that changed, naming it and the sources whose
+// object files it leaves stale.
+QStringList staleObjects(const QString& build, const QString& tree, const QHash<QString, QString>& sourceOfObject) {
+  QHash<QString, qint64> times;
+  const auto time = [&](const QString& path) {
+    auto known = times.constFind(path);
+    if (known == times.cend()) known = times.insert(path, changed(path));
+    return *known;
+  };
+  QMap<QString, QStringList> staleBy;   // the file that changed -> the sources left stale
+  const auto name = [&](const QString& path) {
+    const QString relative = QDir(tree).relativeFilePath(path);
+    return relative.startsWith(QLatin1String("..")) ? QDir::cleanPath(path) : relative;
+  };
+  for (auto object = sourceOfObject.cbegin(); object != sourceOfObject.cend(); ++object) {
+    const QString source = tree + QStringLiteral("/src/") + object.value();
+    if (!object.value().contains(QLatin1String("_autogen/")) && time(source) > time(object.key()))
+      staleBy[name(source)] << object.value();
+  }
+  QStringList problems;
+  if (QFileInfo::exists(build + QStringLiteral("/build.ninja")) && !sourceOfObject.isEmpty()) {
+    QStringList targets;
+    for (auto object = sourceOfObject.cbegin(); object != sourceOfObject.cend(); ++object)
+      targets << QDir(build).relativeFilePath(object.key());
+    QProcess ninja;
+    ninja.setProcessChannelMode(QProcess::SeparateChannels);
+    ninja.start(QStringLiteral("ninja"),
+                QStringList{QStringLiteral("-C"), build, QStringLiteral("-t"), QStringLiteral("deps")} + targets);
+    if (!ninja.waitForFinished(120000) || ninja.exitStatus() != QProcess::NormalExit || ninja.exitCode() != 0) {
+      problems << QStringLiteral("ninja could not give the dependencies of the object files in %1: %2 %3")
+                      .arg(build, ninja.errorString(), QString::fromLocal8Bit(ninja.readAllStandardError()));
+    } else {
+      // "<object>: #deps 2, deps mtime 1700000000 (VALID)", then one line for each file the
+      // compile read, indented.
+      QString object;
+      for (const QByteArray& line : ninja.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("    ")) {
+          if (object.isEmpty()) continue;
+          const QString read = QDir(build).absoluteFilePath(QString::fromLocal8Bit(line.trimmed()));
+          if (time(read) > time(object)) {
+            QStringList& sources = staleBy[name(read)];
+            if (!sources.contains(sourceOfObject.value(object))) sources << sourceOfObject.value(object);
+          }
+        } else if (const qsizetype colon = line.indexOf(": "); colon > 0) {
+          object = QDir(build).absoluteFilePath(QString::fromLocal8Bit(line.left(colon)));
+        }
+      }
+    }
+  }
+  for (auto file = staleBy.cbegin(); file != staleBy.cend(); ++file) {
+    QStringList sources;
+    for (const QString& source : file.value()) sources << QStringLiteral("src/") + source;
+    sources.sort();
+    const qsizetype more = sources.size() - 3;
+    if (more > 0) sources.resize(3);
+    const QString built = sources.size() == 1 ? QStringLiteral("the object file of %1 was built")
+                                              : QStringLiteral("the object files of %1 were built");
+    problems << QStringLiteral("The build is stale: %1 changed after %2.  Build the whole program again first.")
+                    .arg(file.key(), built.arg(sources.join(QStringLiteral(", ")) +
+                                               (more > 0 ? QStringLiteral(" and of %1 more sources").arg(more) : QString())));
+  }
+  return problems;
+}
+
+ObjectFiles read() {
+  ObjectFiles found;
+  const QString build = QStringLiteral(LWB_DEFAULT_BUILD_DIR);
+  const QString tree = QDir::cleanPath(sourceTreePath(QStringLiteral(".")));
+  const QString built = build + QStringLiteral("/src");
+  const QString sources = tree + QStringLiteral("/src");
+  const QHash<QString, QString> sourceOfObject = programObjects(build, tree);
+  const QStringList objects = sourceOfObject.keys();
+  QSet<QString> compiled;
+  for (const QString& source : sourceOfObject) compiled << source;
   QDirIterator code(sources, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
   while (code.hasNext()) {
     const QString source = QDir(sources).relativeFilePath(code.next());
     if (!compiled.contains(source))
       found.problems << QStringLiteral("%1 has no object file in %2: build the whole program first").arg(source, built);
   }
+  found.problems << staleObjects(build, tree, sourceOfObject);
   if (objects.isEmpty()) return found;
 
   QProcess nm;
@@ -94,6 +180,10 @@ QMap<QString, QStringList> sourcesReferringTo(const QRegularExpression& symbol) 
 }
 
 }  // namespace
+
+QStringList StaleBuild(const QString& build, const QString& tree) {
+  return staleObjects(build, tree, programObjects(build, tree));
+}
 
 void ExpectCalledOnlyByTheAllowed(const Calls& calls, const QStringList& leftOut) {
   QMap<QString, QStringList> found = sourcesReferringTo(calls.symbol);

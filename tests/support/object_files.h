@@ -20,10 +20,18 @@ struct Calls {
   QStringList allowed;
 };
 
+// The object files of the program's sources (those of <tree>/src, built under <build>/src)
+// that are older than what they were built from, their source or a header their compile
+// read (Ninja's record of the build's dependencies tells which): one line for each file
+// that changed since, saying that the build is stale and naming the file and the sources
+// it was built into.  Empty when the build is up to date.
+QStringList StaleBuild(const QString& build, const QString& tree);
+
 // Fails the test unless the sources whose object files refer to a symbol of the calls are
 // the allowed ones, leaving out those whose path starts with one of leftOut; the failure
 // names the work, and each source with the symbols it matched.  The build must be whole
-// and up to date: a source of src/ without its object file fails the test too.
+// and up to date: a source of src/ without its object file fails the test too, and so does
+// an object file older than its source or a header it was built from (StaleBuild).
 void ExpectCalledOnlyByTheAllowed(const Calls& calls, const QStringList& leftOut = {});
 
 }  // namespace lwbtest

@@ -20,7 +20,6 @@
 #include "platform/desktopsession.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
-#include "platform/typedinput.h"
 
 namespace {
 
@@ -80,8 +79,6 @@ int main(int argc, char** argv) {
   lwb::TakeSessionManagerAddress();
   lwb::Application app(argc, argv);
   lwb::JoinDesktopSession();
-  // As the program does: no box of one line cuts what is typed or pasted at Qt's length.
-  lwb::InstallTextLengthRule();
   ::testing::InitGoogleMock(&argc, argv);
   qtHandler = qInstallMessageHandler(failOnPlainSecretReads);
   lwb::DialogService::instance().setScripted(true);

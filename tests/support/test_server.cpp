@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace lwbtest {
@@ -309,6 +310,145 @@ void RawTcpServer::run() {
     std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
   }
   for (const Client& c : clients) ::close(c.fd);
+}
+
+// ---- TunnellingProxy ---------------------------------------------------------------------
+
+TunnellingProxy::TunnellingProxy(const QByteArray& user, const QByteArray& password)
+    : credentials_("Basic " + (user + ':' + password).toBase64()) {
+  thread_ = std::thread([this] { run(); });
+}
+
+TunnellingProxy::~TunnellingProxy() {
+  listener_.wake();
+  thread_.join();
+}
+
+std::vector<QByteArray> TunnellingProxy::heads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return heads_;
+}
+
+namespace {
+
+// Writes all of data; false when the peer has gone.
+bool writeAll(int fd, const char* data, ssize_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size_t(size));
+    if (n <= 0) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+// A TCP connection to 127.0.0.1 at port; -1 when none could be made.
+int connectToLoopback(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(uint16_t(port));
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+}  // namespace
+
+void TunnellingProxy::run() {
+  struct Connection {
+    int client;
+    int target = -1;   // once the tunnel stands
+    QByteArray head;
+  };
+  std::vector<Connection> connections;
+  auto refuse = [](Connection& c, const char* reply) {
+    (void)writeAll(c.client, reply, ssize_t(std::strlen(reply)));
+    ::close(c.client);
+    c.client = -1;
+  };
+  for (;;) {
+    std::vector<pollfd> fds = {{listener_.wakeFd, POLLIN, 0}, {listener_.listenFd, POLLIN, 0}};
+    for (const Connection& c : connections) {
+      fds.push_back({c.client, POLLIN, 0});
+      fds.push_back({c.target, POLLIN, 0});   // a negative descriptor is passed over
+    }
+    if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (fds[0].revents) break;
+    if (fds[1].revents & POLLIN) {
+      const int fd = ::accept4(listener_.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) connections.push_back({fd, -1, {}});
+    }
+    for (size_t i = 0; i < connections.size() && 2 + 2 * i < fds.size(); ++i) {
+      Connection& c = connections[i];
+      char buffer[16384];
+      if (fds[2 + 2 * i + 1].revents && c.target >= 0) {   // from the target to the client
+        const ssize_t n = ::read(c.target, buffer, sizeof buffer);
+        if (n <= 0 || !writeAll(c.client, buffer, n)) {
+          ::close(c.target);
+          ::close(c.client);
+          c.client = -1;
+          continue;
+        }
+      }
+      if (!fds[2 + 2 * i].revents || c.client < 0) continue;
+      const ssize_t n = ::read(c.client, buffer, sizeof buffer);
+      if (c.target >= 0) {   // through the tunnel
+        if (n <= 0 || !writeAll(c.target, buffer, n)) {
+          ::close(c.target);
+          ::close(c.client);
+          c.client = -1;
+        }
+        continue;
+      }
+      if (n <= 0) {
+        ::close(c.client);
+        c.client = -1;
+        continue;
+      }
+      c.head.append(buffer, n);
+      const qsizetype end = c.head.indexOf("\r\n\r\n");
+      if (end < 0) continue;
+      const QByteArray head = c.head.left(end);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heads_.push_back(head);
+      }
+      const QList<QByteArray> lines = head.split('\n');
+      const QList<QByteArray> request = lines.first().trimmed().split(' ');
+      bool authorized = false;
+      for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "proxy-authorization")
+          authorized = line.mid(colon + 1).trimmed() == credentials_;
+      }
+      if (request.size() != 3 || request[0] != "CONNECT" || !authorized) {
+        refuse(c, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"office\"\r\n"
+                  "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        continue;
+      }
+      const QByteArray host = request[1].left(request[1].lastIndexOf(':'));
+      const int port = request[1].mid(request[1].lastIndexOf(':') + 1).toInt();
+      if ((host != "127.0.0.1" && host != "localhost") || (c.target = connectToLoopback(port)) < 0) {
+        refuse(c, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        continue;
+      }
+      const char established[] = "HTTP/1.1 200 Connection established\r\n\r\n";
+      const QByteArray early = c.head.mid(end + 4);   // what the client sent after the head
+      if (!writeAll(c.client, established, ssize_t(sizeof established - 1)) ||
+          !writeAll(c.target, early.constData(), early.size())) {
+        ::close(c.target);
+        ::close(c.client);
+        c.client = -1;
+      }
+    }
+    std::erase_if(connections, [](const Connection& c) { return c.client < 0; });
+  }
+  for (const Connection& c : connections) {
+    ::close(c.client);
+    if (c.target >= 0) ::close(c.target);
+  }
 }
 
 }  // namespace lwbtest

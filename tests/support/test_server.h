@@ -131,4 +131,29 @@ class RawTcpServer {
   QByteArray received_;
 };
 
+// A proxy on 127.0.0.1 that asks for a user name and password (Basic), as an office's
+// proxy does: a CONNECT that brings them is tunnelled to its target, which must be on this
+// machine (127.0.0.1 or localhost; any other is refused with 403, so nothing leaves it).
+// Any other request, or one without them or with others, is answered 407 and closed.
+class TunnellingProxy {
+ public:
+  TunnellingProxy(const QByteArray& user, const QByteArray& password);
+  ~TunnellingProxy();
+  TunnellingProxy(const TunnellingProxy&) = delete;
+  TunnellingProxy& operator=(const TunnellingProxy&) = delete;
+
+  int port() const { return listener_.port; }
+  // The head of each request it received (the request line and its headers), in turn.
+  std::vector<QByteArray> heads() const;
+
+ private:
+  void run();
+
+  QByteArray credentials_;   // "Basic " and user:password in base64
+  LoopbackListener listener_;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<QByteArray> heads_;
+};
+
 }  // namespace lwbtest

@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "support/fake_maker_host.h"
 #include "support/fixture.h"
+#include "support/keyring.h"
 #include "support/test_cabinets.h"
 #include "support/test_server.h"
 #include "support/windowfit.h"
@@ -56,6 +57,13 @@ class UpdaterTest : public lwbtest::LwbTest {
   }
 
   int run(const QStringList& arguments = {"/Basic"}) { return upd::Main(arguments, options); }
+
+  // The proxy of the base edition's settings: on, at 127.0.0.1 and port.
+  static void useProxyAt(int port) {
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "UseProxy", "1"));
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyServer", "127.0.0.1"));
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyPort", QString::number(port)));
+  }
 
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
   static QStringList messages() {
@@ -261,6 +269,88 @@ TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
       EXPECT_TRUE(c.fails);
     }
   }
+}
+
+// The edition's proxy asks for a user name and password, as the program's downloads pass
+// it: the updater gives it those of the settings (Options/ServerName, and ServerPass from
+// the secrets), and the file arrives through it.  Where they are not set whole, or the
+// proxy does not take them, the run ends at once saying why, and asks nothing again.
+TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  const QByteArray file(20000, 'f');
+  maker.serve("/file.dat", FakeMakerHost::Reply::bytes(file));
+  writeList(record(controls() + "/file.dat", maker.url("/file.dat"), sha256(file)));
+  useProxyAt(proxy.port());
+  const QString names =
+      "the proxy user name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass)";
+  const struct {
+    const char *user, *password;
+    QString told;   // empty: the file arrives
+    size_t requests;   // at the proxy
+  } cases[] = {
+      {"seller", "s3cret", "", 1},
+      {"", "", "The proxy 127.0.0.1 asks for a user name and password: " + names + " are not set.", 1},
+      {"seller", "wrong", "The proxy 127.0.0.1 did not take the user name and password it was given: check " + names + ".",
+       1},
+      {"seller", "", "The proxy password (the setting Options/ServerPass) is not set: nothing was sent to the proxy "
+                     "127.0.0.1.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "user \"" << c.user << "\", password \"" << c.password << "\"");
+    lwb::DialogService::instance().clear();
+    starts.clear();
+    QFile::remove(controls() + "/file.dat");
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerName", c.user));
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerPass", c.password));
+    const size_t before = proxy.heads().size();
+    const int served = maker.count("/file.dat");
+
+    EXPECT_EQ(run(), c.told.isEmpty() ? 0 : 1);
+    const std::vector<QByteArray> heads = proxy.heads();
+    ASSERT_EQ(heads.size() - before, c.requests);
+    if (c.requests) {
+      const QByteArray& head = heads.back();
+      EXPECT_TRUE(head.startsWith("CONNECT localhost:" + QByteArray::number(maker.port()) + " ")) << head.toStdString();
+      EXPECT_EQ(head.contains("Proxy-Authorization: Basic " + (QByteArray(c.user) + ':' + c.password).toBase64()),
+                *c.user != 0)
+          << head.toStdString();
+    }
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(messages(), QStringList());
+      EXPECT_EQ(fileBytes(controls() + "/file.dat"), file);
+      EXPECT_EQ(maker.count("/file.dat"), served + 1);
+      EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
+    } else {
+      EXPECT_EQ(messages(), QStringList{"Update Failure: " + c.told + "\n\nThe controls were not updated."});
+      EXPECT_FALSE(QFile::exists(controls() + "/file.dat"));
+      EXPECT_EQ(maker.count("/file.dat"), served);
+      EXPECT_TRUE(starts.isEmpty());
+    }
+  }
+}
+
+// The proxy's password is in a keyring that is locked, and stays locked when it asks: the
+// updater sends nothing, to the proxy or elsewhere, and says why.
+TEST_F(UpdaterTest, AProxyPasswordTheKeyringKeepsBackSendsNothing) {
+  lwbtest::StandInKeyring keyring;
+  ASSERT_TRUE(keyring.startAsTheProgramsStore());
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  useProxyAt(proxy.port());
+  ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerName", "seller"));
+  ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerPass", "s3cret"));
+  maker.serve("/file.dat", FakeMakerHost::Reply::bytes("file"));
+  writeList(record(controls() + "/file.dat", maker.url("/file.dat"), sha256("file")));
+  ASSERT_TRUE(lwbtest::LockKeyring());
+  keyring.answerPrompts("dismiss");
+
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(messages(), QStringList{"Update Failure: The proxy password could not be read: the keyring is locked: its "
+                                    "unlock prompt was dismissed or could not be shown.  Nothing was sent: try again, "
+                                    "and unlock the keyring when it asks.\n\nThe controls were not updated."});
+  EXPECT_EQ(keyring.prompts(), 1);
+  EXPECT_TRUE(proxy.heads().empty());
+  EXPECT_TRUE(maker.paths().empty());
+  EXPECT_TRUE(starts.isEmpty());
 }
 
 TEST_F(UpdaterTest, ProgressShowsBytesOfTheAnnouncedLength) {

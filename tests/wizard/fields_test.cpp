@@ -7,11 +7,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
 
+#include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -217,6 +219,37 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
   EXPECT_EQ(shownTexts().value(0).section("  ", 0, 0),
             QString("Package weight (lbs.): \"1,5\" %1").arg(kNoWhole));
   EXPECT_EQ(w.txtWeightLbs->text(), "7");
+}
+
+// Every number box of the wizard shows a stored text as what its kind of number reads, or
+// as nothing: with every setting holding a text that two locales read as two numbers, or
+// that is none of its kind, no box holds a text for its own reader to take as another
+// number, and each setting refused is told once, naming it, however often its step shows.
+TEST_F(FieldsTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const auto told = [] { return shownTexts().filter(QStringLiteral("The setting Options/")); };
+  const QStringList keys = OptionsKeys();
+  ASSERT_GT(keys.size(), 100);
+  for (const StoredNumberProbe& probe : StoredNumberProbes()) {
+    SCOPED_TRACE(std::string(probe.locale) + " " + probe.text);
+    QLocale::setDefault(QLocale(QString::fromLatin1(probe.locale)));
+    freshStores();
+    lwb::ForgetToldSettings();
+    for (const QString& key : keys) lwb::SaveSetting("Lotwise Basic", "Options", key, QString::fromLatin1(probe.text));
+    frmWizard& w = start();
+    const auto showEveryStep = [&] {
+      for (int step = 0; step <= 18; ++step)
+        if (step != 7) w.SetStep(step, lwb::Direction::None);
+    };
+    showEveryStep();
+    ExpectNumberBoxesShow(w.numberBoxes(), probe);
+    QStringList first = told();
+    EXPECT_FALSE(first.isEmpty());
+    first.removeDuplicates();
+    EXPECT_EQ(first, told());
+    showEveryStep();
+    EXPECT_EQ(told(), first);   // nothing told again
+  }
 }
 
 TEST_F(FieldsTest, HelpTextFollowsTheFocus) {

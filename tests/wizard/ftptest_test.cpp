@@ -94,7 +94,7 @@ TEST_F(FtpConnectionTest, AgainstTheServer) {
       EXPECT_TRUE(sent.contains("CWD pics"));
     }
     if (sent.contains("CWD pics") || sent.contains("CWD nothing here")) {
-      EXPECT_EQ(sent.last(), "QUIT");   // logged off, also after a refused folder
+      EXPECT_EQ(Last(sent), "QUIT");   // logged off, also after a refused folder
     }
     freshStores();
   }

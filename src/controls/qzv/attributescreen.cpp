@@ -158,6 +158,11 @@ void AttributeScreen::Start() {
     kind == kLstControlSingle ? lstControlSingle_Click(index) : lstControlMulti_Click(index);
   restorePass();
   restoringValues_ = false;
+  if (!unreadValues_.isEmpty())
+    lwb::MsgBox(QStringLiteral("These stored values are not read as numbers; their boxes are left empty for you to "
+                               "enter them again:\r\n\r\n") +
+                    std::exchange(unreadValues_, {}).join(QStringLiteral("\r\n")),
+                lwb::vbOKOnly | lwb::vbExclamation, QStringLiteral("Invalid Number"), this);
 }
 
 // ---- Lookups -------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // caption, input and free-text box in placing order.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -106,6 +107,12 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
   void showLoadFailure();
   void buildPass();
   void restorePass();
+  // A stored Value as a box of the attribute shows it: a number in the seller's form
+  // ("1,5" for "1.5" under de_DE), so that it reads back as the number stored; any other
+  // text as it is.  A Value of a number attribute that the stored reader refuses is not
+  // shown, for the box's reader never to take it for another number: the box is left
+  // empty, and the refusal waits in unreadValues_ to be told.
+  QString shownValue(const XmlNode& attribute, const QString& stored);
   int AddCaptionLabel(const XmlNode& attribute);
   void LinkToPreviousControl(QWidget* earlier, QWidget* added, int index, int kind);
   void columnRule(QWidget* input);
@@ -229,6 +236,8 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
   // Lists made by the build pass, whose first-row choice is acted on once all inputs
   // stand in the layout chain.
   std::vector<std::pair<int, int>> builtLists_;
+  // The refusals of stored values that shownValue left out, told once the screen is built.
+  QStringList unreadValues_;
 };
 
 }  // namespace qzv

@@ -519,7 +519,7 @@ void AttributeScreen::BuildTextAttribute(const XmlNode& a, int domain, int attri
 int AttributeScreen::BuildTextBox(const XmlNode& a, int sequence, int l) {
   QString initial;
   if (ChildText(a, QStringLiteral("DisplayStrategy")) == QLatin1String("TE"))
-    initial = ShownValue(a, *doc_, ChildText(a, QStringLiteral("Value")));
+    initial = shownValue(a, ChildText(a, QStringLiteral("Value")));
   auto* box = new QLineEdit(this);
   const int t = txtControlSingle.load(box);
   Name(box, "txtControlSingle", t);
@@ -599,7 +599,7 @@ void AttributeScreen::restoreDropDown(QComboBox* box, const XmlNode& attribute) 
   const TagRecord record = tagOf(box);
   if (record.OtherBoxMade == 1)
     if (QLineEdit* free = txtControlSingle.at(record.OtherBoxIndex))
-      free->setText(ShownValue(attribute, *doc_, value));
+      free->setText(shownValue(attribute, value));
 }
 
 // A single-select list chooses the row equal to the first stored Value; a multi-select
@@ -637,7 +637,16 @@ void AttributeScreen::restoreOptionGroup(QFrame* group, const XmlNode& attribute
   const TagRecord record = tagOf(other);
   if (record.HasLinked == 2)
     if (QLineEdit* free = txtControlSingle.at(record.LinkedIndex))
-      free->setText(ShownValue(attribute, *doc_, value));
+      free->setText(shownValue(attribute, value));
+}
+
+QString AttributeScreen::shownValue(const XmlNode& attribute, const QString& stored) {
+  if (!NumberReaderOf(attribute, *doc_) || stored.trimmed().isEmpty()) return stored;
+  const lwb::NumberRead number = lwb::ReadDocumentNumber(stored);
+  if (number.value) return lwb::NumberShown(*number.value);
+  const QString refusal = number.refusal(ChildText(attribute, QStringLiteral("Name")));
+  if (!unreadValues_.contains(refusal)) unreadValues_ << refusal;
+  return {};
 }
 
 void AttributeScreen::restorePass() {
@@ -660,7 +669,7 @@ void AttributeScreen::restorePass() {
       };
       const XmlNode type = Child(a, QStringLiteral("Type"));
       if (type.isNull()) continue;
-      const QString shown = ShownValue(a, *doc_, ChildText(a, QStringLiteral("Value")));
+      const QString shown = shownValue(a, ChildText(a, QStringLiteral("Value")));
       if (type.text() == QLatin1String("D")) {
         if (books) {
           inputsOf(txtControlSingle, [&](QLineEdit* box) { box->setText(shown); });
@@ -690,7 +699,7 @@ void AttributeScreen::restorePass() {
             if (Caption(box) != QLatin1String(kOtherSpecify)) return;
             box->setChecked(true);
             if (QLineEdit* free = txtControlSingle.at(tagOf(box).OtherBoxIndex))
-              free->setText(ShownValue(a, *doc_, ChildText(a, QStringLiteral("OtherValue"))));
+              free->setText(shownValue(a, ChildText(a, QStringLiteral("OtherValue"))));
           });
         const Nodes values = ToVector(a.selectNodes(QStringLiteral("Value")));
         inputsOf(chkControl, [&](QCheckBox* box) {

@@ -81,10 +81,6 @@ NumberReader NumberReaderOf(const XmlNode& attribute, const lwb::XmlDocument& do
   return nullptr;
 }
 
-QString ShownValue(const XmlNode& attribute, const lwb::XmlDocument& doc, const QString& stored) {
-  return NumberReaderOf(attribute, doc) ? lwb::StoredNumberShown(stored) : stored;
-}
-
 XmlNode ChoiceById(const XmlNode& attribute, double id) {
   for (const XmlNode& val : attribute.selectNodes(QStringLiteral("Choices/Val[@Id]")))
     if (XPathNumber(val.attribute(QStringLiteral("Id"))) == id) return val;

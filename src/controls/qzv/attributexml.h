@@ -54,11 +54,6 @@ bool IsBookDocument(const lwb::XmlDocument& doc);
 // for a box of free text.
 using NumberReader = lwb::NumberRead (*)(const QString& text);
 NumberReader NumberReaderOf(const XmlNode& attribute, const lwb::XmlDocument& doc);
-// A stored Value as a box of the attribute shows it: a number in the seller's form ("1,5"
-// for "1.5" under de_DE), so that it reads back as the number stored; any other text as
-// it is.
-QString ShownValue(const XmlNode& attribute, const lwb::XmlDocument& doc, const QString& stored);
-
 // The first choice of the attribute whose Id equals id as a number; null when none.
 XmlNode ChoiceById(const XmlNode& attribute, double id);
 // The choices of the attribute whose PId equals the number parentId (text); in order.

@@ -198,5 +198,26 @@ TEST_F(NumberBoxTest, StoredNumbersShowInTheLocaleAndAreKept) {
   }
 }
 
+// A stored value that two locales read as two numbers ("1,250": 1.25 or 1250) is not put
+// in its box, where the seller's reader would take it as one of them: the box stays empty,
+// and one message, once the screen is built, names the attribute.
+TEST_F(NumberBoxTest, AStoredValueOfTwoReadingsIsNotShown) {
+  for (const char* locale : {"de_DE", "en_US"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(locale));
+    lwb::DialogService::instance().clear();
+    Host host;
+    host.start(Document({Domain("K", {Attr("A", "Weight", "N", "TE", "<Value>1,250</Value>")})}));
+    auto* box = host.find<QLineEdit>("txtControlSingle1");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QString());
+    const QList<lwb::ShownDialog>& shown = lwb::DialogService::instance().shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.endsWith("Weight: \"1,250\" is not a number.  Its \",\" may separate the decimals or "
+                                       "group the digits."))
+        << shown[0].text.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace qzvtest

@@ -20,11 +20,19 @@
 //                   later while the next actions go on
 // Clicks and keys go through the window system's input path, as real ones do.  Once the
 // window is gone the remaining actions are dropped.
+//
+// A run that cannot go on as the actions say ends the wizard at once with exit code 3,
+// after a line on the error output that starts "wizard driver:" and says why: a message
+// box shows over the wizard (its title and text), a box does not hold the keys typed into
+// it (what it holds), a control or Finish does not show after 30 clicks on Next.  So a
+// test learns what went wrong when it goes wrong, instead of waiting for the process.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -32,6 +40,8 @@
 #include <QUrl>
 #include <QWindow>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -63,7 +73,7 @@ class WizardDriver : public QObject {
   bool pick(QWidget* window, const QString& list, const QString& row) {
     auto* combo = window->findChild<QComboBox*>(list);
     if (!combo || !combo->isVisible()) {
-      if (++nexts_ < 30) click(window, button(window, 3));
+      next(window, list);
       return false;
     }
     QWidget* popup = QApplication::activePopupWidget();
@@ -78,7 +88,23 @@ class WizardDriver : public QObject {
     return true;
   }
 
+  // Ends the wizard, saying why the run cannot go on.
+  [[noreturn]] static void stop(const QString& why) {
+    std::fprintf(stderr, "wizard driver: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    std::_Exit(3);
+  }
+
+  // Clicks Next, once more of the 30 that a run may take to reach what it waits for.
+  void next(QWidget* window, const QString& waitingFor) {
+    if (++nexts_ > 30) stop(waitingFor + QStringLiteral(" did not show after 30 clicks on Next"));
+    click(window, button(window, 3));
+  }
+
   void act() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+        stop(QStringLiteral("a message box shows: %1: %2").arg(box->windowTitle(), box->text()));
     QWidget* window = wizard();
     if (!window) {
       if (started_) timer_.stop();
@@ -94,23 +120,26 @@ class WizardDriver : public QObject {
       return;
     }
     const QString action = actions_.first();
-    if (action == u"finish" && !button(window, 4)->isEnabled() && ++nexts_ < 30) {
-      click(window, button(window, 3));   // Finish stays the next action
+    if (action == u"finish" && !button(window, 4)->isEnabled()) {
+      next(window, QStringLiteral("Finish"));   // Finish stays the next action
       return;
     }
     if (action.startsWith(u"click=") || action.startsWith(u"type=")) {
       const QString what = action.section(u'=', 1);
-      QWidget* control = window->findChild<QWidget*>(what.section(u'/', 0, 0));
+      const QString name = what.section(u'/', 0, 0);
+      QWidget* control = window->findChild<QWidget*>(name);
       if (!control || !control->isVisible()) {
-        if (++nexts_ < 30) click(window, button(window, 3));
+        next(window, name);
         return;
       }
       actions_.removeFirst();
       click(window, control);
       if (action.startsWith(u"type=")) {
+        const QString keys = QUrl::fromPercentEncoding(what.section(u'/', 1).toLatin1());
         QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar key : QUrl::fromPercentEncoding(what.section(u'/', 1).toLatin1()))
-          QTest::keyClick(window->windowHandle(), key.toLatin1());
+        for (const QChar key : keys) QTest::keyClick(window->windowHandle(), key.toLatin1());
+        if (auto* box = qobject_cast<QLineEdit*>(control); box && box->text() != keys)
+          stop(QStringLiteral("the box %1 holds \"%2\" after the keys \"%3\" were typed").arg(name, box->text(), keys));
       }
       return;
     }
