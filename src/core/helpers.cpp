@@ -1,6 +1,5 @@
 #include "core/helpers.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -20,6 +19,7 @@
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "platform/childprocesses.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -152,7 +152,7 @@ bool OpenInBrowser(const QString& target) {
   const QUrl url(text);
   const QString scheme = url.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-    return url.isValid() && !url.host().isEmpty() && QDesktopServices::openUrl(url);
+    return url.isValid() && !url.host().isEmpty() && OpenOnDesktop(url);
 
   QString path;
   if (scheme == QLatin1String("file") && url.isValid()) {
@@ -165,15 +165,16 @@ bool OpenInBrowser(const QString& target) {
   }
   const QFileInfo file(path);
   if (!file.isFile() || isProgramFile(file)) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+  return OpenOnDesktop(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 namespace {
 
 enum class Wait { Ended, NotStarted, TimedOut };
 
-// Starts the process and waits for its end, or at most timeoutMs (-1: no limit), keeping
-// the windows painted meanwhile.  A process that runs too long is ended.
+// Starts the process as a part of the program's work (it ends with the program) and
+// waits for its end, or at most timeoutMs (-1: no limit), keeping the windows painted
+// meanwhile.  A process that runs too long is ended.
 Wait StartAndWait(QProcess& process, int timeoutMs) {
   process.setStandardInputFile(QProcess::nullDevice());
   QEventLoop loop;
@@ -181,13 +182,12 @@ Wait StartAndWait(QProcess& process, int timeoutMs) {
   QTimer limit;
   limit.setSingleShot(true);
   QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  process.start();
+  StartOwnProgram(process);
   if (!process.waitForStarted(-1)) return Wait::NotStarted;
   if (timeoutMs >= 0) limit.start(timeoutMs);
   if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (process.state() == QProcess::NotRunning) return Wait::Ended;
-  process.kill();
-  process.waitForFinished();
+  EndOwnProgram(process);
   return Wait::TimedOut;
 }
 

@@ -57,8 +57,9 @@ QString ColorToHtml(qint32 color);
 // Returns whether the target was handed to the desktop.
 bool OpenInBrowser(const QString& target);
 
-// Starts program with the arguments (no shell is involved) and waits until it has
-// ended.  While waiting, the windows keep painting and timers run, but user input waits
+// Starts program with the arguments (no shell is involved) as a part of the program's
+// work, which ends with the program (StartOwnProgram), and waits until it has ended.
+// While waiting, the windows keep painting and timers run, but user input waits
 // until the program has ended.  Returns its exit code, or -1 when it could not be started
 // or crashed.
 int RunAndWait(const QString& program, const QStringList& arguments = {});

@@ -1,6 +1,5 @@
 #include "followup/mailsend.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
 #include <QProcess>
@@ -8,10 +7,12 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "core/mailerror.h"
 #include "core/optionspages.h"
 #include "core/strings.h"
+#include "platform/childprocesses.h"
 
 namespace lwb {
 
@@ -245,25 +246,26 @@ ComposerOutcome OpenInMailComposer(const MailNote& note, QString* errorText) {
   arguments << QStringLiteral("--subject") << note.subject << QStringLiteral("--body") << note.text
             << mailtoAddress(note.to);
 
-  // The process outlives this call when the composer keeps running.
-  auto* process = new QProcess(QCoreApplication::instance());
-  process->start(program, arguments);
+  // The composer is the seller's: it runs on past this call, and past the program's end,
+  // while the seller writes.
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(program);
+  process->setArguments(arguments);
+  StartHandedOver(*process);
   if (!process->waitForStarted(kComposerWaitMs)) {
     *errorText = process->errorString();
-    process->deleteLater();
     return ComposerOutcome::Failed;
   }
   if (process->state() == QProcess::Running) {
     QEventLoop loop;
     QTimer::singleShot(kComposerWaitMs, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
     loop.exec();
   }
   if (process->state() != QProcess::NotRunning) {
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    LetRunOn(process.release());
     return ComposerOutcome::Opened;
   }
-  process->deleteLater();
   if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0) return ComposerOutcome::Opened;
   *errorText = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
   if (errorText->isEmpty()) *errorText = QStringLiteral("The mail program ended with the code %1.").arg(process->exitCode());

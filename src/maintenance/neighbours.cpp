@@ -1,9 +1,9 @@
 #include "maintenance/neighbours.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "core/helpers.h"
+#include "platform/childprocesses.h"
 #include "specifics/partsdata.h"
 
 namespace lwb {
@@ -46,9 +46,7 @@ MaintenanceNeighbours::MaintenanceNeighbours()
       updateMotorsPartsData(UpdateMotorsPartsData),
       createMotorsTables(CreateMotorsTables),
       importMotorsPartsFiles(ImportMotorsPartsFiles),
-      startProgram([](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-      }),
+      startProgram(HandOverProgram),
       runAndWait([](const QString& program, const QStringList& arguments) { RunAndWait(program, arguments); }),
       installFolder([] { return QCoreApplication::applicationDirPath(); }) {}
 

@@ -40,9 +40,11 @@ struct MaintenanceNeighbours {
   // Loads the data files into the vehicle tables; false when one is missing.
   std::function<bool(bool quiet)> importMotorsPartsFiles;
 
-  // Starts a program without waiting for it; false when it could not be started.
+  // Starts a program without waiting for it, handed over (the updater outlives the
+  // program it replaces); false when it could not be started.
   std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
-  // Starts a program and waits until it has ended (returns at once when it cannot start).
+  // Starts a program and waits until it has ended (returns at once when it cannot start);
+  // it ends with the program.
   std::function<void(const QString& program, const QStringList& arguments)> runAndWait;
   // The folder of the program's executables (the updater and the set-up wizard sit there).
   std::function<QString()> installFolder;

@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -37,6 +35,7 @@
 #include "mainwindow/steps.h"
 #include "options/frmoptions.h"
 #include "pictures/pictureslots.h"
+#include "platform/childprocesses.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -247,7 +246,7 @@ void frmItems::mnuBidpulse_Click() {
       GetSetting(QStringLiteral("Bidpulse"), QStringLiteral("SystemData"), QStringLiteral("AppPath"), QString());
   const QString program = folder + QStringLiteral("/BidPls.exe");
   if (QFileInfo(program).isFile()) {
-    QProcess::startDetached(program, {});
+    HandOverProgram(program);
     return;
   }
   MsgBox(LoadResString(1526) + u' ' + program + QStringLiteral(".  ") + LoadResString(1527), vbOKOnly, QString(), this);
@@ -256,7 +255,7 @@ void frmItems::mnuBidpulse_Click() {
 void frmItems::mnuToolsCalculator_Click() {
   for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
+    if (!program.isEmpty() && HandOverProgram(program)) return;
   }
   // As a program that cannot be started reports it: error 53, file not found.
   SharedState& s = State();
@@ -292,7 +291,7 @@ void frmItems::OpenWebPage(const QString& address) {
   const QUrl url(text);
   const QString scheme = url.scheme().toLower();
   if ((scheme == u"http" || scheme == u"https") && url.isValid() && !url.host().isEmpty()) {
-    QDesktopServices::openUrl(url);
+    OpenOnDesktop(url);
     return;
   }
   MsgBox(QStringLiteral("The address \"%1\" is not a web page (http or https) and was not opened.").arg(text),

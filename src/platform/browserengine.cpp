@@ -8,6 +8,8 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/childprocesses.h"
+
 // Qt's own hooks for the context that OpenGL users share (the browser engine sets it
 // through them too).
 QT_BEGIN_NAMESPACE
@@ -62,12 +64,13 @@ QString engineReport(const QString& output) {
 
 QString runCheck(const Check& c) {
   QProcess child;
+  child.setProgram(c.program);
+  child.setArguments(c.arguments);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(c.program, c.arguments);
+  StartOwnProgram(child);
   if (!child.waitForStarted()) return QStringLiteral("The program that tries it could not be started (%1).").arg(c.program);
   if (!child.waitForFinished(60000)) {
-    child.kill();
-    child.waitForFinished();
+    EndOwnProgram(child);
     return QStringLiteral("It did not answer within a minute.");
   }
   if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) return QString();

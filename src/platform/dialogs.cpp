@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/childprocesses.h"
+
 namespace lwb {
 namespace {
 
@@ -326,6 +328,7 @@ void Terminate(int code) {
     terminateHandler()(code);
     throw TerminateCalled{code};
   }
+  EndOwnPrograms();
   if (terminateCleanup()) terminateCleanup()();
   std::fflush(nullptr);
   // Everything the program keeps is written when it changes (settings) or closed by the

@@ -89,8 +89,9 @@ int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QSt
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& def = QString(), bool* ok = nullptr, QWidget* parent = nullptr);
 
-// Ends the program from anywhere: runs the registered clean-up (closing recordsets and
-// the database), then leaves the event loop with the code.  Tests replace the handler.
+// Ends the program from anywhere: ends the programs it started for its work
+// (EndOwnPrograms), runs the registered clean-up (closing recordsets and the database),
+// then leaves the event loop with the code.  Tests replace the handler.
 using TerminateHandler = std::function<void(int code)>;
 void SetTerminateHandler(TerminateHandler handler);   // empty = the default handler
 void SetTerminateCleanup(std::function<void()> cleanup);

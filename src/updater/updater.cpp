@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <memory>
 
+#include "platform/childprocesses.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -194,9 +194,7 @@ QString FolderPart(const QString& path) {
 RunOptions::RunOptions()
     : installFolder(QCoreApplication::applicationDirPath()),
       dataFolder(ProgramDataFolder()),
-      start([](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-      }) {}
+      start(HandOverProgram) {}
 
 int Main(const QStringList& arguments, const RunOptions& options) {
   const bool pro = arguments.join(QLatin1Char(' ')).contains(QLatin1String("/Pro"));

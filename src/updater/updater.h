@@ -50,8 +50,8 @@ struct RunOptions {
   RunOptions();
   QString installFolder;   // where the programs are: the updater's own folder
   QString dataFolder;      // the per-user program folder
-  // Starts a program with its arguments, not waiting for it; false when it could not be
-  // started.  Tests record the starts.
+  // Starts a program with its arguments, not waiting for it, handed over to the seller;
+  // false when it could not be started.  Tests record the starts.
   std::function<bool(const QString& program, const QStringList& arguments)> start;
   int tries = 3;                 // downloads of a record that the server refuses
   int retryDelayMs = 2000;

@@ -278,9 +278,13 @@ void frmWizard::closeEvent(QCloseEvent* event) {
   }
   // The window really closes: only now do the stores go.
   if (HelpStarted) WizardHelp().close();
+  closeStores();
+  event->accept();
+}
+
+void frmWizard::closeStores() {
   listDatabase_.reset();
   CloseWizardStores();
-  event->accept();
 }
 
 // ---- failures -------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // The set-up wizard's window: 22 steps in one window, one shown at a time.  Each step is
 // filled from the edition's stores when it is shown and written back when the seller
-// leaves it with Next; Back, Cancel and Finish write nothing.
+// leaves it with Next; Back, Cancel, Finish and a stop signal write nothing.
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -43,6 +43,9 @@ class frmWizard : public QDialog {
   // The stores must be open (OpenWizardStores).  Shows step 0.
   explicit frmWizard(QWidget* parent = nullptr);
   ~frmWizard() override;
+  // Closes the stores and the reference lists' database, once the window closes or the
+  // wizard ends at a stop signal.
+  void closeStores();
   // The number boxes with the names the seller knows them by, how each is read (as an
   // amount, a percentage, a whole number) and the title of its refusal.
   QList<NumberBox> numberBoxes() const;

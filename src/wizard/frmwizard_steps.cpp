@@ -517,6 +517,10 @@ void frmWizard::fillStep20() {
 bool frmWizard::saveStep(int step) {
   bool saved = true;
   const SettingsWriteCheck check;
+  // The step's settings go to the settings file in one write, once all are at hand: a
+  // wizard stopped while it stores the step (a stop signal while the keyring takes a
+  // password) leaves none of them there, never some.
+  SettingsBatch batch;
   try {
     switch (step) {
       case 1: saved = saveStep1(); break;
@@ -546,6 +550,7 @@ bool frmWizard::saveStep(int step) {
            QStringLiteral("Wizard Error"), this);
     saved = false;
   }
+  batch.finish();
   // A setting or a password that was not stored keeps the step, with what was typed, for
   // another try.
   const QString then =

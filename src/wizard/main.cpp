@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/desktopsession.h"
 #include "wizard/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lotwise Configuration Wizard"));
+  lwb::WatchStopSignal();
   if (!lwb::StartWizard(QCoreApplication::arguments().mid(1).join(u' '))) return 0;
   return QApplication::exec();
 }

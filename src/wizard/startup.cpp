@@ -1,5 +1,7 @@
 #include "wizard/startup.h"
 
+#include <QPointer>
+
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
 #include "platform/typedinput.h"
@@ -20,6 +22,11 @@ bool StartWizard(const QString& commandLine) {
   InstallTextLengthRule();
   auto* window = new frmWizard;
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // A stop signal ends the wizard wherever it is, as Cancel does: the step shown is not
+  // stored, and the stores are closed.
+  SetTerminateCleanup([window = QPointer<frmWizard>(window)] {
+    if (window) window->closeStores();
+  });
   window->show();
   return true;
 }

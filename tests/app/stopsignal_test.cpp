@@ -4,17 +4,25 @@
 // to the stage as a seller would; the signal comes while the stage's window runs an event
 // loop of its own (the start-up checks waiting for the maker's host, a first-start
 // dialog, the settings dialog, the main window's close at its backup reminder), or in the
-// main window's life.  The program ends at once and cleanly, however many signals come:
-// exit code 0, no crash (nor a sanitizer's finding), the listing typed saved or named in
-// the activity log, and the first start's checks not done run again at the next start.
+// main window's life, or while the set-up wizard, a program it started, runs.  The
+// program ends at once and cleanly, however many signals come: exit code 0, no crash (nor
+// a sanitizer's finding), the listing typed saved or named in the activity log, the first
+// start's checks not done run again at the next start, and no program it started runs
+// on: the wizard has ended by the time the program has, storing only the steps left by
+// Next.  Killed (SIGKILL), the program cannot end them itself; the system ends them.
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/state.h"
@@ -30,6 +38,57 @@ namespace {
 
 const QString kBase = QStringLiteral("Lotwise Basic");
 const QString kLastBackup = QStringLiteral("2024-05-01T10:00:00");
+
+// The fields of the process's stat line after its name ("state ppid ..."); none once it
+// has gone.
+QList<QByteArray> statOf(qint64 pid) {
+  // The name, in parentheses, may hold blanks and parentheses itself.
+  const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+  return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+
+// The processes the process started, and those they started, by their process ids.
+QList<qint64> processTree(qint64 root) {
+  QHash<qint64, QList<qint64>> children;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    const QList<QByteArray> fields = statOf(pid);
+    if (fields.size() > 1) children[fields[1].toLongLong()] << pid;
+  }
+  QList<qint64> tree;
+  QList<qint64> parents{root};
+  while (!parents.isEmpty())
+    for (const qint64 child : children.value(parents.takeFirst())) {
+      tree << child;
+      parents << child;
+    }
+  return tree;
+}
+
+// True while the process runs (one that has ended but was not yet waited for has ended).
+bool running(qint64 pid) {
+  const QList<QByteArray> fields = statOf(pid);
+  return !fields.isEmpty() && fields[0] != "Z";
+}
+
+// True when the process has come to this test: the program ended before it, not waiting
+// for its end (see startAt).
+bool leftToTheTest(qint64 pid) {
+  const QList<QByteArray> fields = statOf(pid);
+  return fields.size() > 1 && fields[1].toLongLong() == getpid();
+}
+
+// The command lines of those of the processes that run.
+QStringList runningOf(const QList<qint64>& pids) {
+  QStringList names;
+  for (const qint64 pid : pids)
+    if (running(pid))
+      names << QString::number(pid) + u' ' +
+                   QString::fromLocal8Bit(fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' '));
+  return names;
+}
 
 struct StopCase {
   const char* name;
@@ -84,6 +143,9 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     EndWithTheTest(program);
+    // The processes the program leaves behind when it ends come to this test, rather than
+    // to the system's first process.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     program.start(QStringLiteral(LWB_PROGRAM), {});
     for (int waited = 0; waited < 1200; ++waited) {
       if (fileBytes(report).endsWith('\n')) return true;
@@ -103,7 +165,7 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
 TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   const StopCase& c = GetParam();
   const QString stage = QString::fromLatin1(c.stage);
-  if (stage == u"welcome" || stage == u"import") {
+  if (stage == u"welcome" || stage == u"import" || stage == u"wizard") {
     serveUpgradeFile();
   } else {
     usedProgramFolder(stage == u"checks");
@@ -119,15 +181,36 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   }
   // A second signal comes while the end runs, or once it is over.
   const pid_t pid = pid_t(program.processId());
+  const QList<qint64> started = processTree(pid);
+  const qint64 wizard = fileBytes(homePath() + QStringLiteral("/../stage-reached")).trimmed().toLongLong();
+  if (stage == u"wizard") {
+    ASSERT_NE(wizard, pid) << "the report came from the program, not from the wizard";
+    ASSERT_TRUE(started.contains(wizard)) << "the wizard is not the program's";
+  }
   ASSERT_EQ(::kill(pid, c.signal), 0);
   for (int i = 1; i < c.times; ++i) {
     QThread::msleep(20);
     ::kill(pid, c.signal);
   }
   ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end\n" << output().toStdString();
+  const bool wizardOutlived = stage == u"wizard" && leftToTheTest(wizard);
   const QString said = output();
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+  if (c.signal != SIGKILL) {
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(wizardOutlived) << "the wizard ran on past the program's end";
+  }
+  // The browser engine's processes end on their own once the program has; killed, the
+  // program leaves the wizard to the system, which ends it at once.
+  QElapsedTimer sinceEnd;
+  sinceEnd.start();
+  while (!runningOf(started).isEmpty() && sinceEnd.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_EQ(runningOf(started), QStringList()) << "programs it started still run 10 s after its end";
+  for (const qint64 left : started) {
+    if (!leftToTheTest(left)) continue;
+    ::kill(pid_t(left), SIGKILL);
+    waitpid(pid_t(left), nullptr, 0);
+  }
   lock.reset();
   lwb::State().AppDatabase.reset();
 
@@ -137,6 +220,11 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
   const QString log = logText();
   const QString signal = QString::fromLatin1(sigabbrev_np(c.signal));
+  if (stage == u"wizard") {
+    // The wizard's step left by Next is stored; the one typed and not left is not.
+    EXPECT_EQ(lwb::GetSetting(kBase, "Options", "UserEmail"), QStringLiteral("seller@example.com"));
+    EXPECT_NE(lwb::GetSetting(kBase, "Options", "Location"), QStringLiteral("Typedville"));
+  }
   if (stage == u"welcome") {
     // The first start's checks run again, and its steps after them.
     EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "FirstRun"), QStringLiteral("True"));
@@ -181,7 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"ATypedListingBySigint", "typed", SIGINT, 1, false},
                       StopCase{"AListingTheDatabaseRefusesBySighupTwice", "typed", SIGHUP, 2, true},
                       StopCase{"TheSettingsOverATypedListingBySigterm", "settings", SIGTERM, 1, false},
-                      StopCase{"TheBackupReminderOfTheCloseBySigint", "closing", SIGINT, 1, false}),
+                      StopCase{"TheBackupReminderOfTheCloseBySigint", "closing", SIGINT, 1, false},
+                      StopCase{"TheWizardBySigterm", "wizard", SIGTERM, 1, false},
+                      StopCase{"TheWizardBySighupTwice", "wizard", SIGHUP, 2, false},
+                      StopCase{"TheWizardBySigint", "wizard", SIGINT, 1, false},
+                      StopCase{"TheWizardBySigkill", "wizard", SIGKILL, 1, false}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

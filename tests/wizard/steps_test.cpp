@@ -154,7 +154,8 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
          next(w);
          EXPECT_EQ(w.txtSignature->toPlainText(), signature);
        },
-       11, {"Settings not stored"}, {{"Options/SendAddress0", "1 Main Street"}, {"Options/Signature", "<absent>"}}},
+       // The step is stored whole or not at all.
+       11, {"Settings not stored"}, {{"Options/SendAddress0", "<absent>"}, {"Options/Signature", "<absent>"}}},
       {"a proxy without a port", {}, 16,
        [&](frmWizard& w) {
          w.chkProxy->setChecked(true);

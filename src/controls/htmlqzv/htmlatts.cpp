@@ -1,7 +1,6 @@
 #include "controls/htmlqzv/htmlatts.h"
 
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QPointer>
 #include <QResizeEvent>
@@ -17,6 +16,7 @@
 
 #include "controls/htmlqzv/members.h"
 #include "platform/browserengine.h"
+#include "platform/childprocesses.h"
 
 namespace htmlqzv {
 
@@ -117,7 +117,7 @@ class ForwardingPage : public QWebEnginePage {
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     if (!isMainFrame) return false;
-    if (IsWebAddress(url)) QDesktopServices::openUrl(url);
+    if (IsWebAddress(url)) lwb::OpenOnDesktop(url);
     deleteLater();
     return false;
   }
@@ -142,7 +142,7 @@ class MainPage : public QWebEnginePage {
       return false;
     }
     if (isOwnPage_(url)) return true;
-    if (type == NavigationTypeLinkClicked && IsWebAddress(url)) QDesktopServices::openUrl(url);
+    if (type == NavigationTypeLinkClicked && IsWebAddress(url)) lwb::OpenOnDesktop(url);
     return false;
   }
 

@@ -12,7 +12,12 @@
 //   settings   as typed, then File > Options, and " typed" typed at the end of the closing
 //              line on the Email Text page, not applied
 //   closing    as typed, then File > Exit, until the backup reminder that the close shows
-// Once there it writes its process id and a line end to the file, and does nothing more.
+//   wizard     as import, then "I do not want to import" and Ok: the set-up wizard starts,
+//              a program of its own that loads this plugin too (it inherits the
+//              environment).  There it types the seller's mail address on step 1, Next,
+//              and "Typedville" as the location on step 2, not left by Next.
+// Once there it writes its process id and a line end to the file (at the wizard stage the
+// wizard's), and does nothing more.
 // Should nobody end the program, it ends itself after five minutes.
 #include <QAbstractButton>
 #include <QAction>
@@ -23,6 +28,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -62,9 +68,35 @@ class StopDriver : public QObject {
     QTest::keyClicks(line, text);
   }
 
+  // The wizard's part of the wizard stage, in the wizard's process: true once the location
+  // is typed.
+  bool wizardReached(QWidget* wizard) {
+    auto* mail = wizard->findChild<QLineEdit*>(QStringLiteral("txtUserid(1)"));
+    auto* location = wizard->findChild<QLineEdit*>(QStringLiteral("txtLocation"));
+    if (!mail || !location || shownBox()) return false;
+    if (location->isVisible()) {
+      typeAtEnd(wizard, "txtLocation", QStringLiteral("Typedville"));
+      return true;
+    }
+    if (mail->isVisible() && !typed_) {
+      typeAtEnd(wizard, "txtUserid(1)", QStringLiteral("seller@example.com"));
+      typed_ = true;
+    }
+    if (++nexts_ <= 10) next(wizard);   // from the introduction to step 1, then to step 2
+    return false;
+  }
+
+  static void next(QWidget* wizard) {
+    if (auto* button = wizard->findChild<QPushButton*>(QStringLiteral("cmdNav(3)")))
+      QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+  }
+
   // True once the stage is reached.  Each window opens after this step returns: it runs
   // an event loop of its own.
   bool reached() {
+    if (stage_ == u"wizard") {
+      if (QWidget* wizard = shown(u"frmWizard")) return wizardReached(wizard);
+    }
     QMessageBox* box = shownBox();
     if (stage_ == u"checks") {
       QWidget* checks = shown(u"frmUpdates");
@@ -72,8 +104,16 @@ class StopDriver : public QObject {
       return lines && lines->count() > 0;
     }
     if (stage_ == u"welcome") return box && box->text().startsWith(u"Welcome to Lotwise Basic");
-    if (stage_ == u"import") {
-      if (shown(u"frmFirstRunImport")) return true;
+    if (stage_ == u"import" || stage_ == u"wizard") {
+      if (QWidget* choice = shown(u"frmFirstRunImport")) {
+        if (stage_ == u"import") return true;
+        // The program's part of the wizard stage: the wizard reports.
+        for (auto* option : choice->findChildren<QRadioButton*>())
+          if (option->text().contains(u"do not want")) option->setChecked(true);
+        if (auto* ok = choice->findChild<QPushButton*>())
+          QMetaObject::invokeMethod(ok, &QPushButton::click, Qt::QueuedConnection);
+        return false;
+      }
       if (box) {
         QAbstractButton* answer = box->defaultButton();
         if (!answer) answer = box->escapeButton();
@@ -109,6 +149,7 @@ class StopDriver : public QObject {
   QString stage_;
   QString report_;
   bool typed_ = false;
+  int nexts_ = 0;
   QTimer timer_;
 };
 

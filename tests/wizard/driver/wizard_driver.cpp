@@ -13,6 +13,11 @@
 //   type=<box>/<keys>
 //                   click Next until the box of that name shows, click it, select its text
 //                   (Ctrl+A) and type the keys one by one (a comma written "%2C")
+//   report=<file>   write the process id and a line end to the file
+//   await=<file>    wait until the file is there
+//   signal=<number>[/<ms>]
+//                   send the process that signal, at once or that many milliseconds
+//                   later while the next actions go on
 // Clicks and keys go through the window system's input path, as real ones do.  Once the
 // window is gone the remaining actions are dropped.
 //
@@ -24,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGenericPlugin>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,8 +39,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +141,22 @@ class WizardDriver : public QObject {
         if (auto* box = qobject_cast<QLineEdit*>(control); box && box->text() != keys)
           stop(QStringLiteral("the box %1 holds \"%2\" after the keys \"%3\" were typed").arg(name, box->text(), keys));
       }
+      return;
+    }
+    if (action.startsWith(u"await=")) {
+      if (QFile::exists(action.mid(6))) actions_.removeFirst();
+      return;
+    }
+    if (action.startsWith(u"report=")) {
+      QFile file(action.mid(7));
+      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+      actions_.removeFirst();
+      return;
+    }
+    if (action.startsWith(u"signal=")) {
+      const int signal = action.section(u'=', 1).section(u'/', 0, 0).toInt();
+      QTimer::singleShot(action.section(u'/', 1).toInt(), [signal] { ::kill(::getpid(), signal); });
+      actions_.removeFirst();
       return;
     }
     if (action.startsWith(u"pick=")) {
