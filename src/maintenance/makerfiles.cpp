@@ -21,18 +21,18 @@ QByteArray fetch(const QString& url, QString& refusal) {
   refusal.clear();
   const QUrl address(url, QUrl::StrictMode);
   if (!address.isValid() || address.scheme() != u"https" || address.host().isEmpty()) return {};
-  HttpRequestSpec spec;
-  spec.url = url;
-  spec.userAgent = QStringLiteral("Mozilla/4.0");
-  refusal = UseDownloadProxy(spec);
+  HttpRequestSpec outgoing;
+  outgoing.url = url;
+  outgoing.userAgent = QStringLiteral("Mozilla/4.0");
+  refusal = UseDownloadProxy(outgoing);
   if (!refusal.isEmpty()) return {};
   const PageDownloadLimits& limits = PageDownloadTimeLimits();
-  spec.connectTimeoutSecs = limits.connectSecs;
-  spec.idleTimeoutSecs = limits.idleSecs;
-  spec.totalTimeoutSecs = limits.totalSecs;
-  spec.maxRedirects = kMaxPageRedirects;
+  outgoing.connectTimeoutSecs = limits.connectSecs;
+  outgoing.idleTimeoutSecs = limits.idleSecs;
+  outgoing.totalTimeoutSecs = limits.totalSecs;
+  outgoing.maxRedirects = kMaxPageRedirects;
   HttpRequest request;
-  const HttpResponse response = request.send(spec);   // redirects stay on https
+  const HttpResponse response = request.send(outgoing);   // redirects stay on https
   if (TellProxyRefusal(response)) refusal = response.errorText;
   return response.ok() ? response.body : QByteArray();
 }

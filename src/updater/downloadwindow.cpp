@@ -26,13 +26,13 @@ QString settingsName(bool pro) { return pro ? QStringLiteral("Lotwise Pro") : QS
 // What every download of the run sends: the user agent, and the edition's proxy with its
 // user name and password.
 HttpRequestSpec downloadRequest(bool pro) {
-  HttpRequestSpec spec;
-  spec.userAgent = QStringLiteral("Mozilla/4.0");
-  spec.connectTimeoutSecs = 30;
-  spec.idleTimeoutSecs = 60;
-  if (const SecretStatus status = UseProxy(spec, ReadProxy(pro), settingsName(pro)); status != SecretStatus::Ok)
+  HttpRequestSpec outgoing;
+  outgoing.userAgent = QStringLiteral("Mozilla/4.0");
+  outgoing.connectTimeoutSecs = 30;
+  outgoing.idleTimeoutSecs = 60;
+  if (const SecretStatus status = UseProxy(outgoing, ReadProxy(pro), settingsName(pro)); status != SecretStatus::Ok)
     throw UpdateError(kProxyRefused, SecretNotReadText(QStringLiteral("proxy password"), status));
-  return spec;
+  return outgoing;
 }
 
 }  // namespace
@@ -94,10 +94,10 @@ frmHTTP::frmHTTP(bool pro, QWidget* parent)
 }
 
 HttpResponse frmHTTP::Get(const QString& url) {
-  HttpRequestSpec spec = request_;
-  spec.url = url;
-  spec.outputFile = LocalFile;
-  return HTTP1->send(spec);
+  HttpRequestSpec outgoing = request_;
+  outgoing.url = url;
+  outgoing.outputFile = LocalFile;
+  return HTTP1->send(outgoing);
 }
 
 void frmHTTP::cmdCancel_Click() {
