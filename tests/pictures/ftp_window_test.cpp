@@ -168,7 +168,7 @@ class FtpWindowTest : public LwbTest {
   // each run's words are checked against the host's folder after it (each file holding
   // the new picture, the earlier one, an empty file or a part; "x.jpg.old=earlier": the
   // earlier picture aside), and no line but the expected ones says anything of the files
-  // there.
+  // there; what waits for the next upload is noted.
   void expectRunsOnOneHost(const QList<HostCase>& cases) {
     const QString x = localFile("x.jpg", 200 * 1024);
     localFile("y.jpg");
@@ -198,6 +198,15 @@ class FtpWindowTest : public LwbTest {
           folder << name + u'=' + what;
         }
         EXPECT_EQ(folder, run.folder) << qPrintable(all);
+        // A whole copy beside a name that does not hold the new picture waits, noted, for
+        // the next upload.
+        QString noted;
+        for (const auto& [key, value] : lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles")) noted += value + u'\n';
+        for (const QString& kept : folder.filter(QRegularExpression(R"(\.(part=x|old=earlier)$)"))) {
+          if (!folder.contains(kept.section('.', 0, 1) + "=x")) {
+            EXPECT_TRUE(noted.contains(u'\t' + kept.section('=', 0, 0) + u'\t')) << qPrintable(kept + " in\n" + noted);
+          }
+        }
         QStringList unexplained = lines;
         for (QString text : run.said) {
           text.replace("%x", x);
