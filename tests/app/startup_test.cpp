@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -395,6 +398,67 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgramBeforeAnyWindow) {
   }
 }
 
+// One copy of the program per data folder, however the folder's path reaches a second
+// one (its own path, or a link to it): the second says so and ends before it converts,
+// restores, deletes or opens anything there, and the first copy's database stays as it
+// is.  Once the first copy has ended, a start takes the folder.
+TEST_F(StartupTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItTouchesAnything) {
+  usedProgramFolder(1);
+  const QString link = homePath() + "-link";
+  ASSERT_TRUE(QFile::link(homePath(), link));
+  const int first = ::open(QFile::encodeName(homePath() + "/lwbasic.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                           0600);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0) << "the first copy's lock";
+  const QByteArray before = lwbtest::fileBytes(databasePath());
+  const QByteArray home = qgetenv("LWBASIC_HOME");
+  for (const QString& path : {homePath(), link}) {
+    SCOPED_TRACE(path.toStdString());
+    nextStart();
+    qputenv("LWBASIC_HOME", path.toLocal8Bit());
+    int code = -1;
+    try {
+      lwb::Main({}, services);
+      ADD_FAILURE() << "the second copy started";
+    } catch (const lwb::TerminateCalled& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].text, "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.");
+    EXPECT_EQ(shown()[0].title, "Lotwise Basic");
+    EXPECT_EQ(shown()[0].style, lwb::vbOKOnly);
+    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+    EXPECT_FALSE(State().AppDatabase);
+  }
+  qputenv("LWBASIC_HOME", home);
+  EXPECT_EQ(lwbtest::fileBytes(databasePath()), before);
+  ::close(first);
+  nextStart();
+  ASSERT_FALSE(startEnds());
+  EXPECT_TRUE(goesOn);
+}
+
+// A lock file that cannot be locked (a link put in its name, which is not followed) ends
+// the start before the database is opened, naming the file and why; what the link leads
+// to is left as it is.
+TEST_F(StartupTest, ALockFileThatIsALinkEndsTheStartNamingIt) {
+  usedProgramFolder(1);
+  const QString elsewhere = homePath() + "-elsewhere";
+  ASSERT_TRUE(QFile(elsewhere).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(elsewhere, homePath() + "/lwbasic.lock"));
+  EXPECT_TRUE(startEnds());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text, QString("Lotwise Basic cannot lock its data folder %1 through the file %1/lwbasic.lock: it "
+                                     "is a link, which is not followed.\n\nThe lock keeps a second copy of Lotwise "
+                                     "Basic from working on the same database.  Remove or rename that file, then "
+                                     "start Lotwise Basic again.")
+                                 .arg(homePath()));
+  EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+  EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+  EXPECT_EQ(QFileInfo(elsewhere).size(), 0);
+}
+
 TEST_F(StartupTest, OlderReleasesFileGoesToTheConversionBeforeAnythingElse) {
   services.isOldDatabaseFormat = [this] {
     log << "format test";
@@ -441,7 +505,8 @@ TEST_F(StartupTest, AJetFileOfAnotherProgramIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(shown()[0].text.startsWith("The file " + legacy + " is not a database of Lotwise Basic"))
         << shown()[0].text.toStdString();
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmAccessConversion>());
-    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"lwbasic.mdb"});
+    // Nothing but the folder's lock, taken before the file is looked at.
+    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files | QDir::Hidden), QStringList({"lwbasic.lock", "lwbasic.mdb"}));
     EXPECT_EQ(lwbtest::fileBytes(legacy), bytes);
   }
 }
