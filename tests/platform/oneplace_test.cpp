@@ -153,6 +153,19 @@ TEST(OnePlaceTest, TheDatabaseIsOpenedOnlyInPlacesThatKeepToTheFoldersLock) {
         "wizard/wizardstores.cpp"}});        // the larger edition's database, not this program's
 }
 
+// A program started and waited for is read by how it ended: where it did not end normally
+// (it could not start, it was killed or stopped), it has not done its work.  RunAndWait and
+// RunAndWaitAtMost give back the way it ended, which the compiler has every caller read
+// (ProgramRun is [[nodiscard]]); the other places that wait read it themselves.
+TEST(OnePlaceTest, AProgramWaitedForIsReadByHowItEnded) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a program waited for", QRegularExpression(R"(^QProcess::(waitForFinished|finished)\()"),
+       {"core/helpers.cpp",                // RunAndWait, RunAndWaitAtMost
+        "platform/browserengine.cpp",      // reads the check's exit status and code
+        "followup/mailsend.cpp",           // reads the mail composer's exit status and code
+        "platform/childprocesses.cpp"}});  // waits for the programs it ends
+}
+
 // The guards that read the object files answer for the source only when the build is up
 // to date: an object file older than its source, or than a header its compile read (by
 // Ninja's record of the dependencies), makes the build stale, naming the file that
