@@ -474,12 +474,13 @@ QWidget* showMainWindow(const StartupServices& services) {
   return window;
 }
 
-// The checks run at the first start of each day while they are switched on.
-bool startupChecksDue() {
+// The checks run at the first start of each day while they are switched on, and at every
+// start until the first start's steps have run to their end.
+bool startupChecksDue(bool firstRun) {
   const QDateTime last =
       ReadStoredDate(setting(kMaint, QStringLiteral("DateUpgraded"), QStringLiteral("1/1/1900")));
   // A date that cannot be read counts as never checked.
-  if (last.isValid() && last.date() >= QDate::currentDate()) return false;
+  if (!firstRun && last.isValid() && last.date() >= QDate::currentDate()) return false;
   return SettingToNumber(setting(kMaint, QStringLiteral("UpgradeAlways"), QStringLiteral("1")),
                          1) == 1;
 }
@@ -495,11 +496,10 @@ void showUpgradeReminder() {
   reminder.exec();
 }
 
-void runStartupChecks(const StartupServices& services) {
-  if (!startupChecksDue()) return;
-  if (SettingToNumber(setting(kOptions, QStringLiteral("RemindUpgrade"), QStringLiteral("1")), 1) ==
-          1 &&
-      !SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true))
+void runStartupChecks(const StartupServices& services, bool firstRun) {
+  if (!startupChecksDue(firstRun)) return;
+  if (SettingToNumber(setting(kOptions, QStringLiteral("RemindUpgrade"), QStringLiteral("1")), 1) == 1 &&
+      !firstRun)
     showUpgradeReminder();
   services.showStartupChecks(QStringLiteral("False"));
 }
@@ -668,11 +668,13 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   unasked.reset();
 
   // The second upgrade pass has read the previous start's value by now.  A start is the
-  // first until the start-up checks have run once; one that is not stays so.
-  const bool firstRun = setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty() &&
-                        SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true);
+  // first until the start-up checks have run the first start's steps to their end (they
+  // write False); one that is not stays so.  Settings without the value are of a first
+  // start until the checks have run once.
+  const bool firstRun = SettingToBool(setting(kMaint, QStringLiteral("FirstRun")),
+                                      setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty());
   saveSetting(kMaint, QStringLiteral("FirstRun"), firstRun ? QStringLiteral("True") : QStringLiteral("False"));
-  passOver([&] { runStartupChecks(services); });
+  passOver([&] { runStartupChecks(services, firstRun); });
   CheckBrowserVersion();
   return mainWindow && mainWindow->isVisible();
 }

@@ -334,8 +334,10 @@ TEST_F(StartupTest, FirstStartMakesTheDatabaseAndASecondStartChangesNothing) {
   EXPECT_EQ(checksShown, QStringList{"False"});
   EXPECT_TRUE(shown().isEmpty());
 
-  // The checks window of a real start writes the date of the checks.
+  // The checks window of a real start writes the date of the checks and, once the first
+  // start's steps have run to their end, ends the first start.
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
+  SaveSetting(kBase, "Maint", "FirstRun", "False");
   QFile file(databasePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
@@ -1017,6 +1019,8 @@ TEST_F(StartupTest, InternationalFirstStartWithoutABaseEditionTakesOverNothing) 
   EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid", "absent"), "absent");
 }
 
+// The checks are due at the first start of a day, and at every start until the first
+// start's steps have run to their end (a first start stopped in its set-up wizard).
 TEST_F(StartupTest, WhenTheStartupChecksAndTheReminderAreDue) {
   usedProgramFolder();
   QLocale::setDefault(QLocale("en_GB"));   // day first: stored dates must not follow it
@@ -1026,28 +1030,35 @@ TEST_F(StartupTest, WhenTheStartupChecksAndTheReminderAreDue) {
     QString dateUpgraded;   // null: absent
     const char* upgradeAlways;
     const char* remindUpgrade;
+    const char* storedFirstRun;   // nullptr: absent
     const char* firstRun;
     bool reminder, checks;
   };
   const Case cases[] = {
-      {QString(), nullptr, nullptr, "True", false, true},
-      {QString(), "0", nullptr, "True", false, false},
-      {yesterday, nullptr, nullptr, "False", true, true},
-      {yesterday, "1", "0", "False", false, true},
-      {yesterday, "0", nullptr, "False", false, false},
-      {today.toString("yyyy-MM-dd 00:00:00"), nullptr, nullptr, "False", false, false},
-      {today.toString("M/d/yy"), nullptr, nullptr, "False", false, false},
-      {"12/31/99", nullptr, nullptr, "False", true, true},
-      {"not a date", nullptr, nullptr, "False", true, true},
+      {QString(), nullptr, nullptr, nullptr, "True", false, true},
+      {QString(), "0", nullptr, nullptr, "True", false, false},
+      {yesterday, nullptr, nullptr, nullptr, "False", true, true},
+      {yesterday, "1", "0", nullptr, "False", false, true},
+      {yesterday, "0", nullptr, nullptr, "False", false, false},
+      {today.toString("yyyy-MM-dd 00:00:00"), nullptr, nullptr, nullptr, "False", false, false},
+      {today.toString("M/d/yy"), nullptr, nullptr, nullptr, "False", false, false},
+      {"12/31/99", nullptr, nullptr, nullptr, "False", true, true},
+      {"not a date", nullptr, nullptr, nullptr, "False", true, true},
+      {today.toString(Qt::ISODate), nullptr, nullptr, "True", "True", false, true},
+      {yesterday, nullptr, nullptr, "True", "True", false, true},
+      {today.toString(Qt::ISODate), "0", nullptr, "True", "True", false, false},
+      {QString(), nullptr, nullptr, "False", "False", true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dateUpgraded.isNull() ? "(none)" : c.dateUpgraded.toStdString());
+    SCOPED_TRACE((c.dateUpgraded.isNull() ? "(none)" : c.dateUpgraded.toStdString()) + ", first run " +
+                 (c.storedFirstRun ? c.storedFirstRun : "(none)"));
     nextStart();
     lwb::DeleteSetting(kBase, "Maint");
     lwb::DeleteSetting(kBase, "Options", "RemindUpgrade");
     if (!c.dateUpgraded.isNull()) SaveSetting(kBase, "Maint", "DateUpgraded", c.dateUpgraded);
     if (c.upgradeAlways) SaveSetting(kBase, "Maint", "UpgradeAlways", c.upgradeAlways);
     if (c.remindUpgrade) SaveSetting(kBase, "Options", "RemindUpgrade", c.remindUpgrade);
+    if (c.storedFirstRun) SaveSetting(kBase, "Maint", "FirstRun", c.storedFirstRun);
     ASSERT_FALSE(startEnds());
     EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), c.firstRun);
     EXPECT_EQ(reminders.size(), c.reminder ? 1u : 0u);
@@ -1204,7 +1215,6 @@ TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
   SaveSetting(kBase, "Options", "UserEmail", "seller@example.com");
   SaveSetting(kBase, "SystemData", "SiteID", "3");
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
-  SaveSetting(kBase, "Maint", "FirstRun", "True");
   SaveSetting(kBase, "Options", "RemindUpgrade", "0");
 
   struct Seen {
@@ -1250,8 +1260,8 @@ TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
   EXPECT_TRUE(duringUpgrade.countrySet);
   EXPECT_FALSE(duringUpgrade.listingsOpen);
   EXPECT_FALSE(duringUpgrade.dateRead);
-  // Pass two sees the previous start's first-run mark; this start's is written after it.
-  EXPECT_EQ(firstRunSeenByPassTwo, "True");
+  // Pass two sees the previous start's first-run mark (none); this start's is written after it.
+  EXPECT_EQ(firstRunSeenByPassTwo, "absent");
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
   EXPECT_TRUE(splashShownWhileLoading);
   EXPECT_TRUE(listingsOpenAtLoad);
