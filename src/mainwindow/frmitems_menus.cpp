@@ -224,11 +224,17 @@ bool frmItems::RunConfigurationWizard() {
            vbOKOnly | vbExclamation, QString(), this);
     return false;
   }
-  n.runAndWait(wizard, {QStringLiteral("Version=Basic")});
+  const ProgramRun run = n.runAndWait(wizard, {QStringLiteral("Version=Basic")});
   // The wizard wrote the settings files: the site and currency chosen there are used from
-  // now on, as every other setting it wrote.
+  // now on, as every other setting it wrote (a wizard stopped early stored the steps left
+  // by Next).
   ReadSettingsAgain(SettingsWriter::AnotherProgram);
-  return true;
+  if (run.exitCode == 0) return true;
+  MsgBox(QStringLiteral("The configuration wizard did not run to its end (it was stopped, or it failed): the "
+                        "settings of the step it showed were not stored.  Please run it again from the File menu "
+                        "(Run Configuration Wizard)."),
+         vbOKOnly | vbExclamation, QString(), this);
+  return false;
 }
 
 // ---- Edit and View menus ------------------------------------------------------------------

@@ -185,12 +185,13 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
     n.installFolder = [this] { return homePath() + "/bin"; };
     n.runAndWait = [this](const QString& program, const QStringList& arguments) {
-      ASSERT_EQ(program, homePath() + "/bin/lwwizard");
-      ASSERT_EQ(arguments, QStringList{"Version=Basic"});
+      EXPECT_EQ(program, homePath() + "/bin/lwwizard");
+      EXPECT_EQ(arguments, QStringList{"Version=Basic"});
       ++wizardRuns;
       SaveSetting(kBase, "Options", "UserEmail", kSeller);
       SaveSetting(kBase, "Options", "KivoPassword", kPassword);
       SaveSetting(kBase, "Options", "Location", "Springfield");
+      return lwb::ProgramRun{0, false, {}};
     };
     n.startProgram = [](const QString& program, const QStringList&) {
       ADD_FAILURE() << "started " << program.toStdString();
@@ -393,14 +394,15 @@ class WholeProgramTest : public lwbtest::LwbTest {
       environment.remove("HTTP_PROXY");
       wizard.setProcessEnvironment(environment);
       wizard.setProcessChannelMode(QProcess::MergedChannels);
-      ASSERT_EQ(program, homePath() + "/bin/lwwizard");
+      EXPECT_EQ(program, homePath() + "/bin/lwwizard");
       wizard.start(LWB_WIZARD_PROGRAM, arguments);
       // The driver ends a run that cannot go on at once, saying why (a box that did not
       // take what was typed, a message over the wizard): that is the failure's word.
       const bool ended = wizard.waitForFinished(60000);
       const std::string said = QString::fromLocal8Bit(wizard.readAll()).toStdString();
-      ASSERT_TRUE(ended) << "the wizard did not end\n" << said;
+      EXPECT_TRUE(ended) << "the wizard did not end\n" << said;
       EXPECT_EQ(wizard.exitCode(), 0) << said;
+      return lwb::ProgramRun{ended && wizard.exitStatus() == QProcess::NormalExit ? wizard.exitCode() : -1, false, {}};
     };
   }
 
