@@ -577,8 +577,8 @@ class WholeProgramTest : public lwbtest::LwbTest {
   // and the shipping cost as "4,95", which only a decimal comma reads.  New leaves the two
   // boxes of "1,250" empty and tells once for each, naming the setting and its tab, and
   // takes the shipping cost as 4.95; the next New and the settings dialog tell nothing
-  // again, and show nothing of them.  The listing submitted with a minimum bid typed sends
-  // no 1250 for either, and 4.95.
+  // again, and show nothing of them, and OK there keeps them stored as they were.  The
+  // listing submitted with a minimum bid typed sends no 1250 for either, and 4.95.
   void olderSettingsOfAnotherLocale(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
@@ -616,9 +616,13 @@ class WholeProgramTest : public lwbtest::LwbTest {
     ASSERT_TRUE(options.isVisible());
     EXPECT_EQ(options.txtMinimumBid->text(), QString());
     EXPECT_EQ(options.txtAddlShipCostDef->text(), QString());
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
-    QTest::mouseClick(options.cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(options.cmdOK, Qt::LeftButton);
     settle();
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefaultMinimumBid"), "1,250");
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefAddlShipCost"), "1,250");
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4.95");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 
     editor.txtShortDescription->setText("Brass bell");
     editor.txtDescription->setPlainText("A brass bell with its clapper.");

@@ -438,6 +438,29 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
   QLocale::setDefault(QLocale::c());
 }
 
+// A number setting comes into a box only where the box's window keeps a stored text that
+// the box leaves out as refused (KeptNumberSetting), so that writing the box back never
+// wipes it; and a typed number goes to a setting in its stored form only where the window
+// writes that kept text first.  A new window that shows a number setting in a box, or
+// writes a number box to a setting, fails here, naming its source: its writing must keep
+// the refused text too, and its test show it.  What the built program calls answers.
+TEST(NumbersSourceTest, EveryBoxFilledFromANumberSettingKeepsARefusedText) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a number setting shown in a box", QRegularExpression(R"(^lwb::Shown?NumberSetting\()"),
+       {"editor/listingeditor_rules.cpp",   // a new listing's boxes, which the listing stores, never the settings
+        "options/frmoptions_load.cpp",      // Apply writes StoredNumberSetting or KeptNumberSetting
+        "wizard/frmwizard_steps.cpp"}},     // each step's save writes StoredNumberSetting
+      {"core/numbers.cpp"});
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a typed number in its stored form", QRegularExpression(R"(^lwb::Stored(Amount|Percent|WholeNumber)Text\()"),
+       {"options/frmoptions_apply.cpp",     // the counter days, after the text the box keeps
+        "options/optionrules.cpp",          // the weights, which Apply writes after the texts their boxes keep
+        "imports/frmimportkivo.cpp",        // the days of an import, a box no setting fills
+        "maintenance/maintenance.cpp",      // the refresh days, whose box shows the setting's own text
+        "pictures/frmprocessimage.cpp"}},   // the width of the picture worked on
+      {"core/numbers.cpp", "core/numberreader.cpp"});
+}
+
 // No code outside the one module (the reader, which the controls compile too, and the
 // program's numbers) reads a number from a box's text or a setting, reads a number's
 // digits one by one, filters a number box's keys to digits, or writes an amount's sign by
