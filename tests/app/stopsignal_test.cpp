@@ -14,14 +14,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <cstring>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,6 +254,49 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   if (stage == u"closing") {
     EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "LastBackedUp"), kLastBackup);
   }
+}
+
+// The built program, stopped while the database takes no write, tells its activity log
+// that the typed listing was not saved.  A link in place of the log, of the preview page
+// and of the grid layouts' folder leads nowhere: the program writes through none of them,
+// still ends cleanly, and what they lead to, a file and a folder of the seller's elsewhere,
+// keeps its mode and bytes.
+TEST_F(StopSignalTest, ALinkInPlaceOfTheActivityLogLeadsNowhere) {
+  usedProgramFolder(false);
+  maker.serve("/upgrade.txt", FakeMakerHost::Reply::stalled(QByteArray(4096, ' ')));
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString tool = elsewhere.filePath("tool");
+  const QString folder = elsewhere.filePath("layouts");
+  {
+    QFile file(tool);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") == 10);
+  }
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& path : {tool, folder}) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+  const QStringList links{homePath() + "/logfile.txt", homePath() + "/listing.htm", homePath() + "/GridLayouts"};
+  for (const QString& link : links) ASSERT_TRUE(QFile::link(link.endsWith("Layouts") ? folder : tool, link));
+
+  ASSERT_TRUE(startAt(QStringLiteral("typed"))) << "the program did not get to the stage\n" << output().toStdString();
+  lwb::State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
+  lwb::State().AppDatabase = lwb::Database::open(lwb::State().DatabasePath);
+  {
+    const DatabaseWriteLock lock;
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end\n" << output().toStdString();
+  }
+  lwb::State().AppDatabase.reset();
+
+  struct stat st {};
+  for (const QString& path : {tool, folder}) {
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << path.toStdString();
+  }
+  EXPECT_EQ(fileBytes(tool), "#!/bin/sh\n");
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  for (const QString& link : links) EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
