@@ -316,8 +316,6 @@ QStringList KeepToOwnerIn(const QString& folder, const QStringList& names) {
   return leftOpen;
 }
 
-bool InProgramFolders(const QString& path) { return !programFolderHolding(path).isEmpty(); }
-
 QString LinkFreeProgramPath(const QString& path) {
   const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
   const QString root = programFolderHolding(cleaned);

@@ -61,8 +61,6 @@ bool KeepToOwner(QFileDevice& file);
 // because narrowing them would take their set-group-ID bit.
 QStringList KeepToOwnerIn(const QString& folder, const QStringList& names);
 
-// Whether the path is one of the program's folders or lies in one.
-bool InProgramFolders(const QString& path);
 // The path in the program's folders with the program's folder given as the system names it
 // (a link the seller made for the folder itself resolved), for a library that opens the
 // file by its name (the database engine): told to follow no link in this path, it follows

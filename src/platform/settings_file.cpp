@@ -463,8 +463,10 @@ bool SettingsFile::write(Data next) {
   }
   if (damaged_ && stamp_.exists && !keepDamagedCopy())
     return refused(QStringLiteral("The settings file %1 could not be renamed to keep what it held.").arg(file));
+  // A file not there yet is made 0600 first: the temporary file of the rewrite takes its
+  // modes, so the text is never readable by others, not even for a moment.
   QString why;
-  if (!stamp_.exists && !MakePrivateFile(path_, &why))
+  if (!stampOf(path_, access_).exists && !MakePrivateFile(path_, &why))
     return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, why));
   QSaveFile out(path_);
   if (!OpenForWriting(out) || out.write(bytes) != bytes.size() || !out.commit())
