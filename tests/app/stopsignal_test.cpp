@@ -275,7 +275,8 @@ TEST_F(StopSignalTest, ALinkInPlaceOfTheActivityLogLeadsNowhere) {
   ASSERT_TRUE(QDir().mkpath(folder));
   for (const QString& path : {tool, folder}) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
   const QStringList links{homePath() + "/logfile.txt", homePath() + "/listing.htm", homePath() + "/GridLayouts"};
-  for (const QString& link : links) ASSERT_TRUE(QFile::link(link.endsWith("Layouts") ? folder : tool, link));
+  for (const QString& link : links)
+    ASSERT_TRUE(QFile::link(link.endsWith("Layouts") ? folder : tool, link)) << link.toStdString();
 
   ASSERT_TRUE(startAt(QStringLiteral("typed"))) << "the program did not get to the stage\n" << output().toStdString();
   lwb::State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");

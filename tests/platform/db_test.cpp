@@ -654,7 +654,7 @@ TEST_F(DbTest, ADatabaseIsNotOpenedThroughALinkInTheProgramsFolders) {
     SCOPED_TRACE(c.path.toStdString());
     try {
       auto opened = Database::open(c.path);
-      EXPECT_TRUE(c.opened);
+      EXPECT_TRUE(c.opened) << "the database was opened through the link";
       EXPECT_TRUE(opened->tableExists("T"));
     } catch (const DbError& e) {
       EXPECT_FALSE(c.opened) << e.message().toStdString();

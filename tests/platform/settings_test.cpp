@@ -187,6 +187,13 @@ TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
   const QString sellers = elsewhere.filePath("lotwise basic.ini");
   writeBytes(sellers, "[Options]\nSite=3\n");
   ASSERT_EQ(::chmod(QFile::encodeName(sellers).constData(), 0755), 0);
+  // Told however the test ends.
+  const auto sellersKept = qScopeGuard([&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(sellers).constData(), &st) == 0 ? st.st_mode & 07777 : 0, 0755u)
+        << "the seller's file that the link leads to was narrowed";
+    EXPECT_EQ(fileBytes(sellers), "[Options]\nSite=3\n") << "the seller's file that the link leads to was written";
+  });
   const QByteArray options = "[Options]\nSite=3\n";
   const QByteArray note = "Note=";
   const QByteArray withinBound = options + note + QByteArray(bound - options.size() - note.size() - 1, 'x') + '\n';
@@ -256,10 +263,6 @@ TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
     EXPECT_EQ(fileBytes(settingsFile()), "[Options]\nCountry=Spain\n");
     EXPECT_EQ(standing(settingsFile() + ".damaged"), before);
   }
-  struct stat st {};
-  ASSERT_EQ(::stat(QFile::encodeName(sellers).constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0755u);
-  EXPECT_EQ(fileBytes(sellers), "[Options]\nSite=3\n");
   QStringList told;
   lwb::SetSettingsFileReport([&](const QString& message) { told << message; });
   expected.removeDuplicates();   // each is named once
