@@ -583,21 +583,14 @@ TEST_F(StartupTest, AStartWithALockedKeyringAsksItNothing) {
 // stay, the settings files' set aside.
 TEST_F(StartupTest, ALinkInPlaceOfTheProgramsFilesLeadsNowhere) {
   usedProgramFolder();
-  QTemporaryDir elsewhere;
-  ASSERT_TRUE(elsewhere.isValid());
-  const QString tool = elsewhere.filePath("tool");
-  const QString folder = elsewhere.filePath("layouts");
-  {
-    QFile file(tool);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("[Options]\nSite=3\n") == 17);
-  }
-  ASSERT_TRUE(QDir().mkpath(folder));
-  for (const QString& path : {tool, folder}) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+  const lwbtest::SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
   const QStringList settingsLinks{configPath() + "/lotwise basic.ini", configPath() + "/machine.ini"};
   const QStringList dataLinks{homePath() + "/logfile.txt", homePath() + "/userdict.txt"};
   QFile::remove(settingsLinks[0]);
-  for (const QString& link : settingsLinks + dataLinks) ASSERT_TRUE(QFile::link(tool, link)) << link.toStdString();
-  ASSERT_TRUE(QFile::link(folder, homePath() + "/GridLayouts"));
+  for (const QString& link : settingsLinks + dataLinks)
+    ASSERT_TRUE(QFile::link(sellers.file(), link)) << link.toStdString();
+  ASSERT_TRUE(QFile::link(sellers.folder(), homePath() + "/GridLayouts"));
   lwb::ReloadSettings();
   lwb::DialogService::instance().queueAnswer(lwb::vbYes);
 
@@ -606,16 +599,10 @@ TEST_F(StartupTest, ALinkInPlaceOfTheProgramsFilesLeadsNowhere) {
   lwb::HunspellChecker(QStringLiteral("/usr/share/hunspell/en_US"), homePath() + "/userdict.txt").addWord("Lotwisely");
   EXPECT_FALSE(lwb::WriteGridLayout(lwb::GridLayoutPath("Mine"), lwb::InitialGridLayout()));
 
-  struct stat st {};
-  for (const QString& path : {tool, folder}) {
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0755u) << path.toStdString();
-  }
-  EXPECT_EQ(lwbtest::fileBytes(tool), "[Options]\nSite=3\n");
-  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(sellers.changed(), QStringList());
   for (const QString& link : dataLinks + QStringList{homePath() + "/GridLayouts"})
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
-  for (const QString& link : settingsLinks) EXPECT_EQ(QFile::symLinkTarget(link + ".damaged"), tool);
+  for (const QString& link : settingsLinks) EXPECT_EQ(QFile::symLinkTarget(link + ".damaged"), sellers.file());
   ASSERT_EQ(shown().size(), 2);
   for (const QString& link : settingsLinks)
     EXPECT_TRUE(shown()[0].text.contains(link + ": it is a link, not a plain file.")) << shown()[0].text.toStdString();

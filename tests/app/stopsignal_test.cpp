@@ -18,13 +18,11 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <cstring>
 #include <optional>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,19 +262,11 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
 TEST_F(StopSignalTest, ALinkInPlaceOfTheActivityLogLeadsNowhere) {
   usedProgramFolder(false);
   maker.serve("/upgrade.txt", FakeMakerHost::Reply::stalled(QByteArray(4096, ' ')));
-  QTemporaryDir elsewhere;
-  ASSERT_TRUE(elsewhere.isValid());
-  const QString tool = elsewhere.filePath("tool");
-  const QString folder = elsewhere.filePath("layouts");
-  {
-    QFile file(tool);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") == 10);
-  }
-  ASSERT_TRUE(QDir().mkpath(folder));
-  for (const QString& path : {tool, folder}) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+  const SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
   const QStringList links{homePath() + "/logfile.txt", homePath() + "/listing.htm", homePath() + "/GridLayouts"};
   for (const QString& link : links)
-    ASSERT_TRUE(QFile::link(link.endsWith("Layouts") ? folder : tool, link)) << link.toStdString();
+    ASSERT_TRUE(QFile::link(link.endsWith("Layouts") ? sellers.folder() : sellers.file(), link)) << link.toStdString();
 
   ASSERT_TRUE(startAt(QStringLiteral("typed"))) << "the program did not get to the stage\n" << output().toStdString();
   lwb::State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
@@ -288,13 +278,7 @@ TEST_F(StopSignalTest, ALinkInPlaceOfTheActivityLogLeadsNowhere) {
   }
   lwb::State().AppDatabase.reset();
 
-  struct stat st {};
-  for (const QString& path : {tool, folder}) {
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0755u) << path.toStdString();
-  }
-  EXPECT_EQ(fileBytes(tool), "#!/bin/sh\n");
-  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(sellers.changed(), QStringList());
   for (const QString& link : links) EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << output().toStdString();

@@ -94,16 +94,8 @@ TEST_F(PathsTest, FilesInTheProgramsFoldersAreTheSellersAloneAndOthersKeepTheUma
 // program's goes through it (appended to, written whole, made, copied to, a folder made in
 // it), each says that it is a link, and what it leads to keeps its mode and bytes.
 TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFileOrFolderLeadsNowhere) {
-  QTemporaryDir elsewhere;
-  ASSERT_TRUE(elsewhere.isValid());
-  const QString tool = elsewhere.filePath("tool");
-  const QString pictures = elsewhere.filePath("pictures");
-  {
-    QFile file(tool);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") == 10);
-  }
-  ASSERT_TRUE(QDir().mkpath(pictures));
-  ASSERT_TRUE(setMode(tool, 0755) && setMode(pictures, 0755));
+  const lwbtest::SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
   const auto saveFile = [](const QString& path) {
     QSaveFile file(path);
     return lwb::OpenForWriting(file) ? QString() : file.errorString();
@@ -114,9 +106,9 @@ TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFileOrFolderLeadsNowhere) {
   };
   for (const QString& folder : {homePath(), configPath()}) {
     SCOPED_TRACE(folder.toStdString());
-    for (const char* name : {"/logfile.txt", "/layout.grd"}) ASSERT_TRUE(QFile::link(tool, folder + name));
-    ASSERT_TRUE(QFile::link(pictures, folder + "/GridLayouts"));
-    ASSERT_TRUE(QFile::link(elsewhere.filePath("gone.txt"), folder + "/userdict.txt"));
+    for (const char* name : {"/logfile.txt", "/layout.grd"}) ASSERT_TRUE(QFile::link(sellers.file(), folder + name));
+    ASSERT_TRUE(QFile::link(sellers.folder(), folder + "/GridLayouts"));
+    ASSERT_TRUE(QFile::link(sellers.file() + ".gone", folder + "/userdict.txt"));
     const QString linked = folder + " is a link, and Lotwise Basic follows no link in its own folders";
     const struct {
       const char* name;
@@ -145,14 +137,9 @@ TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFileOrFolderLeadsNowhere) {
       SCOPED_TRACE(c.name);
       EXPECT_EQ(c.write(), QString(linked).insert(folder.size(), c.said));
     }
-    EXPECT_FALSE(lwb::CopyFile(tool, folder + "/userdict.txt"));
+    EXPECT_FALSE(lwb::CopyFile(sellers.file(), folder + "/userdict.txt"));
   }
-  EXPECT_EQ(modeOf(tool), 0755u);
-  EXPECT_EQ(lwbtest::fileBytes(tool), "#!/bin/sh\n");
-  EXPECT_EQ(modeOf(pictures), 0755u);
-  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            (QStringList{"pictures", "tool"}));
-  EXPECT_EQ(QDir(pictures).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(sellers.changed(), QStringList());
 }
 
 // A file of the program's that is opened to be appended to loses the group's and others'

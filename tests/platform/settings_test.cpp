@@ -182,18 +182,10 @@ TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
 // until it is set aside.  A large file within the bound is read.
 TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
   const qint64 bound = 1024 * 1024;
-  QTemporaryDir elsewhere;
-  ASSERT_TRUE(elsewhere.isValid());
-  const QString sellers = elsewhere.filePath("lotwise basic.ini");
-  writeBytes(sellers, "[Options]\nSite=3\n");
-  ASSERT_EQ(::chmod(QFile::encodeName(sellers).constData(), 0755), 0);
+  const lwbtest::SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
   // Told however the test ends.
-  const auto sellersKept = qScopeGuard([&] {
-    struct stat st {};
-    EXPECT_EQ(::stat(QFile::encodeName(sellers).constData(), &st) == 0 ? st.st_mode & 07777 : 0, 0755u)
-        << "the seller's file that the link leads to was narrowed";
-    EXPECT_EQ(fileBytes(sellers), "[Options]\nSite=3\n") << "the seller's file that the link leads to was written";
-  });
+  const auto sellersKept = qScopeGuard([&] { EXPECT_EQ(sellers.changed(), QStringList()); });
   const QByteArray options = "[Options]\nSite=3\n";
   const QByteArray note = "Note=";
   const QByteArray withinBound = options + note + QByteArray(bound - options.size() - note.size() - 1, 'x') + '\n';
@@ -214,7 +206,7 @@ TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
        "it is a named pipe, not a plain file"},
       {"link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); },
        "it is a link, not a plain file"},
-      {"link to a settings file", [&](const QString& path) { return QFile::link(sellers, path); },
+      {"link to a settings file", [&](const QString& path) { return QFile::link(sellers.file(), path); },
        "it is a link, not a plain file"},
       {"folder", [](const QString& path) { return QDir().mkdir(path); }, "it is a folder, not a plain file"},
       {"a byte over the bound", bytes(withinBound + 'x'), "it holds more than 1 MB, far more than any settings file"},
