@@ -76,29 +76,33 @@ const QString kDatabaseFile = QStringLiteral("lwbasic.db");
 const QString kLastTransactionsName = QStringLiteral("DateLastGetSellerTransaction");
 const QString kLastTransactionsSeed = QStringLiteral("2001-01-01 00:00:00");
 
-// What the programs write in the data folder, as names with wildcards; a folder named here
-// is the programs' with all it holds.  A trailing "*" takes in the temporary file of one
-// written whole.
+// What the programs write in the data folder, by their names (a wildcard stands only for
+// the number of a numbered one); a folder named here is the programs' with all it holds.
+// What the seller keeps beside them, whatever its name ends in, is the seller's.
 const QStringList kDataFolderEntries{
-    // The database, its journals, its copies and archives (under whatever name the seller
-    // gave them) and the work files of a copy, a restore and a first start.
-    QStringLiteral("*.db"), QStringLiteral("*.db-*"), QStringLiteral("*.db.*"),
-    QStringLiteral("*.mdb"),   // the older format's database and the copies its conversion keeps
+    // The database and its journals, the work files of an archive, a restore, a first start
+    // and a conversion, the archives under the names proposed for them, and the older
+    // format's database with the copies its conversion keeps.
+    QStringLiteral("lwbasic.db"), QStringLiteral("lwbasic.db-journal"), QStringLiteral("lwbasic.db-wal"),
+    QStringLiteral("lwbasic.db-shm"), QStringLiteral("lwbasic.db.new"), QStringLiteral("LWBasicnew.db"),
+    QStringLiteral("LWBasicUnrestore.db"), QStringLiteral("tmpLWBasic.db"), QStringLiteral("lwbasicBackup???.db"),
+    QStringLiteral("lwbasic.mdb"), QStringLiteral("LWBasic97Backup*.mdb"),
     // The activity log, the words added to the spelling, the preview pages, the picture
-    // editor's work files, the placeholder pictures, the licence.
-    QStringLiteral("logfile.txt*"), QStringLiteral("userdict.txt*"), QStringLiteral("listing.htm*"),
-    QStringLiteral("atts.html*"), QStringLiteral("atts2.html*"), QStringLiteral("origimg.jpg*"),
-    QStringLiteral("crop.jpg*"), QStringLiteral("NoPic.jpg*"), QStringLiteral("Click.jpg*"),
-    QStringLiteral("license.txt*"),
-    QStringLiteral("*.ath"), QStringLiteral("*.old"),   // theme files, and those taken in and retired
-    QStringLiteral("*.reg"),   // settings backups
+    // editor's work files, the placeholder pictures, the licence, the standard themes (and
+    // their file once taken in).
+    QStringLiteral("logfile.txt"), QStringLiteral("userdict.txt"), QStringLiteral("listing.htm"),
+    QStringLiteral("atts.html"), QStringLiteral("atts2.html"), QStringLiteral("origimg.jpg"),
+    QStringLiteral("crop.jpg"), QStringLiteral("NoPic.jpg"), QStringLiteral("Click.jpg"),
+    QStringLiteral("license.txt"), QStringLiteral("standard.ath"), QStringLiteral("standard.old"),
     QStringLiteral("lwbasic.lock"),   // the lock that keeps a second copy out
     QStringLiteral("GridLayouts"), QStringLiteral("Controls"), QStringLiteral("MotorsPartsData"),
 };
-// What they write in the settings folder: the settings files (with the copies of damaged
-// ones set aside), the keyring's index and the secrets file.
-const QStringList kSettingsFolderEntries{QStringLiteral("*.ini*"), QStringLiteral("keyring.conf*"),
-                                         QStringLiteral("secrets.conf*")};
+// What they write in the settings folder: the settings files of both editions, the
+// machine-wide one and the registry's, the keyring's index and the secrets file.
+const QStringList kSettingsFolderEntries{
+    QStringLiteral("lotwise basic.ini"), QStringLiteral("lotwise basic international.ini"),
+    QStringLiteral("machine.ini"),       QStringLiteral("registry.ini"),
+    QStringLiteral("keyring.conf"),      QStringLiteral("secrets.conf")};
 
 QString text(int number) { return LoadResString(number); }
 

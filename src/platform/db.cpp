@@ -349,15 +349,22 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
   std::unique_ptr<Database> database(new Database);
   Impl& d = *database->d;
   d.path = path;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db, flags, nullptr);
+  // The engine opens the file by its name: in the program's folders it is told to follow no
+  // link below the program's folder, as nothing of the program follows one there.
+  const QString linkFree = LinkFreeProgramPath(path);
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX |
+                    SQLITE_OPEN_EXRESCODE | (linkFree.isEmpty() ? 0 : SQLITE_OPEN_NOFOLLOW);
+  int rc = sqlite3_open_v2((linkFree.isEmpty() ? path : linkFree).toUtf8().constData(), &d.db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const DbError error = dbi::sqliteError(d.db, rc, false);
     sqlite3_close_v2(d.db);
     d.db = nullptr;
     throw DbError((rc & 0xff) == SQLITE_CANTOPEN ? DbErrorKind::DiskError : error.kind(),
-                  QStringLiteral("Cannot open '%1': %2").arg(path, error.message()));
+                  QStringLiteral("Cannot open '%1': %2")
+                      .arg(path, rc == SQLITE_CANTOPEN_SYMLINK
+                                     ? QStringLiteral("a link is in its place or on its way, and Lotwise Basic "
+                                                      "follows no link in its own folders")
+                                     : error.message()));
   }
   sqlite3_extended_result_codes(d.db, 1);
   sqlite3_busy_timeout(d.db, 1000);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace lwb {
@@ -24,34 +25,60 @@ namespace {
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
 
+// Where a program's folder is: the variable that names it, else its place in the user's folders.
+struct Place {
+  const char* variable;
+  QStandardPaths::StandardLocation location;
+};
+constexpr Place kDataPlace{"LWBASIC_HOME", QStandardPaths::GenericDataLocation};
+constexpr Place kConfigPlace{"LWBASIC_CONFIG", QStandardPaths::GenericConfigLocation};
+
 // The folder's path, whether it is there or not.
-QString folderPath(const char* envName, QStandardPaths::StandardLocation location) {
-  QString path = qEnvironmentVariable(envName);
+QString folderPath(const Place& place) {
+  QString path = qEnvironmentVariable(place.variable);
   if (path.isEmpty())
-    path = QStandardPaths::writableLocation(location) + QStringLiteral("/lotwise-basic");
+    path = QStandardPaths::writableLocation(place.location) + QStringLiteral("/lotwise-basic");
   return QDir::cleanPath(QDir(path).absolutePath());
 }
-
-QString dataFolderPath() { return folderPath("LWBASIC_HOME", QStandardPaths::GenericDataLocation); }
-QString configFolderPath() { return folderPath("LWBASIC_CONFIG", QStandardPaths::GenericConfigLocation); }
 
 // The program's folder that is the path or holds it (the innermost, should one hold the
 // other); empty when none does.
 QString programFolderHolding(const QString& path) {
   const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
   QString holding;
-  for (const QString& root : {dataFolderPath(), configFolderPath()})
-    if ((cleaned == root || cleaned.startsWith(root + QLatin1Char('/'))) && root.size() > holding.size())
+  for (const Place& place : {kDataPlace, kConfigPlace})
+    if (const QString root = folderPath(place);
+        (cleaned == root || cleaned.startsWith(root + QLatin1Char('/'))) && root.size() > holding.size())
       holding = root;
   return holding;
 }
 
-QString madeFolder(const QString& path, QString* problem) {
-  QString why;
-  const bool made = MakePrivateFolder(path, &why);
-  if (problem) *problem = made ? QString() : why;
-  return path;
+// Whether the seller named the program's folder by its variable: such a folder is the
+// seller's, as what they keep in it.
+bool namedBySeller(const QString& root) {
+  for (const Place& place : {kDataPlace, kConfigPlace})
+    if (!qEnvironmentVariableIsEmpty(place.variable) && folderPath(place) == root) return true;
+  return false;
 }
+
+// A descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
 
 // Whether this process may keep the set-group-ID bit of a file whose group is not its own
 // when it changes the file's mode (the capability CAP_FSETID, which root has as a rule).
@@ -120,9 +147,108 @@ void narrowEntries(int folder, const QByteArray& path, const std::vector<QByteAr
   ::closedir(entries);
 }
 
-}  // namespace
+// Why an entry of the program's folders was not opened, the system's error given: a link
+// in its place is named as one.
+QString whyNotOpened(int folder, const QByteArray& name, const QString& path, int error) {
+  struct stat st {};
+  if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    return QStringLiteral("%1 is a link, and Lotwise Basic follows no link in its own folders")
+        .arg(QDir::toNativeSeparators(path));
+  return qt_error_string(error);
+}
 
-bool MakePrivateFolder(const QString& path, QString* why) {
+// The parts of the path below the program's folder root that holds it.
+QStringList partsBelow(const QString& root, const QString& path) {
+  return QDir::cleanPath(QDir(path).absolutePath()).mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// The folder below the program's folder root that the parts name, reached from the root
+// down without following a link below it, each folder made 0700 on the way when make is
+// set.  Not valid, with the reason in *why, when a folder on the way is missing (and not
+// made), a link or no folder.
+Descriptor folderBelow(const QString& root, const QStringList& parts, bool make, QString* why) {
+  // The root itself may be a link: the seller's way to keep the folder elsewhere.
+  Descriptor folder(::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) {
+    *why = qt_error_string(errno);
+    return folder;
+  }
+  QString reached = root;
+  for (const QString& part : parts) {
+    const QByteArray name = QFile::encodeName(part);
+    reached += QLatin1Char('/') + part;
+    // Made with its mode, not the umask's: nobody else may look in even for a moment.
+    if (make && ::mkdirat(folder.get(), name.constData(), kPrivateFolder) != 0 && errno != EEXIST) {
+      *why = qt_error_string(errno);
+      return Descriptor();
+    }
+    Descriptor next(::openat(folder.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.get() < 0) {
+      *why = whyNotOpened(folder.get(), name, reached, errno);
+      return next;
+    }
+    folder = std::move(next);
+  }
+  return folder;
+}
+
+// The file of the program's folders opened for writing as mode asks, reached and opened
+// without following a link: a new one made 0600, one there before narrowed (or left as it is
+// when that would take its set-group-ID bit).  Not valid, with the reason in *why, when it
+// cannot be opened, is no plain file or cannot be narrowed.
+Descriptor openProgramFile(const QString& root, const QString& path, QIODevice::OpenMode mode, QString* why) {
+  QStringList parts = partsBelow(root, path);
+  if (parts.isEmpty()) {
+    *why = QStringLiteral("it is a folder, not a plain file");
+    return Descriptor();
+  }
+  const QByteArray name = QFile::encodeName(parts.takeLast());
+  const Descriptor folder = folderBelow(root, parts, false, why);
+  if (folder.get() < 0) return Descriptor();
+  // The flags of the mode as the toolkit gives them: written alone, a file is emptied first.
+  int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
+  if (!(mode & QIODevice::ExistingOnly)) flags |= O_CREAT;
+  if (mode & QIODevice::NewOnly) flags |= O_EXCL;
+  if (mode & QIODevice::Append) flags |= O_APPEND;
+  if ((mode & QIODevice::Truncate) || !(mode & (QIODevice::ReadOnly | QIODevice::Append | QIODevice::NewOnly)))
+    flags |= O_TRUNC;
+  Descriptor file(::openat(folder.get(), name.constData(), flags, kPrivateFile));
+  if (file.get() < 0) {
+    *why = whyNotOpened(folder.get(), name, path, errno);
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) {
+    *why = qt_error_string(errno);
+    return Descriptor();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = QStringLiteral("it is not a plain file");
+    return Descriptor();
+  }
+  if (narrowOpen(file.get(), st) == Narrowing::Failed) {
+    *why = QStringLiteral("its permissions could not be narrowed to its owner (%1)").arg(qt_error_string(errno));
+    return Descriptor();
+  }
+  return file;
+}
+
+// Gives the device the reason its open failed, as a failed open of its own would.
+bool failedOpen(QFileDevice& file, const QString& why) {
+  // The device's own classes set its error text; this one does it for the device's user.
+  struct Telling : QFileDevice {
+    using QIODevice::setErrorString;
+  };
+  (file.*&Telling::setErrorString)(why);
+  return false;
+}
+
+// Makes the program's folder, with the folders above it as the umask has them, 0700.  One
+// there before is narrowed at its own place; one the seller named by its variable is the
+// seller's and keeps its modes.  A link there is the seller's too: neither followed to
+// narrow nor changed.  False, with the reason in *why, when it cannot be made, is no folder,
+// or cannot be written to.
+bool makeProgramFolder(const QString& path, QString* why) {
   const QByteArray name = QFile::encodeName(path);
   auto fail = [&](const QString& reason) {
     if (why) *why = reason;
@@ -137,34 +263,45 @@ bool MakePrivateFolder(const QString& path, QString* why) {
     // Made with its mode, not the umask's: nobody else may look in even for a moment.
     if (::mkdir(name.constData(), kPrivateFolder) != 0 && errno != EEXIST) return fail(qt_error_string(errno));
     if (::stat(name.constData(), &st) != 0) return fail(qt_error_string(errno));
+  } else if (!namedBySeller(path)) {
+    // A folder of another owner cannot be narrowed; it is used as it is.
+    const Descriptor folder(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (folder.get() >= 0 && ::fstat(folder.get(), &opened) == 0) narrowOpen(folder.get(), opened);
   }
   if (!S_ISDIR(st.st_mode)) return fail(QStringLiteral("it is not a folder"));
-  // A folder of another owner cannot be narrowed; it is used as it is.
-  KeepToOwner(path);
   if (::access(name.constData(), W_OK | X_OK) != 0) return fail(qt_error_string(errno));
   return true;
 }
 
+QString madeFolder(const Place& place, QString* problem) {
+  const QString path = folderPath(place);
+  QString why;
+  const bool made = makeProgramFolder(path, &why);
+  if (problem) *problem = made ? QString() : why;
+  return path;
+}
+
+}  // namespace
+
 bool MakePrivateFile(const QString& path, QString* why) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
-  if (fd < 0 || ::close(fd) != 0) {
-    if (why) *why = qt_error_string(errno);
-    return false;
+  const QString root = programFolderHolding(path);
+  QString reason;
+  Descriptor made;
+  if (root.isEmpty()) {
+    made = Descriptor(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile));
+    if (made.get() < 0) reason = qt_error_string(errno);
+  } else {
+    made = openProgramFile(root, path, QIODevice::WriteOnly | QIODevice::NewOnly, &reason);
   }
-  return true;
+  if (why) *why = reason;
+  return made.get() >= 0;
 }
 
-bool KeepToOwner(const QString& path) {
-  // What is checked is what is changed: the file opened, not its name looked up twice.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool KeepToOwner(QFileDevice& file) {
   struct stat st {};
-  const bool narrowed = ::fstat(fd, &st) == 0 && narrowOpen(fd, st) == Narrowing::Done;
-  ::close(fd);
-  return narrowed;
+  return ::fstat(file.handle(), &st) == 0 && narrowOpen(file.handle(), st) == Narrowing::Done;
 }
-
-bool KeepToOwner(QFileDevice& file) { return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
 
 QStringList KeepToOwnerIn(const QString& folder, const QStringList& names) {
   QStringList leftOpen;
@@ -179,7 +316,13 @@ QStringList KeepToOwnerIn(const QString& folder, const QStringList& names) {
   return leftOpen;
 }
 
-bool InProgramFolders(const QString& path) { return !programFolderHolding(path).isEmpty(); }
+QString LinkFreeProgramPath(const QString& path) {
+  const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
+  const QString root = programFolderHolding(cleaned);
+  if (root.isEmpty()) return {};
+  const QString resolved = QFileInfo(root).canonicalFilePath();
+  return (resolved.isEmpty() ? root : resolved) + cleaned.mid(root.size());
+}
 
 bool MakeFolder(const QString& path, QString* why) {
   auto fail = [&](const QString& reason) {
@@ -190,26 +333,35 @@ bool MakeFolder(const QString& path, QString* why) {
   const QString root = programFolderHolding(folder);
   if (root.isEmpty()) {
     if (!QDir().mkpath(folder)) return fail(QStringLiteral("it could not be made"));
-  } else {
-    if (!MakePrivateFolder(root, why)) return false;
-    // Each level below the program's folder is made with its mode.
-    QString level = root;
-    for (const QString& part : folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-      level += QLatin1Char('/') + part;
-      if (::mkdir(QFile::encodeName(level).constData(), kPrivateFolder) != 0 && errno != EEXIST)
-        return fail(qt_error_string(errno));
-    }
+    return QFileInfo(folder).isDir() || fail(QStringLiteral("it is not a folder"));
   }
-  return QFileInfo(folder).isDir() || fail(QStringLiteral("it is not a folder"));
+  if (!makeProgramFolder(root, why)) return false;
+  // Each level below the program's folder is made with its mode, from the one above.
+  QString reason;
+  return folderBelow(root, partsBelow(root, folder), true, &reason).get() >= 0 || fail(reason);
 }
 
 bool OpenForWriting(QFileDevice& file, QIODevice::OpenMode mode) {
-  if (!InProgramFolders(file.fileName())) return file.open(mode);
-  auto* plain = qobject_cast<QFile*>(&file);
-  const bool opened = plain ? plain->open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : file.open(mode);
-  // A file there before keeps its modes, as a saved file's temporary file takes them: both
-  // are narrowed before anything is written.
-  return opened && KeepToOwner(file);
+  const QString path = QDir::cleanPath(QDir(file.fileName()).absolutePath());
+  const QString root = programFolderHolding(path);
+  if (root.isEmpty()) return file.open(mode);
+  QString why;
+  if (auto* plain = qobject_cast<QFile*>(&file)) {
+    Descriptor opened = openProgramFile(root, path, mode, &why);
+    if (opened.get() < 0) return failedOpen(file, why);
+    return plain->open(opened.release(), mode, QFileDevice::AutoCloseHandle);
+  }
+  // A saved file's temporary file is new, made beside the file; the toolkit would write
+  // through a link in the file's place to the file it leads to, so a link there is refused.
+  QStringList parts = partsBelow(root, path);
+  const QByteArray name = parts.isEmpty() ? QByteArrayLiteral(".") : QFile::encodeName(parts.takeLast());
+  const Descriptor folder = folderBelow(root, parts, false, &why);
+  if (folder.get() < 0) return failedOpen(file, why);
+  struct stat st {};
+  if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    return failedOpen(file, whyNotOpened(folder.get(), name, path, ELOOP));
+  // It takes the modes of a file there before: narrowed before anything is written.
+  return file.open(mode) && KeepToOwner(file);
 }
 
 bool CopyFile(const QString& from, const QString& to) {
@@ -222,9 +374,9 @@ bool CopyFile(const QString& from, const QString& to) {
   return source.error() == QFileDevice::NoError && copy.commit();
 }
 
-QString ProgramDataFolder(QString* problem) { return madeFolder(dataFolderPath(), problem); }
+QString ProgramDataFolder(QString* problem) { return madeFolder(kDataPlace, problem); }
 
-QString ConfigFolder(QString* problem) { return madeFolder(configFolderPath(), problem); }
+QString ConfigFolder(QString* problem) { return madeFolder(kConfigPlace, problem); }
 
 QString ResourceFolder() {
   QString path = qEnvironmentVariable("LWBASIC_RESOURCES");

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -171,13 +170,15 @@ QString kindOf(mode_t mode) {
 
 // Reads a whole settings file into *bytes.  Only a plain file of a settings file's size
 // is read: a named pipe would hold the reader until something writes to it, a device
-// (a link to /dev/zero) never ends.  False, with the reason in *refusal, when it is not
-// read; a file that has gone in the meantime gives no reason.
-bool readSettingsBytes(const QString& path, QByteArray* bytes, QString* refusal) {
+// never ends; and the seller's own file is read only as itself: a link in its place is
+// not followed, as nothing in the program's folders follows one.  False, with the reason
+// in *refusal, when it is not read; a file that has gone in the meantime gives no reason.
+bool readSettingsBytes(const QString& path, bool own, QByteArray* bytes, QString* refusal) {
   // Opened without waiting for a writer, should it be a named pipe.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    if (errno != ENOENT) *refusal = QStringLiteral("it cannot be opened (%1)").arg(qt_error_string(errno));
+    if (errno == ELOOP && own) *refusal = QStringLiteral("it is a link, not a plain file");
+    else if (errno != ENOENT) *refusal = QStringLiteral("it cannot be opened (%1)").arg(qt_error_string(errno));
     return false;
   }
   QFile file;
@@ -215,16 +216,18 @@ void SetSettingsFileReport(std::function<void(const QString& message)> report) {
 
 SettingsFile::SettingsFile(QString path, Access access) : path_(std::move(path)), access_(access) {}
 
-SettingsFile::Stamp SettingsFile::stampOf(const QString& path) {
+SettingsFile::Stamp SettingsFile::stampOf(const QString& path, Access access) {
   struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  const QByteArray name = QFile::encodeName(path);
+  // The seller's own file as itself, a link too; the system's as what it leads to.
+  if ((access == Access::ReadWrite ? ::lstat(name.constData(), &st) : ::stat(name.constData(), &st)) != 0) return {};
   return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
           quint64(st.st_ino)};
 }
 
 void SettingsFile::refresh() {
   if (pending_) return;   // the batch's changes are newer than the file
-  const Stamp now = stampOf(path_);
+  const Stamp now = stampOf(path_, access_);
   if (loaded_ && now == stamp_) return;
   loaded_ = true;
   stamp_ = now;
@@ -234,7 +237,7 @@ void SettingsFile::refresh() {
   if (!now.exists) return;
   QByteArray bytes;
   bool partial = false;
-  if (!readSettingsBytes(path_, &bytes, &refusal_)) {
+  if (!readSettingsBytes(path_, access_ == Access::ReadWrite, &bytes, &refusal_)) {
     // Gone in the meantime: as absent.
     if (!refusal_.isEmpty()) tellRefused(path_, refusal_);
   } else if (!parse(bytes, data_, &partial)) {
@@ -243,8 +246,6 @@ void SettingsFile::refresh() {
     tellRefused(path_, refusal_);
   } else {
     damaged_ = partial;
-    // A file an earlier version left readable by others is the seller's alone from now on.
-    if (access_ == Access::ReadWrite) KeepToOwner(path_);
   }
 }
 
@@ -462,14 +463,17 @@ bool SettingsFile::write(Data next) {
   }
   if (damaged_ && stamp_.exists && !keepDamagedCopy())
     return refused(QStringLiteral("The settings file %1 could not be renamed to keep what it held.").arg(file));
+  // A file not there yet is made 0600 first: the temporary file of the rewrite takes its
+  // modes, so the text is never readable by others, not even for a moment.
   QString why;
-  if (!prepareOwnerOnly(&why)) return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, why));
+  if (!stampOf(path_, access_).exists && !MakePrivateFile(path_, &why))
+    return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, why));
   QSaveFile out(path_);
-  if (!OpenForWriting(out) || !KeepToOwner(out) || out.write(bytes) != bytes.size() || !out.commit())
+  if (!OpenForWriting(out) || out.write(bytes) != bytes.size() || !out.commit())
     return refused(QStringLiteral("The settings file %1 could not be written: %2.").arg(file, out.errorString()));
   data_ = std::move(next);
   damaged_ = false;
-  stamp_ = stampOf(path_);
+  stamp_ = stampOf(path_, access_);
   return true;
 }
 
@@ -481,17 +485,6 @@ bool SettingsFile::refused(const QString& reason) {
 
 // Renames the damaged file out of the way, to the first free "<file>.damaged[.N]".
 bool SettingsFile::keepDamagedCopy() { return !SetSettingsFileAside(path_).isEmpty(); }
-
-// The file must exist with mode 0600 before the atomic rewrite: the temporary file takes
-// the existing file's mode, so the text is never readable by others, not even briefly.
-bool SettingsFile::prepareOwnerOnly(QString* why) {
-  if (QFileInfo::exists(path_)) {
-    if (KeepToOwner(path_)) return true;
-    *why = QStringLiteral("its permissions could not be narrowed to its owner");
-    return false;
-  }
-  return MakePrivateFile(path_, why);
-}
 
 QString SetSettingsFileAside(const QString& path) {
   // Whatever stands there is renamed, not followed: a folder, a pipe, a link.

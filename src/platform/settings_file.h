@@ -19,12 +19,13 @@ namespace lwb {
 //
 // Every access first looks at the file's size, modification time and inode, and reads it
 // again when another program has changed it.  Every change rewrites the whole file
-// atomically, readable and writable by its owner only (0600); a file read that others
-// could read (an earlier version's) is narrowed so.
+// atomically, readable and writable by its owner only (0600), one that an earlier version
+// left open to others too.
 //
 // Only a plain text file of a settings file's size is read at all (see
 // SetSettingsFileReport); one that is not (a named pipe, a device, a folder, one too large,
-// one that is not text or cannot be opened) reads as empty and is refused: it is never
+// one that is not text or cannot be opened, and in the user's settings folder a link, which
+// the program does not follow there) reads as empty and is refused: it is never
 // written over, so what it holds is not lost; every change fails until it is set aside
 // (SetSettingsFileAside).  No change makes a file larger than the read takes: it fails,
 // and the file stays as it was.  A text file with lines that make no sense gives what can
@@ -79,7 +80,7 @@ class SettingsFile {
     bool operator==(const Stamp&) const = default;
   };
 
-  static Stamp stampOf(const QString& path);
+  static Stamp stampOf(const QString& path, Access access);
   static Section& sectionFor(Data& data, const QString& name);
   static void setIn(Section& section, const QString& key, const QString& value);
   static void reindex(Section& section);
@@ -93,7 +94,6 @@ class SettingsFile {
   // Tells why a change failed; false.
   bool refused(const QString& reason);
   bool keepDamagedCopy();
-  bool prepareOwnerOnly(QString* why);
   const Section* find(const QString& section) const;
 
   const QString path_;

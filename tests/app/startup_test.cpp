@@ -642,9 +642,45 @@ TEST_F(StartupTest, AStartWithALockedKeyringAsksItNothing) {
   EXPECT_FALSE(keyring.locked());
 }
 
+// A link in place of the program's files and folders leads nowhere: the start (which names
+// the settings files that are links, sets them aside on the seller's word and goes on) and
+// a day's work (the activity log, a word added to the spelling, which the seller is told
+// could not be kept, a grid layout saved) write through none of them, and what they lead
+// to, a file and a folder of the seller's elsewhere, keeps its mode and bytes.  The links
+// stay, the settings files' set aside.
+TEST_F(StartupTest, ALinkInPlaceOfTheProgramsFilesLeadsNowhere) {
+  usedProgramFolder();
+  const lwbtest::SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
+  const QStringList settingsLinks{configPath() + "/lotwise basic.ini", configPath() + "/machine.ini"};
+  const QStringList dataLinks{homePath() + "/logfile.txt", homePath() + "/userdict.txt"};
+  QFile::remove(settingsLinks[0]);
+  for (const QString& link : settingsLinks + dataLinks)
+    ASSERT_TRUE(QFile::link(sellers.file(), link)) << link.toStdString();
+  ASSERT_TRUE(QFile::link(sellers.folder(), homePath() + "/GridLayouts"));
+  lwb::ReloadSettings();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+
+  ASSERT_FALSE(startEnds());
+  lwb::LogError("A line of the activity log.", "Items");
+  lwb::HunspellChecker(QStringLiteral("/usr/share/hunspell/en_US"), homePath() + "/userdict.txt").addWord("Lotwisely");
+  EXPECT_FALSE(lwb::WriteGridLayout(lwb::GridLayoutPath("Mine"), lwb::InitialGridLayout()));
+
+  EXPECT_EQ(sellers.changed(), QStringList());
+  for (const QString& link : dataLinks + QStringList{homePath() + "/GridLayouts"})
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+  for (const QString& link : settingsLinks) EXPECT_EQ(QFile::symLinkTarget(link + ".damaged"), sellers.file());
+  ASSERT_EQ(shown().size(), 2);
+  for (const QString& link : settingsLinks)
+    EXPECT_TRUE(shown()[0].text.contains(link + ": it is a link, not a plain file.")) << shown()[0].text.toStdString();
+  EXPECT_TRUE(shown()[1].text.contains(": " + dataLinks[1] + " is a link, and Lotwise Basic follows no link in its own "
+                                       "folders"))
+      << shown()[1].text.toStdString();
+}
+
 // A settings file that is not a file holds no step of the start: a named pipe where a
 // package puts the machine-wide settings, and the seller's own machine-wide file linked to
-// a device that never ends.  The start names both on screen and in the activity log; the
+// a device that never ends, a link that is not followed.  The start names both on screen and in the activity log; the
 // seller's file is set aside only on the seller's word, and the start goes to its end.
 TEST_F(StartupTest, SettingsFilesThatAreNoFilesHoldNoStepOfTheStartAndAreNamed) {
   usedProgramFolder();
@@ -659,11 +695,11 @@ TEST_F(StartupTest, SettingsFilesThatAreNoFilesHoldNoStepOfTheStartAndAreNamed) 
   EXPECT_FALSE(startEnds());
   EXPECT_TRUE(goesOn);
   ASSERT_EQ(shown().size(), 1);
-  for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a device"}})
+  for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a link"}})
     EXPECT_TRUE(shown()[0].text.contains(file + ": it is " + reason + ", not a plain file.")) << shown()[0].text.toStdString();
   EXPECT_EQ(QFile::symLinkTarget(device + ".damaged"), "/dev/zero");
   const QString logged = QString::fromUtf8(lwbtest::fileBytes(homePath() + "/logfile.txt"));
-  for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a device"}})
+  for (const auto& [file, reason] : {std::pair{pipe, "a named pipe"}, std::pair{device, "a link"}})
     EXPECT_TRUE(logged.contains("The settings file " + file + " was not read, and its settings are not used: it is " +
                                 reason + ", not a plain file."))
         << logged.toStdString();
@@ -770,9 +806,11 @@ TEST_F(StartupTest, ADatabaseThatCannotBeWrittenEndsTheStartNamingIt) {
 // database and its copy, the activity log, the pictures, the grid layouts, the words added
 // to the spelling, the Controls and GridLayouts folders), and what an earlier version left
 // open to others, which the next start narrows.  What the seller keeps there of their own
-// (a folder shared with a group and its file, a note), a link there and what it leads to
-// are left as they are; so is a file of the program's whose set-group-ID bit a narrowing
-// would take, and the activity log names it.
+// (a folder shared with a group and its file, a note, files whose names end as the
+// program's do), the data folder the seller named and shares with a group, a link there
+// and what it leads to are left as they are; so is a file of the program's whose
+// set-group-ID bit a narrowing would take, and the activity log names it.  A file of the
+// program's narrowed keeps its set-group-ID bit, also as it is written.
 TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKeepTheirModes) {
   const mode_t umaskWas = ::umask(022);
   const auto restore = qScopeGuard([umaskWas] { ::umask(umaskWas); });
@@ -783,7 +821,7 @@ TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKee
   lwb::LogError("A line of the activity log.", "Items");
   lwb::HunspellChecker(QStringLiteral("/usr/share/hunspell/en_US"), homePath() + "/userdict.txt").addWord("Lotwisely");
   ASSERT_TRUE(lwb::WriteGridLayout(lwb::GridLayoutPath("Mine"), lwb::InitialGridLayout()));
-  State().AppDatabase->copyTo(homePath() + "/copy.db");
+  State().AppDatabase->copyTo(homePath() + "/lwbasicBackup000.db");
   State().TestServerMode = true;   // the program's files are not looked up
   lwb::CheckForProgramUpdates();
   lwb::DialogService::instance().clear();
@@ -802,7 +840,7 @@ TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKee
     }
     return found;
   };
-  const QStringList made{"lwbasic.db", "copy.db", "logfile.txt", "Click.jpg", "NoPic.jpg", "userdict.txt",
+  const QStringList made{"lwbasic.db", "lwbasicBackup000.db", "logfile.txt", "Click.jpg", "NoPic.jpg", "userdict.txt",
                          "GridLayouts/Details.grd", "GridLayouts/Mine.grd", "Controls"};
   for (const QString& name : made) EXPECT_TRUE(QFileInfo::exists(homePath() + "/" + name)) << name.toStdString();
   EXPECT_EQ(open(homePath()), QStringList());
@@ -829,8 +867,10 @@ TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKee
   const struct {
     QString path;
     mode_t mode;
-  } sellers[] = {{homePath() + "/Shared", 0750}, {homePath() + "/Shared/stock.csv", 0640},
-                 {homePath() + "/notes.txt", 0644}};
+  } sellers[] = {{homePath() + "/Shared", 0750},        {homePath() + "/Shared/stock.csv", 0640},
+                 {homePath() + "/notes.txt", 0644},     {homePath() + "/notes.db", 0644},
+                 {homePath() + "/notes.db.txt", 0644},  {homePath() + "/old-prices.reg", 0644},
+                 {configPath() + "/printer.ini", 0644}};
   ASSERT_TRUE(QDir().mkpath(sellers[0].path));
   QStringList expected;
   for (const auto& entry : sellers) {
@@ -840,8 +880,14 @@ TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKee
     ASSERT_EQ(::chmod(QFile::encodeName(entry.path).constData(), entry.mode), 0);
     expected << QStringLiteral("%1 %2").arg(entry.path).arg(entry.mode, 4, 8, QLatin1Char('0'));
   }
+  ASSERT_EQ(::chmod(QFile::encodeName(homePath()).constData(), 02770), 0);
   const QString tool = homePath() + "/Controls/tool";
+  const QString activityLog = homePath() + "/logfile.txt";
   const bool asRoot = ::geteuid() == 0;
+  // The activity log shared with the seller's group: narrowed as it is written, it keeps
+  // its set-group-ID bit.
+  ASSERT_EQ(::chmod(QFile::encodeName(activityLog).constData(), 02664), 0);
+  expected << activityLog + " 2600";
   if (asRoot) {
     ASSERT_TRUE(QFile(tool).open(QIODevice::WriteOnly));
     ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), 0, 65534), 0);
@@ -851,17 +897,21 @@ TEST_F(StartupTest, EveryFileTheProgramMakesIsTheSellersAloneAndTheSellersOwnKee
   {
     const lwbtest::WithoutTheRightToKeepSetGroupIds asAUser;
     ASSERT_TRUE(lwb::Main({}, own));
+    lwb::LogError("A line of the next day.", "Items");
   }
   EXPECT_TRUE(shown().isEmpty());
-  QStringList found = open(homePath());
+  QStringList found = open(homePath()) + open(configPath());
   found.sort();
   expected.sort();
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(open(configPath()), QStringList());
+  struct stat folder {};
+  ASSERT_EQ(::stat(QFile::encodeName(homePath()).constData(), &folder), 0);
+  EXPECT_EQ(QString::number(folder.st_mode & 07777, 8), "2770");   // the seller's, shared with a group
   EXPECT_EQ(QFile::permissions(picture) & QFile::ReadOther, QFile::ReadOther);
+  EXPECT_TRUE(lwbtest::fileBytes(activityLog).contains(" - A line of the next day."));
   if (asRoot) {
     const QByteArray told = tool.toUtf8() + " is left open to others: narrowing it would take its set-group-ID bit.";
-    EXPECT_TRUE(lwbtest::fileBytes(homePath() + "/logfile.txt").contains(told));
+    EXPECT_TRUE(lwbtest::fileBytes(activityLog).contains(told));
   }
 }
 
@@ -1363,12 +1413,12 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     }
     placed = placement();
     nextStart();
-    // A database, a data folder, a settings folder and a settings file that an earlier
-    // version left readable by others are the seller's alone after a start.
+    // A database and a settings file that an earlier version left readable by others are
+    // the seller's alone after a start.  (The folders named by LWBASIC_HOME and
+    // LWBASIC_CONFIG are the seller's, and keep the modes the seller gave them.)
     const QString settingsFile = configPath() + "/lotwise basic.ini";
     if (start == 2) {
-      for (const auto& [path, mode] : {std::pair{databasePath(), 0644}, {homePath(), 0755}, {configPath(), 0755},
-                                       {settingsFile, 0644}})
+      for (const auto& [path, mode] : {std::pair{databasePath(), 0644}, {settingsFile, 0644}})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0) << path.toStdString();
     }
     QFile file(databasePath());
@@ -1380,7 +1430,7 @@ TEST_F(StartupTest, ProgramsOwnServicesOpenANewProgramFolderAndLaterStartsChange
     EXPECT_EQ(visibleWindows(), 1);
     State().AppDatabase->close();
     EXPECT_EQ(QFile::permissions(databasePath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
-    for (const QString& path : {homePath(), configPath(), settingsFile, configPath() + "/machine.ini"})
+    for (const QString& path : {settingsFile, configPath() + "/machine.ini"})
       EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), 0)
           << path.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

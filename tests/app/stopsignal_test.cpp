@@ -329,6 +329,36 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   }
 }
 
+// The built program, stopped while the database takes no write, tells its activity log
+// that the typed listing was not saved.  A link in place of the log, of the preview page
+// and of the grid layouts' folder leads nowhere: the program writes through none of them,
+// still ends cleanly, and what they lead to, a file and a folder of the seller's elsewhere,
+// keeps its mode and bytes.
+TEST_F(StopSignalTest, ALinkInPlaceOfTheActivityLogLeadsNowhere) {
+  usedProgramFolder(false);
+  maker.serve("/upgrade.txt", FakeMakerHost::Reply::stalled(QByteArray(4096, ' ')));
+  const SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
+  const QStringList links{homePath() + "/logfile.txt", homePath() + "/listing.htm", homePath() + "/GridLayouts"};
+  for (const QString& link : links)
+    ASSERT_TRUE(QFile::link(link.endsWith("Layouts") ? sellers.folder() : sellers.file(), link)) << link.toStdString();
+
+  ASSERT_TRUE(startAt(QStringLiteral("typed"))) << "the program did not get to the stage\n" << output().toStdString();
+  lwb::State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
+  lwb::State().AppDatabase = lwb::Database::open(lwb::State().DatabasePath);
+  {
+    const DatabaseWriteLock lock;
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end\n" << output().toStdString();
+  }
+  lwb::State().AppDatabase.reset();
+
+  EXPECT_EQ(sellers.changed(), QStringList());
+  for (const QString& link : links) EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stages, StopSignalTest,
     ::testing::Values(StopCase{"TheStartsChecksBySigterm", "checks", SIGTERM, 1, false},

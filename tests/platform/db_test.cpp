@@ -2,6 +2,7 @@
 // transactions, opening files and copies.
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -624,8 +625,48 @@ TEST_F(DbTest, TheSellersDataIsReadableByItsOwnerOnly) {
   const QString earlier = path("earlier.db");
   db->copyTo(earlier);
   ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0664), 0);
-  EXPECT_TRUE(lwb::KeepToOwner(earlier));
+  QFile opened(earlier);
+  ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(lwb::KeepToOwner(opened));
   EXPECT_EQ(mode(earlier), 0600);
+}
+
+// A link in the program's folder, in place of the database or of a folder on its way, is
+// not followed: the database it leads to is not opened, and keeps its mode and bytes.  A
+// database the seller keeps elsewhere (an archive in a folder of their own) is opened
+// through a link there, as any program opens it.
+TEST_F(DbTest, ADatabaseIsNotOpenedThroughALinkInTheProgramsFolders) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString sellers = elsewhere.filePath("notes.db");
+  db->execute("CREATE TABLE T (A INT)");
+  db->copyTo(sellers);
+  ASSERT_EQ(::chmod(QFile::encodeName(sellers).constData(), 0644), 0);
+  const QByteArray bytes = lwbtest::fileBytes(sellers);
+  ASSERT_TRUE(QFile::link(sellers, path("lwbasic.db")));
+  ASSERT_TRUE(QFile::link(elsewhere.path(), path("Archives")));
+  ASSERT_TRUE(QFile::link(sellers, elsewhere.filePath("archive.db")));
+  const struct {
+    QString path;
+    bool opened;
+  } cases[] = {{path("lwbasic.db"), false}, {path("Archives/notes.db"), false}, {elsewhere.filePath("archive.db"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    try {
+      auto opened = Database::open(c.path);
+      EXPECT_TRUE(c.opened) << "the database was opened through the link";
+      EXPECT_TRUE(opened->tableExists("T"));
+    } catch (const DbError& e) {
+      EXPECT_FALSE(c.opened) << e.message().toStdString();
+      EXPECT_EQ(e.kind(), DbErrorKind::DiskError);
+      EXPECT_EQ(e.message(), "Cannot open '" + c.path + "': a link is in its place or on its way, and Lotwise Basic "
+                                                        "follows no link in its own folders");
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(sellers).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(lwbtest::fileBytes(sellers), bytes);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
       {"a database's files", QRegularExpression(R"(^sqlite3_open)"),
        {"platform/db.cpp"}},   // a new database is an empty file made here first; its journals take its modes
       {"a cabinet's files", QRegularExpression(R"(^mspack_create_cab_decompressor$)"),
-       {"updater/cabinet/cabfile.cpp"}},   // each file narrowed here as soon as it is made
+       {"updater/cabinet/cabfile.cpp"}},   // each file opened for the reader by OpenForWriting
   };
   for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"platform/paths.cpp"});
 
@@ -80,21 +80,35 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
 
 // A mode is changed through the file or folder opened (fchmod), never by its name: a name
 // checked and then changed may lead elsewhere by the time of the change, through a link
-// put in its place.  For the same reason no code walks a tree by names to change, move or
-// remove what it finds: the program's folders are walked from one open folder to the next
-// (KeepToOwnerIn).
+// put in its place.  Nor through the toolkit's setPermissions, which changes a file that is
+// not open by its name and takes the set-group-ID bit of one that is.  For the same reason
+// no code walks a tree by names to change, move or remove what it finds: the program's
+// folders are walked from one open folder to the next (KeepToOwnerIn).  A folder's entries
+// listed by name and then removed, renamed or changed by their names are a walk too (a
+// folder among them listed in turn is one followed by its name), and are allowed only where
+// one folder's own entries are changed as themselves, a link as a link.
 TEST(OnePlaceTest, ModesAreChangedAndTreesWalkedThroughWhatWasOpened) {
   const lwbtest::Calls calls[] = {
       {"a mode changed by name",
-       QRegularExpression(R"(^(chmod|lchmod|fchmodat)$|^QFile::setPermissions\(QString|^std::filesystem::(__cxx11::)?permissions\()"),
+       QRegularExpression(R"(^(chmod|lchmod|fchmodat)$|^Q(File|FileDevice|SaveFile|TemporaryFile)::setPermissions\(|^std::filesystem::(__cxx11::)?permissions\()"),
        {}},
       {"a tree walked by name",
        QRegularExpression(R"(^(opendir|ftw|ftw64|nftw|nftw64|fts_open)$|^QDirIterator::QDirIterator\(|^QDir::removeRecursively\(|^std::filesystem::(__cxx11::)?(recursive_directory_iterator|remove_all))"),
        // Moves what the cabinet reader put in a folder it made a moment before (0700,
        // nobody else's to change) into place: each entry renamed, a link as a link.
        {"maintenance/maintenance.cpp"}},
+      {"a folder's entries listed and removed, moved or changed by their names",
+       QRegularExpression(R"(^(readdir|readdir64|scandir|scandir64|scandirat|glob|glob64)$|^QDir::entry(Info)?List\(|^std::filesystem::(__cxx11::)?directory_iterator)"),
+       // Each lists one folder, whose entries it removes or renames as themselves: the
+       // leftovers of a copy beside the database, the theme files taken in, and the
+       // libraries of a cabinet put in the Controls folder.
+       {"database/archive.cpp", "database/theme_files.cpp", "updater/updater.cpp"},
+       QRegularExpression(R"(^(remove|unlink|unlinkat|rmdir|rename|renameat|renameat2|chmod|lchmod|fchmodat|chown|lchown|fchownat|truncate)$|^QFile::(remove|rename|moveToTrash|setPermissions)\(|^QDir::(remove|rename|rmdir)\(|^std::filesystem::(__cxx11::)?(remove|rename|permissions)\()")},
   };
   for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call);
+  // A file object's setPermissions is called through the object's table of functions, which
+  // its object file does not name: the source is read for it.
+  EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"(\bsetPermissions\s*\()"))), QStringList());
 }
 
 // Every file of the settings folder is written by the settings file (SettingsFile), whose

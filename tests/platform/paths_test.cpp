@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,7 +55,7 @@ TEST_F(PathsTest, FilesInTheProgramsFoldersAreTheSellersAloneAndOthersKeepTheUma
     SCOPED_TRACE(c.folder.toStdString());
     QFile plain(c.folder + "/log.txt");
     ASSERT_TRUE(lwb::OpenForWriting(plain, QIODevice::WriteOnly | QIODevice::Append));
-    EXPECT_EQ(modeOf(plain.fileName()), c.file);
+    EXPECT_EQ(modeOf(c.folder + "/log.txt"), c.file);
     plain.close();
 
     QSaveFile saved(c.folder + "/layout.grd");
@@ -86,6 +87,139 @@ TEST_F(PathsTest, FilesInTheProgramsFoldersAreTheSellersAloneAndOthersKeepTheUma
     QString why;
     EXPECT_FALSE(lwb::MakeFolder(copy + "/below", &why));   // a file stands in the way
     EXPECT_FALSE(why.isEmpty());
+  }
+}
+
+// A link in place of a file or a folder of the program's leads nowhere: no write of the
+// program's goes through it (appended to, written whole, made, copied to, a folder made in
+// it), each says that it is a link, and what it leads to keeps its mode and bytes.
+TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFileOrFolderLeadsNowhere) {
+  const lwbtest::SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
+  const auto saveFile = [](const QString& path) {
+    QSaveFile file(path);
+    return lwb::OpenForWriting(file) ? QString() : file.errorString();
+  };
+  const auto appendFile = [](const QString& path) {
+    QFile file(path);
+    return lwb::OpenForWriting(file, QIODevice::WriteOnly | QIODevice::Append) ? QString() : file.errorString();
+  };
+  for (const QString& folder : {homePath(), configPath()}) {
+    SCOPED_TRACE(folder.toStdString());
+    for (const char* name : {"/logfile.txt", "/layout.grd"}) ASSERT_TRUE(QFile::link(sellers.file(), folder + name));
+    ASSERT_TRUE(QFile::link(sellers.folder(), folder + "/GridLayouts"));
+    ASSERT_TRUE(QFile::link(sellers.file() + ".gone", folder + "/userdict.txt"));
+    const QString linked = folder + " is a link, and Lotwise Basic follows no link in its own folders";
+    const struct {
+      const char* name;
+      std::function<QString()> write;   // why it was refused, empty when written
+      QString said;
+    } cases[] = {
+        {"appended to", [&] { return appendFile(folder + "/logfile.txt"); }, "/logfile.txt"},
+        {"written whole", [&] { return saveFile(folder + "/layout.grd"); }, "/layout.grd"},
+        {"a link to no file, made", [&] { return appendFile(folder + "/userdict.txt"); }, "/userdict.txt"},
+        {"written whole in a linked folder", [&] { return saveFile(folder + "/GridLayouts/Mine.grd"); }, "/GridLayouts"},
+        {"appended to in a linked folder", [&] { return appendFile(folder + "/GridLayouts/log.txt"); }, "/GridLayouts"},
+        {"made empty in a linked folder",
+         [&] {
+           QString why;
+           return lwb::MakePrivateFile(folder + "/GridLayouts/new.db", &why) ? QString() : why;
+         },
+         "/GridLayouts"},
+        {"a folder made in a linked folder",
+         [&] {
+           QString why;
+           return lwb::MakeFolder(folder + "/GridLayouts/deeper", &why) ? QString() : why;
+         },
+         "/GridLayouts"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(c.write(), QString(linked).insert(folder.size(), c.said));
+    }
+    EXPECT_FALSE(lwb::CopyFile(sellers.file(), folder + "/userdict.txt"));
+  }
+  EXPECT_EQ(sellers.changed(), QStringList());
+}
+
+// A file of the program's that is opened to be appended to loses the group's and others'
+// bits, not its set-group-ID bit: one whose group is the user's keeps it; one whose group is
+// another's, which a change of mode would strip of it (as the system does for a user who is
+// not root), is left as it is, as the start leaves it.  (The system itself takes the bit
+// from such a file when one who is not of its group writes to it.)
+TEST_F(PathsTest, AFileOpenedToBeWrittenKeepsItsSetGroupIdBit) {
+  const struct {
+    const char* name;
+    gid_t group;   // 0: the user's own
+    mode_t before, after;
+  } cases[] = {{"logfile.txt", 0, 02664, 02600}, {"userdict.txt", 65534, 02660, 02660}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = homePath() + '/' + c.name;
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    if (c.group) {
+      if (::geteuid() != 0) continue;   // a file's group can be another's only as root
+      ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, c.group), 0);
+    }
+    ASSERT_TRUE(setMode(path, c.before));
+    const lwbtest::WithoutTheRightToKeepSetGroupIds asAUser;
+    ASSERT_TRUE(asAUser.active());
+    QFile file(path);
+    ASSERT_TRUE(lwb::OpenForWriting(file, QIODevice::WriteOnly | QIODevice::Append));
+    EXPECT_EQ(QString::number(modeOf(path), 8), QString::number(c.after, 8));
+    EXPECT_EQ(file.write("line\n"), 5);
+    file.close();
+    EXPECT_EQ(lwbtest::fileBytes(path), "line\n");
+  }
+}
+
+// The program's folders at their own places (no variable names them) are the program's: one
+// an earlier version left open to others is narrowed, and a link there, the seller's way to
+// keep the folder elsewhere, is used as it is, what it leads to keeping its modes.  A folder
+// the seller names by the variable is the seller's and keeps its modes: a folder shared with
+// a group keeps the group's access and its set-group-ID bit.
+TEST_F(PathsTest, TheProgramsFoldersAreNarrowedAtTheirOwnPlacesOnly) {
+  QTemporaryDir user;
+  ASSERT_TRUE(user.isValid());
+  const QString data = user.filePath("data"), config = user.filePath("config"), elsewhere = user.filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(data + "/lotwise-basic") && QDir().mkpath(config) && QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::link(elsewhere, config + "/lotwise-basic"));
+  const QByteArray home = qgetenv("LWBASIC_HOME"), settings = qgetenv("LWBASIC_CONFIG");
+  const auto restore = qScopeGuard([&] {
+    qputenv("LWBASIC_HOME", home);
+    qputenv("LWBASIC_CONFIG", settings);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+  });
+  const struct {
+    const char* name;
+    std::function<QString()> folder;   // the folder the program uses
+    QString used;
+    QString changed;   // the folder whose mode may change: the one used, or where its link leads
+    mode_t before, after;
+  } cases[] = {
+      {"the data folder named", [] { return lwb::ProgramDataFolder(); }, homePath(), homePath(), 02770, 02770},
+      {"the settings folder named", [] { return lwb::ConfigFolder(); }, configPath(), configPath(), 0750, 0750},
+      {"the data folder at its place",
+       [&] {
+         qunsetenv("LWBASIC_HOME");
+         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+         return lwb::ProgramDataFolder();
+       },
+       data + "/lotwise-basic", data + "/lotwise-basic", 0755, 0700},
+      {"the settings folder at its place, a link",
+       [&] {
+         qunsetenv("LWBASIC_CONFIG");
+         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+         return lwb::ConfigFolder();
+       },
+       config + "/lotwise-basic", elsewhere, 02775, 02775},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(setMode(c.changed, c.before));
+    EXPECT_EQ(c.folder(), c.used);
+    EXPECT_EQ(QString::number(modeOf(c.changed), 8), QString::number(c.after, 8));
   }
 }
 

@@ -63,11 +63,16 @@ TEST_F(SecretsTest, SecretsNeverReachTheSettingsFileAndTheSecretsFileIsPrivate) 
 
 // The settings folder and its files (the settings, the machine-wide settings, the secrets)
 // are their owner's alone whatever the umask: a folder made with its parent, and one an
-// earlier version left open to all, are 0700; every file is written 0600, one an earlier
-// version left 0644 too.
+// earlier version left open to all at the folder's own place, are 0700; every file is
+// written 0600, one an earlier version left 0644 too.
 TEST_F(SecretsTest, TheSettingsFolderAndItsFilesAreTheirOwnersOnly) {
   const mode_t umaskBefore = ::umask(022);
-  const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+  const QByteArray named = qgetenv("LWBASIC_CONFIG");
+  const auto restore = qScopeGuard([umaskBefore, named] {
+    ::umask(umaskBefore);
+    qputenv("LWBASIC_CONFIG", named);
+    qunsetenv("XDG_CONFIG_HOME");
+  });
   const struct {
     const char* name;
     const char* folder;
@@ -88,7 +93,12 @@ TEST_F(SecretsTest, TheSettingsFolderAndItsFilesAreTheirOwnersOnly) {
       earlier.close();
       ASSERT_EQ(::chmod(QFile::encodeName(earlier.fileName()).constData(), 0644), 0);
     }
-    qputenv("LWBASIC_CONFIG", folder.toLocal8Bit());
+    if (c.before) {   // at its own place: the seller named no folder
+      qunsetenv("LWBASIC_CONFIG");
+      qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(folder).path()));
+    } else {
+      qputenv("LWBASIC_CONFIG", folder.toLocal8Bit());
+    }
     lwb::ReloadSettings();
     ASSERT_TRUE(SaveSetting(kApp, "Options", "KivoPassword", "s3cret-pw"));
     ASSERT_TRUE(SaveSetting(kApp, "Options", "UserID", "seller1"));

@@ -175,11 +175,17 @@ TEST_F(SettingsTest, DamagedFileReadsWhatItCanAndIsKeptBeforeTheFirstWrite) {
 
 // Only a plain text file of a settings file's size is read: a named pipe would hold the
 // reader until something writes to it, a device never ends, a file of many megabytes takes
-// minutes.  Each reads as absent at once and is named once with the reason (to the report
-// set later, too).  It is never written over, which would lose what it holds: every write
-// fails, saying why, until it is set aside.  A large file within the bound is read.
+// minutes, and a link in the seller's settings folder is not followed (to a device, or to
+// a settings file of the seller's elsewhere, which keeps its mode and bytes).  Each reads
+// as absent at once and is named once with the reason (to the report set later, too).  It
+// is never written over, which would lose what it holds: every write fails, saying why,
+// until it is set aside.  A large file within the bound is read.
 TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
   const qint64 bound = 1024 * 1024;
+  const lwbtest::SellersOwnElsewhere sellers;
+  ASSERT_TRUE(sellers.valid());
+  // Told however the test ends.
+  const auto sellersKept = qScopeGuard([&] { EXPECT_EQ(sellers.changed(), QStringList()); });
   const QByteArray options = "[Options]\nSite=3\n";
   const QByteArray note = "Note=";
   const QByteArray withinBound = options + note + QByteArray(bound - options.size() - note.size() - 1, 'x') + '\n';
@@ -199,7 +205,9 @@ TEST_F(SettingsTest, WhatIsNoSettingsFileIsNotReadNorWrittenOverAndIsNamed) {
       {"named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
        "it is a named pipe, not a plain file"},
       {"link to a device", [](const QString& path) { return QFile::link("/dev/zero", path); },
-       "it is a device, not a plain file"},
+       "it is a link, not a plain file"},
+      {"link to a settings file", [&](const QString& path) { return QFile::link(sellers.file(), path); },
+       "it is a link, not a plain file"},
       {"folder", [](const QString& path) { return QDir().mkdir(path); }, "it is a folder, not a plain file"},
       {"a byte over the bound", bytes(withinBound + 'x'), "it holds more than 1 MB, far more than any settings file"},
       {"binary", bytes(QByteArray("[Options]\nSite=3\n\0\x01\x02", 20)), "it is not text"},

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -142,6 +143,37 @@ double PeakMemoryMb() {
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+constexpr char kSellersLines[] = "[Options]\nSite=3\n";
+constexpr mode_t kSellersMode = 0755;
+}  // namespace
+
+SellersOwnElsewhere::SellersOwnElsewhere() {
+  QFile tool(file());
+  valid_ = dir_.isValid() && QDir().mkpath(folder()) && tool.open(QIODevice::WriteOnly) &&
+           tool.write(kSellersLines) == qint64(sizeof kSellersLines - 1);
+  tool.close();
+  for (const QString& path : {file(), folder()})
+    valid_ = valid_ && ::chmod(QFile::encodeName(path).constData(), kSellersMode) == 0;
+}
+
+QStringList SellersOwnElsewhere::changed() const {
+  QStringList found;
+  for (const QString& path : {file(), folder()}) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) found << path + QStringLiteral(" gone");
+    else if ((st.st_mode & 07777) != kSellersMode)
+      found << QStringLiteral("%1 mode %2").arg(path).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+  }
+  if (fileBytes(file()) != kSellersLines) found << file() + QStringLiteral(" written");
+  const auto entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  for (const QString& name : QDir(folder()).entryList(entries)) found << folder() + QStringLiteral(" holds ") + name;
+  for (const QString& name : QDir(dir_.path()).entryList(entries))
+    if (const QString path = dir_.filePath(name); path != file() && path != folder())
+      found << path + QStringLiteral(" made");
+  return found;
 }
 
 }  // namespace lwbtest

@@ -67,6 +67,25 @@ class WithoutTheRightToKeepSetGroupIds {
   __user_cap_data_struct had_[_LINUX_CAPABILITY_U32S_3]{};
 };
 
+// A file and a folder of the seller's outside the program's folders, for a link in place of
+// one of the program's to lead to: the file (0755) holds a few lines that read as settings,
+// the folder (0755) is empty.  valid() is false when they could not be made.
+class SellersOwnElsewhere {
+ public:
+  SellersOwnElsewhere();
+  bool valid() const { return valid_; }
+  QString file() const { return dir_.filePath(QStringLiteral("tool")); }
+  QString folder() const { return dir_.filePath(QStringLiteral("folder")); }
+  // What was changed of them, each named with how: a mode ("<path> mode 0600"), the file's
+  // bytes ("<path> written"), an entry put in the folder ("<path> holds <name>"), an entry
+  // put beside them.  Empty when nothing was.
+  QStringList changed() const;
+
+ private:
+  QTemporaryDir dir_;
+  bool valid_ = false;
+};
+
 class LwbTest : public ::testing::Test {
  protected:
   void SetUp() override;

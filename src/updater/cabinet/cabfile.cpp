@@ -162,8 +162,14 @@ bool CabFile::Extract(const QString& fileToExtract, const QString& outputPath, c
     if (cancel) continue;
     const QString targetFolder = QFileInfo(p.target).path();
     if (!MakeDirTree(targetFolder)) continue;   // a folder that cannot be made skips the file
+    // The file is opened here, as every file the program writes (in the program's folders
+    // the seller's alone, through no link), and the reader writes it through its
+    // descriptor's own name.
+    QFile out(p.target);
+    if (!OpenForWriting(out)) fail(writeErrorCode(errno, 82));
     errno = 0;
-    const int result = cab.cabd->extract(cab.cabd, p.file, QFile::encodeName(p.target).constData());
+    const int result =
+        cab.cabd->extract(cab.cabd, p.file, QStringLiteral("/proc/self/fd/%1").arg(out.handle()).toLatin1().constData());
     if (result != MSPACK_ERR_OK) {
       const int error = errno;
       QFile::remove(p.target);   // never leave half a file behind
@@ -176,8 +182,6 @@ bool CabFile::Extract(const QString& fileToExtract, const QString& outputPath, c
         default: fail(23);   // damaged data
       }
     }
-    // The library makes the file as the umask has it.
-    if (InProgramFolders(p.target)) KeepToOwner(p.target);
     if (AfterExtract) AfterExtract(p.target);
   }
   return true;
