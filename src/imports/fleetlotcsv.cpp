@@ -127,6 +127,7 @@ std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
     }
     const QStringView line(line_);
     QList<QStringView> fields;
+    fields.reserve(columns_.size());
     for (qsizetype start = 0;;) {
       qsizetype comma = line.indexOf(u',', start);
       if (comma > open && comma < close) comma = line.indexOf(u',', close);
@@ -147,10 +148,19 @@ std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
                                    "(a comma outside quotes shifts the columns).");
         return row;
       }
-    // The values are the only copies of the text.
+    // The values are the only copies of the text, each "|" made a comma as it is copied.
     row.values.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-      row.values << (fields[i] == u"~" ? QString() : fields[i].toString().replace(u'|', u','));
+    for (qsizetype f = 0; f < count; ++f) {
+      const QStringView field = fields[f];
+      QString value;
+      if (field.size() != 1 || field[0] != u'~') {
+        value = QString(field.size(), Qt::Uninitialized);
+        const char16_t* from = field.utf16();
+        auto* to = reinterpret_cast<char16_t*>(value.data());
+        for (qsizetype i = 0; i < field.size(); ++i) to[i] = from[i] == u'|' ? u',' : from[i];
+      }
+      row.values << value;
+    }
     return row;
   }
   return std::nullopt;
