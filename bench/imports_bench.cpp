@@ -1,10 +1,15 @@
 // Listing imports into a database that holds 50,000 listings, on the offscreen platform:
 //   FleetlotImport   a Fleetlot CSV export of 50,000 listing lines (every column the
 //                    import maps, descriptions of 2 KB) added in one transaction, the
-//                    category path names looked up through the category picker (target
-//                    under 5 s); peak_rss_mb is the process's peak resident memory over
-//                    its whole run up to the import's end, rss_before_mb its memory before
-//                    the import (the growth target is under 100 MB);
+//                    category path names looked up through the category picker; its
+//                    yardstick, timed in the same run, adds the rows the import stored to
+//                    a copy of the database as it was before the import, by one prepared
+//                    INSERT of the fields the import writes through the SQLite C API in
+//                    one transaction (counters: yardstick_ms, and ratio = import time /
+//                    yardstick time, target under 2); peak_rss_mb is the process's peak
+//                    resident memory over its whole run up to the import's end,
+//                    rss_before_mb its memory before the import (the growth target is
+//                    under 100 MB);
 //   BatchwellImport  a version-4 Batchwell collection of 50,000 records (descriptions of
 //                    1 KB) read and added (target under 5 s), with the same memory figures;
 //   CsvLines/N       CSV text in lines of N MB read through the Fleetlot reader, 40 MB of
@@ -14,6 +19,8 @@
 //                    outgrows the allocator's reused memory (32 MB) also pays for fresh
 //                    pages from the kernel, so compare 80 with 40 there.
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,21 +125,112 @@ QString writeCollection() {
   return path;
 }
 
+// The fields of a listing that the Fleetlot import writes.
+const char* const kFleetlotFields[] = {
+    "ListingType", "SFFixedPrice", "SnapbuyPrice", "MinBid", "ShortDescription", "Description", "CategoryNumber",
+    "Category", "CategoryNumber2", "Category2", "Reserve", "Bold", "Featured", "FeaturedCategory", "Private",
+    "IncludeGallery", "FeatureGallery", "FeaturedGallery", "Hilite", "AuctionLength", "kmGiftIconIndex",
+    "FundraAccepted", "FundraEmail", "IPShippingXFee", "StoreCategory", "PayCondition", "InsuranceOption",
+    "InsuranceCost", "DepositType", "DepositAmount", "ShippingCost", "ShippingMethod", "WeightLbs", "WeightOz",
+    "HandlingFee", "FlatRate", "OddShaped", "PackageSize", "ImmediatePay", "Aux1Boolean", "Aux1Num",
+    "Aux1Text100", "Aux2Text100", "Aux3Text100"};
+
+// A value of a row as SQLite holds it: its type, and its number or its UTF-8 text.
+struct Stored {
+  int type = SQLITE_NULL;
+  sqlite3_int64 whole = 0;
+  double number = 0;
+  QByteArray text;
+};
+
+// The fields the import writes of the rows after `lastId`, as SQLite holds them.
+std::vector<std::vector<Stored>> importedRows(const QString& path, qint64 lastId) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  QStringList columns;
+  for (const char* name : kFleetlotFields) columns << QLatin1String(name);
+  const QByteArray sql =
+      QStringLiteral("SELECT %1 FROM Items WHERE ID > ? ORDER BY ID").arg(columns.join(u',')).toUtf8();
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr);
+  sqlite3_bind_int64(select, 1, lastId);
+  std::vector<std::vector<Stored>> rows;
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    std::vector<Stored>& row = rows.emplace_back(std::size(kFleetlotFields));
+    for (int i = 0; i < int(row.size()); ++i) {
+      Stored& v = row[size_t(i)];
+      v.type = sqlite3_column_type(select, i);
+      if (v.type == SQLITE_INTEGER) v.whole = sqlite3_column_int64(select, i);
+      else if (v.type == SQLITE_FLOAT) v.number = sqlite3_column_double(select, i);
+      else if (v.type != SQLITE_NULL)
+        v.text = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(select, i)), sqlite3_column_bytes(select, i));
+    }
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return rows;
+}
+
+// The yardstick: the rows added to the file by one prepared INSERT in one transaction;
+// the seconds that took.
+double addThroughPlainInserts(const QString& path, const std::vector<std::vector<Stored>>& rows) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.toUtf8().constData(), &db);
+  QStringList columns, marks;
+  for (const char* name : kFleetlotFields) {
+    columns << QLatin1String(name);
+    marks << QStringLiteral("?");
+  }
+  const QByteArray sql =
+      QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')).toUtf8();
+  QElapsedTimer timer;
+  timer.start();
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const std::vector<Stored>& row : rows) {
+    for (int i = 0; i < int(row.size()); ++i) {
+      const Stored& v = row[size_t(i)];
+      switch (v.type) {
+        case SQLITE_NULL: sqlite3_bind_null(insert, i + 1); break;
+        case SQLITE_INTEGER: sqlite3_bind_int64(insert, i + 1, v.whole); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(insert, i + 1, v.number); break;
+        default: sqlite3_bind_text(insert, i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+      }
+    }
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_finalize(insert);
+  const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  sqlite3_close(db);
+  return seconds;
+}
+
 void FleetlotImport(benchmark::State& state) {
   const QString csv = writeCsv();
+  const QString yardstickPath = folderPath + QStringLiteral("/yardstick.db");
+  lwb::Database& target = *lwb::State().AppDatabase;
   for (auto _ : state) {
+    QFile::remove(yardstickPath);
+    target.copyTo(yardstickPath);
+    const qint64 lastId = target.scalar(QStringLiteral("SELECT MAX(ID) FROM Items")).toLongLong();
     const double before = lwbbench::MemoryMb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     lwb::FleetlotCsvReader reader;
     reader.open(csv);
-    const lwb::FleetlotImportResult result = lwb::ImportFleetlotRows(reader, *lwb::State().AppDatabase,
-                                                                      lwb::ProgramCategoryNames());
-    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    const lwb::FleetlotImportResult result = lwb::ImportFleetlotRows(reader, target, lwb::ProgramCategoryNames());
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
     state.counters["rows"] = result.stored;
     state.counters["failures"] = result.failures;
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = lwbbench::MemoryMb("VmHWM:");
+    const double yardstick = addThroughPlainInserts(yardstickPath, importedRows(target.path(), lastId));
+    state.counters["yardstick_ms"] = yardstick * 1000;
+    state.counters["ratio"] = seconds / yardstick;
   }
 }
 BENCHMARK(FleetlotImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lwb {
 
@@ -33,6 +34,9 @@ struct NumberSigns {
   // it), unless exactly three digits follow it.
   bool pointDecimal = false;
   QString minus;
+  // The characters of the locale's decimal point, group separator and minus sign as the
+  // locale writes them (format marks too), which a number box takes as keys.
+  QString keys;
 };
 
 QString withoutFormatMarks(QString text) {
@@ -40,7 +44,7 @@ QString withoutFormatMarks(QString text) {
   return text;
 }
 
-NumberSigns numberSigns(const QLocale& locale) {
+NumberSigns signsOf(const QLocale& locale) {
   NumberSigns signs;
   for (int d = 0; d < 10; ++d) signs.digits.append(locale.toString(d));
   signs.decimal = withoutFormatMarks(locale.decimalPoint());
@@ -50,7 +54,26 @@ NumberSigns numberSigns(const QLocale& locale) {
   signs.apostropheGroups = signs.group == QStringView(u"\u2019");
   signs.pointDecimal = signs.decimal != u"." && signs.group != u".";
   signs.minus = withoutFormatMarks(locale.negativeSign());
+  signs.keys = locale.decimalPoint() + locale.groupSeparator() + locale.negativeSign();
   return signs;
+}
+
+// The signs of a locale, worked out once for each of the few locales the readers meet:
+// working them out writes ten digits through the locale, which costs more than reading a
+// number.  They are kept by the locale they belong to, so a reading after the default
+// locale changed (QLocale::setDefault) gets the new locale's.  Valid until the next call.
+const NumberSigns& numberSigns(const QLocale& locale) {
+  struct Kept {
+    QLocale locale;
+    NumberSigns signs;
+  };
+  constexpr size_t kKept = 8;   // the running locale and those that a stored text is tried in
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.locale == locale) return k.signs;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({locale, signsOf(locale)});
+  return kept.back().signs;
 }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -132,7 +155,7 @@ NumberRead readTypedNumber(const QString& typed, const NumberKind& kind, const Q
   const QString quoted = QuotedText(text);
   const auto refuse = [](const QString& why) { return NumberRead{std::nullopt, why}; };
   const auto noNumber = [&] { return refuse(kind.noNumber.arg(quoted, kind.example)); };
-  const NumberSigns signs = numberSigns(locale);
+  const NumberSigns& signs = numberSigns(locale);
   const std::optional<QString> plain = plainNumberText(text, signs);
   if (!plain) return noNumber();
 
@@ -372,10 +395,9 @@ std::optional<int> PortNumber(const QString& text) {
 }
 
 bool NumberCharacter(QChar c) {
-  const QLocale locale;
-  return c.isDigit() || c.isSpace() || c == u'-' || c == u'.' || c == u',' || locale.decimalPoint().contains(c) ||
-         locale.groupSeparator().contains(c) || locale.negativeSign().contains(c) ||
-         (c == u'\'' && numberSigns(locale).apostropheGroups);
+  if (c.isDigit() || c.isSpace() || c == u'-' || c == u'.' || c == u',') return true;
+  const NumberSigns& signs = numberSigns(QLocale());
+  return signs.keys.contains(c) || (c == u'\'' && signs.apostropheGroups);
 }
 
 NumberRead ReadStoredNumber(const QString& stored) { return readStored(stored, {"a number", true, false, false}); }

@@ -28,8 +28,8 @@ QString QuotedText(const QString& text);
 //
 // The one reading of a typed number, the same in every box that takes one (the listing
 // editor, the settings dialog, the set-up wizard, the after-sale and Afterbid windows, the
-// maintenance, find, import and picture windows, the numbers of an imported file, the
-// attribute screen and the item-specifics page), by the user's locale.  The whole text is
+// maintenance, find, import and picture windows, the attribute screen and the
+// item-specifics page), by the user's locale.  The whole text is
 // read, or refused:
 //  - blanks around the text and invisible format marks are ignored; an optional "-" or the
 //    locale's minus sign leads;
@@ -71,12 +71,12 @@ NumberRead ReadTypedWholeNumber(const QString& text);
 NumberRead ReadTypedNumber(const QString& text);
 
 // A number that may lie below zero, where a rule other than the program's bounds it: a
-// value typed on the item-specifics page, which the marketplace's rules check, and a
-// number of a file the seller brings to an import.  Read as a typed number, group
-// separators and a leading minus sign taken, with at most this many decimals (more are
-// refused unless zeros, never rounded); 0: a whole number, which takes no decimal
-// separator ("1.5" is refused, not 2); kAnyDecimals: as many as a stored number keeps
-// exactly.
+// value typed on the item-specifics page, which the marketplace's rules check (a number
+// of a file the seller brings carries no locale: the stored readers read it).  Read as a
+// typed number, group separators and a leading minus sign taken, with at most this many
+// decimals (more are refused unless zeros, never rounded); 0: a whole number, which takes
+// no decimal separator ("1.5" is refused, not 2); kAnyDecimals: as many as a stored
+// number keeps exactly.
 constexpr int kAnyDecimals = -1;
 NumberRead ReadSignedNumber(const QString& text, int decimals);
 // A value typed on the item-specifics page, which the marketplace's rules check as a

@@ -67,12 +67,13 @@ QString jetDateText(double value) {
          QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("HH:mm:ss"));
 }
 
-// A single as the decimal number it shows (0.05, not 0.0500000007450581).
+// A single as the decimal number it shows (0.05, not 0.0500000007450581): its shortest
+// text read back as a double, in the one form to_chars writes whatever the C library's
+// locale (which the program's start takes from the desktop's).
 double singleValue(float value) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return QByteArrayView(text, end - text).toDouble();
 }
 
 QString takeText(char* text) {

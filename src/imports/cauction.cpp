@@ -7,8 +7,8 @@
 
 #include "core/helpers.h"
 #include "core/state.h"
-#include "core/numberreader.h"
 #include "imports/batchwellreader.h"
+#include "imports/importcommon.h"
 #include "platform/ansi.h"
 #include "platform/db.h"
 
@@ -60,18 +60,18 @@ bool underVehicleCategory(qint32 category) {
   return false;
 }
 
-// A whole number of the file within the range of its member, as the one reader reads a
-// file's numbers: a fraction is no whole number ("1.5" is refused, never 2).
+// A whole number of the file within the range of its member, as a file's numbers are
+// read: a fraction is no whole number ("1.5" is refused, never 2).
 template <class T>
 std::optional<T> wholeNumber(const QString& text) {
-  const std::optional<double> n = ReadSignedNumber(text, 0).value;
+  const std::optional<double> n = ReadFileNumber(text, 0, true).value;
   if (!n || *n < std::numeric_limits<T>::min() || *n > std::numeric_limits<T>::max()) return std::nullopt;
   return T(*n);
 }
 
 // An amount of the file, to the four decimals of a money member; more are refused.
 std::optional<Money> money(const QString& text) {
-  const std::optional<double> n = ReadSignedNumber(text, 4).value;
+  const std::optional<double> n = ReadFileNumber(text, 4, true).value;
   if (!n) return std::nullopt;
   return Money(std::llround(*n * 10000));
 }

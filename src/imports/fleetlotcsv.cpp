@@ -38,18 +38,6 @@ QStringList FleetlotColumnNames(const QString& headerLine) {
   return cleaned.split(u',');
 }
 
-QString SplitCsvLine(QString line) {
-  const qsizetype first = line.indexOf(u'"');
-  if (first < 0) return line;
-  const qsizetype second = line.indexOf(u'"', first + 1);
-  if (second < 0) return line;
-  for (qsizetype i = first; i <= second; ++i)
-    if (line[i] == u',') line[i] = u'|';
-  line[first] = u' ';
-  line[second] = u' ';
-  return line;
-}
-
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
@@ -128,9 +116,25 @@ std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
     if (line_.isEmpty()) continue;
     Row row;
     row.lineNumber = lineNumber_;
-    // The quoted span is marked in place; the values are the only copies of the text.
-    line_ = SplitCsvLine(std::move(line_));
-    const QList<QStringView> fields = QStringView(line_).split(u',');
+    // The first quoted span protects its commas; its quote marks become blanks in place.
+    qsizetype open = line_.indexOf(u'"');
+    const qsizetype close = open < 0 ? -1 : line_.indexOf(u'"', open + 1);
+    if (close < 0) {
+      open = -1;
+    } else {
+      line_.data()[open] = u' ';
+      line_.data()[close] = u' ';
+    }
+    const QStringView line(line_);
+    QList<QStringView> fields;
+    fields.reserve(columns_.size());
+    for (qsizetype start = 0;;) {
+      qsizetype comma = line.indexOf(u',', start);
+      if (comma > open && comma < close) comma = line.indexOf(u',', close);
+      fields << line.sliced(start, (comma < 0 ? line.size() : comma) - start);
+      if (comma < 0) break;
+      start = comma + 1;
+    }
     const qsizetype count = columns_.size();
     if (fields.size() < count) {
       row.error = QStringLiteral("The line has %1 fields where the header names %2 columns.")
@@ -144,9 +148,19 @@ std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
                                    "(a comma outside quotes shifts the columns).");
         return row;
       }
+    // The values are the only copies of the text, each "|" made a comma as it is copied.
     row.values.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-      row.values << (fields[i] == u"~" ? QString() : fields[i].toString().replace(u'|', u','));
+    for (qsizetype f = 0; f < count; ++f) {
+      const QStringView field = fields[f];
+      QString value;
+      if (field.size() != 1 || field[0] != u'~') {
+        value = QString(field.size(), Qt::Uninitialized);
+        const char16_t* from = field.utf16();
+        auto* to = reinterpret_cast<char16_t*>(value.data());
+        for (qsizetype i = 0; i < field.size(); ++i) to[i] = from[i] == u'|' ? u',' : from[i];
+      }
+      row.values << value;
+    }
     return row;
   }
   return std::nullopt;

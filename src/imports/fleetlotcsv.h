@@ -22,9 +22,6 @@ namespace lwb {
 QStringList FleetlotColumnNames(const QString& headerLine);
 // True when the text can name an XML element (and has no namespace prefix).
 bool IsXmlElementName(const QString& name);
-// The line with the commas of its first quoted span turned into "|" and that span's
-// quote marks into blanks; unchanged without a pair of quote marks.
-QString SplitCsvLine(QString line);
 
 class FleetlotCsvReader {
  public:

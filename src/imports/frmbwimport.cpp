@@ -12,12 +12,12 @@
 #include "core/fitwindow.h"
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/numberreader.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
 #include "core/strings.h"
 #include "imports/cauctioncollection.h"
+#include "imports/importcommon.h"
 #include "imports/importhost.h"
 #include "marketplace/apierror.h"
 #include "platform/db.h"
@@ -56,10 +56,10 @@ struct RecordFailure {
   ImportFailure failure;
 };
 
-// A number of a text of the record, as the one reader reads a file's numbers; a text that
-// is none fails the record, naming its column.
+// A number of a text of the record, as a file's numbers are read; a text that is none
+// fails the record, naming its column.
 double numberOf(const char* column, const QString& text, int decimals) {
-  const NumberRead read = ReadSignedNumber(text, decimals);
+  const NumberRead read = ReadFileNumber(text, decimals, true);
   if (!read.value)
     throw RecordFailure{{kTypeMismatch, QStringLiteral("Type mismatch: ") + read.refusal(QLatin1String(column))}};
   return *read.value;

@@ -15,7 +15,6 @@
 
 #include "core/forms.h"
 #include "core/helpers.h"
-#include "core/numbers.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "database/wait_cursor.h"
@@ -57,6 +56,22 @@ struct UnreadableValue {
   QString description;
 };
 
+// The readings of one kind of number by their texts.  A file's number cells repeat (flags,
+// codes, prices) and a text reads the same each time, so each text is read once.
+class Readings {
+ public:
+  explicit Readings(std::function<NumberRead(const QString&)> read) : read_(std::move(read)) {}
+  const NumberRead& of(const QString& text) {
+    auto reading = readings_.constFind(text);
+    if (reading == readings_.cend()) reading = readings_.insert(text, read_(text));
+    return *reading;
+  }
+
+ private:
+  std::function<NumberRead(const QString&)> read_;
+  QHash<QString, NumberRead> readings_;
+};
+
 // Writes the values of one listing line into the new row of the recordset, each step
 // guarded on its own.
 class RowWriter {
@@ -68,9 +83,13 @@ class RowWriter {
   // Logged failures of the row: those that left a value or the row unstored, and the
   // others (a duration that could not be compared).
   int unstored = 0;
+  // The listing's price could not be read: the row is not to be stored.
+  bool priceUnread = false;
 
   void write(const FleetlotCsvReader::Row& row) {
     row_ = &row;
+    unstored = 0;
+    priceUnread = false;
     const std::optional<QString> format = cell("Format");
     auto formatIs = [&](std::initializer_list<const char*> codes) {
       for (const char* code : codes)
@@ -90,10 +109,10 @@ class RowWriter {
       if (formatIs({"1", "2"})) setAmount("SnapbuyPrice", "SNPPrice");
     });
     step({"StartingPrice"}, [&] {
-      if (formatIs({"1", "2"})) setAmount("MinBid", "StartingPrice");
+      if (formatIs({"1", "2"})) setPrice("MinBid");
     });
     step({"StartingPrice"}, [&] {
-      if (formatIs({"7", "9"})) setAmount("SnapbuyPrice", "StartingPrice");
+      if (formatIs({"7", "9"})) setPrice("SnapbuyPrice");
     });
     step({"SNPPrice"}, [&] {
       if (formatIs({"7", "9"})) setAmount("MinBid", "SNPPrice");
@@ -176,50 +195,73 @@ class RowWriter {
   }
 
  private:
-  std::optional<QString> cell(const char* column) const {
-    const auto at = columns_.constFind(QLatin1String(column));
-    if (at == columns_.cend()) return std::nullopt;
-    return row_->values[*at];
+  // The names the writer uses are literals of this file: each is looked up once, by its
+  // address, row after row.
+  int columnOf(const char* column) {
+    auto at = columnOf_.constFind(column);
+    if (at == columnOf_.cend()) at = columnOf_.insert(column, columns_.value(QLatin1String(column), -1));
+    return *at;
+  }
+  const QString& field(const char* name) {
+    auto at = fields_.constFind(name);
+    if (at == fields_.cend()) at = fields_.insert(name, QString::fromLatin1(name));
+    return *at;
+  }
+  std::optional<QString> cell(const char* column) {
+    const int at = columnOf(column);
+    if (at < 0) return std::nullopt;
+    return row_->values[at];
   }
   // The failed value of a column: what the reader says of its text.
   static UnreadableValue unreadable(const char* column, const NumberRead& read) {
     return {QStringLiteral("Type mismatch: ") + read.refusal(QStringLiteral("the column ") + QLatin1String(column))};
   }
-  // A cell as a whole number (a code, a category, a weight), read as a whole-number box
-  // reads one: 0 when it is empty, blank or missing; a failed value when it is none.
-  double wholeNumber(const char* column) const {
+  // A cell as a whole number (a code, a category, a weight), read as a file's numbers
+  // are: 0 when it is empty, blank or missing; a failed value when it is none.
+  double wholeNumber(const char* column) {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
     if (text.isEmpty()) return 0;
-    const NumberRead read = ReadTypedWholeNumber(text);
+    const NumberRead& read = wholeNumbers_.of(text);
     if (!read.value) throw unreadable(column, read);
     return *read.value;
   }
   // A cell as a Yes/No value: "True" or "False" in any case, or a number (any but 0 is
   // Yes); an empty, blank or missing cell is No; a failed value when it is none of these.
-  bool flagOf(const char* column) const {
+  bool flagOf(const char* column) {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
     if (text.isEmpty() || text.compare(u"False", Qt::CaseInsensitive) == 0) return false;
     if (text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
-    const NumberRead read = ReadStoredNumber(text);
+    const NumberRead& read = storedNumbers_.of(text);
     if (!read.value) throw unreadable(column, read);
     return *read.value != 0;
   }
-  void set(const char* field, const QVariant& value) { rs_.setValue(QLatin1String(field), value); }
-  // An amount, read as every amount box reads it (an empty or missing cell is 0): one that
-  // is none leaves its field empty, never 0, and is a failed value of the row, named by its
-  // column.
+  void set(const char* name, const QVariant& value) { rs_.setValue(field(name), value); }
+  // An amount, read as a file's numbers are, to the decimals of the currency (an empty or
+  // missing cell is 0): one that is none leaves its field empty, never 0, and is a failed
+  // value of the row, named by its column.
   void setAmount(const char* field, const char* column) {
     const QString text = TrimBlanks(cell(column).value_or(QString()));
-    const NumberRead amount = text.isEmpty() ? NumberRead{0.0, {}} : ReadTypedAmount(text);
+    const NumberRead amount = text.isEmpty() ? NumberRead{0.0, {}} : amounts_.of(text);
     set(field, amount.value ? QVariant(*amount.value) : QVariant());
     if (!amount.value) throw unreadable(column, amount);
+  }
+  // The listing's price: a line whose price is none is not imported, for no listing to
+  // go out without the price its seller wrote.
+  void setPrice(const char* field) {
+    try {
+      setAmount(field, "StartingPrice");
+    } catch (const UnreadableValue& failed) {
+      priceUnread = true;
+      throw UnreadableValue{failed.description + QStringLiteral("  The line was not imported.")};
+    }
   }
 
   // A step runs only when the file has all the columns it reads; a failure is logged and
   // the row goes on.
-  void step(std::initializer_list<const char*> needs, const std::function<void()>& run) {
+  template <class Run>
+  void step(std::initializer_list<const char*> needs, const Run& run) {
     for (const char* column : needs)
-      if (!columns_.contains(QLatin1String(column))) return;
+      if (columnOf(column) < 0) return;
     try {
       run();
     } catch (const DbError& e) {
@@ -239,21 +281,25 @@ class RowWriter {
   // A whole number; one that cannot be read or stored leaves its field empty, never 0.
   void numeric(const char* column, const char* field) {
     step({column}, [&] {
-      set(field, QVariant());
-      set(field, wholeNumber(column));
+      try {
+        set(field, wholeNumber(column));
+      } catch (...) {
+        set(field, QVariant());
+        throw;
+      }
     });
   }
   void amount(const char* column, const char* field) {
     step({column}, [&] { setAmount(field, column); });
   }
   // A text compared with a number, as a number; Mismatch when it is none.
-  static double compared(const QString& text) {
-    const NumberRead read = ReadStoredNumber(text);
+  double compared(const QString& text) {
+    const NumberRead& read = storedNumbers_.of(text);
     if (!read.value) throw Mismatch{QStringLiteral("Type mismatch: ") + read.why};
     return *read.value;
   }
   void setCategoryName(const char* numberField, const char* nameField) {
-    const QVariant number = rs_.value(QLatin1String(numberField));
+    const QVariant number = rs_.value(field(numberField));
     if (number.isNull()) return;
     const double key = number.toDouble();
     auto cached = nameCache_.constFind(key);
@@ -266,6 +312,12 @@ class RowWriter {
   CategoryNameLookup& names_;
   QHash<double, QString>& nameCache_;
   const FleetlotCsvReader::Row* row_ = nullptr;
+  QHash<const char*, int> columnOf_;
+  QHash<const char*, QString> fields_;
+  Readings wholeNumbers_{[](const QString& text) { return ReadFileNumber(text, 0, false); }};
+  // Amounts keep the decimals of the currency.
+  Readings amounts_{[](const QString& text) { return ReadFileNumber(text, State().WholeCurrencyUnits ? 0 : 2, false); }};
+  Readings storedNumbers_{ReadStoredNumber};
 };
 
 }  // namespace
@@ -290,9 +342,12 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
         continue;
       }
       rs->AddNew();
-      writer.unstored = 0;
       writer.write(*row);
       result.failures += writer.unstored;
+      if (writer.priceUnread) {
+        rs->CancelUpdate();
+        continue;
+      }
       try {
         rs->Update();
         ++result.stored;

@@ -28,10 +28,11 @@ struct FleetlotImportResult {
 };
 
 // Adds one Items row per listing line of the opened file to the target database, in
-// one transaction.  Every value is written on its own: a column the file lacks is
-// passed over, a value the row cannot take is logged and the row goes on (an amount that
-// is no number in the user's locale is one: its field stays empty); a line that does not
-// fit the header, or a row that cannot be saved, is logged and left out.
+// one transaction.  Every value is written on its own, its numbers read as a file's are
+// (ReadFileNumber): a column the file lacks is passed over, a value the row cannot take
+// is logged and the row goes on (a number that is none is one: its field stays empty); a
+// line whose price is none, a line that does not fit the header, or a row that cannot be
+// saved, is logged and left out.
 // Category path names come from `names`.
 FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& target,
                                         CategoryNameLookup& names);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <cmath>
 
 #include "core/state.h"
 #include "core/strings.h"
@@ -9,6 +10,23 @@
 #include "platform/dialogs.h"
 
 namespace lwb {
+
+NumberRead ReadFileNumber(const QString& text, int decimals, bool negative) {
+  const NumberRead read = decimals == 0 ? ReadStoredWholeNumber(text) : ReadStoredAmount(text);
+  if (!read.value) return read;
+  const double value = *read.value;
+  if (!negative && value < 0)
+    return {std::nullopt, QStringLiteral("%1 is a negative number.").arg(QuotedText(text.trimmed()))};
+  if (const double units = value * std::pow(10.0, decimals); decimals > 0 && units != std::nearbyint(units)) {
+    // Not whole in the smallest unit kept, or only by the rounding of a double (12.34 is
+    // 1233.99... cents): its shortest form in the program's own writing tells.
+    const QString written = NumberText(value);
+    if (written.size() - written.indexOf(u'.') - 1 > decimals)
+      return {std::nullopt,
+              QStringLiteral("%1 has more than %2 decimals.").arg(QuotedText(text.trimmed())).arg(decimals)};
+  }
+  return read;
+}
 
 bool IsRowFailure(const DbError& error) {
   switch (error.kind()) {

@@ -2,11 +2,22 @@
 // Pieces shared by the import windows.
 #include <QString>
 
+#include "core/numberreader.h"
+
 class QWidget;
 
 namespace lwb {
 
 class DbError;
+
+// A number of a file the seller brings (a CSV export, a collection file).  A file carries
+// no locale, so it is read as the program reads a stored number (ReadStoredAmount,
+// ReadStoredWholeNumber), the same in every locale: a text that one way of writing
+// numbers reads is that number ("12,50" and "12.50" are 12.5), a text that two ways read
+// as two numbers is refused ("1.250", "1,250"), never read as either.  decimals: the most
+// the column keeps, more being refused unless zeros (never rounded); 0 for a whole number,
+// kAnyDecimals for any.  A negative number is refused where the column takes none.
+NumberRead ReadFileNumber(const QString& text, int decimals, bool negative);
 
 // One value or row that an import could not store: an error number as the program's
 // error boxes show it and the reason.

@@ -16,12 +16,20 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Writes the bytes' characters from `out` on.
+// Writes the bytes' characters from `out` on: each byte as the character of its number,
+// in one plain widening copy, then the few bytes that are characters of other numbers.
 void decodeAnsi(QByteArrayView bytes, QChar* out) {
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
+  const qsizetype n = bytes.size();
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  auto* units = reinterpret_cast<char16_t*>(out);
+  unsigned highControls = 0;   // a whole number, for the compiler to run the copy in vectors
+  for (qsizetype i = 0; i < n; ++i) {
+    units[i] = in[i];
+    highControls |= (in[i] & 0xE0u) == 0x80u;
   }
+  if (!highControls) return;
+  for (qsizetype i = 0; i < n; ++i)
+    if ((in[i] & 0xE0u) == 0x80u) units[i] = kHighControls[in[i] - 0x80];
 }
 
 }  // namespace

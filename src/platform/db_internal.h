@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -216,12 +217,19 @@ struct Recordset::Impl {
   QList<FieldInfo> tableFields;
   QString keysSql, rowSql, blockSql;
   Database::Impl::Ties ties = Database::Impl::Ties::AsRead;
-  // The INSERT of an added row names the fields that were set (dirty); the others take
-  // the table's defaults, which are what AddNew shows.  Made again for another set.
-  QString insertSql;
-  std::vector<bool> insertFields;         // the fields it names
-  sqlite3_stmt* insertStmt = nullptr;     // from the database's cache, of this generation:
-  quint64 insertGeneration = 0;
+  // The statements that write a row: the INSERT of an added row names the fields that
+  // were set (dirty), the others taking the table's defaults, which are what AddNew
+  // shows; the UPDATE of an edited row sets the fields that were set.  Each is made once
+  // for each set of fields, so rows that set the same fields write through one prepared
+  // statement.
+  struct Writing {
+    QString sql;
+    sqlite3_stmt* stmt = nullptr;         // from the database's cache, of this generation:
+    quint64 generation = 0;
+  };
+  std::unordered_map<std::vector<bool>, Writing> inserts, updates;
+  const Writing& writing(bool adding);
+  QString deleteSql;
   std::shared_ptr<KeyList> list = std::make_shared<KeyList>();
   const std::vector<qint64>& keys() const { return list->keys; }
   std::vector<bool> gone;                 // rows deleted through this recordset

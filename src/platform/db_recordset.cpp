@@ -166,6 +166,9 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
   rowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, quotedTable);
   blockSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
                  .arg(list, quotedTable, QStringList(kBlock, QStringLiteral("?")).join(u','));
+  deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedTable);
+  inserts.clear();
+  updates.clear();
   loadKeys();
   return true;
 }
@@ -257,6 +260,29 @@ void Recordset::Impl::fetch() {
   sqlite3_stmt* stmt = db->prepare(blockSql).stmt;
   for (bool row = db->start(stmt, blockSql, block); row; row = db->next(stmt))
     store(stmt, sqlite3_column_int64(stmt, 0), 1);
+}
+
+const Recordset::Impl::Writing& Recordset::Impl::writing(bool adding) {
+  Writing& w = (adding ? inserts : updates)[dirty];
+  if (w.sql.isEmpty()) {
+    QStringList columns;
+    for (int i = 0; i < fields.size(); ++i)
+      if (dirty[size_t(i)]) columns << dbi::quoteIdent(sources[i]);
+    const QString quotedTable = dbi::quoteIdent(table);
+    if (!adding)
+      w.sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quotedTable, columns.join(QStringLiteral(" = ?, ")));
+    else if (columns.isEmpty())
+      w.sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
+    else
+      w.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quotedTable, columns.join(QStringLiteral(", ")),
+                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+  }
+  if (!w.stmt || w.generation != db->statementGeneration) {
+    w.stmt = db->prepare(w.sql).stmt;
+    w.generation = db->statementGeneration;
+  }
+  return w;
 }
 
 int Recordset::Impl::column(const QString& field) const {
@@ -580,27 +606,22 @@ void Recordset::Update() {
   for (const int i : d->requiredColumns)
     if (d->buffer.at(i).isNull()) requiredNull(d->fields.at(i).name);
   Database::Impl& db = *d->db;
-  if (d->mode == Impl::Mode::Add) {
-    if (!d->missingRequired.isEmpty()) requiredNull(d->missingRequired);
-    if (!d->insertStmt || d->insertGeneration != db.statementGeneration || d->insertFields != d->dirty) {
-      QStringList columns;
-      for (int i = 0; i < d->fields.size(); ++i)
-        if (d->dirty[size_t(i)]) columns << dbi::quoteIdent(d->sources[i]);
-      const QString table = dbi::quoteIdent(d->table);
-      d->insertSql = columns.isEmpty()
-                         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(QStringLiteral(", ")),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-      d->insertFields = d->dirty;
-      d->insertStmt = db.prepare(d->insertSql).stmt;
-      d->insertGeneration = db.statementGeneration;
-    }
+  const bool adding = d->mode == Impl::Mode::Add;
+  if (adding && !d->missingRequired.isEmpty()) requiredNull(d->missingRequired);
+  const qint64 editedKey = adding ? 0 : d->keys()[size_t(d->pos)];
+  // An edit that set no field writes nothing.
+  if (adding || std::find(d->dirty.cbegin(), d->dirty.cend(), true) != d->dirty.cend()) {
+    const Impl::Writing& w = d->writing(adding);
     db.boundTexts.clear();
     int index = 0;
     for (int i = 0; i < d->fields.size(); ++i)
-      if (d->dirty[size_t(i)]) dbi::bindValue(d->insertStmt, ++index, d->buffer.at(i), db.boundTexts);
-    db.exec(d->insertStmt, d->insertSql);
+      if (d->dirty[size_t(i)]) dbi::bindValue(w.stmt, ++index, d->buffer.at(i), db.boundTexts);
+    if (!adding) sqlite3_bind_int64(w.stmt, ++index, editedKey);
+    db.exec(w.stmt, w.sql);
+    if (!adding && sqlite3_changes(db.db) == 0)
+      fail(DbErrorKind::NoCurrentRecord, QStringLiteral("The record has been deleted."));
+  }
+  if (adding) {
     const qint64 key = sqlite3_last_insert_rowid(db.db);
     const bool atEnd = d->pos >= d->size();
     // Other recordsets sharing the keys do not get the new row.
@@ -611,23 +632,7 @@ void Recordset::Update() {
     if (atEnd) d->pos = d->size();
     d->lastModified = key;
   } else {
-    const qint64 key = d->keys()[size_t(d->pos)];
-    QStringList sets;
-    QVariantList values;
-    for (int i = 0; i < d->fields.size(); ++i) {
-      if (!d->dirty[size_t(i)]) continue;
-      sets << dbi::quoteIdent(d->sources[i]) + QStringLiteral(" = ?");
-      values << d->buffer.at(i);
-    }
-    if (!sets.isEmpty()) {
-      values << key;
-      const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                 .arg(dbi::quoteIdent(d->table), sets.join(QStringLiteral(", ")));
-      db.run(update, values);
-      if (sqlite3_changes(db.db) == 0)
-        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("The record has been deleted."));
-    }
-    d->lastModified = key;
+    d->lastModified = editedKey;
   }
   d->mode = Impl::Mode::None;
   d->buffer.clear();
@@ -648,8 +653,7 @@ void Recordset::Delete() {
   if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
   if (!d->hasCurrent()) noCurrentRecord();
   d->mode = Impl::Mode::None;
-  d->db->run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(dbi::quoteIdent(d->table)),
-             {d->keys()[size_t(d->pos)]});
+  d->db->run(d->deleteSql, {d->keys()[size_t(d->pos)]});
   if (d->gone.empty()) d->gone.assign(d->keys().size(), false);
   d->gone[size_t(d->pos)] = true;
   ++d->goneCount;

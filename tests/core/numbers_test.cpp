@@ -579,9 +579,10 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
       {"a number read from a stream of text",
        QRegularExpression(R"(^QTextStream::operator>>\((short|unsigned short|int|unsigned int|long|unsigned long|long long|unsigned long long|float|double)&\)|^std::(basic_istream<[^>]*>|istream|wistream)::(operator>>\((short|unsigned short|int|unsigned int|long|unsigned long|long long|unsigned long long|float|double|long double)&\)|_M_extract<))"),
        {}},
-      {"a number read the C library's way (std::stod and std::stoll call these too)",
+      {"a number read the C library's way, by the locale the program's start takes from the desktop (std::stod and "
+       "std::stoll call these too)",
        QRegularExpression(R"(^(strto(d|f|ld|l|ll|ul|ull|imax|umax)|__isoc\d+_\w*(strto|scanf)\w*|__strto\w+_internal|ato(i|l|ll|f)|v?sscanf)$|^std::from_chars\()"),
-       {"database/jet_file.cpp"}},   // the legacy file's numbers
+       {}},
       {"the toolkit's settings store, beside the program's own", QRegularExpression(R"(^QSettings::)"), {}},
       {"a number box's keys cut down",
        QRegularExpression(R"(^(QIntValidator|QDoubleValidator|QRegularExpressionValidator)::|^QLineEdit::setInputMask\()"),

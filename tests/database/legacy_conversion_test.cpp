@@ -2,10 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <clocale>
 
 #include "core/state.h"
 #include "database/jet_file.h"
@@ -150,6 +153,55 @@ TEST_F(LegacyConversionTest, Jet3FileConvertsEveryTableFieldAndRow) {
   EXPECT_EQ(photo.size(), 21626);
   EXPECT_TRUE(photo.startsWith(QByteArray::fromHex("151c2f00")));
   EXPECT_EQ(db->scalar("SELECT Region FROM Customers WHERE CustomerID = 'ANATR'"), QVariant());
+}
+
+// The C library's numbers as a desktop with a decimal comma gives them: the program's start
+// takes the C library's locale from the environment, as every Qt program's does.  The
+// locale, which holds only its numbers, is built by localedef into a folder of the test's;
+// the locale before comes back at the end.
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale() : before_(std::setlocale(LC_NUMERIC, nullptr)) {
+    QFile source(folder_.filePath(QStringLiteral("comma.def")));
+    if (!source.open(QIODevice::WriteOnly)) return;
+    source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    source.close();
+    QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(),
+                                                    QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
+                                                    folder_.filePath(QStringLiteral("comma"))});
+    qputenv("LOCPATH", QFile::encodeName(folder_.path()));
+    std::setlocale(LC_NUMERIC, "comma");
+  }
+  ~DecimalCommaLocale() {
+    std::setlocale(LC_NUMERIC, before_.constData());
+    qunsetenv("LOCPATH");
+  }
+
+ private:
+  QByteArray before_;
+  QTemporaryDir folder_;
+};
+
+// The fractions of the old file are the same whatever the desktop's locale.
+TEST_F(LegacyConversionTest, TheOldFilesFractionsAreReadTheSameUnderADecimalComma) {
+  const DecimalCommaLocale comma;
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "localedef (package locales) built no locale with a decimal comma";
+  const QString target = homePath() + "/converted.db";
+  ASSERT_TRUE(lwb::CopyLegacyDatabase(nwind_, target));
+  auto db = Database::open(target);
+  // Discount is a single, UnitPrice money.
+  const struct {
+    int order, product;
+    double discount, unitPrice;
+  } rows[] = {{10250, 51, 0.15, 42.4}, {10260, 41, 0.25, 7.7}, {10263, 16, 0.25, 13.9}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.order);
+    const QList<QVariantList> stored = db->query(
+        "SELECT Discount, UnitPrice FROM \"Order Details\" WHERE OrderID = ? AND ProductID = ?", {r.order, r.product});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0][0].toDouble(), r.discount);
+    EXPECT_EQ(stored[0][1].toDouble(), r.unitPrice);
+  }
 }
 
 TEST_F(LegacyConversionTest, Jet4FileConvertsTextsAndDatesOfEveryYear) {

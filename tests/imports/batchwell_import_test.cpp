@@ -1,7 +1,10 @@
 // The Batchwell import window, offscreen, over the program's database.
 #include <QApplication>
+#include <QFile>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/forms.h"
@@ -11,6 +14,7 @@
 #include "imports/frmbwimport.h"
 #include "imports/importhost.h"
 #include "imports/imports_fixture.h"
+#include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -186,28 +190,41 @@ TEST_F(BatchwellImportTest, ARecordThatCannotBeStoredIsReportedAndTheRestImporte
   EXPECT_TRUE(log[1].contains(u"Record 3 of the collection was not imported"));
 }
 
-// The number texts of a record are read as every number of the program: grouped digits
-// are that number; a fraction where a category number belongs is reported for its record
-// and nothing of it stored, never rounded to the next category.
-TEST_F(BatchwellImportTest, TheNumberTextsOfARecordAreReadAsEveryNumber) {
+// The number texts of a record are read as stored numbers, the same in every locale: a
+// text that one way of writing numbers reads is that number ("12 345", "1,234.50", "1,5");
+// one that two ways read as two numbers ("12,345": 12.345 or 12345), or a fraction where
+// a category number belongs, is reported for its record and nothing of it stored, never
+// read as another number.
+TEST_F(BatchwellImportTest, TheNumberTextsOfARecordAreReadAsStoredNumbersInEveryLocale) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   CAuction grouped = record(QStringLiteral("Grouped"));
-  grouped.strCat2(QStringLiteral("12,345"));
+  grouped.strCat2(QStringLiteral("12 345"));
   grouped.strSNP(QStringLiteral("1,234.50"));
-  grouped.strPaymarqIPShip(QStringLiteral("1.5"));
+  grouped.strPaymarqIPShip(QStringLiteral("1,5"));
+  CAuction twoReadings = record(QStringLiteral("Two readings"));
+  twoReadings.strCat2(QStringLiteral("12,345"));
   CAuction half = record(QStringLiteral("Half"));
   half.strCat2(QStringLiteral("1.5"));
-  runImport({grouped, half});
+  for (const char* locale : {"en_US", "de_DE"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(locale));
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    runImport({grouped, twoReadings, half}, QString::fromLatin1(locale));
 
-  const QList<QVariantMap> rows = listings({"ShortDescription", "CategoryNumber2", "SnapbuyPrice", "ShippingCost"});
-  ASSERT_EQ(rows.size(), 1);
-  EXPECT_EQ(rows[0]["ShortDescription"].toString(), u"Grouped");
-  EXPECT_EQ(rows[0]["CategoryNumber2"].toDouble(), 12345);
-  EXPECT_EQ(rows[0]["SnapbuyPrice"].toDouble(), 1234.5);
-  EXPECT_EQ(rows[0]["ShippingCost"].toDouble(), 1.5);
-  const QStringList log = logLines();
-  ASSERT_EQ(log.size(), 1);
-  EXPECT_TRUE(log[0].contains(u"Record 2 of the collection was not imported: Type mismatch: CategoryNumber2: \"1.5\" "
-                              u"is not a whole number.")) << log[0].toStdString();
+    const QList<QVariantMap> rows = listings({"ShortDescription", "CategoryNumber2", "SnapbuyPrice", "ShippingCost"});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["ShortDescription"].toString(), u"Grouped");
+    EXPECT_EQ(rows[0]["CategoryNumber2"].toDouble(), 12345);
+    EXPECT_EQ(rows[0]["SnapbuyPrice"].toDouble(), 1234.5);
+    EXPECT_EQ(rows[0]["ShippingCost"].toDouble(), 1.5);
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].contains(u"Record 2 of the collection was not imported: Type mismatch: CategoryNumber2: "
+                                u"\"12,345\" is not a whole number.")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].contains(u"Record 3 of the collection was not imported: Type mismatch: CategoryNumber2: "
+                                u"\"1.5\" is not a whole number.")) << log[1].toStdString();
+  }
 }
 
 TEST_F(BatchwellImportTest, TheSharedListingsStandOnTheFormerListingOrTheFirst) {

@@ -2,6 +2,8 @@
 // tables, the version-4 writer, the fix-ups, the tab-delimited reader, hostile bytes.
 #include <QBuffer>
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
 #include <sys/resource.h>
 
 #include "core/state.h"
@@ -234,8 +236,9 @@ TEST_F(BatchwellRecordTest, APostalCodeThatIsNoWholeNumberBecomesZero) {
       {QStringLiteral("2147483648"), QStringLiteral("0")},
       {QStringLiteral("N/A"), QStringLiteral("0")},
       {QStringLiteral("12345-6789"), QStringLiteral("0")},
-      {QStringLiteral("1,234"), QStringLiteral("1,234")},   // grouped as the locale groups
-      {QStringLiteral("1e5"), QStringLiteral("0")},
+      {QStringLiteral("1 234"), QStringLiteral("1 234")},   // one reading: 1234
+      {QStringLiteral("1,234"), QStringLiteral("0")},       // 1.234 or 1234: two readings
+      {QStringLiteral("1e5"), QStringLiteral("1e5")},       // 100000, as a stored number
       {QString(), QStringLiteral("0")},
   };
   for (const auto& [zip, expected] : cases) {
@@ -347,41 +350,48 @@ TEST_F(BatchwellRecordTest, TabDelimitedLines) {
     return changed.join(u'\t');
   };
   for (const QString& bad : {with(8, QStringLiteral("40000")), with(11, QString()), with(4, QStringLiteral("x")),
-                             with(9, QStringLiteral("1,5")), fields.mid(0, 18).join(u'\t')}) {
+                             with(9, QStringLiteral("1,250")), fields.mid(0, 18).join(u'\t')}) {
     CAuction failed;
     EXPECT_FALSE(failed.FileReadTabDelimLive(bad)) << bad.toStdString();
   }
 }
 
 // The lines of a small tab-delimited file: each is read, or refused when a number of it is
-// none of its field's kind, as every number of the program is read (the test runs in the
-// C locale: "," groups digits, "." separates the decimals).  A fraction where a whole
-// number belongs is refused, never rounded ("1.5" items are not 2), as are decimals an
-// amount does not keep.
+// none of its field's kind, as a stored number is read, the same in every locale: a text
+// that one way of writing numbers reads is that number ("1 234", "12,50"), one that two
+// ways read as two numbers ("1,234") is refused.  A fraction where a whole number belongs
+// is refused, never rounded ("1.5" items are not 2), as are decimals an amount does not
+// keep.
 TEST_F(BatchwellRecordTest, TheNumbersOfATabDelimitedFileAreReadAsEveryNumber) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   QFile file(fixturePath(QStringLiteral("imports/listings-tab.txt")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
   lines.removeAll(QString());
   const struct { bool read; qint32 category = 0; lwb::Money minBid = 0; qint16 quantity = 0; qint16 duration = 0; } expected[] = {
-      {true, 1234, 125000, 2, 7},   // "1,234" is a category number in groups of three
+      {true, 1234, 125000, 2, 7},   // "1 234" is a category number in groups of three
       {false},                      // quantity "1.5"
       {false},                      // duration "7.5"
       {false},                      // gallery "1,5"
       {false},                      // minimum bid "12.34565"
       {true, -5, 125000, 2, 7},
-      {false},                      // category "40,000": beyond 16 bits
+      {false},                      // category "40 000": beyond 16 bits
+      {true, 1234, 125000, 2, 7},   // minimum bid "12,50"
+      {false},                      // category "1,234": 1.234 or 1234
   };
   ASSERT_EQ(lines.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    SCOPED_TRACE(lines[i].section(u'\t', 0, 0).toStdString());
-    CAuction r;
-    ASSERT_EQ(r.FileReadTabDelimLive(lines[i]), expected[i].read);
-    if (!expected[i].read) continue;
-    EXPECT_EQ(r.iCategory(), expected[i].category);
-    EXPECT_EQ(r.curMinBid(), expected[i].minBid);
-    EXPECT_EQ(r.iQuantity(), expected[i].quantity);
-    EXPECT_EQ(r.iPostDur(), expected[i].duration);
+  for (const char* locale : {"en_US", "de_DE", "fr_FR"}) {
+    QLocale::setDefault(QLocale(locale));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      SCOPED_TRACE(locale + (": " + lines[i].section(u'\t', 0, 0).toStdString()));
+      CAuction r;
+      ASSERT_EQ(r.FileReadTabDelimLive(lines[i]), expected[i].read);
+      if (!expected[i].read) continue;
+      EXPECT_EQ(r.iCategory(), expected[i].category);
+      EXPECT_EQ(r.curMinBid(), expected[i].minBid);
+      EXPECT_EQ(r.iQuantity(), expected[i].quantity);
+      EXPECT_EQ(r.iPostDur(), expected[i].duration);
+    }
   }
 }
 

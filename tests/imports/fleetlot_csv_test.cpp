@@ -75,7 +75,6 @@ TEST_F(FleetlotCsvTest, OnlyTheFirstQuotedSpanProtectsItsCommas) {
     for (QString& f : expected) f.replace(u'|', u',');
     EXPECT_EQ(r.rows[0], expected) << c.line.toStdString();
   }
-  EXPECT_EQ(lwb::SplitCsvLine(QStringLiteral("a,\"b, c\",d")), u"a, b| c ,d");
 }
 
 TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {

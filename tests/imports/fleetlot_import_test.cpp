@@ -1,4 +1,5 @@
 // The Fleetlot import window over the program's database and over another file.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -207,35 +208,77 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
   EXPECT_TRUE(log[2].contains(u"for line 4 of the file"));
 }
 
-// Under a locale with a decimal comma, a price written with a point is no number of the
-// locale: a failed value of its row, logged with its line and column and counted in the
-// closing box; its field stays empty, never 0.
-TEST_F(FleetlotImportTest, AnAmountTheLocaleCannotReadIsAFailedValueNeverZero) {
+// A file carries no locale: its numbers are read as stored numbers, the same in every
+// locale (the export writes a comma inside a field as "|").  A text that one way of
+// writing numbers reads is that number; one that two ways read as two numbers ("1.250",
+// "10.000", "1,250") is logged with its line and column and nothing is stored for it: a
+// weight's field stays empty, and a line whose starting price it is is not imported,
+// never a listing without its price nor one at a price a thousand times off.
+TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  run(csv({line({{"Title", "Points"}, {"StartingPrice", "4.50"}, {"SNPPrice", "12.00"}, {"ShippingHandling", "3.95"}}),
-           // The export writes a comma inside a field as "|".
-           line({{"Title", "Commas"}, {"StartingPrice", "4|50"}, {"SNPPrice", "12|00"}, {"ShippingHandling", "3|95"}})}));
-  const QList<QVariantMap> rows = listings({"MinBid", "SnapbuyPrice", "ShippingCost"});
-  ASSERT_EQ(rows.size(), 2);
-  for (const QString& field : QStringList{"MinBid", "SnapbuyPrice", "ShippingCost"})
-    EXPECT_TRUE(rows[0][field].isNull()) << field.toStdString() << " = " << rows[0][field].toString().toStdString();
-  EXPECT_DOUBLE_EQ(rows[1]["MinBid"].toDouble(), 4.5);
-  EXPECT_DOUBLE_EQ(rows[1]["SnapbuyPrice"].toDouble(), 12);
-  EXPECT_DOUBLE_EQ(rows[1]["ShippingCost"].toDouble(), 3.95);
-  ASSERT_EQ(boxes().size(), 1);
-  EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-  EXPECT_TRUE(boxes()[0].text.startsWith(u"2 Items were imported.  3 listing lines or values could not be imported"))
-      << boxes()[0].text.toStdString();
-  const QStringList entries =
-      QString::fromUtf8(fileBytes(lwb::LogFilePath()))
-          .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
-          .filter(u"Fleetlot CSV data");
-  ASSERT_EQ(entries.size(), 3);
-  const std::pair<QString, QString> cells[] = {
-      {"SNPPrice", "\"12.00\""}, {"StartingPrice", "\"4.50\""}, {"ShippingHandling", "\"3.95\""}};
-  for (const auto& [column, value] : cells)
-    EXPECT_EQ(entries.filter(u"for line 2 of the file").filter(column).filter(value).size(), 1) << column.toStdString();
+  const QString file =
+      csv({line({{"Title", "Point"}, {"StartingPrice", "12.50"}, {"ShippingHandling", "3.95"}, {"WeightMajor", "3"}}),
+           line({{"Title", "Comma"}, {"StartingPrice", "12|50"}, {"SNPPrice", "1.234|50"}, {"ShippingHandling", "3|95"}}),
+           line({{"Title", "Thousand by a point"}, {"StartingPrice", "1.250"}}),
+           line({{"Title", "Ten thousand"}, {"StartingPrice", "10.000"}}),
+           line({{"Title", "Thousand by a comma"}, {"StartingPrice", "1|250"}}),
+           line({{"Title", "Weight"}, {"StartingPrice", "5"}, {"WeightMajor", "1.250"}}),
+           line({{"Title", "Grouped"}, {"StartingPrice", "1|234.50"}, {"WeightMajor", "1 250"}}),
+           line({{"Title", "Fixed price"}, {"Format", "7"}, {"StartingPrice", "7|5"}})});
+  const struct {
+    const char* title;
+    QVariant minBid, snapbuy, shipping, weight;   // null: stored empty; an empty cell is 0
+  } stored[] = {
+      {"Point", 12.5, 0, 3.95, 3},
+      {"Comma", 12.5, 1234.5, 3.95, 0},
+      {"Weight", 5, 0, 0, {}},
+      {"Grouped", 1234.5, 0, 0, 1250},
+      {"Fixed price", 0, 7.5, 0, 0},
+  };
+  const std::pair<int, QString> logged[] = {
+      {4, "StartingPrice: \"1.250\""}, {5, "StartingPrice: \"10.000\""}, {6, "StartingPrice: \"1,250\""},
+      {7, "WeightMajor: \"1.250\""}};
+  for (const char* locale : {"de_DE", "en_US", "fr_FR", "de_CH"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(locale));
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    run(file);
+
+    const QList<QVariantMap> rows = listings({"ShortDescription", "MinBid", "SnapbuyPrice", "ShippingCost", "WeightLbs"});
+    ASSERT_EQ(rows.size(), std::size(stored));
+    for (size_t i = 0; i < std::size(stored); ++i) {
+      SCOPED_TRACE(stored[i].title);
+      EXPECT_EQ(rows[i]["ShortDescription"].toString(), QString::fromLatin1(stored[i].title));
+      const std::pair<const char*, QVariant> fields[] = {{"MinBid", stored[i].minBid},
+                                                         {"SnapbuyPrice", stored[i].snapbuy},
+                                                         {"ShippingCost", stored[i].shipping},
+                                                         {"WeightLbs", stored[i].weight}};
+      for (const auto& [field, value] : fields) {
+        const QVariant got = rows[i][field];
+        EXPECT_EQ(got.isNull(), value.isNull()) << field << " = " << got.toString().toStdString();
+        if (!value.isNull()) {
+          EXPECT_DOUBLE_EQ(got.toDouble(), value.toDouble()) << field;
+        }
+      }
+    }
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
+    EXPECT_TRUE(boxes()[0].text.startsWith(u"5 Items were imported.  4 listing lines or values could not be imported"))
+        << boxes()[0].text.toStdString();
+    const QStringList entries = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
+                                    .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
+                                    .filter(u"Fleetlot CSV data");
+    ASSERT_EQ(entries.size(), std::size(logged));
+    for (const auto& [lineNumber, refusal] : logged) {
+      const QStringList ofLine = entries.filter(QStringLiteral("for line %1 of the file").arg(lineNumber));
+      ASSERT_EQ(ofLine.size(), 1) << lineNumber;
+      EXPECT_TRUE(ofLine[0].contains(refusal)) << ofLine[0].toStdString();
+      EXPECT_EQ(ofLine[0].contains(u"The line was not imported."), refusal.startsWith(u"StartingPrice"))
+          << ofLine[0].toStdString();
+    }
+  }
 }
 
 // Weights, codes and flags the import cannot read (a decimal weight, a letter for a code)
@@ -272,35 +315,30 @@ TEST_F(FleetlotImportTest, AWeightOrCodeTheImportCannotReadIsAFailedValueNeverZe
   EXPECT_EQ(entries.filter(u"for line 3 of the file").size(), 3);
 }
 
-// The texts of the one table of typed amounts as a file's starting prices (the export
-// writes a comma inside a field as "|"): each listing gets the amount the table gives, or
-// no price, its value logged as failed, for a text the table refuses.
-TEST_F(FleetlotImportTest, PricesAreReadByTheOneTableOfTypedAmounts) {
+// The stored texts of every way of writing numbers (the one table of them), each read
+// under its locale as a file's starting price and as its weight: each listing gets the
+// amount and the weight the table gives, or, for a text the table refuses, no listing (the
+// price) or no weight.
+TEST_F(FleetlotImportTest, PricesAndWeightsAreReadByTheTableOfStoredTexts) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-  for (const char* locale : {"de_DE", "fr_FR", "en_US"}) {
-    SCOPED_TRACE(locale);
-    QLocale::setDefault(QLocale(locale));
+  for (const StoredNumberProbe& probe : StoredNumberProbes()) {
+    SCOPED_TRACE(probe.locale + (" \"" + std::string(probe.text) + "\""));
+    QLocale::setDefault(QLocale(probe.locale));
     lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    DialogService::instance().clear();
-    QList<const TypedAmountCase*> cases;
-    QString text = kHeader.join(u',') + QStringLiteral("\r\n");
-    for (const TypedAmountCase& c : TypedAmountCases()) {
-      if (QByteArray(c.locale) != locale) continue;
-      text += QString::fromLatin1(line({{"Title", QString::number(cases.size())}, {"StartingPrice", "@"}}))
-                  .replace(u'@', QString(c.text).replace(u',', u'|')) +
-              QStringLiteral("\r\n");
-      cases << &c;
+    const QString text = QString::fromLatin1(probe.text).replace(u',', u'|');
+    run(csv({line({{"Title", "Price"}, {"StartingPrice", text}}),
+             line({{"Title", "Weight"}, {"StartingPrice", "1"}, {"WeightMajor", text}})}));
+    QList<QVariantMap> rows = listings({"ShortDescription", "MinBid", "WeightLbs"});
+    ASSERT_EQ(rows.size(), probe.amount ? 2 : 1);
+    if (probe.amount) {
+      EXPECT_EQ(rows[0]["ShortDescription"].toString(), u"Price");
+      EXPECT_DOUBLE_EQ(rows[0]["MinBid"].toDouble(), *probe.amount);
     }
-    run(writeFile(QStringLiteral("export.csv"), text.toUtf8()));
-    const QList<QVariantMap> rows = listings({"ShortDescription", "MinBid"});
-    ASSERT_EQ(rows.size(), cases.size());
-    for (const QVariantMap& row : rows) {
-      const TypedAmountCase& c = *cases.value(row["ShortDescription"].toInt());
-      SCOPED_TRACE("\"" + c.text.toStdString() + "\"");
-      EXPECT_EQ(row["MinBid"].isNull(), !c.amount);
-      if (c.amount) {
-        EXPECT_DOUBLE_EQ(row["MinBid"].toDouble(), *c.amount);
-      }
+    const QVariantMap weight = rows.last();
+    EXPECT_EQ(weight["ShortDescription"].toString(), u"Weight");
+    EXPECT_EQ(weight["WeightLbs"].isNull(), !probe.whole);
+    if (probe.whole) {
+      EXPECT_EQ(weight["WeightLbs"].toDouble(), *probe.whole);
     }
   }
 }

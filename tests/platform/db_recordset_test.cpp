@@ -464,6 +464,64 @@ TEST_F(RecordsetTest, EditingRulesAndOnlySetFieldsAreWritten) {
   EXPECT_DB_ERROR(part->Update(), DbErrorKind::RequiredNull);
 }
 
+// Rows added and edited in turn with other fields set each write exactly those fields,
+// also after the database has dropped its prepared statements (a change of the schema, a
+// full cache of statements) between two rows.
+TEST_F(RecordsetTest, EachRowWritesTheFieldsSetForIt) {
+  enum Then { Nothing, ChangeSchema, FillStatementCache };
+  int added = 0;
+  const auto then = [&](Then step) {
+    if (step == ChangeSchema) db->addField("Items", field(QStringLiteral("Note%1").arg(++added), JetType::Text, 5));
+    if (step == FillStatementCache)
+      for (int i = 0; i < 100; ++i) db->scalar(QStringLiteral("SELECT %1").arg(i));
+  };
+  const auto setAll = [](Recordset& rs, const QVariantMap& values) {
+    for (auto value = values.cbegin(); value != values.cend(); ++value) rs.setValue(value.key(), value.value());
+  };
+  const QString stored = QStringLiteral("SELECT Title, Price, Qty, Active FROM Items ORDER BY ID");
+  auto rs = db->openRecordset("Items");
+  const struct {
+    QVariantMap set;
+    QVariantList stored;   // Title, Price, Qty, Active
+    Then then;
+  } rows[] = {
+      {{{"Title", "a"}, {"Price", 1.5}}, {"a", 1.5, 1, false}, Nothing},
+      {{{"Qty", 4}}, {QVariant(), QVariant(), 4, false}, Nothing},
+      {{{"Title", "b"}, {"Price", 2.5}}, {"b", 2.5, 1, false}, FillStatementCache},
+      {{}, {QVariant(), QVariant(), 1, false}, ChangeSchema},
+      {{{"Title", "c"}, {"Price", 3.5}, {"Qty", 5}, {"Active", true}}, {"c", 3.5, 5, true}, Nothing},
+      {{{"Title", "d"}, {"Price", 4.5}}, {"d", 4.5, 1, false}, Nothing},
+  };
+  for (const auto& row : rows) {
+    rs->AddNew();
+    setAll(*rs, row.set);
+    rs->Update();
+    then(row.then);
+  }
+  const QList<QVariantList> read = db->query(stored);
+  ASSERT_EQ(read.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(read[i], rows[i].stored) << "row " << i;
+
+  // Edits of the first row: each writes its fields, the others keep what the row holds.
+  rs->MoveFirst();
+  const struct {
+    QVariantMap set;
+    QVariantList stored;
+    Then then;
+  } edits[] = {{{{"Title", "x"}}, {"x", 1.5, 1, false}, Nothing},
+               {{{"Price", 9.0}, {"Qty", 2}}, {"x", 9.0, 2, false}, ChangeSchema},
+               {{{"Title", "y"}}, {"y", 9.0, 2, false}, FillStatementCache},
+               {{{"Price", 8.0}, {"Qty", 3}}, {"y", 8.0, 3, false}, Nothing},
+               {{}, {"y", 8.0, 3, false}, Nothing}};
+  for (const auto& edit : edits) {
+    rs->Edit();
+    setAll(*rs, edit.set);
+    rs->Update();
+    then(edit.then);
+    EXPECT_EQ(db->query(stored).value(0), edit.stored) << "after the edit of " << QStringList(edit.set.keys()).join(u',').toStdString();
+  }
+}
+
 TEST_F(RecordsetTest, SnapshotsAreReadOnly) {
   add("a", 1);
   add("b", 2);
