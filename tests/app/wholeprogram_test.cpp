@@ -576,7 +576,8 @@ class WholeProgramTest : public lwbtest::LwbTest {
   // additional shipping cost as "1,250" (1.25 each), which the locale reads as 1250.  New
   // tells once for each of the two, naming the setting and its tab, and leaves their boxes
   // empty; the next New and the settings dialog tell nothing again, and show nothing of
-  // them.  The listing submitted with a minimum bid typed sends no 1250 for either.
+  // them.  The listing is not submitted without a minimum bid; submitted with one typed
+  // it sends no 1250 for either, and no additional shipping cost the seller did not give.
   void olderSettingsOfAnotherLocale(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
@@ -619,19 +620,26 @@ class WholeProgramTest : public lwbtest::LwbTest {
     editor.txtShortDescription->setText("Brass bell");
     editor.txtDescription->setPlainText("A brass bell with its clapper.");
     editor.txtCategoryNumber->setText("20082");
-    lwbtest::TypeInto(editor.txtMinBid, "5");
     onModal = [](QWidget* modal) {
       auto* queue = qobject_cast<lwb::frmPreview*>(modal);
       if (!queue || queue->busy() || !queue->cmdYes->isEnabled()) return;
       QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
     };
+    // Without a minimum bid the listing is stopped, naming it and the box; nothing goes.
+    lwb::DialogService::instance().clear();
+    w.mnuStart->trigger();
+    settle();
+    EXPECT_TRUE(market.calls("AddItem").empty()) << "sent with a minimum bid the seller did not give";
+    EXPECT_EQ(boxes().filter(QString("Listing ID: %1 does not have a Minimum Bid.").arg(editor.listingId())).size(), 1)
+        << boxes().join('\n').toStdString();
+    lwbtest::TypeInto(editor.txtMinBid, "5");
     w.mnuStart->trigger();
     settle();
     onModal = {};
     ASSERT_EQ(market.calls("AddItem").size(), 1u) << boxes().join('\n').toStdString();
     const FakeMarketplace::Call listed = market.calls("AddItem").back();
     EXPECT_EQ(listed.element("MinimumBid"), "5.00");
-    EXPECT_EQ(listed.element("AdditionalShippingCosts"), "0.00");
+    EXPECT_FALSE(listed.hasElement("AdditionalShippingCosts")) << "sent as " << listed.element("AdditionalShippingCosts").toStdString();
   }
 
   FakeMarketplace market;

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+#include <optional>
 
 #include "core/money.h"
 #include "core/numbers.h"
@@ -417,7 +418,6 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "platform/registry.cpp",              // a text written to a number of the registry
         "specifics/common.cpp",               // category and attribute numbers of the marketplace's data
         "specifics/frmcatalog.cpp",           // the catalogue's answer
-        "submission/listingrow.cpp",          // the listing's stored values
         "submission/pictureservice.cpp"}},    // the picture service's answer code
       {"a text read as a whole number (toInt, toLongLong and the like, of a text or its bytes)",
        QRegularExpression(R"(^QString::toIntegral_helper\(|^QtPrivate::to(Signed|Unsigned)Integer\(|^Q(ByteArray|ByteArrayView|Latin1String|StringView|Utf8StringView)::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong)\()"),
@@ -489,7 +489,7 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "specifics/frmattributes.cpp",             // the database's values
         "specifics/frmcategory.cpp",               // the category numbers the picker control gives
         "submission/detaillist.cpp",               // the database's values
-        "submission/listingrow.cpp",               // the listing's stored values
+        "submission/listingrow.cpp",               // the listing's ID
         "submission/queuedata.cpp",                // the database's values
         "submission/requestbuilder.cpp",           // the database's values
         "submission/submitcheck.cpp",              // the database's values
@@ -583,6 +583,40 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   }
   EXPECT_GT(read, 300);
   EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// A number field of a listing as every reader reads it: Null and blanks are no value, told
+// apart from a text that the stored reader refuses, whose refusal names the listing and
+// the box; a text an older file wrote in the locale's form is the number it is.
+TEST_F(NumbersTest, AListingsNumberFieldIsReadByTheStoredReader) {
+  const struct {
+    const char* locale;
+    const char* column;
+    QVariant stored;
+    std::optional<double> value;
+    const char* refusal;   // the refusal's start for listing 7; nullptr: none
+  } cases[] = {
+      {"en_US", "MinBid", QVariant(), std::nullopt, nullptr},
+      {"en_US", "MinBid", QStringLiteral("  "), std::nullopt, nullptr},
+      {"en_US", "MinBid", 12.5, 12.5, nullptr},
+      {"en_US", "Reserve", QStringLiteral("12.50"), 12.5, nullptr},
+      {"de_DE", "ShippingCost", QStringLiteral("12,50"), 12.5, nullptr},
+      {"en_US", "Bold", true, -1, nullptr},
+      {"en_US", "IPShippingXFee", QStringLiteral("1,250"), std::nullopt, "Listing 7, Additional Shipping: \"1,250\" is not an amount."},
+      {"de_DE", "IPShippingXFee", QStringLiteral("1.250"), std::nullopt, "Listing 7, Additional Shipping: \"1.250\" is not an amount."},
+      {"de_DE", "Quantity", QStringLiteral("2,5"), std::nullopt, "Listing 7, Qty: \"2,5\" is not a whole number."},
+      {"en_US", "SalePrice", QStringLiteral("$5"), std::nullopt, "Listing 7, Sell Price: \"$5\" is not an amount."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.column + " " + c.stored.toString().toStdString());
+    QLocale::setDefault(QLocale(c.locale));
+    const lwb::ListingNumber read = lwb::ReadListingNumber(QLatin1String(c.column), c.stored);
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.empty(), !c.value && !c.refusal);
+    if (c.refusal) {
+      EXPECT_TRUE(read.refusal(7).startsWith(QLatin1String(c.refusal))) << read.refusal(7).toStdString();
+    }
+  }
 }
 
 }  // namespace

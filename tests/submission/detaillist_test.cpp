@@ -50,6 +50,19 @@ TEST_P(DetailCells, Value) {
 INSTANTIATE_TEST_SUITE_P(DetailList, DetailCells, ::testing::ValuesIn(CellCases()),
                          [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
+// Amounts that an older file holds as texts (de_DE) show as the amounts the stored reader
+// reads; a text it refuses stands as it is, never dropped nor taken for another amount.
+TEST_F(SubmissionTest, AmountsStoredAsTextsShowAsTheirAmountOrAsTheyStand) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale("de_DE"));
+  const QList<lwb::DetailRow> rows = lwb::PreviewDetailRows(
+      addAuction({{"MinBid", "12,50"}, {"IPShippingXFee", "1,250"}, {"ShippingCost", "4,95"}}));
+  ASSERT_GE(rows.size(), 23);
+  EXPECT_EQ(rows[1][1], "$12,50");    // Minimum Bid
+  EXPECT_EQ(rows[16][3], "1,250");    // Additional Shipping
+  EXPECT_EQ(rows[22][3], "$4,95");    // Shipping
+}
+
 TEST_F(SubmissionTest, CalculatedShippingAddsFourRows) {
   struct {
     int payCondition, flatRate;
