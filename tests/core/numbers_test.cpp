@@ -461,21 +461,15 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "description/designertemplates.cpp",       // the database's values
         "description/themestore.cpp",              // the database's values
         "description/widgetcolors.cpp",            // the colours the program set on a control
-        "editor/editorsnapshot.cpp",               // the listing's stored values
-        "editor/listingeditor_record.cpp",         // the listing's stored values
+        "editor/listingeditor_record.cpp",         // the listing's ID
         "editor/listingeditor_rules.cpp",          // the listing types the program gave its list
-        "followup/aftersalerow.cpp",               // the database's values
         "followup/followupbase.cpp",               // the database's values
         "followup/frmafterbid.cpp",                // the database's values and the bids the window keeps
-        "followup/frmendingauction_commands.cpp",  // the listing's stored values
-        "followup/frmendlisting.cpp",              // the database's values
         "followup/refreshlisting.cpp",             // the database's values
-        "followup/resend.cpp",                     // the database's values
         "imports/cauctioncollection.cpp",          // a position the program gives the collection
         "imports/frmimportkivo.cpp",               // the database's values
         "imports/frmimportql.cpp",                 // the older database's values
         "imports/importhost.cpp",                  // the database's values
-        "mainwindow/frmitems_commands.cpp",        // the database's values
         "mainwindow/frmitems_load.cpp",            // the database's values
         "mainwindow/listings.cpp",                 // the database's values
         "mainwindow/listingsmodel.cpp",            // the database's values
@@ -617,6 +611,53 @@ TEST_F(NumbersTest, AListingsNumberFieldIsReadByTheStoredReader) {
       EXPECT_TRUE(read.refusal(7).startsWith(QLatin1String(c.refusal))) << read.refusal(7).toStdString();
     }
   }
+}
+
+// The number fields of a listing are read by ReadListingNumber alone, which tells an empty
+// field from a text that is no number: a source that names one of the fields reads no
+// value or text as a number by itself (the object files answer), but these, each for the
+// reason given beside it.
+TEST(NumbersSourceTest, AListingsNumberFieldsAreReadByTheirReaderAlone) {
+  QStringList columns;
+  for (const lwb::ListingNumberField& field : lwb::ListingNumberFields())
+    columns << QRegularExpression::escape(QLatin1String(field.column));
+  const QRegularExpression naming(QStringLiteral("\"(%1)\"").arg(columns.join(u'|')));
+  // The sources that name none of the fields are left out.
+  const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
+  QStringList namingNone;
+  int named = 0;
+  QDirIterator files(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    if (QString::fromUtf8(file.readAll()).contains(naming)) ++named;
+    else namingNone << QDir(root).relativeFilePath(file.fileName());
+  }
+  EXPECT_GT(named, 30);
+  const lwbtest::Calls calls = {
+      "a listing's number field read as a number other than by its reader",
+      QRegularExpression(R"(^QVariant::to(Int|UInt|LongLong|ULongLong|Double|Float|Real)\(|^(QString|QStringView|QByteArray|QLatin1String)::to(Double|Float)\(|^QtPrivate::toDouble|^QString::toIntegral_helper\(|^lwb::ToNumber\()"),
+      {"core/numbers.cpp",                        // the reader
+       "database/listing_indexes.cpp",            // the schema's own descriptions
+       "database/upgrade_pass1.cpp",              // the schema's own descriptions
+       "editor/listingeditor_record.cpp",         // the listing's ID
+       "editor/listingeditor_rules.cpp",          // the listing types the program gave its list
+       "followup/frmafterbid.cpp",                // the listing's ID and the bids the window keeps
+       "followup/refreshall.cpp",                 // the marketplace's answers, written to the listing
+       "followup/refreshlisting.cpp",             // the marketplace's answers, written to the listing
+       "imports/frmimportql.cpp",                 // an older database's numbers, written to the listing
+       "maintenance/upgradefile.cpp",             // the maker's upgrade file
+       "mainwindow/frmitems_load.cpp",            // the charities' numbers the program gave its list
+       "mainwindow/listingsmodel.cpp",            // the grid's cells, each value as it stands, and the codes of its lists
+       "marketplace/importlisting.cpp",           // the marketplace's answers, written to the listing
+       "specifics/frmadditionalattributes.cpp",   // the category's kind and the numbers the window gave its lists
+       "submission/detaillist.cpp",               // the category's kind
+       "submission/fees.cpp",                     // the marketplace's answer
+       "submission/pictureservice.cpp",           // the picture service's answer code and the site's number
+       "submission/requestbuilder.cpp",           // the category's kind
+       "submission/startauction.cpp",             // the marketplace's answer
+       "submission/submitcheck.cpp"}};            // the listings' IDs and the site's number
+  lwbtest::ExpectCalledOnlyByTheAllowed(calls, namingNone);
 }
 
 }  // namespace
