@@ -573,17 +573,19 @@ class WholeProgramTest : public lwbtest::LwbTest {
   }
 
   // A settings file that an older version wrote under de_DE holds the minimum bid and the
-  // additional shipping cost as "1,250" (1.25 each), which the locale reads as 1250.  New
-  // tells once for each of the two, naming the setting and its tab, and leaves their boxes
-  // empty; the next New and the settings dialog tell nothing again, and show nothing of
-  // them.  The listing is not submitted without a minimum bid; submitted with one typed
-  // it sends no 1250 for either, and no additional shipping cost the seller did not give.
+  // additional shipping cost as "1,250" (1.25 each; written under en_US it would be 1250)
+  // and the shipping cost as "4,95", which only a decimal comma reads.  New leaves the two
+  // boxes of "1,250" empty and tells once for each, naming the setting and its tab, and
+  // takes the shipping cost as 4.95; the next New and the settings dialog tell nothing
+  // again, and show nothing of them.  The listing is not submitted without a minimum bid;
+  // submitted with one typed it sends no 1250 for either, no additional shipping cost the
+  // seller did not give, and 4.95.
   void olderSettingsOfAnotherLocale(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
     for (const auto& [key, value] : std::map<QString, QString>{
-             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"PayCondition", "1"}, {"FlatRate", "1"},
-             {"InsuranceOption", "Not Offered"}})
+             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"DefShipCost", "4,95"},
+             {"PayCondition", "1"}, {"FlatRate", "1"}, {"InsuranceOption", "Not Offered"}})
       SaveSetting(kBase, "Options", key, value);
     ASSERT_TRUE(start());
     lwb::frmItems& w = lwb::Form<lwb::frmItems>();
@@ -593,20 +595,22 @@ class WholeProgramTest : public lwbtest::LwbTest {
     // Told since the start (whose first listing is new), once.
     const qint64 first = newListing();
     const QStringList told = boxes().filter("The setting Options/");
-    ASSERT_EQ(told.size(), 2) << boxes().join('\n').toStdString();
+    EXPECT_EQ(editor.txtMinBid->text(), QString());
+    EXPECT_EQ(editor.txtIPShippingXFee->text(), QString());
+    EXPECT_EQ(lwb::ReadTypedAmount(editor.txtShippingCost->text()).value, 4.95) << editor.txtShippingCost->text().toStdString();
+    lwb::DialogService::instance().clear();
+    EXPECT_NE(newListing(), first);   // the first is saved as the next is made
+    for (const char* column : {"MinBid", "IPShippingXFee"})
+      EXPECT_TRUE(db().scalar(QString("SELECT %1 FROM Items WHERE ID = ?").arg(column), {first}).isNull()) << column;
+    EXPECT_EQ(db().scalar("SELECT ShippingCost FROM Items WHERE ID = ?", {first}).toDouble(), 4.95);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
     EXPECT_TRUE(told[0].contains("Options/DefaultMinimumBid: \"1,250\" is not an amount.") &&
                 told[0].contains(lwb::OptionsPageCaption(lwb::kInputDefaultsPage)))
         << told[0].toStdString();
     EXPECT_TRUE(told[1].contains("Options/DefAddlShipCost: \"1,250\" is not an amount.") &&
                 told[1].contains(lwb::OptionsPageCaption(lwb::kShippingDefaultsPage)))
         << told[1].toStdString();
-    EXPECT_EQ(editor.txtMinBid->text(), QString());
-    EXPECT_EQ(editor.txtIPShippingXFee->text(), QString());
-    lwb::DialogService::instance().clear();
-    EXPECT_NE(newListing(), first);   // the first is saved as the next is made
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
-    for (const char* column : {"MinBid", "IPShippingXFee"})
-      EXPECT_TRUE(db().scalar(QString("SELECT %1 FROM Items WHERE ID = ?").arg(column), {first}).isNull()) << column;
 
     w.mnuOptions->trigger();
     lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
@@ -636,10 +640,13 @@ class WholeProgramTest : public lwbtest::LwbTest {
     w.mnuStart->trigger();
     settle();
     onModal = {};
-    ASSERT_EQ(market.calls("AddItem").size(), 1u) << boxes().join('\n').toStdString();
-    const FakeMarketplace::Call listed = market.calls("AddItem").back();
-    EXPECT_EQ(listed.element("MinimumBid"), "5.00");
-    EXPECT_FALSE(listed.hasElement("AdditionalShippingCosts")) << "sent as " << listed.element("AdditionalShippingCosts").toStdString();
+    const std::vector<FakeMarketplace::Call> listed = market.calls("AddItem");
+    ASSERT_FALSE(listed.empty()) << boxes().join('\n').toStdString();
+    EXPECT_EQ(listed.back().element("MinimumBid"), "5.00");
+    EXPECT_FALSE(listed.back().hasElement("AdditionalShippingCosts"))
+        << "sent as " << listed.back().element("AdditionalShippingCosts").toStdString();
+    EXPECT_EQ(listed.back().element("ShippingHandlingCosts"), "4.95");
+    EXPECT_EQ(listed.size(), 1u);
   }
 
   FakeMarketplace market;

@@ -214,17 +214,17 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
     answerPrompt(QString());
     const size_t before = seller.revisions().size();
     lwb::ResendCheckoutDetails();
-    ASSERT_EQ(seller.revisions().size(), before + 1);
+    ASSERT_EQ(seller.revisions().size(), before + 1) << boxes().join(u'|').toStdString();
     EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), c.sent);
+    EXPECT_EQ(boxes(), QStringList());
   }
 }
 
 // A sales tax percentage that an earlier settings dialog stored in the locale's text
-// ("7,5", "8,875") goes as the percentage it is, never the 7 in front of its comma.  A
-// settings folder written under de_DE and used under en_US or en_IN holds "8,875", which
-// would read as 8875 there: it is refused, naming the setting and the tab that holds its
-// box, and nothing is sent; the settings dialog shows nothing of the text in that box and
-// tells why, naming the setting.
+// ("7,5") goes as the percentage it is in every locale, never the 7 in front of its comma.
+// "8,875" is 8.875 written under de_DE or 8875 under en_US: it is refused in every locale,
+// naming the setting and the tab that holds its box, and nothing is sent; the settings
+// dialog shows nothing of the text in that box and tells why, naming the setting.
 TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct {
@@ -232,8 +232,8 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
     const char* locale;
     const char* sent;   // nothing: refused
   } cases[] = {
-      {"7,5", "fr_FR", "7.5"},       {"7,5", "de_DE", "7.5"},   {"8,875", "de_DE", "8.875"},
-      {"8.875", "en_US", "8.875"},   {"7,5", "en_US", nullptr}, {"8,875", "en_US", nullptr},
+      {"7,5", "fr_FR", "7.5"},       {"7,5", "de_DE", "7.5"},   {"8,875", "de_DE", nullptr},
+      {"8.875", "en_US", "8.875"},   {"7,5", "en_US", "7.5"},   {"8,875", "en_US", nullptr},
       {"8,875", "en_IN", nullptr},
   };
   setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));

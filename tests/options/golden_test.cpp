@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 
 #include "core/numbers.h"
 #include "core/state.h"
@@ -107,10 +108,11 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
   EXPECT_EQ(lwb::State().ApiPassword, QStringLiteral("Kv-secret-1"));
 }
 
-// Every number box of the dialog shows a stored text as what its kind of number reads, or
-// as nothing: with every key holding a text that two locales read as two numbers, or that
-// is none of its kind, no box holds a text for its own reader to take as another number,
-// and each setting refused is told once, naming it, however often the dialog opens.
+// Every number box of the dialog shows a stored text of another locale's form as the
+// number it stands for in every locale, or as nothing where two locales read it as two
+// numbers or it is none of the box's kind: no box holds a text for its own reader to take
+// as another number, and each setting refused is told once, naming it, however often the
+// dialog opens.
 TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
   const auto told = [] { return boxes().filter(QStringLiteral("The setting Options/")); };
@@ -124,9 +126,9 @@ TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
     for (const QString& key : keys) putOpt(key, QString::fromLatin1(probe.text));
     const lwb::frmOptions& w = open();
     lwbtest::ExpectNumberBoxesShow(w.numberBoxes(), probe);
-    QStringList first = told();
-    first.removeDuplicates();
-    EXPECT_EQ(first, told());
+    const QStringList first = told();
+    EXPECT_EQ(first.size(), lwbtest::RefusedNumberBoxes(w.numberBoxes(), probe)) << first.join('\n').toStdString();
+    EXPECT_EQ(QSet<QString>(first.cbegin(), first.cend()).size(), first.size()) << first.join('\n').toStdString();
     unload();
     open();
     EXPECT_EQ(told(), first);   // nothing told again
