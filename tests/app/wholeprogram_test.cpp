@@ -1750,6 +1750,14 @@ TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountAThousandTimesLargerI
   olderSettingsOfAnotherLocale("en_IN");
 }
 
+TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountTheSellerDidNotGiveInGermany) {
+  olderSettingsOfAnotherLocale("de_DE");
+}
+
+TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountTheSellerDidNotGiveInEgypt) {
+  olderSettingsOfAnotherLocale("ar_EG");
+}
+
 // A seller in the United Kingdom from the first start chooses the site in the set-up
 // wizard that the start-up checks run: a listing made and submitted in the same run goes
 // to the UK site in pounds (its fee estimate and the listing itself), with pounds beside

@@ -651,6 +651,7 @@ TEST_F(NumbersTest, AListingsNumberFieldIsReadByTheStoredReader) {
       {"en_US", "MinBid", 12.5, 12.5, nullptr},
       {"en_US", "Reserve", QStringLiteral("12.50"), 12.5, nullptr},
       {"de_DE", "ShippingCost", QStringLiteral("12,50"), 12.5, nullptr},
+      {"en_US", "ShippingCost", QStringLiteral("12,50"), 12.5, nullptr},
       {"en_US", "Bold", true, -1, nullptr},
       {"en_US", "IPShippingXFee", QStringLiteral("1,250"), std::nullopt, "Listing 7, Additional Shipping: \"1,250\" is not an amount."},
       {"de_DE", "IPShippingXFee", QStringLiteral("1.250"), std::nullopt, "Listing 7, Additional Shipping: \"1.250\" is not an amount."},

@@ -216,6 +216,7 @@ TEST_F(EditorFixture, ANumberStoredAsTextShowsAsItsNumberOrNotAtAll) {
       {"en_US", editor.txtIPShippingXFee, "IPShippingXFee", "1,250", "", "Additional Shipping: \"1,250\" is not an amount.",
        "1.25", 1.25},
       {"de_DE", editor.txtShippingCost, "ShippingCost", "4,95", "4,95", nullptr, "5", 5},
+      {"en_US", editor.txtShippingCost, "ShippingCost", "4,95", "4.95", nullptr, "5", 5},
       {"de_DE", editor.txtCategoryNumber2, "CategoryNumber2", "2,5", "", "Category #2 number: \"2,5\" is not a whole number.",
        "20082", 20082},
   };

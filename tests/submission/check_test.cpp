@@ -124,25 +124,28 @@ TEST_P(RuleTable, Rules) {
 INSTANTIATE_TEST_SUITE_P(Check, RuleTable, ::testing::ValuesIn(RuleCases()),
                          [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
-// A number field that an older file or a hand-edited database holds as a text (de_DE):
-// one the stored reader reads passes as that number; one it refuses stops the listing,
-// naming the listing and the box where the seller enters it again.
+// A number field that an older file or a hand-edited database holds as a text, in either
+// locale: one the stored reader reads passes as that number; one it refuses stops the
+// listing, naming the listing and the box where the seller enters it again.
 TEST_F(SubmissionTest, ANumberFieldsTextIsReadAsStoredOrStopsTheListing) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-  QLocale::setDefault(QLocale("de_DE"));
   const struct {
+    const char* locale;
     const char* column;
     const char* stored;
     const char* refusal;   // after "Listing <id>, "; nullptr: passes
   } cases[] = {
-      {"MinBid", "12,50", nullptr},
-      {"ShippingCost", "4,95", nullptr},
-      {"IPShippingXFee", "1,250", "Additional Shipping: \"1,250\" is not an amount."},
-      {"HandlingFee", "2.50 EUR", "Packaging and handling fee: \"2.50 EUR\" is not an amount."},
-      {"CategoryNumber2", "2,5", "Category #2 number: \"2,5\" is not a whole number."},
+      {"de_DE", "MinBid", "12,50", nullptr},
+      {"en_US", "MinBid", "12,50", nullptr},
+      {"de_DE", "ShippingCost", "4,95", nullptr},
+      {"en_US", "IPShippingXFee", "1,250", "Additional Shipping: \"1,250\" is not an amount."},
+      {"de_DE", "IPShippingXFee", "1,250", "Additional Shipping: \"1,250\" is not an amount."},
+      {"de_DE", "HandlingFee", "2.50 EUR", "Packaging and handling fee: \"2.50 EUR\" is not an amount."},
+      {"de_DE", "CategoryNumber2", "2,5", "Category #2 number: \"2,5\" is not a whole number."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.column);
+    SCOPED_TRACE(std::string(c.locale) + " " + c.column);
+    QLocale::setDefault(QLocale(c.locale));
     const qint64 id = addAuction({{QLatin1String(c.column), QLatin1String(c.stored)}});
     lwb::ListingRow row = lwb::ListingRow::read(id);
     const lwb::CheckOutcome outcome = lwb::CheckListing(row, false);
