@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "core/helpers.h"
 #include "core/money.h"
 #include "core/optionspages.h"
 #include "core/state.h"
@@ -35,10 +36,47 @@ QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* pa
   return nullptr;
 }
 
+namespace {
+
+NumberRead readStoredAs(const QString& stored, SettingNumber kind) {
+  switch (kind) {
+    case SettingNumber::Amount: return ReadStoredAmount(stored);
+    case SettingNumber::Percent: return ReadStoredPercent(stored);
+    case SettingNumber::WholeNumber: return ReadStoredWholeNumber(stored);
+    case SettingNumber::Number: break;
+  }
+  return ReadStoredNumber(stored);
+}
+
+// A number as a box of its kind shows it, for the box's reader to read it back: a whole
+// number in its digits.
+QString shownAs(double number, SettingNumber kind) {
+  if (kind == SettingNumber::Amount) return MoneyText(number);
+  if (kind != SettingNumber::Percent && number == std::floor(number) && std::abs(number) < 9e15)
+    return QString::number(qint64(number));
+  return NumberShown(number);
+}
+
+// The refused texts the seller was told of (a setting's, a listing's), each as its key
+// (the setting's, or the listing's number and the field), a line break and the text.
+QSet<QString>& toldTexts() {
+  static QSet<QString> told;
+  return told;
+}
+
+// Tells the refusal once for the key and the text while the program runs.
+void tellOnce(const QString& key, const QString& text, const QString& why, SettingNumber kind) {
+  const QString told = key + u'\n' + text;
+  if (toldTexts().contains(told)) return;
+  toldTexts().insert(told);
+  MsgBox(why, vbExclamation,
+         kind == SettingNumber::Amount ? QStringLiteral("Invalid Amount") : QStringLiteral("Invalid Number"));
+}
+
+}  // namespace
+
 NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
-  NumberRead number = kind == SettingNumber::Amount    ? ReadStoredAmount(stored)
-                      : kind == SettingNumber::Percent ? ReadStoredPercent(stored)
-                                                       : ReadStoredWholeNumber(stored);
+  NumberRead number = readStoredAs(stored, kind);
   if (number.value) return number;
   number.why = number.refusal(QStringLiteral("The setting Options/") + QLatin1String(key));
   if (const char* what = SettingBoxOf(key).what)
@@ -48,36 +86,93 @@ NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumb
   return number;
 }
 
-namespace {
-
-// The refused settings the seller was told of, each as its key, a line break and the text.
-QSet<QString>& toldSettings() {
-  static QSet<QString> told;
-  return told;
-}
-
-}  // namespace
-
 QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
   if (stored.trimmed().isEmpty()) return {};
   const NumberRead number = ReadNumberSetting(key, stored, kind);
   if (!number.value) {
     // The windows that show the setting (a new listing, the settings dialog, the wizard)
     // share the telling: the seller reads it once, not at every new listing.
-    const QString told = QLatin1String(key) + u'\n' + stored;
-    if (!toldSettings().contains(told)) {
-      toldSettings().insert(told);
-      MsgBox(number.why, vbExclamation,
-             kind == SettingNumber::Amount ? QStringLiteral("Invalid Amount") : QStringLiteral("Invalid Number"));
-    }
+    tellOnce(QLatin1String(key), stored, number.why, kind);
     return {};
   }
-  switch (kind) {
-    case SettingNumber::Amount: return MoneyText(*number.value);
-    case SettingNumber::Percent: return NumberShown(*number.value);
-    case SettingNumber::WholeNumber: return QString::number(qint64(*number.value));
+  return shownAs(*number.value, kind);
+}
+
+void ForgetToldSettings() { toldTexts().clear(); }
+
+const std::vector<ListingNumberField>& ListingNumberFields() {
+  using K = SettingNumber;
+  static const std::vector<ListingNumberField> fields = {
+      // The listing editor's boxes and lists.
+      {"CategoryNumber", "Category #1 number", K::WholeNumber},
+      {"CategoryNumber2", "Category #2 number", K::WholeNumber},
+      {"ListingType", "Listing Type", K::WholeNumber},
+      {"Quantity", "Qty", K::WholeNumber},
+      {"MinBid", "Minimum Bid", K::Amount},
+      {"Reserve", "Reserve Price", K::Amount},
+      {"SnapbuyPrice", "Snapbuy", K::Amount},
+      {"StoreCategory", "Store Category", K::WholeNumber},
+      {"ShippingCost", "Shipping, Handling", K::Amount},
+      {"IPShippingXFee", "Additional Shipping", K::Amount},
+      {"InsuranceCost", "Insurance", K::Amount},
+      {"WeightLbs", "Package weight (lbs.)", K::WholeNumber},
+      {"WeightOz", "Package weight (oz.)", K::WholeNumber},
+      {"PackageSize", "Package size", K::WholeNumber},
+      {"ShippingMethod", "Shipping option", K::WholeNumber},
+      {"HandlingFee", "Packaging and handling fee", K::Amount},
+      {"GiftIcon", "Gift Icon", K::WholeNumber},
+      {"IpixOptions", "Picture Options", K::WholeNumber},
+      {"GalleryIndex", "Gallery picture", K::WholeNumber},
+      {"LastPrice", "Last Price", K::Amount},
+      {"KPStatusID", "Checkout Status", K::WholeNumber},
+      {"Charity", "Charity", K::WholeNumber},
+      {"Cost", "Cost", K::Amount},
+      // The after-sale window's.
+      {"SalePrice", "Sell Price", K::Amount},
+      // The Additional Attributes window's, whose boxes the category names.
+      {"Aux1Num", "Additional Attributes", K::Number},
+      {"Aux2Num", "Additional Attributes", K::Number},
+      {"kmGiftIconIndex", "Additional Attributes", K::WholeNumber},
+      // An import's, which no box shows.
+      {"DepositType", "Deposit Type", K::WholeNumber},
+      {"DepositAmount", "Deposit Amount", K::Amount},
+  };
+  return fields;
+}
+
+const ListingNumberField* FindListingNumberField(QStringView column) {
+  for (const ListingNumberField& field : ListingNumberFields())
+    if (column.compare(QLatin1String(field.column), Qt::CaseInsensitive) == 0) return &field;
+  return nullptr;
+}
+
+QString ListingNumber::refusal(qint64 listing) const {
+  return NumberRead{std::nullopt, why}.refusal(QStringLiteral("Listing %1, %2").arg(listing).arg(box));
+}
+
+ListingNumber ReadListingNumber(const QString& column, const QVariant& stored) {
+  const ListingNumberField* field = FindListingNumberField(column);
+  ListingNumber number{std::nullopt, {}, field ? QLatin1String(field->box) : column,
+                       field ? field->kind : SettingNumber::Number};
+  if (stored.isNull()) return number;
+  if (stored.typeId() == QMetaType::Bool) {
+    number.value = stored.toBool() ? -1.0 : 0.0;
+    return number;
   }
-  return {};
+  if (stored.typeId() != QMetaType::QString) {
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (ok && std::isfinite(value)) {
+      number.value = value;
+      return number;
+    }
+  }
+  const QString text = stored.toString();
+  if (TrimBlanks(text).isEmpty()) return number;
+  const NumberRead read = readStoredAs(text, number.kind);
+  number.value = read.value;
+  number.why = read.why;
+  return number;
 }
 
 namespace {
@@ -89,6 +184,16 @@ constexpr char kTyped[] = "typed";
 
 QObject* keptSetting(const QLineEdit* box) {
   return box->findChild<QObject*>(QLatin1String(kKeptSetting), Qt::FindDirectChildrenOnly);
+}
+
+
+// The field read for a box or a list to show, a refused text told once.
+ListingNumber readToShow(qint64 listing, const QString& column, const QVariant& stored) {
+  const ListingNumber number = ReadListingNumber(column, stored);
+  if (number.refused())
+    tellOnce(QString::number(listing) + u'\t' + column.toLower(), stored.toString(),
+             number.refusal(listing) + QStringLiteral("  Please enter it again."), number.kind);
+  return number;
 }
 
 }  // namespace
@@ -116,11 +221,19 @@ QString StoredNumberSetting(const QLineEdit* box, SettingNumber kind) {
     case SettingNumber::Amount: return StoredAmountText(box->text());
     case SettingNumber::Percent: return StoredPercentText(box->text());
     case SettingNumber::WholeNumber: return StoredWholeNumberText(box->text());
+    case SettingNumber::Number: break;
   }
   return box->text();
 }
 
-void ForgetToldSettings() { toldSettings().clear(); }
+std::optional<double> ListingNumberToShow(qint64 listing, const QString& column, const QVariant& stored) {
+  return readToShow(listing, column, stored).value;
+}
+
+QString ShownListingNumber(qint64 listing, const QString& column, const QVariant& stored) {
+  const ListingNumber number = readToShow(listing, column, stored);
+  return number.value ? shownAs(*number.value, number.kind) : QString();
+}
 
 qint64 ShownWholeNumber(const QLineEdit* box) {
   const std::optional<double> number = ReadStoredNumber(box->text()).value;

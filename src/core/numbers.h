@@ -1,7 +1,7 @@
 #pragma once
 // Every number the program reads from a text: what the seller types into a number box
-// (an amount, a percentage, a whole number), what a setting or an older file holds, and
-// what a number box lets the seller type.  No other code reads a number from a box's
+// (an amount, a percentage, a whole number), what a setting, an older file or a listing's
+// number field holds, and what a number box lets the seller type.  No other code reads a number from a box's
 // text or a setting; a number box takes every key of a number, and its reader reads the
 // whole text or refuses it, naming the box.
 //
@@ -9,6 +9,9 @@
 // on the program's state: amounts by the currency in use, and the number boxes of a window.
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
 
 #include "core/numberreader.h"
 
@@ -45,10 +48,10 @@ struct NumberBox {
 // reads.
 QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* parent);
 
-// The kinds of number a setting holds, each read as its box reads it: an amount
-// (ReadStoredAmount), a percentage (ReadStoredPercent), a whole number
-// (ReadStoredWholeNumber).
-enum class SettingNumber { Amount, Percent, WholeNumber };
+// The kinds of number a setting or a field of a listing holds, each read as its box reads
+// it: an amount (ReadStoredAmount), a percentage (ReadStoredPercent), a whole number
+// (ReadStoredWholeNumber), any other number (ReadStoredNumber).
+enum class SettingNumber { Amount, Percent, WholeNumber, Number };
 // The stored text of a number setting (section Options) as the program reads it: the
 // number, or a refusal that names the setting and, for a key of SettingBoxes(), the tab of
 // the Options window where the seller enters it again.
@@ -74,9 +77,56 @@ std::optional<QString> KeptNumberSetting(const QLineEdit* box);
 // in the stored form of its kind (StoredAmountText, StoredPercentText,
 // StoredWholeNumberText).
 QString StoredNumberSetting(const QLineEdit* box, SettingNumber kind);
-// Forgets what ShownNumberSetting told, as a new run of the program starts with nothing
-// told (ResetSharedState calls it).
+// Forgets what ShownNumberSetting and ListingNumberToShow told, as a new run of the
+// program starts with nothing told (ResetSharedState calls it).
 void ForgetToldSettings();
+
+// ---- A listing's number fields -----------------------------------------------------------
+//
+// The number fields of a listing (the number columns of Items) that the seller enters,
+// each with the name of the box where the seller enters it, as its window names it beside
+// the box, and the kind of number it holds.  The listing editor names its boxes by this
+// table too.
+struct ListingNumberField {
+  const char* column;
+  const char* box;
+  SettingNumber kind;
+};
+const std::vector<ListingNumberField>& ListingNumberFields();
+// The field of that column (in any case); nullptr for a column that is none of them.
+const ListingNumberField* FindListingNumberField(QStringView column);
+
+// A number field of a listing as every reader of a listing reads it, wherever the number
+// goes (a request, a mail, a box, a list):
+//  - Null, or a text of blanks: no value, which the seller's empty box leaves; never 0;
+//  - a number: that number (a flag -1 or 0);
+//  - a text, which a number column holds from an older file or a database edited by
+//    hand: read as a stored text of the field's kind (ReadStoredAmount, ...), the same in
+//    every locale; one that the stored reader refuses is no value either, and says why.
+struct ListingNumber {
+  std::optional<double> value;
+  QString why;   // a refused text: its quote and what is wrong with it
+  QString box;   // the box where the seller enters the field (its column for one of none)
+  SettingNumber kind = SettingNumber::Number;
+  bool empty() const { return !value && why.isEmpty(); }
+  bool refused() const { return !why.isEmpty(); }
+  // The refusal, naming the listing by its number and the box: "Listing 12, Additional
+  // Shipping: "1,250" is not an amount.  ..."
+  QString refusal(qint64 listing) const;
+};
+ListingNumber ReadListingNumber(const QString& column, const QVariant& stored);
+
+// A number field of a listing for a box or a list to show: its number; nothing for Null.
+// A text that ReadListingNumber refuses gives nothing either, for no box's reader to take
+// it for another number, and the seller is told why, once for the listing, the field and
+// its text while the program runs, whichever window shows it first.  (A window that
+// writes back only the boxes the seller changed keeps the stored text until the seller
+// types into its box.)
+std::optional<double> ListingNumberToShow(qint64 listing, const QString& column, const QVariant& stored);
+// The same as the box's text: the number in the locale's form, as ShownNumberSetting
+// writes one of its kind, which the box's reader reads back as the same number; empty for
+// no number.
+QString ShownListingNumber(qint64 listing, const QString& column, const QVariant& stored);
 
 // The whole number the program put into a box the seller does not type into (a listing's
 // ID, a count of listings, a position): read as a stored number; 0 for a box that holds

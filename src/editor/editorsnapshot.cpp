@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/numbers.h"
 #include "core/state.h"
 #include "platform/db.h"
 
@@ -16,27 +17,18 @@ class Columns {
  public:
   explicit Columns(const QVariantHash& c) : c_(c) {}
   QString text(const char* name) const { return c_.value(QLatin1String(name)).toString(); }
-  double number(const char* name, double def = 0) const {
-    const QVariant v = c_.value(QLatin1String(name));
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return v.isNull() || !ok ? def : d;
+  // A number field; nothing for Null or a text that is no number.
+  std::optional<double> money(const char* name) const {
+    const QString column = QLatin1String(name);
+    return ReadListingNumber(column, c_.value(column)).value;
   }
+  double number(const char* name, double def = 0) const { return money(name).value_or(def); }
   int integer(const char* name, int def = 0) const {
     return int(std::lround(number(name, def)));
   }
-  std::optional<double> money(const char* name) const {
-    const QVariant v = c_.value(QLatin1String(name));
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (v.isNull() || !ok) return std::nullopt;
-    return d;
-  }
   bool flag(const char* name, bool def = false) const {
-    const QVariant v = c_.value(QLatin1String(name));
-    if (v.isNull()) return def;
-    if (v.typeId() == QMetaType::Bool) return v.toBool();
-    return v.toDouble() != 0;
+    const std::optional<double> n = money(name);
+    return n ? *n != 0 : def;
   }
   QDateTime date(const char* name) const {
     const QVariant v = c_.value(QLatin1String(name));

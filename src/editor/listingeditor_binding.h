@@ -16,7 +16,7 @@ struct ListingEditor::Binding {
   QString field;
   QWidget* control;
   Kind kind;
-  const char* caption;   // how messages name the field
+  const char* caption;   // how messages name the field (a number field's: ListingNumberFields())
   int rules = None;
 };
 

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -28,7 +27,6 @@
 
 #include "core/codetables.h"
 #include "core/helpers.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/storeddate.h"
@@ -78,24 +76,9 @@ class FieldValidator : public TypedInputValidator {
   Kind kind_;
 };
 
-bool truth(const QVariant& v, bool def = false) {
-  if (v.isNull()) return def;
-  if (v.typeId() == QMetaType::Bool) return v.toBool();
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  return ok ? d != 0 : def;
-}
-
-// A number as the seller reads it: whole numbers without exponent or decimals.
-QString numberText(const QVariant& v) {
-  if (v.isNull()) return {};
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  if (!ok) return v.toString();
-  if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(d, 'f', QLocale::FloatingPointShortest);
+bool truth(const QString& column, const QVariant& v, bool def = false) {
+  const std::optional<double> n = ReadListingNumber(column, v).value;
+  return n ? *n != 0 : def;
 }
 
 [[noreturn]] void refuse(DbErrorKind kind, const char* caption, const QString& why) {
@@ -119,31 +102,31 @@ void ListingEditor::bindFields() {
       {QStringLiteral("Description"), txtDescription, B::Memo, "Description"},
       {QStringLiteral("ThemeName"), cboThemes, B::ComboText, "Listing Template"},
       {QStringLiteral("Category"), txtCategory, B::Text, "Category #1"},
-      {QStringLiteral("CategoryNumber"), txtCategoryNumber, B::Number, "Category #1 number"},
+      {QStringLiteral("CategoryNumber"), txtCategoryNumber, B::Number, nullptr},
       {QStringLiteral("Category2"), txtCategory2, B::Text, "Category #2"},
-      {QStringLiteral("CategoryNumber2"), txtCategoryNumber2, B::Number, "Category #2 number"},
+      {QStringLiteral("CategoryNumber2"), txtCategoryNumber2, B::Number, nullptr},
       {QStringLiteral("CounterStyle"), cboCounterStyle, B::ComboText, "Counter Style"},
-      {QStringLiteral("ListingType"), SSDBListingType, B::ComboData, "Listing Type"},
-      {QStringLiteral("Quantity"), txtQuantity, B::Number, "Qty"},
+      {QStringLiteral("ListingType"), SSDBListingType, B::ComboData, nullptr},
+      {QStringLiteral("Quantity"), txtQuantity, B::Number, nullptr},
       {QStringLiteral("AuctionLength"), txtAuctionLength, B::Text, "Duration"},
-      {QStringLiteral("MinBid"), txtMinBid, B::Money, "Minimum Bid"},
-      {QStringLiteral("Reserve"), txtReserve, B::Money, "Reserve Price"},
-      {QStringLiteral("SnapbuyPrice"), txtSnapbuyPrice, B::Money, "Snapbuy"},
-      {QStringLiteral("StoreCategory"), txtStoreCat, B::Number, "Store Category"},
+      {QStringLiteral("MinBid"), txtMinBid, B::Money, nullptr},
+      {QStringLiteral("Reserve"), txtReserve, B::Money, nullptr},
+      {QStringLiteral("SnapbuyPrice"), txtSnapbuyPrice, B::Money, nullptr},
+      {QStringLiteral("StoreCategory"), txtStoreCat, B::Number, nullptr},
       {QStringLiteral("Private"), chkPrivate, B::Check, "Private"},
       {QStringLiteral("PayCondition"), chkPayCondition, B::Check, "Shipping rates"},
       {QStringLiteral("FlatRate"), optFlatRate, B::FlatRate, "Flat rate"},
-      {QStringLiteral("ShippingCost"), txtShippingCost, B::Money, "Shipping, Handling"},
-      {QStringLiteral("IPShippingXFee"), txtIPShippingXFee, B::Money, "Additional Shipping"},
-      {QStringLiteral("InsuranceCost"), txtInsuranceCost, B::Money, "Insurance"},
+      {QStringLiteral("ShippingCost"), txtShippingCost, B::Money, nullptr},
+      {QStringLiteral("IPShippingXFee"), txtIPShippingXFee, B::Money, nullptr},
+      {QStringLiteral("InsuranceCost"), txtInsuranceCost, B::Money, nullptr},
       {QStringLiteral("InsuranceOption"), cboInsOpt, B::Insurance, "Shipping insurance"},
       {QStringLiteral("ShippingDiscount"), chkShippingDiscount, B::Check, "Shipping Discount"},
-      {QStringLiteral("WeightLbs"), txtWeightLbs, B::Number, "Package weight (lbs.)"},
-      {QStringLiteral("WeightOz"), txtWeightOz, B::Number, "Package weight (oz.)"},
-      {QStringLiteral("PackageSize"), SSDBComboPackageSize, B::PackageName, "Package size"},
-      {QStringLiteral("ShippingMethod"), SSDBComboShippingOpt, B::ServiceName, "Shipping option"},
+      {QStringLiteral("WeightLbs"), txtWeightLbs, B::Number, nullptr},
+      {QStringLiteral("WeightOz"), txtWeightOz, B::Number, nullptr},
+      {QStringLiteral("PackageSize"), SSDBComboPackageSize, B::PackageName, nullptr},
+      {QStringLiteral("ShippingMethod"), SSDBComboShippingOpt, B::ServiceName, nullptr},
       {QStringLiteral("OddShaped"), chkOddShaped, B::Check, "Irregular package"},
-      {QStringLiteral("HandlingFee"), txtPackHandlingFee, B::Money, "Packaging and handling fee"},
+      {QStringLiteral("HandlingFee"), txtPackHandlingFee, B::Money, nullptr},
       {QStringLiteral("FundraAccepted"), chkFundraAccepted, B::Check, "Fundra Payments"},
       {QStringLiteral("FundraEmail"), txtFundraEmail, B::Text, "Fundra Email Address"},
       {QStringLiteral("ImmediatePay"), chkImmediatePay, B::Check, "Require Immediate Payment"},
@@ -158,23 +141,26 @@ void ListingEditor::bindFields() {
       {QStringLiteral("GiftWrap"), chkGiftWrap, B::Check, "Gift Wrap"},
       {QStringLiteral("ExpressShip"), chkExpressShip, B::Check, "Express Shipping"},
       {QStringLiteral("ShipToRecipient"), chkShipToRecipient, B::Check, "Ship to Gift Recipient"},
-      {QStringLiteral("GiftIcon"), cboGiftIcon, B::ComboIndex, "Gift Icon"},
+      {QStringLiteral("GiftIcon"), cboGiftIcon, B::ComboIndex, nullptr},
       {QStringLiteral("ImageLocation"), cboImageLocation, B::ComboText, "Image Alignment"},
-      {QStringLiteral("IpixOptions"), cboIpixOptions, B::ComboIndex, "Picture Options"},
-      {QStringLiteral("GalleryIndex"), txtGalleryIndex, B::Number, "Gallery picture"},
+      {QStringLiteral("IpixOptions"), cboIpixOptions, B::ComboIndex, nullptr},
+      {QStringLiteral("GalleryIndex"), txtGalleryIndex, B::Number, nullptr},
       {QStringLiteral("ScheduleDate"), txtScheduleDate, B::Date, "Scheduled Date"},
       {QStringLiteral("KivoID"), txtKivoID, B::Text, "Kivo Listing No."},
-      {QStringLiteral("LastPrice"), txtLastPrice, B::Money, "Last Price", B::ZeroWhenEmpty},
+      {QStringLiteral("LastPrice"), txtLastPrice, B::Money, nullptr, B::ZeroWhenEmpty},
       {QStringLiteral("DateAuctionStarted"), txtDateAuctionStarted, B::Date, "Date Started", B::OnlyWhenFilled},
       {QStringLiteral("DateAuctionEnds"), txtDateAuctionEnds, B::Date, "Date Ends", B::OnlyWhenFilled},
       {QStringLiteral("LastChecked"), txtLastChecked, B::Date, "Last Checked", B::OnlyWhenFilled},
       {QStringLiteral("CurrentBidder"), txtCurrentBidder, B::Text, "Current Bidder", B::OnlyWhenFilled},
       {QStringLiteral("Group"), txtGroup, B::Text, "Group"},
       {QStringLiteral("Active"), cboStatus, B::Status, "Status"},
-      {QStringLiteral("Cost"), txtCost, B::Money, "Cost"},
-      {QStringLiteral("KPStatusID"), txtKPStatus, B::Number, "Checkout Status"},
-      {QStringLiteral("Charity"), cboCharities, B::ComboData, "Charity"},
+      {QStringLiteral("Cost"), txtCost, B::Money, nullptr},
+      {QStringLiteral("KPStatusID"), txtKPStatus, B::Number, nullptr},
+      {QStringLiteral("Charity"), cboCharities, B::ComboData, nullptr},
   };
+  // A number field is named as every message about the listing names it (nullptr above).
+  for (Binding& b : bindings_)
+    if (const ListingNumberField* field = FindListingNumberField(b.field)) b.caption = field->box;
   static const char* const pictureCaptions[] = {"Picture 1", "Picture 2", "Picture 3",
                                                 "Picture 4", "Picture 5", "Picture 6"};
   for (int i = 0; i < 6; ++i)
@@ -200,23 +186,18 @@ void ListingEditor::showValue(const Binding& b, const QVariant& v) {
       static_cast<QPlainTextEdit*>(b.control)->setPlainText(v.toString());
       break;
     case Binding::Number:
-      static_cast<QLineEdit*>(b.control)->setText(numberText(v));
+    case Binding::Money:
+      static_cast<QLineEdit*>(b.control)->setText(ShownListingNumber(listingId(), b.field, v));
       break;
-    case Binding::Money: {
-      bool ok = false;
-      const double amount = v.toDouble(&ok);
-      static_cast<QLineEdit*>(b.control)->setText(v.isNull() ? QString() : ok ? MoneyText(amount) : v.toString());
-      break;
-    }
     case Binding::Date:
       static_cast<QLineEdit*>(b.control)->setText(v.isNull() ? QString() : StoredDateText(v.toDateTime()));
       break;
     case Binding::Check:
-      static_cast<QCheckBox*>(b.control)->setChecked(truth(v));
+      static_cast<QCheckBox*>(b.control)->setChecked(truth(b.field, v));
       break;
     case Binding::FlatRate: {
       // A listing without the field ships at a flat rate, the column's default.
-      const bool flat = truth(v, true);
+      const bool flat = truth(b.field, v, true);
       optFlatRate->setChecked(flat);
       optProvideNow->setChecked(!flat);
       break;
@@ -229,23 +210,25 @@ void ListingEditor::showValue(const Binding& b, const QVariant& v) {
     }
     case Binding::ComboIndex: {
       auto* combo = static_cast<QComboBox*>(b.control);
-      const int index = v.isNull() ? -1 : int(std::lround(v.toDouble()));
+      const std::optional<double> n = ListingNumberToShow(listingId(), b.field, v);
+      const int index = n ? int(std::lround(*n)) : -1;
       combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
       break;
     }
     case Binding::ComboData: {
       auto* combo = static_cast<QComboBox*>(b.control);
-      int at = v.isNull() ? -1 : combo->findData(int(std::lround(v.toDouble())));
+      const std::optional<double> n = ListingNumberToShow(listingId(), b.field, v);
+      int at = n ? combo->findData(int(std::lround(*n))) : -1;
       // Any listing type but fixed price and store item counts as an auction.
       if (at < 0 && combo == SSDBListingType) at = 0;
       combo->setCurrentIndex(at);
       break;
     }
     case Binding::Status:
-      cboStatus->setCurrentIndex(truth(v) ? 0 : 1);
+      cboStatus->setCurrentIndex(truth(b.field, v) ? 0 : 1);
       break;
     case Binding::ServiceName: {
-      const int code = v.isNull() ? 0 : int(std::lround(v.toDouble()));
+      const int code = int(std::lround(ListingNumberToShow(listingId(), b.field, v).value_or(0)));
       // The box shows the listing's service even when the package size does not offer it.
       const QString name = ShippingServiceName(code);
       const int row = SSDBComboShippingOpt->findText(name);
@@ -254,7 +237,7 @@ void ListingEditor::showValue(const Binding& b, const QVariant& v) {
       break;
     }
     case Binding::PackageName: {
-      const int code = v.isNull() ? 0 : int(std::lround(v.toDouble()));
+      const int code = int(std::lround(ListingNumberToShow(listingId(), b.field, v).value_or(0)));
       const QString name = PackageSizeName(code);
       SSDBComboPackageSize->setCurrentIndex(name.isEmpty() ? -1 : SSDBComboPackageSize->findText(name));
       break;
@@ -410,7 +393,7 @@ void ListingEditor::ReadRecord() {
     const auto value = row.constFind(b.field.toLower());
     if (value != row.cend() && !unsaved.contains(b.field)) showValue(b, *value);
   }
-  lblFeedback->setVisible(truth(row.value(QStringLiteral("feedbackreceived"))));
+  lblFeedback->setVisible(truth(QStringLiteral("FeedbackReceived"), row.value(QStringLiteral("feedbackreceived"))));
   chooseTheme();
   afterShow();
   shownId_ = txtID->text();

@@ -1,7 +1,6 @@
 #include "followup/aftersalerow.h"
 
 #include "core/helpers.h"
-#include "core/money.h"
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/storeddate.h"
@@ -20,14 +19,16 @@ std::optional<AfterSaleRow> ReadAfterSaleRow(qint32 id) {
   const std::unique_ptr<Recordset> rs = AppDb().openRecordset(kRowSql, {id});
   if (rs->EOF()) return std::nullopt;
   AfterSaleRow row;
+  row.id = id;
   for (const QString& name : rs->fieldNames()) row.values.insert(name, rs->value(name));
   return row;
 }
 
-QString ColumnText(AfterSaleColumn::Kind kind, const QVariant& value) {
+QString ColumnText(AfterSaleColumn::Kind kind, const AfterSaleRow& row, const QString& column) {
+  const QVariant value = row.value(column);
   if (value.isNull()) return {};
   switch (kind) {
-    case AfterSaleColumn::Kind::Money: return MoneyText(value.toDouble());
+    case AfterSaleColumn::Kind::Money: return ShownListingNumber(row.id, column, value);
     case AfterSaleColumn::Kind::Date: return GeneralDateText(value.toDateTime());
     case AfterSaleColumn::Kind::Text: break;
   }

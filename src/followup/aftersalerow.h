@@ -22,14 +22,16 @@ enum class Kind {
 // Every column of one listing's row by name; nothing when the table has no row of that
 // ID.  Throws DbError when the database cannot be read.
 struct AfterSaleRow {
+  qint32 id = 0;
   QVariantMap values;
   QVariant value(const QString& column) const { return values.value(column); }
 };
 std::optional<AfterSaleRow> ReadAfterSaleRow(qint32 id);
 
-// A column's value as its box shows it: Null as an empty text, an amount in the money
-// form, a date in the general date form.
-QString ColumnText(AfterSaleColumn::Kind kind, const QVariant& value);
+// A column of the row as its box shows it: Null as an empty text, an amount in the money
+// form (ShownListingNumber: a text that holds no amount shows nothing, and the seller is
+// told), a date in the general date form.
+QString ColumnText(AfterSaleColumn::Kind kind, const AfterSaleRow& row, const QString& column);
 // A box's text as its column's value: an empty text as Null for amounts and dates.
 // Throws DbError (TypeMismatch) for a text that is no amount or no date.
 QVariant ColumnValue(AfterSaleColumn::Kind kind, const QString& text);

@@ -356,7 +356,7 @@ bool frmEndingAuction::readRow(qint32 id, bool keepEdits) {
   loading_ = true;
   for (const BoxBinding& b : kBoxes) {
     const QString column = QString::fromLatin1(b.column);
-    const QString text = ColumnText(b.kind, row->value(column));
+    const QString text = ColumnText(b.kind, *row, column);
     // A box that shows its value already is left as it is (cursor and scrolling kept).
     if ((!keepEdits || !changed_.contains(column)) && boxText(b.box) != text) setBoxText(b.box, text);
   }
@@ -468,7 +468,7 @@ std::optional<NumberRead> frmEndingAuction::refusedPrice() const {
 QString frmEndingAuction::storedPriceText() const {
   try {
     if (const std::optional<AfterSaleRow> row = ReadAfterSaleRow(listingId_))
-      return ColumnText(AfterSaleColumn::Kind::Money, row->value(QStringLiteral("SalePrice")));
+      return ColumnText(AfterSaleColumn::Kind::Money, *row, QStringLiteral("SalePrice"));
   } catch (const DbError&) {
   }
   return {};

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -211,9 +212,18 @@ void frmEndingAuction::mnuNotifyWinner_Click() {
   figures.priceText = boxText(kPrice);
   try {
     if (const std::optional<AfterSaleRow> row = ReadAfterSaleRow(listingId_)) {
-      figures.salePrice = row->value(QStringLiteral("SalePrice")).toDouble();
-      figures.shippingCost = row->value(QStringLiteral("ShippingCost")).toDouble();
-      figures.insuranceCost = row->value(QStringLiteral("InsuranceCost")).toDouble();
+      // The buyer is never told an amount the listing does not hold.
+      const ListingNumber amounts[] = {ReadListingNumber(QStringLiteral("SalePrice"), row->value(QStringLiteral("SalePrice"))),
+                                       ReadListingNumber(QStringLiteral("ShippingCost"), row->value(QStringLiteral("ShippingCost"))),
+                                       ReadListingNumber(QStringLiteral("InsuranceCost"), row->value(QStringLiteral("InsuranceCost")))};
+      if (const auto refused = std::ranges::find_if(amounts, &ListingNumber::refused); refused != std::end(amounts)) {
+        MsgBox(refused->refusal(listingId_) + QStringLiteral("  Please enter it again before writing the note."),
+               vbExclamation, QStringLiteral("Invalid Amount"), this);
+        return;
+      }
+      figures.salePrice = amounts[0].value;
+      figures.shippingCost = amounts[1].value;
+      figures.insuranceCost = amounts[2].value;
       figures.insuranceOption = row->value(QStringLiteral("InsuranceOption")).toString();
     }
   } catch (const DbError&) {

@@ -158,7 +158,7 @@ void EndListings() {
       } catch (const DbError&) {
       }
       const QString bidder = row.value(0).toString();
-      if (bidder != u"---" && !TrimBlanks(bidder).isEmpty() && row.value(1).toInt() == 1 &&
+      if (bidder != u"---" && !TrimBlanks(bidder).isEmpty() && ReadListingNumber(QStringLiteral("ListingType"), row.value(1)).value == 1.0 &&
           MsgBox(QStringLiteral("Kivo listing #") + itemId + QStringLiteral(" has at least one bidder.\r\n") +
                      QStringLiteral("Ending this listing now will sell it to the highest bidder.\r\n\r\n") +
                      QStringLiteral("If you want to end this listing without selling it, you must go to the Kivo site\r\n") +

@@ -17,8 +17,11 @@ const QString kIndent = QStringLiteral("   ");
 
 bool blank(const QString& text) { return TrimBlanks(text).isEmpty(); }
 
-// An amount with the currency's sign, as every amount with its sign is written.
-QString amount(double value) { return CurrencyText(value); }
+// An amount with the currency's sign, as every amount with its sign is written; the sign
+// alone for none.
+QString amount(std::optional<double> value) {
+  return value ? CurrencyText(*value) : CurrencyPrefix(State().CurrencySymbol);
+}
 
 // The price box's text as the bid: the amount it holds with the currency's sign; a text
 // that holds none (an empty box) as it stands after the sign.
@@ -74,7 +77,9 @@ QString WinnerNoteSubject(const QString& itemNumber) { return LoadResString(454)
 QString WinnerNoteBody(const NoteListing& listing, const QString& buyerEmail, const WinnerFigures& f) {
   const SharedState& s = State();
   const bool required = f.insuranceOption == u"Required";
-  const double total = f.salePrice + f.shippingCost + (required ? f.insuranceCost : 0);
+  std::optional<double> total;
+  if (f.salePrice && f.shippingCost && (!required || f.insuranceCost))
+    total = *f.salePrice + *f.shippingCost + (required ? *f.insuranceCost : 0);
   NoteText note;
   note.line(LoadResString(456) + u' ' + buyerEmail + QStringLiteral(", "))
       .line()
@@ -85,9 +90,9 @@ QString WinnerNoteBody(const NoteListing& listing, const QString& buyerEmail, co
       .line(kIndent + LoadResString(458) + u' ' + amount(f.shippingCost));
   if (required) note.line(QStringLiteral("   Insurance: ") + amount(f.insuranceCost));
   note.line(kIndent + LoadResString(459) + u' ' + amount(total)).line();
-  if (f.insuranceOption == u"Optional" && f.insuranceCost != 0)
+  if (f.insuranceOption == u"Optional" && f.insuranceCost && *f.insuranceCost != 0)
     note.line(LoadResString(460) + u' ' + amount(f.insuranceCost) + u' ' + LoadResString(461) + u' ' +
-              amount(total + f.insuranceCost) + u'.')
+              amount(total ? std::optional<double>(*total + *f.insuranceCost) : std::nullopt) + u'.')
         .line();
   for (const QString* paragraph : {&s.NoteTaxText, &s.NotePayText})
     if (!blank(*paragraph)) note.line(*paragraph).line();

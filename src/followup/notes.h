@@ -9,6 +9,7 @@
 // address, closing, signature) come from the shared state, as the settings loader left
 // them.
 #include <QString>
+#include <optional>
 
 namespace lwb {
 
@@ -32,12 +33,13 @@ struct NoteListing {
 };
 
 // The winner note's figures: the price box's text and the listing row's money columns
-// (an empty column counts as 0) and insurance choice.
+// and insurance choice.  An empty column is no amount, never 0: its line shows the
+// currency's sign alone, and so does the total that would add it.
 struct WinnerFigures {
   QString priceText;
-  double salePrice = 0;
-  double shippingCost = 0;
-  double insuranceCost = 0;
+  std::optional<double> salePrice;
+  std::optional<double> shippingCost;
+  std::optional<double> insuranceCost;
   QString insuranceOption;   // "Not Offered", "Optional", "Required", "Included"
 };
 QString WinnerNoteSubject(const QString& itemNumber);

@@ -32,7 +32,7 @@ ApiRequest SellerListRequest(const ApiAccount& account, const QString& siteId, c
 ApiRequest FeedbackTotalsRequest(const ApiAccount& account, const QString& sellerId);
 ApiRequest FeedbackPageRequest(const ApiAccount& account, const QString& sellerId, int page);
 
-// What a resend of a listing's checkout details says.  A value that could not be read
+// What a resend of a listing's checkout details says.  A cost the listing leaves empty
 // (an empty optional) leaves its element out.
 struct CheckoutResend {
   QString itemId;

@@ -1,6 +1,7 @@
 #include "followup/resend.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -16,16 +17,6 @@
 #include "platform/dialogs.h"
 
 namespace lwb {
-
-namespace {
-
-std::optional<double> amount(const QVariant& value) {
-  bool ok = false;
-  const double n = value.toDouble(&ok);
-  return !value.isNull() && ok ? std::optional<double>(n) : std::nullopt;
-}
-
-}  // namespace
 
 void ResendCheckoutDetails() {
   MarketplaceCommandsHold hold;
@@ -72,12 +63,22 @@ void ResendCheckoutDetails() {
       } catch (const DbError&) {
       }
       if (row.isEmpty()) continue;
+      // An empty cost sends no element; a cost holding a text that is no amount sends
+      // nothing of the listing, for the buyer never to read details without it.
+      const ListingNumber costs[] = {ReadListingNumber(QStringLiteral("ShippingCost"), row[2]),
+                                     ReadListingNumber(QStringLiteral("IPShippingXFee"), row[3]),
+                                     ReadListingNumber(QStringLiteral("InsuranceCost"), row[5])};
+      if (const auto refused = std::ranges::find_if(costs, &ListingNumber::refused); refused != std::end(costs)) {
+        MsgBox(refused->refusal(id) + QStringLiteral("  The checkout details of this listing were not sent."),
+               vbExclamation, QStringLiteral("Resend Checkout Details"), main);
+        continue;
+      }
       resend.itemId = row[0].toString();
       resend.transactionId = row[1].toString();
-      resend.shippingCost = amount(row[2]);
-      resend.additionalShipping = amount(row[3]);
+      resend.shippingCost = costs[0].value;
+      resend.additionalShipping = costs[1].value;
       resend.insuranceOption = row[4].toString();
-      resend.insuranceCost = amount(row[5]);
+      resend.insuranceCost = costs[2].value;
       resend.fundraAccepted = AnswerTruth(row[6].toString()).value_or(false);
       resend.fundraEmail = row[7].toString();
       ApiResult sent = SendRequest(ReviseCheckoutRequest(SubscribedAccount(), s.CurrentSiteId, resend));
@@ -92,7 +93,7 @@ void ResendCheckoutDetails() {
                     QStringLiteral("Result: Checkout details were not updated."), false);
         continue;
       }
-      if (row[8].toInt() != 30) continue;
+      if (ReadListingNumber(QStringLiteral("KPStatusID"), row[8]).value != 30.0) continue;
       try {
         AppDb().execute(QStringLiteral("UPDATE Items SET KPStatusID = 40, DateBuyerContacted = ? WHERE ID = ? AND KPStatusID = 30"),
                         {FollowupNow(), id});

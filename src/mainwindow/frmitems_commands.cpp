@@ -46,11 +46,11 @@ namespace {
 
 // A listing counts in the grid totals when it is an auction of one item that has a bid.
 bool CountsInTotals(const QVariant& listingType, const QVariant& currentBidder, const QVariant& quantity) {
-  if (listingType.isNull() || currentBidder.isNull() || quantity.isNull()) return false;
-  const int type = listingType.toInt();
+  const std::optional<double> type = ReadListingNumber(QStringLiteral("ListingType"), listingType).value;
+  if (!type || currentBidder.isNull()) return false;
   const QString bidder = currentBidder.toString();
-  return type != 7 && type != 9 && bidder.left(6) != u"No Bid" && bidder != u"---" && !TrimBlanks(bidder).isEmpty() &&
-         bidder.toUpper() != u"INVALID REQUEST" && quantity.toDouble() == 1;
+  return *type != 7 && *type != 9 && bidder.left(6) != u"No Bid" && bidder != u"---" && !TrimBlanks(bidder).isEmpty() &&
+         bidder.toUpper() != u"INVALID REQUEST" && ReadListingNumber(QStringLiteral("Quantity"), quantity).value == 1.0;
 }
 
 // The layout messages of the grid toolbar: a layout file that is missing, or one that
@@ -480,6 +480,7 @@ void frmItems::ShowTotals() {
     SSDBGridMV->selectBookmark(SSDBGridMV->bookmarkAt(0));
   int count = 0;
   double sum = 0;
+  QStringList unread;   // the bids that hold no amount, which the sum leaves out
   for (const qint64 id : SSDBGridMV->selectedBookmarks()) {
     step([&] {
       Recordset& view = ViewRs();
@@ -488,7 +489,9 @@ void frmItems::ShowTotals() {
                           view.value(QStringLiteral("Quantity"))))
         return;
       ++count;
-      sum += ToNumber(view.value(QStringLiteral("LastPrice")));
+      const ListingNumber bid = ReadListingNumber(QStringLiteral("LastPrice"), view.value(QStringLiteral("LastPrice")));
+      if (bid.refused()) unread << bid.refusal(id);
+      sum += bid.value.value_or(0);   // a listing without a last price adds nothing
     });
   }
   GridColumn money;
@@ -496,6 +499,9 @@ void frmItems::ShowTotals() {
   State().MessageText = LoadResString(1538) + QStringLiteral(" \r\n\r\n") + LoadResString(1539) + u' ' +
                         QString::number(count) + QStringLiteral("\r\n") + LoadResString(1540) + u' ' +
                         GridCellText(money, sum, {}) + QStringLiteral("\r\n");
+  if (!unread.isEmpty())
+    State().MessageText += QStringLiteral("\r\nThe total leaves out these bids, which are no amounts:\r\n") +
+                           unread.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
   MsgBox(State().MessageText, vbOKOnly, LoadResString(1541), this);
 }
 

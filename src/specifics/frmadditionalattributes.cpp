@@ -71,13 +71,6 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int limit = 0, const ch
   return box;
 }
 
-QString storedText(const QVariant& value) {
-  if (value.isNull()) return {};
-  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-    return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-  return value.toString();
-}
-
 QString controlText(const QWidget* control) {
   if (auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
   if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
@@ -554,7 +547,7 @@ void frmAdditionalAttributes::FillComboBox(QComboBox* combo, const QString& colu
                            {editor_.listingId()});
   } catch (const DbError&) {
   }
-  chooseText(combo, storedText(value));
+  chooseText(combo, value.toString());
 }
 
 void frmAdditionalAttributes::LoadAttributeControls() {
@@ -571,12 +564,17 @@ void frmAdditionalAttributes::LoadAttributeControls() {
   } catch (const DbError&) {
     return;
   }
+  const qint64 listing = editor_.listingId();
   for (size_t i = 0; i < all.size(); ++i) {
     const Binding& b = all[i];
+    const QString column = QLatin1String(b.column);
     const QVariant value = row.value(qsizetype(i));
-    const QString text = storedText(value);
+    const QString text = value.toString();
+    // A number field's number; a text that holds none is told, and shows none.
+    const auto number = [&] { return ListingNumberToShow(listing, column, value); };
     if (b.control == ssdbcboGiftIcon) {
-      const int at = ssdbcboGiftIcon->findData(int(value.toDouble()));
+      const std::optional<double> icon = number();
+      const int at = icon ? ssdbcboGiftIcon->findData(int(*icon)) : -1;
       ssdbcboGiftIcon->setCurrentIndex(at >= 0 ? at : 0);
       continue;
     }
@@ -590,10 +588,12 @@ void frmAdditionalAttributes::LoadAttributeControls() {
     auto* check = qobject_cast<QCheckBox*>(b.control);
     switch (b.kind) {
       case Kind::Text:
-      case Kind::Number:
-      case Kind::WholeNumber:
         if (box) box->setText(text);
         else if (combo && !TrimBlanks(text).isEmpty()) chooseText(combo, text);   // parts finder
+        break;
+      case Kind::Number:
+      case Kind::WholeNumber:
+        box->setText(ShownListingNumber(listing, column, value));
         break;
       case Kind::TextUnlessNA:
         box->setText(text == u"N/A" ? QString() : text);
@@ -605,12 +605,12 @@ void frmAdditionalAttributes::LoadAttributeControls() {
         chooseText(combo, text);
         break;
       case Kind::Year: {
-        const double year = value.toDouble();
-        chooseText(combo, year < 1900 || year > 2004 ? QStringLiteral("2004") : text);
+        const std::optional<double> year = number();
+        chooseText(combo, !year || *year < 1900 || *year > 2004 ? QStringLiteral("2004") : QString::number(*year));
         break;
       }
       case Kind::PartsYear:
-        if (value.toDouble() != 0) chooseText(combo, text);
+        if (const std::optional<double> year = number(); year && *year != 0) chooseText(combo, QString::number(*year));
         break;
       case Kind::States: {
         const QString state = text.isEmpty() || text.size() > 2 ? QStringLiteral("NA") : text;

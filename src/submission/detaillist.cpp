@@ -37,13 +37,16 @@ class Details {
   explicit Details(const ListingRow& row) : row_(row) {}
 
   // A value as it stands: a number in general form with the locale's decimal separator,
-  // a flag as "True"/"False"; Null gives the empty text.
+  // a flag as "True"/"False"; Null gives the empty text.  A number field's text is the
+  // number it holds; one that holds none stands as it is.
   QString plain(const QString& column) const {
     const QVariant v = row_.value(column);
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (v.typeId() == QMetaType::QString) return v.toString();
-    const double d = v.toDouble();
+    const std::optional<double> number =
+        v.typeId() != QMetaType::QString || FindListingNumberField(column) ? row_.number(column) : std::nullopt;
+    if (!number) return v.toString();
+    const double d = *number;
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (d == std::floor(d) && std::fabs(d) < 1e15) return locale.toString(qint64(d));
@@ -61,10 +64,11 @@ class Details {
     return LoadResString(yes ? 1160 : 1159);
   }
   // Money: the stored amount with the currency's sign, as the grid writes it (CurrencyText),
-  // two decimals also with whole currency units when asked; Null gives the empty value.
+  // two decimals also with whole currency units when asked; Null gives the empty value, a
+  // text that holds no amount stands as it is.
   QString money(const QString& column, bool fixedTwoDecimals = false) const {
     const std::optional<double> n = number(column);
-    if (!n) return {};
+    if (!n) return row_.text(column);
     const SharedState& s = State();
     return CurrencyText(*n, QLocale(), s.CurrencySymbol, s.WholeCurrencyUnits && !fixedTwoDecimals);
   }

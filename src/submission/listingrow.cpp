@@ -1,7 +1,5 @@
 #include "submission/listingrow.h"
 
-#include <cmath>
-
 #include "core/helpers.h"
 #include "core/state.h"
 #include "platform/db.h"
@@ -42,14 +40,7 @@ QString ListingRow::trimmed(const QString& column) const { return TrimBlanks(tex
 
 bool ListingRow::flag(const QString& column) const { return number(column).value_or(0) != 0; }
 
-std::optional<double> ListingRow::number(const QString& column) const {
-  const QVariant v = value(column);
-  if (v.isNull()) return std::nullopt;
-  if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1.0 : 0.0;
-  bool ok = false;
-  const double d = v.typeId() == QMetaType::QString ? TrimBlanks(v.toString()).toDouble(&ok) : v.toDouble(&ok);
-  return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
+ListingNumber ListingRow::readNumber(const QString& column) const { return ReadListingNumber(column, value(column)); }
 
 void ListingRow::set(const QString& column, const QVariant& value) { columns_.insert(column.toLower(), value); }
 

@@ -6,6 +6,8 @@
 #include <QVariantHash>
 #include <optional>
 
+#include "core/numbers.h"
+
 namespace lwb {
 
 class ListingRow {
@@ -25,8 +27,11 @@ class ListingRow {
   QString text(const QString& column) const;      // Null: empty
   QString trimmed(const QString& column) const;   // without blanks at both ends
   bool flag(const QString& column) const;         // true for any non-zero number; Null: false
-  // The value as a number; nothing for Null or a text that is no number.
-  std::optional<double> number(const QString& column) const;
+  // The value as a number field of the listing (ReadListingNumber): Null told apart from
+  // a text that is no number.
+  ListingNumber readNumber(const QString& column) const;
+  // The number alone; nothing for Null or a text that is no number.
+  std::optional<double> number(const QString& column) const { return readNumber(column).value; }
   // Sets one column in this copy (after the row itself was written).
   void set(const QString& column, const QVariant& value);
 

@@ -59,20 +59,22 @@ void showFailure(const Failure& failure) {
 QString Builder::numberText(const QString& column) const { return NumberText(number(column)); }
 
 double Builder::number(const QString& column) const {
-  const QString& name = column;
-  if (row_.isNull(name)) throw Failure{94, kNull + QStringLiteral(": the listing's field %1 is empty.").arg(name)};
-  const std::optional<double> n = row_.number(name);
-  if (!n)
-    throw Failure{13, QStringLiteral("Type mismatch: the listing's field %1 holds %2, which is not a number.")
-                          .arg(name, QuotedText(row_.text(name)))};
-  return *n;
+  const ListingNumber n = row_.readNumber(column);
+  if (n.refused()) throw Failure{13, QStringLiteral("Type mismatch: ") + n.refusal(in_.listingId)};
+  if (!n.value) throw Failure{94, kNull + QStringLiteral(": the listing's field %1 is empty.").arg(n.box)};
+  return *n.value;
 }
 
-double Builder::money(const QString& column) const {
-  return row_.isNull(column) ? 0.0 : number(column);
+std::optional<double> Builder::money(const QString& column) const {
+  return row_.isNull(column) ? std::nullopt : std::optional<double>(number(column));
 }
 
-QString Builder::moneyText(const QString& column) const { return PlainMoneyText(money(column)); }
+QString Builder::priceText(const QString& column) const {
+  const ListingNumber n = row_.readNumber(column);
+  if (n.empty())
+    throw Failure{94, kNull + QStringLiteral(": listing %1 has no %2, which the marketplace needs.").arg(in_.listingId).arg(n.box)};
+  return PlainMoneyText(number(column));
+}
 
 QString Builder::flag(const QString& column) const {
   return number(column) != 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -227,18 +229,20 @@ void Builder::listingFields() {
   line(QStringLiteral("Currency"), s.CurrentCurrencyId);
   line(QStringLiteral("Country"),
        Setting(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), QStringLiteral("US")).toLower());
+  // The price the listing starts at is needed; the marketplace reads a Snapbuy price of 0
+  // as none, and no reserve price as none.
   if (storeListing_) {
-    line(QStringLiteral("MinimumBid"), moneyText("SnapbuyPrice"));
+    line(QStringLiteral("MinimumBid"), priceText("SnapbuyPrice"));
     line(QStringLiteral("SnapbuyPrice"), PlainMoneyText(0));
   } else if (fixedPrice_) {
-    line(QStringLiteral("MinimumBid"), moneyText("SnapbuyPrice"));
+    line(QStringLiteral("MinimumBid"), priceText("SnapbuyPrice"));
   } else {
-    line(QStringLiteral("SnapbuyPrice"), moneyText("SnapbuyPrice"));
-    line(QStringLiteral("MinimumBid"), moneyText("MinBid"));
+    line(QStringLiteral("SnapbuyPrice"), PlainMoneyText(money("SnapbuyPrice").value_or(0)));
+    line(QStringLiteral("MinimumBid"), priceText("MinBid"));
   }
   if (in_.mode != RelistItemMode)
     line(QStringLiteral("Duration"), in_.editorAuctionLength == u"365" ? QStringLiteral("GTC") : in_.editorAuctionLength);
-  if (s.AllowReservePrice && !fixedPrice_) line(QStringLiteral("ReservePrice"), moneyText("Reserve"));
+  if (s.AllowReservePrice && !fixedPrice_) moneyLine(QStringLiteral("ReservePrice"), QStringLiteral("Reserve"));
   static const QHash<QString, QString> counters = {
       {QStringLiteral("no hit counter"), QStringLiteral("0")},
       {QStringLiteral("tallyhit style"), QStringLiteral("1")},

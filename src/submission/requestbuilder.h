@@ -7,11 +7,15 @@
 // elements share a line); every value is escaped or wrapped, so nothing the seller typed
 // can change its structure.  Numbers go out with "." whatever the locale.
 //
+// An amount the seller left empty goes out as no price: an optional one (a reserve price,
+// a shipping or handling cost, a deposit) sends no element, an empty Snapbuy price sends
+// 0.00, which the marketplace reads as none; the price a listing starts at is needed.
+//
 // Building also writes to the listing row, in every mode, the fee estimate included:
 // Quantity 1 for a real-estate listing, IpixOptions 0 after the slideshow notice, a new
-// UUID for a relist request, 0 for a Null IPShippingXFee, "None" for a car certification
-// of "Other" or "Saturn"; and the setting Options/"ShippingOpt 1" becomes "0" for a
-// listing that states its shipping costs.
+// UUID for a relist request, "None" for a car certification of "Other" or "Saturn"; and
+// the setting Options/"ShippingOpt 1" becomes "0" for a listing that states its shipping
+// costs.
 #include <QString>
 #include <optional>
 
@@ -39,7 +43,8 @@ ListingRequestInput EditorRequestInput(qint64 listingId, int photoCount, int mod
 // The request, or nothing when the listing is refused: an empty description (the
 // description builder has said why), a chosen gallery picture that is missing, item
 // specifics that are not XML, or a value that cannot go into the request (a Null where a
-// value is needed, a vehicle code not found).  Each refusal but the first shows its
+// value is needed, a number field holding a text that is no number, a vehicle code not
+// found).  Each refusal but the first shows its
 // message.  A category missing from the local table is reported and the listing is built
 // as one of a category without a kind.  Throws DbError when the database cannot be read.
 std::optional<ApiRequest> BuildAddItemRequest(const ListingRequestInput& input);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/money.h"
 #include "marketplace/request.h"
 #include "submission/listingrow.h"
 #include "submission/requestbuilder.h"
@@ -36,8 +37,11 @@ class Builder {
   QString text(const QString& column) const { return row_.text(column); }
   QString numberText(const QString& column) const;   // Null: a failure
   double number(const QString& column) const;        // Null or no number: a failure
-  double money(const QString& column) const;         // Null: 0 (an empty money box)
-  QString moneyText(const QString& column) const;
+  // An amount the seller may leave empty: nothing for Null; a text that is no amount is a
+  // failure.
+  std::optional<double> money(const QString& column) const;
+  // A price the listing needs: Null is a failure too.
+  QString priceText(const QString& column) const;
   QString flag(const QString& column) const;         // "1"/"0"; Null: a failure
   QString yesNo(const QString& column) const;        // "1"/"0"; Null: "0"
   bool isTrue(const QString& column) const { return row_.flag(column); }
@@ -50,6 +54,10 @@ class Builder {
   void line(const QString& name, const QString& value) { line(TextElement(name, value)); }
   void run(const QString& name, const QString& value) { request_.add(TextElement(name, value)); }
   void cdataLine(const QString& name, const QString& value) { line(CDataElement(name, value)); }
+  // The amount of the column, when the listing has one (an empty box sends no element).
+  void moneyLine(const QString& name, const QString& column) {
+    if (const std::optional<double> amount = money(column)) line(name, PlainMoneyText(*amount));
+  }
 
   // Stretches, in request order.
   bool prepare();
@@ -58,6 +66,7 @@ class Builder {
   bool pictures();
   void shippingAndCheckout();
   void kindFields();
+  void deposit();   // a vehicle's deposit
   bool itemSpecifics();
 
   // Writes one column of the listing (now, in every mode).

@@ -63,7 +63,8 @@ void Builder::shippingAndCheckout() {
   // Calculated shipping: one line of ten elements.
   if (payCondition && flatRate && *flatRate == 0) {
     run(QStringLiteral("ShippingType"), QStringLiteral("2"));
-    run(QStringLiteral("PackagingHandlingCosts"), NumberText(money("HandlingFee")));
+    if (const std::optional<double> handling = money("HandlingFee"))
+      run(QStringLiteral("PackagingHandlingCosts"), NumberText(*handling));
     run(QStringLiteral("ShippingService"), numberText("ShippingMethod"));
     run(QStringLiteral("ShippingPackage"), numberText("PackageSize"));
     run(QStringLiteral("ShippingIrregular"), flag("OddShaped"));
@@ -111,12 +112,12 @@ void Builder::shippingAndCheckout() {
     }
   }
   line(QStringLiteral("CheckoutDetailsSpecified"), vehicle ? QStringLiteral("0") : flag("PayCondition"));
-  if (row_.isNull(QStringLiteral("IPShippingXFee"))) write("IPShippingXFee", 0);
 
   if (payCondition && !vehicle) {
+    // A cost the seller left empty is not stated: no element, never 0.00.
     if (flatRate && *flatRate != 0) {
-      line(QStringLiteral("ShippingHandlingCosts"), moneyText("ShippingCost"));
-      line(QStringLiteral("AdditionalShippingCosts"), moneyText("IPShippingXFee"));
+      moneyLine(QStringLiteral("ShippingHandlingCosts"), QStringLiteral("ShippingCost"));
+      moneyLine(QStringLiteral("AdditionalShippingCosts"), QStringLiteral("IPShippingXFee"));
     }
     line(QStringLiteral("ShippingInTax"), TrimBlanks(Setting(options, QStringLiteral("IncludeShipHand"), QStringLiteral("0"))));
     const QString tax = Setting(options, QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
@@ -134,11 +135,11 @@ void Builder::shippingAndCheckout() {
         line(QStringLiteral("SalesTaxState"), QStringLiteral("null"));
       }
     }
-    const double insuranceCost = money("InsuranceCost");
+    const std::optional<double> insuranceCost = money("InsuranceCost");
     const bool flat = flatRate && *flatRate != 0;
-    if ((insurance == u"Optional" || insurance == u"Required") && insuranceCost > 0) {
+    if ((insurance == u"Optional" || insurance == u"Required") && insuranceCost && *insuranceCost > 0) {
       line(QStringLiteral("InsuranceOption"), insuranceCode(insurance));
-      if (flat) line(QStringLiteral("InsuranceFee"), moneyText("InsuranceCost"));
+      if (flat) line(QStringLiteral("InsuranceFee"), PlainMoneyText(*insuranceCost));
     } else if (insurance == u"Included") {
       line(QStringLiteral("InsuranceOption"), QStringLiteral("3"));
     } else {
@@ -168,6 +169,12 @@ void Builder::shippingAndCheckout() {
   if (!IsEmptyValue(row_.value(QStringLiteral("UUID")))) line(QStringLiteral("UUID"), text("UUID"));
   if (!row_.isNull(QStringLiteral("StoreCategory")) && storeFlag_)
     line(QStringLiteral("StoreCategory"), numberText("StoreCategory"));
+}
+
+void Builder::deposit() {
+  line(QStringLiteral("DepositType"), NumberText(std::fabs(number("DepositType"))));
+  if (std::fabs(number("DepositType")) != 1) return;
+  if (const std::optional<double> amount = money("DepositAmount")) line(QStringLiteral("DepositAmount"), depositText(*amount));
 }
 
 void Builder::kindFields() {
@@ -206,8 +213,7 @@ void Builder::kindFields() {
       request_.add(cdata(QStringLiteral("SubTitle"), text("Aux1Text100")));
       run(QStringLiteral("ExistingWarranty"), yesNo("Aux1Boolean"));
       line(QStringLiteral("GiftIcon"), numberText("kmGiftIconIndex"));
-      line(QStringLiteral("DepositType"), NumberText(std::fabs(number("DepositType"))));
-      if (std::fabs(number("DepositType")) == 1) line(QStringLiteral("DepositAmount"), depositText(money("DepositAmount")));
+      deposit();
       break;
     case Cars: {
       const QString certification = text("Aux10Text20");
@@ -238,8 +244,7 @@ void Builder::kindFields() {
       run(QStringLiteral("Zip"), text("Aux12Text20"));
       line(QStringLiteral("GiftIcon"), numberText("kmGiftIconIndex"));
       line(QStringLiteral("CheckLimitedWarranty"), yesNo("CheckLimitedWarranty"));
-      line(QStringLiteral("DepositType"), NumberText(std::fabs(number("DepositType"))));
-      if (std::fabs(number("DepositType")) == 1) line(QStringLiteral("DepositAmount"), depositText(money("DepositAmount")));
+      deposit();
       break;
     }
     case Parts:

@@ -27,10 +27,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The columns the rules read.
+// The columns the rules read, and the number fields of the listing that its request sends
+// besides.
 const char* const kCheckColumns =
     "ID, KivoID, ShortDescription, Description, CategoryNumber, MinBid, Reserve, SnapbuyPrice, ListingType, "
-    "Quantity, CounterStyle, FlatRate, PayCondition, InsuranceCost, InsuranceOption, ImmediatePay, IpixOptions, UUID";
+    "Quantity, CounterStyle, FlatRate, PayCondition, InsuranceCost, InsuranceOption, ImmediatePay, IpixOptions, UUID, "
+    "CategoryNumber2, StoreCategory, ShippingCost, IPShippingXFee, HandlingFee, WeightLbs, WeightOz, PackageSize, "
+    "ShippingMethod, GalleryIndex, Aux1Num, Aux2Num, kmGiftIconIndex, DepositType, DepositAmount";
 
 // Comparisons with a Null field are false, as the rules want them.
 bool less(std::optional<double> a, std::optional<double> b) { return a && b && *a < *b; }
@@ -89,6 +92,14 @@ CheckOutcome CheckListing(ListingRow& row, bool relist) {
                         rule};
   };
 
+  // A number field holding a text that the stored reader refuses would go out as no
+  // number, or another.
+  for (const ListingNumberField& field : ListingNumberFields())
+    if (const ListingNumber number = row.readNumber(QLatin1String(field.column)); number.refused())
+      return {CheckOutcome::Stopped,
+              QStringLiteral("Submission aborted.") + kCrLf + kCrLf + number.refusal(row.id()) + kCrLf +
+                  QStringLiteral("Please enter it again ") + again,
+              kUnreadNumberRule};
   if (row.trimmed(QStringLiteral("ShortDescription")).isEmpty())
     return stop(1, QStringLiteral(" does not have a Title.") + kCrLf + QStringLiteral("Please fill in the Title ") + again);
   if (row.trimmed(QStringLiteral("Description")).isEmpty())
@@ -99,9 +110,10 @@ CheckOutcome CheckListing(ListingRow& row, bool relist) {
                        QStringLiteral("Please fill in the category ") + again);
   if (reserve && *reserve != 0 && minBid && *minBid >= *reserve)
     return stop(4, QStringLiteral(" has a minimum bid that is greater than or equal to the reserve price.") + kCrLf + fix);
-  if (auction && equals(minBid, 0))
-    return stop(5, QStringLiteral(" has a minimum bid of 0.") + kCrLf +
-                       QStringLiteral("Please provide a non-zero minimum bid ") + again);
+  // A price left empty is no more a price than 0.
+  if (auction && (!minBid || *minBid == 0))
+    return stop(5, (minBid ? QStringLiteral(" has a minimum bid of 0.") : QStringLiteral(" does not have a Minimum Bid.")) +
+                       kCrLf + QStringLiteral("Please provide a non-zero minimum bid ") + again);
   if (auction && multiple && lessSingle(minBid, minimum.value))
     return stop(6, QStringLiteral(" has a Minimum Bid less than Kivo's minimum of $") + minimum.text +
                        QStringLiteral(" for Dutch auctions.") + kCrLf +
@@ -110,9 +122,9 @@ CheckOutcome CheckListing(ListingRow& row, bool relist) {
     return stop(7, QStringLiteral(" is a Fixed Price Dutch listing that has a Snapbuy price less than Kivo's minimum of $") +
                        minimum.text + QStringLiteral(" for Fixed Price Dutch listings.") + kCrLf +
                        QStringLiteral("Please provide a Snapbuy price equal to or greater than this amount ") + again);
-  if ((storeItem || fixedPrice) && equals(snapbuy, 0))
-    return stop(8, QStringLiteral(" has a Snapbuy price of 0.") + kCrLf +
-                       QStringLiteral("Please provide a non-zero Snapbuy price ") + again);
+  if ((storeItem || fixedPrice) && (!snapbuy || *snapbuy == 0))
+    return stop(8, (snapbuy ? QStringLiteral(" has a Snapbuy price of 0.") : QStringLiteral(" does not have a Snapbuy price.")) +
+                       kCrLf + QStringLiteral("Please provide a non-zero Snapbuy price ") + again);
   if (auction && snapbuy && *snapbuy != 0 && (less(snapbuy, minBid) || less(snapbuy, reserve)))
     return stop(9, QStringLiteral(" has a \"Snapbuy Price\" that is less than the Minimum bid or Reserve Price.  "
                                   "It must be greater than or equal to both.") +

@@ -5,7 +5,9 @@
 // Each chosen listing is checked in turn.  One already on the marketplace (or, when
 // relisting, one that is not) is left out with a line in the activity log; the first
 // listing that breaks a rule stops the whole submission with its message (logged and
-// shown) and no queue opens.  On the way two fix-ups are saved in the listing: a negative
+// shown) and no queue opens.  A price the listing needs that is empty stops it as one of
+// 0 does, and so does a number field of the listing that holds a text that is no number,
+// naming the listing and the box.  On the way two fix-ups are saved in the listing: a negative
 // picture-service option becomes 0, and a listing to be listed without a UUID gets one.
 #include <QList>
 #include <QString>
@@ -14,11 +16,15 @@
 
 namespace lwb {
 
+// The stop of a listing one of whose number fields holds a text that is no number.
+constexpr int kUnreadNumberRule = 16;
+
 struct CheckOutcome {
   enum Kind {
     Accepted,
     LeftOut,   // text: the activity-log line
-    Stopped,   // text: the stop message (logged and shown); rule: its number 1 to 14
+    Stopped,   // text: the stop message (logged and shown); rule: its number 1 to 14, or
+               // kUnreadNumberRule
     BlankId,   // text: the message (shown only)
   } kind = Accepted;
   QString text;

@@ -580,7 +580,8 @@ class WholeProgramTest : public lwbtest::LwbTest {
   // boxes of "1,250" empty and tells once for each, naming the setting and its tab, and
   // takes the shipping cost as 4.95; the next New and the settings dialog tell nothing
   // again, and show nothing of them, and OK there keeps them stored as they were.  The
-  // listing submitted with a minimum bid typed sends no 1250 for either, and 4.95.
+  // listing is not submitted without a minimum bid; submitted with one typed it sends no
+  // 1250 for either, no additional shipping cost the seller did not give, and 4.95.
   void olderSettingsOfAnotherLocale(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
@@ -629,19 +630,27 @@ class WholeProgramTest : public lwbtest::LwbTest {
     editor.txtShortDescription->setText("Brass bell");
     editor.txtDescription->setPlainText("A brass bell with its clapper.");
     editor.txtCategoryNumber->setText("20082");
-    lwbtest::TypeInto(editor.txtMinBid, "5");
     onModal = [](QWidget* modal) {
       auto* queue = qobject_cast<lwb::frmPreview*>(modal);
       if (!queue || queue->busy() || !queue->cmdYes->isEnabled()) return;
       QTest::mouseClick(queue->cmdYes, Qt::LeftButton);
     };
+    // Without a minimum bid the listing is stopped, naming it and the box; nothing goes.
+    lwb::DialogService::instance().clear();
+    w.mnuStart->trigger();
+    settle();
+    EXPECT_TRUE(market.calls("AddItem").empty()) << "sent with a minimum bid the seller did not give";
+    EXPECT_EQ(boxes().filter(QString("Listing ID: %1 does not have a Minimum Bid.").arg(editor.listingId())).size(), 1)
+        << boxes().join('\n').toStdString();
+    lwbtest::TypeInto(editor.txtMinBid, "5");
     w.mnuStart->trigger();
     settle();
     onModal = {};
     const std::vector<FakeMarketplace::Call> listed = market.calls("AddItem");
     ASSERT_FALSE(listed.empty()) << boxes().join('\n').toStdString();
     EXPECT_EQ(listed.back().element("MinimumBid"), "5.00");
-    EXPECT_EQ(listed.back().element("AdditionalShippingCosts"), "0.00");
+    EXPECT_FALSE(listed.back().hasElement("AdditionalShippingCosts"))
+        << "sent as " << listed.back().element("AdditionalShippingCosts").toStdString();
     EXPECT_EQ(listed.back().element("ShippingHandlingCosts"), "4.95");
     EXPECT_EQ(listed.size(), 1u);
   }
@@ -1745,6 +1754,14 @@ TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountAThousandTimesLargerI
 
 TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountAThousandTimesLargerInIndia) {
   olderSettingsOfAnotherLocale("en_IN");
+}
+
+TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountTheSellerDidNotGiveInGermany) {
+  olderSettingsOfAnotherLocale("de_DE");
+}
+
+TEST_F(WholeProgramTest, OlderSettingsOfGermanyGiveNoAmountTheSellerDidNotGiveInEgypt) {
+  olderSettingsOfAnotherLocale("ar_EG");
 }
 
 // A seller in the United Kingdom from the first start chooses the site in the set-up

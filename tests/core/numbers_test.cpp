@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+#include <optional>
 
 #include "core/money.h"
 #include "core/numbers.h"
@@ -496,7 +497,6 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "platform/registry.cpp",              // a text written to a number of the registry
         "specifics/common.cpp",               // category and attribute numbers of the marketplace's data
         "specifics/frmcatalog.cpp",           // the catalogue's answer
-        "submission/listingrow.cpp",          // the listing's stored values
         "submission/pictureservice.cpp"}},    // the picture service's answer code
       {"a text read as a whole number (toInt, toLongLong and the like, of a text or its bytes)",
        QRegularExpression(R"(^QString::toIntegral_helper\(|^QtPrivate::to(Signed|Unsigned)Integer\(|^Q(ByteArray|ByteArrayView|Latin1String|StringView|Utf8StringView)::to(Short|UShort|Int|UInt|Long|ULong|LongLong|ULongLong)\()"),
@@ -540,21 +540,15 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "description/designertemplates.cpp",       // the database's values
         "description/themestore.cpp",              // the database's values
         "description/widgetcolors.cpp",            // the colours the program set on a control
-        "editor/editorsnapshot.cpp",               // the listing's stored values
-        "editor/listingeditor_record.cpp",         // the listing's stored values
+        "editor/listingeditor_record.cpp",         // the listing's ID
         "editor/listingeditor_rules.cpp",          // the listing types the program gave its list
-        "followup/aftersalerow.cpp",               // the database's values
         "followup/followupbase.cpp",               // the database's values
         "followup/frmafterbid.cpp",                // the database's values and the bids the window keeps
-        "followup/frmendingauction_commands.cpp",  // the listing's stored values
-        "followup/frmendlisting.cpp",              // the database's values
         "followup/refreshlisting.cpp",             // the database's values
-        "followup/resend.cpp",                     // the database's values
         "imports/cauctioncollection.cpp",          // a position the program gives the collection
         "imports/frmimportkivo.cpp",               // the database's values
         "imports/frmimportql.cpp",                 // the older database's values
         "imports/importhost.cpp",                  // the database's values
-        "mainwindow/frmitems_commands.cpp",        // the database's values
         "mainwindow/frmitems_load.cpp",            // the database's values
         "mainwindow/listings.cpp",                 // the database's values
         "mainwindow/listingsmodel.cpp",            // the database's values
@@ -568,7 +562,7 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "specifics/frmattributes.cpp",             // the database's values
         "specifics/frmcategory.cpp",               // the category numbers the picker control gives
         "submission/detaillist.cpp",               // the database's values
-        "submission/listingrow.cpp",               // the listing's stored values
+        "submission/listingrow.cpp",               // the listing's ID
         "submission/queuedata.cpp",                // the database's values
         "submission/requestbuilder.cpp",           // the database's values
         "submission/submitcheck.cpp",              // the database's values
@@ -663,6 +657,88 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
   }
   EXPECT_GT(read, 300);
   EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// A number field of a listing as every reader reads it: Null and blanks are no value, told
+// apart from a text that the stored reader refuses, whose refusal names the listing and
+// the box; a text an older file wrote in the locale's form is the number it is.
+TEST_F(NumbersTest, AListingsNumberFieldIsReadByTheStoredReader) {
+  const struct {
+    const char* locale;
+    const char* column;
+    QVariant stored;
+    std::optional<double> value;
+    const char* refusal;   // the refusal's start for listing 7; nullptr: none
+  } cases[] = {
+      {"en_US", "MinBid", QVariant(), std::nullopt, nullptr},
+      {"en_US", "MinBid", QStringLiteral("  "), std::nullopt, nullptr},
+      {"en_US", "MinBid", 12.5, 12.5, nullptr},
+      {"en_US", "Reserve", QStringLiteral("12.50"), 12.5, nullptr},
+      {"de_DE", "ShippingCost", QStringLiteral("12,50"), 12.5, nullptr},
+      {"en_US", "ShippingCost", QStringLiteral("12,50"), 12.5, nullptr},
+      {"en_US", "Bold", true, -1, nullptr},
+      {"en_US", "IPShippingXFee", QStringLiteral("1,250"), std::nullopt, "Listing 7, Additional Shipping: \"1,250\" is not an amount."},
+      {"de_DE", "IPShippingXFee", QStringLiteral("1.250"), std::nullopt, "Listing 7, Additional Shipping: \"1.250\" is not an amount."},
+      {"de_DE", "Quantity", QStringLiteral("2,5"), std::nullopt, "Listing 7, Qty: \"2,5\" is not a whole number."},
+      {"en_US", "SalePrice", QStringLiteral("$5"), std::nullopt, "Listing 7, Sell Price: \"$5\" is not an amount."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.column + " " + c.stored.toString().toStdString());
+    QLocale::setDefault(QLocale(c.locale));
+    const lwb::ListingNumber read = lwb::ReadListingNumber(QLatin1String(c.column), c.stored);
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.empty(), !c.value && !c.refusal);
+    if (c.refusal) {
+      EXPECT_TRUE(read.refusal(7).startsWith(QLatin1String(c.refusal))) << read.refusal(7).toStdString();
+    }
+  }
+}
+
+// The number fields of a listing are read by ReadListingNumber alone, which tells an empty
+// field from a text that is no number: a source that names one of the fields reads no
+// value or text as a number by itself (the object files answer), but these, each for the
+// reason given beside it.
+TEST(NumbersSourceTest, AListingsNumberFieldsAreReadByTheirReaderAlone) {
+  QStringList columns;
+  for (const lwb::ListingNumberField& field : lwb::ListingNumberFields())
+    columns << QRegularExpression::escape(QLatin1String(field.column));
+  const QRegularExpression naming(QStringLiteral("\"(%1)\"").arg(columns.join(u'|')));
+  // The sources that name none of the fields are left out.
+  const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
+  QStringList namingNone;
+  int named = 0;
+  QDirIterator files(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    if (QString::fromUtf8(file.readAll()).contains(naming)) ++named;
+    else namingNone << QDir(root).relativeFilePath(file.fileName());
+  }
+  EXPECT_GT(named, 30);
+  const lwbtest::Calls calls = {
+      "a listing's number field read as a number other than by its reader",
+      QRegularExpression(R"(^QVariant::to(Int|UInt|LongLong|ULongLong|Double|Float|Real)\(|^(QString|QStringView|QByteArray|QLatin1String)::to(Double|Float)\(|^QtPrivate::toDouble|^QString::toIntegral_helper\(|^lwb::ToNumber\()"),
+      {"core/numbers.cpp",                        // the reader
+       "database/listing_indexes.cpp",            // the schema's own descriptions
+       "database/upgrade_pass1.cpp",              // the schema's own descriptions
+       "editor/listingeditor_record.cpp",         // the listing's ID
+       "editor/listingeditor_rules.cpp",          // the listing types the program gave its list
+       "followup/frmafterbid.cpp",                // the listing's ID and the bids the window keeps
+       "followup/refreshall.cpp",                 // the marketplace's answers, written to the listing
+       "followup/refreshlisting.cpp",             // the marketplace's answers, written to the listing
+       "imports/frmimportql.cpp",                 // an older database's numbers, written to the listing
+       "maintenance/upgradefile.cpp",             // the maker's upgrade file
+       "mainwindow/frmitems_load.cpp",            // the charities' numbers the program gave its list
+       "mainwindow/listingsmodel.cpp",            // the grid's cells, each value as it stands, and the codes of its lists
+       "marketplace/importlisting.cpp",           // the marketplace's answers, written to the listing
+       "specifics/frmadditionalattributes.cpp",   // the category's kind and the numbers the window gave its lists
+       "submission/detaillist.cpp",               // the category's kind
+       "submission/fees.cpp",                     // the marketplace's answer
+       "submission/pictureservice.cpp",           // the picture service's answer code and the site's number
+       "submission/requestbuilder.cpp",           // the category's kind
+       "submission/startauction.cpp",             // the marketplace's answer
+       "submission/submitcheck.cpp"}};            // the listings' IDs and the site's number
+  lwbtest::ExpectCalledOnlyByTheAllowed(calls, namingNone);
 }
 
 }  // namespace

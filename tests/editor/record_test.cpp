@@ -195,6 +195,59 @@ TEST_F(EditorFixture, ARowOfNullsShowsEmptyControlsAndSavesNothing) {
   EXPECT_EQ(field(id, QStringLiteral("FlatRate")), true);
 }
 
+// A number field that an older file or a hand-edited database holds as a text shows as
+// the number the stored reader reads, in the form the box's reader reads back.  One the
+// stored reader refuses never reaches its box, where the typed reader would take it for
+// another number ("1,250" typed under en_US is 1250): the box stays empty, the seller is
+// told once, naming the listing and the box, and the stored text stays until the seller
+// types a number into the box.
+TEST_F(EditorFixture, ANumberStoredAsTextShowsAsItsNumberOrNotAtAll) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct {
+    const char* locale;
+    QLineEdit* box;
+    const char* column;
+    const char* stored;
+    const char* shown;
+    const char* told;   // after "Listing <id>, "; nullptr: nothing told
+    const char* typed;  // then typed into the box
+    double saved;
+  } cases[] = {
+      {"en_US", editor.txtIPShippingXFee, "IPShippingXFee", "1,250", "", "Additional Shipping: \"1,250\" is not an amount.",
+       "1.25", 1.25},
+      {"de_DE", editor.txtShippingCost, "ShippingCost", "4,95", "4,95", nullptr, "5", 5},
+      {"en_US", editor.txtShippingCost, "ShippingCost", "4,95", "4.95", nullptr, "5", 5},
+      {"de_DE", editor.txtCategoryNumber2, "CategoryNumber2", "2,5", "", "Category #2 number: \"2,5\" is not a whole number.",
+       "20082", 20082},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.column);
+    QLocale::setDefault(QLocale(c.locale));
+    lwb::DialogService::instance().clear();
+    const qint64 id = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Lamp")},
+                                  {QLatin1String(c.column), QLatin1String(c.stored)}});
+    show(id);
+    EXPECT_EQ(c.box->text(), QLatin1String(c.shown));
+    QStringList told;
+    for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) told << d.text;
+    if (c.told) {
+      ASSERT_EQ(told.size(), 1);
+      EXPECT_TRUE(told[0].startsWith(QStringLiteral("Listing %1, %2").arg(id).arg(QLatin1String(c.told)))) << told[0].toStdString();
+    } else {
+      EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+    }
+    // Another edit saved, and the listing read again: the stored text stays, told once.
+    TypeInto(editor.txtShortDescription, QStringLiteral("Brass lamp"));
+    editor.SaveRecord();
+    show(id);
+    EXPECT_EQ(field(id, QLatin1String(c.column)).toString(), QLatin1String(c.stored));
+    EXPECT_EQ(lwb::DialogService::instance().shown().size(), told.size());
+    TypeInto(c.box, QLatin1String(c.typed));
+    editor.SaveRecord();
+    EXPECT_EQ(field(id, QLatin1String(c.column)).toDouble(), c.saved);
+  }
+}
+
 TEST_F(EditorFixture, SavingWritesOnlyChangedColumnsOfTheListingShown) {
   const qint64 shown = addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Shown")},
                                    {QStringLiteral("Cost"), 1.0}});
@@ -501,6 +554,24 @@ TEST_F(EditorFixture, TheSnapshotCarriesTheEditorsValuesAndGoesBackThroughSave) 
   const lwb::EditorSnapshot row = lwb::ReadListingSnapshot(id);
   EXPECT_EQ(lwb::SnapshotColumns(row), lwb::SnapshotColumns(editor.Snapshot()));
   EXPECT_EQ(lwb::ReadListingSnapshot(id + 100).id, 0);
+}
+
+// The snapshot read from the row (what the listing's description is built from) takes a
+// number field as the stored reader reads it (de_DE): a reserve an older file wrote as
+// "0,00" is no reserve, which the description says; an empty cost and a text that holds no
+// amount are none, never 0.
+TEST_F(EditorFixture, TheSnapshotReadsTheListingsNumbersAsStored) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale("de_DE"));
+  const qint64 id = addListing({{QStringLiteral("Reserve"), QStringLiteral("0,00")},
+                                {QStringLiteral("MinBid"), QStringLiteral("12,50")},
+                                {QStringLiteral("ShippingCost"), QVariant()},
+                                {QStringLiteral("IPShippingXFee"), QStringLiteral("1,250")}});
+  const lwb::EditorSnapshot s = lwb::ReadListingSnapshot(id);
+  EXPECT_EQ(s.reserve, 0.0);
+  EXPECT_EQ(s.minBid, 12.5);
+  EXPECT_EQ(s.shippingCost, std::nullopt);
+  EXPECT_EQ(s.additionalShippingCost, std::nullopt);
 }
 
 }  // namespace

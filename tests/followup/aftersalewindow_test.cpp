@@ -368,6 +368,34 @@ TEST_F(AfterSaleWindowTest, BoxesTheDatabaseRefusesStayOnTheirListingAndTheSelle
   EXPECT_EQ(w.boxText(W::kName), QStringLiteral("Second"));
 }
 
+// A sell price that an older file holds as a text shows as the amount the stored reader
+// reads (de_DE); one it refuses never reaches the box, where it would read as another
+// amount: the box is empty and the seller is told once, naming the listing and the box.
+TEST_F(AfterSaleWindowTest, APriceStoredAsTextShowsAsItsAmountOrNotAtAll) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale("de_DE"));
+  const struct {
+    const char* stored;
+    const char* shown;
+    const char* told;   // after "Listing <id>, "; nullptr: nothing
+  } cases[] = {{"20,50", "20,50", nullptr}, {"1,250", "", "Sell Price: \"1,250\" is not an amount."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    clearBoxes();
+    const qint64 id = addListing({{"SalePrice", QLatin1String(c.stored)}});
+    frmEndingAuction& w = showWindow(id);
+    EXPECT_EQ(w.boxText(W::kPrice), QLatin1String(c.shown));
+    if (c.told) {
+      ASSERT_EQ(shown().size(), 1);
+      EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Listing %1, %2").arg(id).arg(QLatin1String(c.told))))
+          << shown()[0].text.toStdString();
+    } else {
+      EXPECT_TRUE(shown().isEmpty()) << boxes().join(u'|').toStdString();
+    }
+    w.close();
+  }
+}
+
 TEST_F(AfterSaleWindowTest, NullsInEveryColumnShowAsEmptyBoxes) {
   const qint64 id = addListing();
   const QStringList columns = {"BuyerKivoID", "BuyerEmail", "BuyerName", "BuyerStreet1", "BuyerStreet2", "BuyerStreet3",

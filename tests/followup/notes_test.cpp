@@ -67,6 +67,12 @@ TEST_F(NotesTest, TheWinnerNoteAddsUpWhatTheBuyerPays) {
       {"insurance included; no shipping cost",
        {"12.50", 12.5, 0, 3, "Included"},
        {"   Your bid: $12.50", "   Shipping: $0.00", "   Total: $12.50", ""}},
+      {"no shipping cost stated",
+       {"12.50", 12.5, std::nullopt, 3, "Included"},
+       {"   Your bid: $12.50", "   Shipping: $", "   Total: $", ""}},
+      {"required insurance without its cost",
+       {"10.00", 10, 5, std::nullopt, "Required"},
+       {"   Your bid: $10.00", "   Shipping: $5.00", "   Insurance: $", "   Total: $", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +239,43 @@ TEST_F(NotesTest, TheWinnerNoteStoresTheEntriesAndFillsTheNoteWindow) {
   EXPECT_EQ(w.boxText(W::kPrice), QStringLiteral("20.50"));
   EXPECT_EQ(s.NoteType, QStringLiteral("WinningConfirmation"));
   EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The buyer is never told an amount the listing does not hold: a shipping cost left empty
+// shows the currency's sign alone, in its line and in the total; one that holds a text
+// that is no amount writes no note, and the seller is told which listing and which box.
+TEST_F(NotesTest, TheWinnerNoteTellsOnlyTheAmountsTheListingHolds) {
+  const struct {
+    QVariant shipping;
+    const char* lines;     // in the note; nullptr: no note
+    const char* refusal;   // after "Listing <id>, "
+  } cases[] = {
+      {QVariant(), "   Your bid: $20.50\n   Shipping: $\n   Total: $\n", nullptr},
+      {"1,250", nullptr, "Shipping, Handling: \"1,250\" is not an amount."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shipping.toString().toStdString());
+    clearBoxes();
+    const qint64 id = addListing({{"BuyerEmail", "ann@example.com"}, {"ShippingCost", c.shipping}});
+    frmEndingAuction& w = showWindow(id);
+    w.setBoxText(W::kPrice, QStringLiteral("20.5"));
+    QString note;
+    bool noteShown = false;
+    whenShown<frmNote>([&](frmNote& window) {
+      noteShown = true;
+      note = window.rtbNote->toPlainText();
+      window.mnuFileExit_Click();
+    });
+    w.mnuNotifyWinner->trigger();
+    if (c.lines) {
+      EXPECT_TRUE(note.contains(QLatin1String(c.lines))) << note.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(noteShown) << note.toStdString();
+    const QStringList told = boxes().filter(QStringLiteral("Listing %1, %2").arg(id).arg(QLatin1String(c.refusal)));
+    EXPECT_EQ(told.size(), 1) << boxes().join(u'|').toStdString();
+    EXPECT_EQ(field(id, "ShippingCost").toString(), QLatin1String("1,250"));
+  }
 }
 
 TEST_F(NotesTest, TheShippedNoteHandsOverToTheCleanupWhichMayArchiveTheListing) {

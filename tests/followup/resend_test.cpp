@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -88,6 +89,63 @@ TEST_F(ResendTest, WithoutASelectionTheCurrentRowGoesWithoutMessage) {
   EXPECT_EQ(seller.revisions()[0].count("MessageToBuyer"), 0u);
   EXPECT_EQ(mainWindow->selected, QList<qint64>{current});
   EXPECT_EQ(text(current, "KPStatusID"), "40");
+}
+
+// The costs a listing holds go as it holds them, in either locale: an empty one sends no
+// element, a text an older file stored in a locale's form goes as the amount it is; a
+// listing with a cost that holds no amount sends nothing, and the seller is told which
+// listing and which box.  The listings after it still go.
+TEST_F(ResendTest, TheCostsGoAsTheListingHoldsThem) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct {
+    const char* item;   // after the locale's first digits
+    QVariant shipping, additional;
+    const char* shippingSent;     // nullptr: no element
+    const char* additionalSent;   // nullptr: no element
+    const char* refusal;          // after "Listing <id>, "; nullptr: sent
+  } cases[] = {
+      {"00000001", "12,50", "1,5", "12.50", "1.50", nullptr},
+      {"00000002", QVariant(), QVariant(), nullptr, nullptr, nullptr},
+      {"00000003", 5.0, "1,250", nullptr, nullptr, "Additional Shipping: \"1,250\" is not an amount."},
+      {"00000004", "12.50.", 1.0, nullptr, nullptr, "Shipping, Handling: \"12.50.\" is not an amount."},
+  };
+  for (const auto& [locale, digits] : {std::pair{"de_DE", "1100"}, std::pair{"en_US", "2200"}}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(locale));
+    lwb::DialogService::instance().clear();
+    QList<qint64> ids;
+    for (const auto& c : cases) {
+      ids << soldListing(std::string(digits) + c.item, 40);
+      lwb::State().AppDatabase->execute(QStringLiteral("UPDATE Items SET ShippingCost = ?, IPShippingXFee = ? WHERE ID = ?"),
+                                        {c.shipping, c.additional, ids.last()});
+    }
+    mainWindow->selected = ids;
+    answerPrompt(QString());
+    lwb::ResendCheckoutDetails();
+    const auto revisions = seller.revisions();
+    const QStringList told = boxes();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      const std::string item = std::string(digits) + c.item;
+      SCOPED_TRACE(item);
+      const auto revision = std::find_if(revisions.cbegin(), revisions.cend(), [&](const auto& r) { return r.at("ItemId") == item; });
+      if (c.refusal) {
+        EXPECT_EQ(revision, revisions.cend()) << "the listing's details went to the buyer";
+        const QString start = QStringLiteral("Listing %1, %2").arg(ids[qsizetype(i)]).arg(QLatin1String(c.refusal));
+        EXPECT_EQ(told.filter(start).size(), 1) << told.join(u'|').toStdString();
+        continue;
+      }
+      ASSERT_NE(revision, revisions.cend());
+      for (const auto& [element, sent] : {std::pair{"ShippingHandlingCosts", c.shippingSent}, std::pair{"AdditionalShippingCosts", c.additionalSent}}) {
+        if (sent) {
+          EXPECT_EQ(revision->count(element) ? revision->at(element) : "(none)", sent) << element;
+        } else {
+          EXPECT_EQ(revision->count(element), 0u) << element << " sent as " << revision->at(element);
+        }
+      }
+    }
+    EXPECT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+  }
 }
 
 TEST_F(ResendTest, CancelSendsNothing) {

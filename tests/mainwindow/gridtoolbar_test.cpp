@@ -121,7 +121,7 @@ TEST_F(GridToolbarTest, ExportWritesTheGridAsItShowsIt) {
 
 TEST_F(GridToolbarTest, TotalsCountAuctionsOfOneItemWithABid) {
   State().CurrencySymbol = QStringLiteral("$");
-  const auto add = [this](QVariant type, QVariant bidder, QVariant quantity, double price) {
+  const auto add = [this](QVariant type, QVariant bidder, QVariant quantity, QVariant price) {
     return addListing({{QStringLiteral("ListingType"), type}, {QStringLiteral("CurrentBidder"), bidder},
                        {QStringLiteral("Quantity"), quantity}, {QStringLiteral("LastPrice"), price}});
   };
@@ -137,13 +137,20 @@ TEST_F(GridToolbarTest, TotalsCountAuctionsOfOneItemWithABid) {
   add(1, QStringLiteral("   "), 1, 100);
   add(QVariant(), QStringLiteral("cat"), 1, 100);    // no type
   add(1, QStringLiteral("cat"), QVariant(), 100);    // no quantity
+  // A bid an older file holds as a text that is no amount: counted, and named, not summed.
+  const qint64 unread = add(1, QStringLiteral("dan"), 1, QStringLiteral("1,250"));
   lwb::frmItems& w = loadWindow();
   w.SSTab1->setCurrentIndex(0);
   click("SelectAll");
   click("Totals");
   EXPECT_EQ(Last(shown()).title, QStringLiteral("Grid Totals"));
-  EXPECT_EQ(Last(shown()).text, QStringLiteral("Totals for all selected non-Dutch listings that have received a bid: \n\n"
-                                                "Total # of listings included: 2\nTotal of all current bids: $15.50\n"));
+  EXPECT_TRUE(Last(shown()).text.startsWith(
+      QStringLiteral("Totals for all selected non-Dutch listings that have received a bid: \n\n"
+                     "Total # of listings included: 3\nTotal of all current bids: $15.50\n\n"
+                     "The total leaves out these bids, which are no amounts:\nListing %1, Last Price: \"1,250\" is not an "
+                     "amount.")
+          .arg(unread)))
+      << Last(shown()).text.toStdString();
   // Nothing selected: the first row is counted and stays selected.
   click("ClearAll");
   click("Totals");

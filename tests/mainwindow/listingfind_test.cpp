@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/twocolumncombo.h"
 #include "editor/listingeditor.h"
+#include "followup/aftersaleneighbours.h"
 #include "mainwindow/frmfind.h"
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/mainwindow_fixture.h"
@@ -123,6 +124,19 @@ TEST_F(ListingFindTest, DeletingOnAnEditorPageRemovesTheListingShownAlsoOutsideT
   ASSERT_FALSE(archived.contains(added));
   ASSERT_FALSE(gridKeys().contains(added));
   w.SSTab1->setCurrentIndex(1);
+  // A delete the database refuses keeps the listing shown as typed, not the view's
+  // listing read in its place.
+  TypeInto(w.editor->txtShortDescription, QStringLiteral("Brass desk lamp"));
+  {
+    const ReadOnlyDatabase readOnly;
+    lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+    w.mnuDelete->trigger();
+    settle();
+  }
+  EXPECT_EQ(editorId(), added) << "another listing is shown in its place";
+  EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Brass desk lamp"));
+  EXPECT_TRUE(field(added, QStringLiteral("ID")).isValid());
+  lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
   w.mnuDelete_Click();
   EXPECT_FALSE(field(added, QStringLiteral("ID")).isValid());
@@ -155,7 +169,8 @@ TEST_F(ListingFindTest, ARowThatCannotBeDeletedIsNotCountedAndIsNamed) {
 // The database refusing every write (a read-only database): Delete on the editor's page
 // deletes nothing and keeps what was typed into the listing shown.  The box names the
 // listing, why, and that the typed changes stay in the editor; the title box shows the
-// title typed, and the first save the database takes again stores it.
+// title typed, also after the listing is read again (the after-sale work reads it when its
+// window is activated), and the first save the database takes again stores it.
 TEST_F(ListingFindTest, ADeleteTheDatabaseRefusesKeepsWhatWasTypedInTheListingShown) {
   const QList<qint64> ids = addListings(3);
   lwb::frmItems& w = loadWindow();
@@ -169,6 +184,7 @@ TEST_F(ListingFindTest, ADeleteTheDatabaseRefusesKeepsWhatWasTypedInTheListingSh
     lwb::DialogService::instance().queueAnswer(lwb::vbOK);
     w.mnuDelete->trigger();
     settle();
+    lwb::ReadEditorRecord();
   }
   const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
   ASSERT_EQ(shown.size(), 2);   // the question, then the failure

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/state.h"
@@ -362,6 +363,44 @@ TEST_F(AttributesWindowTest, MileagesAndTheLivingAreaReadGroupSeparatorsAlike) {
         }
       });
       EXPECT_EQ(field(id, screen.column).toDouble(), c.number.value_or(7));
+    }
+  }
+}
+
+// A lot size stored shows as the box's reader reads it back (de_DE: "1,25", which the
+// window saves as it was); a text that an older file holds shows as the number the stored
+// reader reads, and one it refuses shows nothing, the seller told which listing and where.
+TEST_F(AttributesWindowTest, AStoredNumberShowsAsItsBoxReadsIt) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale("de_DE"));
+  const struct {
+    QVariant stored;
+    const char* shown;
+    const char* told;   // after "Listing <id>, "; nullptr: nothing, and saved as it is
+    double saved;
+  } cases[] = {{1.25, "1,25", nullptr, 1.25},
+               {"0,75", "0,75", nullptr, 0.75},
+               {"1,250", "", "Additional Attributes: \"1,250\" is not a number.", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toString().toStdString());
+    lwb::DialogService::instance().clear();
+    const qint64 id = showListing({{"CategoryNumber", 12605}, {"Aux1Num", c.stored}, {"Aux2Num", 1800}});
+    open([&](frmAdditionalAttributes& w) {
+      EXPECT_EQ(w.txtLotSize->text(), QLatin1String(c.shown));
+      if (!c.told) {
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        save(w);
+        EXPECT_FALSE(w.isVisible()) << boxes().value(0).text.toStdString();
+        return;
+      }
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Listing %1, %2").arg(id).arg(QLatin1String(c.told))))
+          << boxes()[0].text.toStdString();
+    });
+    if (!c.told) {
+      EXPECT_EQ(field(id, "Aux1Num").toDouble(), c.saved);
+    } else {
+      EXPECT_EQ(field(id, "Aux1Num"), c.stored) << "the stored text went";
     }
   }
 }

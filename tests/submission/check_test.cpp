@@ -1,5 +1,8 @@
 // The check of the chosen listings: each rule with its exact stop text and its passing
 // neighbour, the listings left out, the fix-ups, and the run over several listings.
+#include <QLocale>
+#include <QScopeGuard>
+
 #include "core/forms.h"
 #include "core/state.h"
 #include "platform/db.h"
@@ -42,6 +45,8 @@ std::vector<RuleCase> RuleCases() {
       {"NoReserve", {{"MinBid", 5}, {"Reserve", 0}}, false, "0", 0, {}},
       {"AuctionWithoutMinimum", {{"MinBid", 0}}, false, "0", 5,
        QStringLiteral(" has a minimum bid of 0.\r\nPlease provide a non-zero minimum bid ") + kAgain},
+      {"AuctionWithEmptyMinimum", {{"MinBid", QVariant()}}, false, "0", 5,
+       QStringLiteral(" does not have a Minimum Bid.\r\nPlease provide a non-zero minimum bid ") + kAgain},
       {"FixedPriceWithoutMinimum", {{"MinBid", 0}, {"ListingType", 9}, {"SnapbuyPrice", 10}}, false, "0", 0, {}},
       {"DutchAtMinimum", {{"Quantity", 2}, {"MinBid", 0.99}}, false, "0", 0, {}},
       {"DutchBelowMinimum", {{"Quantity", 2}, {"MinBid", 0.98}}, false, "0", 6,
@@ -55,6 +60,8 @@ std::vector<RuleCase> RuleCases() {
       {"StoreItemDutchBelowMinimum", {{"Quantity", 3}, {"ListingType", 7}, {"SnapbuyPrice", 0.5}}, false, "0", 0, {}},
       {"StoreItemWithoutPrice", {{"ListingType", 7}, {"SnapbuyPrice", 0}}, false, "0", 8,
        QStringLiteral(" has a Snapbuy price of 0.\r\nPlease provide a non-zero Snapbuy price ") + kAgain},
+      {"FixedPriceWithEmptyPrice", {{"ListingType", 9}, {"SnapbuyPrice", QVariant()}}, false, "0", 8,
+       QStringLiteral(" does not have a Snapbuy price.\r\nPlease provide a non-zero Snapbuy price ") + kAgain},
       {"SnapbuyBelowMinimum", {{"SnapbuyPrice", 10}, {"MinBid", 12}, {"Reserve", 0}}, false, "0", 9,
        QStringLiteral(" has a \"Snapbuy Price\" that is less than the Minimum bid or Reserve Price.  It must be greater "
                       "than or equal to both.") +
@@ -116,6 +123,43 @@ TEST_P(RuleTable, Rules) {
 
 INSTANTIATE_TEST_SUITE_P(Check, RuleTable, ::testing::ValuesIn(RuleCases()),
                          [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+// A number field that an older file or a hand-edited database holds as a text, in either
+// locale: one the stored reader reads passes as that number; one it refuses stops the
+// listing, naming the listing and the box where the seller enters it again.
+TEST_F(SubmissionTest, ANumberFieldsTextIsReadAsStoredOrStopsTheListing) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct {
+    const char* locale;
+    const char* column;
+    const char* stored;
+    const char* refusal;   // after "Listing <id>, "; nullptr: passes
+  } cases[] = {
+      {"de_DE", "MinBid", "12,50", nullptr},
+      {"en_US", "MinBid", "12,50", nullptr},
+      {"de_DE", "ShippingCost", "4,95", nullptr},
+      {"en_US", "IPShippingXFee", "1,250", "Additional Shipping: \"1,250\" is not an amount."},
+      {"de_DE", "IPShippingXFee", "1,250", "Additional Shipping: \"1,250\" is not an amount."},
+      {"de_DE", "HandlingFee", "2.50 EUR", "Packaging and handling fee: \"2.50 EUR\" is not an amount."},
+      {"de_DE", "CategoryNumber2", "2,5", "Category #2 number: \"2,5\" is not a whole number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.column);
+    QLocale::setDefault(QLocale(c.locale));
+    const qint64 id = addAuction({{QLatin1String(c.column), QLatin1String(c.stored)}});
+    lwb::ListingRow row = lwb::ListingRow::read(id);
+    const lwb::CheckOutcome outcome = lwb::CheckListing(row, false);
+    if (!c.refusal) {
+      EXPECT_EQ(outcome.kind, lwb::CheckOutcome::Accepted) << outcome.text.toStdString();
+      continue;
+    }
+    EXPECT_EQ(outcome.kind, lwb::CheckOutcome::Stopped);
+    EXPECT_EQ(outcome.rule, lwb::kUnreadNumberRule);
+    const QString start = QStringLiteral("Submission aborted.\r\n\r\nListing %1, %2").arg(id).arg(QLatin1String(c.refusal));
+    EXPECT_TRUE(outcome.text.startsWith(start)) << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("\r\nPlease enter it again ") + kAgain)) << outcome.text.toStdString();
+  }
+}
 
 TEST_F(SubmissionTest, TheDutchMinimumComesFromItsSetting) {
   lwb::SaveSetting("Lotwise Basic", "Options", "DutchMinStart", "1.25");

@@ -50,6 +50,29 @@ TEST_P(DetailCells, Value) {
 INSTANTIATE_TEST_SUITE_P(DetailList, DetailCells, ::testing::ValuesIn(CellCases()),
                          [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
+// Amounts that an older file holds as texts show, in either locale, as the amounts the
+// stored reader reads; a text it refuses stands as it is, never dropped nor taken for
+// another amount.
+TEST_F(SubmissionTest, AmountsStoredAsTextsShowAsTheirAmountOrAsTheyStand) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const struct {
+    const char* locale;
+    const char* minimumBid;   // row 1
+    const char* additional;   // row 16
+    const char* shipping;     // row 22
+  } cases[] = {{"de_DE", "$12,50", "1,250", "$4,95"}, {"en_US", "$12.50", "1,250", "$4.95"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QLocale::setDefault(QLocale(c.locale));
+    const QList<lwb::DetailRow> rows = lwb::PreviewDetailRows(
+        addAuction({{"MinBid", "12,50"}, {"IPShippingXFee", "1,250"}, {"ShippingCost", "4,95"}}));
+    ASSERT_GE(rows.size(), 23);
+    EXPECT_EQ(rows[1][1], c.minimumBid);    // Minimum Bid
+    EXPECT_EQ(rows[16][3], c.additional);   // Additional Shipping
+    EXPECT_EQ(rows[22][3], c.shipping);     // Shipping
+  }
+}
+
 TEST_F(SubmissionTest, CalculatedShippingAddsFourRows) {
   struct {
     int payCondition, flatRate;

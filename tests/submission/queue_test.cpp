@@ -241,6 +241,75 @@ TEST_F(QueueTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
   EXPECT_TRUE(named) << texts().join(u'|').toStdString();
 }
 
+// The amounts of a listing go to the marketplace as the listing holds them: an
+// empty one as no price (no element, or the Snapbuy price 0.00 that the marketplace reads
+// as none), and the row keeps it empty; a text that an older file stored in the locale's
+// form as the amount it is.  A listing without the price it starts at, or with a text
+// that holds no amount, is stopped by the check, which names the listing and the box, and
+// nothing of it is sent.
+TEST_F(QueueTest, AmountsGoOutAsTheListingHoldsThem) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const QVariant empty;
+  const struct {
+    const char* name;
+    const char* locale;
+    QVariantMap columns;
+    QList<std::pair<const char*, const char*>> sent;   // element, its text (nullptr: none)
+    const char* stop;                                  // the stop's text ("%1": the listing); nullptr: sent
+  } cases[] = {
+      {"EmptyAmounts", "de_DE",
+       {{"MinBid", 5}, {"Reserve", empty}, {"SnapbuyPrice", empty}, {"ShippingCost", empty}, {"IPShippingXFee", empty}},
+       {{"MinimumBid", "5.00"},
+        {"SnapbuyPrice", "0.00"},
+        {"ReservePrice", nullptr},
+        {"ShippingHandlingCosts", nullptr},
+        {"AdditionalShippingCosts", nullptr}},
+       nullptr},
+      {"TextsOfAnOlderFile", "de_DE",
+       {{"MinBid", "12,50"}, {"Reserve", "20,00"}, {"ShippingCost", "4,95"}, {"IPShippingXFee", "1,5"}},
+       {{"MinimumBid", "12.50"}, {"ReservePrice", "20.00"}, {"ShippingHandlingCosts", "4.95"}, {"AdditionalShippingCosts", "1.50"}},
+       nullptr},
+      {"TextsOfAnOlderFileOfAnotherLocale", "en_US",
+       {{"MinBid", "12,50"}, {"ShippingCost", "4,95"}},
+       {{"MinimumBid", "12.50"}, {"ShippingHandlingCosts", "4.95"}},
+       nullptr},
+      {"NoMinimumBid", "de_DE", {{"MinBid", empty}}, {}, "Submission aborted.\n\nListing ID: %1 does not have a Minimum Bid.\n"},
+      {"AdditionalShippingNoAmount", "en_US", {{"IPShippingXFee", "1,250"}}, {},
+       "Submission aborted.\n\nListing %1, Additional Shipping: \"1,250\" is not an amount."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLocale::setDefault(QLocale(c.locale));
+    lwb::DialogService::instance().clear();
+    const size_t before = market().calls("AddItem").size();
+    QVariantMap columns = {{"PayCondition", true}, {"FlatRate", true}, {"ShippingCost", 4}, {"IPShippingXFee", 1}};
+    for (auto it = c.columns.cbegin(); it != c.columns.cend(); ++it) columns.insert(it.key(), it.value());
+    const qint64 id = addAuction(columns);
+    const bool queued = submit({id}, [](lwb::frmPreview& q) { q.cmdYes->click(); });
+    if (c.stop) {
+      EXPECT_FALSE(queued);
+      EXPECT_EQ(market().calls("AddItem").size(), before) << "the listing went to the marketplace";
+      EXPECT_EQ(kivoId(id), "");
+      EXPECT_TRUE(shownStartingWith(QString::fromUtf8(c.stop).arg(id))) << texts().join(u'|').toStdString();
+      continue;
+    }
+    ASSERT_EQ(market().calls("AddItem").size(), before + 1) << texts().join(u'|').toStdString();
+    const Call listed = market().calls("AddItem").back();
+    for (const auto& [element, text] : c.sent) {
+      if (text) {
+        EXPECT_EQ(listed.element(element), text) << element;
+      } else {
+        EXPECT_FALSE(listed.hasElement(element)) << element << " sent as " << listed.element(element).toStdString();
+      }
+    }
+    for (const char* column : {"Reserve", "SnapbuyPrice", "ShippingCost", "IPShippingXFee"}) {
+      if (c.columns.contains(column) && c.columns.value(column).isNull()) {
+        EXPECT_TRUE(field(id, column).isNull()) << column << " stored as " << field(id, column).toString().toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(QueueTest, AFailedListingStaysOnScreen) {
   const qint64 id = addAuction({{"ShortDescription", "Lamp to fail"}});
   ASSERT_TRUE(submit({id}, [&](lwb::frmPreview& q) {
