@@ -173,8 +173,9 @@ void CheckForProgramUpdates() {
   QList<const QWidget*> keep{QApplication::activeModalWidget()};
   if (IsLoaded<frmMaint>()) keep << &Form<frmMaint>();
   if (!n.readyToEnd(keep)) return;
+  // The updater works for this edition and starts the program again as it was started.
   const QString updater = n.installFolder() + QStringLiteral("/updater");
-  if (!n.startProgram(updater, {QStringLiteral("/Basic")}))
+  if (!n.startProgram(updater, QStringList{QStringLiteral("/Basic")} + s.Arguments))
     ShowErrorBox(2, QStringLiteral("CheckForProgramUpdates"), QStringLiteral("%1 cannot be started.").arg(updater));
   Terminate(0);
 }

@@ -131,7 +131,9 @@ TEST_F(VersionCheckTest, TheControlsOfTheBuildAreCurrent) {
 
 // The registered control libraries are checked by file name; an outdated one is listed
 // and, on the seller's OK, the seller's work is stored and every other window closed, the
-// updater started and the program ended; a window that the seller keeps open stops it.  The upgrade file is read first when the checks window is not open.
+// updater started (with the program's own arguments, to start it again as it was) and the
+// program ended; a window that the seller keeps open stops it.  The upgrade file is read
+// first when the checks window is not open.
 TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   ASSERT_TRUE(lwb::RegisterControl(LWB_ECHO_CONTROL));
   const QString fileName = QFileInfo(LWB_ECHO_CONTROL).fileName();
@@ -176,8 +178,9 @@ TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   };
   lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  lwb::State().Arguments = QStringList{"/BLD:International", "/developer"};   // as the program was started
   EXPECT_THROW(lwb::CheckForProgramUpdates(), lwb::TerminateCalled);
-  EXPECT_EQ(calls, QStringList({"readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_EQ(calls, QStringList({"readyToEnd", "start /opt/lotwise/bin/updater /Basic /BLD:International /developer"}));
   EXPECT_EQ(endedWith, 0);
   EXPECT_EQ(fileBytes(controls() + "/Updater.txt"), list);
 }
