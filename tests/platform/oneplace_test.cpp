@@ -123,6 +123,7 @@ TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
   EXPECT_EQ(filesMatching(proxy), QStringList{"core/pagedownload.cpp"});
   lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", QRegularExpression(R"(^lwb::Use(Download)?Proxy\()"),
                                          {"maintenance/makerfiles.cpp",      // the maker's files
+                                          "specifics/partsdata.cpp",         // the parts data's cabinet
                                           "updater/downloadwindow.cpp"}});   // the updater's
 }
 
