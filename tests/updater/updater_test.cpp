@@ -434,11 +434,11 @@ TEST_F(UpdaterTest, AProgramThatCannotStartAgainIsNamedWithWhy) {
                                     "Start Lotwise Basic by hand."});
 }
 
-// The built updater as the version check starts it in the International edition, behind
-// that edition's proxy, which asks for a user name and password: the file comes through it
-// with that edition's, and the program starts again in that edition with the arguments it
-// had; when the proxy refuses them, the seller reads why, once, and the program starts
-// again all the same.  The base edition's proxy and password are never used.
+// The built updater as the version check starts it, in each edition, behind that edition's
+// proxy, which asks for a user name and password: the file comes through it with that
+// edition's, and the program starts again in that edition with the arguments it had; when
+// the proxy refuses them, the seller reads why, once, and the program starts again all the
+// same.  Another edition's proxy and password are never used.
 TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
   // The updater beside a stand-in for the program, which notes the arguments it gets.
   QTemporaryDir programs;
@@ -459,18 +459,29 @@ TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
   useEditionProxies(base, international);
   const QByteArray file = listOneFile();
   const QString boxes = programs.filePath("boxes.txt");
+  enum Proxy { Base, International };
   const struct {
-    const char* password;   // the International edition's
+    QStringList arguments;
+    const char* password;      // the International edition's
+    Proxy through;             // the proxy that got the download
+    QByteArray credentials;    // what it got
+    QByteArray restartedWith;  // the program's arguments, one a line
     int exitCode;
     QStringList told;
-  } cases[] = {{"abroad-pw", 0, {}}, {"wrong", 1, {kAbroadRefused}}};
+  } cases[] = {
+      {{"/Basic", "/BLD:International", "/developer"}, "abroad-pw", International, "abroad:abroad-pw",
+       "/BLD:International\n/developer\n", 0, {}},
+      {{"/Basic", "/BLD:International", "/developer"}, "wrong", International, "abroad:wrong",
+       "/BLD:International\n/developer\n", 1, {kAbroadRefused}},
+      {{"/Basic"}, "wrong", Base, "base:base-pw", "\n", 0, {}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.password);
+    SCOPED_TRACE((c.arguments.join(' ') + " " + c.password).toStdString());
     QFile::remove(controls() + "/file.dat");
     QFile::remove(noted);
     QFile::remove(boxes);
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
-    const size_t before = international.heads().size();
+    const std::vector<QByteArray> before[] = {base.heads(), international.heads()};
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -480,21 +491,26 @@ TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
     environment.insert("QT_QPA_GENERIC_PLUGINS", "lwbboxdriver:" + boxes);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(updater, {"/Basic", "/BLD:International", "/developer"});
+    process.start(updater, c.arguments);
     ASSERT_TRUE(process.waitForFinished(60000)) << "the updater did not end";
     EXPECT_EQ(process.exitCode(), c.exitCode);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(noted); }, 10000)) << "the program was not started again";
-    EXPECT_EQ(fileBytes(noted), "/BLD:International\n/developer\n");
+    EXPECT_EQ(fileBytes(noted), c.restartedWith);
     QStringList told;   // one line a box, its line breaks written "\n"
     for (QString box : QString::fromUtf8(fileBytes(boxes)).split('\n', Qt::SkipEmptyParts)) told << box.replace("\\n", "\n");
     EXPECT_EQ(told, c.told);
-    const std::vector<QByteArray> heads = international.heads();
-    ASSERT_EQ(heads.size(), before + 1);
-    EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + ("abroad:" + QByteArray(c.password)).toBase64()))
-        << heads.back().toStdString();
+    const std::vector<QByteArray> after[] = {base.heads(), international.heads()};
+    for (const Proxy proxy : {Base, International}) {
+      SCOPED_TRACE(proxy == Base ? "the base edition's proxy" : "the International edition's proxy");
+      const size_t requests = after[proxy].size() - before[proxy].size();
+      ASSERT_EQ(requests, proxy == c.through ? 1u : 0u);
+      if (requests) {
+        EXPECT_TRUE(after[proxy].back().contains("Proxy-Authorization: Basic " + c.credentials.toBase64()))
+            << after[proxy].back().toStdString();
+      }
+    }
     EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
   }
-  EXPECT_TRUE(base.heads().empty());
 }
 
 // The proxy's password is in a keyring that is locked, and stays locked when it asks: the
