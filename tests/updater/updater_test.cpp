@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <array>
 
 #include "platform/childprocesses.h"
 #include "platform/controls.h"
@@ -76,23 +77,45 @@ class UpdaterTest : public lwbtest::LwbTest {
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyPort", QString::number(port)));
   }
 
-  // Each edition's own proxy, at 127.0.0.1, with the user name and password that edition
-  // holds for it.
-  static void useEditionProxies(const lwbtest::TunnellingProxy& base, const lwbtest::TunnellingProxy& international) {
-    const struct {
-      const char* app;
-      int port;
-      const char *user, *password;
-    } editions[] = {{"Lotwise Basic", base.port(), "base", "base-pw"},
-                    {"Lotwise Basic International", international.port(), "abroad", "abroad-pw"}};
-    for (const auto& e : editions) {
-      ASSERT_TRUE(lwb::SaveSetting(e.app, "Options", "UseProxy", "1"));
-      ASSERT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyServer", "127.0.0.1"));
-      ASSERT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyPort", QString::number(e.port)));
-      ASSERT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerName", e.user));
-      ASSERT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerPass", e.password));
+  // Each edition's own proxy at 127.0.0.1, which asks for the user name and password that
+  // edition holds for it; constructed, each edition's settings name its own.
+  struct EditionProxies {
+    enum Which { None, Base, International };
+    EditionProxies() {
+      const struct {
+        const char* app;
+        int port;
+        const char *user, *password;
+      } editions[] = {{"Lotwise Basic", base.port(), "base", "base-pw"},
+                      {"Lotwise Basic International", international.port(), "abroad", "abroad-pw"}};
+      for (const auto& e : editions) {
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "UseProxy", "1"));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyServer", "127.0.0.1"));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyPort", QString::number(e.port)));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerName", e.user));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerPass", e.password));
+      }
     }
-  }
+    // The requests each proxy has had, by Which.
+    std::array<size_t, 3> counts() const { return {0, base.heads().size(), international.heads().size()}; }
+    // Fails unless, since counts() gave before, only the proxy through had a request, one,
+    // with the user name and password credentials ("user:password").
+    void expectOneRequestThrough(const std::array<size_t, 3>& before, Which through,
+                                 const QByteArray& credentials) const {
+      for (const Which proxy : {Base, International}) {
+        SCOPED_TRACE(proxy == Base ? "the base edition's proxy" : "the International edition's proxy");
+        const std::vector<QByteArray> heads = (proxy == Base ? base : international).heads();
+        ASSERT_EQ(heads.size() - before[proxy], proxy == through ? 1u : 0u);
+        if (proxy == through) {
+          EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + credentials.toBase64()))
+              << heads.back().toStdString();
+        }
+      }
+    }
+
+    lwbtest::TunnellingProxy base{"base", "base-pw"};
+    lwbtest::TunnellingProxy international{"abroad", "abroad-pw"};
+  };
 
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
   static QStringList messages() {
@@ -376,15 +399,13 @@ const QString kAbroadRefused =
 // with the arguments it had, also when the proxy refused the download.  An older caller's
 // "/Basic" alone is the base edition, and "/Pro" the larger one, which has no proxy here.
 TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
-  lwbtest::TunnellingProxy base("base", "base-pw");
-  lwbtest::TunnellingProxy international("abroad", "abroad-pw");
-  useEditionProxies(base, international);
+  const EditionProxies proxies;
   const QByteArray file = listOneFile();
-  enum Proxy { None, Base, International };
+  using enum EditionProxies::Which;
   const struct {
     QStringList arguments;
     const char* password;      // the International edition's
-    Proxy through;             // the proxy that got the download
+    EditionProxies::Which through;   // the proxy that got the download
     QByteArray credentials;    // what it got
     QString started;
     QStringList told;
@@ -402,20 +423,11 @@ TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
     starts.clear();
     QFile::remove(controls() + "/file.dat");
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
-    const std::vector<QByteArray> before[] = {{}, base.heads(), international.heads()};
+    const std::array<size_t, 3> before = proxies.counts();
     const int served = maker.count("/file.dat");
 
     EXPECT_EQ(run(c.arguments), c.told.isEmpty() ? 0 : 1);
-    const std::vector<QByteArray> after[] = {{}, base.heads(), international.heads()};
-    for (const Proxy proxy : {Base, International}) {
-      SCOPED_TRACE(proxy == Base ? "the base edition's proxy" : "the International edition's proxy");
-      const size_t requests = after[proxy].size() - before[proxy].size();
-      ASSERT_EQ(requests, proxy == c.through ? 1u : 0u);
-      if (requests) {
-        EXPECT_TRUE(after[proxy].back().contains("Proxy-Authorization: Basic " + c.credentials.toBase64()))
-            << after[proxy].back().toStdString();
-      }
-    }
+    proxies.expectOneRequestThrough(before, c.through, c.credentials);
     EXPECT_EQ(messages(), c.told);
     EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
     EXPECT_EQ(maker.count("/file.dat"), served + (c.told.isEmpty() ? 1 : 0));
@@ -454,16 +466,14 @@ TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
   const auto runnable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
   for (const char* name : {"updater", "lwbasic"}) ASSERT_TRUE(QFile::setPermissions(programs.filePath(name), runnable));
 
-  lwbtest::TunnellingProxy base("base", "base-pw");
-  lwbtest::TunnellingProxy international("abroad", "abroad-pw");
-  useEditionProxies(base, international);
+  const EditionProxies proxies;
   const QByteArray file = listOneFile();
   const QString boxes = programs.filePath("boxes.txt");
-  enum Proxy { Base, International };
+  using enum EditionProxies::Which;
   const struct {
     QStringList arguments;
     const char* password;      // the International edition's
-    Proxy through;             // the proxy that got the download
+    EditionProxies::Which through;   // the proxy that got the download
     QByteArray credentials;    // what it got
     QByteArray restartedWith;  // the program's arguments, one a line
     int exitCode;
@@ -481,7 +491,7 @@ TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
     QFile::remove(noted);
     QFile::remove(boxes);
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
-    const std::vector<QByteArray> before[] = {base.heads(), international.heads()};
+    const std::array<size_t, 3> before = proxies.counts();
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -499,16 +509,7 @@ TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
     QStringList told;   // one line a box, its line breaks written "\n"
     for (QString box : QString::fromUtf8(fileBytes(boxes)).split('\n', Qt::SkipEmptyParts)) told << box.replace("\\n", "\n");
     EXPECT_EQ(told, c.told);
-    const std::vector<QByteArray> after[] = {base.heads(), international.heads()};
-    for (const Proxy proxy : {Base, International}) {
-      SCOPED_TRACE(proxy == Base ? "the base edition's proxy" : "the International edition's proxy");
-      const size_t requests = after[proxy].size() - before[proxy].size();
-      ASSERT_EQ(requests, proxy == c.through ? 1u : 0u);
-      if (requests) {
-        EXPECT_TRUE(after[proxy].back().contains("Proxy-Authorization: Basic " + c.credentials.toBase64()))
-            << after[proxy].back().toStdString();
-      }
-    }
+    proxies.expectOneRequestThrough(before, c.through, c.credentials);
     EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
   }
 }
