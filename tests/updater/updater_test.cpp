@@ -404,9 +404,9 @@ TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
   using enum EditionProxies::Which;
   const struct {
     QStringList arguments;
-    const char* password;      // the International edition's
+    const char* password;            // the International edition's
     EditionProxies::Which through;   // the proxy that got the download
-    QByteArray credentials;    // what it got
+    QByteArray credentials;          // what it got
     QString started;
     QStringList told;
   } cases[] = {
@@ -472,10 +472,10 @@ TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
   using enum EditionProxies::Which;
   const struct {
     QStringList arguments;
-    const char* password;      // the International edition's
+    const char* password;            // the International edition's
     EditionProxies::Which through;   // the proxy that got the download
-    QByteArray credentials;    // what it got
-    QByteArray restartedWith;  // the program's arguments, one a line
+    QByteArray credentials;          // what it got
+    QByteArray restartedWith;        // the program's arguments, one a line
     int exitCode;
     QStringList told;
   } cases[] = {
