@@ -146,10 +146,10 @@ void CheckForProgramUpdates() {
   SharedState& s = State();
   if (s.ApiServerUrl.contains(QLatin1String("sandbox")) || s.ApiServerUrl.contains(QLatin1String("qa."))) return;
 
-  // The check's downloads go through one proxy: once it has refused (the seller was told
-  // why), nothing more is asked of it.
-  QString proxyRefusal;
   if (!IsLoaded<frmUpdates>() && !s.TestServerMode) {
+    // The check's downloads go through one proxy: once it has refused (the seller was told
+    // why), nothing more is asked of it.
+    QString proxyRefusal;
     const QString text = FetchUpgradeFile(&proxyRefusal);
     if (!proxyRefusal.isEmpty()) return;
     if (!text.isEmpty()) {
