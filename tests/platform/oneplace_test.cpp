@@ -148,6 +148,14 @@ TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
                                  "submission/pictureservice.cpp"}));   // the marketplace's picture service
 }
 
+// The edition is told from the command line, and its settings name made, in one place
+// (core/program.h), which the program, the updater and the wizard each ask: so the
+// programs that start one another work on the same edition's settings.
+TEST(OnePlaceTest, TheEditionIsToldFromTheCommandLineInOnePlace) {
+  EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"(/BLD:|" International")"))),
+            QStringList{"core/program.cpp"});
+}
+
 // The proxy guard finds a proxy set through the toolkit or given to the HTTP library in a
 // source of its own: a small build whose one source does both.
 TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
