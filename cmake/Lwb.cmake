@@ -138,9 +138,12 @@ function(lwb_control name)
 endfunction()
 
 # A program of the installation: in the program folder, with the platform library beside it.
+# The main program starts the others from its own folder: they are built with it
+# (src/app), so that building the program alone builds every program it starts.
 function(lwb_install_program name)
   set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${name} RUNTIME DESTINATION ${LWB_INSTALL_PROGRAM_DIR})
+  set_property(GLOBAL APPEND PROPERTY LWB_PROGRAMS ${name})
 endfunction()
 
 # The folder of programs of the build that start as the program does (the program, its

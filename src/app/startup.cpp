@@ -57,6 +57,7 @@
 #include "platform/paths.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "platform/singleinstance.h"
 #include "platform/typedinput.h"
 #include "specifics/services.h"
 
@@ -91,6 +92,7 @@ const QStringList kDataFolderEntries{
     QStringLiteral("license.txt*"),
     QStringLiteral("*.ath"), QStringLiteral("*.old"),   // theme files, and those taken in and retired
     QStringLiteral("*.reg"),   // settings backups
+    QStringLiteral("lwbasic.lock"),   // the lock that keeps a second copy out
     QStringLiteral("GridLayouts"), QStringLiteral("Controls"), QStringLiteral("MotorsPartsData"),
 };
 // What they write in the settings folder: the settings files (with the copies of damaged
@@ -192,6 +194,29 @@ void openFolders() {
     LogError(QStringLiteral("%1 is left open to others: narrowing it would take its set-group-ID bit.")
                  .arg(QDir::toNativeSeparators(path)),
              QStringLiteral("Startup"));
+}
+
+// One running copy of the program per data folder: a second one, however the folder's path
+// reaches it, says so and ends at once, before it opens, converts, restores or deletes
+// anything there.
+void takeDataFolder() {
+  SharedState& s = State();
+  QString why;
+  switch (TakeDataFolderLock(s.ProgramFolder, &why)) {
+    case DataFolderLock::Taken:
+      return;
+    case DataFolderLock::HeldByAnotherCopy:
+      MsgBox(text(1494) + u' ' + text(1) + u' ' + text(1495), vbOKOnly, QStringLiteral("Lotwise Basic"));
+      Terminate(0);
+    case DataFolderLock::Failed:
+      s.MessageText = QStringLiteral("Lotwise Basic cannot lock its data folder %1 through the file %2: %3.\n\n"
+                                     "The lock keeps a second copy of Lotwise Basic from working on the same "
+                                     "database.  Remove or rename that file, then start Lotwise Basic again.")
+                          .arg(QDir::toNativeSeparators(s.ProgramFolder),
+                               QDir::toNativeSeparators(DataFolderLockPath(s.ProgramFolder)), why);
+      MsgBox(s.MessageText, vbCritical, text(12));
+      Terminate(1);
+  }
 }
 
 // A settings file that is not read (a pipe, a folder, a device, one too large, one that is
@@ -433,12 +458,13 @@ QWidget* showMainWindow(const StartupServices& services) {
   return window;
 }
 
-// The checks run at the first start of each day while they are switched on.
-bool startupChecksDue() {
+// The checks run at the first start of each day while they are switched on, and at every
+// start until the first start's steps have run to their end.
+bool startupChecksDue(bool firstRun) {
   const QDateTime last =
       ReadStoredDate(setting(kMaint, QStringLiteral("DateUpgraded"), QStringLiteral("1/1/1900")));
   // A date that cannot be read counts as never checked.
-  if (last.isValid() && last.date() >= QDate::currentDate()) return false;
+  if (!firstRun && last.isValid() && last.date() >= QDate::currentDate()) return false;
   return SettingToNumber(setting(kMaint, QStringLiteral("UpgradeAlways"), QStringLiteral("1")),
                          1) == 1;
 }
@@ -454,11 +480,10 @@ void showUpgradeReminder() {
   reminder.exec();
 }
 
-void runStartupChecks(const StartupServices& services) {
-  if (!startupChecksDue()) return;
-  if (SettingToNumber(setting(kOptions, QStringLiteral("RemindUpgrade"), QStringLiteral("1")), 1) ==
-          1 &&
-      !SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true))
+void runStartupChecks(const StartupServices& services, bool firstRun) {
+  if (!startupChecksDue(firstRun)) return;
+  if (SettingToNumber(setting(kOptions, QStringLiteral("RemindUpgrade"), QStringLiteral("1")), 1) == 1 &&
+      !firstRun)
     showUpgradeReminder();
   services.showStartupChecks(QStringLiteral("False"));
 }
@@ -573,6 +598,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   s.Edition = EditionOf(commandLine);
   s.SettingsAppName = EditionSettingsName(s.Edition);
   openFolders();
+  takeDataFolder();
   keepUnreadSettingsFiles();
   InstallSpecificsServices();
   // A listing tied to a catalogue product is sent with the product.
@@ -628,11 +654,13 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   unasked.reset();
 
   // The second upgrade pass has read the previous start's value by now.  A start is the
-  // first until the start-up checks have run once; one that is not stays so.
-  const bool firstRun = setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty() &&
-                        SettingToBool(setting(kMaint, QStringLiteral("FirstRun"), QStringLiteral("True")), true);
+  // first until the start-up checks have run the first start's steps to their end (they
+  // write False); one that is not stays so.  Settings without the value are of a first
+  // start until the checks have run once.
+  const bool firstRun = SettingToBool(setting(kMaint, QStringLiteral("FirstRun")),
+                                      setting(kMaint, QStringLiteral("DateUpgraded")).isEmpty());
   saveSetting(kMaint, QStringLiteral("FirstRun"), firstRun ? QStringLiteral("True") : QStringLiteral("False"));
-  passOver([&] { runStartupChecks(services); });
+  passOver([&] { runStartupChecks(services, firstRun); });
   CheckBrowserVersion();
   return mainWindow && mainWindow->isVisible();
 }

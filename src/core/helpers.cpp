@@ -193,13 +193,15 @@ Wait StartAndWait(QProcess& process, int timeoutMs) {
 
 }  // namespace
 
-int RunAndWait(const QString& program, const QStringList& arguments) {
+ProgramRun RunAndWait(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProgram(program);
   process.setArguments(arguments);
   process.setProcessChannelMode(QProcess::ForwardedChannels);
-  if (StartAndWait(process, -1) != Wait::Ended) return -1;
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  ProgramRun run;
+  if (StartAndWait(process, -1) == Wait::Ended && process.exitStatus() == QProcess::NormalExit)
+    run.exitCode = process.exitCode();
+  return run;
 }
 
 ProgramRun RunAndWaitAtMost(const QString& program, const QStringList& arguments, int timeoutMs) {

@@ -57,21 +57,23 @@ QString ColorToHtml(qint32 color);
 // Returns whether the target was handed to the desktop.
 bool OpenInBrowser(const QString& target);
 
-// Starts program with the arguments (no shell is involved) as a part of the program's
-// work, which ends with the program (StartOwnProgram), and waits until it has ended.
-// While waiting, the windows keep painting and timers run, but user input waits
-// until the program has ended.  Returns its exit code, or -1 when it could not be started
-// or crashed.
-int RunAndWait(const QString& program, const QStringList& arguments = {});
-
-// The same with a time limit: waits at most timeoutMs, then ends the program.  The
-// exit code is -1 when it could not be started, crashed or ran too long (timedOut); its
-// error output is kept rather than passed on.
-struct ProgramRun {
+// How a program started and waited for ended: its exit code, -1 when it could not be
+// started, crashed, was killed or ran too long (timedOut), with its error output where it
+// was kept.  A caller reads it: a program that did not end normally has not done its work.
+struct [[nodiscard]] ProgramRun {
   int exitCode = -1;
   bool timedOut = false;
   QString errorOutput;
 };
+
+// Starts program with the arguments (no shell is involved) as a part of the program's
+// work, which ends with the program (StartOwnProgram), and waits until it has ended.
+// While waiting, the windows keep painting and timers run, but user input waits
+// until the program has ended.  Its output goes where the program's own goes.
+ProgramRun RunAndWait(const QString& program, const QStringList& arguments = {});
+
+// The same with a time limit: waits at most timeoutMs, then ends the program; its error
+// output is kept rather than passed on.
 ProgramRun RunAndWaitAtMost(const QString& program, const QStringList& arguments, int timeoutMs);
 
 // The program's error box text: "Error #", a blank, the number (with a leading blank

@@ -207,11 +207,21 @@ struct StoredKind {
   bool pointForm = false;   // its file's own form is any text in the point form
 };
 
-// The typed reading of a stored text by a locale's way, as the kind takes it.
-std::optional<double> readStoredIn(const QString& text, const QLocale& locale, const StoredKind& kind) {
-  return readTypedNumber(text, {kind.whole ? 0 : kAnyDecimals, kind.whole, kind.groups, QStringLiteral("%1%2"), {}, {}},
-                         locale)
-      .value;
+// The typed reading of a stored text by a locale's way: with group separators or without,
+// a whole number or one with any decimals.
+std::optional<double> readStoredIn(const QString& text, const QLocale& locale, bool groups, bool whole) {
+  return readTypedNumber(text, {whole ? 0 : kAnyDecimals, whole, groups, QStringLiteral("%1%2"), {}, {}}, locale).value;
+}
+
+// The ways of writing a number that a settings folder may come from, besides the running
+// locale's: de_DE's decimal comma with point groups, en_US's decimal point with comma
+// groups, en_IN's groups of two, fr_FR's blank groups and de_CH's apostrophe groups.
+const QList<QLocale>& settingsFolderWays() {
+  static const QList<QLocale> ways{QLocale(QLocale::German, QLocale::Germany),
+                                   QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::English, QLocale::India), QLocale(QLocale::French, QLocale::France),
+                                   QLocale(QLocale::German, QLocale::Switzerland)};
+  return ways;
 }
 
 NumberRead readStored(const QString& stored, const StoredKind& kind) {
@@ -227,28 +237,35 @@ NumberRead readStored(const QString& stored, const StoredKind& kind) {
   // program wrote it, or thousands where an older file of de_DE did.
   static const QRegularExpression thousands(QStringLiteral(R"(^-?[1-9][0-9]{0,2}\.[0-9]{3}$)"));
   static const QRegularExpression amountForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]{2})?$)"));
+  static const QRegularExpression wholeForm(QStringLiteral(R"(^-?[0-9]+$)"));
   static const QRegularExpression numberForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]*[1-9])?$)"));
-  const bool programForm = kind.pointForm || (kind.amount ? amountForm : numberForm).match(text).hasMatch();
+  const QRegularExpression& ownForm = kind.amount ? amountForm : kind.whole ? wholeForm : numberForm;
+  const bool programForm = kind.pointForm || ownForm.match(text).hasMatch();
   if (ok && (programForm || !kind.groups || !thousands.match(text).hasMatch())) {
     value = plain;
   } else {
-    // The locale's text of an older settings file, unless de_DE's or en_US's way reads it
-    // as another number: a settings folder may have been written under either.
-    const QLocale comma(QLocale::German, QLocale::Germany);
-    const QLocale point(QLocale::English, QLocale::UnitedStates);
-    value = readStoredIn(text, QLocale(), kind).value_or(none);
-    const auto readsOtherwise = [&](const QLocale& other) {
-      const double there = readStoredIn(text, other, kind).value_or(value);
-      return there != value;
+    // The locale's text of an older settings file, which may have been written under
+    // another locale: each way reads it as the number it stands for there.  Where every
+    // way that reads it gives the one number, it is that number in every locale; where
+    // two give two, it is refused.  The kind's own rules (a percentage takes no group
+    // separators, a whole number no decimal separator) then decide whether it is one.
+    std::optional<double> number;
+    std::optional<double> ofKind;
+    bool twoNumbers = false;
+    const auto readIn = [&](const QLocale& way) {
+      const std::optional<double> there = readStoredIn(text, way, true, false);
+      if (!there) return;
+      twoNumbers = twoNumbers || (number && *number != *there);
+      number = there;
+      if (!ofKind) ofKind = kind.groups && !kind.whole ? there : readStoredIn(text, way, kind.groups, kind.whole);
     };
-    if (readsOtherwise(comma) || readsOtherwise(point)) value = none;
-    // Where the two ways read two numbers, the refusal says why.
-    const StoredKind anyNumber{kind.name, true, false, false};
-    const double withComma = readStoredIn(text, comma, anyNumber).value_or(none);
-    const double withPoint = readStoredIn(text, point, anyNumber).value_or(none);
-    if (std::isnan(value) && !std::isnan(withComma) && !std::isnan(withPoint) && withComma != withPoint)
+    readIn(QLocale());
+    for (const QLocale& way : settingsFolderWays()) readIn(way);
+    if (twoNumbers)
       why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.")
                 .arg(QChar(text.contains(u',') ? u',' : u'.'));
+    else
+      value = ofKind.value_or(none);
   }
   if (!std::isfinite(value) || (kind.whole && value != std::floor(value)))
     return {std::nullopt, QStringLiteral("%1 is not %2.").arg(QuotedText(text), QLatin1String(kind.name)) + why};
@@ -411,12 +428,15 @@ double SettingToNumber(const QString& value, double def) {
       end = j;
     }
   }
-  // A comma or a separator of the locale with a digit after it: the number goes on, and
-  // the part in front of it is not the number.
+  // A separator with a digit after it (a comma, a blank, an apostrophe, or a sign of the
+  // locale): the number goes on in some way of writing numbers ("1 250,00", "1'250.00"),
+  // and the part in front of it is not the number.
   const QLocale locale;
   const QStringView rest = QStringView(value).mid(end);
   if (rest.trimmed().isEmpty()) return def;   // the whole text, which the stored reader refused
-  for (const QString& sign : {QStringLiteral(","), locale.decimalPoint(), locale.groupSeparator()})
+  if ((rest[0] == u',' || rest[0].isSpace() || rest[0] == u'\'' || rest[0] == QChar(0x2019)) && isDigit(end + 1))
+    return def;
+  for (const QString& sign : {locale.decimalPoint(), locale.groupSeparator()})
     if (sign != u"." && !sign.isEmpty() && rest.startsWith(sign) && isDigit(end + sign.size())) return def;
   bool ok = false;
   const double number = QStringView(value).mid(start, end - start).toDouble(&ok);

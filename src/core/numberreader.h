@@ -127,15 +127,19 @@ std::optional<int> PortNumber(const QString& text);
 //    text in that form, but for one that has exactly three digits after its point where
 //    the kind takes group separators ("1.250" may be a 1250 written under de_DE): that is
 //    the program's own form only for a percentage or another number ("8.875"), never for
-//    an amount, which it writes with two decimals;
-//  - any other text is one that an older settings file holds in the locale's form
-//    ("7,5" or "1,00" where the locale writes a decimal comma; "1 234,5" where it groups
-//    digits with a blank), read as a typed text of its kind is (any decimals, a leading
-//    minus sign taken).  A settings folder may come from another locale: a text that
-//    two ways of the locale's, de_DE's and en_US's read as two numbers is refused, never
-//    read as either ("1,250" is 1.25 under de_DE and 1250 under en_US, in either locale;
-//    "8,875" written under de_DE is refused under en_US, never read as 8875, and is 8.875
-//    under de_DE, where a percentage takes no group separators).
+//    an amount, which it writes with two decimals, nor for a whole number, which it writes
+//    in its digits;
+//  - any other text is one that an older settings file holds in the form of the locale it
+//    was written under ("7,5" or "1,00" where the locale writes a decimal comma; "1 234,5"
+//    where it groups digits with a blank).  A settings folder may come from another
+//    locale, so the text is read by the running locale's way and by the ways of de_DE,
+//    en_US, en_IN, fr_FR and de_CH (any decimals, a leading minus sign taken): a text that
+//    one way reads, or that every way that reads it reads as the same number, is that
+//    number in every locale ("12,50" and "1.234,56" under en_US, "1,234.50" under de_DE,
+//    "1'250.00" and "45 000" anywhere); a text that two ways read as two numbers is
+//    refused in every locale, never read as either ("1,250" is 1.25 under de_DE and 1250
+//    under en_US; "8,875", "1.250", "1,000").  The kind's own rules then apply: a
+//    percentage takes no group separators, a whole number no decimal separator.
 // Never for what a seller types: the typed readers read that.
 NumberRead ReadStoredNumber(const QString& stored);
 // The same for an amount, a percentage (no group separators) and a whole number (no
@@ -158,9 +162,9 @@ QString NumberShown(double number);
 bool SettingToBool(const QString& value, bool def);
 // The number of a setting: the whole text as ReadStoredNumber reads it, else the number it
 // begins with ("12abc" gives 12, "1.5.3" 1.5); def when there is none.  A number that goes
-// on past a comma or the locale's own separator ("7,5" where the locale writes a decimal
-// point) is not cut there, and a whole text that ReadStoredNumber refuses ("1.250") is not
-// read another way: def, never the part in front of it.
+// on past a comma, a blank, an apostrophe or the locale's own separator ("7,5%", "1 2") is
+// not cut there, and a whole text that ReadStoredNumber refuses ("1.250") is not read
+// another way: def, never the part in front of it.
 double SettingToNumber(const QString& value, double def);
 
 }  // namespace lwb

@@ -80,6 +80,46 @@ QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber
   return {};
 }
 
+namespace {
+
+// The child of a number setting's box that keeps the refused stored text, with the
+// property that says whether the seller has typed into the box since.
+constexpr char kKeptSetting[] = "lwbKeptSetting";
+constexpr char kTyped[] = "typed";
+
+QObject* keptSetting(const QLineEdit* box) {
+  return box->findChild<QObject*>(QLatin1String(kKeptSetting), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, SettingNumber kind) {
+  const QString shown = ShownNumberSetting(key, stored, kind);
+  delete keptSetting(box);
+  box->setText(shown);
+  if (!shown.isEmpty() || stored.trimmed().isEmpty()) return;
+  auto* kept = new QObject(box);
+  kept->setObjectName(QLatin1String(kKeptSetting));
+  kept->setProperty(kKeptSetting, stored);
+  QObject::connect(box, &QLineEdit::textEdited, kept, [kept] { kept->setProperty(kTyped, true); });
+}
+
+std::optional<QString> KeptNumberSetting(const QLineEdit* box) {
+  const QObject* kept = keptSetting(box);
+  if (!kept || kept->property(kTyped).toBool()) return std::nullopt;
+  return kept->property(kKeptSetting).toString();
+}
+
+QString StoredNumberSetting(const QLineEdit* box, SettingNumber kind) {
+  if (const std::optional<QString> kept = KeptNumberSetting(box)) return *kept;
+  switch (kind) {
+    case SettingNumber::Amount: return StoredAmountText(box->text());
+    case SettingNumber::Percent: return StoredPercentText(box->text());
+    case SettingNumber::WholeNumber: return StoredWholeNumberText(box->text());
+  }
+  return box->text();
+}
+
 void ForgetToldSettings() { toldSettings().clear(); }
 
 qint64 ShownWholeNumber(const QLineEdit* box) {

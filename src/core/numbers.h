@@ -60,6 +60,20 @@ NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumb
 // to take it for another number: the box is left empty, and the seller is told why, once
 // for the setting and its text while the program runs, whichever window shows it first.
 QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber kind);
+// Fills a number setting's box with ShownNumberSetting of its stored text.  A box left
+// empty for a text ReadNumberSetting refuses keeps that text for KeptNumberSetting, until
+// the seller types into the box.
+void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, SettingNumber kind);
+// The stored text the box keeps: the refused text ShowNumberSetting left out of it, while
+// the seller has typed nothing into the box since (keys, a paste, an undo), whatever the
+// window has put there; nothing otherwise.  A window that writes the box back to its
+// setting writes this text where there is one, so that the setting stays as it was until
+// the seller types a value (typing, then clearing the box, stores an empty text).
+std::optional<QString> KeptNumberSetting(const QLineEdit* box);
+// What a number setting's box stores: the text it keeps (KeptNumberSetting), else its text
+// in the stored form of its kind (StoredAmountText, StoredPercentText,
+// StoredWholeNumberText).
+QString StoredNumberSetting(const QLineEdit* box, SettingNumber kind);
 // Forgets what ShownNumberSetting told, as a new run of the program starts with nothing
 // told (ResetSharedState calls it).
 void ForgetToldSettings();

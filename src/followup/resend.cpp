@@ -34,8 +34,11 @@ void ResendCheckoutDetails() {
   QWidget* main = host ? host->mainWindow() : nullptr;
   if (!SaveEditorRecord()) return;
   // A sales tax percentage the settings hold in no form of a number sends nothing: never
-  // the number in front of its comma, nor none.
-  const NumberRead percent = ReadNumberSetting("SalesTaxPercent", Option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0")), SettingNumber::Percent);
+  // the number in front of its comma, nor none.  An empty one is no sales tax, as
+  // submission takes it.
+  const QString tax = Option(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
+  const NumberRead percent =
+      TrimBlanks(tax).isEmpty() ? NumberRead{0.0, {}} : ReadNumberSetting("SalesTaxPercent", tax, SettingNumber::Percent);
   if (!percent.value) {
     MsgBox(percent.why + QStringLiteral("  No checkout details were sent."), vbExclamation,
            QStringLiteral("Resend Checkout Details"), main);

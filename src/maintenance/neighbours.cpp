@@ -47,7 +47,7 @@ MaintenanceNeighbours::MaintenanceNeighbours()
       createMotorsTables(CreateMotorsTables),
       importMotorsPartsFiles(ImportMotorsPartsFiles),
       startProgram([](const QString& program, const QStringList& arguments) { return HandOverProgram(program, arguments); }),
-      runAndWait([](const QString& program, const QStringList& arguments) { RunAndWait(program, arguments); }),
+      runAndWait(RunAndWait),
       installFolder([] { return QCoreApplication::applicationDirPath(); }) {}
 
 MaintenanceNeighbours& MaintNeighbours() {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/helpers.h"
+
 class QWidget;
 
 namespace lwb {
@@ -30,7 +32,8 @@ struct MaintenanceNeighbours {
   std::function<void()> importFromMarketplace;
   std::function<void()> importCollection;
   // Runs the set-up wizard and waits for it; the program then reads the settings it
-  // wrote.  False (after a message) when the wizard could not be run.
+  // wrote.  True when it ran to its end (the seller finished or cancelled it); false,
+  // after a message saying why, when it could not be run or did not end normally.
   std::function<bool()> runWizard;
 
   // The vehicle parts data: true when newer data was downloaded or the tables are missing.
@@ -44,8 +47,8 @@ struct MaintenanceNeighbours {
   // program it replaces); false when it could not be started.
   std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
   // Starts a program and waits until it has ended (returns at once when it cannot start);
-  // it ends with the program.
-  std::function<void(const QString& program, const QStringList& arguments)> runAndWait;
+  // it ends with the program.  Says how it ended.
+  std::function<ProgramRun(const QString& program, const QStringList& arguments)> runAndWait;
   // The folder of the program's executables (the updater and the set-up wizard sit there).
   std::function<QString()> installFolder;
 };

@@ -250,23 +250,23 @@ void frmUpdates::RunStartupChecks() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
-  // The upgrade file.
+  // The upgrade file.  The checks that need it run only when it came; the first start's
+  // steps, which do not, run all the same.
   AddStatusLine(LoadResString(1205));
   QString proxyRefusal;
   const QString upgrade = FetchUpgradeFile(&proxyRefusal);
-  if (upgrade.isEmpty()) {
+  if (!upgrade.isEmpty()) {
+    ParseUpgradeFile(upgrade, true);
+  } else if (!proxyRefusal.isEmpty()) {
     // A proxy that refused, or a request not sent for its password, is named as the cause:
     // no connection to the upgrade server was tried, or none got past the proxy.
-    if (!proxyRefusal.isEmpty()) {
-      AddStatusLine(proxyRefusal);
-    } else {
-      AddStatusLine(LoadResString(1206));
-      AddStatusLine(LoadResString(1207));
-    }
-    closingActions();
-    return;
+    categoriesFailure_ = proxyRefusal;
+    AddStatusLine(proxyRefusal);
+  } else {
+    categoriesFailure_ = LoadResString(1206);
+    AddStatusLine(LoadResString(1206));
+    AddStatusLine(LoadResString(1207));
   }
-  ParseUpgradeFile(upgrade, true);
 
   if (firstStart(State().SettingsAppName)) {
     MsgBox(QStringLiteral("Welcome to Lotwise Basic!!!\r\n\r\n"
@@ -277,18 +277,25 @@ void frmUpdates::RunStartupChecks() {
     setCurrentStep(1);
   }
 
-  attempt([] { CheckForProgramUpdates(); });
-  checkCategories();
+  if (!upgrade.isEmpty()) {
+    attempt([] { CheckForProgramUpdates(); });
+    checkCategories();
+    AddStatusLine(LoadResString(1212));
+    attempt([] {
+      SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
+                  QDate::currentDate().toString(Qt::ISODate));
+    });
+  }
 
-  AddStatusLine(LoadResString(1212));
-  attempt([] {
-    SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
-                QDate::currentDate().toString(Qt::ISODate));
-  });
+  // The first start is over once its steps have run to their end: until then every start
+  // runs them again.
+  const bool firstStartOver = !firstStart(title()) || firstRunSteps();
+  if (firstStartOver && firstStart(State().SettingsAppName))
+    attempt([] {
+      SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun"), QStringLiteral("False"));
+    });
 
-  if (firstStart(title())) firstRunSteps();
-
-  AddStatusLine(QStringLiteral("All checks complete.  Click \"Done\" to continue."));
+  if (!upgrade.isEmpty()) AddStatusLine(QStringLiteral("All checks complete.  Click \"Done\" to continue."));
   closingActions();
 }
 
@@ -396,7 +403,7 @@ void frmUpdates::categoriesFailed(const QString& reason) {
   replaceLine(categoriesLine_, QStringLiteral("Getting categories failed: ") + reason);
 }
 
-void frmUpdates::firstRunSteps() {
+bool frmUpdates::firstRunSteps() {
   SharedState& s = State();
   MaintenanceNeighbours& n = MaintNeighbours();
   setStepDone(1, categoriesFailure_);
@@ -421,9 +428,11 @@ void frmUpdates::firstRunSteps() {
   AddStatusLine(QStringLiteral("Running Configuration Wizard..."));
   bool wizardRan = false;
   attempt([&] { wizardRan = n.runWizard(); });
-  const QString wizardFailure = QStringLiteral("The Configuration Wizard could not be run.");
+  const QString wizardFailure =
+      QStringLiteral("The Configuration Wizard did not run to its end: it runs again at the next start.");
   AddStatusLine(wizardRan ? QStringLiteral("Configuration Wizard Complete.") : wizardFailure);
   setStepDone(3, wizardRan ? QString() : wizardFailure);
+  return wizardRan;
 }
 
 QString frmUpdates::GenerateBackupFileName() {

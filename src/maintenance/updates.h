@@ -67,7 +67,8 @@ class frmUpdates : public QDialog, public StartupChecksList {
 
  private:
   void checkCategories();
-  void firstRunSteps();
+  // The first start's import choice and set-up wizard; true when they ran to their end.
+  bool firstRunSteps();
   void replaceLine(int index, const QString& text);
   void setCurrentStep(int line);   // shows step line as the one running
   // Shows the step line as over: its check mark, or with a failure the failure mark with
@@ -78,7 +79,8 @@ class frmUpdates : public QDialog, public StartupChecksList {
   void closingActions();
 
   int categoriesLine_ = -1;   // the line "Checking for new categories..." of the reading
-  QString categoriesFailure_;  // why the category step failed; empty when it did its work
+  // Why the first step (the upgrade file, the categories) failed; empty when it did its work.
+  QString categoriesFailure_;
   bool passStarted_ = false;
 };
 

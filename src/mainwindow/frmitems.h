@@ -61,7 +61,7 @@ class frmItems : public QMainWindow {
   void Form_Activate();
   void LoadGlobalSettings();
   // Runs the set-up wizard and waits for it, then reads the settings it wrote.  False
-  // (after a message) when the wizard is not there.
+  // (after a message) when the wizard is not there or did not run to its end.
   bool RunConfigurationWizard();
   // Reads the store categories into the editor's list.
   void RequeryStoreCategories();

@@ -44,7 +44,6 @@
 #include "mainwindow/listingsgrid.h"
 #include "mainwindow/optionswiring.h"
 #include "mainwindow/submissionwiring.h"
-#include "mainwindow/singleinstance.h"
 #include "mainwindow/statusbar.h"
 #include "maintenance/maintenance.h"
 #include "marketplace/apierror.h"
@@ -128,12 +127,6 @@ void frmItems::Form_Load() {
   mblnLoading = true;
   setWindowTitle(LoadResString(1));
 
-  // One running copy per program folder: a second one says so and ends at once.
-  if (!TakeSingleInstanceLock()) {
-    MsgBox(LoadResString(1494) + u' ' + LoadResString(1) + u' ' + LoadResString(1495), vbOKOnly,
-           QStringLiteral("Lotwise Basic"), this);
-    Terminate(0);
-  }
   SetMainWindowCloser([this] { close(); });
   // The desktop session's requests, and the stop signals, reach the program through this
   // window.

@@ -225,11 +225,17 @@ bool frmItems::RunConfigurationWizard() {
     return false;
   }
   // The wizard works on the settings of the edition that runs it.
-  n.runAndWait(wizard, QStringList{QStringLiteral("Version=Basic")} + State().Arguments);
+  const ProgramRun run = n.runAndWait(wizard, QStringList{QStringLiteral("Version=Basic")} + State().Arguments);
   // The wizard wrote the settings files: the site and currency chosen there are used from
-  // now on, as every other setting it wrote.
+  // now on, as every other setting it wrote (a wizard stopped early stored the steps left
+  // by Next).
   ReadSettingsAgain(SettingsWriter::AnotherProgram);
-  return true;
+  if (run.exitCode == 0) return true;
+  MsgBox(QStringLiteral("The configuration wizard did not run to its end (it was stopped, or it failed): the "
+                        "settings of the step it showed were not stored.  Please run it again from the File menu "
+                        "(Run Configuration Wizard)."),
+         vbOKOnly | vbExclamation, QString(), this);
+  return false;
 }
 
 // ---- Edit and View menus ------------------------------------------------------------------

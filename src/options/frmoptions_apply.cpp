@@ -94,6 +94,10 @@ bool frmOptions::cmdApply_Click() {
 void frmOptions::applyPayments() {
   applyStep([&] { saveOpt(QStringLiteral("DefaultCharity"), cboCharity->currentText()); });
   applyStep([&] {
+    if (const std::optional<QString> kept = KeptNumberSetting(txtTallyhitDays)) {
+      saveOpt(QStringLiteral("TallyhitDays"), *kept);
+      return;
+    }
     const QString days = StoredWholeNumberText(txtTallyhitDays->text());
     saveOpt(QStringLiteral("TallyhitDays"), QString::number(ToInt16(days, QStringLiteral("Options/TallyhitDays"))));
   });
@@ -105,7 +109,9 @@ void frmOptions::applyPayments() {
   applyStep([&] { saveOpt(QStringLiteral("FundraEmail"), txtFundraEmail->text()); });
   applyStep([&] { saveOpt(QStringLiteral("PaymarqReturnMessage"), txtReturnMessage->toPlainText()); });
   applyStep([&] { saveOpt(QStringLiteral("SalesTaxState"), dbcomboStates->currentText()); });
-  applyStep([&] { saveOpt(QStringLiteral("SalesTaxPercent"), StoredPercentText(txtSalesTaxPerc->text())); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("SalesTaxPercent"), StoredNumberSetting(txtSalesTaxPerc, SettingNumber::Percent));
+  });
   applyStep([&] { putCheck("IncludeShipHand", chkIncludeShipHand); });
   applyStep([&] { saveOpt(QStringLiteral("PaymentAddress"), txtPaymentAddress->toPlainText()); });
 }
@@ -225,10 +231,16 @@ void frmOptions::applyInputDefaults() {
   const std::pair<const char*, QLineEdit*> texts[] = {{"SubTitle", txtSubtitle}, {"DefGroup", txtGroup}};
   for (const auto& [key, box] : texts)
     applyStep([&, &key = key, &box = box] { saveOpt(QString::fromLatin1(key), box->text()); });
-  applyStep([&] { saveOpt(QStringLiteral("DefCategory"), StoredWholeNumberText(txtCategoryNum->text())); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("DefCategory"), StoredNumberSetting(txtCategoryNum, SettingNumber::WholeNumber));
+  });
   // Amounts are stored in one form whatever the locale.
-  applyStep([&] { saveOpt(QStringLiteral("DefaultMinimumBid"), StoredAmountText(txtMinimumBid->text())); });
-  applyStep([&] { saveOpt(QStringLiteral("DefaultReserveBid"), StoredAmountText(txtReserveBid->text())); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("DefaultMinimumBid"), StoredNumberSetting(txtMinimumBid, SettingNumber::Amount));
+  });
+  applyStep([&] {
+    saveOpt(QStringLiteral("DefaultReserveBid"), StoredNumberSetting(txtReserveBid, SettingNumber::Amount));
+  });
   applyStep([&] { saveOpt(QStringLiteral("DefaultAuctionLength"), cmbAuctionLength->currentText()); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultImageLocation"), cmbImageLocation->currentText()); });
   applyStep([&] { saveOpt(QStringLiteral("DefaultCounter"), cboCounterStyles->currentText()); });
@@ -251,8 +263,8 @@ void frmOptions::applyShippingDefaults() {
   applyStep([&] {
     const WeightApply weight = CheckWeightsForApply(txtWeightLbs->text(), txtWeightOz->text(), service, size);
     // Each message follows the store of the value it corrects.
-    saveOpt(QStringLiteral("WeightLbs"), weight.lbs);
-    saveOpt(QStringLiteral("WeightOz"), weight.oz);
+    saveOpt(QStringLiteral("WeightLbs"), KeptNumberSetting(txtWeightLbs).value_or(weight.lbs));
+    saveOpt(QStringLiteral("WeightOz"), KeptNumberSetting(txtWeightOz).value_or(weight.oz));
     for (const ShippingMessage& m : weight.messages) message(m);
   });
   applyStep([&] { saveOpt(QStringLiteral("PackageSize"), QString::number(size)); });
@@ -269,7 +281,8 @@ void frmOptions::applyShippingDefaults() {
     const std::optional<double> fee = ReadTypedAmount(txtPackHandlingFee->text()).value;
     const bool tooHigh = fee && *fee > 999.99;
     if (tooHigh) message(shipping::kFeeApply);
-    saveOpt(QStringLiteral("HandlingFee"), fee && !tooHigh ? PlainMoneyText(*fee) : QStringLiteral("0"));
+    const QString typed = fee && !tooHigh ? PlainMoneyText(*fee) : QStringLiteral("0");
+    saveOpt(QStringLiteral("HandlingFee"), KeptNumberSetting(txtPackHandlingFee).value_or(typed));
   });
 }
 
@@ -296,7 +309,9 @@ void frmOptions::applyListingFormat() {
     const int row = SSDBListingType->currentIndex();
     saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
   });
-  applyStep([&] { saveOpt(QStringLiteral("StoreCategory"), StoredWholeNumberText(txtStoreCat->text())); });
+  applyStep([&] {
+    saveOpt(QStringLiteral("StoreCategory"), StoredNumberSetting(txtStoreCat, SettingNumber::WholeNumber));
+  });
 }
 
 void frmOptions::applyWebPages() {
@@ -314,7 +329,7 @@ void frmOptions::applyWebPages() {
 void frmOptions::applyLastSettings() {
   SharedState& s = State();
   const auto amount = [](const char* key, const QLineEdit* box) {
-    applyStep([&] { saveOpt(QString::fromLatin1(key), StoredAmountText(box->text())); });
+    applyStep([&] { saveOpt(QString::fromLatin1(key), StoredNumberSetting(box, SettingNumber::Amount)); });
   };
   amount("DefShipCost", txtShipCostDef);
   amount("DefInsCost", txtInsCostDef);

@@ -37,9 +37,9 @@ void loadCheck(QCheckBox* box, const QString& key, const QString& def) { SetChec
 bool loadBool(const QString& key, const QString& def) { return ToBool(opt(key, def), optName(key)); }
 
 // Numbers are stored in one form whatever the locale; the boxes show the locale's, and
-// nothing of a stored text that reads as no number or as two.
+// nothing of a stored text that reads as no number or as two: Apply keeps that text.
 void loadNumber(QLineEdit* box, const char* key, const QString& def, SettingNumber kind) {
-  box->setText(ShownNumberSetting(key, opt(QString::fromLatin1(key), def), kind));
+  ShowNumberSetting(box, key, opt(QString::fromLatin1(key), def), kind);
 }
 
 // Chooses one of two option buttons that exclude each other.

@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -26,10 +24,11 @@ namespace {
 
 const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
 const QString kPartFiles = QStringLiteral("FtpPartFiles");
+// The temporary name of a picture under way, and the name an earlier picture makes room
+// under.
 const QString kPartSuffix = QStringLiteral(".part");
+const QString kAsideSuffix = QStringLiteral(".old");
 constexpr qint64 kStallSeconds = 60;
-// The pause before a check that belies the host's answer is asked again.
-constexpr qint64 kLookAgainMs = 500;
 
 // The account on the host whose temporary files are noted together.
 QString partsKey(const FtpAccount& account) {
@@ -82,9 +81,6 @@ FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
     if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
     if (direction != kTraceToServer) return;
     if (line.startsWith(QLatin1String("STOR "))) storSent_ = true;
-    // The host's checks may not show what these commands change for a while.
-    for (const char* change : {"STOR ", "RNTO ", "DELE "})
-      if (line.startsWith(QLatin1String(change))) sinceChange_.start();
   });
   QObject::connect(&client_, &FtpClient::transferStarted, this, [this] {
     transferBegan_ = true;
@@ -261,23 +257,6 @@ FtpRun::Copy FtpRun::look(const QString& name, bool folderSet) {
   return copy;
 }
 
-FtpRun::Copy FtpRun::check(const QString& name, bool folderSet, const std::function<bool(const Copy&)>& agrees) {
-  Copy copy = look(name, folderSet);
-  while (copy.kind != Copy::Unknown && !agrees(copy) && pauseForLag()) copy = look(name, folderSet);
-  return copy;
-}
-
-bool FtpRun::pauseForLag() {
-  if (!sinceChange_.isValid() || abortRequested_ || stallCancelled_) return false;
-  const qint64 left = qint64(settleSecs) * 1000 - sinceChange_.elapsed();
-  if (left <= 0) return false;
-  // The windows stay alive meanwhile (the Abort button among them).
-  QEventLoop pause;
-  QTimer::singleShot(int(qMin(left, kLookAgainMs)), &pause, &QEventLoop::quit);
-  pause.exec();
-  return true;
-}
-
 FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answer) {
   Copy left;
   if (!session(folderSet, &left.why)) {
@@ -285,12 +264,57 @@ FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answe
     return left;
   }
   *answer = withLogon(folderSet, [&] { return client_.remove(name); });
-  left = check(name, folderSet, [&](const Copy& c) { return !answer->ok() || c.gone(); });
-  if (answer->ok() && left.there())
-    *answer = net::failure(NetError::Refused, neterr::kFtpRefused,
-                           QStringLiteral("%1 answered \"%2\", but the file is still there.")
-                               .arg(account_.host, answer->replyLines.join(u' ')));
-  return left;
+  // A check may show the file for a while after the host deleted it: the host's
+  // confirmation is taken.  After any other answer the check tells what is still there.
+  if (answer->ok()) {
+    left.kind = Copy::Absent;
+    return left;
+  }
+  return look(name, folderSet);
+}
+
+FtpRun::Move FtpRun::move(const QString& from, const QString& to, const Copy& fromBefore, qint64 bytes,
+                          bool folderSet) {
+  Move moved;
+  bool lostOnce = false;   // a renaming went out whose answer was lost: it may have been carried out
+  for (int round = 0; round < 3; ++round) {
+    bool fromAccepted = false;
+    moved.result = withLogon(folderSet, [&] { return client_.rename(from, to, &fromAccepted); });
+    const bool refused = moved.result.error == NetError::Refused;
+    // The host took the old name: no renaming of it was carried out before.
+    if (fromAccepted) lostOnce = false;
+    if (refused && !fromAccepted && !lostOnce) {
+      moved.how = Move::Refused;
+      return moved;
+    }
+    // The new name is asked first: where the checks come from a cache, one that did not
+    // hold the name reads it afresh.
+    moved.arrived = look(to, folderSet);
+    const Copy left = look(from, folderSet);
+    const bool carriedOut = (fromBefore.there() && left.gone()) || moved.arrived.holds(bytes) ||
+                            (moved.result.ok() && moved.arrived.showsWhole(bytes));
+    if (carriedOut) {
+      moved.how = Move::Seen;
+      return moved;
+    }
+    if (moved.result.ok()) {
+      moved.how = Move::Answered;
+      return moved;
+    }
+    if (moved.arrived.kind == Copy::Unknown || left.kind == Copy::Unknown) {
+      moved.result = moved.arrived.kind == Copy::Unknown ? moved.arrived.why : left.why;
+      moved.how = Move::Unknown;
+      return moved;
+    }
+    if (refused) {
+      moved.how = fromAccepted ? Move::Refused : Move::Unknown;
+      return moved;
+    }
+    // The session ended or the answer was garbled: once more in the new session.
+    lostOnce = lostOnce || fromAccepted;
+  }
+  moved.how = lostOnce ? Move::Unknown : Move::Refused;
+  return moved;
 }
 
 namespace {
@@ -323,132 +347,150 @@ NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool f
     note(temporary, folderSet, -1, whole);
     return sent;
   }
-  // What arrived, once the host's check agrees with its answer: a confirmed file whole,
-  // a failed one not (a listing without sizes shows no more by waiting).
-  const Copy there =
-      check(temporary, folderSet, [&](const Copy& c) { return c.kind == Copy::Listed || c.holds(whole) == sent.ok(); });
-  if (there.holds(whole)) {
-    const Placing placed = placePart(temporary, remote, whole, folderSet);
-    switch (placed.how) {
-      case Placing::Named:
-        return NetResult();
-      case Placing::Refused:
-        return storeDirect(local, remote, whole, folderSet, temporary, placed.result);
-      case Placing::Unreached:
-      case Placing::Unsure:
-        keepWholePart(temporary, whole, folderSet, placed);
-        return placed.result;
+  // A confirmed file is the whole picture unless the check shows other bytes: one that
+  // does not show the file yet tells nothing.
+  const Copy there = look(temporary, folderSet);
+  if (sent.ok() && (there.showsWhole(whole) || there.gone())) {
+    Placing placed = placePart(temporary, remote, whole, folderSet, there);
+    if (placed.how == Placing::Named) return NetResult();
+    if (placed.how == Placing::Unseen) {
+      tellUnseen(temporary, remote);
+      return NetResult();
     }
+    if (placed.how == Placing::Refused) {
+      // The picture goes under its name beside the temporary file, where that is seen to
+      // hold it whole; else the earlier picture goes back under its name.
+      if (there.showsWhole(whole))
+        return storeDirect(local, remote, whole, folderSet, temporary, placed.result, placed.aside);
+      if (placed.aside == Aside::Kept && putBack(remote, folderSet)) placed.aside = Aside::None;
+    }
+    keepWholePart(temporary, whole, folderSet, placed);
+    return placed.result;
   }
   // What arrived is not the picture, or is not seen to be.
   dropPart(temporary, whole, folderSet, &there);
-  // The server refuses the temporary name itself, or shows no size of what it holds under
-  // it: the picture can go under its name only.
-  if ((sent.number == neterr::kFtpRefused && !transferBegan_) || (sent.ok() && there.kind == Copy::Listed))
-    return storeDirect(local, remote, whole, folderSet);
+  // The server refuses the temporary name itself: the picture can go under its name only.
+  if (sent.number == neterr::kFtpRefused && !transferBegan_) return storeDirect(local, remote, whole, folderSet);
   return sent.ok() ? notWhole(temporary, there.bytes, whole, there.why) : sent;
 }
 
-FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remote, qint64 whole, bool folderSet) {
-  bool earlierDeleted = false;
-  bool renameSent = false;   // a renaming went out: the host may have carried it out
-  NetResult last;
-  for (int round = 0; round < 3; ++round) {
-    bool fromAccepted = false;
-    const NetResult moved = withLogon(folderSet, [&] { return client_.rename(temporary, remote, &fromAccepted); });
-    renameSent = renameSent || fromAccepted;
-    const bool refused = moved.error == NetError::Refused;
-    // What became of the two copies, by the host's checks rather than its answer.  A
-    // renaming carried out shows late on a host whose checks lag, so checks that do not
-    // show it done are asked again where the host confirmed it, and where a refusal would
-    // have the earlier picture deleted, or the picture stored over its name after an
-    // earlier renaming went out: the new picture would go as the earlier one, or be
-    // stored over.
-    const bool settle = moved.ok() || (refused && renameSent && (!fromAccepted || !earlierDeleted));
-    const Copy named = check(remote, folderSet, [&](const Copy& c) {
-      // A renaming refused onto no file: there is no earlier picture to delete.
-      return !settle || c.holds(whole) || (refused && fromAccepted && !c.there());
-    });
-    if (moved.ok() && named.holds(whole)) return {Placing::Named, moved};
-    const Copy part =
-        check(temporary, folderSet, [&](const Copy& c) { return !settle || !named.holds(whole) || !c.there(); });
-    if (named.kind == Copy::Unknown || part.kind == Copy::Unknown) {
-      const NetResult why = !moved.ok() && !refused         ? moved
-                            : named.kind == Copy::Unknown ? named.why
-                                                          : part.why;
-      return {renameSent ? Placing::Unsure : Placing::Unreached, why};
-    }
-    // Under its name, whole, and no longer whole under the temporary one.
-    if (named.holds(whole) && !part.holds(whole)) {
-      if (part.there()) dropPart(temporary, whole, folderSet, &part);
-      return {Placing::Named, NetResult()};
-    }
-    // Neither name is seen to hold the whole picture (a host that lost it): nothing more
-    // is done on the host's word.
-    if (!part.holds(whole)) {
-      const NetResult why =
-          moved.ok() ? net::failure(NetError::Refused, neterr::kFtpRefused,
-                                    QStringLiteral("%1 answered \"%2\", but neither file is seen to hold the picture.")
-                                        .arg(account_.host, moved.replyLines.join(u' ')))
-                     : moved;
-      return {Placing::Unsure, why};
-    }
-    // The temporary file still holds the whole picture; the picture's name does not.  A
-    // renaming the host confirmed is no refusal all the same: nothing is stored over the
-    // name or deleted on checks that belie the host's word.
-    if (moved.ok())
-      return {Placing::Unsure,
-              net::failure(NetError::Refused, neterr::kFtpRefused,
-                           QStringLiteral("%1 answered \"%2\", but %3 seconds on, %4 still holds the picture and %5 "
-                                          "does not.")
-                               .arg(account_.host, moved.replyLines.join(u' '))
-                               .arg(settleSecs)
-                               .arg(temporary, remote))};
-    last = moved;
-    if (refused && fromAccepted && named.there() && !earlierDeleted) {
-      // A server that renames onto no existing file: the earlier picture goes first, beside
-      // the whole new one.
-      NetResult answer;
-      erase(remote, folderSet, &answer);
-      earlierDeleted = true;
-      continue;
-    }
-    // The session ended or the answer was garbled: once more in the new session.
-    if (refused) break;
+FtpRun::Aside FtpRun::makeRoom(const QString& remote, const Copy& before, qint64 whole, bool folderSet,
+                               NetResult* why) {
+  const QString aside = remote + kAsideSuffix;
+  const Move made = move(remote, aside, before, before.bytes, folderSet);
+  *why = made.result;
+  if (made.how == Move::Refused) return Aside::None;
+  // Kept until the name holds the whole new picture.
+  note(aside, folderSet, made.arrived.kind == Copy::Sized ? made.arrived.bytes : -1, whole);
+  return made.how == Move::Unknown ? Aside::Maybe : Aside::Kept;
+}
+
+bool FtpRun::putBack(const QString& remote, bool folderSet) {
+  const QString aside = remote + kAsideSuffix;
+  const Copy there = look(aside, folderSet);
+  const Move back = move(aside, remote, there, there.bytes, folderSet);
+  if (back.how == Move::Seen || back.how == Move::Answered) {
+    forget(aside, folderSet);
+    return true;
   }
-  return {last.error == NetError::Refused ? Placing::Refused : Placing::Unreached, last};
+  if (!stallCancelled_)
+    emit statusLine(QStringLiteral("The earlier %1 stays on the FTP host as %2: %3")
+                        .arg(remote, aside, back.result.errorText));
+  return false;
+}
+
+FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remote, qint64 whole, bool folderSet,
+                                  const Copy& part) {
+  const Copy before = look(remote, folderSet);
+  if (before.kind == Copy::Unknown) return {Placing::Unreached, before.why};
+  Placing placed{Placing::Named, {}};
+  if (before.there()) {
+    // The earlier picture makes room: it is renamed aside, not replaced, so that it stays
+    // until the new one is seen whole under the name.
+    placed.aside = makeRoom(remote, before, whole, folderSet, &placed.result);
+    if (placed.aside == Aside::None) {
+      placed.how = Placing::Refused;
+      return placed;
+    }
+    if (placed.aside == Aside::Maybe) {
+      placed.how = Placing::Unsure;
+      return placed;
+    }
+  }
+  const Move moved = move(temporary, remote, part, whole, folderSet);
+  placed.result = moved.result;
+  switch (moved.how) {
+    case Move::Seen:
+      if (placed.aside == Aside::Kept) dropAside(remote, whole, folderSet);
+      return placed;
+    case Move::Answered:
+      // Nothing waits for the check where no earlier picture is kept for it.
+      if (placed.aside == Aside::Kept) placed.how = Placing::Unseen;
+      return placed;
+    case Move::Refused:
+      // The temporary file still holds the picture (the caller puts the earlier one back,
+      // or stores the picture under its name first).
+      placed.how = Placing::Refused;
+      return placed;
+    case Move::Unknown:
+      placed.how = Placing::Unsure;
+      return placed;
+  }
+  return placed;
 }
 
 NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint64 whole, bool folderSet,
-                              const QString& kept, const NetResult& refusal) {
-  const Copy before = check(remote, folderSet);
+                              const QString& kept, const NetResult& refusal, Aside room) {
+  const QString aside = remote + kAsideSuffix;
+  Copy before = look(remote, folderSet);
+  if (kept.isEmpty() && room == Aside::None && !before.gone()) {
+    // No whole copy would be left if the store failed: what the name holds goes aside
+    // first, and comes back if it does.
+    NetResult why;
+    room = makeRoom(remote, before, whole, folderSet, &why);
+    // A name that could not be checked before may hold nothing the host could rename.
+    if (room == Aside::None && before.kind == Copy::Unknown) before = look(remote, folderSet);
+    if (room == Aside::Maybe)
+      return net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                          QStringLiteral("Whether the FTP host renamed %1 to %2 could not be seen (%3): the earlier "
+                                         "picture is under one of the two names, and the next upload to this host "
+                                         "sees to it.")
+                              .arg(remote, aside, why.errorText));
+    if (room == Aside::None && !before.gone())
+      return net::failure(NetError::Refused, neterr::kFtpRefused,
+                          QStringLiteral("%1 is not replaced on the FTP host: it refuses the temporary name %1%2 and "
+                                         "renaming %1 aside (%3), so a failed transfer would leave no whole picture "
+                                         "there.")
+                              .arg(remote, kPartSuffix, why.errorText));
+  }
   const NetResult sent = store(local, remote, folderSet);
-  const auto unchanged = [&](const Copy& c) { return c.kind == before.kind && c.bytes == before.bytes; };
-  // What the host holds under the name once its check agrees with its answer: a
-  // confirmed file whole; after a failure once the transfer began, not whole and not what
-  // was there before (a check that lags still shows that, and so does a host that keeps
-  // the earlier file when a store fails).  A listing without sizes shows no more by waiting.
-  const Copy after = !storSent_ ? before : check(remote, folderSet, [&](const Copy& c) {
-    if (c.kind == Copy::Listed) return true;
-    if (sent.ok()) return c.holds(whole);
-    return !c.holds(whole) && !(transferBegan_ && unchanged(c));
-  });
-  // From a host that shows no sizes, its confirmation and its listing are all there is to
-  // go by (a copy is kept beside the picture only where its size was seen).
-  if (after.holds(whole) || (sent.ok() && after.kind == Copy::Listed)) {
-    // The picture is whole under its name: the copy beside it is not needed any more.
+  const Copy after = storSent_ ? look(remote, folderSet) : before;
+  if (sent.ok() && after.showsWhole(whole)) {
+    // The picture is whole under its name: the copies beside it are not needed any more.
     if (!kept.isEmpty()) dropPart(kept, whole, folderSet);
+    if (room == Aside::Kept) dropAside(remote, whole, folderSet);
     return NetResult();
   }
-  // What the host holds under the name is the failure's unless it is what was there
-  // before the store: the earlier picture, which stays.  Where that cannot be told (a
-  // host that shows no sizes, a name that could not be checked before the store), the
-  // file stays, and the status list says that it may be broken.
-  const bool told = before.kind != Copy::Unknown && (after.kind == Copy::Sized || !before.there());
-  const bool broken = told && after.there() && !unchanged(after);
+  // A confirmation the check does not show yet (it still shows what was there before):
+  // the copies beside it wait until it does.
+  const bool unchanged = after == before || (room == Aside::Kept && after.gone());
+  if (sent.ok() && unchanged) {
+    if (!kept.isEmpty()) note(kept, folderSet, whole, whole);
+    QStringList besides;
+    if (!kept.isEmpty()) besides << QStringLiteral("the whole picture as %1").arg(kept);
+    if (room == Aside::Kept) besides << QStringLiteral("the earlier picture as %1").arg(aside);
+    if (!besides.isEmpty())
+      emit statusLine(QStringLiteral("The FTP host confirmed %1, but does not show it whole yet: it keeps %2 until it "
+                                     "does, and the next upload to this host sees to it.")
+                          .arg(remote, besides.join(QStringLiteral(" and "))));
+    return NetResult();
+  }
+  // What the host holds under the name now is the failure's, unless it still shows what
+  // was there before (the earlier picture, on a host that stores whole or not at all, or a
+  // check that lags).
   QString stays;
   NetResult why = after.why;
-  if (broken) {
+  if (room == Aside::Kept || (after.there() && !unchanged)) {
     const Copy left = erase(remote, folderSet, &why);
     if (left.there()) {
       stays = QStringLiteral("stays");
@@ -456,6 +498,10 @@ NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint6
       stays = QStringLiteral("may stay");
       why = left.why;
     }
+    // The earlier picture comes back under its name.
+    if (room == Aside::Kept && !left.there() && left.kind != Copy::Unknown) putBack(remote, folderSet);
+    else if (room == Aside::Kept && !stallCancelled_)
+      emit statusLine(QStringLiteral("The earlier %1 stays on the FTP host as %2.").arg(remote, aside));
   } else if (after.kind == Copy::Unknown && storSent_) {
     stays = QStringLiteral("may stay");
   }
@@ -463,29 +509,22 @@ NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint6
     emit statusLine(QStringLiteral("The broken %1 left by the failure %2 on the FTP host, where it shows as a broken "
                                    "picture: %3")
                         .arg(remote, stays, why.errorText));
-  if (!told && after.there() && transferBegan_ && !stallCancelled_)
+  if (room == Aside::None && unchanged && after.there() && transferBegan_ && !stallCancelled_)
     emit statusLine(QStringLiteral("%1 on the FTP host may be broken by the failure: whether it still holds the "
                                    "earlier picture could not be seen.")
                         .arg(remote));
-  // A confirmation whose checks still show what was there before: what the host holds
-  // under the name is not known, and a whole copy beside it waits for the next upload.
-  if (sent.ok() && after.kind == Copy::Sized && unchanged(after)) {
-    QString text = QStringLiteral("The FTP host confirmed %1, but %2 seconds on it still gives the size of the file "
-                                  "that was there before (%3 bytes): whether it holds the picture is not known.")
-                       .arg(remote)
-                       .arg(settleSecs)
-                       .arg(after.bytes);
-    if (!kept.isEmpty()) {
-      note(kept, folderSet, whole, whole);
-      text += QStringLiteral("  The whole picture is kept there as %1 for the next upload to this host.").arg(kept);
-    }
-    return net::failure(NetError::ConnectionLost, neterr::kCommunication, text);
-  }
   if (!kept.isEmpty()) keepWholePart(kept, whole, folderSet, {Placing::Refused, refusal});
   return sent.ok() ? notWhole(remote, after.bytes, whole, after.why) : sent;
 }
 
-void FtpRun::dropPart(const QString& name, qint64 whole, bool folderSet, const Copy* there) {
+void FtpRun::tellUnseen(const QString& temporary, const QString& remote) {
+  emit statusLine(QStringLiteral("The FTP host confirmed the renaming of %1 to %2, but does not show %2 whole yet: it "
+                                 "keeps the earlier picture as %2%3 until it does, and the next upload to this host "
+                                 "sees to it.")
+                      .arg(temporary, remote, kAsideSuffix));
+}
+
+void FtpRun::dropFile(const QString& name, qint64 whole, bool folderSet, const QString& stays, const Copy* there) {
   if (there && there->gone()) return;
   NetResult answer;
   const Copy left = there && there->kind == Copy::Unknown ? *there : erase(name, folderSet, &answer);
@@ -495,28 +534,45 @@ void FtpRun::dropPart(const QString& name, qint64 whole, bool folderSet, const C
     note(name, folderSet, left.kind == Copy::Sized ? left.bytes : -1, whole);
     return;
   }
-  emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: %2").arg(name, answer.errorText));
+  emit statusLine(stays + QStringLiteral(": ") + answer.errorText);
+}
+
+void FtpRun::dropPart(const QString& name, qint64 whole, bool folderSet, const Copy* there) {
+  dropFile(name, whole, folderSet, QStringLiteral("The temporary file %1 stays on the FTP host").arg(name), there);
+}
+
+void FtpRun::dropAside(const QString& remote, qint64 whole, bool folderSet) {
+  const QString aside = remote + kAsideSuffix;
+  forget(aside, folderSet);
+  dropFile(aside, whole, folderSet, QStringLiteral("The earlier %1 stays on the FTP host as %2").arg(remote, aside));
 }
 
 void FtpRun::keepWholePart(const QString& name, qint64 whole, bool folderSet, const Placing& why) {
   const QString picture = name.chopped(kPartSuffix.size());
+  const QString aside = picture + kAsideSuffix;
   // It held the whole picture when last seen.
   note(name, folderSet, whole, whole);
-  if (why.how == Placing::Unsure) {
-    emit statusLine(QStringLiteral("%1 may not be under its name on the FTP host yet: whether the renaming of %2 was "
-                                   "carried out could not be seen (%3); the next upload to this host sees to it.")
-                        .arg(picture, name, why.result.errorText));
-    return;
-  }
-  if (why.how == Placing::Refused) {
-    emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as "
-                                   "%2, which the host did not rename: %3")
-                        .arg(picture, name, why.result.errorText));
+  QString text;
+  if (why.how == Placing::Unsure && why.aside == Aside::Maybe) {
+    text = QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, and "
+                          "whether the earlier picture was renamed to %3 could not be seen (%4); the next upload to "
+                          "this host sees to them.")
+               .arg(picture, name, aside, why.result.errorText);
+  } else if (why.how == Placing::Unsure) {
+    text = QStringLiteral("%1 may not be under its name on the FTP host yet: whether the renaming of %2 was carried "
+                          "out could not be seen (%3); the next upload to this host sees to it.")
+               .arg(picture, name, why.result.errorText);
+  } else if (why.how == Placing::Refused) {
+    text = QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, which "
+                          "the host did not rename: %3")
+               .arg(picture, name, why.result.errorText);
   } else {
-    emit statusLine(QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as "
-                                   "%2, which takes the name at the next upload to this host.")
-                        .arg(picture, name));
+    text = QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, which "
+                          "takes the name at the next upload to this host.")
+               .arg(picture, name);
   }
+  if (why.aside == Aside::Kept) text += QStringLiteral("  The earlier picture is kept there as %1.").arg(aside);
+  emit statusLine(text);
 }
 
 NetResult FtpRun::folderFiles(QMap<QString, qint64>* files) {
@@ -534,7 +590,9 @@ QList<FtpRun::Note> FtpRun::notes() const {
     const Note read{fields.value(0), fields.value(1), fields.value(2).toLongLong(&bytesRead),
                     fields.value(3).toLongLong(&wholeRead)};
     // An entry of another form says nothing of what the file holds: it is dropped.
-    if (fields.size() == 4 && bytesRead && wholeRead && read.name.endsWith(kPartSuffix)) all << read;
+    if (fields.size() == 4 && bytesRead && wholeRead &&
+        (read.name.endsWith(kPartSuffix) || read.name.endsWith(kAsideSuffix)))
+      all << read;
   }
   return all;
 }
@@ -568,47 +626,83 @@ bool FtpRun::noted(const QString& name, bool folderSet) const {
 
 void FtpRun::settleLeftParts(bool folderSet) {
   const QString here = folderSet ? folder_ : QString();
-  NetResult lost;   // what ended the session on the way
-  for (const Note& left : notes()) {
-    if (left.folder != here) continue;
-    const QString picture = left.name.chopped(kPartSuffix.size());
-    const Copy there = check(left.name, folderSet);
-    if (there.kind == Copy::Unknown) {
-      lost = there.why;
+  NetResult lost;   // what kept the rest from being seen to
+  QList<Note> left = notes();
+  // The temporary files first: a whole one that takes its picture's name decides what
+  // becomes of an earlier picture kept aside.
+  std::stable_partition(left.begin(), left.end(), [](const Note& n) { return n.name.endsWith(kPartSuffix); });
+  for (const Note& noted : left) {
+    if (noted.folder != here) continue;
+    const bool aside = noted.name.endsWith(kAsideSuffix);
+    const QString picture = noted.name.chopped((aside ? kAsideSuffix : kPartSuffix).size());
+    const Copy there = look(noted.name, folderSet);
+    const Copy named = there.kind == Copy::Unknown ? there : look(picture, folderSet);
+    if (named.kind == Copy::Unknown) {
+      lost = named.why;
       break;
     }
-    // The file is gone, or another one has its name now: the note is of no file there.
-    if (there.gone() || (there.kind == Copy::Sized && left.bytes >= 0 && there.bytes != left.bytes)) {
-      forget(left.name, folderSet);
+    const bool earlier = aside && noted.whole >= 0;   // an earlier picture kept aside
+    // The file is gone, or another one has its name now: the note is of no file there.  An
+    // earlier picture never seen aside may only not show yet: the name decides for it.
+    if ((there.gone() && !(earlier && noted.bytes < 0)) ||
+        (there.kind == Copy::Sized && noted.bytes >= 0 && there.bytes != noted.bytes)) {
+      forget(noted.name, folderSet);
       continue;
     }
-    if (left.whole >= 0 && there.holds(left.whole)) {
-      // The whole picture: it takes the picture's name.
-      const Placing placed = placePart(left.name, picture, left.whole, folderSet);
-      if (placed.how == Placing::Named) {
-        forget(left.name, folderSet);
+    if (earlier) {
+      // It goes once the new picture is whole under the name, and goes back under the
+      // name while that holds nothing.
+      if (named.showsWhole(noted.whole)) {
+        dropAside(picture, noted.whole, folderSet);
+      } else if (named.gone()) {
+        if (there.gone()) forget(noted.name, folderSet);
+        else putBack(picture, folderSet);
+      } else {
+        emit statusLine(QStringLiteral("The earlier %1 of an earlier upload stays on the FTP host as %2: %1 does not "
+                                       "show the whole new picture yet.")
+                            .arg(picture, noted.name));
+      }
+      continue;
+    }
+    if (!aside && noted.whole >= 0 && noted.bytes == noted.whole && there.showsWhole(noted.whole)) {
+      // The whole picture: it takes the picture's name, unless it is whole there already.
+      if (named.holds(noted.whole)) {
+        forget(noted.name, folderSet);
+        dropPart(noted.name, noted.whole, folderSet, &there);
+        continue;
+      }
+      Placing placed = placePart(noted.name, picture, noted.whole, folderSet, there);
+      if (placed.how == Placing::Refused && placed.aside == Aside::Kept && putBack(picture, folderSet))
+        placed.aside = Aside::None;
+      if (placed.how == Placing::Named || placed.how == Placing::Unseen) {
+        forget(noted.name, folderSet);
+        if (placed.how == Placing::Unseen) tellUnseen(noted.name, picture);
         continue;
       }
       if (!client_.connected()) {
         lost = placed.result;
         break;
       }
+      const QString keptAside =
+          placed.aside == Aside::Kept
+              ? QStringLiteral("  The earlier picture is kept there as %1%2.").arg(picture, kAsideSuffix)
+              : QString();
       if (placed.how == Placing::Refused) {
         emit statusLine(QStringLiteral("%1 of an earlier upload is not under its name on the FTP host: the whole "
                                        "picture stays there as %2: %3")
-                            .arg(picture, left.name, placed.result.errorText));
+                            .arg(picture, noted.name, placed.result.errorText) + keptAside);
       } else {
         emit statusLine(QStringLiteral("%1 of an earlier upload may not be under its name on the FTP host: whether "
                                        "the renaming of %2 was carried out could not be seen (%3)")
-                            .arg(picture, left.name, placed.result.errorText));
+                            .arg(picture, noted.name, placed.result.errorText) + keptAside);
       }
       continue;
     }
-    // A part of a picture: it goes.
+    // A part of a picture, or a file of a picture since removed: it goes.
     NetResult answer;
-    const Copy kept = erase(left.name, folderSet, &answer);
+    const Copy kept = erase(noted.name, folderSet, &answer);
     if (kept.gone()) {
-      forget(left.name, folderSet);
+      forget(noted.name, folderSet);
       continue;
     }
     if (kept.kind == Copy::Unknown || answer.error != NetError::Refused) {
@@ -616,11 +710,11 @@ void FtpRun::settleLeftParts(bool folderSet) {
       break;
     }
     emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload stays on the FTP host: %2")
-                        .arg(left.name, answer.errorText));
+                        .arg(noted.name, answer.errorText));
   }
   if (lost.ok()) return;
-  emit statusLine(QStringLiteral("The session with the FTP host ended while the temporary files of earlier uploads "
-                                 "were seen to; those left wait for the next upload: %1")
+  emit statusLine(QStringLiteral("The files that earlier uploads left on the FTP host could not all be seen to; those "
+                                 "left wait for the next upload: %1")
                       .arg(lost.errorText));
   if (!client_.connected()) logonAgain(folderSet);
 }
@@ -661,12 +755,12 @@ void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) 
       emit statusLine(QStringLiteral("This image (") + remote +
                       QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
     }
-    // A whole copy noted under the temporary name would take the picture's name again at
-    // the next upload: it goes with the picture.
-    const QString temporary = remote + kPartSuffix;
-    if (noted(temporary, folderSet)) {
-      forget(temporary, folderSet);
-      dropPart(temporary, -1, folderSet);
+    // A whole copy noted under the temporary name, or the earlier picture noted aside,
+    // would take the picture's name again at the next upload: they go with the picture.
+    for (const QString& kept : {remote + kPartSuffix, remote + kAsideSuffix}) {
+      if (!noted(kept, folderSet)) continue;
+      forget(kept, folderSet);
+      dropPart(kept, -1, folderSet);
     }
     if (abortRequested_) return;
   }

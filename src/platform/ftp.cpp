@@ -170,19 +170,33 @@ std::optional<ListedFile> mlsdEntry(const QByteArray& line) {
   return file;
 }
 
+// The size column of a Unix-form LIST line, given the columns between the permissions and
+// the date: the last one, its digits possibly grouped by blanks ("204 800").  Where fewer
+// than three columns (links, owner, group) are left before a grouped size, its first
+// digits may be the group column: the size is not known (-1).
+qint64 unixSize(const QStringList& columns) {
+  static const QRegularExpression group(QStringLiteral("^\\d{3}$"));
+  static const QRegularExpression lead(QStringLiteral("^\\d{1,3}$"));
+  qsizetype first = columns.size() - 1;
+  while (first > 0 && group.match(columns[first]).hasMatch() && lead.match(columns[first - 1]).hasMatch()) --first;
+  if (first == columns.size() - 1) return byteCount(columns.last());
+  return first >= 3 ? byteCount(columns.mid(first).join(QString())) : -1;
+}
+
 // A LIST line of the Unix form ("-rw-r--r-- 1 owner group 2048 Jan 1 12:00 name") or the
 // DOS form ("01-01-24 12:00PM 2048 name"): a file's entry (a link's without its size),
 // nothing for a folder or another kind of entry (a device, a pipe).  unreadable: the line
 // is of neither form (a "total" line is read as no entry).
 std::optional<ListedFile> listEntry(const QByteArray& line, bool* unreadable) {
   static const QRegularExpression unixForm(QStringLiteral(
-      "^([-dlbcps])\\S{9}\\S*\\s.*?\\s(\\d{1,18})\\s+[^\\s\\d]\\S*\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"));
+      "^([-dlbcps])\\S{9}\\S*\\s+(.*?\\d)\\s+[^\\s\\d]\\S*\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"));
   static const QRegularExpression dosForm(QStringLiteral(
       "^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}\\s*(?:[AaPp][Mm])?\\s+(<DIR>|\\d{1,18})\\s+(.+)$"));
   static const QRegularExpression total(QStringLiteral("^total\\s+\\d+$"));
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   const QString text = QString::fromUtf8(line);
   if (const QRegularExpressionMatch m = unixForm.match(text); m.hasMatch()) {
-    if (m.captured(1) == u"-") return ListedFile{m.captured(3), byteCount(m.captured(2))};
+    if (m.captured(1) == u"-") return ListedFile{m.captured(3), unixSize(m.captured(2).split(blanks))};
     if (m.captured(1) == u"l") return ListedFile{m.captured(3).section(QStringLiteral(" -> "), 0, 0)};
     return std::nullopt;
   }
@@ -243,9 +257,10 @@ struct FtpClient::Private {
   bool loggedOn = false;
   bool dataProtected = false;
   // What the session's listings of files take: MLSD until the server shows that it does
-  // not know it, then LIST until a line of it cannot be read, then NLST.
+  // not know it, then LIST until it does not know that either or a line of it cannot be
+  // read, then NLST.
   bool mlsdUnknown = false;
-  bool listUnreadable = false;
+  bool listUnusable = false;
 };
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent), d_(std::make_unique<Private>(this)) {}
@@ -264,7 +279,7 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
     Private& d = *d_;
     d.dropped({});
-    d.dataProtected = d.mlsdUnknown = d.listUnreadable = false;
+    d.dataProtected = d.mlsdUnknown = d.listUnusable = false;
 
     QString host;
     const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
@@ -385,18 +400,19 @@ NetResult FtpClient::listFiles(QMap<QString, qint64>* files) {
       if (!notImplemented(result)) return result;
       d.mlsdUnknown = true;
     }
-    if (!d.listUnreadable) {
+    if (!d.listUnusable) {
       listing.clear();
       result = d.transfer("LIST", nullptr, &listing);
-      if (!result.ok()) return result;
-      bool unreadable = false;
+      if (!result.ok() && !notImplemented(result)) return result;
+      // A host that does not know LIST sends no lines.
+      bool unreadable = !result.ok();
       for (const QByteArray& line : listingLines(listing)) {
         if (const std::optional<ListedFile> file = listEntry(line, &unreadable)) files->insert(file->name, file->bytes);
         if (unreadable) break;
       }
       if (!unreadable) return result;
       files->clear();
-      d.listUnreadable = true;
+      d.listUnusable = true;
     }
     listing.clear();
     result = d.transfer("NLST", nullptr, &listing);

@@ -61,9 +61,10 @@ class FtpClient : public QObject {
   NetResult list(QStringList* names, const QString& folder = {});
   // The files in the current remote folder with the bytes each holds, as the host's
   // listing gives them: MLSD's "size" fact; from a host that does not know MLSD, the size
-  // column of LIST (its Unix and its DOS form); from a host whose LIST lines are of
-  // another form, the names of NLST.  -1 for a file whose listing gives no size.  Folders
-  // are left out.
+  // column of LIST (its Unix form, its digits possibly grouped by blanks, and its DOS
+  // form); from a host that does not know LIST either, or whose LIST lines are of another
+  // form, the names of NLST.  -1 for a file whose listing gives no size.  Folders are
+  // left out.
   NetResult listFiles(QMap<QString, qint64>* files);
   // Sends localFile into the current remote folder under remoteName (STOR; a file of
   // that name is replaced when the server allows it).  progress() reports the bytes sent;

@@ -319,8 +319,9 @@ class frmWizard : public QDialog {
   void setCheckFromStore(QCheckBox* box, const QString& key, const QString& def,
                          const QString& field);
   QString textFromStore(const QString& key, const QString& def, const QString& field) const;
-  // A number setting as its box shows it (ShownNumberSetting), from the same store.
-  QString numberFromStore(const char* key, const QString& def, const QString& field, SettingNumber kind) const;
+  // Fills a number setting's box from the same store (ShowNumberSetting): a refused text
+  // leaves it empty, and the step's save keeps that text until the seller types there.
+  void fillNumber(QLineEdit* box, const char* key, const QString& def, const QString& field, SettingNumber kind);
   // The edition's passwords (key: as ReadWizardSecret takes it), kept by secrets_: a box
   // filled from the stores, a value stored (box null: a value of no box of its own), and a
   // box read again for a test.  A box is filled without asking a locked keyring to unlock;

@@ -81,8 +81,8 @@ QString frmWizard::textFromStore(const QString& key, const QString& def, const Q
   return option(key, def);
 }
 
-QString frmWizard::numberFromStore(const char* key, const QString& def, const QString& field, SettingNumber kind) const {
-  return ShownNumberSetting(key, textFromStore(QString::fromLatin1(key), def, field), kind);
+void frmWizard::fillNumber(QLineEdit* box, const char* key, const QString& def, const QString& field, SettingNumber kind) {
+  fillField([&] { ShowNumberSetting(box, key, textFromStore(QString::fromLatin1(key), def, field), kind); });
 }
 
 namespace {
@@ -269,7 +269,7 @@ void frmWizard::fillStep4() {
   fillField([&] { txtFTPUserid->setText(textFromStore(QStringLiteral("FTPUserid"), QString(), QStringLiteral("FTPUserID"))); });
   fillSecret(txtFTPPassword, QStringLiteral("FTPPassword"));
   fillField([&] { txtRemoteHost->setText(textFromStore(QStringLiteral("RemoteHost"), QString(), QStringLiteral("RemoteFTPHost"))); });
-  fillField([&] { txtRemotePort->setText(numberFromStore("RemotePort", QStringLiteral("21"), QStringLiteral("RemoteFTPPort"), SettingNumber::WholeNumber)); });
+  fillNumber(txtRemotePort, "RemotePort", QStringLiteral("21"), QStringLiteral("RemoteFTPPort"), SettingNumber::WholeNumber);
   fillField([&] { txtImageLoc->setText(textFromStore(QStringLiteral("ImageLoc"), QString(), QStringLiteral("AdImagesURL"))); });
   fillField([&] { txtAuctionDir->setText(textFromStore(QStringLiteral("AuctionDir"), QString(), QStringLiteral("AdImagesSubdir"))); });
   fillField([&] {
@@ -290,10 +290,7 @@ void frmWizard::fillStep5() {
     saveOption(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
   }
   fillField([&] { dbcomboStates->setText(textFromStore(QStringLiteral("SalesTaxState"), QStringLiteral("NA"), QStringLiteral("SalesTaxState"))); });
-  fillField([&] {
-    txtSalesTaxPerc->setText(numberFromStore("SalesTaxPercent", QStringLiteral("0"), QStringLiteral("SalesTaxPercent"),
-                                             SettingNumber::Percent));
-  });
+  fillNumber(txtSalesTaxPerc, "SalesTaxPercent", QStringLiteral("0"), QStringLiteral("SalesTaxPercent"), SettingNumber::Percent);
   setCheckFromStore(chkShippingST, QStringLiteral("IncludeShipHand"), QStringLiteral("0"), QStringLiteral("SalesTaxOnShipping"));
 }
 
@@ -376,11 +373,11 @@ void frmWizard::fillStep13() {
 
 void frmWizard::fillStep14() {
   const bool pro = Wizard().ProEdition;
-  fillField([&] { txtMinBidDef->setText(numberFromStore("DefaultMinimumBid", QStringLiteral("1"), QStringLiteral("DefMinBid"), SettingNumber::Amount)); });
-  fillField([&] { txtResBidDef->setText(numberFromStore("DefaultReserveBid", QStringLiteral("0"), QStringLiteral("DefResBid"), SettingNumber::Amount)); });
+  fillNumber(txtMinBidDef, "DefaultMinimumBid", QStringLiteral("1"), QStringLiteral("DefMinBid"), SettingNumber::Amount);
+  fillNumber(txtResBidDef, "DefaultReserveBid", QStringLiteral("0"), QStringLiteral("DefResBid"), SettingNumber::Amount);
   txtSnapbuyDefault->setVisible(pro);
   for (QLabel* label : lblSnapbuy) label->setVisible(pro);
-  if (pro) fillField([&] { txtSnapbuyDefault->setText(ShownNumberSetting("SnapbuyPrice", users(QStringLiteral("SnapbuyPrice")).toString(), SettingNumber::Amount)); });
+  if (pro) fillField([&] { ShowNumberSetting(txtSnapbuyDefault, "SnapbuyPrice", users(QStringLiteral("SnapbuyPrice")).toString(), SettingNumber::Amount); });
   fillField([&] { setListText(comboLength, textFromStore(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"), QStringLiteral("DefLength"))); });
   const QList<UpgradeBox> boxes = upgradeBoxes();
   for (const UpgradeBox& b : boxes) setCheckFromStore(b.box, b.key, QStringLiteral("0"), b.field);
@@ -395,10 +392,10 @@ void frmWizard::fillStep15() {
   if (Wizard().ProEdition) {
     fillField([&] { choose(ReadBoolean(users(QStringLiteral("UseMAPI")).toString())); });
     fillField([&] { txtRemoteSMTPHost->setText(users(QStringLiteral("RemoteMailHost")).toString()); });
-    fillField([&] { txtRemoteSMTPPort->setText(numberFromStore("RemoteSMTPPort", QString(), QStringLiteral("RemoteMailPort"), SettingNumber::WholeNumber)); });
+    fillNumber(txtRemoteSMTPPort, "RemoteSMTPPort", QString(), QStringLiteral("RemoteMailPort"), SettingNumber::WholeNumber);
   } else {
     fillField([&] { txtRemoteSMTPHost->setText(option(QStringLiteral("RemoteSMTPHost"), QString())); });
-    fillField([&] { txtRemoteSMTPPort->setText(numberFromStore("RemoteSMTPPort", QStringLiteral("25"), QString(), SettingNumber::WholeNumber)); });
+    fillNumber(txtRemoteSMTPPort, "RemoteSMTPPort", QStringLiteral("25"), QString(), SettingNumber::WholeNumber);
     const QString noStoredChoice = trimmed(txtRemoteSMTPHost).isEmpty() ? QStringLiteral("-1") : QStringLiteral("0");
     fillField([&] { choose(ReadBoolean(option(QStringLiteral("UseMAPI"), noStoredChoice))); });
   }
@@ -412,7 +409,7 @@ void frmWizard::fillStep16() {
   // The larger edition keeps these in its own tree too.
   setCheckFromSetting(chkProxy, QStringLiteral("UseProxy"), QStringLiteral("0"));
   fillField([&] { txtProxyServer->setText(option(QStringLiteral("ProxyServer"), QString())); });
-  fillField([&] { txtProxyPort->setText(numberFromStore("ProxyPort", QStringLiteral("80"), QString(), SettingNumber::WholeNumber)); });
+  fillNumber(txtProxyPort, "ProxyPort", QStringLiteral("80"), QString(), SettingNumber::WholeNumber);
   if (chkProxy->isChecked()) return;
   const std::optional<int> enabled = WizardSystemProxy().ProxyEnable();
   if (!enabled || *enabled != 1) return;
@@ -456,12 +453,12 @@ void frmWizard::fillStep18() {
     }
     setListText(cmbInsuranceOption, insurance);
   });
-  fillField([&] { txtShipCostDef->setText(numberFromStore("DefShipCost", QStringLiteral("0"), QStringLiteral("DefShip"), SettingNumber::Amount)); });
-  fillField([&] { txtInsCostDef->setText(numberFromStore("DefInsCost", QStringLiteral("0"), QStringLiteral("DefInsurance"), SettingNumber::Amount)); });
-  fillField([&] { txtAdditionalCost->setText(numberFromStore("DefAddlShipCost", QStringLiteral("0"), QStringLiteral("AddShipCost"), SettingNumber::Amount)); });
+  fillNumber(txtShipCostDef, "DefShipCost", QStringLiteral("0"), QStringLiteral("DefShip"), SettingNumber::Amount);
+  fillNumber(txtInsCostDef, "DefInsCost", QStringLiteral("0"), QStringLiteral("DefInsurance"), SettingNumber::Amount);
+  fillNumber(txtAdditionalCost, "DefAddlShipCost", QStringLiteral("0"), QStringLiteral("AddShipCost"), SettingNumber::Amount);
   fillField([&] { showLines(txtReturnMessage, textFromStore(QStringLiteral("PaymarqReturnMessage"), QString(), QStringLiteral("ReturnPolicy"))); });
-  fillField([&] { txtWeightLbs->setText(numberFromStore("WeightLbs", QStringLiteral("0"), QStringLiteral("WeightLbs"), SettingNumber::WholeNumber)); });
-  fillField([&] { txtWeightOz->setText(numberFromStore("WeightOz", QStringLiteral("0"), QStringLiteral("WeightOz"), SettingNumber::WholeNumber)); });
+  fillNumber(txtWeightLbs, "WeightLbs", QStringLiteral("0"), QStringLiteral("WeightLbs"), SettingNumber::WholeNumber);
+  fillNumber(txtWeightOz, "WeightOz", QStringLiteral("0"), QStringLiteral("WeightOz"), SettingNumber::WholeNumber);
   fillField([&] {
     // A code outside the services selects Priority Mail; the list keeps all its rows.
     const double code = ReadCode(textFromStore(QStringLiteral("ShippingMethod"), QStringLiteral("0"), QStringLiteral("ShippingMethod")));
@@ -478,7 +475,7 @@ void frmWizard::fillStep18() {
   });
   setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
-  fillField([&] { txtPackHandlingFee->setText(numberFromStore("HandlingFee", QStringLiteral("0"), QStringLiteral("HandlingFee"), SettingNumber::Amount)); });
+  fillNumber(txtPackHandlingFee, "HandlingFee", QStringLiteral("0"), QStringLiteral("HandlingFee"), SettingNumber::Amount);
   setCheckFromStore(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0"), QStringLiteral("ShippingDiscount"));
   if (pro) {
     fillField([&] {
@@ -671,7 +668,7 @@ void frmWizard::saveStep4() {
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
                    {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
-                   {QStringLiteral("RemoteFTPPort"), StoredWholeNumberText(txtRemotePort->text())},
+                   {QStringLiteral("RemoteFTPPort"), StoredNumberSetting(txtRemotePort, SettingNumber::WholeNumber)},
                    {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
                    {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
                    {QStringLiteral("AdImageRelative"), relative},
@@ -682,7 +679,7 @@ void frmWizard::saveStep4() {
   saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
   saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
   saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
-  saveOption(QStringLiteral("RemotePort"), StoredWholeNumberText(txtRemotePort->text()));
+  saveOption(QStringLiteral("RemotePort"), StoredNumberSetting(txtRemotePort, SettingNumber::WholeNumber));
   saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
   saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
   saveOption(QStringLiteral("UploadRelative"), trueFalse(relative));
@@ -692,7 +689,7 @@ void frmWizard::saveStep4() {
 
 bool frmWizard::saveStep5() {
   if (!numbersRead({txtSalesTaxPerc})) return false;
-  const QString percent = StoredPercentText(txtSalesTaxPerc->text());
+  const QString percent = StoredNumberSetting(txtSalesTaxPerc, SettingNumber::Percent);
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("BusName"), txtBusName->text()},
                    {QStringLiteral("SalesTaxState"), dbcomboStates->text()},
@@ -816,17 +813,17 @@ bool frmWizard::saveStep14() {
   if (!numbersRead({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
   const QList<UpgradeBox> boxes = upgradeBoxes();
   if (Wizard().ProEdition) {
-    RowFields fields{{QStringLiteral("DefMinBid"), StoredAmountText(txtMinBidDef->text())},
-                     {QStringLiteral("DefResBid"), StoredAmountText(txtResBidDef->text())},
-                     {QStringLiteral("SnapbuyPrice"), StoredAmountText(txtSnapbuyDefault->text())},
+    RowFields fields{{QStringLiteral("DefMinBid"), StoredNumberSetting(txtMinBidDef, SettingNumber::Amount)},
+                     {QStringLiteral("DefResBid"), StoredNumberSetting(txtResBidDef, SettingNumber::Amount)},
+                     {QStringLiteral("SnapbuyPrice"), StoredNumberSetting(txtSnapbuyDefault, SettingNumber::Amount)},
                      {QStringLiteral("DefLength"), comboLength->currentText()}};
     for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box)});
     fields.append({QStringLiteral("SubTitle"), txtSubtitle->text()});
     WriteUsersRow(fields);
     return true;
   }
-  saveOption(QStringLiteral("DefaultMinimumBid"), StoredAmountText(txtMinBidDef->text()));
-  saveOption(QStringLiteral("DefaultReserveBid"), StoredAmountText(txtResBidDef->text()));
+  saveOption(QStringLiteral("DefaultMinimumBid"), StoredNumberSetting(txtMinBidDef, SettingNumber::Amount));
+  saveOption(QStringLiteral("DefaultReserveBid"), StoredNumberSetting(txtResBidDef, SettingNumber::Amount));
   saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
   for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
   saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
@@ -848,7 +845,7 @@ void frmWizard::saveStep15() {
     if (incomplete) chkAuthentication->setChecked(false);
     WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
                    {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
-                   {QStringLiteral("RemoteMailPort"), StoredWholeNumberText(txtRemoteSMTPPort->text())},
+                   {QStringLiteral("RemoteMailPort"), StoredNumberSetting(txtRemoteSMTPPort, SettingNumber::WholeNumber)},
                    {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
                    {QStringLiteral("AuthUserName"), txtAuthUserName->text()}});
     saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
@@ -856,7 +853,7 @@ void frmWizard::saveStep15() {
   }
   saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
   saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
-  saveOption(QStringLiteral("RemoteSMTPPort"), StoredWholeNumberText(txtRemoteSMTPPort->text()));
+  saveOption(QStringLiteral("RemoteSMTPPort"), StoredNumberSetting(txtRemoteSMTPPort, SettingNumber::WholeNumber));
   saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication));
   if (incomplete) {
     chkAuthentication->setChecked(false);
@@ -874,7 +871,7 @@ void frmWizard::saveStep16() {
     saveOption(QStringLiteral("UseProxy"), QStringLiteral("0"));
   }
   saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
-  saveOption(QStringLiteral("ProxyPort"), StoredWholeNumberText(txtProxyPort->text()));
+  saveOption(QStringLiteral("ProxyPort"), StoredNumberSetting(txtProxyPort, SettingNumber::WholeNumber));
 }
 
 void frmWizard::saveStep17() {
@@ -898,36 +895,36 @@ bool frmWizard::saveStep18() {
   if (Wizard().ProEdition) {
     WriteUsersRow({{QStringLiteral("DefPayCondition"), checkNumber(chkPayCondition)},
                    {QStringLiteral("FlatRate"), flat},
-                   {QStringLiteral("DefShip"), StoredAmountText(txtShipCostDef->text())},
-                   {QStringLiteral("DefInsurance"), StoredAmountText(txtInsCostDef->text())},
+                   {QStringLiteral("DefShip"), StoredNumberSetting(txtShipCostDef, SettingNumber::Amount)},
+                   {QStringLiteral("DefInsurance"), StoredNumberSetting(txtInsCostDef, SettingNumber::Amount)},
                    {QStringLiteral("DefInsuranceOption"), insurance},
-                   {QStringLiteral("AddShipCost"), StoredAmountText(txtAdditionalCost->text())},
+                   {QStringLiteral("AddShipCost"), StoredNumberSetting(txtAdditionalCost, SettingNumber::Amount)},
                    {QStringLiteral("ReturnPolicy"), storedLines(txtReturnMessage)},
-                   {QStringLiteral("WeightLbs"), StoredWholeNumberText(txtWeightLbs->text())},
-                   {QStringLiteral("WeightOz"), StoredWholeNumberText(txtWeightOz->text())},
+                   {QStringLiteral("WeightLbs"), StoredNumberSetting(txtWeightLbs, SettingNumber::WholeNumber)},
+                   {QStringLiteral("WeightOz"), StoredNumberSetting(txtWeightOz, SettingNumber::WholeNumber)},
                    {QStringLiteral("PackageSize"), package},
                    {QStringLiteral("OddShaped"), checkNumber(chkOddShaped)},
                    {QStringLiteral("ShippingMethod"), carrier},
                    {QStringLiteral("OriginZipcode"), txtOrigZipCode->text()},
-                   {QStringLiteral("HandlingFee"), StoredAmountText(txtPackHandlingFee->text())},
+                   {QStringLiteral("HandlingFee"), StoredNumberSetting(txtPackHandlingFee, SettingNumber::Amount)},
                    {QStringLiteral("ShippingDiscount"), checkNumber(chkShippingDiscount)},
                    {QStringLiteral("DefShippingCo"), TrimBlanks(cmbDefShippingCo->currentText()).left(20)}});
     return true;
   }
   saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition));
   saveOption(QStringLiteral("FlatRate"), trueFalse(flat));
-  saveOption(QStringLiteral("DefShipCost"), StoredAmountText(txtShipCostDef->text()));
-  saveOption(QStringLiteral("DefInsCost"), StoredAmountText(txtInsCostDef->text()));
+  saveOption(QStringLiteral("DefShipCost"), StoredNumberSetting(txtShipCostDef, SettingNumber::Amount));
+  saveOption(QStringLiteral("DefInsCost"), StoredNumberSetting(txtInsCostDef, SettingNumber::Amount));
   saveOption(QStringLiteral("InsuranceOption"), insurance);
-  saveOption(QStringLiteral("DefAddlShipCost"), StoredAmountText(txtAdditionalCost->text()));
+  saveOption(QStringLiteral("DefAddlShipCost"), StoredNumberSetting(txtAdditionalCost, SettingNumber::Amount));
   saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage));
-  saveOption(QStringLiteral("WeightLbs"), StoredWholeNumberText(txtWeightLbs->text()));
-  saveOption(QStringLiteral("WeightOz"), StoredWholeNumberText(txtWeightOz->text()));
+  saveOption(QStringLiteral("WeightLbs"), StoredNumberSetting(txtWeightLbs, SettingNumber::WholeNumber));
+  saveOption(QStringLiteral("WeightOz"), StoredNumberSetting(txtWeightOz, SettingNumber::WholeNumber));
   saveOption(QStringLiteral("PackageSize"), QString::number(package));
   saveOption(QStringLiteral("OddShaped"), checkState(chkOddShaped));
   saveOption(QStringLiteral("ShippingMethod"), QString::number(carrier));
   saveOption(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
-  saveOption(QStringLiteral("HandlingFee"), StoredAmountText(txtPackHandlingFee->text()));
+  saveOption(QStringLiteral("HandlingFee"), StoredNumberSetting(txtPackHandlingFee, SettingNumber::Amount));
   saveOption(QStringLiteral("ShippingDiscount"), checkState(chkShippingDiscount));
   return true;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -174,6 +175,27 @@ TEST(ClangCheckTest, NamesTheFilesClangRefusesOrWarnsAbout) {
   EXPECT_FALSE(said.contains("clean.cpp:")) << said.toStdString();
   EXPECT_TRUE(said.contains("clang checked 3 files")) << said.toStdString();
   EXPECT_EQ(check({"clean.cpp"}, &said), 0) << said.toStdString();
+}
+
+// The programs the main program starts sit beside it (the set-up wizard, the updater):
+// building the program alone (`./scripts/build lwbasic`, as `./scripts/run` does) builds
+// every one of them, so that none is missing when it starts it.  Ninja's graph of this
+// build says what the program's build takes in.
+TEST(ProgramsBesideTest, BuildingTheProgramBuildsEveryProgramBesideIt) {
+  const QDir build(QStringLiteral(LWB_BUILD_DIR));
+  const QFileInfo program(QStringLiteral(LWB_PROGRAM));
+  QStringList beside;
+  for (const QFileInfo& file : program.dir().entryInfoList(QDir::Files | QDir::Executable))
+    if (file.fileName() != program.fileName()) beside << build.relativeFilePath(file.filePath());
+  ASSERT_TRUE(beside.contains(QStringLiteral("src/app/lwwizard"))) << beside.join(u' ').toStdString();
+  QProcess ninja;
+  ninja.setProcessChannelMode(QProcess::MergedChannels);
+  ninja.start(QStringLiteral("ninja"), {"-C", build.path(), "-t", "inputs", build.relativeFilePath(program.filePath())});
+  ASSERT_TRUE(ninja.waitForFinished(60000));
+  const QString said = QString::fromLocal8Bit(ninja.readAll());
+  ASSERT_EQ(ninja.exitCode(), 0) << said.toStdString();
+  const QStringList inputs = said.split(u'\n');
+  for (const QString& other : beside) EXPECT_TRUE(inputs.contains(other)) << other.toStdString() << " is not built with the program";
 }
 
 }  // namespace

@@ -368,6 +368,41 @@ TEST(ProgramAloneTest, HasTheTestStepThatAPackagesBuildRuns) {
       << refused.toStdString();
 }
 
+// In a build folder configured before, the benchmarks follow the tests as in a new one,
+// also where an earlier configure kept the tests' value as the benchmarks' own (a folder
+// first configured with the defaults, the tests in): the tests left out at a later
+// configure take the benchmarks with them.  Asked for without the tests, they are refused,
+// as in a new folder.
+TEST(ProgramAloneTest, TheBenchmarksFollowTheTestsInAFolderConfiguredBefore) {
+  ProgramAloneTree tree;
+  const auto benchmarks = [&tree] {
+    return fileBytes(tree.path() + QStringLiteral("/CMakeFiles/TargetDirectories.txt")).contains("/bench/");
+  };
+  QString failed = tree.configure({});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+  EXPECT_FALSE(benchmarks());
+
+  // The benchmarks' option as a configure with the defaults left it before: the tests'
+  // value of that time, ON, kept as its own.
+  QFile cache(tree.path() + QStringLiteral("/CMakeCache.txt"));
+  const QString text = QString::fromUtf8(fileBytes(cache.fileName()));
+  const QRegularExpression entry(QStringLiteral("//[^\n]*\nLWB_BUILD_BENCH:[A-Z]+=[^\n]*\n"));
+  ASSERT_TRUE(text.contains(entry)) << text.toStdString();
+  ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+  cache.write(QString(text)
+                  .replace(entry, QStringLiteral("//Build the benchmarks (with the tests)\nLWB_BUILD_BENCH:BOOL=ON\n"))
+                  .toUtf8());
+  cache.close();
+  failed = tree.configure({});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+  EXPECT_FALSE(benchmarks());
+
+  const QString refused = tree.configure({"-DLWB_BUILD_BENCH=ON"});
+  EXPECT_TRUE(refused.simplified().contains(
+      "LWB_BUILD_BENCH=ON needs LWB_BUILD_TESTS=ON: the benchmarks use the tests' support library"))
+      << refused.toStdString();
+}
+
 // The README's list of the Debian packages that build the program is what a packager
 // copies into the package's build dependencies, and a clean build root has nothing else:
 // it names the package of every library that configuring the program alone looks for

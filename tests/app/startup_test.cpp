@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -332,8 +335,10 @@ TEST_F(StartupTest, FirstStartMakesTheDatabaseAndASecondStartChangesNothing) {
   EXPECT_EQ(checksShown, QStringList{"False"});
   EXPECT_TRUE(shown().isEmpty());
 
-  // The checks window of a real start writes the date of the checks.
+  // The checks window of a real start writes the date of the checks and, once the first
+  // start's steps have run to their end, ends the first start.
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().toString(Qt::ISODate));
+  SaveSetting(kBase, "Maint", "FirstRun", "False");
   QFile file(databasePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
@@ -396,6 +401,67 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgramBeforeAnyWindow) {
   }
 }
 
+// One copy of the program per data folder, however the folder's path reaches a second
+// one (its own path, or a link to it): the second says so and ends before it converts,
+// restores, deletes or opens anything there, and the first copy's database stays as it
+// is.  Once the first copy has ended, a start takes the folder.
+TEST_F(StartupTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItTouchesAnything) {
+  usedProgramFolder(1);
+  const QString link = homePath() + "-link";
+  ASSERT_TRUE(QFile::link(homePath(), link));
+  const int first = ::open(QFile::encodeName(homePath() + "/lwbasic.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                           0600);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0) << "the first copy's lock";
+  const QByteArray before = lwbtest::fileBytes(databasePath());
+  const QByteArray home = qgetenv("LWBASIC_HOME");
+  for (const QString& path : {homePath(), link}) {
+    SCOPED_TRACE(path.toStdString());
+    nextStart();
+    qputenv("LWBASIC_HOME", path.toLocal8Bit());
+    int code = -1;
+    try {
+      lwb::Main({}, services);
+      ADD_FAILURE() << "the second copy started";
+    } catch (const lwb::TerminateCalled& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].text, "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.");
+    EXPECT_EQ(shown()[0].title, "Lotwise Basic");
+    EXPECT_EQ(shown()[0].style, lwb::vbOKOnly);
+    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+    EXPECT_FALSE(State().AppDatabase);
+  }
+  qputenv("LWBASIC_HOME", home);
+  EXPECT_EQ(lwbtest::fileBytes(databasePath()), before);
+  ::close(first);
+  nextStart();
+  ASSERT_FALSE(startEnds());
+  EXPECT_TRUE(goesOn);
+}
+
+// A lock file that cannot be locked (a link put in its name, which is not followed) ends
+// the start before the database is opened, naming the file and why; what the link leads
+// to is left as it is.
+TEST_F(StartupTest, ALockFileThatIsALinkEndsTheStartNamingIt) {
+  usedProgramFolder(1);
+  const QString elsewhere = homePath() + "-elsewhere";
+  ASSERT_TRUE(QFile(elsewhere).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(elsewhere, homePath() + "/lwbasic.lock"));
+  EXPECT_TRUE(startEnds());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text, QString("Lotwise Basic cannot lock its data folder %1 through the file %1/lwbasic.lock: it "
+                                     "is a link, which is not followed.\n\nThe lock keeps a second copy of Lotwise "
+                                     "Basic from working on the same database.  Remove or rename that file, then "
+                                     "start Lotwise Basic again.")
+                                 .arg(homePath()));
+  EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+  EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+  EXPECT_EQ(QFileInfo(elsewhere).size(), 0);
+}
+
 TEST_F(StartupTest, OlderReleasesFileGoesToTheConversionBeforeAnythingElse) {
   services.isOldDatabaseFormat = [this] {
     log << "format test";
@@ -442,7 +508,8 @@ TEST_F(StartupTest, AJetFileOfAnotherProgramIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(shown()[0].text.startsWith("The file " + legacy + " is not a database of Lotwise Basic"))
         << shown()[0].text.toStdString();
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmAccessConversion>());
-    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"lwbasic.mdb"});
+    // Nothing but the folder's lock, taken before the file is looked at.
+    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files | QDir::Hidden), QStringList({"lwbasic.lock", "lwbasic.mdb"}));
     EXPECT_EQ(lwbtest::fileBytes(legacy), bytes);
   }
 }
@@ -953,6 +1020,8 @@ TEST_F(StartupTest, InternationalFirstStartWithoutABaseEditionTakesOverNothing) 
   EXPECT_EQ(GetSetting(kIntl, "Options", "FTPUserid", "absent"), "absent");
 }
 
+// The checks are due at the first start of a day, and at every start until the first
+// start's steps have run to their end (a first start stopped in its set-up wizard).
 TEST_F(StartupTest, WhenTheStartupChecksAndTheReminderAreDue) {
   usedProgramFolder();
   QLocale::setDefault(QLocale("en_GB"));   // day first: stored dates must not follow it
@@ -962,28 +1031,35 @@ TEST_F(StartupTest, WhenTheStartupChecksAndTheReminderAreDue) {
     QString dateUpgraded;   // null: absent
     const char* upgradeAlways;
     const char* remindUpgrade;
+    const char* storedFirstRun;   // nullptr: absent
     const char* firstRun;
     bool reminder, checks;
   };
   const Case cases[] = {
-      {QString(), nullptr, nullptr, "True", false, true},
-      {QString(), "0", nullptr, "True", false, false},
-      {yesterday, nullptr, nullptr, "False", true, true},
-      {yesterday, "1", "0", "False", false, true},
-      {yesterday, "0", nullptr, "False", false, false},
-      {today.toString("yyyy-MM-dd 00:00:00"), nullptr, nullptr, "False", false, false},
-      {today.toString("M/d/yy"), nullptr, nullptr, "False", false, false},
-      {"12/31/99", nullptr, nullptr, "False", true, true},
-      {"not a date", nullptr, nullptr, "False", true, true},
+      {QString(), nullptr, nullptr, nullptr, "True", false, true},
+      {QString(), "0", nullptr, nullptr, "True", false, false},
+      {yesterday, nullptr, nullptr, nullptr, "False", true, true},
+      {yesterday, "1", "0", nullptr, "False", false, true},
+      {yesterday, "0", nullptr, nullptr, "False", false, false},
+      {today.toString("yyyy-MM-dd 00:00:00"), nullptr, nullptr, nullptr, "False", false, false},
+      {today.toString("M/d/yy"), nullptr, nullptr, nullptr, "False", false, false},
+      {"12/31/99", nullptr, nullptr, nullptr, "False", true, true},
+      {"not a date", nullptr, nullptr, nullptr, "False", true, true},
+      {today.toString(Qt::ISODate), nullptr, nullptr, "True", "True", false, true},
+      {yesterday, nullptr, nullptr, "True", "True", false, true},
+      {today.toString(Qt::ISODate), "0", nullptr, "True", "True", false, false},
+      {QString(), nullptr, nullptr, "False", "False", true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dateUpgraded.isNull() ? "(none)" : c.dateUpgraded.toStdString());
+    SCOPED_TRACE((c.dateUpgraded.isNull() ? "(none)" : c.dateUpgraded.toStdString()) + ", first run " +
+                 (c.storedFirstRun ? c.storedFirstRun : "(none)"));
     nextStart();
     lwb::DeleteSetting(kBase, "Maint");
     lwb::DeleteSetting(kBase, "Options", "RemindUpgrade");
     if (!c.dateUpgraded.isNull()) SaveSetting(kBase, "Maint", "DateUpgraded", c.dateUpgraded);
     if (c.upgradeAlways) SaveSetting(kBase, "Maint", "UpgradeAlways", c.upgradeAlways);
     if (c.remindUpgrade) SaveSetting(kBase, "Options", "RemindUpgrade", c.remindUpgrade);
+    if (c.storedFirstRun) SaveSetting(kBase, "Maint", "FirstRun", c.storedFirstRun);
     ASSERT_FALSE(startEnds());
     EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), c.firstRun);
     EXPECT_EQ(reminders.size(), c.reminder ? 1u : 0u);
@@ -1140,7 +1216,6 @@ TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
   SaveSetting(kBase, "Options", "UserEmail", "seller@example.com");
   SaveSetting(kBase, "SystemData", "SiteID", "3");
   SaveSetting(kBase, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
-  SaveSetting(kBase, "Maint", "FirstRun", "True");
   SaveSetting(kBase, "Options", "RemindUpgrade", "0");
 
   struct Seen {
@@ -1186,8 +1261,8 @@ TEST_F(StartupTest, StepsThatDependOnEachOtherRunInOrder) {
   EXPECT_TRUE(duringUpgrade.countrySet);
   EXPECT_FALSE(duringUpgrade.listingsOpen);
   EXPECT_FALSE(duringUpgrade.dateRead);
-  // Pass two sees the previous start's first-run mark; this start's is written after it.
-  EXPECT_EQ(firstRunSeenByPassTwo, "True");
+  // Pass two sees the previous start's first-run mark (none); this start's is written after it.
+  EXPECT_EQ(firstRunSeenByPassTwo, "absent");
   EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
   EXPECT_TRUE(splashShownWhileLoading);
   EXPECT_TRUE(listingsOpenAtLoad);

@@ -10,13 +10,20 @@
 // start's checks not done run again at the next start, and no program it started runs
 // on: the wizard has ended by the time the program has, storing only the steps left by
 // Next.  Killed (SIGKILL), the program cannot end them itself; the system ends them.
+// The seller's logout (the desktop session's end) at the wizard ends the program as a
+// stop signal does.  A wizard stopped or killed on its own is no finished set-up either:
+// the program says so and goes on.  Either way the next start takes the first start as
+// not done and offers its steps again, up to the set-up wizard.
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <cstring>
@@ -32,6 +39,7 @@
 #include "support/fake_marketplace.h"
 #include "support/fixture.h"
 #include "support/program_database.h"
+#include "support/windowmanager.h"
 
 namespace lwbtest {
 namespace {
@@ -93,12 +101,13 @@ QStringList runningOf(const QList<qint64>& pids) {
 struct StopCase {
   const char* name;
   const char* stage;   // as the driver names it
-  int signal;
+  int signal;          // 0: the desktop session ends (the seller logs out)
   int times;           // signals sent one after the other
   bool locked;         // the database takes no write once the stage is reached
+  bool toTheWizard = false;   // the signal goes to the set-up wizard, not to the program
 };
 
-class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<StopCase> {
+class ProgramStopTest : public LwbTest {
  protected:
   void SetUp() override {
     LwbTest::SetUp();
@@ -133,13 +142,21 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
                                                 .replace("{MAKER}", maker.url("").toUtf8())));
   }
 
-  // The built program, brought to the stage; false when it did not get there.
-  bool startAt(const QString& stage) {
-    const QString report = homePath() + QStringLiteral("/../stage-reached");
+  // The file in which the driver reports the stage reached.
+  QString report() const { return homePath() + QStringLiteral("/../stage-reached"); }
+  // The process id in the report: the process that reached the stage; 0 for another line.
+  qint64 reporter() const { return fileBytes(report()).trimmed().toLongLong(); }
+
+  // The built program, brought to the stage; false when it did not get there.  A start
+  // under a desktop session joins the session manager at that address.
+  bool startAt(const QString& stage, const QString& session = QString()) {
+    QFile::remove(report());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LWB_STOP_DRIVER_PLUGINS));
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbstopdriver:" + stage + ':' + report);
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbstopdriver:" + stage + ':' + report());
+    environment.remove(QStringLiteral("SESSION_MANAGER"));
+    if (!session.isEmpty()) environment.insert(QStringLiteral("SESSION_MANAGER"), session);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     EndWithTheTest(program);
@@ -147,11 +164,47 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
     // to the system's first process.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     program.start(QStringLiteral(LWB_PROGRAM), {});
+    return reported(stage == u"wizard");
+  }
+
+  // Waits until the driver reports; false when the program ended first or, waiting for
+  // the set-up wizard, once the program wrote that the first start is over: no wizard is
+  // to come then.
+  bool reported(bool untilTheFirstStartIsOver = false) {
     for (int waited = 0; waited < 1200; ++waited) {
-      if (fileBytes(report).endsWith('\n')) return true;
+      if (fileBytes(report()).endsWith('\n')) return true;
+      if (untilTheFirstStartIsOver && firstStartTakenAsOver()) return false;
       if (program.state() == QProcess::NotRunning || program.waitForFinished(100)) return false;
     }
     return false;
+  }
+
+  // The settings as the program left them say that the first start is over.
+  static bool firstStartTakenAsOver() {
+    lwb::ReloadSettings();
+    return lwb::GetSetting(kBase, "Maint", "FirstRun") == u"False";
+  }
+
+  // Ends the program and every program it started, at once.
+  void killProgram() {
+    const QList<qint64> started = processTree(program.processId());
+    program.kill();
+    program.waitForFinished();
+    for (const qint64 left : started) {
+      ::kill(pid_t(left), SIGKILL);
+      waitpid(pid_t(left), nullptr, 0);
+    }
+  }
+
+  // The next start finds the first start not done: it runs its steps again, up to the
+  // set-up wizard, and the settings say it is a first start.
+  void expectTheWizardOfferedAgain() {
+    const bool reached = startAt(QStringLiteral("wizard"));
+    EXPECT_FALSE(firstStartTakenAsOver()) << "the next start took the first start as done";
+    EXPECT_TRUE(reached && reporter() != program.processId() && reporter() > 0)
+        << "the next start did not run the set-up wizard\n"
+        << output().toStdString();
+    killProgram();
   }
 
   QString output() { return QString::fromLocal8Bit(program.readAll()); }
@@ -161,6 +214,8 @@ class StopSignalTest : public LwbTest, public ::testing::WithParamInterface<Stop
   FakeMarketplace market;
   QProcess program;
 };
+
+class StopSignalTest : public ProgramStopTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   const StopCase& c = GetParam();
@@ -172,7 +227,10 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
     // The checks wait for the maker's host, which sends half the file and then nothing.
     maker.serve("/upgrade.txt", FakeMakerHost::Reply::stalled(QByteArray(4096, ' ')));
   }
-  ASSERT_TRUE(startAt(stage)) << "the program did not get to the stage\n" << output().toStdString();
+  std::optional<TestSessionManager> session;
+  if (c.signal == 0) session.emplace();
+  ASSERT_TRUE(startAt(stage, session ? session->address() : QString()))
+      << "the program did not get to the stage\n" << output().toStdString();
   std::optional<DatabaseWriteLock> lock;
   if (c.locked) {
     lwb::State().DatabasePath = homePath() + QStringLiteral("/lwbasic.db");
@@ -182,20 +240,37 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   // A second signal comes while the end runs, or once it is over.
   const pid_t pid = pid_t(program.processId());
   const QList<qint64> started = processTree(pid);
-  const qint64 wizard = fileBytes(homePath() + QStringLiteral("/../stage-reached")).trimmed().toLongLong();
+  const qint64 wizard = reporter();
   if (stage == u"wizard") {
     ASSERT_NE(wizard, pid) << "the report came from the program, not from the wizard";
     ASSERT_TRUE(started.contains(wizard)) << "the wizard is not the program's";
   }
-  ASSERT_EQ(::kill(pid, c.signal), 0);
-  for (int i = 1; i < c.times; ++i) {
-    QThread::msleep(20);
-    ::kill(pid, c.signal);
+  if (session) {
+    SessionControl control(session->controlSocket());
+    control.send("shutdown none");
+    EXPECT_EQ(control.next(), "save-done 1");
+    control.send("die");
+  } else {
+    if (c.toTheWizard) QFile::remove(report());   // the program reports the end of its checks
+    const pid_t target = c.toTheWizard ? pid_t(wizard) : pid;
+    ASSERT_EQ(::kill(target, c.signal), 0);
+    for (int i = 1; i < c.times; ++i) {
+      QThread::msleep(20);
+      ::kill(target, c.signal);
+    }
+  }
+  if (c.toTheWizard) {
+    // The program goes on: it says that the wizard did not run to its end, and its checks
+    // end without taking the first start as done.  Then the seller ends it.
+    ASSERT_TRUE(reported() && fileBytes(report()) == "checks over\n")
+        << "the checks did not end after the wizard\n" << output().toStdString();
+    EXPECT_FALSE(firstStartTakenAsOver()) << "the program took the first start as done";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
   }
   ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end\n" << output().toStdString();
   const bool wizardOutlived = stage == u"wizard" && leftToTheTest(wizard);
   const QString said = output();
-  if (c.signal != SIGKILL) {
+  if (c.signal != SIGKILL || c.toTheWizard) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
     EXPECT_FALSE(wizardOutlived) << "the wizard ran on past the program's end";
@@ -224,6 +299,7 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
     // The wizard's step left by Next is stored; the one typed and not left is not.
     EXPECT_EQ(lwb::GetSetting(kBase, "Options", "UserEmail"), QStringLiteral("seller@example.com"));
     EXPECT_NE(lwb::GetSetting(kBase, "Options", "Location"), QStringLiteral("Typedville"));
+    expectTheWizardOfferedAgain();
   }
   if (stage == u"welcome") {
     // The first start's checks run again, and its steps after them.
@@ -273,8 +349,82 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"TheWizardBySigterm", "wizard", SIGTERM, 1, false},
                       StopCase{"TheWizardBySighupTwice", "wizard", SIGHUP, 2, false},
                       StopCase{"TheWizardBySigint", "wizard", SIGINT, 1, false},
-                      StopCase{"TheWizardBySigkill", "wizard", SIGKILL, 1, false}),
+                      StopCase{"TheWizardBySigkill", "wizard", SIGKILL, 1, false},
+                      StopCase{"TheWizardByALogout", "wizard", 0, 1, false},
+                      StopCase{"TheWizardAloneBySigterm", "wizard", SIGTERM, 1, false, true},
+                      StopCase{"TheWizardAloneBySigkill", "wizard", SIGKILL, 1, false, true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A first start where the maker's host gives no upgrade file, nor its copy: the checks
+// that need the file do not run, and nothing of theirs is written, but the first start's
+// steps do run, up to the set-up wizard.
+TEST_F(ProgramStopTest, AFirstStartWithoutTheMakersHostRunsTheWizard) {
+  ASSERT_TRUE(startAt(QStringLiteral("wizard"))) << "the program did not get to the set-up wizard\n"
+                                                 << output().toStdString();
+  EXPECT_NE(fileBytes(report()), "checks over\n") << "the checks ended without the set-up wizard";
+  EXPECT_NE(reporter(), program.processId()) << "the report came from the program, not from the wizard";
+  EXPECT_EQ(maker.count("/upgrade.txt"), 1);
+  EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
+  lwb::ReloadSettings();
+  EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+  killProgram();
+}
+
+// A second copy of the program on the data folder the first works on, the folder's path
+// reaching it through a link, or the same path under another runtime folder: it says that
+// a copy is already running and ends, before it can restore an archive over the database
+// the first has open.  The first copy's work lands in the folder's database.
+TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
+  usedProgramFolder(false);
+  const QString database = homePath() + QStringLiteral("/lwbasic.db");
+  const auto title = [&database] {
+    return lwb::Database::open(database)->scalar(QStringLiteral("SELECT ShortDescription FROM Items")).toString();
+  };
+  // The archive the second copy would restore: the listing under another title.
+  const QString archive = homePath() + QStringLiteral("/../archive.db");
+  ASSERT_TRUE(QFile::copy(database, archive));
+  lwb::Database::open(archive)->execute(QStringLiteral("UPDATE Items SET ShortDescription = 'Archived lamp'"));
+  const QString link = homePath() + QStringLiteral("-link");
+  ASSERT_TRUE(QFile::link(homePath(), link));
+  QTemporaryDir runtime, otherRuntime;
+  const QByteArray runtimeWas = qgetenv("XDG_RUNTIME_DIR");
+  const auto restoreRuntime = qScopeGuard([runtimeWas] { qputenv("XDG_RUNTIME_DIR", runtimeWas); });
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  ASSERT_TRUE(startAt(QStringLiteral("typed"))) << "the first copy did not get to its listing\n"
+                                                << output().toStdString();
+
+  const struct {
+    const char* road;
+    QString home, runtime;
+  } roads[] = {{"through a link", link, runtime.path()}, {"under another runtime folder", homePath(), otherRuntime.path()}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    const QString said = homePath() + QStringLiteral("/../second-said");
+    QFile::remove(said);
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), "lwbstopdriver:restore:" + said);
+    environment.insert(QStringLiteral("LWBASIC_HOME"), road.home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), road.runtime);
+    environment.insert(QStringLiteral("LWBTEST_ARCHIVE"), archive);
+    QProcess second;
+    EndWithTheTest(second);
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(LWB_PROGRAM), {});
+    ASSERT_TRUE(second.waitForFinished(60000)) << "the second copy did not end\n" << second.readAll().toStdString();
+    EXPECT_EQ(title(), QStringLiteral("Brass lamp")) << "the second copy restored the archive";
+    EXPECT_FALSE(QFileInfo::exists(homePath() + QStringLiteral("/LWBasicUnrestore.db")));
+    EXPECT_EQ(fileBytes(said), "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.\n");
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+  }
+
+  // Stopped, the first copy saves the listing typed into the folder's database.
+  ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(60000)) << "the first copy did not end\n" << output().toStdString();
+  EXPECT_EQ(title(), QStringLiteral("Brass lamp, typed"));
+  EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+}
 
 }  // namespace
 }  // namespace lwbtest

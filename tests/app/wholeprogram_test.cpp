@@ -185,12 +185,13 @@ class WholeProgramTest : public lwbtest::LwbTest {
     lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
     n.installFolder = [this] { return homePath() + "/bin"; };
     n.runAndWait = [this](const QString& program, const QStringList& arguments) {
-      ASSERT_EQ(program, homePath() + "/bin/lwwizard");
-      ASSERT_EQ(arguments, QStringList{"Version=Basic"});
+      EXPECT_EQ(program, homePath() + "/bin/lwwizard");
+      EXPECT_EQ(arguments, QStringList{"Version=Basic"});
       ++wizardRuns;
       SaveSetting(kBase, "Options", "UserEmail", kSeller);
       SaveSetting(kBase, "Options", "KivoPassword", kPassword);
       SaveSetting(kBase, "Options", "Location", "Springfield");
+      return lwb::ProgramRun{0, false, {}};
     };
     n.startProgram = [](const QString& program, const QStringList&) {
       ADD_FAILURE() << "started " << program.toStdString();
@@ -393,14 +394,15 @@ class WholeProgramTest : public lwbtest::LwbTest {
       environment.remove("HTTP_PROXY");
       wizard.setProcessEnvironment(environment);
       wizard.setProcessChannelMode(QProcess::MergedChannels);
-      ASSERT_EQ(program, homePath() + "/bin/lwwizard");
+      EXPECT_EQ(program, homePath() + "/bin/lwwizard");
       wizard.start(LWB_WIZARD_PROGRAM, arguments);
       // The driver ends a run that cannot go on at once, saying why (a box that did not
       // take what was typed, a message over the wizard): that is the failure's word.
       const bool ended = wizard.waitForFinished(60000);
       const std::string said = QString::fromLocal8Bit(wizard.readAll()).toStdString();
-      ASSERT_TRUE(ended) << "the wizard did not end\n" << said;
+      EXPECT_TRUE(ended) << "the wizard did not end\n" << said;
       EXPECT_EQ(wizard.exitCode(), 0) << said;
+      return lwb::ProgramRun{ended && wizard.exitStatus() == QProcess::NormalExit ? wizard.exitCode() : -1, false, {}};
     };
   }
 
@@ -573,16 +575,18 @@ class WholeProgramTest : public lwbtest::LwbTest {
   }
 
   // A settings file that an older version wrote under de_DE holds the minimum bid and the
-  // additional shipping cost as "1,250" (1.25 each), which the locale reads as 1250.  New
-  // tells once for each of the two, naming the setting and its tab, and leaves their boxes
-  // empty; the next New and the settings dialog tell nothing again, and show nothing of
-  // them.  The listing submitted with a minimum bid typed sends no 1250 for either.
+  // additional shipping cost as "1,250" (1.25 each; written under en_US it would be 1250)
+  // and the shipping cost as "4,95", which only a decimal comma reads.  New leaves the two
+  // boxes of "1,250" empty and tells once for each, naming the setting and its tab, and
+  // takes the shipping cost as 4.95; the next New and the settings dialog tell nothing
+  // again, and show nothing of them, and OK there keeps them stored as they were.  The
+  // listing submitted with a minimum bid typed sends no 1250 for either, and 4.95.
   void olderSettingsOfAnotherLocale(const QString& locale) {
     const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(locale));
     for (const auto& [key, value] : std::map<QString, QString>{
-             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"PayCondition", "1"}, {"FlatRate", "1"},
-             {"InsuranceOption", "Not Offered"}})
+             {"DefaultMinimumBid", "1,250"}, {"DefAddlShipCost", "1,250"}, {"DefShipCost", "4,95"},
+             {"PayCondition", "1"}, {"FlatRate", "1"}, {"InsuranceOption", "Not Offered"}})
       SaveSetting(kBase, "Options", key, value);
     ASSERT_TRUE(start());
     lwb::frmItems& w = lwb::Form<lwb::frmItems>();
@@ -592,29 +596,35 @@ class WholeProgramTest : public lwbtest::LwbTest {
     // Told since the start (whose first listing is new), once.
     const qint64 first = newListing();
     const QStringList told = boxes().filter("The setting Options/");
-    ASSERT_EQ(told.size(), 2) << boxes().join('\n').toStdString();
+    EXPECT_EQ(editor.txtMinBid->text(), QString());
+    EXPECT_EQ(editor.txtIPShippingXFee->text(), QString());
+    EXPECT_EQ(lwb::ReadTypedAmount(editor.txtShippingCost->text()).value, 4.95) << editor.txtShippingCost->text().toStdString();
+    lwb::DialogService::instance().clear();
+    EXPECT_NE(newListing(), first);   // the first is saved as the next is made
+    for (const char* column : {"MinBid", "IPShippingXFee"})
+      EXPECT_TRUE(db().scalar(QString("SELECT %1 FROM Items WHERE ID = ?").arg(column), {first}).isNull()) << column;
+    EXPECT_EQ(db().scalar("SELECT ShippingCost FROM Items WHERE ID = ?", {first}).toDouble(), 4.95);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
     EXPECT_TRUE(told[0].contains("Options/DefaultMinimumBid: \"1,250\" is not an amount.") &&
                 told[0].contains(lwb::OptionsPageCaption(lwb::kInputDefaultsPage)))
         << told[0].toStdString();
     EXPECT_TRUE(told[1].contains("Options/DefAddlShipCost: \"1,250\" is not an amount.") &&
                 told[1].contains(lwb::OptionsPageCaption(lwb::kShippingDefaultsPage)))
         << told[1].toStdString();
-    EXPECT_EQ(editor.txtMinBid->text(), QString());
-    EXPECT_EQ(editor.txtIPShippingXFee->text(), QString());
-    lwb::DialogService::instance().clear();
-    EXPECT_NE(newListing(), first);   // the first is saved as the next is made
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
-    for (const char* column : {"MinBid", "IPShippingXFee"})
-      EXPECT_TRUE(db().scalar(QString("SELECT %1 FROM Items WHERE ID = ?").arg(column), {first}).isNull()) << column;
 
     w.mnuOptions->trigger();
     lwb::frmOptions& options = lwb::Form<lwb::frmOptions>();
     ASSERT_TRUE(options.isVisible());
     EXPECT_EQ(options.txtMinimumBid->text(), QString());
     EXPECT_EQ(options.txtAddlShipCostDef->text(), QString());
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
-    QTest::mouseClick(options.cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(options.cmdOK, Qt::LeftButton);
     settle();
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefaultMinimumBid"), "1,250");
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefAddlShipCost"), "1,250");
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4.95");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 
     editor.txtShortDescription->setText("Brass bell");
     editor.txtDescription->setPlainText("A brass bell with its clapper.");
@@ -628,10 +638,12 @@ class WholeProgramTest : public lwbtest::LwbTest {
     w.mnuStart->trigger();
     settle();
     onModal = {};
-    ASSERT_EQ(market.calls("AddItem").size(), 1u) << boxes().join('\n').toStdString();
-    const FakeMarketplace::Call listed = market.calls("AddItem").back();
-    EXPECT_EQ(listed.element("MinimumBid"), "5.00");
-    EXPECT_EQ(listed.element("AdditionalShippingCosts"), "0.00");
+    const std::vector<FakeMarketplace::Call> listed = market.calls("AddItem");
+    ASSERT_FALSE(listed.empty()) << boxes().join('\n').toStdString();
+    EXPECT_EQ(listed.back().element("MinimumBid"), "5.00");
+    EXPECT_EQ(listed.back().element("AdditionalShippingCosts"), "0.00");
+    EXPECT_EQ(listed.back().element("ShippingHandlingCosts"), "4.95");
+    EXPECT_EQ(listed.size(), 1u);
   }
 
   FakeMarketplace market;

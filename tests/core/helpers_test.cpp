@@ -155,16 +155,16 @@ TEST_F(HelpersTest, OpenInBrowserOpensOnlyWebAddressesAndDocuments) {
 TEST_F(HelpersTest, RunAndWaitWaitsForTheProgramWithoutAShell) {
   QElapsedTimer clock;
   clock.start();
-  EXPECT_EQ(lwb::RunAndWait("/bin/sh", {"-c", "sleep 0.3; exit 3"}), 3);
+  EXPECT_EQ(lwb::RunAndWait("/bin/sh", {"-c", "sleep 0.3; exit 3"}).exitCode, 3);
   EXPECT_GE(clock.elapsed(), 300);
 
   // Arguments reach the program as they are: no shell reads them.
   const QString marker = homePath() + "/it's \"a\" b; $(x) `y` &";
-  EXPECT_EQ(lwb::RunAndWait("/bin/sh", {"-c", "printf '' > \"$1\"", "sh", marker}), 0);
+  EXPECT_EQ(lwb::RunAndWait("/bin/sh", {"-c", "printf '' > \"$1\"", "sh", marker}).exitCode, 0);
   EXPECT_TRUE(QFile::exists(marker));
 
   clock.restart();
-  EXPECT_EQ(lwb::RunAndWait(homePath() + "/no-such-program"), -1);
+  EXPECT_EQ(lwb::RunAndWait(homePath() + "/no-such-program").exitCode, -1);
   EXPECT_LT(clock.elapsed(), 2000);
 }
 

@@ -80,7 +80,7 @@ TEST_F(NumbersTest, StoredAmountsReadAsTheOneAmountTheyStandFor) {
       {"en_US", "1,250", std::nullopt}, {"en_IN", "1,250", std::nullopt}, {"de_DE", "1,250", std::nullopt},
       {"fr_FR", "1,250", std::nullopt}, {"en_US", "1.250", std::nullopt}, {"de_DE", "1.250", std::nullopt},
       {"fr_FR", "1.250", std::nullopt}, {"de_CH", "1.250", std::nullopt}, {"de_DE", "1.000", std::nullopt},
-      {"en_US", "1,00", std::nullopt},  {"de_DE", "abc", std::nullopt},   {"de_DE", "", std::nullopt},
+      {"en_US", "1,00", 1},             {"de_DE", "abc", std::nullopt},   {"de_DE", "", std::nullopt},
   };
   for (const Case& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
@@ -95,13 +95,61 @@ TEST_F(NumbersTest, StoredAmountsReadAsTheOneAmountTheyStandFor) {
   QLocale::setDefault(QLocale::c());
 }
 
+// A settings folder moved to another locale: a stored text that one way of writing
+// numbers reads, or that every way that reads it reads alike, is that number in every
+// locale, each kind of number by its own rules (a percentage takes no group separators, a
+// whole number no decimal separator); a text that two ways read as two numbers is none in
+// any locale.  The program's own forms read as they are.
+TEST_F(NumbersTest, AStoredTextWithOneReadingIsReadInEveryLocale) {
+  const std::optional<double> no;
+  const struct {
+    const char* text;
+    std::optional<double> amount, percent, whole, number;
+  } cases[] = {
+      // Written under de_DE.
+      {"12,50", 12.5, 12.5, no, 12.5},        {"7,5", 7.5, 7.5, no, 7.5},
+      {"1.234,56", 1234.56, no, no, 1234.56}, {"4,95", 4.95, 4.95, no, 4.95},
+      {"1,00", 1, 1, no, 1},                  {"0,500", 0.5, 0.5, no, 0.5},
+      {"1.000.000", 1000000, no, 1000000, 1000000}, {"-1,5", -1.5, -1.5, no, -1.5},
+      // Written under en_US and en_IN.
+      {"1,250.00", 1250, no, no, 1250},       {"1,234.50", 1234.5, no, no, 1234.5},
+      {"1,000,000", 1000000, no, 1000000, 1000000}, {"1,23,456.50", 123456.5, no, no, 123456.5},
+      // Grouped by a blank (fr_FR) or an apostrophe (de_CH).
+      {"1 250,00", 1250, no, no, 1250},       {"45 000", 45000, no, 45000, 45000},
+      {"1'250.00", 1250, no, no, 1250},       {"1\u2019250", 1250, no, 1250, 1250},
+      // Two readings: 1.25 or 1250, 8.875 or 8875, 1 or 1000.
+      {"1,250", no, no, no, no},              {"1.250", no, 1.25, no, no},   // a percentage has no thousands
+      {"8,875", no, no, no, no},              {"1,000", no, no, no, no},
+      {"1.234", no, 1.234, no, 1.234},        {"12,345", no, no, no, no},
+      // The program's own forms.
+      {"7.5", 7.5, 7.5, no, 7.5},             {"1250.00", 1250, 1250, 1250, 1250},
+      {"15", 15, 15, 15, 15},                 {"8.875", no, 8.875, no, 8.875},
+      // None in any way.
+      {"1 2", no, no, no, no},                {"12,5,0", no, no, no, no},    {"abc", no, no, no, no},
+  };
+  const char* const locales[] = {"en_US", "en_IN", "en_GB", "de_CH", "ar_EG", "de_DE", "fr_FR",
+                                 "de_AT", "pt_PT", "es_ES", "ja_JP", "fa_IR", "C"};
+  for (const char* name : locales) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " \"" + c.text + "\"");
+      const QString text = QString::fromUtf8(c.text);
+      EXPECT_EQ(lwb::ReadStoredAmount(text).value, c.amount);
+      EXPECT_EQ(lwb::ReadStoredPercent(text).value, c.percent);
+      EXPECT_EQ(lwb::ReadStoredWholeNumber(text).value, c.whole);
+      EXPECT_EQ(lwb::ReadStoredNumber(text).value, c.number);
+    }
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
 // Whatever the locale, a stored text reads as one number or as none: no text of the kinds
 // the settings hold reads as one number under one locale and as another under a second.
 TEST_F(NumbersTest, AStoredTextReadsAsOneNumberInEveryLocale) {
   const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
   const QString texts[] = {"1,250", "1.250", "12,345",    "123.456",   "1.234,50", "1,234.50", "1 250,50", "1'250.50",
                            "1,25",  "8,875", "8.875",     "0,500",     "1.000.000", "1,000,000", "7,5",    "1,00",
-                           "1,23,456"};
+                           "1,23,456", "12,50", "4,95", "1,250.00", "1 250,00", "1'250.00", "45 000"};
   const struct {
     const char* kind;
     lwb::NumberRead (*read)(const QString&);
@@ -139,7 +187,7 @@ TEST_F(NumbersTest, ARefusedNumberSettingIsShownAsNothingAndToldOnce) {
       {"DefaultMinimumBid", "1.00", K::Amount, "1.00"},  {"DefaultMinimumBid", "1,250", K::Amount, ""},
       {"DefAddlShipCost", "1,250", K::Amount, ""},       {"HandlingFee", "", K::Amount, ""},
       {"SalesTaxPercent", "8.875", K::Percent, "8.875"}, {"SalesTaxPercent", "8,875", K::Percent, ""},
-      {"WeightLbs", "1,250", K::WholeNumber, "1250"},    {"WeightOz", "1.5", K::WholeNumber, ""},
+      {"WeightLbs", "1,250", K::WholeNumber, ""},        {"WeightOz", "1.5", K::WholeNumber, ""},
   };
   lwb::DialogService::instance().clear();
   for (int round = 0; round < 2; ++round)
@@ -158,6 +206,9 @@ TEST_F(NumbersTest, ARefusedNumberSettingIsShownAsNothingAndToldOnce) {
                                "Invalid Number: The setting Options/SalesTaxPercent: \"8,875\" is not a percentage." +
                                    twoWays + "  Please enter the sales tax percentage again on" +
                                    tab(lwb::kShippingTermsPage),
+                               "Invalid Number: The setting Options/WeightLbs: \"1,250\" is not a whole number." +
+                                   twoWays + "  Please enter the package weight in pounds again on" +
+                                   tab(lwb::kShippingDefaultsPage),
                                "Invalid Number: The setting Options/WeightOz: \"1.5\" is not a whole number.  Please "
                                "enter the package weight in ounces again on" +
                                    tab(lwb::kShippingDefaultsPage)}))
@@ -285,11 +336,12 @@ TEST_F(NumbersTest, PercentagesAndWholeNumbersReadWholeOrNotAtAll) {
 TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
   const struct { const char* locale; const char* stored; std::optional<double> percent; const char* shown; } cases[] = {
       {"fr_FR", "7,5", 7.5, "7,5"},   {"fr_FR", "7.5", 7.5, "7,5"},    {"de_DE", "8.875", 8.875, "8,875"},
-      {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", std::nullopt, ""}, {"de_DE", " 6 ", 6, "6"},
+      {"en_US", "7.5", 7.5, "7.5"},   {"en_US", "7,5", 7.5, "7.5"},    {"de_DE", " 6 ", 6, "6"},
       {"de_DE", "1.250", 1.25, "1,25"},   // a percentage has no thousands
-      // Written under de_DE, read under en_US and en_IN: never 8875.
-      {"de_DE", "8,875", 8.875, "8,875"}, {"en_US", "8,875", std::nullopt, ""},
-      {"en_IN", "8,875", std::nullopt, ""}, {"de_DE", "abc", std::nullopt, ""}};
+      // 8.875 written under de_DE, or 8875 under en_US: never either, in any locale.
+      {"de_DE", "8,875", std::nullopt, ""}, {"en_US", "8,875", std::nullopt, ""},
+      {"en_IN", "8,875", std::nullopt, ""}, {"de_DE", "abc", std::nullopt, ""},
+      {"de_DE", "1.234,5", std::nullopt, ""}};   // no group separators in a percentage
   for (const auto& c : cases) {
     QLocale::setDefault(QLocale(c.locale));
     const std::optional<double> percent = lwb::ReadStoredPercent(c.stored).value;
@@ -297,8 +349,8 @@ TEST_F(NumbersTest, StoredPercentagesReadInEitherFormAndShowInTheLocales) {
     EXPECT_EQ(percent ? lwb::NumberShown(*percent) : QString(), c.shown) << c.locale << " " << c.stored;
   }
   QLocale::setDefault(QLocale("en_US"));
-  EXPECT_EQ(lwb::ReadStoredPercent("7,5").refusal("the setting Options/SalesTaxPercent"),
-            "the setting Options/SalesTaxPercent: \"7,5\" is not a percentage.");
+  EXPECT_EQ(lwb::ReadStoredPercent("1.234,5").refusal("the setting Options/SalesTaxPercent"),
+            "the setting Options/SalesTaxPercent: \"1.234,5\" is not a percentage.");
   EXPECT_EQ(lwb::ReadStoredPercent("8,875").why,
             "\"8,875\" is not a percentage.  Its \",\" may separate the decimals or group the digits.");
   QLocale::setDefault(QLocale::c());
@@ -354,9 +406,13 @@ TEST_F(NumbersTest, SettingsReadAsBooleansAndNumbers) {
   } numbers[] = {{"en_US", "12abc", 12},  {"en_US", "  -3.5kg", -3.5}, {"en_US", "+7", 7},      {"en_US", ".5", 0.5},
                  {"en_US", "5.", 5},      {"en_US", "1e3x", 1000},     {"en_US", "2e", 2},      {"en_US", "1.5.3", 1.5},
                  {"en_US", "abc", -99},   {"en_US", "-", -99},         {"en_US", "", -99},      {"en_US", "0", 0},
-                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", -99},       {"en_US", "7,5%", -99},  {"en_US", "1,250", -99},
+                 {"en_US", "7.5", 7.5},   {"en_US", "7,5", 7.5},       {"en_US", "7,5%", -99},  {"en_US", "1,250", -99},
                  {"fr_FR", "7,5", 7.5},   {"fr_FR", "7.5", 7.5},       {"de_DE", "7,5", 7.5},   {"de_DE", "7,5 %", -99},
-                 {"de_CH", "7,5", -99},   {"en_US", "1.250", -99},     {"de_DE", "1,250", -99}};
+                 {"de_CH", "7,5", 7.5},   {"en_US", "1.250", -99},     {"de_DE", "1,250", -99},
+                 // Grouped by a blank or an apostrophe: the number in every locale, never its first group.
+                 {"en_US", "1 250,00", 1250}, {"de_DE", "1'250.00", 1250}, {"en_US", "45 000", 45000},
+                 {"fr_FR", "45 000", 45000},  {"de_CH", "45 000", 45000},  {"en_US", "1 2", -99},
+                 {"de_DE", "1'2", -99},       {"en_US", "5 kg", 5}};
   for (const auto& c : numbers) {
     QLocale::setDefault(QLocale(c.locale));
     EXPECT_DOUBLE_EQ(lwb::SettingToNumber(c.text, -99), c.number) << c.locale << " " << c.text.toStdString();
@@ -380,6 +436,29 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
     EXPECT_EQ(box.text(), c.shown) << c.locale << " " << c.typed.toStdString();
   }
   QLocale::setDefault(QLocale::c());
+}
+
+// A number setting comes into a box only where the box's window keeps a stored text that
+// the box leaves out as refused (KeptNumberSetting), so that writing the box back never
+// wipes it; and a typed number goes to a setting in its stored form only where the window
+// writes that kept text first.  A new window that shows a number setting in a box, or
+// writes a number box to a setting, fails here, naming its source: its writing must keep
+// the refused text too, and its test show it.  What the built program calls answers.
+TEST(NumbersSourceTest, EveryBoxFilledFromANumberSettingKeepsARefusedText) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a number setting shown in a box", QRegularExpression(R"(^lwb::Shown?NumberSetting\()"),
+       {"editor/listingeditor_rules.cpp",   // a new listing's boxes, which the listing stores, never the settings
+        "options/frmoptions_load.cpp",      // Apply writes StoredNumberSetting or KeptNumberSetting
+        "wizard/frmwizard_steps.cpp"}},     // each step's save writes StoredNumberSetting
+      {"core/numbers.cpp"});
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a typed number in its stored form", QRegularExpression(R"(^lwb::Stored(Amount|Percent|WholeNumber)Text\()"),
+       {"options/frmoptions_apply.cpp",     // the counter days, after the text the box keeps
+        "options/optionrules.cpp",          // the weights, which Apply writes after the texts their boxes keep
+        "imports/frmimportkivo.cpp",        // the days of an import, a box no setting fills
+        "maintenance/maintenance.cpp",      // the refresh days, whose box shows the setting's own text
+        "pictures/frmprocessimage.cpp"}},   // the width of the picture worked on
+      {"core/numbers.cpp", "core/numberreader.cpp"});
 }
 
 // No code outside the one module (the reader, which the controls compile too, and the

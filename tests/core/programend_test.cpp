@@ -120,7 +120,7 @@ TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
        QRegularExpression(R"(^QSessionManager::|^QGuiApplication::(commitDataRequest|saveStateRequest)\()"), {}},
       {"the program's end", QRegularExpression(R"(^lwb::Terminate\()"),
        {"app/startup.cpp", "core/license.cpp", "database/archive.cpp", "database/legacy_conversion.cpp",
-        "mainwindow/frmitems_load.cpp", "maintenance/versioncheck.cpp", "platform/desktopsession.cpp"}},
+        "maintenance/versioncheck.cpp", "platform/desktopsession.cpp"}},
   };
   // The updater and the set-up wizard are programs of their own.
   for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"updater/", "wizard/"});

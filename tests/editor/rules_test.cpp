@@ -446,9 +446,9 @@ TEST_F(EditorFixture, ANewListingTakesStoredAmountsOfEitherFormOrNone) {
 }
 
 // No setting comes into a new listing as another number: with every setting holding a text
-// that two locales read as two numbers, or that is none of its kind, the new listing
-// saves (no box holds a text that its reader refuses), its amounts as nothing and its
-// whole numbers as what they read, never as a number that one locale reads and another not.
+// that an older settings folder of another locale may hold, the new listing saves (no box
+// holds a text that its reader refuses), its amounts and whole numbers as the numbers the
+// text stands for in every locale, and as nothing where two locales read two numbers.
 TEST_F(EditorFixture, NoSettingComesIntoANewListingAsAnotherNumber) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
   const char* const amounts[] = {"MinBid", "Reserve", "ShippingCost", "IPShippingXFee", "InsuranceCost", "HandlingFee"};
@@ -468,11 +468,15 @@ TEST_F(EditorFixture, NoSettingComesIntoANewListingAsAnotherNumber) {
       ADD_FAILURE() << "not saved: " << e.message().toStdString();
       continue;
     }
-    for (const char* column : amounts) EXPECT_EQ(field(id, column), QVariant()) << column;
-    const std::optional<double> whole = lwb::ReadStoredWholeNumber(QString::fromLatin1(probe.text)).value;
+    for (const char* column : amounts) {
+      const QVariant saved = field(id, column);
+      EXPECT_TRUE(probe.amount ? saved.toDouble() == *probe.amount : saved.isNull())
+          << column << " " << saved.toString().toStdString();
+    }
     for (const char* column : wholeNumbers) {
       const QVariant saved = field(id, column);
-      EXPECT_TRUE(whole ? saved.toDouble() == *whole : saved.isNull()) << column << " " << saved.toString().toStdString();
+      EXPECT_TRUE(probe.whole ? saved.toDouble() == *probe.whole : saved.isNull())
+          << column << " " << saved.toString().toStdString();
     }
   }
 }

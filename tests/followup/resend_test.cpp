@@ -134,7 +134,8 @@ TEST_F(ResendTest, OnlyTheErrorNumberAndTheListingNamedDecide) {
 
 // The sales tax percentage a seller types into the settings dialog's box, key by key, goes
 // to the marketplace whole: not cut at the decimal separator of the seller's locale, nor
-// taken for 75 or 8875.
+// taken for 75 or 8875.  A box the seller clears is no sales tax, as submission takes it:
+// the details go with none.
 TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const struct {
@@ -144,6 +145,7 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
   } cases[] = {
       {"de_DE", "7,5", "7.5"}, {"de_DE", "8,875", "8.875"}, {"fr_FR", "7,25", "7.25"},
       {"fr_FR", "7.5", "7.5"}, {"en_US", "7.5", "7.5"},     {"en_US", "6", "6"},
+      {"en_US", "", nullptr},
   };
   setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));
   int item = 0;
@@ -161,15 +163,22 @@ TEST_F(ResendTest, TheTypedSalesTaxPercentageGoesWhole) {
     answerPrompt(QString());
     const size_t before = seller.revisions().size();
     lwb::ResendCheckoutDetails();
-    ASSERT_EQ(seller.revisions().size(), before + 1);
-    EXPECT_EQ(seller.revisions().back().at("SalesTaxPercent"), c.sent);
+    ASSERT_EQ(seller.revisions().size(), before + 1) << boxes().join(u'|').toStdString();
+    const std::map<std::string, std::string> revision = seller.revisions().back();
+    if (c.sent) {
+      EXPECT_EQ(revision.at("SalesTaxPercent"), c.sent);
+    } else {
+      EXPECT_EQ(revision.count("SalesTaxPercent"), 0u) << revision.at("SalesTaxPercent");
+      EXPECT_EQ(revision.at("SalesTaxState"), "null");
+    }
+    EXPECT_EQ(boxes(), QStringList());
   }
 }
 
 // A sales tax percentage that an earlier settings dialog stored in the locale's text
-// ("7,5", "8,875") goes as the percentage it is, never the 7 in front of its comma.  A
-// settings folder written under de_DE and used under en_US or en_IN holds "8,875", which
-// would read as 8875 there: it is refused, naming the setting and the tab that holds its
+// ("7,5") goes as the percentage it is in every locale, never the 7 in front of its comma;
+// an empty one is no sales tax.  "8,875" is 8.875 written under de_DE or 8875 under
+// en_US: it is refused in every locale, naming the setting and the tab that holds its
 // box, and nothing is sent; the settings dialog shows nothing of the text in that box and
 // tells why, naming the setting.
 TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
@@ -179,9 +188,9 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
     const char* locale;
     const char* sent;   // nothing: refused
   } cases[] = {
-      {"7,5", "fr_FR", "7.5"},       {"7,5", "de_DE", "7.5"},   {"8,875", "de_DE", "8.875"},
-      {"8.875", "en_US", "8.875"},   {"7,5", "en_US", nullptr}, {"8,875", "en_US", nullptr},
-      {"8,875", "en_IN", nullptr},
+      {"7,5", "fr_FR", "7.5"},       {"7,5", "de_DE", "7.5"},   {"8,875", "de_DE", nullptr},
+      {"8.875", "en_US", "8.875"},   {"7,5", "en_US", "7.5"},   {"8,875", "en_US", nullptr},
+      {"8,875", "en_IN", nullptr},   {"", "en_US", "none"},     {" ", "de_DE", "none"},
   };
   setOption(QStringLiteral("SalesTaxState"), QStringLiteral("CA"));
   // What a revision sent as the percentage ("none" when it sent none).
@@ -206,6 +215,9 @@ TEST_F(ResendTest, AStoredSalesTaxPercentageGoesAsThePercentageItIsOrNotAtAll) {
     if (c.sent) {
       ASSERT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls + 1);
       EXPECT_EQ(percentSent(seller.revisions().back()), c.sent);
+      if (std::string(c.sent) == "none") {
+        EXPECT_EQ(seller.revisions().back().at("SalesTaxState"), "null");
+      }
       continue;
     }
     EXPECT_EQ(market->calls("ReviseCheckoutTransactionDetails").size(), calls)

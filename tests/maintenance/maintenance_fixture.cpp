@@ -80,6 +80,7 @@ void MaintenanceTest::SetUp() {
   };
   n.runAndWait = [this](const QString& program, const QStringList& arguments) {
     calls << "run " + (QStringList{program} + arguments).join(' ');
+    return lwb::ProgramRun{0, false, {}};
   };
   n.installFolder = [] { return QStringLiteral("/opt/lotwise/bin"); };
 }

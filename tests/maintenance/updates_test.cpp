@@ -72,17 +72,40 @@ class StartupChecksTest : public lwbtest::MaintenanceTest {
   QString today() const { return QDate::currentDate().toString(Qt::ISODate); }
 };
 
-TEST_F(StartupChecksTest, BothUpgradeDownloadsFailingEndThePassAtOnce) {
-  runPass();
-  EXPECT_EQ(lines(), QStringList({"Checking for Updates...", "There was an error connecting to the upgrade server.",
-                                  "Please try again later."}));
-  EXPECT_TRUE(window().cmdDone->isEnabled());
-  EXPECT_TRUE(shown().isEmpty());   // no welcome, even on a first start
-  EXPECT_TRUE(market.calls().empty());
-  EXPECT_EQ(maker.count("/upgrade.txt"), 1);
-  EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
-  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
-  EXPECT_EQ(calls, QStringList{"closeOptions"});
+// Without the upgrade file (neither the maker's host nor the copy answers) the checks that
+// need it do not run and nothing is written; the first start's steps, which do not need
+// it, run all the same: the welcome, the import choice and the set-up wizard, the first
+// step marked as failed.  Once they ran to their end the first start is over.
+TEST_F(StartupChecksTest, WithoutTheUpgradeFileOnlyTheFirstStartsStepsRun) {
+  const QStringList failed{"Checking for Updates...", "There was an error connecting to the upgrade server.",
+                           "Please try again later."};
+  for (const bool first : {false, true}) {
+    SCOPED_TRACE(first ? "first start" : "later start");
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    calls.clear();
+    SaveSetting(kBase, "Maint", "FirstRun", first ? "True" : "False");
+    runPass();
+    EXPECT_TRUE(window().cmdDone->isEnabled());
+    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+    EXPECT_TRUE(market.calls().empty());
+    if (!first) {
+      EXPECT_EQ(lines(), failed);
+      EXPECT_TRUE(shown().isEmpty());
+      EXPECT_EQ(calls, QStringList{"closeOptions"});
+      continue;
+    }
+    EXPECT_EQ(lines(), failed + QStringList({"Checking for data import...", "No import was requested.",
+                                             "Data Import Check complete.", "Running Configuration Wizard...",
+                                             "Configuration Wizard Complete."}));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().text.startsWith("Welcome to Lotwise Basic!!!"));
+    EXPECT_EQ(calls, QStringList({"closeOptions", "frmFirstRunImport", "runWizard"}));
+    EXPECT_EQ(window().picCheck[0]->toolTip(), "There was an error connecting to the upgrade server.");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
+  }
+  EXPECT_EQ(maker.count("/upgrade.txt"), 2);
+  EXPECT_EQ(maker.count("/copy/upgrade.txt"), 2);
   window().cmdDone->click();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmUpdates>());
 }
@@ -240,6 +263,7 @@ TEST_F(StartupChecksTest, ACategoryStepThatDidNotDoItsWorkShowsAsFailed) {
     lwb::Unload<lwb::frmUpdates>();
     lwb::DialogService::instance().clear();
     calls.clear();
+    SaveSetting(kBase, "Maint", "FirstRun", "True");   // each pass a first start's
     c.arrange();
     runPass();
     EXPECT_EQ(lines().value(2), c.failure.isEmpty() ? "Done getting categories..." : "Getting categories failed: " + c.failure);
@@ -257,16 +281,27 @@ TEST_F(StartupChecksTest, ACategoryStepThatDidNotDoItsWorkShowsAsFailed) {
   EXPECT_TRUE(texts[1].contains("Get Latest Categories")) << texts[1].toStdString();
 }
 
-// The set-up wizard that could not be run is no finished step either.
-TEST_F(StartupChecksTest, AWizardThatCouldNotRunShowsAsFailed) {
+// The first start is over only once its steps ran to their end: a set-up wizard that
+// could not be run or did not end normally is no finished step, and every start runs the
+// steps again until one does.
+TEST_F(StartupChecksTest, TheFirstStartIsOverOnlyWhenTheWizardRanToItsEnd) {
   serveUpgradeFile();
-  lwb::MaintNeighbours().runWizard = [] { return false; };
-  runPass();
-  const QStringList seen = lines();
-  EXPECT_EQ(seen.mid(seen.size() - 3, 2),
-            QStringList({"Running Configuration Wizard...", "The Configuration Wizard could not be run."}));
-  EXPECT_EQ(window().picCheck[2]->toolTip(), "The Configuration Wizard could not be run.");
-  EXPECT_EQ(window().picCheck[0]->toolTip(), "");
+  const QString failure = "The Configuration Wizard did not run to its end: it runs again at the next start.";
+  for (const bool ran : {false, true}) {
+    SCOPED_TRACE(ran ? "ran to its end" : "did not");
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    SaveSetting(kBase, "Maint", "FirstRun", "True");
+    lwb::MaintNeighbours().runWizard = [ran] { return ran; };
+    runPass();
+    const QStringList seen = lines();
+    EXPECT_EQ(seen.mid(seen.size() - 3, 2),
+              QStringList({"Running Configuration Wizard...", ran ? "Configuration Wizard Complete." : failure}));
+    EXPECT_EQ(window().picCheck[2]->toolTip(), ran ? "" : failure);
+    EXPECT_EQ(window().picCheck[0]->toolTip(), "");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
+    EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), ran ? "False" : "True");
+  }
 }
 
 // Yes to newer categories rebuilds them with the program's own routines over a database
@@ -320,6 +355,7 @@ TEST_F(StartupChecksTest, FirstStartOffersAnImportAndRunsTheWizard) {
       calls << "frmFirstRunImport";
       State().FirstRunImportChoice = c.choice;
     };
+    SaveSetting(kBase, "Maint", "FirstRun", "True");   // each pass a first start's
     runPass();
     ASSERT_FALSE(shown().isEmpty());
     EXPECT_TRUE(shown().first().text.startsWith("Welcome to Lotwise Basic!!!\n\nSince this is the first time"));
@@ -457,6 +493,7 @@ const QString kNoPassword = "The proxy password (the setting Options/ServerPass)
 // nothing was sent for a password that is not set, and the copy is not asked for through a
 // proxy that asked for them.
 TEST_F(StartupChecksTest, AProxysRefusalIsNamedAsTheCause) {
+  notFirstStart();
   const struct {
     const char *user, *password;
     QString cause;

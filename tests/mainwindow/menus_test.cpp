@@ -162,6 +162,40 @@ TEST_F(MenusTest, TheCleanupsArchiveThatTheDatabaseRefusesStaysAChangeInTheEdito
   EXPECT_EQ(field(id, QStringLiteral("Active")).toInt(), 0);
 }
 
+// The set-up wizard is read by how it ended: one that did not run to its end (killed, or
+// ended by a stop signal, which it gives as its exit code) is told as such, and is no
+// finished set-up.
+TEST_F(MenusTest, AWizardThatDidNotRunToItsEndIsToldAsSuch) {
+  addListings(1);
+  lwb::frmItems& w = loadWindow();
+  const QString folder = homePath() + QStringLiteral("/bin");
+  QDir().mkpath(folder);
+  lwb::MaintNeighbours().installFolder = [folder] { return folder; };
+  const struct {
+    const char* script;
+    bool ran;
+  } cases[] = {{"exit 0", true}, {"kill -KILL $$", false}, {"exit 143", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    lwb::DialogService::instance().clear();
+    QFile wizard(folder + QStringLiteral("/lwwizard"));
+    ASSERT_TRUE(wizard.open(QIODevice::WriteOnly));
+    wizard.write(QByteArray("#!/bin/sh\n") + c.script + '\n');
+    wizard.close();
+    wizard.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(w.RunConfigurationWizard(), c.ran);
+    if (c.ran) {
+      EXPECT_TRUE(shown().isEmpty());
+      continue;
+    }
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("The configuration wizard did not run to its end (it was stopped, or it "
+                                              "failed): the settings of the step it showed were not stored.  Please "
+                                              "run it again from the File menu (Run Configuration Wizard)."));
+    EXPECT_EQ(shown()[0].style, lwb::vbOKOnly | lwb::vbExclamation);
+  }
+}
+
 TEST_F(MenusTest, OutsideProgramsStartOrSayWhyNot) {
   addListings(1);
   lwb::frmItems& w = loadWindow();
@@ -175,6 +209,7 @@ TEST_F(MenusTest, OutsideProgramsStartOrSayWhyNot) {
     ran << program + u' ' + arguments.join(u' ');
     lwb::SaveSetting(State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("UserEmail"),
                      QStringLiteral("wizard@example.com"));
+    return lwb::ProgramRun{0, false, {}};
   };
   w.mnuFileConfWizard_Click();
   EXPECT_TRUE(ran.isEmpty());

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QTabWidget>
 #include <QtTest/QTest>
 
@@ -13,10 +12,8 @@
 #include "core/twocolumncombo.h"
 #include "editor/listingeditor.h"
 #include "mainwindow/mainwindow_fixture.h"
-#include "mainwindow/singleinstance.h"
 #include "mainwindow/standins.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
 
 namespace lwbtest {
 namespace {
@@ -24,26 +21,6 @@ namespace {
 using lwb::State;
 
 class StartupTest : public MainWindowTest {};
-
-TEST_F(StartupTest, ASecondCopyOnTheSameProgramFolderIsRefused) {
-  addListings(1);
-  QLockFile other(lwb::SingleInstanceLockPath());
-  ASSERT_TRUE(other.tryLock(0));
-  State().ItemsRecordset = State().AppDatabase->openRecordset(QStringLiteral("Items"));
-  try {
-    window().Form_Load();
-    FAIL() << "the start went on";
-  } catch (const lwb::TerminateCalled& end) {
-    EXPECT_EQ(end.code, 0);
-  }
-  const auto& shown = lwb::DialogService::instance().shown();
-  ASSERT_EQ(shown.size(), 1);
-  EXPECT_EQ(shown[0].title, QStringLiteral("Lotwise Basic"));
-  EXPECT_EQ(shown[0].text, QStringLiteral("A copy of Kivo Lotwise Basic is already running.  Please use the other copy."));
-  EXPECT_EQ(shown[0].style, lwb::vbOKOnly);
-  // Nothing after the refusal ran: no view was opened.
-  EXPECT_FALSE(State().ViewRecordset);
-}
 
 TEST_F(StartupTest, OptionsAndCountryShapeTheWindow) {
   // A listing with calculated shipping rates keeps the "Shipping Costs" tab; its own

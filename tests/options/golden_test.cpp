@@ -2,9 +2,12 @@
 // name, section, spelling and value, from an empty store and from a full one.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
+#include <QTest>
 
 #include "core/numbers.h"
 #include "core/state.h"
@@ -107,10 +110,11 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
   EXPECT_EQ(lwb::State().ApiPassword, QStringLiteral("Kv-secret-1"));
 }
 
-// Every number box of the dialog shows a stored text as what its kind of number reads, or
-// as nothing: with every key holding a text that two locales read as two numbers, or that
-// is none of its kind, no box holds a text for its own reader to take as another number,
-// and each setting refused is told once, naming it, however often the dialog opens.
+// Every number box of the dialog shows a stored text of another locale's form as the
+// number it stands for in every locale, or as nothing where two locales read it as two
+// numbers or it is none of the box's kind: no box holds a text for its own reader to take
+// as another number, and each setting refused is told once, naming it, however often the
+// dialog opens.
 TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
   const auto told = [] { return boxes().filter(QStringLiteral("The setting Options/")); };
@@ -124,14 +128,64 @@ TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
     for (const QString& key : keys) putOpt(key, QString::fromLatin1(probe.text));
     const lwb::frmOptions& w = open();
     lwbtest::ExpectNumberBoxesShow(w.numberBoxes(), probe);
-    QStringList first = told();
-    first.removeDuplicates();
-    EXPECT_EQ(first, told());
+    const QStringList first = told();
+    EXPECT_EQ(first.size(), lwbtest::RefusedNumberBoxes(w.numberBoxes(), probe)) << first.join('\n').toStdString();
+    EXPECT_EQ(QSet<QString>(first.cbegin(), first.cend()).size(), first.size()) << first.join('\n').toStdString();
     unload();
     open();
     EXPECT_EQ(told(), first);   // nothing told again
     unload();
   }
+}
+
+// A number setting whose stored text the dialog refuses (its box shows nothing of it) is
+// never wiped: OK without a key typed leaves each text in the settings file as it was.
+// What the seller types into a box through its keys replaces the text, an emptied box
+// included (the fee and the weights store the 0 their rules give an empty box).
+TEST_F(GoldenTest, OKKeepsARefusedNumberSettingUntilItsBoxIsTyped) {
+  const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  using Box = QLineEdit* lwb::frmOptions::*;
+  const struct {
+    Box box;
+    const char* key;
+    const char* typed;    // nothing: left as it is; "": typed, then cleared
+    const char* stored;   // after the keys and OK
+  } cases[] = {
+      {&lwb::frmOptions::txtMinimumBid, "DefaultMinimumBid", "2.5", "2.50"},
+      {&lwb::frmOptions::txtReserveBid, "DefaultReserveBid", "7", "7.00"},
+      {&lwb::frmOptions::txtShipCostDef, "DefShipCost", "3,750.5", "3750.50"},
+      {&lwb::frmOptions::txtAddlShipCostDef, "DefAddlShipCost", "", ""},
+      {&lwb::frmOptions::txtInsCostDef, "DefInsCost", "1", "1.00"},
+      {&lwb::frmOptions::txtPackHandlingFee, "HandlingFee", "", "0"},
+      {&lwb::frmOptions::txtSalesTaxPerc, "SalesTaxPercent", "", ""},
+      {&lwb::frmOptions::txtWeightLbs, "WeightLbs", "3", "3"},
+      {&lwb::frmOptions::txtWeightOz, "WeightOz", "", "0"},
+      {&lwb::frmOptions::txtCategoryNum, "DefCategory", "12", "12"},
+      {&lwb::frmOptions::txtStoreCat, "StoreCategory", "", ""},
+      {&lwb::frmOptions::txtTallyhitDays, "TallyhitDays", nullptr, "1,250"},
+  };
+  for (const auto& c : cases) putOpt(QString::fromLatin1(c.key), QStringLiteral("1,250"));
+  lwb::frmOptions& w = open();
+  for (const auto& c : cases) EXPECT_EQ((w.*c.box)->text(), QString()) << c.key;
+  w.cmdOK->click();
+  ASSERT_FALSE(lwb::IsLoaded<lwb::frmOptions>()) << boxes().join('\n').toStdString();
+  for (const auto& c : cases) EXPECT_EQ(opt(QString::fromLatin1(c.key)), "1,250") << c.key << " without a key typed";
+
+  lwb::frmOptions& again = open();
+  for (const auto& c : cases) {
+    if (!c.typed) continue;
+    QLineEdit* box = again.*c.box;
+    const QString typed = QString::fromLatin1(c.typed);
+    lwbtest::TypeInto(box, typed.isEmpty() ? QStringLiteral("5") : typed);
+    if (typed.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), typed) << c.key;
+  }
+  clearBoxes();
+  again.cmdOK->click();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>()) << boxes().join('\n').toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(opt(QString::fromLatin1(c.key)), c.stored) << c.key << " typed as \"" << (c.typed ? c.typed : "nothing") << '"';
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -41,6 +42,18 @@ const QByteArray kEarlier = "earlier picture";
 // A host's reply to an upload it cut off, and a host that renames nothing.
 const QString kCutReply = QStringLiteral("426 Connection closed; transfer aborted.");
 const FtpServerOptions::Scripted kNoRenaming{"RNFR", "502 Command not implemented."};
+// The start of the line of a picture that could not be transferred (%x: its path here).
+const QString kFailed = QStringLiteral("Could not transfer %x: ");
+// The lines of a whole new x.jpg kept under its temporary name on a host that did not
+// rename it (refusal: what the host answered), in the run that stored it and in a later one.
+QString keptLine(const QString& refusal) {
+  return "x.jpg is not yet under its name on the FTP host: the whole picture is kept there as x.jpg.part, which the "
+         "host did not rename: localhost answered: " + refusal;
+}
+QString staysLine(const QString& refusal) {
+  return "x.jpg of an earlier upload is not under its name on the FTP host: the whole picture stays there as "
+         "x.jpg.part: localhost answered: " + refusal;
+}
 const QStringList kUnableLines = {
     "Unable to establish connection. Possible cause are:",
     "   1. Your FTP UserID, Password, or Hostname are incorrect. Double check these settings in the Options panel and",
@@ -146,10 +159,16 @@ class FtpWindowTest : public LwbTest {
     FtpServerOptions options;
     QList<HostRun> runs;
   };
+  const QString up = QStringLiteral("UploadImages");
+  // The run after which the host holds x.jpg whole, and the one that adds y.jpg, with
+  // nothing to say of either.
+  const HostRun xWhole{up, "x.jpg", {"x.jpg=x"}};
+  const HostRun yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
   // Each case's runs, one after another against one host that holds an earlier x.jpg:
   // each run's words are checked against the host's folder after it (each file holding
-  // the new picture, the earlier one, an empty file or a part), and no line but the
-  // expected ones says anything of the files there.
+  // the new picture, the earlier one, an empty file or a part; "x.jpg.old=earlier": the
+  // earlier picture aside), and no line but the expected ones says anything of the files
+  // there; what waits for the next upload is noted.
   void expectRunsOnOneHost(const QList<HostCase>& cases) {
     const QString x = localFile("x.jpg", 200 * 1024);
     localFile("y.jpg");
@@ -170,7 +189,7 @@ class FtpWindowTest : public LwbTest {
         QStringList folder;
         for (const QString& name : QDir(there).entryList(QDir::Files)) {
           const QByteArray bytes = fileBytes(there + name);
-          const QString picture = QString(name).remove(".part");
+          const QString picture = QString(name).remove(".part").remove(".old");
           const QString what = bytes == fileBytes(homePath() + "/pics/" + picture) ? picture.left(1)
                                : bytes == kEarlier                                 ? QStringLiteral("earlier")
                                : bytes.isEmpty()                                   ? QStringLiteral("empty")
@@ -179,6 +198,15 @@ class FtpWindowTest : public LwbTest {
           folder << name + u'=' + what;
         }
         EXPECT_EQ(folder, run.folder) << qPrintable(all);
+        // A whole copy beside a name that does not hold the new picture waits, noted, for
+        // the next upload.
+        QString noted;
+        for (const auto& [key, value] : lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles")) noted += value + u'\n';
+        for (const QString& kept : folder.filter(QRegularExpression(R"(\.(part=x|old=earlier)$)"))) {
+          if (!folder.contains(kept.section('.', 0, 1) + "=x")) {
+            EXPECT_TRUE(noted.contains(u'\t' + kept.section('=', 0, 0) + u'\t')) << qPrintable(kept + " in\n" + noted);
+          }
+        }
         QStringList unexplained = lines;
         for (QString text : run.said) {
           text.replace("%x", x);
@@ -572,119 +600,64 @@ TEST_F(FtpWindowTest, RequestDuringARunStartsAfterIt) {
 }
 
 // The whole new picture, once on the host under its temporary name, is never deleted
-// before it is under its name, whatever the renaming meets: a host that renames onto no
-// existing file (the earlier picture is deleted first), a host that renames nothing (the
-// picture is stored under its name beside it), a session that ends before the host
-// answers the renaming (a new logon, where the host's check of each name tells whether it
-// was carried out).  What cannot be finished stays under the temporary name, the window
-// says so, and the next upload (of another picture) sees to it.
-// The host's folder is read after the run and after the next upload.
+// before it is under its name, whatever the renamings meet.  The earlier picture is
+// renamed aside first and goes once the new one is seen under the name; a renaming whose
+// answer is lost, silent or garbled is asked again in a new session, where the host's
+// checks tell whether it was carried out; a host that refuses renamings gets the picture
+// stored under its name beside the whole copy.  What cannot be finished stays, the window
+// says which file holds which, and the next upload sees to it.
 TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
-  const Scripted onceRefused{"RNTO", "553 File exists.", 1};
-  const Scripted alwaysRefused{"RNTO", "553 File exists."};
+  // The first renaming is the earlier picture's, aside.
+  const Scripted asideAsUsual{"RNTO", "", 1, Then::CarryOut};
   const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
-  const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
-  const Scripted oneUpload{"STOR", "", 1, Then::CarryOut};
-  const QString kept = QStringLiteral("new.jpg is not yet under its name on the FTP host: the whole picture is kept "
-                                      "there as new.jpg.part, which ");
-  const QString unsure = QStringLiteral("new.jpg may not be under its name on the FTP host yet: whether the renaming "
-                                        "of new.jpg.part was carried out could not be seen");
-  const QString stays = QStringLiteral("new.jpg of an earlier upload is not under its name on the FTP host: the "
-                                       "whole picture stays there as new.jpg.part: localhost answered: ");
-  struct Case {
-    const char* name;
-    lwbtest::FtpServerOptions options;
-    QStringList first;     // the folder after the run
-    QString said;          // the line of the run about the picture's name; empty: none (and
-                           // the picture went through)
-    QStringList next;      // the folder after the next upload
-    QString saidNext = {}; // the line of the next upload about it; empty: none (and nothing
-                           // waits for a later upload)
-  };
-  const Case cases[] = {
-      {"renaming meets a closed connection", {.scripted = {{"RNTO", "", 1, Then::Close}}}, {"new.jpg"}, {},
-       {"new.jpg", "other.jpg"}},
-      {"second renaming meets a closed connection", {.scripted = {onceRefused, {"RNTO", "", 1, Then::Close}}},
-       {"new.jpg"}, {}, {"new.jpg", "other.jpg"}},
-      {"second renaming meets silence", {.scripted = {onceRefused, {"RNTO", "", 1}}}, {"new.jpg"}, {},
-       {"new.jpg", "other.jpg"}},
-      {"second renaming meets a garbled reply", {.scripted = {onceRefused, {"RNTO", "Hello?", 1}}}, {"new.jpg"}, {},
-       {"new.jpg", "other.jpg"}},
-      {"second renaming carried out, the session dropped before the answer",
-       {.scripted = {onceRefused, {"RNTO", "", 1, Then::CarryOutUnanswered}}}, {"new.jpg"}, {},
-       {"new.jpg", "other.jpg"}},
-      {"second renaming meets a closed connection, no new logon",
-       {.scripted = {onceRefused, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}}, {"new.jpg.part"}, unsure,
-       {"new.jpg", "other.jpg"}},
-      {"second renaming carried out, the session dropped before the answer, no new logon",
-       {.scripted = {onceRefused, {"RNTO", "", 1, Then::CarryOutUnanswered}, oneLogon, thenNoLogon}}, {"new.jpg"},
-       unsure, {"new.jpg", "other.jpg"}},
-      {"no renaming onto a name, the picture stored under its name", {.scripted = {alwaysRefused}}, {"new.jpg"}, {},
-       {"new.jpg", "other.jpg"}},
+  // Each check after the renaming asks for a new logon.
+  const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 2};
+  const Scripted renamingsRefused{"RNTO", "553 File exists."};
+  const QString unsure = QStringLiteral("x.jpg may not be under its name on the FTP host yet: whether the renaming of "
+                                        "x.jpg.part was carried out could not be seen (localhost answered: 530 Login "
+                                        "incorrect.); the next upload to this host sees to it.  The earlier picture "
+                                        "is kept there as x.jpg.old.");
+  expectRunsOnOneHost({
+      {"renaming aside meets a closed connection", {.scripted = {{"RNTO", "", 1, Then::Close}}}, {xWhole, yWhole}},
+      {"renaming aside meets silence", {.scripted = {{"RNTO", "", 1}}}, {xWhole, yWhole}},
+      {"renaming aside meets a garbled reply", {.scripted = {{"RNTO", "Hello?", 1}}}, {xWhole, yWhole}},
+      {"renaming aside carried out, the session dropped before the answer",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}}}, {xWhole, yWhole}},
+      {"renaming onto the name meets a closed connection",
+       {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::Close}}}, {xWhole, yWhole}},
+      {"renaming onto the name carried out, the session dropped before the answer",
+       {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::CarryOutUnanswered}}}, {xWhole, yWhole}},
+      {"renaming onto the name meets a closed connection, no new logon",
+       {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}},
+       {{up, "x.jpg", {"x.jpg.old=earlier", "x.jpg.part=x"}, {unsure, kFailed}}, yWhole}},
+      {"renaming onto the name carried out unanswered, no new logon",
+       {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::CarryOutUnanswered}, oneLogon, thenNoLogon}},
+       {{up, "x.jpg", {"x.jpg=x", "x.jpg.old=earlier"}, {unsure, kFailed}}, yWhole}},
+      {"renaming aside refused once, the picture stored under its name",
+       {.scripted = {{"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
       {"no renaming onto a name, storing under the name refused",
-       {.scripted = {alwaysRefused, oneUpload, {"STOR", "552 Quota exceeded.", 1}}}, {"new.jpg.part"},
-       kept + "the host did not rename: localhost answered: 553 File exists.", {"new.jpg.part", "other.jpg"},
-       stays + "553 File exists."},
+       {.scripted = {renamingsRefused, {"STOR", "", 1, Then::CarryOut}, {"STOR", "552 Quota exceeded.", 1}}},
+       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
+         {keptLine("553 File exists."), kFailed + "localhost answered: 552 Quota exceeded."}},
+        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=x", "y.jpg=y"}, {staysLine("553 File exists.")}}}},
       {"no renaming onto a name, storing under the name cut",
-       {.scripted = {alwaysRefused}, .dataResetAfter = 100 * 1024, .dataResetFrom = 2}, {"new.jpg.part"},
-       kept + "the host did not rename: localhost answered: 553 File exists.", {"new.jpg.part", "other.jpg"},
-       stays + "553 File exists."},
-      {"no renaming at all, the picture stored under its name", {.scripted = {kNoRenaming}}, {"new.jpg"}, {},
-       {"new.jpg", "other.jpg"}},
+       {.scripted = {renamingsRefused}, .dataResetAfter = 100 * 1024, .dataResetFrom = 2},
+       {{up, "x.jpg", {"x.jpg.part=x"}, {keptLine("553 File exists."), kFailed}},
+        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("553 File exists.")}}}},
       {"no renaming at all, storing under the name cut with 426",
        {.scripted = {kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
-       {"new.jpg.part"}, kept + "the host did not rename: localhost answered: 502 Command not implemented.",
-       {"new.jpg.part", "other.jpg"}, stays + "502 Command not implemented."},
+       {{up, "x.jpg", {"x.jpg.part=x"},
+         {keptLine("502 Command not implemented."), kFailed + "localhost answered: " + kCutReply}},
+        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("502 Command not implemented.")}}}},
       {"renaming refused with 550, storing under the name cut with 426",
        {.scripted = {{"RNFR", "550 Permission denied."}}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
         .dataResetFrom = 2},
-       {"new.jpg.part"}, kept + "the host did not rename: localhost answered: 550 Permission denied.",
-       {"new.jpg.part", "other.jpg"}, stays + "550 Permission denied."},
-  };
-  const QString picture = localFile("new.jpg", 300 * 1024);
-  const QString other = localFile("other.jpg");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestFtpServer server(c.options);
-    const QString there = pictureFolder(server, {"new.jpg"});
-    // Each file on the host holds the whole picture of its name.
-    const auto expectFolder = [&](const QStringList& names) {
-      EXPECT_EQ(QDir(there).entryList(QDir::Files), names);
-      for (const QString& name : names)
-        EXPECT_EQ(fileBytes(there + name), fileBytes(homePath() + "/pics/" + QString(name).remove(".part")))
-            << qPrintable(name);
-    };
-    // The lines about the picture's name: the one expected (once), or none.
-    const auto expectSaid = [](const QStringList& lines, const QString& said) {
-      const QStringList about = lines.filter("under its name");
-      EXPECT_EQ(about, said.isEmpty() ? QStringList() : lines.filter(said)) << qPrintable(lines.join('\n'));
-      EXPECT_EQ(about.size(), said.isEmpty() ? 0 : 1) << qPrintable(lines.join('\n'));
-      EXPECT_EQ(Last(lines), kBye);
-    };
-
-    Form<frmFTP>().FTP1->timeLimitSecs = 2;
-    frmFTP& window = transfer({{picture}, "UploadImages"});
-    QStringList lines = window.statusLines();
-    expectFolder(c.first);
-    expectSaid(lines, c.said);
-    EXPECT_EQ(lines.filter("Could not transfer").size(), c.said.isEmpty() ? 0 : 1) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.filter("stays").size(), 0) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(CutListEntries(window), QStringList());
-    close(window);
-
-    frmFTP& next = transfer({{other}, "UploadImages"});
-    lines = next.statusLines();
-    expectFolder(c.next);
-    expectSaid(lines, c.saidNext);
-    EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
-    // A whole picture the host keeps under its temporary name stays noted until it is gone.
-    EXPECT_EQ(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty(), c.saidNext.isEmpty());
-    EXPECT_EQ(CutListEntries(next), QStringList());
-    close(next);
-    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
-  }
+       {{up, "x.jpg", {"x.jpg.part=x"},
+         {keptLine("550 Permission denied."), kFailed + "localhost answered: " + kCutReply}},
+        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("550 Permission denied.")}}}},
+  });
 }
 
 // Hosts whose answers belie what they did, runs one after another against one host.  The
@@ -697,75 +670,64 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   const Scripted noSizes{"SIZE", "502 Command not implemented."};
   const Scripted firstTwoUploads{"STOR", "", 2, Then::CarryOut};
   const Scripted quotaExceeded{"STOR", "552 Quota exceeded.", 1};
-  const QString unsure = QStringLiteral("x.jpg may not be under its name on the FTP host yet: whether the renaming of "
-                                        "x.jpg.part was carried out could not be seen");
-  const QString kept = QStringLiteral("x.jpg is not yet under its name on the FTP host: the whole picture is kept "
-                                      "there as x.jpg.part, which the host did not rename: localhost answered: ");
-  const QString stays = QStringLiteral("x.jpg of an earlier upload is not under its name on the FTP host: the whole "
-                                       "picture stays there as x.jpg.part: localhost answered: 502");
-  const QString failed = QStringLiteral("Could not transfer ");
-  using Run = HostRun;
-  const QString up = QStringLiteral("UploadImages");
+  const QString asideStays = QStringLiteral("The earlier x.jpg stays on the FTP host as x.jpg.old: localhost "
+                                            "answered: ");
   const QString down = QStringLiteral("RemoveImages");
-  const Run yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
   expectRunsOnOneHost({
-      {"renaming carried out, answered 553",
-       {.scripted = {{"RNTO", "553 File exists.", 1, Then::CarryOutInstead}}},
-       {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
-      {"renaming carried out, answered 550; later renamings refused, storing under the name cut",
+      {"renamings carried out, answered 553", {.scripted = {{"RNTO", "553 File exists.", -1, Then::CarryOutInstead}}},
+       {xWhole, yWhole}},
+      {"no SIZE, a renaming carried out unanswered",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}, noSizes}}, {xWhole, yWhole}},
+      {"a renaming carried out, answered 550; later renamings refused, storing under the name cut",
        {.scripted = {{"RNTO", "550 Permission denied.", 1, Then::CarryOutInstead}, {"RNFR", "", 1, Then::CarryOut},
-                     {"RNFR", "550 No such file or directory."}},
+                     {"RNFR", "550 Permission denied."}},
         .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
-      {"renaming carried out unanswered, a listing that lags, storing under the name cut",
-       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}},
-        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2, .listingLags = 5},
-       {{up, "x.jpg", {"x.jpg=x"}}, yWhole}},
-      {"renaming carried out unanswered, no sizes and a listing that lags",
-       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}, noSizes},
-        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2, .listingLags = 1},
-       {{up, "x.jpg", {"x.jpg=x"}, {unsure, failed}}, yWhole}},
-      {"renaming lost, then the temporary name refused with 550 and left out of the listing, storing under the "
-       "name cut",
-       {.scripted = {{"RNTO", "", 1, Then::Close}, {"RNFR", "", 1, Then::CarryOut},
-                     {"RNFR", "550 No such file or directory.", 1}, {"NLST", "226 Transfer complete."}},
-        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.part=x"},
-         {kept + "550 No such file or directory.", failed + "%x: localhost answered: " + kCutReply}},
-        yWhole}},
+       {{up, "x.jpg", {"x.jpg.old=earlier", "x.jpg.part=x"},
+         {asideStays + "550 Permission denied.", keptLine("550 Permission denied."),
+          kFailed + "localhost answered: " + kCutReply}},
+        {up, "y.jpg", {"x.jpg.old=earlier", "x.jpg.part=x", "y.jpg=y"},
+         {staysLine("550 Permission denied."), asideStays + "550 Permission denied."}}}},
       {"temporary file confirmed, only part of it kept",
        {.dataKeepBytes = 50000},
        {{up, "x.jpg", {"x.jpg=earlier"},
-         {failed + "%x: The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}},
+         {kFailed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}},
         {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
       {"no renaming, the picture under its name confirmed, only part of it kept",
        {.scripted = {kNoRenaming}, .dataResetFrom = 2, .dataKeepBytes = 50000},
        {{up, "x.jpg", {"x.jpg.part=x"},
-         {kept + "502 Command not implemented.",
-          failed + "%x: The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes."}},
-        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {stays}}}},
+         {keptLine("502 Command not implemented."),
+          kFailed + "The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes."}},
+        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("502 Command not implemented.")}}}},
+      // The earlier picture goes aside, so that a file the store leaves under the name
+      // never takes its place.
       {"temporary name refused, the store under the name ended before its go-ahead with an empty file",
        {.scripted = {{"STOR", "553 Not allowed.", 1}, {"STOR", "451 Local error.", 1, Then::MakeEmpty}}},
-       {{up, "x.jpg", {}, {failed + "%x: localhost answered: 451 Local error."}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "localhost answered: 451 Local error."}}}},
       {"the same, a host that deletes nothing",
        {.scripted = {{"STOR", "553 Not allowed.", 1}, {"STOR", "451 Local error.", 1, Then::MakeEmpty},
                      {"DELE", "550 Permission denied."}}},
-       {{up, "x.jpg", {"x.jpg=empty"},
-         {failed + "%x: localhost answered: 451 Local error.",
+       {{up, "x.jpg", {"x.jpg=empty", "x.jpg.old=earlier"},
+         {kFailed + "localhost answered: 451 Local error.", "The earlier x.jpg stays on the FTP host as x.jpg.old.",
           "The broken x.jpg left by the failure stays on the FTP host, where it shows as a broken picture: "
           "localhost answered: 550 Permission denied."}}}},
+      {"temporary name refused, renamings refused",
+       {.scripted = {{"STOR", "553 Not allowed."}, kNoRenaming}},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {kFailed + "x.jpg is not replaced on the FTP host: it refuses the temporary name x.jpg.part and renaming "
+                   "x.jpg aside (localhost answered: 502 Command not implemented.), so a failed transfer would leave "
+                   "no whole picture there."}}}},
       // A part noted for deletion, then a whole copy of the same name noted for renaming:
       // only the latter note is left, and the whole copy stays.
       {"a part noted, then a whole copy of the same name",
        {.scripted = {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 1}, kNoRenaming,
                      {"DELE", "550 Permission denied.", 1}, firstTwoUploads, quotaExceeded},
         .sessionCutAfter = 100 * 1024},
-       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"}, {failed}},
+       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"}, {kFailed}},
         {up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
          {"The temporary file x.jpg.part of an earlier upload stays on the FTP host: localhost answered: 550 "
           "Permission denied.",
-          kept + "502 Command not implemented.", failed + "%x: localhost answered: 552 Quota exceeded."}},
-        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=x", "y.jpg=y"}, {stays}}}},
+          keptLine("502 Command not implemented."), kFailed + "localhost answered: 552 Quota exceeded."}},
+        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=x", "y.jpg=y"}, {staysLine("502 Command not implemented.")}}}},
       // A whole copy noted for renaming, then a cut upload of the same name: the part is
       // never renamed over the earlier picture.
       {"a whole copy noted, then a part of the same name",
@@ -773,18 +735,16 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
                      {"DELE", "550 Permission denied.", 1}},
         .dataResetAfter = 50000, .dataResetReply = kCutReply, .dataResetFrom = 2},
        {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
-         {kept + "502 Command not implemented.", failed + "%x: localhost answered: 552 Quota exceeded."}},
+         {keptLine("502 Command not implemented."), kFailed + "localhost answered: 552 Quota exceeded."}},
         {up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"},
-         {"x.jpg of an earlier upload is not under its name on the FTP host: the whole picture stays there as "
-          "x.jpg.part: localhost answered: 502",
-          failed + "%x: localhost answered: " + kCutReply,
+         {staysLine("502 Command not implemented."), kFailed + "localhost answered: " + kCutReply,
           "The temporary file x.jpg.part stays on the FTP host: localhost answered: 550 Permission denied."}},
         {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=part", "y.jpg=y"}}}},
       // The removal of a picture takes its waiting whole copy with it: it never comes back.
       {"a whole copy noted, then the picture removed",
        {.scripted = {kNoRenaming, {"STOR", "", 1, Then::CarryOut}, quotaExceeded}},
        {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
-         {kept + "502 Command not implemented.", failed + "%x: localhost answered: 552 Quota exceeded."}},
+         {keptLine("502 Command not implemented."), kFailed + "localhost answered: 552 Quota exceeded."}},
         {down, "x.jpg", {}},
         {up, "y.jpg", {"y.jpg=y"}}}},
       {"a removal the host answers but does not carry out",
@@ -794,65 +754,98 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   });
 }
 
-// Hosts that carry out what they answer but whose checks lag or are missing: sizes
-// answered from a cache that shows a change up to two seconds late, a host without SIZE
-// (its listing's sizes, MLSD's or LIST's, tell instead), one whose listing gives names
-// only, and one that keeps the earlier file when a store is cut off.  None loses the
-// picture under its name, and the words match the folder; so do they where answers that
-// belie what the host did meet sizes that lag.
-TEST_F(FtpWindowTest, HostsWhoseSizesLagOrAreMissingKeepAWholePicture) {
+// Hosts that carry out what they answer but whose checks lag for longer than any wait or
+// are missing: sizes answered from a cache, listings answered from a cache, a host without
+// SIZE (its listing's sizes, MLSD's or LIST's, tell instead, also grouped by blanks), one
+// whose listing gives names only or that knows NLST alone, and one that keeps the earlier
+// file when a store is cut off.  None loses the picture under its name, and the words
+// match the folder; so do they where answers that are lost or belie what the host did meet
+// checks that lag.
+TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
   const Scripted noSizes{"SIZE", "502 Command not implemented."};
   const Scripted noMlsd{"MLSD", "500 Command \"MLSD\" not understood."};
+  const Scripted noList{"LIST", "502 Command not implemented."};
   const Scripted temporaryNameRefused{"STOR", "553 Not allowed.", 1};
-  const QString failed = QStringLiteral("Could not transfer %x: ");
-  const QString cut = failed + "localhost answered: " + kCutReply;
-  const QString up = QStringLiteral("UploadImages");
-  const HostRun xWhole{up, "x.jpg", {"x.jpg=x"}};
-  const HostRun yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
+  // Longer than any run here.
+  constexpr double kCache = 600;
+  const QString cut = kFailed + "localhost answered: " + kCutReply;
+  const QString kept = keptLine("502 Command not implemented.");
+  const QString mayBeBroken = QStringLiteral("x.jpg on the FTP host may be broken by the failure: whether it still "
+                                             "holds the earlier picture could not be seen.");
   expectRunsOnOneHost({
-      {"sizes that lag, the third upload cut",
-       {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3, .sizeCacheSecs = 2},
+      {"cached sizes, the third upload cut",
+       {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3, .sizeCacheSecs = kCache},
        {xWhole, yWhole, {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}, {cut}}, {"RemoveImages", "x.jpg", {"y.jpg=y"}}}},
-      {"sizes that lag, a renaming onto the name refused once",
-       {.scripted = {{"RNTO", "553 File exists.", 1}}, .sizeCacheSecs = 2}, {xWhole, yWhole}},
-      {"sizes that lag, a renaming carried out but answered 553",
-       {.scripted = {{"RNTO", "553 File exists.", 1, Then::CarryOutInstead}}, .sizeCacheSecs = 2}, {xWhole, yWhole}},
-      {"sizes that lag, a renaming carried out unanswered, a store under the name cut",
-       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}}, .dataResetAfter = 40000, .dataResetFrom = 2,
-        .sizeCacheSecs = 2},
-       {xWhole}},
-      // Past the run's wait: what the host holds under the name is not known, nothing is
-      // stored over it or deleted, and the whole copy beside it waits for the next upload.
-      {"sizes that lag longer",
-       {.sizeCacheSecs = 5},
-       {{up, "x.jpg", {"x.jpg=x"},
-         {"x.jpg may not be under its name on the FTP host yet: whether the renaming of x.jpg.part was carried out "
-          "could not be seen (localhost answered \"250 Renaming ok.\", but 3 seconds on, x.jpg.part still holds the "
-          "picture and x.jpg does not.); the next upload to this host sees to it.",
-          failed}}}},
-      {"sizes that lag longer, renamings refused",
-       {.scripted = {kNoRenaming}, .sizeCacheSecs = 5},
+      {"cached sizes, a renaming carried out unanswered, a store under the name cut",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}}, .dataResetAfter = 100 * 1024,
+        .dataResetReply = kCutReply, .dataResetFrom = 2, .sizeCacheSecs = kCache},
+       {xWhole, yWhole}},
+      {"cached sizes, renamings carried out but answered 553",
+       {.scripted = {{"RNTO", "553 File exists.", -1, Then::CarryOutInstead}}, .sizeCacheSecs = kCache},
+       {xWhole, yWhole}},
+      {"cached sizes, a renaming aside refused once",
+       {.scripted = {{"RNTO", "553 File exists.", 1}}, .sizeCacheSecs = kCache},
        {{up, "x.jpg", {"x.jpg=x", "x.jpg.part=x"},
-         {failed + "The FTP host confirmed x.jpg, but 3 seconds on it still gives the size of the file that was there "
-                   "before (15 bytes): whether it holds the picture is not known.  The whole picture is kept there as "
-                   "x.jpg.part for the next upload to this host."}}}},
+         {"The FTP host confirmed x.jpg, but does not show it whole yet: it keeps the whole picture as x.jpg.part "
+          "until it does, and the next upload to this host sees to it."}},
+        yWhole}},
+      {"cached sizes, renamings refused, the store under the name cut",
+       {.scripted = {kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2,
+        .sizeCacheSecs = kCache},
+       {{up, "x.jpg", {"x.jpg=part", "x.jpg.part=x"}, {kept, cut, mayBeBroken}}}},
+      {"cached listings, no SIZE",
+       {.scripted = {noSizes}, .listingCacheSecs = kCache},
+       {{up, "x.jpg", {"x.jpg=x", "x.jpg.old=earlier"},
+         {"The FTP host confirmed the renaming of x.jpg.part to x.jpg, but does not show x.jpg whole yet: it keeps "
+          "the earlier picture as x.jpg.old until it does, and the next upload to this host sees to it."}},
+        {up, "y.jpg", {"x.jpg=x", "x.jpg.old=earlier", "y.jpg=y"},
+         {"The earlier x.jpg of an earlier upload stays on the FTP host as x.jpg.old: x.jpg does not show the whole "
+          "new picture yet."}}}},
+      {"cached listings, no SIZE, a renaming aside carried out unanswered",
+       {.scripted = {noSizes, {"RNTO", "", 1, Then::CarryOutUnanswered}}, .listingCacheSecs = kCache},
+       {{up, "x.jpg", {"x.jpg.old=earlier", "x.jpg.part=x"},
+         {"x.jpg is not yet under its name on the FTP host: the whole picture is kept there as x.jpg.part, and "
+          "whether the earlier picture was renamed to x.jpg.old could not be seen (localhost answered: 550 No such "
+          "file or directory.); the next upload to this host sees to them.",
+          kFailed}},
+        {up, "y.jpg", {"x.jpg.old=earlier", "x.jpg.part=x", "y.jpg=y"},
+         {"x.jpg of an earlier upload is not under its name on the FTP host: the whole picture stays there as "
+          "x.jpg.part: localhost answered: 550 No such file or directory.",
+          "The earlier x.jpg of an earlier upload stays on the FTP host as x.jpg.old: x.jpg does not show the whole "
+          "new picture yet."}}}},
       {"no SIZE, renamings refused", {.scripted = {noSizes, {"RNFR", "550 Permission denied."}}}, {xWhole, yWhole}},
-      {"no SIZE nor MLSD, a renaming onto the name refused once",
+      {"no SIZE nor MLSD, a renaming aside refused once",
        {.scripted = {noSizes, noMlsd, {"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
       {"no SIZE, renamings refused, the store under the name cut",
        {.scripted = {noSizes, kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
         .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.part=x"},
-         {"x.jpg is not yet under its name on the FTP host: the whole picture is kept there as x.jpg.part, which the "
-          "host did not rename: localhost answered: 502 Command not implemented.",
-          cut}}}},
+       {{up, "x.jpg", {"x.jpg.part=x"}, {kept, cut}}}},
       {"no SIZE nor MLSD, the temporary file confirmed, only part of it kept",
        {.scripted = {noSizes, noMlsd}, .dataKeepBytes = 50000},
        {{up, "x.jpg", {"x.jpg=earlier"},
-         {failed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}}}},
+         {kFailed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}}}},
+      {"no SIZE nor MLSD, sizes grouped by blanks, the second upload confirmed, only part of it kept",
+       {.scripted = {noSizes, noMlsd}, .dataResetFrom = 2, .dataKeepBytes = 50000, .groupedSizes = true},
+       {xWhole,
+        {up, "x.jpg", {"x.jpg=x"},
+         {kFailed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}},
+        {up, "y.jpg", {"x.jpg=x", "y.jpg=y"}}}},
       {"no SIZE, names only in the listings", {.scripted = {noSizes}, .bareListings = true}, {xWhole, yWhole}},
+      {"no SIZE, names only in the listings, renamings refused, the store under the name cut",
+       {.scripted = {noSizes, kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
+        .dataResetFrom = 2, .bareListings = true},
+       {{up, "x.jpg", {"x.jpg=part", "x.jpg.part=x"}, {kept, cut, mayBeBroken}}}},
+      {"NLST only", {.scripted = {noSizes, noMlsd, noList}}, {xWhole, yWhole}},
+      // The session goes on: the window says why the part waits, not that the session ended.
+      {"a part left by a cut session, its check not answered at the next upload",
+       {.scripted = {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 1}, {"SIZE", "451 Busy.", 1}},
+        .sessionCutAfter = 100 * 1024},
+       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"}, {kFailed}},
+        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=part", "y.jpg=y"},
+         {"The files that earlier uploads left on the FTP host could not all be seen to; those left wait for the next "
+          "upload: localhost answered: 451 Busy."}}}},
       {"the temporary name refused, a store under the name cut that leaves the earlier file",
        {.scripted = {temporaryNameRefused}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
         .storesWholeOrNothing = true},
@@ -860,15 +853,11 @@ TEST_F(FtpWindowTest, HostsWhoseSizesLagOrAreMissingKeepAWholePicture) {
       {"the same, no SIZE and names only in the listings",
        {.scripted = {noSizes, temporaryNameRefused}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
         .storesWholeOrNothing = true, .bareListings = true},
-       {{up, "x.jpg", {"x.jpg=earlier"},
-         {cut, "x.jpg on the FTP host may be broken by the failure: whether it still holds the earlier picture could "
-               "not be seen."}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}}},
       {"the same, the name not checked before the store",
        {.scripted = {temporaryNameRefused, {"SIZE", "", 1, Then::CarryOut}, {"SIZE", "451 Busy.", 1}},
         .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
-       {{up, "x.jpg", {"x.jpg=earlier"},
-         {cut, "x.jpg on the FTP host may be broken by the failure: whether it still holds the earlier picture could "
-               "not be seen."}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}}},
   });
 }
 
@@ -919,8 +908,8 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
       {"cut session, no new logon, the session ended at the deletion at the next upload",
        {.scripted = {oneLogon, thenNoLogon, {"DELE", closingReply, 1}}, .sessionCutAfter = 100 * 1024},
        {"a.jpg.part"}, {}, {"a.jpg.part", "c.jpg"},
-       {"The session with the FTP host ended while the temporary files of earlier uploads were seen to; those left "
-        "wait for the next upload: localhost ended the session: " + closingReply},
+       {"The files that earlier uploads left on the FTP host could not all be seen to; those left wait for the next "
+        "upload: localhost ended the session: " + closingReply},
        true},
   };
   const QStringList files = {localFile("a.jpg", 300 * 1024), localFile("b.jpg")};
@@ -969,13 +958,13 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
   }
 }
 
-// What a picture folder on the host holds is changed only where the host's answers
-// decide what became of each copy of a picture: the FTP commands that store, rename or
-// delete there go out from the run's own steps for them, and from nowhere else in the
-// program.  The host is asked what it holds (its sizes, its listing) only by the run's
-// one check, which every step calls with what the host answered, so that a check that
-// belies the answer is asked again; and only the steps named here go by a listing entry
-// that gives no size.  A new caller fails here until it is one of them.
+// What a picture folder on the host holds is changed only where the host's answers and
+// checks decide what became of each copy of a picture: the FTP commands that store,
+// rename or delete there go out from the run's own steps for them, and from nowhere else
+// in the program; and only the steps named here store, rename or delete, so that a new
+// one fails here until it keeps a whole copy on the host as they do.  The host is asked
+// what it holds (its sizes, its listing) by the run alone, which never waits on a clock
+// for its checks to show a change: no time is long enough for every host.
 TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
   // No other object file of the program calls them, however it holds its client (a
   // member, a pointer, a reference).
@@ -985,19 +974,35 @@ TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
   lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP host's checks of its files",
                                          QRegularExpression(R"(^lwb::FtpClient::(size|listFiles)\()"),
                                          {"pictures/ftprun.cpp"}});
+  // The run's object file calls nothing that waits for a time or reads a timer.
+  QStringList others;
+  const QDir sources(sourceTreePath("src"));
+  QDirIterator code(sources.path(), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+  while (code.hasNext()) others << sources.relativeFilePath(code.next());
+  others.removeAll("pictures/ftprun.cpp");
+  others << "pictures/lwb_pictures_autogen/";
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a wait on a clock in the FTP run",
+       QRegularExpression(R"(^(QEventLoop::exec|QTimer::|QElapsedTimer::|QDeadlineTimer::|QThread::\w*sleep|)"
+                          R"(QTest::qWait|lwb::Pause\(|(u|nano)?sleep$))"),
+       {}},
+      others);
 
-  // In the run, the steps that send each command, those that drop or change notes, those
-  // that ask the host what it holds, and those that take a listing entry without a size.
+  // In the run, the steps that send each command, those that store, rename or delete,
+  // those that drop or change notes, those that ask the host what it holds, and the one
+  // that takes a listing entry without a size.
   const QMap<QString, QStringList> senders = {
       {"client_.upload(", {"store"}},
-      {"client_.rename(", {"placePart"}},
+      {"client_.rename(", {"move"}},
       {"client_.remove(", {"erase"}},
+      {"store(", {"uploadFile", "storeDirect"}},
+      {"move(", {"makeRoom", "putBack", "placePart"}},
+      {"erase(", {"storeDirect", "dropFile", "settleLeftParts", "remove"}},
       {"keepNotes(", {"note", "forget"}},
       {"client_.size(", {"look"}},
       {"client_.listFiles(", {"folderFiles"}},
       {"folderFiles(", {"look"}},
-      {"look(", {"check"}},
-      {"Copy::Listed", {"look", "uploadFile", "storeDirect"}},
+      {"Copy::Listed", {"look"}},
   };
   const QString run = QString::fromUtf8(fileBytes(sourceTreePath("src/pictures/ftprun.cpp")));
   // The run reaches its client by the member's name alone (its signals are connected and
@@ -1014,7 +1019,8 @@ TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
     const qsizetype end = i + 1 < heads.size() ? heads[i + 1].capturedStart() : run.size();
     const QString body = run.mid(heads[i].capturedEnd(), end - heads[i].capturedEnd());
     for (const QString& call : senders.keys())
-      if (body.contains(call)) found[call] << heads[i].captured(1);
+      if (body.contains(QRegularExpression("\\b" + QRegularExpression::escape(call))))
+        found[call] << heads[i].captured(1);
   }
   for (const QString& call : senders.keys()) EXPECT_EQ(found.value(call), senders[call]) << qPrintable(call);
 }

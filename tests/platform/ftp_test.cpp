@@ -563,8 +563,10 @@ TEST_F(FtpTest, ALineNoCommandAskedForEndsTheSession) {
 }
 
 // A listing of files gives each file's size: MLSD's size fact; from a host that does not
-// know MLSD, LIST's size column in its Unix and its DOS form; from a host whose LIST
-// lines are of neither form, the names of NLST, without sizes.  Folders are no files.
+// know MLSD, LIST's size column in its Unix form (its digits grouped by blanks, where the
+// columns before it tell) and its DOS form; from a host that does not know LIST either, or
+// whose LIST lines are of neither form, the names of NLST, without sizes.  Folders are no
+// files.
 TEST_F(FtpTest, ListingsOfFilesGiveTheirSizes) {
   // One listing command of the client, answered with reply (a refusal) or with data.
   const auto listing = [](ScriptedServer::Peer& peer, const QByteArray& verb, const QByteArray& data,
@@ -615,6 +617,23 @@ TEST_F(FtpTest, ListingsOfFilesGiveTheirSizes) {
                  "12-31-2023  23:59                 15 old.jpg\r\n");
        },
        {{"x y.jpg", 204800}, {"old.jpg", 15}}},
+      {"LIST, Unix form, sizes grouped by blanks",
+       [&](ScriptedServer::Peer& peer) {
+         if (!listing(peer, "MLSD", {}, unknown)) return;
+         listing(peer, "LIST",
+                 "-rw-r--r--   1 owner    group     204 800 Jan 01 12:00 x y.jpg\r\n"
+                 "-rw-r--r--   1 owner    group   1 204 800 Jan 01 12:00 big.jpg\r\n"
+                 "-rw-r--r--   1 1000     1000           15 Dec 31  2023 old.jpg\r\n"
+                 "-rw-r--r--   1 ftp        200 000 Mar  3 09:15 owner or group.jpg\r\n");
+       },
+       {{"x y.jpg", 204800}, {"big.jpg", 1204800}, {"old.jpg", 15}, {"owner or group.jpg", -1}}},
+      {"LIST not known",
+       [&](ScriptedServer::Peer& peer) {
+         if (!listing(peer, "MLSD", {}, unknown)) return;
+         if (!listing(peer, "LIST", {}, "502 Command not implemented.")) return;
+         listing(peer, "NLST", "x y.jpg\r\nold.jpg\r\n");
+       },
+       {{"x y.jpg", -1}, {"old.jpg", -1}}},
       {"LIST of another form",
        [&](ScriptedServer::Peer& peer) {
          if (!listing(peer, "MLSD", {}, unknown)) return;

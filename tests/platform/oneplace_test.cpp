@@ -53,11 +53,12 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
        {}},
       {"a file opened by the system's calls",
        QRegularExpression(R"(^(open|open64|openat|openat64|creat|creat64|mkfifo|mknod|fopen|fopen64|freopen|fdopen)$|^std::basic_(i|o)?fstream|^std::basic_filebuf<[^>]*>::open\()"),
-       {"platform/settings_file.cpp"}},   // reads a settings file without waiting on a pipe
+       {"platform/settings_file.cpp",      // reads a settings file without waiting on a pipe
+        "platform/singleinstance.cpp"}},   // locks the data folder's lock file, made by MakePrivateFile, not following a link
       {"a file copied", QRegularExpression(R"(^QFile::copy\(|^std::filesystem::(__cxx11::)?copy)"), {}},
       {"a file written by the toolkit",
        QRegularExpression(R"(^QSaveFile::open\(|^QFile::open\(.*Permission|^Q(Image|Pixmap|Picture)::save\(|^QImageWriter::(QImageWriter\(QString|setFileName\()|^QTextDocumentWriter::|^QPdfWriter::QPdfWriter\(QString|^QLockFile::QLockFile\()"),
-       {"mainwindow/singleinstance.cpp"}},   // its lock, in the user's own runtime folder
+       {}},
       {"a temporary file or folder", QRegularExpression(R"(^QTemporary(File|Dir)::QTemporary)"),
        {"database/archive.cpp",            // the toolkit makes it the owner's alone
         "maintenance/maintenance.cpp"}},   // the same
@@ -208,6 +209,37 @@ TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
 TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
   const QRegularExpression lengths(QStringLiteral(R"(\b(setMaxLength|setMaximumBlockCount)\s*\()"));
   EXPECT_EQ(filesMatching(lengths), QStringList{"platform/typedinput.cpp"});
+}
+
+// The database is opened by the main program once it holds its data folder's lock (one
+// copy per folder: no other copy has the database open when one restores, archives or
+// converts it), and elsewhere only where nothing is replaced under a copy that runs.  A new
+// place that opens a database, in a program of its own above all, is weighed against the
+// lock first.
+TEST(OnePlaceTest, TheDatabaseIsOpenedOnlyInPlacesThatKeepToTheFoldersLock) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a database opened", QRegularExpression(R"(^lwb::Database::open\()"),
+       {"app/startup.cpp",                   // the shared connection, once the folder is locked
+        "database/shared_connection.cpp",    // the same again, after an archive or a restore failed
+        "database/archive.cpp",              // the copy to be restored, tried before it is put in place
+        "database/legacy_conversion.cpp",    // the new file of the conversion, before it is put in place
+        "database/shipped_database.cpp",     // the new database's work file, before it is put in place
+        "imports/frmimportql.cpp",           // the database file the seller chose to import into
+        "wizard/frmwizard_fields.cpp",       // the set-up wizard reads its lists, and writes nothing
+        "wizard/wizardstores.cpp"}});        // the larger edition's database, not this program's
+}
+
+// A program started and waited for is read by how it ended: where it did not end normally
+// (it could not start, it was killed or stopped), it has not done its work.  RunAndWait and
+// RunAndWaitAtMost give back the way it ended, which the compiler has every caller read
+// (ProgramRun is [[nodiscard]]); the other places that wait read it themselves.
+TEST(OnePlaceTest, AProgramWaitedForIsReadByHowItEnded) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a program waited for", QRegularExpression(R"(^QProcess::(waitForFinished|finished)\()"),
+       {"core/helpers.cpp",                // RunAndWait, RunAndWaitAtMost
+        "platform/browserengine.cpp",      // reads the check's exit status and code
+        "followup/mailsend.cpp",           // reads the mail composer's exit status and code
+        "platform/childprocesses.cpp"}});  // waits for the programs it ends
 }
 
 // The guards that read the object files answer for the source only when the build is up

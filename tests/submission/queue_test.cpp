@@ -195,42 +195,50 @@ TEST_F(QueueTest, ClosesByCancelEscapeAndItsCloseBox) {
 }
 
 // A sales tax percentage that an earlier settings dialog stored in the locale's text
-// ("7,5") goes to the marketplace as the percentage it is, 7.5, and the preview shows it
-// in the locale's form beside the amounts; under a locale where it is no number it is
-// refused, naming the setting and where to enter it again, and nothing is sent.
+// ("7,5") goes to the marketplace as the percentage it is, 7.5, in every locale, and the
+// preview shows it in the locale's form beside the amounts; "8,875", which is 8.875
+// written under de_DE or 8875 under en_US, is refused in every locale, naming the setting
+// and where to enter it again, and nothing is sent.
 TEST_F(QueueTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   setOption("SalesTaxPercent", "7,5");
   setOption("SalesTaxState", "CA");
-  for (const char* locale : {"fr_FR", "de_DE"}) {
-    SCOPED_TRACE(locale);
-    QLocale::setDefault(QLocale(locale));
+  const struct {
+    const char* locale;
+    const char* percent;
+    const char* shipping;
+  } shown[] = {{"fr_FR", "7,5%", "$4,95"}, {"de_DE", "7,5%", "$4,95"}, {"en_US", "7.5%", "$4.95"}};
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.locale);
+    QLocale::setDefault(QLocale(c.locale));
     const qint64 id = addAuction({{"PayCondition", true}, {"FlatRate", true}, {"ShippingCost", 4.95}});
-    ASSERT_TRUE(submit({id}, [](lwb::frmPreview& q) {
+    ASSERT_TRUE(submit({id}, [&](lwb::frmPreview& q) {
       QStringList cells;
       for (const QStringList& row : q.ziRizeruzo1->rows()) cells += row;
-      EXPECT_TRUE(cells.contains(QStringLiteral("7,5%"))) << cells.join(u'|').toStdString();
-      EXPECT_TRUE(cells.contains(QStringLiteral("$4,95"))) << cells.join(u'|').toStdString();
+      EXPECT_TRUE(cells.contains(QString::fromUtf8(c.percent))) << cells.join(u'|').toStdString();
+      EXPECT_TRUE(cells.contains(QString::fromUtf8(c.shipping))) << cells.join(u'|').toStdString();
       q.cmdYes->click();
     }));
     ASSERT_FALSE(market().calls("AddItem").empty());
     EXPECT_EQ(market().calls("AddItem").back().element("SalesTaxPercent"), "7.5");
     EXPECT_EQ(market().calls("AddItem").back().element("SalesTaxState"), "CA");
   }
-  QLocale::setDefault(QLocale("en_US"));
+  setOption("SalesTaxPercent", "8,875");
+  QLocale::setDefault(QLocale("de_DE"));
   const size_t sent = market().calls("AddItem").size();
   lwb::DialogService::instance().clear();
   const qint64 id = addAuction({{"PayCondition", true}, {"FlatRate", true}, {"ShippingCost", 4.95}});
   submit({id}, [](lwb::frmPreview& q) { q.cmdYes->click(); });
   EXPECT_EQ(market().calls("AddItem").size(), sent);
+  EXPECT_EQ(kivoId(id), "");
   EXPECT_TRUE(shownStartingWith(QStringLiteral("Error #  13 "))) << texts().join(u'|').toStdString();
   bool named = false;
   for (const QString& text : texts())
-    named = named || text.contains(QStringLiteral("The setting Options/SalesTaxPercent: \"7,5\" is not a percentage.  "
-                                                  "Please enter the sales tax percentage again on the \"Shipping "
-                                                  "Terms\" tab of the Options window (File/Options)."));
+    named = named || text.contains(QStringLiteral("The setting Options/SalesTaxPercent: \"8,875\" is not a percentage.  "
+                                                  "Its \",\" may separate the decimals or group the digits.  Please "
+                                                  "enter the sales tax percentage again on the \"Shipping Terms\" tab "
+                                                  "of the Options window (File/Options)."));
   EXPECT_TRUE(named) << texts().join(u'|').toStdString();
-  EXPECT_EQ(kivoId(id), "");
 }
 
 TEST_F(QueueTest, AFailedListingStaysOnScreen) {

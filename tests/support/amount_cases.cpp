@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+#include <algorithm>
 
 #include "core/numbers.h"
 #include "support/fixture.h"
@@ -111,36 +112,53 @@ const std::vector<TypedAmountCase>& TypedAmountCases() {
 }
 
 const std::vector<StoredNumberProbe>& StoredNumberProbes() {
+  const std::optional<double> no;
   static const std::vector<StoredNumberProbe> probes = {
-      {"en_US", "1,250"}, {"en_IN", "1,250"}, {"de_DE", "1,250"}, {"en_US", "1.250"}, {"de_DE", "1.250"},
-      {"fr_FR", "1.250"}, {"en_US", "8,875"}, {"de_CH", "1,250"}};
+      // Two locales read these as two numbers (1.25 or 1250, 8.875 or 8875): none, but a
+      // percentage, which has no thousands, in the program's own point form.
+      {"en_US", "1,250", no, no, no},  {"en_IN", "1,250", no, no, no},   {"de_DE", "1,250", no, no, no},
+      {"de_CH", "1,250", no, no, no},  {"en_US", "1.250", no, 1.25, no}, {"de_DE", "1.250", no, 1.25, no},
+      {"fr_FR", "1.250", no, 1.25, no}, {"en_US", "8,875", no, no, no},
+      // One reading only, wherever it is read.
+      {"en_US", "12,50", 12.5, 12.5, no},        {"de_CH", "4,95", 4.95, 4.95, no},
+      {"de_DE", "1,234.50", 1234.5, no, no},     {"en_US", "12 345", 12345, no, 12345},
+      {"fr_FR", "1'250", 1250, no, 1250},
+  };
   return probes;
 }
 
-void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe) {
+namespace {
+
+// The number the probe gives for the kind of the box's reader.
+std::optional<double> probeNumber(const lwb::NumberBox& b, const StoredNumberProbe& probe) {
+  if (b.read == lwb::ReadTypedAmount) return probe.amount;
+  if (b.read == lwb::ReadTypedPercent) return probe.percent;
+  if (b.read == lwb::ReadTypedWholeNumber) return probe.whole;
+  ADD_FAILURE() << b.name.toStdString() << ": a new kind of number box; give the probes its numbers";
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe,
+                           const QList<std::pair<const QLineEdit*, QString>>& ownTexts) {
   ASSERT_FALSE(boxes.isEmpty());
-  const QString text = QString::fromLatin1(probe.text);
   for (const lwb::NumberBox& b : boxes) {
-    const auto stored = b.read == lwb::ReadTypedAmount        ? lwb::ReadStoredAmount
-                        : b.read == lwb::ReadTypedPercent     ? lwb::ReadStoredPercent
-                        : b.read == lwb::ReadTypedWholeNumber ? lwb::ReadStoredWholeNumber
-                                                              : nullptr;
-    ASSERT_NE(stored, nullptr) << b.name.toStdString();   // a new kind of number box: name its stored reader
-    const std::optional<double> meant = stored(text).value;
-    // The numbers that the text stands for in the ways of the locales it may come from.
-    QList<double> readings;
-    for (const char* locale : {"en_US", "de_DE", "fr_FR", "en_IN", "de_CH"}) {
-      QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-      if (const std::optional<double> number = b.read(text).value) readings << *number;
-    }
-    QLocale::setDefault(QLocale(QString::fromLatin1(probe.locale)));
-    // The box shows the number meant, or what it shows comes from elsewhere (a default, a
-    // rule of its window): never the stored text itself, nor another number it stands for.
     const QString shown = b.box->text().trimmed();
-    const std::optional<double> read = b.read(shown).value;
-    const bool fromElsewhere = shown != text && (!read || !readings.contains(*read));
-    EXPECT_TRUE((meant && read == meant) || fromElsewhere) << b.name.toStdString() << " shows " << shown.toStdString();
+    const std::optional<double> meant = probeNumber(b, probe);
+    if (meant) {
+      EXPECT_EQ(b.read(shown).value, meant) << b.name.toStdString() << " shows \"" << shown.toStdString() << '"';
+      continue;
+    }
+    QString own;
+    for (const auto& [box, text] : ownTexts)
+      if (box == b.box) own = text;
+    EXPECT_EQ(shown, own) << b.name.toStdString();
   }
+}
+
+qsizetype RefusedNumberBoxes(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe) {
+  return std::count_if(boxes.cbegin(), boxes.cend(), [&](const lwb::NumberBox& b) { return !probeNumber(b, probe); });
 }
 
 QStringList OptionsKeys() {

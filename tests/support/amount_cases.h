@@ -46,20 +46,26 @@ const std::vector<TypedWholeNumberCase>& TypedWholeNumberCases();
 // the boxes whose rules take such numbers.
 const std::vector<TypedWholeNumberCase>& GroupedWholeNumberCases();
 
-// Stored texts that no locale reads as one number (two locales read them as two numbers a
-// thousand apart, or the kind takes none), each with a locale to read it under: what an
-// older settings folder of another locale may hold.  A box that shows one, as whatever
-// kind of number, shows it as what its stored reader reads or as nothing.
+// Stored texts of the forms an older settings folder of another locale may hold, each with
+// a locale to read it under and what it is as each kind of number, in every locale:
+// nothing where it is none of the kind (two locales read it as two numbers a thousand
+// apart, or the kind takes none of its form).
 struct StoredNumberProbe {
   const char* locale;
   const char* text;
+  std::optional<double> amount;
+  std::optional<double> percent;
+  std::optional<double> whole;
 };
 const std::vector<StoredNumberProbe>& StoredNumberProbes();
-// Expects each box of a window's number table to show the probe's text as the stored
-// reader of the box's kind reads it (the box's own reader reads the same number), or a text
-// that comes from elsewhere: never the stored text itself, nor a number that another
-// locale's way reads it as.
-void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe);
+// Expects each box of a window's number table to show the probe's text as the number the
+// probe gives for the box's kind, read by the box's own reader; empty where the probe
+// gives none, but for the boxes of ownTexts, which show the text their window gives them
+// then.
+void ExpectNumberBoxesShow(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe,
+                           const QList<std::pair<const QLineEdit*, QString>>& ownTexts = {});
+// How many boxes of the table are empty for the probe: those the seller is told about.
+qsizetype RefusedNumberBoxes(const QList<lwb::NumberBox>& boxes, const StoredNumberProbe& probe);
 // Every key of the section Options that the settings dialog stores, but the passwords
 // (the full store of its golden table), for a test to give each one text.
 QStringList OptionsKeys();

@@ -19,10 +19,12 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             reply in place of its own (a host whose answer belies what it did),
             "then": "make_empty" makes an empty file of the command's name and gives
             the reply (a STOR ended before its go-ahead, the file made all the same)
-  listing_lags
-            the number of listings after the first renaming that show the folder as it
-            was before the renamings (a renamed file under its old name, none under its
-            new one), as a host whose listings lag does; the later ones are true
+  listing_cache_secs
+            when above 0, each kind of listing (MLSD, LIST, NLST) of a folder is answered
+            as the server last made it; it lists the folder again once that is older than
+            that many seconds, as a host whose listings come from a cache does
+  grouped_sizes
+            LIST writes sizes with their digits grouped by blanks ("204 800")
   data_handshake_delay
             with TLS, seconds the server stalls on each data connection between the end
             of the handshake and its session tickets, as a busy server may: the client
@@ -69,6 +71,7 @@ process went away) or on SIGTERM/SIGKILL.
 import json
 import logging
 import os
+import re
 import socket
 import struct
 import sys
@@ -164,12 +167,6 @@ class Handler(Base):
             return
         return super().ftp_MLSD(path)
 
-    def ftp_RNTO(self, path):
-        source = self._rnfr
-        super().ftp_RNTO(path)
-        if source and not os.path.exists(source) and os.path.exists(path):
-            LaggingFS.renamed[path] = source
-
 
 class SizeCache:
     # Folder -> (when its sizes were read, {path: size}).
@@ -191,21 +188,42 @@ class SizeCache:
         return read[1].get(path)
 
 
-class LaggingFS(AbstractedFS):
-    # New path -> the path it had before its renaming.
-    renamed = {}
-    lagged = 0
+# The size column of a LIST line of pyftpdlib's form, and the size with its digits grouped.
+GROUPED_SIZE = re.compile(rb"^(\S+\s+\d+\s+\S+\s+\S+\s+)(\d+) ")
+
+
+def grouped(match):
+    return match.group(1) + "{:,} ".format(int(match.group(2))).replace(",", " ").encode()
+
+
+class HostFS(AbstractedFS):
+    # (kind of listing, folder) -> (when it was made, what it held).
+    listings = {}
+
+    @staticmethod
+    def cached(kind, folder, make):
+        if not config.get("listing_cache_secs"):
+            return make()
+        made = HostFS.listings.get((kind, folder))
+        now = time.monotonic()
+        if made is None or now - made[0] > config["listing_cache_secs"]:
+            made = (now, make())
+            HostFS.listings[(kind, folder)] = made
+        return list(made[1])
 
     def listdir(self, path):
-        names = super().listdir(path)
-        if not LaggingFS.renamed or LaggingFS.lagged >= config.get("listing_lags", 0):
-            return names
-        LaggingFS.lagged += 1
-        shown = [name for name in names if os.path.join(path, name) not in LaggingFS.renamed]
-        for new, old in LaggingFS.renamed.items():
-            if os.path.dirname(old) == os.path.normpath(path) and os.path.exists(new):
-                shown.append(os.path.basename(old))
-        return shown
+        return HostFS.cached("names", path, lambda: super(HostFS, self).listdir(path))
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        lines = HostFS.cached(
+            "LIST", basedir, lambda: list(super(HostFS, self).format_list(basedir, listing, ignore_err)))
+        if config.get("grouped_sizes"):
+            lines = [GROUPED_SIZE.sub(grouped, line) for line in lines]
+        return iter(lines)
+
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        return iter(HostFS.cached(
+            "MLSD", basedir, lambda: list(super(HostFS, self).format_mlsx(basedir, listing, perms, facts, ignore_err))))
 
 
 if config.get("data_read_limit"):
@@ -285,7 +303,7 @@ class DataHandler(DataBase):
 
 
 Handler.dtp_handler = DataHandler
-Handler.abstracted_fs = LaggingFS
+Handler.abstracted_fs = HostFS
 Handler.authorizer = authorizer
 Handler.banner = "Test FTP server ready."
 Handler.auth_failed_timeout = 0   # a refused password is answered at once

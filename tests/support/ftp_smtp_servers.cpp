@@ -108,10 +108,11 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
     settings[QStringLiteral("data_stall_secs")] = options.dataStallSecs;
   }
   if (options.dataReadLimit > 0) settings[QStringLiteral("data_read_limit")] = options.dataReadLimit;
-  settings[QStringLiteral("listing_lags")] = options.listingLags;
   settings[QStringLiteral("size_cache_secs")] = options.sizeCacheSecs;
+  settings[QStringLiteral("listing_cache_secs")] = options.listingCacheSecs;
   settings[QStringLiteral("stores_whole_or_nothing")] = options.storesWholeOrNothing;
   settings[QStringLiteral("bare_listings")] = options.bareListings;
+  settings[QStringLiteral("grouped_sizes")] = options.groupedSizes;
   return settings;
 }
 

@@ -85,18 +85,21 @@ struct FtpServerOptions {
   // throttle; sessions without TLS only), as over a slow line: what the server has not
   // read waits at the client, not in the server's system.
   int dataReadLimit = 0;
-  // The number of listings after the first renaming that show the folder as it was
-  // before the renamings (a renamed file under its old name, none under its new one).
-  int listingLags = 0;
   // When above 0: SIZE is answered from the sizes of the folder's files as they were when
   // the server last read them, which it reads again once they are that many seconds old
   // or a name is not among them, as a host whose sizes come from a cache does.
   double sizeCacheSecs = 0;
+  // When above 0: each kind of listing (MLSD, LIST, NLST) of a folder is answered as the
+  // server last made it, which it makes again once that is that many seconds old, as a
+  // host whose listings come from a cache does.
+  double listingCacheSecs = 0;
   // The server keeps what was under a name when an upload to it is cut off (an upload
   // reset by dataResetAfter), as a host that stores whole files or nothing does.
   bool storesWholeOrNothing = false;
   // The listings give names only: LIST lists as NLST does, and MLSD is not known.
   bool bareListings = false;
+  // LIST writes sizes with their digits grouped by blanks ("204 800").
+  bool groupedSizes = false;
 };
 
 class TestFtpServer {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "support/fixture.h"
 
@@ -34,6 +35,13 @@ QByteArray waitForLine(QProcess& process, const QByteArray& text) {
     process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
   }
   return {};
+}
+
+// Asks the server to end; one that does not in time is killed.
+void endServer(QProcess& server) {
+  server.terminate();
+  if (!server.waitForFinished(kStartLimitMs)) server.kill();
+  server.waitForFinished();
 }
 
 }  // namespace
@@ -79,16 +87,12 @@ void RunCurrentTestUnderWindowManager(const QString& screen, Session session) {
   environment.insert(QStringLiteral("LWBTEST_SCREEN"), screen);
   // The child joins the test's own session manager, never the desktop's of the caller.
   environment.remove(QStringLiteral("SESSION_MANAGER"));
-  QTemporaryDir sessionFolder;
-  QProcess sessionManager;
+  std::optional<TestSessionManager> sessionManager;
   if (session == Session::Managed) {
-    EndWithTheTest(sessionManager);
-    const QString controlSocket = sessionFolder.filePath(QStringLiteral("control"));
-    sessionManager.start(QStringLiteral(LWB_SESSION_MANAGER), {controlSocket});
-    const QByteArray address = waitForLine(sessionManager, "SESSION_MANAGER=").trimmed();
-    ASSERT_FALSE(address.isEmpty()) << "the session manager did not start";
-    environment.insert(QStringLiteral("SESSION_MANAGER"), QString::fromLocal8Bit(address.mid(16)));
-    environment.insert(QStringLiteral("LWBTEST_SESSION_CONTROL"), controlSocket);
+    sessionManager.emplace();
+    ASSERT_FALSE(sessionManager->address().isEmpty());
+    environment.insert(QStringLiteral("SESSION_MANAGER"), sessionManager->address());
+    environment.insert(QStringLiteral("LWBTEST_SESSION_CONTROL"), sessionManager->controlSocket());
   }
   // The X platform's keyboard library copies key names with strndup from a counted buffer
   // that has no terminating zero; the sanitizer's strict string check reads on past it.
@@ -106,12 +110,20 @@ void RunCurrentTestUnderWindowManager(const QString& screen, Session session) {
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 0) << "the test failed on " << screen.toStdString() << " under Openbox";
 
-  for (QProcess* server : {&sessionManager, &openbox, &xvfb}) {
-    server->terminate();
-    if (!server->waitForFinished(kStartLimitMs)) server->kill();
-    server->waitForFinished();
-  }
+  sessionManager.reset();
+  for (QProcess* server : {&openbox, &xvfb}) endServer(*server);
 }
+
+TestSessionManager::TestSessionManager() {
+  EndWithTheTest(process_);
+  process_.start(QStringLiteral(LWB_SESSION_MANAGER), {controlSocket()});
+  address_ = QString::fromLocal8Bit(waitForLine(process_, "SESSION_MANAGER=").trimmed().mid(16));
+  EXPECT_FALSE(address_.isEmpty()) << "the session manager did not start";
+}
+
+TestSessionManager::~TestSessionManager() { endServer(process_); }
+
+QString TestSessionManager::controlSocket() const { return folder_.filePath(QStringLiteral("control")); }
 
 std::optional<QRect> FrameOnScreen(const QWidget& window) {
   const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(xcb_connect(nullptr, nullptr),
@@ -161,8 +173,8 @@ void CloseThroughWindowManager(const QWidget& window) {
   EXPECT_FALSE(error) << "the window manager was not asked: X error " << int(error->error_code);
 }
 
-SessionControl::SessionControl() {
-  socket_.connectToServer(qEnvironmentVariable("LWBTEST_SESSION_CONTROL"));
+SessionControl::SessionControl(const QString& controlSocket) {
+  socket_.connectToServer(controlSocket);
   EXPECT_TRUE(socket_.waitForConnected(kStartLimitMs)) << socket_.errorString().toStdString();
   EXPECT_EQ(next(), "client");
 }

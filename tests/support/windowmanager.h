@@ -5,8 +5,10 @@
 // 1, 1, 20 and 5 pixels: left, right, title bar, bottom).
 #include <QByteArray>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 #include <optional>
 
 class QWidget;
@@ -37,12 +39,29 @@ std::optional<QRect> FrameOnScreen(const QWidget& window);
 // the program as for its close box or Alt+F4.
 void CloseThroughWindowManager(const QWidget& window);
 
+// The tests' session manager (support/session_manager_tool.cpp), running while the object
+// lives: its address, for SESSION_MANAGER, and its control socket, for SessionControl.
+// The test fails when it does not start.
+class TestSessionManager {
+ public:
+  TestSessionManager();
+  ~TestSessionManager();
+  QString address() const { return address_; }
+  QString controlSocket() const;
+
+ private:
+  QTemporaryDir folder_;
+  QProcess process_;
+  QString address_;
+};
+
 // The session manager of the test's session, worked through its control socket: the
 // commands and events that support/session_manager_tool.cpp lists.
 class SessionControl {
  public:
-  // Connects, and waits until the test program has joined the session.
-  SessionControl();
+  // Connects, and waits until the test program (or the program a test started in the
+  // session) has joined the session.
+  explicit SessionControl(const QString& controlSocket = qEnvironmentVariable("LWBTEST_SESSION_CONTROL"));
   void send(const QByteArray& command);
   // The next event, the test program's own events handled meanwhile; empty when none
   // comes in time.

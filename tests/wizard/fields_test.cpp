@@ -11,8 +11,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
+#include "core/money.h"
 #include "core/numbers.h"
 #include "core/twocolumncombo.h"
 #include "platform/dialogs.h"
@@ -221,10 +223,11 @@ TEST_F(FieldsTest, NumberBoxesKeepTheirKeysAndNextStoresTheNumberMeant) {
   EXPECT_EQ(w.txtWeightLbs->text(), "7");
 }
 
-// Every number box of the wizard shows a stored text as what its kind of number reads, or
-// as nothing: with every setting holding a text that two locales read as two numbers, or
-// that is none of its kind, no box holds a text for its own reader to take as another
-// number, and each setting refused is told once, naming it, however often its step shows.
+// Every number box of the wizard shows a stored text of another locale's form as the
+// number it stands for in every locale, or as nothing where two locales read it as two
+// numbers or it is none of the box's kind: no box holds a text for its own reader to take
+// as another number, and each setting refused is told once, naming it, however often its
+// step shows.
 TEST_F(FieldsTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const auto told = [] { return shownTexts().filter(QStringLiteral("The setting Options/")); };
@@ -242,11 +245,15 @@ TEST_F(FieldsTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
         if (step != 7) w.SetStep(step, lwb::Direction::None);
     };
     showEveryStep();
-    ExpectNumberBoxesShow(w.numberBoxes(), probe);
-    QStringList first = told();
-    EXPECT_FALSE(first.isEmpty());
-    first.removeDuplicates();
-    EXPECT_EQ(first, told());
+    // The boxes of the settings: the larger edition's Snapbuy and the proxy port, whose
+    // setting the store leaves out, are not.  The minimum bid's box, which has the focus
+    // when its step shows, becomes 0 when it loses it empty.
+    QList<lwb::NumberBox> boxes = w.numberBoxes();
+    boxes.removeIf([&](const lwb::NumberBox& b) { return b.box == w.txtSnapbuyDefault || b.box == w.txtProxyPort; });
+    ExpectNumberBoxesShow(boxes, probe, {{w.txtMinBidDef, lwb::MoneyText(0)}});
+    const QStringList first = told();
+    EXPECT_EQ(first.size(), RefusedNumberBoxes(boxes, probe)) << first.join('\n').toStdString();
+    EXPECT_EQ(QSet<QString>(first.cbegin(), first.cend()).size(), first.size()) << first.join('\n').toStdString();
     showEveryStep();
     EXPECT_EQ(told(), first);   // nothing told again
   }

@@ -4,12 +4,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "support/amount_cases.h"
 #include "wizard/wizard_fixture.h"
 
 namespace lwbtest {
@@ -226,6 +230,92 @@ TEST_F(GoldenTest, LargerEditionUsersRow) {
   EXPECT_EQ(db->scalar("SELECT Name FROM Users WHERE UserID = 'Other'").toString(), "Someone else");
   EXPECT_EQ(lwb::GetSettingSections("Lotwise Basic"), QStringList());   // the base edition's tree is untouched
   expectNoPasswordInSettingsFiles({"old-clear", "ftp-pw"});
+}
+
+// A number setting whose stored text a step refuses (its box shows nothing of it) is never
+// wiped: a whole run without a key typed into those boxes leaves each text as it was, in
+// the settings file and in the larger edition's Users row.  What the seller types into a
+// box through its keys replaces the text, an emptied box included.
+TEST_F(GoldenTest, ARefusedNumberSettingStaysUntilItsBoxIsTyped) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  const QString refused = QStringLiteral("1,250");
+  using Box = QLineEdit* frmWizard::*;
+  const struct {
+    int step;
+    Box box;
+    const char* key;
+    const char* field;    // of the larger edition's Users row; nothing: a key of its settings
+    const char* typed;    // nothing: left as it is; "": typed, then cleared
+    const char* stored;   // after the keys and the run
+  } cases[] = {
+      {4, &frmWizard::txtRemotePort, "RemotePort", "RemoteFTPPort", "2121", "2121"},
+      {5, &frmWizard::txtSalesTaxPerc, "SalesTaxPercent", "SalesTaxPercent", "", ""},
+      {14, &frmWizard::txtMinBidDef, "DefaultMinimumBid", "DefMinBid", "2.5", "2.50"},
+      {14, &frmWizard::txtResBidDef, "DefaultReserveBid", "DefResBid", "", ""},
+      {15, &frmWizard::txtRemoteSMTPPort, "RemoteSMTPPort", "RemoteMailPort", "587", "587"},
+      {16, &frmWizard::txtProxyPort, "ProxyPort", nullptr, "", ""},
+      {18, &frmWizard::txtShipCostDef, "DefShipCost", "DefShip", "4.5", "4.50"},
+      {18, &frmWizard::txtInsCostDef, "DefInsCost", "DefInsurance", nullptr, "1,250"},
+      {18, &frmWizard::txtAdditionalCost, "DefAddlShipCost", "AddShipCost", "", ""},
+      {18, &frmWizard::txtPackHandlingFee, "HandlingFee", "HandlingFee", "1,000.5", "1000.50"},
+      {18, &frmWizard::txtWeightLbs, "WeightLbs", nullptr, "3", "3"},
+      {18, &frmWizard::txtWeightOz, "WeightOz", nullptr, "", ""},
+  };
+  // A run from the first step to the end, with the seller's own FTP host and flat-rate
+  // shipping costs, typing into the boxes when asked.
+  const auto run = [&](bool larger, bool typing) {
+    frmWizard& w = start(larger);
+    for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) {
+      if (w.CurrentStep == 2 && w.txtLocation->text().isEmpty()) w.txtLocation->setText("Springfield");
+      if (w.CurrentStep == 3) w.optIpix[1]->setChecked(true);
+      if (w.CurrentStep == 4) w.txtRemoteHost->setText("ftp.example.com");
+      if (w.CurrentStep == 18) w.chkPayCondition->setChecked(true);
+      for (const auto& c : cases) {
+        if (!typing || c.step != w.CurrentStep || !c.typed) continue;
+        QLineEdit* box = w.*c.box;
+        const QString typed = QString::fromLatin1(c.typed);
+        TypeInto(box, typed.isEmpty() ? QStringLiteral("5") : typed);
+        if (typed.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->text(), typed) << c.key;
+      }
+      next();
+    }
+    ASSERT_EQ(w.CurrentStep, 21) << shownTexts().join('\n').toStdString();
+    w.cmdNav_Click(4);
+  };
+  for (const bool typing : {false, true}) {
+    SCOPED_TRACE(typing ? "typed" : "not typed");
+    freshStores();
+    for (const auto& c : cases) lwb::SaveSetting("Lotwise Basic", "Options", c.key, refused);
+    run(false, typing);
+    for (const auto& c : cases)
+      EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", c.key), typing ? c.stored : refused) << c.key;
+  }
+
+  // The larger edition keeps the texts of its Users row.
+  freshStores();
+  {
+    auto db = makeProDatabase();
+    QStringList fields{QStringLiteral("UserID")};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList values{QStringLiteral("Default")};
+    for (const auto& c : cases) {
+      if (!c.field) continue;
+      fields << QString::fromLatin1(c.field);
+      marks << QStringLiteral("?");
+      values << refused;
+    }
+    db->execute(QStringLiteral("INSERT INTO Users (%1) VALUES (%2)").arg(fields.join(u','), marks.join(u',')), values);
+  }
+  run(true, false);
+  auto db = lwb::Database::open(proDatabasePath());
+  for (const auto& c : cases) {
+    if (!c.field) continue;
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM Users WHERE UserID = 'Default'").arg(QLatin1String(c.field))).toString(),
+              refused)
+        << c.field;
+  }
 }
 
 }  // namespace

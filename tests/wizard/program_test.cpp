@@ -1,5 +1,7 @@
 // The wizard program as the main program runs it: a process of its own, worked through
-// its window by an input plugin, that ends with exit code 0 however the seller leaves it.
+// its window by an input plugin, that ends with exit code 0 however the seller leaves it,
+// and with the signal's when a stop signal ends it: the main program reads from it whether
+// the wizard ran to its end.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -109,8 +111,8 @@ TEST_F(ProgramTest, RunByTheInternationalEditionItStoresThatEditionsSettings) {
 }
 
 // A stop signal (the system stops, the terminal is closed, Ctrl+C) ends the wizard at once
-// as Cancel does, with exit code 0: the step left by Next is stored, the one typed and
-// not left keeps its stored values.
+// as Cancel does, with the signal's exit code (128 + its number): the step left by Next is
+// stored, the one typed and not left keeps its stored values.
 TEST_F(ProgramTest, AStopSignalEndsItAsCancelDoes) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(sigabbrev_np(signal));
@@ -124,7 +126,7 @@ TEST_F(ProgramTest, AStopSignalEndsItAsCancelDoes) {
                                                           .arg(signal));
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, QProcess::NormalExit) << "the signal killed the wizard";
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 128 + signal);
     lwb::ReloadSettings();
     EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UserEmail"), QStringLiteral("seller@example.com"));
     EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "Location"), QStringLiteral("Springfield"));
@@ -161,7 +163,7 @@ TEST_F(ProgramTest, AStopSignalWhileAStepIsStoredLeavesNoneOfIt) {
 
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.status, QProcess::NormalExit) << "the signal killed the wizard";
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM);
   lwb::ReloadSettings();
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UserEmail"), QStringLiteral("old@example.com"))
       << "the wizard stored part of the step";

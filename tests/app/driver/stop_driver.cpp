@@ -15,7 +15,13 @@
 //   wizard     as import, then "I do not want to import" and Ok: the set-up wizard starts,
 //              a program of its own that loads this plugin too (it inherits the
 //              environment).  There it types the seller's mail address on step 1, Next,
-//              and "Typedville" as the location on step 2, not left by Next.
+//              and "Typedville" as the location on step 2, not left by Next.  In the main
+//              program the boxes keep being answered; once the start-up checks are over
+//              (their Done button can be clicked) it writes "checks over" and a line end
+//              to the file.
+//   restore    every box answered with its default button, its text written to the file
+//              (a line each); the main window's File > Maintenance, Restore Now there, the
+//              archive that LWBTEST_ARCHIVE names typed as the file to restore, and OK.
 // Once there it writes its process id and a line end to the file (at the wizard stage the
 // wizard's), and does nothing more.
 // Should nobody end the program, it ends itself after five minutes.
@@ -27,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -86,6 +93,39 @@ class StopDriver : public QObject {
     return false;
   }
 
+  // The restore stage's next step (the stage is never reached: the program ends).
+  void restoreStep() {
+    if (QMessageBox* box = shownBox()) {
+      if (box == answered_) return;
+      answered_ = box;
+      QFile file(report_);
+      if (file.open(QIODevice::Append)) file.write(box->text().replace(u'\n', u' ').toUtf8() + '\n');
+      if (QAbstractButton* answer = box->defaultButton() ? box->defaultButton() : box->escapeButton())
+        QMetaObject::invokeMethod(answer, &QAbstractButton::click, Qt::QueuedConnection);
+      return;
+    }
+    QWidget* main = shown(u"frmItems");
+    QWidget* maintenance = shown(u"frmMaint");
+    QWidget* archive = shown(u"frmCompactDatabase");
+    if (restoreSteps_ == 0 && main && !QApplication::activeModalWidget()) {
+      if (auto* action = main->findChild<QAction*>(QStringLiteral("mnuFileMaint"))) {
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        restoreSteps_ = 1;
+      }
+    } else if (restoreSteps_ == 1 && maintenance) {
+      QMetaObject::invokeMethod(maintenance, "cmdRestore_Click", Qt::QueuedConnection);
+      restoreSteps_ = 2;
+    } else if (restoreSteps_ == 2 && archive) {
+      for (auto* line : archive->findChildren<QLineEdit*>())
+        if (line->isVisible()) {
+          line->setFocus();
+          QTest::keyClicks(line, qEnvironmentVariable("LWBTEST_ARCHIVE"));
+        }
+      QMetaObject::invokeMethod(archive, "cmdOK_Click", Qt::QueuedConnection);
+      restoreSteps_ = 3;
+    }
+  }
+
   static void next(QWidget* wizard) {
     if (auto* button = wizard->findChild<QPushButton*>(QStringLiteral("cmdNav(3)")))
       QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
@@ -94,8 +134,19 @@ class StopDriver : public QObject {
   // True once the stage is reached.  Each window opens after this step returns: it runs
   // an event loop of its own.
   bool reached() {
+    if (stage_ == u"restore") {
+      restoreStep();
+      return false;
+    }
     if (stage_ == u"wizard") {
       if (QWidget* wizard = shown(u"frmWizard")) return wizardReached(wizard);
+      if (QWidget* checks = shown(u"frmUpdates")) {
+        auto* done = checks->findChild<QPushButton*>();
+        if (done && done->isEnabled()) {
+          checksOver_ = true;
+          return true;
+        }
+      }
     }
     QMessageBox* box = shownBox();
     if (stage_ == u"checks") {
@@ -143,13 +194,17 @@ class StopDriver : public QObject {
     if (!reached()) return;
     timer_.stop();
     QFile file(report_);
-    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    if (file.open(QIODevice::WriteOnly))
+      file.write((checksOver_ ? QByteArray("checks over") : QByteArray::number(QCoreApplication::applicationPid())) + '\n');
   }
 
   QString stage_;
   QString report_;
   bool typed_ = false;
   int nexts_ = 0;
+  int restoreSteps_ = 0;
+  bool checksOver_ = false;
+  QPointer<QMessageBox> answered_;
   QTimer timer_;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+// One running copy of the program per data folder, however its path is written (through a
+// link, under another runtime folder): a lock held on a file in the data folder itself
+// (lwbasic.lock), for as long as the program runs.  The system lets it go when the program
+// ends, however it ends; a program this one starts does not hold it.
+#include <QString>
+
+namespace lwb {
+
+enum class DataFolderLock { Taken, HeldByAnotherCopy, Failed };
+
+// The lock file of the data folder.
+QString DataFolderLockPath(const QString& folder);
+
+// Takes the lock of the data folder and keeps it until the program ends (or takes the lock
+// of another folder).  Taken also when this copy holds it already; HeldByAnotherCopy while
+// another running copy holds it; Failed, with the reason in *why, when the lock file cannot
+// be made or locked (a link in its place is not followed).
+DataFolderLock TakeDataFolderLock(const QString& folder, QString* why);
+
+}  // namespace lwb
