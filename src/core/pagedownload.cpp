@@ -334,7 +334,12 @@ HttpResponse frmHTTP::Get(const QString& url) {
   HttpRequestSpec outgoing;
   outgoing.url = url;
   outgoing.outputFile = LocalFile;
-  return HTTP1->send(outgoing);
+  HttpResponse refused;
+  refused.errorText = UseDownloadProxy(outgoing, this);
+  if (refused.errorText.isEmpty()) return HTTP1->send(outgoing);
+  refused.error = HttpResponse::Error::Other;
+  blnDoneTransfer = true;
+  return refused;
 }
 
 void frmHTTP::HTTP1_StartTransfer() { blnDoneTransfer = false; }

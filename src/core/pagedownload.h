@@ -120,7 +120,9 @@ class frmHTTP : public QWidget {
   // file as it was.
   QString LocalFile;
 
-  // Downloads url into LocalFile and returns when the transfer has ended.
+  // Downloads url into LocalFile through the downloads' proxy (UseDownloadProxy) and
+  // returns when the transfer has ended; one not sent for the proxy's password (the seller
+  // was told) ends at once, failed with why.
   HttpResponse Get(const QString& url);
 
  private slots:

@@ -1,5 +1,7 @@
 #include "core/program.h"
 
+#include "core/strings.h"
+
 // The resources live in a static library: register them explicitly, or the linker may
 // drop them.  Q_INIT_RESOURCE must be used outside any namespace.
 static void initCoreResources() { Q_INIT_RESOURCE(dialogs); }
@@ -12,6 +14,19 @@ QString FormatVersionText(int major, int minor, int revision) {
 
 QString ProgramVersionText() {
   return FormatVersionText(LWB_VERSION_MAJOR, LWB_VERSION_MINOR, LWB_VERSION_PATCH);
+}
+
+QString EditionOf(const QString& commandLine) {
+  const qsizetype switchAt = commandLine.indexOf(QLatin1String("/BLD:"));
+  if (switchAt < 0) return QStringLiteral("Core");
+  const qsizetype from = switchAt + 5;
+  const qsizetype blank = commandLine.indexOf(QLatin1Char(' '), from);
+  return commandLine.mid(from, blank < 0 ? -1 : blank - from) == u"International" ? QStringLiteral("International")
+                                                                                   : QStringLiteral("Core");
+}
+
+QString EditionSettingsName(const QString& edition) {
+  return LoadResString(879) + (edition == u"International" ? QStringLiteral(" International") : QString());
 }
 
 QIcon ProgramIcon() { return QIcon(CoreResourcePath(QStringLiteral("icon102.png"))); }

@@ -1,5 +1,6 @@
 #pragma once
-// Facts about the program itself that several windows show: its version text and icon.
+// Facts about the program itself: its version text and icon, which several windows show,
+// and its editions, which the program and the updater tell from the command line alike.
 #include <QIcon>
 #include <QString>
 
@@ -13,6 +14,14 @@ QString ProgramVersionText();
 
 // The program's icon, set on the windows that show one.
 QIcon ProgramIcon();
+
+// The edition the program's command line (its arguments joined by blanks) names by the
+// switch "/BLD:<word>": "International" for that word in this letter case, else "Core",
+// the base edition.
+QString EditionOf(const QString& commandLine);
+// The settings name of an edition: text 879 ("Lotwise Basic"), with " International" for
+// the International edition, which keeps its settings, account and passwords apart.
+QString EditionSettingsName(const QString& edition);
 
 // Path of a file compiled into the core library (":/lwb/" + name).
 QString CoreResourcePath(const QString& name);

@@ -26,6 +26,7 @@ struct SharedState {
   SharedState& operator=(const SharedState&) = delete;
 
   // Program, edition and folders.
+  QStringList Arguments;         // the command line after the program's name
   QString Edition;               // "Core", or the word after "/BLD:" on the command line
   QString SettingsAppName;       // settings name of every settings read and write
   QString ProgramFolder;         // the program folder, never with a trailing separator

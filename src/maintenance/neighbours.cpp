@@ -46,7 +46,7 @@ MaintenanceNeighbours::MaintenanceNeighbours()
       updateMotorsPartsData(UpdateMotorsPartsData),
       createMotorsTables(CreateMotorsTables),
       importMotorsPartsFiles(ImportMotorsPartsFiles),
-      startProgram(HandOverProgram),
+      startProgram([](const QString& program, const QStringList& arguments) { return HandOverProgram(program, arguments); }),
       runAndWait(RunAndWait),
       installFolder([] { return QCoreApplication::applicationDirPath(); }) {}
 

@@ -44,13 +44,19 @@ struct ListEntry {
   QString url, sha256;
 };
 
-// The entry of the file in the maker's version list; none when the list cannot be
-// downloaded or is not XML.  Throws when the entry or one of its elements is missing.
-std::optional<ListEntry> versionEntry(const QString& fileName, bool minimumOnly) {
+// The maker's version list (Maint/MPFVersionURL under the program's title); none when it
+// cannot be downloaded or is not XML.
+std::optional<XmlDocument> versionList() {
   const QString address = GetSetting(LoadResString(879), QStringLiteral("Maint"), QStringLiteral("MPFVersionURL"),
                                      DefaultVersionListUrl());
   XmlDocument list;
   if (!list.loadXml(FetchMakerFile(address))) return std::nullopt;
+  return list;
+}
+
+// The entry of the file in the version list.  Throws when the entry or one of its elements
+// is missing.
+ListEntry versionEntry(const XmlDocument& list, const QString& fileName, bool minimumOnly) {
   const QString prefix = minimumOnly ? QStringLiteral("MINIMUM_VERSION_REQUIRED/") : QString();
   // The file's entry is found by comparing texts, never by putting the name into a query.
   for (const XmlNode& entry : list.selectNodes(QStringLiteral("/VERSION_INFO/FILE_VERSION"))) {
@@ -80,19 +86,41 @@ void showCheckError(const QString& fileName, const VersionError& error) {
 
 // True when the file is below the list's version; failures show their message and give
 // false.
-bool outdated(const QString& fileName, const QString& localVersion, bool minimumOnly, ListEntry& found) {
+bool outdated(const XmlDocument& list, const QString& fileName, const QString& localVersion, bool minimumOnly,
+              ListEntry& found) {
   try {
-    const std::optional<ListEntry> entry = versionEntry(fileName, minimumOnly);
-    if (!entry) return false;
-    const std::optional<bool> current = IsVersionCurrent(localVersion, entry->major, entry->minor, entry->subminor, false);
+    const ListEntry entry = versionEntry(list, fileName, minimumOnly);
+    const std::optional<bool> current = IsVersionCurrent(localVersion, entry.major, entry.minor, entry.subminor, false);
     if (!current) throw VersionError(kTypeMismatch, QStringLiteral("Type mismatch: a part of the version is not a number."));
     if (*current) return false;
-    found = *entry;
+    found = entry;
     return true;
   } catch (const VersionError& error) {
     showCheckError(fileName, error);
     return false;
   }
+}
+
+// IsUpdateRequired on a version list at hand.
+bool listIfOutdated(const XmlDocument& list, const QString& fileName, const QString& localVersion,
+                    const QString& target, bool minimumOnly, bool appendToList) {
+  ListEntry entry;
+  if (!outdated(list, fileName, localVersion, minimumOnly, entry)) return false;
+  if (entry.url.isEmpty()) {
+    showCheckError(fileName, VersionError(kNoObject, QStringLiteral("The entry of %1 has no FILE_URL.").arg(fileName)));
+    return false;
+  }
+  QFile file(UpdateListPath());
+  if (!OpenForWriting(file, appendToList ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
+    showCheckError(fileName, VersionError(kFileAccess, file.errorString()));
+    return false;
+  }
+  const QString record = QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n").arg(target, entry.url, entry.sha256);
+  if (file.write(record.toUtf8()) < 0) {
+    showCheckError(fileName, VersionError(kFileAccess, file.errorString()));
+    return false;
+  }
+  return true;
 }
 
 // The version a control library declares in its metadata ("Version"); empty when none.
@@ -110,23 +138,8 @@ QString UpdateListPath() { return State().ProgramFolder + QStringLiteral("/Contr
 
 bool IsUpdateRequired(const QString& fileName, const QString& localVersion, const QString& target,
                       bool minimumOnly, bool appendToList) {
-  ListEntry entry;
-  if (!outdated(fileName, localVersion, minimumOnly, entry)) return false;
-  if (entry.url.isEmpty()) {
-    showCheckError(fileName, VersionError(kNoObject, QStringLiteral("The entry of %1 has no FILE_URL.").arg(fileName)));
-    return false;
-  }
-  QFile list(UpdateListPath());
-  if (!OpenForWriting(list, appendToList ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
-    showCheckError(fileName, VersionError(kFileAccess, list.errorString()));
-    return false;
-  }
-  const QString record = QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n").arg(target, entry.url, entry.sha256);
-  if (list.write(record.toUtf8()) < 0) {
-    showCheckError(fileName, VersionError(kFileAccess, list.errorString()));
-    return false;
-  }
-  return true;
+  const std::optional<XmlDocument> list = versionList();
+  return list && listIfOutdated(*list, fileName, localVersion, target, minimumOnly, appendToList);
 }
 
 void CheckForProgramUpdates() {
@@ -134,7 +147,11 @@ void CheckForProgramUpdates() {
   if (s.ApiServerUrl.contains(QLatin1String("sandbox")) || s.ApiServerUrl.contains(QLatin1String("qa."))) return;
 
   if (!IsLoaded<frmUpdates>() && !s.TestServerMode) {
-    const QString text = FetchUpgradeFile();
+    // The check's downloads go through one proxy: once it has refused (the seller was told
+    // why), nothing more is asked of it.
+    QString proxyRefusal;
+    const QString text = FetchUpgradeFile(&proxyRefusal);
+    if (!proxyRefusal.isEmpty()) return;
     if (!text.isEmpty()) {
       Form<frmUpdates>().ParseUpgradeFile(text, false);
       QCoreApplication::processEvents();
@@ -144,8 +161,11 @@ void CheckForProgramUpdates() {
   const QString controls = s.ProgramFolder + QStringLiteral("/Controls");
   if (!MakeFolder(controls)) ShowErrorBox(kFileAccess, QStringLiteral("CheckForProgramUpdates"), controls);
 
+  // One version list for the program and every control.
+  const std::optional<XmlDocument> list = versionList();
+  if (!list) return;
   ListEntry program;
-  if (outdated(kProgramFileName, ProgramFileVersion(), true, program)) {
+  if (outdated(*list, kProgramFileName, ProgramFileVersion(), true, program)) {
     const QString title = QStringLiteral("New Program Update");
     if (MsgBox(QStringLiteral("Lotwise needs to download the current version to continue.\r\n\r\n"
                               "This may take awhile and the Setup program will start once it has completed downloading."),
@@ -160,7 +180,7 @@ void CheckForProgramUpdates() {
   bool listed = false;
   for (const auto& [identifier, path] : GetAllSettings(MachineSettingsName(), QStringLiteral("Controls"))) {
     const QString fileName = FileNameOf(path);
-    if (IsUpdateRequired(fileName, libraryVersion(path), controls + u'/' + fileName, true, listed)) listed = true;
+    if (listIfOutdated(*list, fileName, libraryVersion(path), controls + u'/' + fileName, true, listed)) listed = true;
   }
   if (!listed) return;
   if (MsgBox(QStringLiteral("Lotwise needs to update necessary controls to continue.\r\n\r\n"
@@ -173,8 +193,9 @@ void CheckForProgramUpdates() {
   QList<const QWidget*> keep{QApplication::activeModalWidget()};
   if (IsLoaded<frmMaint>()) keep << &Form<frmMaint>();
   if (!n.readyToEnd(keep)) return;
+  // The updater works for this edition and starts the program again as it was started.
   const QString updater = n.installFolder() + QStringLiteral("/updater");
-  if (!n.startProgram(updater, {QStringLiteral("/Basic")}))
+  if (!n.startProgram(updater, QStringList{QStringLiteral("/Basic")} + s.Arguments))
     ShowErrorBox(2, QStringLiteral("CheckForProgramUpdates"), QStringLiteral("%1 cannot be started.").arg(updater));
   Terminate(0);
 }

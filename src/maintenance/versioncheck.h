@@ -24,8 +24,9 @@ bool IsUpdateRequired(const QString& fileName, const QString& localVersion, cons
 
 // The whole check: reads the upgrade file when the start-up checks window is not open,
 // checks the program (an outdated one is pointed to the package manager) and each
-// registered control library, and on the seller's OK hands over to the updater and ends
-// the program.  Nothing at all against a test marketplace.
+// registered control library against one download of the version list, and on the
+// seller's OK hands over to the updater and ends the program.  A proxy that refuses the
+// upgrade file is asked nothing more.  Nothing at all against a test marketplace.
 void CheckForProgramUpdates();
 
 // Controls/Updater.txt of the program folder.

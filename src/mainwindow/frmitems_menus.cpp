@@ -224,7 +224,8 @@ bool frmItems::RunConfigurationWizard() {
            vbOKOnly | vbExclamation, QString(), this);
     return false;
   }
-  const ProgramRun run = n.runAndWait(wizard, {QStringLiteral("Version=Basic")});
+  // The wizard works on the settings of the edition that runs it.
+  const ProgramRun run = n.runAndWait(wizard, QStringList{QStringLiteral("Version=Basic")} + State().Arguments);
   // The wizard wrote the settings files: the site and currency chosen there are used from
   // now on, as every other setting it wrote (a wizard stopped early stored the steps left
   // by Next).

@@ -63,8 +63,13 @@ void EndOwnProgram(QProcess& process) { endAll({&process}); }
 
 void EndOwnPrograms() { endAll(std::exchange(ownPrograms(), {})); }
 
-bool HandOverProgram(const QString& program, const QStringList& arguments) {
-  return QProcess::startDetached(program, arguments);
+bool HandOverProgram(const QString& program, const QStringList& arguments, QString* why) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  if (process.startDetached()) return true;
+  if (why) *why = process.errorString();
+  return false;
 }
 
 void StartHandedOver(QProcess& process) {

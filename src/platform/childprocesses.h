@@ -33,8 +33,8 @@ void EndOwnProgram(QProcess& process);
 void EndOwnPrograms();
 
 // Starts the program as the seller's, apart from this one; false when it could not be
-// started.
-bool HandOverProgram(const QString& program, const QStringList& arguments = {});
+// started, with the system's why when asked for.
+bool HandOverProgram(const QString& program, const QStringList& arguments = {}, QString* why = nullptr);
 // Starts the process as the seller's while this program hears how it begins (its
 // errors, an early end).  One that still runs when the caller is done with it goes to
 // LetRunOn: deleting a QProcess ends its program.

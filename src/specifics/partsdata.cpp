@@ -39,6 +39,7 @@ QString title() { return LoadResString(879); }
 struct Failure {
   int number = 0;
   QString description;
+  bool told = false;   // the seller was told why already
 };
 
 void reportVersionFailure(const Failure& failure) {
@@ -67,7 +68,8 @@ bool isWholeCabinet(const QString& path) {
          qFromLittleEndian<quint32>(head.constData() + 8) == quint64(file.size());
 }
 
-// Downloads the cabinet to a temporary file that replaces target once it is whole.
+// Downloads the cabinet to a temporary file that replaces target once it is whole, through
+// the downloads' proxy, as the version list came.
 std::optional<Failure> downloadCabinet(const QString& address, const QString& target) {
   if (!isHttps(address))
     return Failure{5, QStringLiteral("The parts data is only downloaded over https; the version list names \"%1\".")
@@ -80,10 +82,12 @@ std::optional<Failure> downloadCabinet(const QString& address, const QString& ta
   spec.connectTimeoutSecs = PartsDownloadTimeLimits().connectSecs;
   spec.idleTimeoutSecs = PartsDownloadTimeLimits().idleSecs;
   spec.totalTimeoutSecs = PartsDownloadTimeLimits().totalSecs;
+  if (!UseDownloadProxy(spec).isEmpty()) return Failure{0, {}, true};
   HttpRequest http;
   const HttpResponse response = http.send(spec);
   if (!response.ok()) {
     QFile::remove(part);
+    if (TellProxyRefusal(response)) return Failure{0, {}, true};
     return Failure{response.status > 0 ? response.status : response.curlCode, response.errorText};
   }
   if (!isWholeCabinet(part)) {
@@ -237,7 +241,7 @@ bool UpdateMotorsPartsData() {
   }
   if (const std::optional<Failure> failure =
           downloadCabinet(entry.selectSingleNode(QStringLiteral("FILE_URL")).text(), folder + QLatin1Char('/') + name)) {
-    reportVersionFailure(*failure);
+    if (!failure->told) reportVersionFailure(*failure);
     return false;
   }
   SaveSetting(title(), kMaint, QStringLiteral("MPFVersion"), major + QLatin1Char('.') + minor + QLatin1Char('.') + subminor);

@@ -21,24 +21,21 @@ namespace {
 
 constexpr int kBarWidth = 337;   // the outline's width in pixels
 
-QString settingsName(bool pro) { return pro ? QStringLiteral("Lotwise Pro") : QStringLiteral("Lotwise Basic"); }
-
 // What every download of the run sends: the user agent, and the edition's proxy with its
 // user name and password.
-HttpRequestSpec downloadRequest(bool pro) {
+HttpRequestSpec downloadRequest(const QString& settingsName) {
   HttpRequestSpec outgoing;
   outgoing.userAgent = QStringLiteral("Mozilla/4.0");
   outgoing.connectTimeoutSecs = 30;
   outgoing.idleTimeoutSecs = 60;
-  if (const SecretStatus status = UseProxy(outgoing, ReadProxy(pro), settingsName(pro)); status != SecretStatus::Ok)
+  if (const SecretStatus status = UseProxy(outgoing, ReadProxy(settingsName), settingsName); status != SecretStatus::Ok)
     throw UpdateError(kProxyRefused, SecretNotReadText(QStringLiteral("proxy password"), status));
   return outgoing;
 }
 
 }  // namespace
 
-Proxy ReadProxy(bool pro) {
-  const QString app = settingsName(pro);
+Proxy ReadProxy(const QString& app) {
   const QString options = QStringLiteral("Options");
   if (SettingToNumber(GetSetting(app, options, QStringLiteral("UseProxy"), QStringLiteral("0")), 0) != 1)
     return {};
@@ -48,7 +45,7 @@ Proxy ReadProxy(bool pro) {
   return {GetSetting(app, options, QStringLiteral("ProxyServer")), *port};
 }
 
-frmHTTP::frmHTTP(bool pro, QWidget* parent)
+frmHTTP::frmHTTP(const QString& settingsName, QWidget* parent)
     : QDialog(parent),
       cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this)),
       Label1{new QLabel(QStringLiteral("Downloading:"), this), new QLabel(this), new QLabel(this)},
@@ -56,7 +53,7 @@ frmHTTP::frmHTTP(bool pro, QWidget* parent)
       Shape1(new QFrame(this)),
       Shape2(new QFrame(Shape1)),
       HTTP1(new HttpRequest(this)),
-      request_(downloadRequest(pro)) {
+      request_(downloadRequest(settingsName)) {
   setObjectName(QStringLiteral("frmHTTP"));
   setWindowTitle(QStringLiteral("File Download"));
   QFont font(QStringLiteral("Tahoma"));

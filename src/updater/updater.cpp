@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/program.h"
+#include "core/strings.h"
 #include "platform/childprocesses.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -27,7 +29,6 @@ namespace {
 // Numbers of the updater's own refusals.
 constexpr int kRefused = 5;         // an address, target or kind the updater does not install
 constexpr int kDigestMismatch = 13; // the download is not the file listed
-constexpr int kNotFound = 2;        // the main program is missing
 
 bool isControlLibrary(const QString& path) { return path.endsWith(QLatin1String(".so"), Qt::CaseInsensitive); }
 
@@ -38,15 +39,49 @@ void waitMs(int ms) {
   loop.exec();
 }
 
+// The edition the run is for: the settings its downloads read, and the program it starts
+// again, with that program's arguments.
+struct Edition {
+  QString settingsName;
+  QString title;         // the program's name, as the seller knows it
+  QString program;       // its file in the install folder
+  QStringList arguments;
+};
+
+Edition editionOf(const QStringList& arguments) {
+  const QString basic = LoadResString(879);
+  if (arguments.value(0) == u"/Basic") {
+    const QStringList own = arguments.mid(1);
+    return {EditionSettingsName(EditionOf(own.join(QLatin1Char(' ')))), basic, QStringLiteral("lwbasic"), own};
+  }
+  if (arguments.join(QLatin1Char(' ')).contains(QLatin1String("/Pro")))
+    return {QStringLiteral("Lotwise Pro"), QStringLiteral("Lotwise Pro"), QStringLiteral("lwpro"), {}};
+  return {basic, basic, QStringLiteral("lwbasic"), {}};
+}
+
+// Tells the seller why the run stopped before every record was installed; the program
+// starts again after the message.
+void tellFailure(int number, const QString& description, const QString& program) {
+  const QString again = QStringLiteral("\n\n%1 starts again now.").arg(program);
+  const QString title = QStringLiteral("Update Failure");
+  if (number == kTransferInterrupted)
+    MsgBox(QStringLiteral("Transfer interrupted.  The controls were not updated.") + again, vbInformation, title);
+  else if (number == kProxyRefused)
+    MsgBox(description + QStringLiteral("\n\nThe controls were not updated.") + again, vbExclamation, title);
+  else
+    MsgBox(QStringLiteral("Error #%1 Unable to update controls, contact Lotwise Tech support.").arg(number) + again,
+           vbCritical, title);
+}
+
 class Run {
  public:
-  Run(bool pro, const RunOptions& options) : pro_(pro), options_(options) {
+  Run(const QString& settingsName, const RunOptions& options) : settingsName_(settingsName), options_(options) {
     controls_ = QDir::cleanPath(options.dataFolder + QStringLiteral("/Controls"));
   }
 
   // The list's records, each downloaded and installed in turn.
   void install(const QList<UpdateRecord>& records) {
-    window_ = std::make_unique<frmHTTP>(pro_);
+    window_ = std::make_unique<frmHTTP>(settingsName_);
     window_->show();
     window_->raise();
     for (const UpdateRecord& record : records) installOne(record);
@@ -149,7 +184,7 @@ class Run {
     if (!RegisterControl(path, &error)) throw UpdateError(kDigestMismatch, error);
   }
 
-  bool pro_;
+  QString settingsName_;
   const RunOptions& options_;
   QString controls_;
   std::unique_ptr<frmHTTP> window_;
@@ -197,7 +232,8 @@ RunOptions::RunOptions()
       start(HandOverProgram) {}
 
 int Main(const QStringList& arguments, const RunOptions& options) {
-  const bool pro = arguments.join(QLatin1Char(' ')).contains(QLatin1String("/Pro"));
+  const Edition edition = editionOf(arguments);
+  bool installed = false;
   try {
     QFile list(options.dataFolder + QStringLiteral("/Controls/Updater.txt"));
     if (list.exists()) {
@@ -205,27 +241,23 @@ int Main(const QStringList& arguments, const RunOptions& options) {
         throw UpdateError(kRefused, QStringLiteral("The update list cannot be read."));
       const QList<UpdateRecord> records = ParseUpdateList(list.readAll());
       list.close();
-      Run(pro, options).install(records);
+      Run(edition.settingsName, options).install(records);
     }
-    const QString program = options.installFolder + (pro ? QStringLiteral("/lwpro") : QStringLiteral("/lwbasic"));
-    if (!options.start(program, {}))
-      throw UpdateError(kNotFound, QStringLiteral("%1 cannot be started.").arg(program));
-    return 0;
+    installed = true;
   } catch (const UpdateError& error) {
-    if (error.number == kTransferInterrupted)
-      MsgBox(QStringLiteral("Transfer interrupted. Please run the program again."), vbInformation,
-             QStringLiteral("Update Failure"));
-    else if (error.number == kProxyRefused)
-      MsgBox(QString::fromUtf8(error.what()) + QStringLiteral("\n\nThe controls were not updated."),
-             vbExclamation, QStringLiteral("Update Failure"));
-    else
-      MsgBox(QStringLiteral("Error #%1 Unable to update controls, contact Lotwise Tech support.").arg(error.number),
-             vbCritical, QStringLiteral("Update Failure"));
+    tellFailure(error.number, QString::fromUtf8(error.what()), edition.title);
   } catch (const CabError& error) {
-    MsgBox(QStringLiteral("Error #%1 Unable to update controls, contact Lotwise Tech support.").arg(error.number),
-           vbCritical, QStringLiteral("Update Failure"));
+    tellFailure(error.number, QString(), edition.title);
   }
-  return 1;
+  const QString program = options.installFolder + u'/' + edition.program;
+  QString why;
+  if (!options.start(program, edition.arguments, &why)) {
+    MsgBox(QStringLiteral("%1 could not be started again: %2 cannot be started (%3).\n\nStart %1 by hand.")
+               .arg(edition.title, program, why),
+           vbCritical, QStringLiteral("Updater"));
+    return 1;
+  }
+  return installed ? 0 : 1;
 }
 
 }  // namespace lwb::updater

@@ -1,7 +1,7 @@
 #pragma once
 // The updater's run: reads the update list Controls/Updater.txt of the per-user program
 // folder (written by the main program's version check), downloads each listed file,
-// installs it, and starts the main program again.
+// installs it, and starts the main program again, also after a failure.
 //
 // Each record is three quoted, comma-separated fields: the target path, the download
 // address and the SHA-256 of the file (hexadecimal).  A record is installed only when its
@@ -51,14 +51,21 @@ struct RunOptions {
   QString installFolder;   // where the programs are: the updater's own folder
   QString dataFolder;      // the per-user program folder
   // Starts a program with its arguments, not waiting for it, handed over to the seller;
-  // false when it could not be started.  Tests record the starts.
-  std::function<bool(const QString& program, const QStringList& arguments)> start;
+  // false when it could not be started, with why.  Tests record the starts.
+  std::function<bool(const QString& program, const QStringList& arguments, QString* why)> start;
   int tries = 3;                 // downloads of a record that the server refuses
   int retryDelayMs = 2000;
 };
 
-// The run.  "/Pro" anywhere in the arguments (in this letter case) selects the larger
-// edition.  Returns the exit code: 0 when the main program was started again.
+// The run.  The main program's version check passes "/Basic" and then the main program's
+// own arguments: the run is for the edition they name (core/program.h), whose settings
+// give the proxy with its user name and password, and starts the main program again with
+// them.  An older caller's arguments without "/Basic" first select the larger edition by
+// "/Pro" anywhere in them (in this letter case), else the base edition; the main program
+// then starts again without arguments.  After a failure the seller is told why, then the
+// main program starts again all the same; one that cannot be started is named, with why.
+// Returns the exit code: 0 when every record was installed and the main program started
+// again.
 int Main(const QStringList& arguments, const RunOptions& options);
 
 }  // namespace lwb::updater

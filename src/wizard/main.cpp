@@ -1,4 +1,5 @@
-// The set-up wizard program: started by the main program with "Version=Basic".
+// The set-up wizard program: started by the main program with "Version=Basic" and the main
+// program's own arguments, which name its edition.
 #include <QApplication>
 #include <QStringList>
 

@@ -17,7 +17,7 @@ bool StartWizard(const QString& commandLine) {
            vbExclamation, QStringLiteral("Configuration Wizard"));
     return false;
   }
-  if (!OpenWizardStores(parsed.proEdition)) return false;
+  if (!OpenWizardStores(parsed.proEdition, parsed.edition)) return false;
   InstallKeyboardRules();
   InstallTextLengthRule();
   auto* window = new frmWizard;

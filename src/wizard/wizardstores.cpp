@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/program.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -95,6 +96,7 @@ WizardCommandLine ParseWizardCommandLine(const QString& commandLine, int maxArgs
       break;
     }
   }
+  result.edition = EditionOf(result.words.join(u' '));
   return result;
 }
 
@@ -103,14 +105,14 @@ WizardGlobals& Wizard() {
   return globals;
 }
 
-bool OpenWizardStores(bool proEdition) {
+bool OpenWizardStores(bool proEdition, const QString& edition) {
   WizardGlobals& w = Wizard();
   w.ProEdition = proEdition;
   if (proEdition) {
     w.SettingsAppName = QStringLiteral("Lotwise Pro");
     return openProStores();
   }
-  w.SettingsAppName = QStringLiteral("Lotwise Basic");
+  w.SettingsAppName = EditionSettingsName(edition);
   const QString appPath =
       GetSetting(w.SettingsAppName, QStringLiteral("SystemData"), QStringLiteral("AppPath"));
   const QString folder = appPath.isEmpty() ? ProgramDataFolder() : appPath;

@@ -19,6 +19,9 @@ class Recordset;
 struct WizardCommandLine {
   bool empty = false;        // nothing at all was given: the wizard must not run
   bool proEdition = false;   // a word "VERSION=PRO" (any case)
+  // The main program's edition, named by its own switch among the words (EditionOf): the
+  // wizard works on that edition's settings.
+  QString edition;
   QStringList words;
 };
 // Splits the command line at blanks and tabs into at most maxArgs words; the rest of the
@@ -28,7 +31,7 @@ WizardCommandLine ParseWizardCommandLine(const QString& commandLine, int maxArgs
 // Module-wide state, set once at start-up and read by every step.
 struct WizardGlobals {
   bool ProEdition = false;
-  QString SettingsAppName;      // "Lotwise Basic" or "Lotwise Pro"
+  QString SettingsAppName;      // "Lotwise Basic" (or its International edition's) or "Lotwise Pro"
   QString WizardDatabasePath;   // the database of the reference lists (and of Users)
   // Larger edition: the database and its Users table, on the row being configured.
   std::unique_ptr<Database> ProDatabase;
@@ -41,7 +44,9 @@ WizardGlobals& Wizard();
 // Users a value (texts "", others 0) and moves to the row "Default" (or the first row).
 // A database that is missing or does not open, or a Users table without rows, is reported
 // with its place and gives false: the wizard then ends, having written nothing.
-bool OpenWizardStores(bool proEdition);
+// The base edition's settings are those of the main program's edition that started the
+// wizard (core/program.h).
+bool OpenWizardStores(bool proEdition, const QString& edition = QStringLiteral("Core"));
 // Closes the larger edition's table and database.
 void CloseWizardStores();
 

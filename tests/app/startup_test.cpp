@@ -265,6 +265,7 @@ TEST_F(StartupTest, CommandLineSwitches) {
     EXPECT_TRUE(goesOn);
     EXPECT_EQ(State().Edition, c.edition);
     EXPECT_EQ(State().SettingsAppName, c.settingsName);
+    EXPECT_EQ(State().Arguments.join(' '), c.commandLine);   // kept for the updater to start it again with
     EXPECT_EQ(State().DeveloperMode, c.developer);
     EXPECT_EQ(State().TestServerMode, c.testServer);
   }

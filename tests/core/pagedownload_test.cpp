@@ -321,7 +321,8 @@ TEST_F(PageDownloadTest, ProxyChoice) {
 }
 
 // The options' server name and password are proxy credentials: they go to the proxy
-// and never to a site, and a proxy that cannot be used does not stop the download.
+// and never to a site, and a proxy that cannot be used does not stop the download.  The
+// file transfer takes the same proxy as the page download.
 TEST_F(PageDownloadTest, ServerCredentialsGoOnlyToTheProxy) {
   option("ServerName", "seller");
   option("ServerPass", "s3cret");
@@ -355,6 +356,15 @@ TEST_F(PageDownloadTest, ServerCredentialsGoOnlyToTheProxy) {
   EXPECT_EQ(header(proxy.requests()[0], "Proxy-Authorization"),
             "Basic " + QByteArray("seller:s3cret").toBase64().toStdString());
   EXPECT_EQ(window.lstStatus->item(0)->text(), "Using proxy 127.0.0.1");
+
+  lwb::frmHTTP& transfer = lwb::Form<lwb::frmHTTP>();
+  transfer.LocalFile = homePath() + "/transferred.txt";
+  EXPECT_TRUE(transfer.Get(target).ok());
+  lwb::Unload<lwb::frmHTTP>();
+  EXPECT_EQ(lwbtest::fileBytes(homePath() + "/transferred.txt"), "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 2u) << "the file transfer went around the proxy";
+  EXPECT_EQ(header(proxy.requests()[1], "Proxy-Authorization"),
+            "Basic " + QByteArray("seller:s3cret").toBase64().toStdString());
 }
 
 TEST_F(PageDownloadTest, StatusLinesFollowTheDownload) {

@@ -21,7 +21,6 @@
 #include "platform/controls.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
-#include "platform/registry.h"
 #include "platform/settings.h"
 #include "specifics/attributes.h"
 #include "specifics/services.h"
@@ -474,14 +473,7 @@ void useProxyAt(int port) {
   const QString machine = lwb::MachineSettingsName();
   ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileURL", "https://www.lotwise.example/upgrade.txt"));
   ASSERT_TRUE(SaveSetting(machine, "Maker", "UpgradeFileCopyURL", "https://data.kivo.example/lotwise/upgrade.txt"));
-  const QString internet = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
-  lwb::CRegistry registry;
-  qint32 disposition = 0;
-  ASSERT_NE(registry.OpenKey(lwb::HKEY_CURRENT_USER, internet, true, 0, disposition, true, 0, 15), 0);
-  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyEnable", "1"));
-  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyServer",
-                                       QString("127.0.0.1:%1").arg(port)));
-  ASSERT_TRUE(SaveSetting(kBase, "Options", "UseProxy", "1"));
+  lwbtest::UseDownloadProxyAt(port, kBase);
 }
 
 // A proxy that asks every request for a user name and password, and takes none.

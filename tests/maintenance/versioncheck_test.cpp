@@ -129,9 +129,46 @@ TEST_F(VersionCheckTest, TheControlsOfTheBuildAreCurrent) {
   EXPECT_TRUE(calls.isEmpty());
 }
 
+// A check that the proxy refuses asks it once: the refused user name and password reach
+// the proxy once, the seller reads why once, and nothing more is asked of it, however many
+// files the check compares (the program and the controls of the build); so also when the
+// check asks for the upgrade file first.
+TEST_F(VersionCheckTest, AProxyThatRefusesTheCheckIsAskedOnce) {
+  ASSERT_GT(lwb::RegisterControlsIn(LWB_BUILD_CONTROLS_DIR), 0);
+  serveUpgradeFile();
+  serveVersionList({{"lwbasic", "99.0.0", "https://files.example/lwbasic", "00"}});
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  lwbtest::UseDownloadProxyAt(proxy.port(), "Lotwise Basic");
+  ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerName", "seller"));
+  ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerPass", "wrong"));
+  const struct {
+    const char* what;
+    bool testAccount;   // which asks for no upgrade file
+  } cases[] = {{"the version list", true}, {"the upgrade file first", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    lwb::State().TestServerMode = c.testAccount;
+    const size_t before = proxy.heads().size();
+
+    lwb::CheckForProgramUpdates();
+    const std::vector<QByteArray> heads = proxy.heads();
+    ASSERT_EQ(heads.size(), before + 1) << "the proxy was asked again after it refused";
+    EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("seller:wrong").toBase64()))
+        << heads.back().toStdString();
+    EXPECT_EQ(shownTexts(), QStringList{"Error: The proxy 127.0.0.1 did not take the user name and password it was "
+                                        "given: check the proxy user name (the setting Options/ServerName) and the "
+                                        "proxy password (the setting Options/ServerPass)."});
+    EXPECT_TRUE(maker.paths().empty());
+    EXPECT_FALSE(QFile::exists(controls() + "/Updater.txt"));
+  }
+}
+
 // The registered control libraries are checked by file name; an outdated one is listed
 // and, on the seller's OK, the seller's work is stored and every other window closed, the
-// updater started and the program ended; a window that the seller keeps open stops it.  The upgrade file is read first when the checks window is not open.
+// updater started (with the program's own arguments, to start it again as it was) and the
+// program ended; a window that the seller keeps open stops it.  The upgrade file is read
+// first when the checks window is not open.
 TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   ASSERT_TRUE(lwb::RegisterControl(LWB_ECHO_CONTROL));
   const QString fileName = QFileInfo(LWB_ECHO_CONTROL).fileName();
@@ -176,8 +213,9 @@ TEST_F(VersionCheckTest, AnOutdatedControlLibraryHandsOverToTheUpdater) {
   };
   lwb::DialogService::instance().clear();
   lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+  lwb::State().Arguments = QStringList{"/BLD:International", "/developer"};   // as the program was started
   EXPECT_THROW(lwb::CheckForProgramUpdates(), lwb::TerminateCalled);
-  EXPECT_EQ(calls, QStringList({"readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
+  EXPECT_EQ(calls, QStringList({"readyToEnd", "start /opt/lotwise/bin/updater /Basic /BLD:International /developer"}));
   EXPECT_EQ(endedWith, 0);
   EXPECT_EQ(fileBytes(controls() + "/Updater.txt"), list);
 }

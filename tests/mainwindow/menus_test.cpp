@@ -219,8 +219,9 @@ TEST_F(MenusTest, OutsideProgramsStartOrSayWhyNot) {
   wizard.write("#!/bin/sh\n");
   wizard.close();
   wizard.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  State().Arguments = QStringList{QStringLiteral("/BLD:International")};   // which it passes on to name its edition
   w.mnuFileConfWizard_Click();
-  EXPECT_EQ(ran, QStringList{folder + QStringLiteral("/lwwizard Version=Basic")});
+  EXPECT_EQ(ran, QStringList{folder + QStringLiteral("/lwwizard Version=Basic /BLD:International")});
   EXPECT_EQ(State().SellerUserId, QStringLiteral("wizard@example.com"));
 
   // No calculator on the path.

@@ -128,17 +128,93 @@ TEST(OnePlaceTest, SecretsAreTakenOverFromAnotherSettingsNameInOnePlace) {
   EXPECT_EQ(filesMatching(all), (QStringList{"platform/settings.cpp", "platform/settings.h"}));
 }
 
+// What gives a request a proxy of its own, told by what the built program calls, with the
+// sources that may.
+const lwbtest::Calls kProxiesOfTheirOwn[] = {
+    {"a proxy of the toolkit", QRegularExpression(R"(^QNetworkProxy|::setProxy(Factory)?\()"),
+     {"platform/ftp.cpp", "platform/net.cpp"}},   // their sockets take no proxy at all (NoProxy)
+    {"the toolkit's own web access", QRegularExpression(R"(^QNetwork(AccessManager|Request)::)"), {}},
+    // The transport, whose proxy is the request's; a proxy given to the library anywhere
+    // else (CURLOPT_PROXY) is a call of it.
+    {"the HTTP library", QRegularExpression(R"(^curl_)"), {"platform/http.cpp"}},
+};
+
 // A request goes through a proxy only as it is given in one place (UseProxy), with the
 // proxy's user name and password: whole, or with the request's refusal naming the setting
-// that is missing.  No download names a proxy or gives them its own way; and the downloads
-// that go through one are the page download beside it and these, each of which tells a
-// proxy's refusal as the proxy's (TellProxyRefusal, the updater's own message).
-TEST(OnePlaceTest, TheProxysUserNameAndPasswordAreGivenInOnePlace) {
+// that is missing.  No source names a proxy or gives them its own way, and every download
+// takes its proxy there: the page download and the file transfer beside it, and these,
+// each of which tells a proxy's refusal as the proxy's (TellProxyRefusal, the updater's
+// own message).  The marketplace's own calls go to the marketplace directly.
+TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
   EXPECT_EQ(filesMatching(proxy), QStringList{"core/pagedownload.cpp"});
-  lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", QRegularExpression(R"(^lwb::Use(Download)?Proxy\()"),
+  for (const auto& calls : kProxiesOfTheirOwn) lwbtest::ExpectCalledOnlyByTheAllowed(calls);
+  const QRegularExpression useProxy(QStringLiteral(R"(^lwb::Use(Download)?Proxy\()"));
+  lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", useProxy,
                                          {"maintenance/makerfiles.cpp",      // the maker's files
+                                          "specifics/partsdata.cpp",         // the parts data's cabinet
                                           "updater/downloadwindow.cpp"}});   // the updater's
+  const QMap<QString, QStringList> taking = lwbtest::SourcesReferringTo(useProxy);
+  QStringList direct;
+  for (const QString& source : lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::HttpRequest::send\()")).keys())
+    if (!taking.contains(source)) direct << source;
+  EXPECT_EQ(direct, (QStringList{"core/pagedownload.cpp",            // UseProxy's own, which it calls within
+                                 "marketplace/callapi.cpp",          // the marketplace's interface
+                                 "submission/pictureservice.cpp"}));   // the marketplace's picture service
+}
+
+// The edition is told from the command line, and its settings name made, in one place
+// (core/program.h), which the program, the updater and the wizard each ask: so the
+// programs that start one another work on the same edition's settings.
+TEST(OnePlaceTest, TheEditionIsToldFromTheCommandLineInOnePlace) {
+  EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"(/BLD:|" International")"))),
+            QStringList{"core/program.cpp"});
+}
+
+// The proxy guard finds a proxy set through the toolkit or given to the HTTP library in a
+// source of its own: a small build whose one source does both.
+TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString tree = folder.filePath(QStringLiteral("tree"));
+  const QString objects = folder.filePath(QStringLiteral("build/src/elsewhere/CMakeFiles/t.dir"));
+  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/elsewhere")));
+  ASSERT_TRUE(QDir().mkpath(objects));
+  const QString source = tree + QStringLiteral("/src/elsewhere/planted.cpp");
+  {
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#include <QNetworkProxy>\n#include <curl/curl.h>\n"
+               "void plant(CURL* curl) {\n"
+               "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
+               "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
+               "}\n");
+  }
+  QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
+                        QStringLiteral("-o"), objects + QStringLiteral("/planted.cpp.o")};
+  for (const QString& headers : QStringLiteral(LWB_QT_NETWORK_INCLUDES).split(u'|', Qt::SkipEmptyParts))
+    arguments << QStringLiteral("-I") + headers;
+  QProcess compiler;
+  compiler.setProcessChannelMode(QProcess::MergedChannels);
+  compiler.start(QStringLiteral("c++"), arguments);
+  ASSERT_TRUE(compiler.waitForFinished(60000));
+  ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+
+  const struct {
+    const lwbtest::Calls& calls;
+    const char* call;
+  } cases[] = {
+      {kProxiesOfTheirOwn[0], "QNetworkProxy::setApplicationProxy(QNetworkProxy const&)"},
+      {kProxiesOfTheirOwn[2], "curl_easy_setopt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calls.what);
+    const QMap<QString, QStringList> found =
+        lwbtest::SourcesReferringTo(c.calls.symbol, folder.filePath(QStringLiteral("build")), tree);
+    EXPECT_EQ(found.keys(), QStringList{"elsewhere/planted.cpp"});
+    EXPECT_TRUE(found.value(QStringLiteral("elsewhere/planted.cpp")).contains(QLatin1String(c.call)))
+        << found.value(QStringLiteral("elsewhere/planted.cpp")).join(u'\n').toStdString();
+  }
 }
 
 // The lengths of the program's text boxes are set in one place (SetTextLimit, the program's

@@ -13,6 +13,7 @@
 #include "specifics/partsdata.h"
 #include "specifics_fixture.h"
 #include "support/fake_maker_host.h"
+#include "support/test_server.h"
 
 namespace lwbtest {
 namespace {
@@ -174,6 +175,50 @@ TEST_F(PartsUpdateTest, ANewerCabinetReplacesTheOldOne) {
   lwb::CreateMotorsTables(true);
   EXPECT_FALSE(lwb::UpdateMotorsPartsData());
   EXPECT_EQ(host.count("/data/MPFData_000.cab"), 1);
+}
+
+// Behind a proxy that asks for a user name and password, the cabinet comes through it with
+// those of the settings, as the version list did; a proxy that does not take them is told
+// as the proxy's refusal, once, and the old cabinet and version stay.
+TEST_F(PartsUpdateTest, TheCabinetComesThroughTheProxyOfTheVersionList) {
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  lwbtest::UseDownloadProxyAt(proxy.port(), "Lotwise Basic");
+  ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerName", "seller"));
+  serveList(host.url("/data/MPFData_000.cab"));
+  host.serve("/data/MPFData_000.cab", Reply::bytes(cabinet(5000)));
+  write("MPFData_000.cab", "old");
+  const QString connect = "CONNECT localhost:" + QString::number(host.port()) + " ";
+  const struct {
+    const char* password;
+    bool comes;
+  } cases[] = {{"wrong", false}, {"s3cret", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    lwb::DialogService::instance().clear();
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerPass", c.password));
+    const size_t before = proxy.heads().size();
+    const int listed = host.count("/VersionsPr.xml");
+
+    EXPECT_EQ(lwb::UpdateMotorsPartsData(), c.comes);
+    const std::vector<QByteArray> heads = proxy.heads();
+    // The version list, and the cabinet once the list came.
+    ASSERT_EQ(heads.size() - before, c.comes ? 2u : 1u);
+    for (size_t i = before; i < heads.size(); ++i) {
+      EXPECT_TRUE(heads[i].startsWith(connect.toLatin1())) << heads[i].toStdString();
+      EXPECT_TRUE(heads[i].contains("Proxy-Authorization: Basic " + ("seller:" + QByteArray(c.password)).toBase64()))
+          << heads[i].toStdString();
+    }
+    EXPECT_EQ(host.count("/VersionsPr.xml"), listed + (c.comes ? 1 : 0));
+    EXPECT_EQ(host.count("/data/MPFData_000.cab"), c.comes ? 1 : 0);
+    EXPECT_EQ(storedCabinet(), c.comes ? cabinet(5000) : QByteArray("old"));
+    EXPECT_EQ(maint("MPFVersion"), c.comes ? "1.0.5" : "");
+    QStringList texts;
+    for (const auto& box : boxes()) texts << box.text;
+    EXPECT_EQ(texts, c.comes ? QStringList()
+                             : QStringList{"The proxy 127.0.0.1 did not take the user name and password it was given: "
+                                           "check the proxy user name (the setting Options/ServerName) and the proxy "
+                                           "password (the setting Options/ServerPass)."});
+  }
 }
 
 TEST_F(PartsUpdateTest, AFailedDownloadKeepsTheOldCabinetAndVersion) {

@@ -126,10 +126,8 @@ QStringList staleObjects(const QString& build, const QString& tree, const QHash<
   return problems;
 }
 
-ObjectFiles read() {
+ObjectFiles read(const QString& build, const QString& tree) {
   ObjectFiles found;
-  const QString build = QStringLiteral(LWB_DEFAULT_BUILD_DIR);
-  const QString tree = QDir::cleanPath(sourceTreePath(QStringLiteral(".")));
   const QString built = build + QStringLiteral("/src");
   const QString sources = tree + QStringLiteral("/src");
   const QHash<QString, QString> sourceOfObject = programObjects(build, tree);
@@ -164,14 +162,7 @@ ObjectFiles read() {
 
 // The sources whose object files refer to a symbol that the pattern matches, each with
 // the symbols it matched.
-QMap<QString, QStringList> sourcesReferringTo(const QRegularExpression& symbol) {
-  static const ObjectFiles objects = read();
-  // Said once in each test that asks.
-  static const ::testing::TestInfo* told = nullptr;
-  if (!objects.problems.isEmpty() && told != ::testing::UnitTest::GetInstance()->current_test_info()) {
-    told = ::testing::UnitTest::GetInstance()->current_test_info();
-    ADD_FAILURE() << objects.problems.join(u'\n').toStdString();
-  }
+QMap<QString, QStringList> referringTo(const ObjectFiles& objects, const QRegularExpression& symbol) {
   QMap<QString, QStringList> found;
   for (auto source = objects.symbols.cbegin(); source != objects.symbols.cend(); ++source)
     for (const QString& name : source.value())
@@ -181,14 +172,33 @@ QMap<QString, QStringList> sourcesReferringTo(const QRegularExpression& symbol) 
 
 }  // namespace
 
+QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol) {
+  static const ObjectFiles objects =
+      read(QStringLiteral(LWB_DEFAULT_BUILD_DIR), QDir::cleanPath(sourceTreePath(QStringLiteral("."))));
+  // Said once in each test that asks.
+  static const ::testing::TestInfo* told = nullptr;
+  if (!objects.problems.isEmpty() && told != ::testing::UnitTest::GetInstance()->current_test_info()) {
+    told = ::testing::UnitTest::GetInstance()->current_test_info();
+    ADD_FAILURE() << objects.problems.join(u'\n').toStdString();
+  }
+  return referringTo(objects, symbol);
+}
+
+QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol, const QString& build,
+                                              const QString& tree) {
+  const ObjectFiles objects = read(build, tree);
+  EXPECT_EQ(objects.problems, QStringList());
+  return referringTo(objects, symbol);
+}
+
 QStringList StaleBuild(const QString& build, const QString& tree) {
   return staleObjects(build, tree, programObjects(build, tree));
 }
 
 void ExpectCalledOnlyByTheAllowed(const Calls& calls, const QStringList& leftOut) {
-  QMap<QString, QStringList> found = sourcesReferringTo(calls.symbol);
+  QMap<QString, QStringList> found = SourcesReferringTo(calls.symbol);
   if (!calls.alongWith.pattern().isEmpty()) {
-    const QMap<QString, QStringList> along = sourcesReferringTo(calls.alongWith);
+    const QMap<QString, QStringList> along = SourcesReferringTo(calls.alongWith);
     found.removeIf([&](const auto& source) { return !along.contains(source.key()); });
     for (auto source = found.begin(); source != found.end(); ++source) source.value() += along.value(source.key());
   }

@@ -3,6 +3,7 @@
 // program makes, however its source spells them (a pointer to the function, a macro, a
 // call through a helper in a header).  The guards that keep a kind of work in one place
 // ask this first, and scan the source only for what an object file cannot show.
+#include <QMap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,14 @@ struct Calls {
 // that changed since, saying that the build is stale and naming the file and the sources
 // it was built into.  Empty when the build is up to date.
 QStringList StaleBuild(const QString& build, const QString& tree);
+
+// The sources whose object files refer to a symbol that the pattern matches, each with the
+// symbols it matched.  The build must be whole and up to date, as below.
+QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol);
+// The same of another build folder and its source tree (a test's own small build), read
+// anew; the test fails when that build cannot answer.
+QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol, const QString& build,
+                                              const QString& tree);
 
 // Fails the test unless the sources whose object files refer to a symbol of the calls are
 // the allowed ones, leaving out those whose path starts with one of leftOut; the failure

@@ -14,6 +14,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/registry.h"
+#include "platform/settings.h"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -449,6 +453,18 @@ void TunnellingProxy::run() {
     ::close(c.client);
     if (c.target >= 0) ::close(c.target);
   }
+}
+
+void UseDownloadProxyAt(int port, const QString& settingsName) {
+  const QString internet = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+  lwb::CRegistry registry;
+  qint32 disposition = 0;
+  ASSERT_NE(registry.OpenKey(lwb::HKEY_CURRENT_USER, internet, true, 0, disposition, true, 0, 15), 0);
+  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, QStringLiteral("ProxyEnable"),
+                                       QStringLiteral("1")));
+  ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, QStringLiteral("ProxyServer"),
+                                       QStringLiteral("127.0.0.1:%1").arg(port)));
+  ASSERT_TRUE(lwb::SaveSetting(settingsName, QStringLiteral("Options"), QStringLiteral("UseProxy"), QStringLiteral("1")));
 }
 
 }  // namespace lwbtest

@@ -156,4 +156,9 @@ class TunnellingProxy {
   std::vector<QByteArray> heads_;
 };
 
+// Makes a proxy at 127.0.0.1 and the port the proxy of the program's downloads, as the
+// system's settings give it (their switch on, their server) and the options of the
+// settings name turn it on (UseProxy).
+void UseDownloadProxyAt(int port, const QString& settingsName);
+
 }  // namespace lwbtest

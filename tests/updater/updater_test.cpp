@@ -4,9 +4,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <array>
 
+#include "platform/childprocesses.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -38,7 +43,7 @@ class UpdaterTest : public lwbtest::LwbTest {
     options.installFolder = "/opt/lotwise/bin";
     options.dataFolder = homePath();
     options.retryDelayMs = 10;
-    options.start = [this](const QString& program, const QStringList& arguments) {
+    options.start = [this](const QString& program, const QStringList& arguments, QString*) {
       starts << (QStringList{program} + arguments).join(' ');
       return true;
     };
@@ -55,6 +60,13 @@ class UpdaterTest : public lwbtest::LwbTest {
   static QByteArray record(const QString& target, const QString& url, const QByteArray& digest) {
     return QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n").arg(target, url, QString::fromLatin1(digest)).toUtf8();
   }
+  // One file of the maker's host, Controls/file.dat, as the list's one record; its bytes.
+  QByteArray listOneFile() {
+    const QByteArray file(20000, 'f');
+    maker.serve("/file.dat", FakeMakerHost::Reply::bytes(file));
+    writeList(record(controls() + "/file.dat", maker.url("/file.dat"), sha256(file)));
+    return file;
+  }
 
   int run(const QStringList& arguments = {"/Basic"}) { return upd::Main(arguments, options); }
 
@@ -64,6 +76,46 @@ class UpdaterTest : public lwbtest::LwbTest {
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyServer", "127.0.0.1"));
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyPort", QString::number(port)));
   }
+
+  // Each edition's own proxy at 127.0.0.1, which asks for the user name and password that
+  // edition holds for it; constructed, each edition's settings name its own.
+  struct EditionProxies {
+    enum Which { None, Base, International };
+    EditionProxies() {
+      const struct {
+        const char* app;
+        int port;
+        const char *user, *password;
+      } editions[] = {{"Lotwise Basic", base.port(), "base", "base-pw"},
+                      {"Lotwise Basic International", international.port(), "abroad", "abroad-pw"}};
+      for (const auto& e : editions) {
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "UseProxy", "1"));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyServer", "127.0.0.1"));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyPort", QString::number(e.port)));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerName", e.user));
+        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerPass", e.password));
+      }
+    }
+    // The requests each proxy has had, by Which.
+    std::array<size_t, 3> counts() const { return {0, base.heads().size(), international.heads().size()}; }
+    // Fails unless, since counts() gave before, only the proxy through had a request, one,
+    // with the user name and password credentials ("user:password").
+    void expectOneRequestThrough(const std::array<size_t, 3>& before, Which through,
+                                 const QByteArray& credentials) const {
+      for (const Which proxy : {Base, International}) {
+        SCOPED_TRACE(proxy == Base ? "the base edition's proxy" : "the International edition's proxy");
+        const std::vector<QByteArray> heads = (proxy == Base ? base : international).heads();
+        ASSERT_EQ(heads.size() - before[proxy], proxy == through ? 1u : 0u);
+        if (proxy == through) {
+          EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + credentials.toBase64()))
+              << heads.back().toStdString();
+        }
+      }
+    }
+
+    lwbtest::TunnellingProxy base{"base", "base-pw"};
+    lwbtest::TunnellingProxy international{"abroad", "abroad-pw"};
+  };
 
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
   static QStringList messages() {
@@ -125,7 +177,7 @@ TEST_F(UpdaterTest, ControlAndCabinetRecordsAreInstalledAndRegistered) {
 }
 
 // Records the updater refuses: nothing is downloaded, the run ends with the failure
-// message and the main program is not started.
+// message and the main program starts again.
 TEST_F(UpdaterTest, RecordsOutsideWhatTheUpdaterInstallsAreRefused) {
   const QByteArray digest = sha256("x");
   struct Case {
@@ -152,24 +204,25 @@ TEST_F(UpdaterTest, RecordsOutsideWhatTheUpdaterInstallsAreRefused) {
     starts.clear();
     writeList(record(c.target, c.url, c.digest));
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(messages(),
-              QStringList{"Update Failure: Error #5 Unable to update controls, contact Lotwise Tech support."});
+    EXPECT_EQ(messages(), QStringList{"Update Failure: Error #5 Unable to update controls, contact Lotwise Tech "
+                                      "support.\n\nLotwise Basic starts again now."});
     EXPECT_EQ(shown().first().style, lwb::vbCritical);
-    EXPECT_TRUE(starts.isEmpty());
+    EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
   }
   EXPECT_TRUE(maker.paths().empty());
   EXPECT_EQ(QDir(controls()).entryList(QDir::Files), QStringList{"Updater.txt"});
 }
 
 // Downloads that fail: the file in place stays as it was, no temporary file is left, and
-// the main program is not started.
+// the main program starts again.
 TEST_F(UpdaterTest, FailedDownloadsEndTheRunWithTheirMessage) {
   lwbtest::RawTcpServer closing(lwbtest::RawTcpServer::Behaviour::CloseAtOnce);
   const QByteArray good(20000, 'g');
   maker.serve("/good.dat", FakeMakerHost::Reply::bytes(good));
   maker.serve("/cut.dat", FakeMakerHost::Reply::dropped(good));
   maker.serve("/gone.dat", FakeMakerHost::Reply::httpStatus(404));
-  const QString interrupted = "Update Failure: Transfer interrupted. Please run the program again.";
+  const QString interrupted =
+      "Update Failure: Transfer interrupted.  The controls were not updated.\n\nLotwise Basic starts again now.";
   struct Case {
     const char* what;
     QString url;
@@ -179,10 +232,13 @@ TEST_F(UpdaterTest, FailedDownloadsEndTheRunWithTheirMessage) {
   };
   const Case cases[] = {
       {"digest mismatch", maker.url("/good.dat"), sha256("other"),
-       {"Update Failure: Error #13 Unable to update controls, contact Lotwise Tech support."}, 1},
+       {"Update Failure: Error #13 Unable to update controls, contact Lotwise Tech support.\n\nLotwise Basic starts "
+        "again now."},
+       1},
       {"truncated", maker.url("/cut.dat"), sha256(good), {"Updater: Error:  20302 " , interrupted}, 1},
       {"not found, asked three times", maker.url("/gone.dat"), sha256(good),
-       {"Updater: Error:  20152 ", "Update Failure: Error #20152 Unable to update controls, contact Lotwise Tech support."},
+       {"Updater: Error:  20152 ", "Update Failure: Error #20152 Unable to update controls, contact Lotwise Tech "
+                                   "support.\n\nLotwise Basic starts again now."},
        3},
       {"connection dropped", closing.url("/x.dat").replace("http:", "https:"), sha256(good),
        {"Updater: Error:  20302 ", interrupted}, 0},
@@ -206,7 +262,7 @@ TEST_F(UpdaterTest, FailedDownloadsEndTheRunWithTheirMessage) {
     EXPECT_EQ(seen, c.messages);
     EXPECT_EQ(fileBytes(controls() + "/data.dat"), "old");
     EXPECT_FALSE(QFile::exists(controls() + "/data.dat.download"));
-    EXPECT_TRUE(starts.isEmpty());
+    EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
     const QString path = QUrl(c.url).path();
     if (c.requests) {
       EXPECT_EQ(maker.count(path.toStdString()), c.requests);
@@ -227,10 +283,11 @@ TEST_F(UpdaterTest, CancelEndsTheRunAsAnInterruptedTransfer) {
   });
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(progress, "Download Cancelled.");
-  EXPECT_EQ(messages(), QStringList{"Update Failure: Transfer interrupted. Please run the program again."});
+  EXPECT_EQ(messages(), QStringList{"Update Failure: Transfer interrupted.  The controls were not updated.\n\n"
+                                    "Lotwise Basic starts again now."});
   EXPECT_EQ(shown().first().style, lwb::vbInformation);
   EXPECT_FALSE(QFile::exists(controls() + "/slow.dat"));
-  EXPECT_TRUE(starts.isEmpty());
+  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
 }
 
 TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
@@ -238,30 +295,31 @@ TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
     const char* app;
     const char* use;   // nullptr: missing
     const char* port;
-    bool pro;
+    const char* read;  // the settings name read
     QString host;      // empty: no proxy
     int expectedPort;
     bool fails;
   };
   const Case cases[] = {
-      {"Lotwise Basic", "1", "40000", false, "proxy.lan", 40000, false},
-      {"Lotwise Pro", "1", "8080", true, "proxy.lan", 8080, false},
-      {"Lotwise Pro", "1", "8080", false, "", 80, false},   // the other edition's settings
-      {"Lotwise Basic", "0", "8080", false, "", 80, false},
-      {"Lotwise Basic", "-1", "8080", false, "", 80, false},
-      {"Lotwise Basic", "2", "8080", false, "", 80, false},
-      {"Lotwise Basic", nullptr, "8080", false, "", 80, false},
-      {"Lotwise Basic", "1", "70000", false, "", 0, true},
-      {"Lotwise Basic", "1", "port", false, "", 0, true},
+      {"Lotwise Basic", "1", "40000", "Lotwise Basic", "proxy.lan", 40000, false},
+      {"Lotwise Pro", "1", "8080", "Lotwise Pro", "proxy.lan", 8080, false},
+      {"Lotwise Pro", "1", "8080", "Lotwise Basic", "", 80, false},   // another edition's settings
+      {"Lotwise Basic", "1", "8080", "Lotwise Basic International", "", 80, false},
+      {"Lotwise Basic", "0", "8080", "Lotwise Basic", "", 80, false},
+      {"Lotwise Basic", "-1", "8080", "Lotwise Basic", "", 80, false},
+      {"Lotwise Basic", "2", "8080", "Lotwise Basic", "", 80, false},
+      {"Lotwise Basic", nullptr, "8080", "Lotwise Basic", "", 80, false},
+      {"Lotwise Basic", "1", "70000", "Lotwise Basic", "", 0, true},
+      {"Lotwise Basic", "1", "port", "Lotwise Basic", "", 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.app) + " " + (c.use ? c.use : "-") + " " + c.port);
+    SCOPED_TRACE(std::string(c.app) + " " + (c.use ? c.use : "-") + " " + c.port + " read as " + c.read);
     for (const char* app : {"Lotwise Basic", "Lotwise Pro"}) lwb::DeleteSetting(app, "Options");
     if (c.use) lwb::SaveSetting(c.app, "Options", "UseProxy", c.use);
     lwb::SaveSetting(c.app, "Options", "ProxyServer", "proxy.lan");
     lwb::SaveSetting(c.app, "Options", "ProxyPort", c.port);
     try {
-      const upd::Proxy proxy = upd::ReadProxy(c.pro);
+      const upd::Proxy proxy = upd::ReadProxy(c.read);
       EXPECT_FALSE(c.fails);
       EXPECT_EQ(proxy.host, c.host);
       EXPECT_EQ(proxy.port, c.expectedPort);
@@ -277,9 +335,7 @@ TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
 // proxy does not take them, the run ends at once saying why, and asks nothing again.
 TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
-  const QByteArray file(20000, 'f');
-  maker.serve("/file.dat", FakeMakerHost::Reply::bytes(file));
-  writeList(record(controls() + "/file.dat", maker.url("/file.dat"), sha256(file)));
+  const QByteArray file = listOneFile();
   useProxyAt(proxy.port());
   const QString names =
       "the proxy user name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass)";
@@ -321,11 +377,140 @@ TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
       EXPECT_EQ(maker.count("/file.dat"), served + 1);
       EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
     } else {
-      EXPECT_EQ(messages(), QStringList{"Update Failure: " + c.told + "\n\nThe controls were not updated."});
+      EXPECT_EQ(messages(), QStringList{"Update Failure: " + c.told +
+                                        "\n\nThe controls were not updated.\n\nLotwise Basic starts again now."});
       EXPECT_FALSE(QFile::exists(controls() + "/file.dat"));
       EXPECT_EQ(maker.count("/file.dat"), served);
-      EXPECT_TRUE(starts.isEmpty());
+      EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
     }
+  }
+}
+
+// What the seller reads when a proxy did not take the International edition's user name
+// and password.
+const QString kAbroadRefused =
+    "Update Failure: The proxy 127.0.0.1 did not take the user name and password it was given: check the proxy user "
+    "name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass).\n\nThe controls "
+    "were not updated.\n\nLotwise Basic starts again now.";
+
+// The run is for the edition that started it: the version check passes "/Basic" and the
+// program's own arguments.  The download goes through that edition's proxy with that
+// edition's user name and password, never another edition's, and the program starts again
+// with the arguments it had, also when the proxy refused the download.  An older caller's
+// "/Basic" alone is the base edition, and "/Pro" the larger one, which has no proxy here.
+TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
+  const EditionProxies proxies;
+  const QByteArray file = listOneFile();
+  using enum EditionProxies::Which;
+  const struct {
+    QStringList arguments;
+    const char* password;            // the International edition's
+    EditionProxies::Which through;   // the proxy that got the download
+    QByteArray credentials;          // what it got
+    QString started;
+    QStringList told;
+  } cases[] = {
+      {{"/Basic"}, "abroad-pw", Base, "base:base-pw", "/opt/lotwise/bin/lwbasic", {}},
+      {{"/Basic", "/BLD:International", "/developer", "/qauser"}, "abroad-pw", International, "abroad:abroad-pw",
+       "/opt/lotwise/bin/lwbasic /BLD:International /developer /qauser", {}},
+      {{"/Basic", "/BLD:International", "/developer"}, "wrong", International, "abroad:wrong",
+       "/opt/lotwise/bin/lwbasic /BLD:International /developer", {kAbroadRefused}},
+      {{"/Pro"}, "abroad-pw", None, "", "/opt/lotwise/bin/lwpro", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    lwb::DialogService::instance().clear();
+    starts.clear();
+    QFile::remove(controls() + "/file.dat");
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
+    const std::array<size_t, 3> before = proxies.counts();
+    const int served = maker.count("/file.dat");
+
+    EXPECT_EQ(run(c.arguments), c.told.isEmpty() ? 0 : 1);
+    proxies.expectOneRequestThrough(before, c.through, c.credentials);
+    EXPECT_EQ(messages(), c.told);
+    EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
+    EXPECT_EQ(maker.count("/file.dat"), served + (c.told.isEmpty() ? 1 : 0));
+    EXPECT_EQ(starts, QStringList{c.started});
+  }
+}
+
+// A program that cannot be started again is named, with the system's why, for the seller
+// to start by hand.
+TEST_F(UpdaterTest, AProgramThatCannotStartAgainIsNamedWithWhy) {
+  options.installFolder = homePath() + "/nowhere";
+  options.start = lwb::HandOverProgram;
+  EXPECT_EQ(run({"/Basic", "/BLD:International"}), 1);
+  EXPECT_EQ(messages(), QStringList{"Updater: Lotwise Basic could not be started again: " + homePath() +
+                                    "/nowhere/lwbasic cannot be started (execv: No such file or directory).\n\n"
+                                    "Start Lotwise Basic by hand."});
+}
+
+// The built updater as the version check starts it, in each edition, behind that edition's
+// proxy, which asks for a user name and password: the file comes through it with that
+// edition's, and the program starts again in that edition with the arguments it had; when
+// the proxy refuses them, the seller reads why, once, and the program starts again all the
+// same.  Another edition's proxy and password are never used.
+TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
+  // The updater beside a stand-in for the program, which notes the arguments it gets.
+  QTemporaryDir programs;
+  ASSERT_TRUE(programs.isValid());
+  const QString updater = programs.filePath("updater");
+  const QString noted = programs.filePath("lwbasic.arguments");
+  ASSERT_TRUE(QFile::copy(LWB_UPDATER_PROGRAM, updater));
+  {
+    QFile program(programs.filePath("lwbasic"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.arguments\"\n");
+  }
+  const auto runnable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  for (const char* name : {"updater", "lwbasic"}) ASSERT_TRUE(QFile::setPermissions(programs.filePath(name), runnable));
+
+  const EditionProxies proxies;
+  const QByteArray file = listOneFile();
+  const QString boxes = programs.filePath("boxes.txt");
+  using enum EditionProxies::Which;
+  const struct {
+    QStringList arguments;
+    const char* password;            // the International edition's
+    EditionProxies::Which through;   // the proxy that got the download
+    QByteArray credentials;          // what it got
+    QByteArray restartedWith;        // the program's arguments, one a line
+    int exitCode;
+    QStringList told;
+  } cases[] = {
+      {{"/Basic", "/BLD:International", "/developer"}, "abroad-pw", International, "abroad:abroad-pw",
+       "/BLD:International\n/developer\n", 0, {}},
+      {{"/Basic", "/BLD:International", "/developer"}, "wrong", International, "abroad:wrong",
+       "/BLD:International\n/developer\n", 1, {kAbroadRefused}},
+      {{"/Basic"}, "wrong", Base, "base:base-pw", "\n", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.arguments.join(' ') + " " + c.password).toStdString());
+    QFile::remove(controls() + "/file.dat");
+    QFile::remove(noted);
+    QFile::remove(boxes);
+    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
+    const std::array<size_t, 3> before = proxies.counts();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("LD_LIBRARY_PATH", LWB_PLATFORM_LIBRARY_DIR);
+    environment.insert("QT_PLUGIN_PATH", LWB_UPDATER_PLUGINS);
+    environment.insert("QT_QPA_GENERIC_PLUGINS", "lwbboxdriver:" + boxes);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(updater, c.arguments);
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the updater did not end";
+    EXPECT_EQ(process.exitCode(), c.exitCode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(noted); }, 10000)) << "the program was not started again";
+    EXPECT_EQ(fileBytes(noted), c.restartedWith);
+    QStringList told;   // one line a box, its line breaks written "\n"
+    for (QString box : QString::fromUtf8(fileBytes(boxes)).split('\n', Qt::SkipEmptyParts)) told << box.replace("\\n", "\n");
+    EXPECT_EQ(told, c.told);
+    proxies.expectOneRequestThrough(before, c.through, c.credentials);
+    EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
   }
 }
 
@@ -346,16 +531,17 @@ TEST_F(UpdaterTest, AProxyPasswordTheKeyringKeepsBackSendsNothing) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages(), QStringList{"Update Failure: The proxy password could not be read: the keyring is locked: its "
                                     "unlock prompt was dismissed or could not be shown.  Nothing was sent: try again, "
-                                    "and unlock the keyring when it asks.\n\nThe controls were not updated."});
+                                    "and unlock the keyring when it asks.\n\nThe controls were not updated.\n\n"
+                                    "Lotwise Basic starts again now."});
   EXPECT_EQ(keyring.prompts(), 1);
   EXPECT_TRUE(proxy.heads().empty());
   EXPECT_TRUE(maker.paths().empty());
-  EXPECT_TRUE(starts.isEmpty());
+  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
 }
 
 TEST_F(UpdaterTest, ProgressShowsBytesOfTheAnnouncedLength) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  upd::frmHTTP window(false);
+  upd::frmHTTP window("Lotwise Basic");
   window.show();
   EXPECT_EQ(window.expectedTotal(), 1);
   struct Step {

@@ -19,6 +19,7 @@ TEST_F(ValuesTest, CommandLine) {
     bool empty;
     bool pro;
     int words;
+    const char* edition = "Core";   // the main program's, named by its own switch
   } cases[] = {
       {"", true, false, 0},
       {"   ", false, false, 0},
@@ -29,11 +30,14 @@ TEST_F(ValuesTest, CommandLine) {
       {"1 2 3 4 5 6 7 8 9 VERSION=PRO", false, true, 10},
       {"1 2 3 4 5 6 7 8 9 10 VERSION=PRO", false, false, 10},
       {"  Version=Pro  extra  ", false, true, 2},
+      {"Version=Basic /BLD:International /developer", false, false, 3, "International"},
+      {"Version=Basic /BLD:international", false, false, 2},
   };
   for (const auto& c : cases) {
     const lwb::WizardCommandLine parsed = lwb::ParseWizardCommandLine(QString::fromLatin1(c.line), 10);
     EXPECT_EQ(parsed.empty, c.empty) << c.line;
     EXPECT_EQ(parsed.proEdition, c.pro) << c.line;
+    EXPECT_EQ(parsed.edition, c.edition) << c.line;
     EXPECT_EQ(parsed.words.size(), c.words) << c.line;
   }
 }
