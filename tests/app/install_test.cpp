@@ -372,7 +372,7 @@ TEST(ProgramAloneTest, HasTheTestStepThatAPackagesBuildRuns) {
 // also where an earlier configure kept the tests' value as the benchmarks' own (a folder
 // first configured with the defaults, the tests in): the tests left out at a later
 // configure take the benchmarks with them.  Asked for without the tests, they are refused,
-// as in a new folder.
+// as in a new folder.  An OFF the builder gave the earlier option stays OFF.
 TEST(ProgramAloneTest, TheBenchmarksFollowTheTestsInAFolderConfiguredBefore) {
   ProgramAloneTree tree;
   const auto benchmarks = [&tree] {
@@ -401,6 +401,18 @@ TEST(ProgramAloneTest, TheBenchmarksFollowTheTestsInAFolderConfiguredBefore) {
   EXPECT_TRUE(refused.simplified().contains(
       "LWB_BUILD_BENCH=ON needs LWB_BUILD_TESTS=ON: the benchmarks use the tests' support library"))
       << refused.toStdString();
+
+  // The option as a builder set it OFF before: it stays OFF with the tests in.
+  const QString before = QString::fromUtf8(fileBytes(cache.fileName()));
+  ASSERT_TRUE(before.contains(entry)) << before.toStdString();
+  ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+  cache.write(QString(before)
+                  .replace(entry, QStringLiteral("//Build the benchmarks (with the tests)\nLWB_BUILD_BENCH:BOOL=OFF\n"))
+                  .toUtf8());
+  cache.close();
+  failed = tree.configure({"-DLWB_BUILD_TESTS=ON"});
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+  EXPECT_FALSE(benchmarks()) << "the builder's OFF was dropped";
 }
 
 // The README's list of the Debian packages that build the program is what a packager
