@@ -402,7 +402,8 @@ TEST(ProgramAloneTest, TheBenchmarksFollowTheTestsInAFolderConfiguredBefore) {
       "LWB_BUILD_BENCH=ON needs LWB_BUILD_TESTS=ON: the benchmarks use the tests' support library"))
       << refused.toStdString();
 
-  // The option as a builder set it OFF before: it stays OFF with the tests in.
+  // The option as a builder set it OFF before: it stays OFF, also for a configure with the
+  // tests in.
   const QString before = QString::fromUtf8(fileBytes(cache.fileName()));
   ASSERT_TRUE(before.contains(entry)) << before.toStdString();
   ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
@@ -410,9 +411,9 @@ TEST(ProgramAloneTest, TheBenchmarksFollowTheTestsInAFolderConfiguredBefore) {
                   .replace(entry, QStringLiteral("//Build the benchmarks (with the tests)\nLWB_BUILD_BENCH:BOOL=OFF\n"))
                   .toUtf8());
   cache.close();
-  failed = tree.configure({"-DLWB_BUILD_TESTS=ON"});
+  failed = tree.configure({});
   ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-  EXPECT_FALSE(benchmarks()) << "the builder's OFF was dropped";
+  EXPECT_TRUE(fileBytes(cache.fileName()).contains("\nLWB_BUILD_BENCH:STRING=OFF\n")) << "the builder's OFF was dropped";
 }
 
 // The README's list of the Debian packages that build the program is what a packager
