@@ -76,15 +76,15 @@ std::optional<Failure> downloadCabinet(const QString& address, const QString& ta
                           .arg(address)};
   const QString part = target + QStringLiteral(".download");
   QFile::remove(part);
-  HttpRequestSpec spec;
-  spec.url = address;
-  spec.outputFile = part;
-  spec.connectTimeoutSecs = PartsDownloadTimeLimits().connectSecs;
-  spec.idleTimeoutSecs = PartsDownloadTimeLimits().idleSecs;
-  spec.totalTimeoutSecs = PartsDownloadTimeLimits().totalSecs;
-  if (!UseDownloadProxy(spec).isEmpty()) return Failure{0, {}, true};
+  HttpRequestSpec request;
+  request.url = address;
+  request.outputFile = part;
+  request.connectTimeoutSecs = PartsDownloadTimeLimits().connectSecs;
+  request.idleTimeoutSecs = PartsDownloadTimeLimits().idleSecs;
+  request.totalTimeoutSecs = PartsDownloadTimeLimits().totalSecs;
+  if (!UseDownloadProxy(request).isEmpty()) return Failure{0, {}, true};
   HttpRequest http;
-  const HttpResponse response = http.send(spec);
+  const HttpResponse response = http.send(request);
   if (!response.ok()) {
     QFile::remove(part);
     if (TellProxyRefusal(response)) return Failure{0, {}, true};
