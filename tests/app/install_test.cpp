@@ -369,51 +369,55 @@ TEST(ProgramAloneTest, HasTheTestStepThatAPackagesBuildRuns) {
 }
 
 // In a build folder configured before, the benchmarks follow the tests as in a new one,
-// also where an earlier configure kept the tests' value as the benchmarks' own (a folder
-// first configured with the defaults, the tests in): the tests left out at a later
-// configure take the benchmarks with them.  Asked for without the tests, they are refused,
-// as in a new folder.  An OFF the builder gave the earlier option stays OFF.
+// also where an earlier configure kept an ON as the benchmarks' own (a folder first
+// configured with the defaults: the option's plain ON of the first versions, or the tests'
+// value of later ones): the tests left out at a later configure take the benchmarks with
+// them.  Asked for without the tests, they are refused, as in a new folder.  An OFF the
+// builder gave the earlier option stays OFF.
 TEST(ProgramAloneTest, TheBenchmarksFollowTheTestsInAFolderConfiguredBefore) {
-  ProgramAloneTree tree;
-  const auto benchmarks = [&tree] {
-    return fileBytes(tree.path() + QStringLiteral("/CMakeFiles/TargetDirectories.txt")).contains("/bench/");
-  };
-  QString failed = tree.configure({});
-  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-  EXPECT_FALSE(benchmarks());
+  // The help texts the option had before, which a folder configured then keeps.
+  for (const char* earlierHelp : {"Build the benchmarks", "Build the benchmarks (with the tests)"}) {
+    SCOPED_TRACE(earlierHelp);
+    ProgramAloneTree tree;
+    const auto benchmarks = [&tree] {
+      return fileBytes(tree.path() + QStringLiteral("/CMakeFiles/TargetDirectories.txt")).contains("/bench/");
+    };
+    QString failed = tree.configure({});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    EXPECT_FALSE(benchmarks());
 
-  // The benchmarks' option as a configure with the defaults left it before: the tests'
-  // value of that time, ON, kept as its own.
-  QFile cache(tree.path() + QStringLiteral("/CMakeCache.txt"));
-  const QString text = QString::fromUtf8(fileBytes(cache.fileName()));
-  const QRegularExpression entry(QStringLiteral("//[^\n]*\nLWB_BUILD_BENCH:[A-Z]+=[^\n]*\n"));
-  ASSERT_TRUE(text.contains(entry)) << text.toStdString();
-  ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-  cache.write(QString(text)
-                  .replace(entry, QStringLiteral("//Build the benchmarks (with the tests)\nLWB_BUILD_BENCH:BOOL=ON\n"))
-                  .toUtf8());
-  cache.close();
-  failed = tree.configure({});
-  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-  EXPECT_FALSE(benchmarks());
+    // The option's entry in the folder's cache as an earlier configure left it.
+    QFile cache(tree.path() + QStringLiteral("/CMakeCache.txt"));
+    const QRegularExpression entry(QStringLiteral("//[^\n]*\nLWB_BUILD_BENCH:[A-Z]+=[^\n]*\n"));
+    const auto keepEarlier = [&](const char* value) {
+      const QString text = QString::fromUtf8(fileBytes(cache.fileName()));
+      ASSERT_TRUE(text.contains(entry)) << text.toStdString();
+      ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+      cache.write(QString(text)
+                      .replace(entry, QStringLiteral("//%1\nLWB_BUILD_BENCH:BOOL=%2\n")
+                                          .arg(QLatin1String(earlierHelp), QLatin1String(value)))
+                      .toUtf8());
+      cache.close();
+    };
+    keepEarlier("ON");
+    failed = tree.configure({});
+    EXPECT_TRUE(failed.isEmpty()) << "the tests left out were refused for the earlier ON of the benchmarks: "
+                                  << failed.toStdString();
+    EXPECT_FALSE(benchmarks()) << "the benchmarks stayed without the tests";
 
-  const QString refused = tree.configure({"-DLWB_BUILD_BENCH=ON"});
-  EXPECT_TRUE(refused.simplified().contains(
-      "LWB_BUILD_BENCH=ON needs LWB_BUILD_TESTS=ON: the benchmarks use the tests' support library"))
-      << refused.toStdString();
+    const QString refused = tree.configure({"-DLWB_BUILD_BENCH=ON"});
+    EXPECT_TRUE(refused.simplified().contains(
+        "LWB_BUILD_BENCH=ON needs LWB_BUILD_TESTS=ON: the benchmarks use the tests' support library"))
+        << refused.toStdString();
 
-  // The option as a builder set it OFF before: it stays OFF, also for a configure with the
-  // tests in.
-  const QString before = QString::fromUtf8(fileBytes(cache.fileName()));
-  ASSERT_TRUE(before.contains(entry)) << before.toStdString();
-  ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-  cache.write(QString(before)
-                  .replace(entry, QStringLiteral("//Build the benchmarks (with the tests)\nLWB_BUILD_BENCH:BOOL=OFF\n"))
-                  .toUtf8());
-  cache.close();
-  failed = tree.configure({});
-  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-  EXPECT_TRUE(fileBytes(cache.fileName()).contains("\nLWB_BUILD_BENCH:STRING=OFF\n")) << "the builder's OFF was dropped";
+    // The option as a builder set it OFF before: it stays OFF, also for a configure with the
+    // tests in.
+    keepEarlier("OFF");
+    failed = tree.configure({});
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    EXPECT_TRUE(fileBytes(cache.fileName()).contains("\nLWB_BUILD_BENCH:STRING=OFF\n"))
+        << "the builder's OFF was dropped";
+  }
 }
 
 // The README's list of the Debian packages that build the program is what a packager
