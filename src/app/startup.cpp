@@ -142,8 +142,8 @@ QString errorReport(const DbError& error) {
       QStringLiteral("The database file %1 is damaged, or it is not a database of Lotwise Basic "
                      "(%2).\n\nLotwise Basic will not work on it and has left it as it is.  The way "
                      "back is an archive of your database, made with Backup Now in the maintenance "
-                     "window: choose Yes to restore an archive now (the damaged file is kept as "
-                     "LWBasicUnrestore.db), or No to end the program.")
+                     "window: choose Yes to restore an archive now (a copy of the damaged file is kept "
+                     "in its folder as LWBasicUnrestore-<date>-<time>.db), or No to end the program.")
           .arg(s.DatabasePath, error.message());
   // The splash stays above every window: it goes first, to hide neither the message nor
   // the restore.

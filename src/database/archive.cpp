@@ -35,7 +35,9 @@ namespace {
 
 constexpr qint64 kCopyBlockSize = 256 * 1024;
 constexpr char kArchiveWorkFileName[] = "LWBasicnew.db";
-constexpr char kUnrestoreFileName[] = "LWBasicUnrestore.db";
+// Each restore keeps the database it replaces as a safety copy of its own, named by this
+// and the date and time; an earlier version kept one, LWBasicUnrestore.db.
+constexpr char kSafetyCopyPrefix[] = "LWBasicUnrestore";
 
 FileCopyFaultHook& copyFaultHook() {
   static FileCopyFaultHook hook;
@@ -83,9 +85,33 @@ void renameOver(const QString& from, const QString& to) {
     diskError(QStringLiteral("Cannot replace '%1': %2").arg(to, systemError(errno)));
 }
 
-// A copy of source written beside target and renamed over it.
-void copyReplacing(const QString& source, const QString& target) {
+// A whole database of this program: a file the engine opens anew, on a connection of its
+// own, that holds the listings and whose every page the engine reads in order.
+bool isWholeProgramDatabase(const QString& path) {
+  try {
+    const auto db = Database::open(path);
+    return db->tableExists(QStringLiteral("Items")) &&
+           db->scalar(QStringLiteral("PRAGMA quick_check")).toString() == u"ok";
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
+// A copy of the database source written beside target and proven whole, ready to be
+// renamed onto target; nothing is left behind when it is not whole.
+QString provenCopyBeside(const QString& source, const QString& target) {
   const QString part = copyBeside(source, target);
+  if (!isWholeProgramDatabase(part)) {
+    QFile::remove(part);
+    throw DbError(DbErrorKind::NotADatabase,
+                  QStringLiteral("The copy of '%1' written for '%2' is not a whole database.").arg(source, target));
+  }
+  return part;
+}
+
+// A proven copy of the database source put in place of target.
+void copyReplacing(const QString& source, const QString& target) {
+  const QString part = provenCopyBeside(source, target);
   try {
     renameOver(part, target);
   } catch (const DbError&) {
@@ -108,11 +134,12 @@ Database& sharedDatabase() {
   return *State().AppDatabase;
 }
 
-// Writes a compacted copy of the database to path, replacing what is there.
-void compactInto(const QString& path) {
-  if (QFileInfo::exists(path) && !QFile::remove(path))
-    diskError(QStringLiteral("Cannot delete '%1'.").arg(path));
-  sharedDatabase().copyTo(path);
+bool sameBytes(const QString& a, const QString& b) {
+  QFile one(a), other(b);
+  if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly) || one.size() != other.size()) return false;
+  for (QByteArray block = one.read(kCopyBlockSize); !block.isEmpty(); block = one.read(kCopyBlockSize))
+    if (other.read(block.size()) != block) return false;
+  return one.error() == QFileDevice::NoError && other.atEnd();
 }
 
 DbError asDbError(const std::exception& e) {
@@ -133,6 +160,53 @@ QString programFile(const char* name) {
 QString backupFolder() {
   return GetSetting(State().SettingsAppName, QStringLiteral("States"),
                     QStringLiteral("BackupFolder"), State().ProgramFolder);
+}
+
+bool present(const QString& path) {
+  const QFileInfo file(path);
+  return file.exists() || file.isSymLink();
+}
+
+// A name for a new safety copy that nothing in the program folder has: the prefix, the
+// date and time, and a number after them when a copy of the same second is there.
+QString newSafetyCopyName() {
+  const QString stem = programFile(kSafetyCopyPrefix) +
+                       QDateTime::currentDateTime().toString(QStringLiteral("-yyyy-MM-dd-HHmmss"));
+  QString path = stem + QStringLiteral(".db");
+  for (int n = 2; present(path); ++n) path = stem + u'-' + QString::number(n) + QStringLiteral(".db");
+  return path;
+}
+
+// Keeps the database as it is now under a new name in the program folder, proven whole,
+// and returns that name: compacted, or byte for byte when it is damaged and cannot be
+// compacted.  No file is written over: every safety copy stays until the seller removes it.
+QString keepSafetyCopy() {
+  const QString live = State().DatabasePath;
+  const QString path = newSafetyCopyName();
+  try {
+    sharedDatabase().copyTo(path);
+    if (isWholeProgramDatabase(path)) return path;
+    QFile::remove(path);
+  } catch (const DbError& e) {
+    if (e.kind() != DbErrorKind::NotADatabase) throw;
+  }
+  CloseAppDatabase();
+  const QString part = copyBeside(live, path);
+  if (!sameBytes(part, live) || !QFile::rename(part, path)) {
+    QFile::remove(part);
+    diskError(QStringLiteral("Cannot keep a copy of '%1' as '%2'.").arg(live, path));
+  }
+  return path;
+}
+
+// A file that archive and restore keep for themselves in the program folder: the working
+// copy, removed when an archive is done, and the safety copies of restores.
+bool isOwnFile(const QString& path) {
+  const QFileInfo file(path);
+  if (QDir(file.absolutePath()).canonicalPath() != QDir(State().ProgramFolder).canonicalPath()) return false;
+  const QString name = file.fileName();
+  return name == QLatin1String(kArchiveWorkFileName) ||
+         (name.startsWith(QLatin1String(kSafetyCopyPrefix)) && name.endsWith(QLatin1String(".db")));
 }
 
 }  // namespace
@@ -219,6 +293,7 @@ void frmCompactDatabase::cmdBrowse_Click() {
                            : dialogs.openFileName(windowTitle(), backupFolder(), filter, this);
   if (path.isEmpty()) return;
   txtArchiveFilename->setText(path);
+  if (txtArchType->text() == u"Archive") consent_.chosen(path);
   SaveSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("BackupFolder"),
               FolderOf(path));
 }
@@ -230,10 +305,15 @@ void frmCompactDatabase::cmdOK_Click() {
     return;
   }
   txtArchiveFilename->setText(WithArchiveExtension(txtArchiveFilename->text()));
+  const QString mode = txtArchType->text();
+  if (mode == u"Archive" && !mayWriteArchive(txtArchiveFilename->text())) {
+    txtArchiveFilename->setFocus();
+    txtArchiveFilename->selectAll();
+    return;
+  }
   StatusBar1->showMessage(LoadResString(14));
   cmdOK->setEnabled(false);
   cmdCancel->setEnabled(false);
-  const QString mode = txtArchType->text();
   if (mode == u"Archive")
     runArchive(txtArchiveFilename->text());
   else if (mode == u"Restore")
@@ -242,18 +322,31 @@ void frmCompactDatabase::cmdOK_Click() {
     resumeUnchanged();
 }
 
+bool frmCompactDatabase::mayWriteArchive(const QString& archive) {
+  if (isOwnFile(archive)) {
+    MsgBox(QStringLiteral("The file %1 is kept by Lotwise Basic for itself: it is the safety copy of a restore "
+                          "or the working copy of an archive, and no archive is written over it.  Give the "
+                          "archive another name.")
+               .arg(archive),
+           vbExclamation, QStringLiteral("Choose Another Name"), this);
+    return false;
+  }
+  // An archive of the program is replaced without asking; any other file only when the
+  // seller says so.
+  return isProgramDatabase(archive) ||
+         consent_.ask(archive, QStringLiteral("the archive"),
+                      QStringLiteral(", and it is not an archive of Lotwise Basic"), this);
+}
+
 void frmCompactDatabase::runArchive(const QString& archive) {
   const QString live = State().DatabasePath;
   const QString work = programFile(kArchiveWorkFileName);
   QString part;
   try {
     RemoveArchiveLeftovers();
-    compactInto(work);
+    sharedDatabase().copyTo(work);
     copyReplacing(work, archive);
-    part = copyBeside(work, live);
-    if (!isProgramDatabase(part))
-      throw DbError(DbErrorKind::NotADatabase,
-                    QStringLiteral("The compacted copy '%1' is not a complete database.").arg(work));
+    part = provenCopyBeside(work, live);
     CloseAppDatabase();
     renameOver(part, live);
     QFile::remove(work);
@@ -277,18 +370,15 @@ void frmCompactDatabase::runArchive(const QString& archive) {
 
 void frmCompactDatabase::runRestore(const QString& archive) {
   const QString live = State().DatabasePath;
-  const QString unrestore = programFile(kUnrestoreFileName);
   if (!QFileInfo::exists(archive)) {
     MsgBox(LoadResString(171), vbInformation, LoadResString(172), this);
     resumeUnchanged();
     return;
   }
-  QString part;
+  QString part, unrestore;
   try {
-    // The chosen file is copied first, so restoring the safety copy itself still has
-    // its contents when the safety copy is made anew below.
     part = copyBeside(archive, live);
-    if (!isProgramDatabase(part)) {
+    if (!isWholeProgramDatabase(part)) {
       QFile::remove(part);
       MsgBox(QStringLiteral("The file %1 is not a database of this program: it is damaged, cut "
                             "short or of another kind.  Your database was not changed.")
@@ -297,14 +387,7 @@ void frmCompactDatabase::runRestore(const QString& archive) {
       resumeUnchanged();
       return;
     }
-    try {
-      compactInto(unrestore);
-    } catch (const DbError& e) {
-      // A damaged database cannot be compacted: it is kept as it is.
-      if (e.kind() != DbErrorKind::NotADatabase) throw;
-      CloseAppDatabase();
-      copyReplacing(live, unrestore);
-    }
+    unrestore = keepSafetyCopy();
     CloseAppDatabase();
     renameOver(part, live);
   } catch (const std::exception& e) {

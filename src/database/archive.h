@@ -3,14 +3,19 @@
 // chooses (Archive), or puts such a copy back in place of the database (Restore).  Both
 // end the program when done; the next start opens and upgrades the file afresh.
 //
-// The database file is never left half-written: a new database is first written beside
-// it, checked (it opens and holds the listings table Items) and then renamed over it.
-// Archive makes its compacted copy as LWBasicnew.db in the program folder and removes it
-// when done; Restore keeps the database it replaces, compacted (as it is when it is
-// damaged), as LWBasicUnrestore.db there.
+// The database file and an archive are never left half-written: a new copy is first
+// written beside the file, read back whole (it opens, holds the listings table Items and
+// every page reads) and then renamed over it.  Archive makes its compacted copy as
+// LWBasicnew.db in the program folder and removes it when done; it replaces an archive of
+// the program without asking, and any other file only when the seller says so.  Restore
+// keeps the database it replaces, compacted (as it is when it is damaged), under a new name
+// in the program folder, LWBasicUnrestore- with the date and time, and says that name; no
+// restore writes over the copy of an earlier one.
 #include <QDialog>
 #include <QString>
 #include <functional>
+
+#include "core/writeover.h"
 
 class QLabel;
 class QLineEdit;
@@ -63,10 +68,16 @@ class frmCompactDatabase : public QDialog {
 
  private:
   void Form_Activate();
+  // Whether the archive may be written at that name: never over the files that archive
+  // and restore keep for themselves; over another file that is no archive of the program
+  // only when the seller says so.
+  bool mayWriteArchive(const QString& archive);
   void runArchive(const QString& archive);
   void runRestore(const QString& archive);
   // Ends a run that changed nothing: the window can be used again.
   void resumeUnchanged();
+
+  WriteOverConsent consent_;
 };
 
 }  // namespace lwb

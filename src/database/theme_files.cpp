@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/state.h"
+#include "platform/dialogs.h"
 #include "database/upgrade_common.h"
 
 namespace lwb::upgrade {
@@ -55,12 +56,18 @@ std::optional<QString> ReadThemeFile(const QFileInfo& info) {
   return QString(decode(bytes));
 }
 
+// A theme of a file that was not added, and why.
+struct NotTaken {
+  QString name, why;
+};
+
 // Adds the themes of one file that are not stored yet, in one transaction: all of them,
-// or after any failure none (false).
-bool StoreThemes(const QString& fileName, const QString& text) {
+// or after any failure none (nothing returned).  Returns the themes that were not added.
+std::optional<QList<NotTaken>> StoreThemes(const QString& fileName, const QString& text) {
   Database& db = Db();
   const bool standard = fileName.toLower() == u"standard.ath";
   const QStringList lines = LinesOf(text);
+  QList<NotTaken> notTaken;
   db.beginTrans();
   try {
     for (qsizetype i = kHeaderLines; i < lines.size(); ++i) {
@@ -70,21 +77,44 @@ bool StoreThemes(const QString& fileName, const QString& text) {
       QString name = line.left(comma);
       name.remove(QLatin1Char('"'));
       const QString trimmed = name.trimmed();
+      if (name.isEmpty()) continue;
       // The theme "Default" comes only from the standard file.
-      if (name.isEmpty() || (trimmed == u"Default" && !standard)) continue;
-      if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Themes WHERE Name = ?)"), {trimmed})
-              .toBool())
+      if (trimmed == u"Default" && !standard) {
+        notTaken.append({name, QStringLiteral("the theme Default is taken only from standard.ath")});
         continue;
+      }
+      // A stored theme is never written over, not even by the seller's changed copy of it.
+      if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Themes WHERE Name = ?)"), {trimmed})
+              .toBool()) {
+        notTaken.append({name, QStringLiteral("you have a theme of this name already")});
+        continue;
+      }
       db.execute(QStringLiteral("INSERT INTO Themes (Name, ThemeBlob) VALUES (?, ?)"), {name, line});
     }
     db.commitTrans();
-    return true;
+    return notTaken;
   } catch (const DbError& e) {
     db.rollback();
     PassOnDamage(e);
     qWarning("Themes of %s not stored, the file is kept for a later start: %s", qUtf8Printable(fileName),
              qUtf8Printable(e.message()));
-    return false;
+    return std::nullopt;
+  }
+}
+
+// Gives a converted theme file the part of its name before the first "." followed by
+// ".old" ("Blue.2004.ath" becomes "Blue.old"), or, when that name is taken, that part, a
+// number from 2 and ".old": the file is kept, and nothing is renamed onto.  Returns the new
+// name, or nothing when the file could not be renamed.
+std::optional<QString> RetireThemeFile(const QDir& folder, const QFileInfo& info) {
+  const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
+  for (int n = 1;; ++n) {
+    const QString name = base + (n == 1 ? QString() : u'.' + QString::number(n)) + QStringLiteral(".old");
+    const QFileInfo target(folder.filePath(name));
+    if (target.exists() || target.isSymLink()) continue;
+    if (QFile::rename(info.filePath(), target.filePath())) return name;
+    qWarning("Theme file %s could not be renamed to %s.", qUtf8Printable(info.filePath()), qUtf8Printable(name));
+    return std::nullopt;
   }
 }
 
@@ -97,14 +127,28 @@ void ConvertThemeFiles() {
       folder.entryInfoList({QStringLiteral("*.ath")}, QDir::Files | QDir::System,
                            QDir::Name | QDir::IgnoreCase);
   if (files.isEmpty() || !Db().tableExists(QStringLiteral("Themes"))) return;
+  QString report;
   for (const QFileInfo& info : files) {
     const auto text = ReadThemeFile(info);
-    if (!text || !StoreThemes(info.fileName(), *text)) continue;   // left for a later start
-    // Retire only this file: "Blue.2004.ath" becomes "Blue.old"; when that name is
-    // taken, the file is deleted, its themes being stored.
-    const QString retired = info.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".old");
-    if (!QFile::rename(info.filePath(), folder.filePath(retired))) QFile::remove(info.filePath());
+    if (!text) continue;   // left for a later start
+    const auto notTaken = StoreThemes(info.fileName(), *text);
+    if (!notTaken) continue;   // left for a later start
+    const auto retired = RetireThemeFile(folder, info);
+    if (notTaken->isEmpty()) continue;
+    report += u'\n' + info.fileName() +
+              (retired ? QStringLiteral(" (kept as %1)").arg(*retired) : QString()) + QStringLiteral(":\n");
+    for (const NotTaken& theme : *notTaken)
+      report += QStringLiteral("    \"%1\": %2\n").arg(theme.name, theme.why);
   }
+  // The seller hears once of the themes not added: the files are retired with them.
+  if (!report.isEmpty())
+    MsgBox(QStringLiteral("These themes of the theme files in %1 were not added to your themes, and the themes you "
+                          "have were not changed:\n")
+                   .arg(folder.path()) +
+               report +
+               QStringLiteral("\nTo add one of them, give it another name in its file, give the file the ending .ath "
+                              "again and start Lotwise Basic again."),
+           vbInformation, QStringLiteral("Themes Not Added"));
 }
 
 }  // namespace lwb::upgrade

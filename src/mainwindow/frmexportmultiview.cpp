@@ -153,6 +153,7 @@ void frmExportMultiview::cmdBrowse_Click() {
       LoadResString(177), setting("ExportsFolder", QString()), LoadResString(1251) + QStringLiteral(" (*)"), this);
   if (path.isEmpty()) return;
   txtExportFile->setText(path);
+  consent_.chosen(path);
   saveSetting("ExportsFolder", FolderOf(path));
 }
 
@@ -162,9 +163,15 @@ void frmExportMultiview::cmdExport_Click() {
     txtExportFile->setFocus();
     return;
   }
+  const bool writes = txtCalledFrom->text() == u"Auctions" && Grid;
+  if (writes && !consent_.ask(txtExportFile->text(), QStringLiteral("the export"), QString(), this)) {
+    txtExportFile->setFocus();
+    txtExportFile->selectAll();
+    return;
+  }
   WaitCursor hourglass;
   ExportResult result;
-  if (txtCalledFrom->text() == u"Auctions" && Grid) {
+  if (writes) {
     ListingsModel& model = *Grid->listings();
     if (optExportAll->isChecked()) Grid->selectAllRows();
     QList<qint64> keys = Grid->selectedBookmarks();

@@ -3,11 +3,14 @@
 // a header row and the hidden columns, to a file the seller names.  The file is UTF-8
 // CSV: fields separated by commas, every field in double quotes (a quote inside doubled),
 // rows ended by CR LF; the values as the grid shows them, the columns and rows in the
-// grid's order.  The window remembers its choices (section States).
+// grid's order.  A file that is there is written over only when the seller confirmed it,
+// in the save dialog or when asked.  The window remembers its choices (section States).
 #include <QDialog>
 #include <QStringList>
 #include <functional>
 #include <string>
+
+#include "core/writeover.h"
 
 class QCheckBox;
 class QLabel;
@@ -61,6 +64,9 @@ class frmExportMultiview : public QDialog {
   void optExport_Click();
   void chkColHeaders_Click();
   void chkIncludeHidden_Click();
+
+ private:
+  WriteOverConsent consent_;
 };
 
 }  // namespace lwb

@@ -443,7 +443,8 @@ TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
     second.start(QStringLiteral(LWB_PROGRAM), {});
     ASSERT_TRUE(second.waitForFinished(60000)) << "the second copy did not end\n" << second.readAll().toStdString();
     EXPECT_EQ(title(), QStringLiteral("Brass lamp")) << "the second copy restored the archive";
-    EXPECT_FALSE(QFileInfo::exists(homePath() + QStringLiteral("/LWBasicUnrestore.db")));
+    EXPECT_EQ(QDir(homePath()).entryList({QStringLiteral("LWBasicUnrestore*")}, QDir::Files), QStringList())
+        << "the second copy kept a safety copy: it began a restore";
     EXPECT_EQ(fileBytes(said), "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.\n");
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include "core/forms.h"
@@ -97,6 +98,25 @@ class ArchiveTest : public lwbtest::LwbTest {
     return QDir(homePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
 
+  // The safety copies that restores made, by name: "LWBasicUnrestore-", the date and time
+  // of the restore and, for a second copy within a second, a number.  Fails the test
+  // unless there are as many as expected, each made between from and now.
+  QStringList safetyCopies(qsizetype expected, const QDateTime& from) const {
+    static const QRegularExpression name(
+        R"(^LWBasicUnrestore-(\d{4}-\d\d-\d\d-\d{6})(-\d+)?\.db$)");
+    QStringList copies;
+    for (const QString& file : programFolderFiles()) {
+      const QRegularExpressionMatch match = name.match(file);
+      if (!match.hasMatch()) continue;
+      const QDateTime made = QDateTime::fromString(match.captured(1), "yyyy-MM-dd-HHmmss");
+      EXPECT_TRUE(made >= from.addSecs(-1) && made <= QDateTime::currentDateTime())
+          << file.toStdString() << ": the name does not say when the copy was made";
+      copies << homePath() + "/" + file;
+    }
+    EXPECT_EQ(copies.size(), expected) << "safety copies: " << copies.join(", ").toStdString();
+    return copies;
+  }
+
   void expectUsableAndUnchanged(frmCompactDatabase& w) {
     ASSERT_TRUE(State().AppDatabase);
     EXPECT_EQ(State().AppDatabase->scalar("SELECT count(*) FROM Items").toInt(), 300);
@@ -176,13 +196,14 @@ TEST_F(ArchiveTest, ArchiveWritesTheCompactedDatabaseEverywhereAndEnds) {
   State().AppDatabase->execute("DELETE FROM Items WHERE ID > 250");
   before_ = contents(State().DatabasePath);
   const QString archive = homePath() + "/backup";
-  writeFile(archive + ".db", "an older archive, replaced without asking");
+  makeDatabase(archive + ".db", "older archive, replaced without asking", 5);
   const qint64 size = QFileInfo(State().DatabasePath).size();
 
   frmCompactDatabase& w = openWindow("Archive");
   w.txtArchiveFilename->setText(archive);
   const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
   EXPECT_EQ(clickOK(w), 0);
+  ASSERT_EQ(DialogService::instance().shown().size(), 1) << "an archive of the program was not replaced at once";
 
   for (const QString& file : {State().DatabasePath, archive + ".db"})
     EXPECT_EQ(contents(file), before_) << file.toStdString();
@@ -197,6 +218,99 @@ TEST_F(ArchiveTest, ArchiveWritesTheCompactedDatabaseEverywhereAndEnds) {
   EXPECT_FALSE(State().AppDatabase);
   // The compacted working copy is gone once the archive is in place.
   EXPECT_EQ(programFolderFiles(), QStringList({"backup.db", "lwbasic.db"}));
+}
+
+// A file that is no archive of the program is written over only when the seller says so:
+// typed, the archive asks first; chosen in the save dialog, whose own question confirmed
+// it, it is not asked about again.
+TEST_F(ArchiveTest, ArchiveOverAFileThatIsNoArchiveOnlyWhenTheSellerSaysSo) {
+  const QString notes = homePath() + "/notes.db";
+  const QByteArray sellers = "The seller's notes, kept in a file of their own.\n";
+  const QString question = "The file " + notes +
+                           " is there already, and it is not an archive of Lotwise Basic.\n\nReplace it with "
+                           "the archive?  Choose No to keep it and give the archive another name.";
+  struct Case {
+    const char* name;
+    bool browse;   // chosen in the save dialog, else typed
+    int answer;    // to the question; 0: no question expected
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"typed, answered No", false, lwb::vbNo, false},
+      {"typed, answered Yes", false, lwb::vbYes, true},
+      {"chosen in the save dialog", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(notes, sellers);
+    DialogService::instance().clear();
+    if (!State().AppDatabase) State().AppDatabase = Database::open(State().DatabasePath);
+    frmCompactDatabase& w = openWindow("Archive");
+    QPointer<frmCompactDatabase> window(&w);
+    if (c.browse) {
+      DialogService::instance().queueFileName(homePath() + "/notes");
+      w.cmdBrowse->click();
+    } else {
+      w.txtArchiveFilename->setText(homePath() + "/notes");
+    }
+    if (c.answer) DialogService::instance().queueAnswer(c.answer);
+    const int code = clickOK(w);
+
+    QStringList questions;
+    for (const lwb::ShownDialog& d : DialogService::instance().shown())
+      if (d.kind == lwb::ShownDialog::Message && d.title == "File Already There") {
+        questions << d.text;
+        EXPECT_EQ(d.style, lwb::vbYesNo | lwb::vbExclamation | lwb::vbDefaultButton2);
+      }
+    EXPECT_EQ(questions, c.answer ? QStringList{question} : QStringList()) << "the seller was not asked as expected";
+    if (c.replaced) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(contents(notes), before_);
+      EXPECT_EQ(lastMessage().title, "Compact Database Complete.");
+    } else {
+      EXPECT_EQ(code, -1);
+      EXPECT_EQ(fileBytes(notes), sellers) << "the seller's file was written over without their word";
+      expectUsableAndUnchanged(w);
+      EXPECT_EQ(programFolderFiles(), QStringList({"lwbasic.db", "notes.db"}));
+      w.cmdCancel->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+  }
+}
+
+// The files that archive and restore keep for themselves take no archive: the safety
+// copies of restores (of this version and of an earlier one) and the working copy, which
+// an archive removes when it is done.
+TEST_F(ArchiveTest, ArchiveIsNeverWrittenOverTheSafetyCopiesOrTheWorkingCopy) {
+  const struct {
+    const char* name;
+    bool there;
+  } cases[] = {
+      {"LWBasicUnrestore-2026-12-01-101500.db", true},
+      {"LWBasicUnrestore.db", true},
+      {"LWBasicnew.db", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString target = homePath() + "/" + c.name;
+    if (c.there) makeDatabase(target, "safety copy", 4);
+    const QByteArray bytes = fileBytes(target);
+    const QStringList files = programFolderFiles();
+    frmCompactDatabase& w = openWindow("Archive");
+    w.txtArchiveFilename->setText(target);
+    EXPECT_EQ(clickOK(w), -1);
+    EXPECT_EQ(lastMessage().title, "Choose Another Name");
+    EXPECT_EQ(lastMessage().text, "The file " + target +
+                                      " is kept by Lotwise Basic for itself: it is the safety copy of a restore or "
+                                      "the working copy of an archive, and no archive is written over it.  Give the "
+                                      "archive another name.");
+    EXPECT_EQ(fileBytes(target), bytes) << "a safety copy was written over";
+    EXPECT_EQ(programFolderFiles(), files);
+    expectUsableAndUnchanged(w);
+    w.cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(ArchiveTest, AnArchiveRemovesWhatAKilledOneLeft) {
@@ -218,9 +332,12 @@ TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
 
   frmCompactDatabase& w = openWindow("Restore");
   w.txtArchiveFilename->setText(archive);
+  const QDateTime started = QDateTime::currentDateTime();
   EXPECT_EQ(clickOK(w), 0);
 
-  const QString unrestore = homePath() + "/LWBasicUnrestore.db";
+  const QStringList copies = safetyCopies(1, started);
+  ASSERT_EQ(copies.size(), 1);
+  const QString unrestore = copies.first();
   EXPECT_EQ(fileBytes(State().DatabasePath), archiveBytes);
   EXPECT_EQ(contents(unrestore), before_);
   EXPECT_EQ(fileBytes(archive), archiveBytes);
@@ -228,7 +345,47 @@ TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
   EXPECT_EQ(lastMessage().text, "Database " + State().DatabasePath +
                                     " has been restored. Unrestore database is " + unrestore);
   EXPECT_TRUE(lwb::GetSetting("Lotwise Basic", "Maint", "LastBackedUp").isEmpty());
-  EXPECT_EQ(programFolderFiles(), QStringList({"LWBasicUnrestore.db", "archive.db", "lwbasic.db"}));
+  EXPECT_EQ(programFolderFiles(), QStringList({QFileInfo(unrestore).fileName(), "archive.db", "lwbasic.db"}));
+}
+
+// Each restore keeps the database it replaces under a name of its own: after two restores
+// in a row, the first copy still holds the seller's work of the day and the second the
+// database of the first restore; a copy an earlier version kept is left as it is.
+TEST_F(ArchiveTest, TwoRestoresInARowKeepBothSafetyCopies) {
+  const QString older = homePath() + "/LWBasicUnrestore.db";
+  makeDatabase(older, "kept by an earlier version", 3);
+  const QByteArray olderBytes = fileBytes(older);
+  const QString first = homePath() + "/first.db", second = homePath() + "/second.db";
+  makeDatabase(first, "first archive", 20);
+  makeDatabase(second, "second archive", 10);
+  const QList<QVariantList> firstRows = contents(first);
+  const QDateTime started = QDateTime::currentDateTime();
+
+  // The safety copy of each restore, as its message names it.
+  QStringList said;
+  const QString done = "Database " + State().DatabasePath + " has been restored. Unrestore database is ";
+  for (const QString& archive : {first, second}) {
+    SCOPED_TRACE(archive.toStdString());
+    // Each restore ends the program; the next start opens the database again.
+    if (!State().AppDatabase) State().AppDatabase = Database::open(State().DatabasePath);
+    frmCompactDatabase& w = openWindow("Restore");
+    w.txtArchiveFilename->setText(archive);
+    ASSERT_EQ(clickOK(w), 0);
+    EXPECT_EQ(fileBytes(State().DatabasePath), fileBytes(archive));
+    ASSERT_TRUE(lastMessage().text.startsWith(done)) << lastMessage().text.toStdString();
+    said << lastMessage().text.mid(done.size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QStringList copies = safetyCopies(2, started);
+  copies.sort();
+  QStringList named = said;
+  named.sort();
+  EXPECT_EQ(copies, named) << "the messages do not name the safety copies";
+  ASSERT_EQ(said.size(), 2);
+  EXPECT_EQ(contents(said[0]), before_) << "the work of the day is lost";
+  EXPECT_EQ(contents(said[1]), firstRows) << "the database of the first restore is lost";
+  EXPECT_EQ(fileBytes(older), olderBytes) << "the copy of an earlier version was changed";
 }
 
 // A damaged database cannot be compacted: the restore keeps it as it is.
@@ -243,23 +400,31 @@ TEST_F(ArchiveTest, RestoreReplacesADamagedDatabaseAndKeepsItAsItIs) {
 
   frmCompactDatabase& w = openWindow("Restore");
   w.txtArchiveFilename->setText(archive);
+  const QDateTime started = QDateTime::currentDateTime();
   EXPECT_EQ(clickOK(w), 0);
   EXPECT_EQ(fileBytes(State().DatabasePath), archiveBytes);
-  EXPECT_EQ(fileBytes(homePath() + "/LWBasicUnrestore.db"), damaged);
+  const QStringList copies = safetyCopies(1, started);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(fileBytes(copies.first()), damaged);
   EXPECT_EQ(lastMessage().title, "Restore Database Complete.");
+  EXPECT_EQ(programFolderFiles(), QStringList({QFileInfo(copies.first()).fileName(), "archive.db", "lwbasic.db"}));
 }
 
-TEST_F(ArchiveTest, RestoringTheSafetyCopyItselfLosesNothing) {
-  const QString unrestore = homePath() + "/LWBasicUnrestore.db";
+TEST_F(ArchiveTest, RestoringASafetyCopyLosesNothing) {
+  const QString unrestore = homePath() + "/LWBasicUnrestore-2024-05-01-093000.db";
   makeDatabase(unrestore, "earlier", 10);
-  const QList<QVariantList> earlier = contents(unrestore);
+  const QByteArray earlier = fileBytes(unrestore);
 
   frmCompactDatabase& w = openWindow("Restore");
   w.txtArchiveFilename->setText(unrestore);
   EXPECT_EQ(clickOK(w), 0);
 
-  EXPECT_EQ(contents(State().DatabasePath), earlier);
-  EXPECT_EQ(contents(unrestore), before_);
+  EXPECT_EQ(fileBytes(State().DatabasePath), earlier);
+  EXPECT_EQ(fileBytes(unrestore), earlier) << "the restored safety copy was changed";
+  const QStringList copies = safetyCopies(2, QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
+  ASSERT_EQ(copies.size(), 2);
+  EXPECT_EQ(copies[0], unrestore);
+  EXPECT_EQ(contents(copies[1]), before_);
 }
 
 TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {

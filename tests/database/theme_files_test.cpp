@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include "platform/dialogs.h"
 #include "upgrade_fixture.h"
 
 namespace lwbtest {
@@ -52,20 +53,94 @@ TEST_F(ThemeFilesTest, EveryFileIsConvertedOnceAndOnlyConvertedFilesAreRetired) 
       {"Upper", "\"Upper\",upper"},
   };
   EXPECT_EQ(themes(), expected);
-  // Blue.old was taken, so the two Blue files were deleted once converted; the unreadable
+  // Blue.old was taken, so the two Blue files took the next free names; the unreadable
   // file and other files stay.
-  EXPECT_EQ(files(), (QStringList{"Blue.old", "Broken.ath", "Upper.old", "notes.txt", "other.old",
-                                  "short.old", "standard.old"}));
-  QFile kept(homePath() + "/Blue.old");
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), "kept as it is\r\n");
-  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(files(), (QStringList{"Blue.2.old", "Blue.3.old", "Blue.old", "Broken.ath", "Upper.old", "notes.txt",
+                                  "other.old", "short.old", "standard.old"}));
+  EXPECT_EQ(fileBytes(homePath() + "/Blue.old"), "kept as it is\r\n");
+  EXPECT_EQ(fileBytes(homePath() + "/Blue.2.old"), fileBytes(fixturePath("database/themes/Blue.2004.ath")));
+  EXPECT_EQ(fileBytes(homePath() + "/Blue.3.old"), fileBytes(fixturePath("database/themes/Blue.ath")));
+  const QString told = "Themes Not Added | These themes of the theme files in " + homePath() +
+                       " were not added to your themes, and the themes you have were not changed:\n"
+                       "\n"
+                       "other.ath (kept as other.old):\n"
+                       "    \"Default\": the theme Default is taken only from standard.ath\n"
+                       "    \"Red\": you have a theme of this name already\n"
+                       "\n"
+                       "standard.ath (kept as standard.old):\n"
+                       "    \"Blue\": you have a theme of this name already\n"
+                       "\n"
+                       "To add one of them, give it another name in its file, give the file the ending .ath again "
+                       "and start Lotwise Basic again.";
+  EXPECT_EQ(messages(), QStringList{told});
 
-  // A theme file that turns up later with themes stored already adds nothing new.
+  // A theme file that turns up later with themes stored already adds nothing new, and
+  // the seller hears of it once.
   QFile::copy(fixturePath("database/themes/other.ath"), homePath() + "/again.ath");
   start();
+  start();
   EXPECT_EQ(themes(), expected);
-  EXPECT_TRUE(QFile::exists(homePath() + "/again.old"));
+  EXPECT_EQ(fileBytes(homePath() + "/again.old"), fileBytes(fixturePath("database/themes/other.ath")));
+  ASSERT_EQ(messages().size(), 2) << messages().join("\n---\n").toStdString();
+  EXPECT_TRUE(messages()[1].contains("again.ath (kept as again.old):\n"
+                                     "    \"Default\": the theme Default is taken only from standard.ath\n"
+                                     "    \"Red\": you have a theme of this name already\n"
+                                     "    \"Blue\": you have a theme of this name already\n"
+                                     "    \"Red\": you have a theme of this name already\n"))
+      << messages()[1].toStdString();
+}
+
+// The seller's own theme, changed in a theme file dropped in again: the stored theme stays
+// as it is, the file is kept under a free name with its text, and the seller is told once
+// which theme was not added and why.
+TEST_F(ThemeFilesTest, AThemeFileDroppedInAgainIsKeptAndTheStoredThemeStays) {
+  start();   // the fixture's files
+  db().execute("INSERT INTO Themes (Name, ThemeBlob) VALUES ('Shop', '\"Shop\",the seller''s theme')");
+  const QByteArray dropped = "Theme file\r\nVersion 2\r\n\r\n--\r\n\"Shop\",changed\r\n\"Beach\",new\r\n";
+  struct Case {
+    const char* name;
+    QStringList taken;   // the ".old" names there before, each holding its own name
+    const char* keptAs;
+  };
+  const Case cases[] = {
+      {"its .old name free", {}, "Shop.old"},
+      {"its .old name taken", {"Shop.old"}, "Shop.2.old"},
+      {"the next one taken too", {"Shop.old", "Shop.2.old"}, "Shop.3.old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& old : QDir(homePath()).entryList({"Shop*"}, QDir::Files)) QFile::remove(homePath() + "/" + old);
+    db().execute("DELETE FROM Themes WHERE Name = 'Beach'");
+    for (const QString& old : c.taken) {
+      QFile file(homePath() + "/" + old);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old.toUtf8());
+    }
+    QFile file(homePath() + "/Shop.ath");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dropped);
+    file.close();
+    DialogService::instance().clear();
+
+    start();
+    EXPECT_EQ(themes().value("Shop"), "\"Shop\",the seller's theme") << "the stored theme was written over";
+    EXPECT_EQ(themes().value("Beach"), "\"Beach\",new");
+    EXPECT_FALSE(QFile::exists(homePath() + "/Shop.ath"));
+    EXPECT_EQ(fileBytes(homePath() + "/" + c.keptAs), dropped) << "the dropped file is lost";
+    for (const QString& old : c.taken)
+      EXPECT_EQ(fileBytes(homePath() + "/" + old), old.toUtf8()) << "a retired file was written over";
+    EXPECT_EQ(messages(), QStringList{"Themes Not Added | These themes of the theme files in " + homePath() +
+                                      " were not added to your themes, and the themes you have were not changed:\n"
+                                      "\n"
+                                      "Shop.ath (kept as " + c.keptAs + "):\n"
+                                      "    \"Shop\": you have a theme of this name already\n"
+                                      "\n"
+                                      "To add one of them, give it another name in its file, give the file the "
+                                      "ending .ath again and start Lotwise Basic again."});
+    // Told once: the next start finds nothing to say.
+    start();
+    EXPECT_EQ(messages().size(), 1);
+  }
 }
 
 TEST_F(ThemeFilesTest, AFileWhoseThemesCannotBeStoredStaysForALaterStart) {
@@ -82,13 +157,14 @@ TEST_F(ThemeFilesTest, AFileWhoseThemesCannotBeStoredStaysForALaterStart) {
   EXPECT_FALSE(themes().contains("Red"));
   EXPECT_TRUE(themes().contains("Navy"));
   EXPECT_TRUE(themes().contains("Default"));
-  EXPECT_EQ(files(), (QStringList{"Blue.old", "Broken.ath", "Upper.old", "notes.txt", "other.ath",
-                                  "short.old", "standard.old"}));
+  EXPECT_EQ(files(), (QStringList{"Blue.2.old", "Blue.3.old", "Blue.old", "Broken.ath", "Upper.old", "notes.txt",
+                                  "other.ath", "short.old", "standard.old"}));
+  EXPECT_EQ(fileBytes(homePath() + "/other.ath"), fileBytes(fixturePath("database/themes/other.ath")));
 
   start();
   EXPECT_EQ(themes().size(), 9);
-  EXPECT_EQ(files(), (QStringList{"Blue.old", "Broken.ath", "Upper.old", "notes.txt", "other.old",
-                                  "short.old", "standard.old"}));
+  EXPECT_EQ(files(), (QStringList{"Blue.2.old", "Blue.3.old", "Blue.old", "Broken.ath", "Upper.old", "notes.txt",
+                                  "other.old", "short.old", "standard.old"}));
 }
 
 // Messages of the program's log (warnings) while it lives.

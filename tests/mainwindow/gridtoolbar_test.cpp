@@ -90,6 +90,7 @@ TEST_F(GridToolbarTest, ExportWritesTheGridAsItShowsIt) {
       if (e.chkColHeaders->isChecked() != c.headers) e.chkColHeaders->click();
       if (e.chkIncludeHidden->isChecked() != c.hidden) e.chkIncludeHidden->click();
       e.txtExportFile->setText(path);
+      lwb::DialogService::instance().queueAnswer(lwb::vbYes);   // the file there is replaced
       e.cmdExport->click();
       closed = !e.isVisible();
     });
@@ -117,6 +118,64 @@ TEST_F(GridToolbarTest, ExportWritesTheGridAsItShowsIt) {
   ASSERT_EQ(shown().size(), before + 1);
   EXPECT_EQ(shown().last().text, QStringLiteral("Path not found.  Please specify a valid path and try again."));
   EXPECT_FALSE(QFile::exists(missing));
+}
+
+// A file that is there is written over only when the seller says so: typed, the export
+// asks first; chosen in the save dialog, whose own question confirmed it, it is not asked
+// about again.
+TEST_F(GridToolbarTest, ExportOverAFileOnlyWhenTheSellerSaysSo) {
+  addListing({{QStringLiteral("ShortDescription"), QStringLiteral("Plain")}});
+  loadWindow();
+  const QString path = homePath() + QStringLiteral("/listings.csv");
+  const QByteArray sellers = "The seller's own list, not an export.\r\n";
+  const QString question = QStringLiteral("The file ") + path +
+                           QStringLiteral(" is there already.\n\nReplace it with the export?  Choose No to keep it "
+                                          "and give the export another name.");
+  struct Case {
+    const char* name;
+    bool browse;   // chosen in the save dialog, else typed
+    int answer;    // to the question; 0: no question expected
+    bool replaced;
+  } cases[] = {
+      {"typed, answered No", false, lwb::vbNo, false},
+      {"typed, answered Yes", false, lwb::vbYes, true},
+      {"chosen in the save dialog", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sellers);
+    file.close();
+    lwb::DialogService::instance().clear();
+    bool stayed = true;
+    withWindow<lwb::frmExportMultiview>("ExportMultiview", [&](lwb::frmExportMultiview& e) {
+      if (c.browse) {
+        lwb::DialogService::instance().queueFileName(path);
+        e.cmdBrowse->click();
+      } else {
+        e.txtExportFile->setText(path);
+      }
+      if (c.answer) lwb::DialogService::instance().queueAnswer(c.answer);
+      e.cmdExport->click();
+      stayed = e.isVisible();
+      if (stayed) e.cmdCancel->click();
+    });
+    QStringList questions;
+    for (const lwb::ShownDialog& d : shown())
+      if (d.kind == lwb::ShownDialog::Message && d.title == QStringLiteral("File Already There")) {
+        questions << d.text;
+        EXPECT_EQ(d.style, lwb::vbYesNo | lwb::vbExclamation | lwb::vbDefaultButton2);
+      }
+    EXPECT_EQ(questions, c.answer ? QStringList{question} : QStringList()) << "the seller was not asked as expected";
+    EXPECT_EQ(stayed, !c.replaced);
+    if (c.replaced) {
+      EXPECT_TRUE(readAll(path).contains("Plain")) << readAll(path).toStdString();
+      EXPECT_EQ(Last(shown()).text, QStringLiteral("Export Complete!"));
+    } else {
+      EXPECT_EQ(readAll(path), sellers) << "the seller's file was written over without their word";
+    }
+  }
 }
 
 TEST_F(GridToolbarTest, TotalsCountAuctionsOfOneItemWithABid) {

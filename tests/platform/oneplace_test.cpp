@@ -243,6 +243,24 @@ TEST(OnePlaceTest, TheDatabaseIsOpenedOnlyInPlacesThatKeepToTheFoldersLock) {
         "wizard/wizardstores.cpp"}});        // the larger edition's database, not this program's
 }
 
+// A file the seller names for the program to write (an archive, an export) is written over
+// only with the seller's word, through WriteOverConsent: the save dialog's own question for
+// the file it returned, or the question asked when a typed name is about to be written.
+// Every window that offers the save dialog asks through it, but the settings backup, whose
+// file is named in the save dialog only.  A new window that names a file to write over
+// shows here until it asks too.
+TEST(OnePlaceTest, AFileTheSellerNamesIsWrittenOverOnlyWithTheirWord) {
+  const QMap<QString, QStringList> asking =
+      lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::WriteOverConsent::ask\()"));
+  QStringList unasked;
+  for (const QString& source :
+       lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::DialogService::saveFileName\()")).keys())
+    if (!asking.contains(source)) unasked << source;
+  EXPECT_EQ(unasked, QStringList{"maintenance/maintenance.cpp"})
+      << "these name a file to write in the save dialog and may write over a typed one unasked";
+  EXPECT_EQ(asking.keys(), (QStringList{"database/archive.cpp", "mainwindow/frmexportmultiview.cpp"}));
+}
+
 // A program started and waited for is read by how it ended: where it did not end normally
 // (it could not start, it was killed or stopped), it has not done its work.  RunAndWait and
 // RunAndWaitAtMost give back the way it ended, which the compiler has every caller read
