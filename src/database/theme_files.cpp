@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "database/upgrade_common.h"
+#include "platform/paths.h"
 
 namespace lwb::upgrade {
 
@@ -93,9 +94,9 @@ bool StoreThemes(const QString& fileName, const QString& text) {
 void ConvertThemeFiles() {
   const QDir folder(State().ProgramFolder);
   // System: links whose target is gone, devices and pipes are listed too (and left alone).
-  const QFileInfoList files =
-      folder.entryInfoList({QStringLiteral("*.ath")}, QDir::Files | QDir::System,
-                           QDir::Name | QDir::IgnoreCase);
+  QFileInfoList files;
+  for (const QString& name : FolderEntries(folder.path(), {QStringLiteral("*.ath")}, Listed::NotFolders))
+    files << QFileInfo(folder.filePath(name));
   if (files.isEmpty() || !Db().tableExists(QStringLiteral("Themes"))) return;
   for (const QFileInfo& info : files) {
     const auto text = ReadThemeFile(info);
@@ -103,7 +104,7 @@ void ConvertThemeFiles() {
     // Retire only this file: "Blue.2004.ath" becomes "Blue.old"; when that name is
     // taken, the file is deleted, its themes being stored.
     const QString retired = info.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".old");
-    if (!QFile::rename(info.filePath(), folder.filePath(retired))) QFile::remove(info.filePath());
+    if (!RenameFile(info.filePath(), folder.filePath(retired))) RemoveFile(info.filePath());
   }
 }
 

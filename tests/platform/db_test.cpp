@@ -669,4 +669,35 @@ TEST_F(DbTest, ADatabaseIsNotOpenedThroughALinkInTheProgramsFolders) {
   EXPECT_EQ(lwbtest::fileBytes(sellers), bytes);
 }
 
+// A link beside a sound database in the program's folder, in the name of its journal or of
+// its log, stops the open naming the link, not the database; the seller's file it leads to
+// keeps its bytes.
+TEST_F(DbTest, ALinkInTheNameOfTheJournalIsNamed) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString sellers = elsewhere.filePath("notes.txt");
+  {
+    QFile file(sellers);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the seller's notes\n") == 19);
+  }
+  db->execute("CREATE TABLE T (A INT)");
+  db->copyTo(path("lwbasic.db"));
+  for (const char* beside : {"-journal", "-wal", "-shm"}) {
+    SCOPED_TRACE(beside);
+    const QString link = path("lwbasic.db") + beside;
+    ASSERT_TRUE(QFile::link(sellers, link));
+    try {
+      Database::open(path("lwbasic.db"));
+      ADD_FAILURE() << "the database was opened beside the link";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), DbErrorKind::DiskError);
+      EXPECT_EQ(e.message(), "Cannot open '" + path("lwbasic.db") + "': " + link +
+                                 " beside it is a link, and Lotwise Basic follows no link in its own folders");
+    }
+    ASSERT_TRUE(QFile::remove(link));
+  }
+  EXPECT_EQ(lwbtest::fileBytes(sellers), "the seller's notes\n");
+  EXPECT_TRUE(Database::open(path("lwbasic.db"))->tableExists("T"));
+}
+
 }  // namespace

@@ -113,16 +113,16 @@ void EndWithTheTest(QProcess& process) {
   process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
-WithoutTheRightToKeepSetGroupIds::WithoutTheRightToKeepSetGroupIds() {
+WithoutARight::WithoutARight(int capability) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   if (::syscall(SYS_capget, &header, had_) != 0) return;
   __user_cap_data_struct without[_LINUX_CAPABILITY_U32S_3];
   std::copy(std::begin(had_), std::end(had_), without);
-  without[CAP_TO_INDEX(CAP_FSETID)].effective &= ~CAP_TO_MASK(CAP_FSETID);
+  without[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
   active_ = ::syscall(SYS_capset, &header, without) == 0;
 }
 
-WithoutTheRightToKeepSetGroupIds::~WithoutTheRightToKeepSetGroupIds() {
+WithoutARight::~WithoutARight() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   if (active_) ::syscall(SYS_capset, &header, had_);
 }
