@@ -686,7 +686,10 @@ void Database::copyTo(const QString& path) {
     fail(DbErrorKind::InvalidArgument, QStringLiteral("The file '%1' already exists.").arg(path));
   createOwnerOnly(path);
   try {
-    d->run(QStringLiteral("VACUUM INTO ?"), {path});
+    // The engine opens the copy by its name as it opened the database: in the program's
+    // folders by the path that follows no link below the program's folder.
+    const QString linkFree = LinkFreeProgramPath(path);
+    d->run(QStringLiteral("VACUUM INTO ?"), {linkFree.isEmpty() ? path : linkFree});
   } catch (const DbError&) {
     RemoveFile(path);
     throw;

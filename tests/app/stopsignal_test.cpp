@@ -434,7 +434,9 @@ TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
                {"after the lock file was deleted", homePath(), runtime.path(), true}};
   for (const auto& road : roads) {
     SCOPED_TRACE(road.road);
-    if (road.lockFileDeleted) ASSERT_TRUE(QFile::remove(homePath() + QStringLiteral("/lwbasic.lock")));
+    if (road.lockFileDeleted) {
+      ASSERT_TRUE(QFile::remove(homePath() + QStringLiteral("/lwbasic.lock")));
+    }
     const QString said = homePath() + QStringLiteral("/../second-said");
     QFile::remove(said);
     QProcessEnvironment environment = program.processEnvironment();
@@ -455,8 +457,10 @@ TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
     while (!second.waitForFinished(200) && !restoring() && watched.elapsed() < 60000) {}
     EXPECT_FALSE(QFileInfo::exists(unrestore)) << "the second copy began to restore the archive over the open database";
     EXPECT_EQ(title(), QStringLiteral("Brass lamp")) << "the second copy restored the archive";
+    EXPECT_EQ(QString::fromUtf8(fileBytes(said)),
+              "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.\n")
+        << "the second copy was not refused before its restore";
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end\n" << second.readAll().toStdString();
-    EXPECT_EQ(fileBytes(said), "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.\n");
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
   }

@@ -700,4 +700,22 @@ TEST_F(DbTest, ALinkInTheNameOfTheJournalIsNamed) {
   EXPECT_TRUE(Database::open(path("lwbasic.db"))->tableExists("T"));
 }
 
+// The program's folder itself may be a link the seller made (the folder kept elsewhere): a
+// copy of the database made through it, as the archive and the restore make theirs, is a
+// whole database there.
+TEST_F(DbTest, ACopyIsMadeInAProgramFolderReachedThroughALink) {
+  const QString link = homePath() + "-link";
+  ASSERT_TRUE(QFile::link(homePath(), link));
+  const QByteArray home = qgetenv("LWBASIC_HOME");
+  const auto restore = qScopeGuard([home] { qputenv("LWBASIC_HOME", home); });
+  qputenv("LWBASIC_HOME", QFile::encodeName(link));
+  db->execute("CREATE TABLE T (A INT)");
+  db->execute("INSERT INTO T VALUES (7)");
+  db->copyTo(link + "/lwbasic.db");
+  auto opened = Database::open(link + "/lwbasic.db");
+  opened->copyTo(link + "/LWBasicUnrestore.db");
+  EXPECT_EQ(Database::open(link + "/LWBasicUnrestore.db")->scalar("SELECT A FROM T").toInt(), 7);
+  EXPECT_FALSE(QFileInfo(homePath() + "/LWBasicUnrestore.db").isSymLink());
+}
+
 }  // namespace

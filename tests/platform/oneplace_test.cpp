@@ -100,7 +100,7 @@ QString withoutCallsOf(QString code, const QString& function) {
 // the calls of the function exceptCallsOf when one is named, matches.
 QStringList filesMatching(const QRegularExpression& pattern, const QString& exceptCallsOf = {}) {
   QStringList found;
-  const QMap<QString, QString> code = sourceCode();
+  static const QMap<QString, QString> code = sourceCode();   // read once for every scan
   for (auto file = code.cbegin(); file != code.cend(); ++file)
     if ((exceptCallsOf.isEmpty() ? file.value() : withoutCallsOf(file.value(), exceptCallsOf)).contains(pattern))
       found << file.key();
@@ -195,23 +195,26 @@ TEST(OnePlaceTest, TheSourceScanReadsTheCode) {
             QStringLiteral("if (OpenForWriting() && g.open(QIODevice::Append))"));
 }
 
+// What removes, renames or lists the entries of a folder, told by what the built program
+// calls, with the sources that may besides the one place.
+const lwbtest::Calls kEntriesRemovedRenamedListed[] = {
+    {"an entry removed or renamed by its name",
+     QRegularExpression(R"(^(remove|unlink|unlinkat|rmdir|rename|renameat|renameat2|truncate)$|^Q(File|FileDevice|SaveFile|TemporaryFile)::(remove|rename|moveToTrash)\(|^QDir::(remove|rename|rmdir|removeRecursively)\(|^std::filesystem::(__cxx11::)?(remove|remove_all|rename)\()"),
+     {}},
+    {"a folder's entries listed",
+     QRegularExpression(R"(^(opendir|fdopendir|readdir|readdir64|scandir|scandir64|scandirat|glob|glob64|getdents|getdents64|ftw|nftw|fts_open)$|^QDir::entry(Info)?List\(|^QDirIterator::QDirIterator\(|^QFileSystemModel::|^std::filesystem::(__cxx11::)?(recursive_)?directory_iterator)"),
+     // Walks the folder the cabinet reader filled a moment before (0700, made there),
+     // each file renamed into place by ReplaceFile.
+     {"maintenance/maintenance.cpp"}},
+};
+
 // Every entry of the program's folders is removed, renamed and listed in one place
 // (platform/paths.cpp: RemoveFile, RenameFile, ReplaceFile, FolderEntries), from the
 // descriptor of the folder that holds it, reached without following a link: a link in
 // place of a folder leads none of them outside, and an entry is removed or renamed as
 // itself.  Each kind is kept there on its own, whichever sources do the others.
 TEST(OnePlaceTest, EntriesAreRemovedRenamedAndListedInOnePlace) {
-  const lwbtest::Calls calls[] = {
-      {"an entry removed or renamed by its name",
-       QRegularExpression(R"(^(remove|unlink|unlinkat|rmdir|rename|renameat|renameat2|truncate)$|^Q(File|FileDevice|SaveFile|TemporaryFile)::(remove|rename|moveToTrash)\(|^QDir::(remove|rename|rmdir|removeRecursively)\(|^std::filesystem::(__cxx11::)?(remove|remove_all|rename)\()"),
-       {}},
-      {"a folder's entries listed",
-       QRegularExpression(R"(^(opendir|fdopendir|readdir|readdir64|scandir|scandir64|scandirat|glob|glob64|getdents|getdents64|ftw|nftw|fts_open)$|^QDir::entry(Info)?List\(|^QDirIterator::QDirIterator\(|^QFileSystemModel::|^std::filesystem::(__cxx11::)?(recursive_)?directory_iterator)"),
-       // Walks the folder the cabinet reader filled a moment before (0700, made there),
-       // each file renamed into place by ReplaceFile.
-       {"maintenance/maintenance.cpp"}},
-  };
-  for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"platform/paths.cpp"});
+  for (const auto& call : kEntriesRemovedRenamedListed) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"platform/paths.cpp"});
 }
 
 // Every file of the settings folder is written by the settings file (SettingsFile), whose
@@ -274,9 +277,10 @@ TEST(OnePlaceTest, TheEditionIsToldFromTheCommandLineInOnePlace) {
             QStringList{"core/program.cpp"});
 }
 
-// The proxy guard finds a proxy set through the toolkit or given to the HTTP library in a
-// source of its own: a small build whose one source does both.
-TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
+// The guards find what they keep in one place done in a source of its own: a small build
+// whose one source sets a proxy through the toolkit and gives one to the HTTP library,
+// removes a file by its name and lists a folder.
+TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString tree = folder.filePath(QStringLiteral("tree"));
@@ -287,10 +291,11 @@ TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
   {
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#include <QNetworkProxy>\n#include <curl/curl.h>\n"
+    file.write("#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <curl/curl.h>\n"
                "void plant(CURL* curl) {\n"
                "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
                "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
+               "  for (const QString& name : QDir(\"GridLayouts\").entryList()) QFile::remove(name);\n"
                "}\n");
   }
   QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
@@ -309,6 +314,8 @@ TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
   } cases[] = {
       {kProxiesOfTheirOwn[0], "QNetworkProxy::setApplicationProxy(QNetworkProxy const&)"},
       {kProxiesOfTheirOwn[2], "curl_easy_setopt"},
+      {kEntriesRemovedRenamedListed[0], "QFile::remove(QString const&)"},
+      {kEntriesRemovedRenamedListed[1], "QDir::entryList(QFlags<QDir::Filter>, QFlags<QDir::SortFlag>) const"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.calls.what);

@@ -11,35 +11,15 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <cstdio>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/paths.h"
 #include "support/fixture.h"
-
-namespace {
-
-// A file system that keeps no modes of its own (FAT, exFAT, a Windows share), while a test
-// sets this: the owner's change of a file's mode is refused, as such a file system refuses
-// it (see fchmod below).
-std::atomic<bool> modesRefused{false};
-
-}  // namespace
-
-// The test's own fchmod, which every call of the program's reaches before the system
-// library's.
-extern "C" int fchmod(int fd, mode_t mode) noexcept {
-  if (modesRefused) {
-    errno = EPERM;
-    return -1;
-  }
-  return int(::syscall(SYS_fchmod, fd, mode));
-}
 
 namespace {
 
@@ -172,10 +152,7 @@ TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFileOrFolderLeadsNowhere) {
 TEST_F(PathsTest, OnAFileSystemWithoutModesTheFilesAreWrittenAndThatIsToldOnce) {
   QStringList told;
   lwb::SetModesOfTheMountNotice([&told](const QString& message) { told << message; });
-  const auto forget = qScopeGuard([] {
-    modesRefused = false;
-    lwb::SetModesOfTheMountNotice({});
-  });
+  const auto forget = qScopeGuard([] { lwb::SetModesOfTheMountNotice({}); });
   ASSERT_TRUE(QDir().mkpath(homePath() + "/GridLayouts"));
   for (const char* name : {"/logfile.txt", "/userdict.txt", "/GridLayouts/Mine.grd"}) {
     QFile file(homePath() + name);
@@ -183,7 +160,7 @@ TEST_F(PathsTest, OnAFileSystemWithoutModesTheFilesAreWrittenAndThatIsToldOnce) 
     file.close();
     ASSERT_TRUE(setMode(file.fileName(), 0644));   // as the mount gives its files
   }
-  modesRefused = true;
+  std::optional<lwbtest::ModesRefused> withoutModes(std::in_place);
   QFile log(homePath() + "/logfile.txt");
   ASSERT_TRUE(lwb::OpenForWriting(log, QIODevice::WriteOnly | QIODevice::Append)) << log.errorString().toStdString();
   EXPECT_EQ(log.write("line\n"), 5);
@@ -196,7 +173,7 @@ TEST_F(PathsTest, OnAFileSystemWithoutModesTheFilesAreWrittenAndThatIsToldOnce) 
   ASSERT_TRUE(lwb::OpenForWriting(layout)) << layout.errorString().toStdString();
   layout.write("saved\n");
   ASSERT_TRUE(layout.commit()) << layout.errorString().toStdString();
-  modesRefused = false;
+  withoutModes.reset();
 
   EXPECT_EQ(lwbtest::fileBytes(homePath() + "/logfile.txt"), "earlier\nline\n");
   EXPECT_EQ(lwbtest::fileBytes(homePath() + "/userdict.txt"), "word\n");

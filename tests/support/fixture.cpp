@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <iterator>
 
 #include <csignal>
@@ -127,6 +129,14 @@ WithoutARight::~WithoutARight() {
   if (active_) ::syscall(SYS_capset, &header, had_);
 }
 
+namespace {
+std::atomic<bool> modesRefused{false};
+}  // namespace
+
+ModesRefused::ModesRefused() { modesRefused = true; }
+
+ModesRefused::~ModesRefused() { modesRefused = false; }
+
 bool ResetPeakMemory() {
   QFile reset(QStringLiteral("/proc/self/clear_refs"));
   return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1 && reset.flush();
@@ -177,3 +187,12 @@ QStringList SellersOwnElsewhere::changed() const {
 }
 
 }  // namespace lwbtest
+
+// The change of a mode, refused while a ModesRefused lives.
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+  if (lwbtest::modesRefused) {
+    errno = EPERM;
+    return -1;
+  }
+  return int(::syscall(SYS_fchmod, fd, mode));
+}

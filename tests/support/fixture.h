@@ -77,6 +77,18 @@ struct WithoutTheRightToChangeOthersFiles : WithoutARight {
   WithoutTheRightToChangeOthersFiles() : WithoutARight(CAP_FOWNER) {}
 };
 
+// While it lives, the files of the process lie on a file system that keeps no modes of its
+// own (FAT, exFAT, a Windows share), as far as a change of mode goes: the owner's change of
+// a file's mode is refused, as such a file system refuses it.  (The test support's own
+// fchmod, which the program's calls reach before the system library's, answers so.)
+class ModesRefused {
+ public:
+  ModesRefused();
+  ~ModesRefused();
+  ModesRefused(const ModesRefused&) = delete;
+  ModesRefused& operator=(const ModesRefused&) = delete;
+};
+
 // A file and a folder of the seller's outside the program's folders, for a link in place of
 // one of the program's to lead to: the file (0755) holds a few lines that read as settings,
 // the folder (0755) is empty.  valid() is false when they could not be made.
