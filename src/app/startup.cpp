@@ -594,6 +594,9 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   // A settings file that is not read (a named pipe, a device, one far too large, one that
   // cannot be opened) is named in the activity log, with the reason.
   SetSettingsFileReport([](const QString& message) { LogError(message, QStringLiteral("Startup")); });
+  // So is, once, a program's folder on a file system that keeps no modes of its own, whose
+  // files are written with the mount's.
+  SetModesOfTheMountNotice([](const QString& message) { LogError(message, QStringLiteral("Startup")); });
   InstallKeyboardRules();
   InstallTextLengthRule();
   connectMaintenance();

@@ -27,6 +27,7 @@
 #include "database/wait_cursor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -81,8 +82,7 @@ QString copyBeside(const QString& source, const QString& target) {
 // Puts the file from in place of the file to in one step: a reader sees the old file or
 // the new one, never a mixture.
 void renameOver(const QString& from, const QString& to) {
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-    diskError(QStringLiteral("Cannot replace '%1': %2").arg(to, systemError(errno)));
+  if (QString why; !ReplaceFile(from, to, &why)) diskError(QStringLiteral("Cannot replace '%1': %2").arg(to, why));
 }
 
 // A whole database of this program: a file the engine opens anew, on a connection of its
@@ -102,7 +102,7 @@ bool isWholeProgramDatabase(const QString& path) {
 QString provenCopyBeside(const QString& source, const QString& target) {
   const QString part = copyBeside(source, target);
   if (!isWholeProgramDatabase(part)) {
-    QFile::remove(part);
+    RemoveFile(part);
     throw DbError(DbErrorKind::NotADatabase,
                   QStringLiteral("The copy of '%1' written for '%2' is not a whole database.").arg(source, target));
   }
@@ -115,7 +115,7 @@ void copyReplacing(const QString& source, const QString& target) {
   try {
     renameOver(part, target);
   } catch (const DbError&) {
-    QFile::remove(part);
+    RemoveFile(part);
     throw;
   }
 }
@@ -186,14 +186,14 @@ QString keepSafetyCopy() {
   try {
     sharedDatabase().copyTo(path);
     if (isWholeProgramDatabase(path)) return path;
-    QFile::remove(path);
+    RemoveFile(path);
   } catch (const DbError& e) {
     if (e.kind() != DbErrorKind::NotADatabase) throw;
   }
   CloseAppDatabase();
   const QString part = copyBeside(live, path);
-  if (!sameBytes(part, live) || !QFile::rename(part, path)) {
-    QFile::remove(part);
+  if (!sameBytes(part, live) || !RenameFile(part, path)) {
+    RemoveFile(part);
     diskError(QStringLiteral("Cannot keep a copy of '%1' as '%2'.").arg(live, path));
   }
   return path;
@@ -226,13 +226,13 @@ QString WithArchiveExtension(const QString& name) {
 void RemoveArchiveLeftovers() {
   if (State().ProgramFolder.isEmpty() || State().DatabasePath.isEmpty()) return;
   const QString work = programFile(kArchiveWorkFileName);
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(work + QLatin1String(suffix));
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) RemoveFile(work + QLatin1String(suffix));
   // copyBeside names its files "." + the target's name + "." + six characters.
   const QFileInfo database(State().DatabasePath);
   QDir folder = database.absoluteDir();
-  const QStringList parts = folder.entryList({u'.' + database.fileName() + QStringLiteral(".??????")},
-                                             QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& part : parts) folder.remove(part);
+  const QStringList parts = FolderEntries(folder.path(), {u'.' + database.fileName() + QStringLiteral(".??????")},
+                                          Listed::NotFolders);
+  for (const QString& part : parts) RemoveFile(folder.filePath(part));
 }
 
 void SetFileCopyFaultHook(FileCopyFaultHook hook) { copyFaultHook() = std::move(hook); }
@@ -349,10 +349,10 @@ void frmCompactDatabase::runArchive(const QString& archive) {
     part = provenCopyBeside(work, live);
     CloseAppDatabase();
     renameOver(part, live);
-    QFile::remove(work);
+    RemoveFile(work);
   } catch (const std::exception& e) {
-    if (!part.isEmpty()) QFile::remove(part);
-    QFile::remove(work);
+    if (!part.isEmpty()) RemoveFile(part);
+    RemoveFile(work);
     MsgBox(LoadResString(877) + u'\n' + LoadResString(878) + QStringLiteral("\n\n") +
                errorDetails(asDbError(e)),
            vbExclamation, LoadResString(12), this);
@@ -379,7 +379,7 @@ void frmCompactDatabase::runRestore(const QString& archive) {
   try {
     part = copyBeside(archive, live);
     if (!isWholeProgramDatabase(part)) {
-      QFile::remove(part);
+      RemoveFile(part);
       MsgBox(QStringLiteral("The file %1 is not a database of this program: it is damaged, cut "
                             "short or of another kind.  Your database was not changed.")
                  .arg(archive),
@@ -391,7 +391,7 @@ void frmCompactDatabase::runRestore(const QString& archive) {
     CloseAppDatabase();
     renameOver(part, live);
   } catch (const std::exception& e) {
-    if (!part.isEmpty()) QFile::remove(part);
+    if (!part.isEmpty()) RemoveFile(part);
     MsgBox(QStringLiteral("An error occurred while attempting to restore your database.  Your "
                           "database was not changed.\nThe following details may help identify "
                           "the problem.\n\n") +

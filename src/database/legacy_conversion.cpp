@@ -244,11 +244,11 @@ bool CopyLegacyDatabase(const QString& jetPath, const QString& target,
     if (complete) db->commitTrans();
   } catch (const std::exception&) {
     db.reset();
-    QFile::remove(target);
+    RemoveFile(target);
     throw;
   }
   db.reset();
-  if (!complete) QFile::remove(target);
+  if (!complete) RemoveFile(target);
   return complete;
 }
 
@@ -363,7 +363,7 @@ bool frmAccessConversion::ConvertDatabaseFormat() {
   const QString work = folder + QStringLiteral("tmpLWBasic.db");
   bool backupMade = false;
   try {
-    if (QFileInfo::exists(work) && !QFile::remove(work))
+    if (QFileInfo::exists(work) && !RemoveFile(work))
       throw DbError(DbErrorKind::DiskError, QStringLiteral("Cannot delete '%1'.").arg(work));
     lblStatus->setText(QStringLiteral("Verifying integrity of Access 97 Database...This may take "
                                       "awhile...Please be patient..."));
@@ -403,7 +403,7 @@ bool frmAccessConversion::ConvertDatabaseFormat() {
       throw DbError(DbErrorKind::DiskError,
                     QStringLiteral("Cannot copy '%1' to '%2'.").arg(legacy, backupFileName_));
     backupMade = true;
-    if (!QFile::rename(work, State().DatabasePath))
+    if (!RenameFile(work, State().DatabasePath))
       throw DbError(DbErrorKind::DiskError,
                     QStringLiteral("Cannot rename '%1' to '%2'.").arg(work, State().DatabasePath));
   } catch (const std::exception& e) {
@@ -414,8 +414,8 @@ bool frmAccessConversion::ConvertDatabaseFormat() {
            vbInformation, QStringLiteral("Error in Conversion"), this);
     lblStatus2->hide();
     ProgressBar1->hide();
-    QFile::remove(work);
-    if (backupMade) QFile::remove(backupFileName_);
+    RemoveFile(work);
+    if (backupMade) RemoveFile(backupFileName_);
     cmdOK->setEnabled(true);
     return false;
   }

@@ -7,6 +7,7 @@
 #include "database/schema_procedures.h"
 #include "database/upgrade_common.h"
 #include "platform/db.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -113,7 +114,7 @@ void CreateShippedDatabase(const QString& path) {
     throw DbError(DbErrorKind::InvalidArgument,
                   QStringLiteral("The database file '%1' exists already.").arg(path));
   const QString work = path + QStringLiteral(".new");
-  QFile::remove(work);
+  RemoveFile(work);
   try {
     auto db = Database::open(work, true);
     BuildTables(db);
@@ -122,11 +123,11 @@ void CreateShippedDatabase(const QString& path) {
         throw DbError(DbErrorKind::Other, QStringLiteral("The table %1 could not be created.").arg(table));
     db->close();
   } catch (...) {
-    QFile::remove(work);
+    RemoveFile(work);
     throw;
   }
-  if (!QFile::rename(work, path)) {
-    QFile::remove(work);
+  if (!RenameFile(work, path)) {
+    RemoveFile(work);
     throw DbError(DbErrorKind::DiskError,
                   QStringLiteral("The database file '%1' could not be written.").arg(path));
   }

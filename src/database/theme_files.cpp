@@ -6,8 +6,9 @@
 #include <optional>
 
 #include "core/state.h"
-#include "platform/dialogs.h"
 #include "database/upgrade_common.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
 
 namespace lwb::upgrade {
 
@@ -112,8 +113,10 @@ std::optional<QString> RetireThemeFile(const QDir& folder, const QFileInfo& info
     const QString name = base + (n == 1 ? QString() : u'.' + QString::number(n)) + QStringLiteral(".old");
     const QFileInfo target(folder.filePath(name));
     if (target.exists() || target.isSymLink()) continue;
-    if (QFile::rename(info.filePath(), target.filePath())) return name;
-    qWarning("Theme file %s could not be renamed to %s.", qUtf8Printable(info.filePath()), qUtf8Printable(name));
+    QString why;
+    if (RenameFile(info.filePath(), target.filePath(), &why)) return name;
+    qWarning("Theme file %s could not be renamed to %s: %s", qUtf8Printable(info.filePath()), qUtf8Printable(name),
+             qUtf8Printable(why));
     return std::nullopt;
   }
 }
@@ -123,9 +126,9 @@ std::optional<QString> RetireThemeFile(const QDir& folder, const QFileInfo& info
 void ConvertThemeFiles() {
   const QDir folder(State().ProgramFolder);
   // System: links whose target is gone, devices and pipes are listed too (and left alone).
-  const QFileInfoList files =
-      folder.entryInfoList({QStringLiteral("*.ath")}, QDir::Files | QDir::System,
-                           QDir::Name | QDir::IgnoreCase);
+  QFileInfoList files;
+  for (const QString& name : FolderEntries(folder.path(), {QStringLiteral("*.ath")}, Listed::NotFolders))
+    files << QFileInfo(folder.filePath(name));
   if (files.isEmpty() || !Db().tableExists(QStringLiteral("Themes"))) return;
   QString report;
   for (const QFileInfo& info : files) {

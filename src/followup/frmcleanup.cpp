@@ -20,6 +20,7 @@
 #include "followup/frmendingauction.h"
 #include "options/frmoptions.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -158,7 +159,7 @@ void frmCleanup::eraseLocalPictures(const QStringList& files) {
       previewCleared = true;
       if (MainWindowHost* host = HostWindow()) host->clearPicturePreview();
     }
-    QFile::remove(path);   // a file that cannot be deleted stays
+    RemoveFile(path);   // a file that cannot be deleted stays
   }
 }
 

@@ -80,8 +80,7 @@ bool moveFilesInto(const QString& from, const QString& to) {
     const QString source = files.next();
     const QString target = to + u'/' + QDir(from).relativeFilePath(source);
     if (!MakeFolder(QFileInfo(target).path())) return false;
-    QFile::remove(target);
-    if (!QFile::rename(source, target)) return false;
+    if (!ReplaceFile(source, target)) return false;
   }
   return true;
 }

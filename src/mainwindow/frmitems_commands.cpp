@@ -2,7 +2,6 @@
 // two toolbars.
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +58,11 @@ void showMissingLayout(QWidget* parent) {
   MsgBox(LoadResString(1548) + QStringLiteral("\r\n\r\n") + LoadResString(1549) + QStringLiteral("\r\n") +
              LoadResString(1550) + QStringLiteral(" \r\n") + LoadResString(1551),
          vbOKOnly | vbInformation, LoadResString(12), parent);
+}
+
+// "The file <path> could not be ...", with the reason when there is one.
+QString fileProblem(const QString& sentence, const QString& path, const QString& why) {
+  return sentence.arg(path) + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + u'.');
 }
 
 void showLayoutFileProblem(int number, const QString& description, int problem, QWidget* parent) {
@@ -515,8 +519,8 @@ void frmItems::ClearLog() {
   SharedState& s = State();
   s.MessageResult = MsgBox(LoadResString(1542), vbOKCancel | vbInformation, LoadResString(1543), this);
   if (s.MessageResult != vbOK) return;
-  QFile::remove(LogFilePath());
-  QFile::remove(s.ProgramFolder + QStringLiteral("/StartResults.htm"));
+  RemoveFile(LogFilePath());
+  RemoveFile(s.ProgramFolder + QStringLiteral("/StartResults.htm"));
 }
 
 void frmItems::ShowScheduler() {
@@ -547,9 +551,9 @@ void frmItems::SaveLayout() {
   WaitCursor hourglass;
   if (!s.NewLayoutName.isEmpty()) {
     const QString path = GridLayoutPath(s.NewLayoutName);
-    MakeFolder(GridLayoutFolder());
-    if (path.isEmpty() || !SSDBGridMV->saveLayout(path)) {
-      showLayoutFileProblem(70, QStringLiteral("The file %1 could not be written.").arg(path), 1552, this);
+    QString why;
+    if (path.isEmpty() || !MakeFolder(GridLayoutFolder(), &why) || !SSDBGridMV->saveLayout(path, &why)) {
+      showLayoutFileProblem(70, fileProblem(QStringLiteral("The file %1 could not be written"), path, why), 1552, this);
     } else {
       FillInGridLayoutNames();
       const QSignalBlocker quiet(comboGridLayout);
@@ -579,8 +583,10 @@ void frmItems::DeleteLayout() {
   SSDBGridMV->setRedraw(true);
   RemoveGridColumnsBySite();
   const QString path = GridLayoutPath(name);
-  if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
-    showLayoutFileProblem(75, QStringLiteral("The file %1 could not be deleted.").arg(path), 1554, this);
+  // The layout's own file goes, a link in its place as a link; a link in place of the
+  // layout folder is not followed, and the file of the seller's it leads to stays.
+  if (QString why; !path.isEmpty() && QFileInfo::exists(path) && !RemoveFile(path, &why))
+    showLayoutFileProblem(75, fileProblem(QStringLiteral("The file %1 could not be deleted"), path, why), 1554, this);
   FillInGridLayoutNames();
   showDetails();
   sbStatus->Panels(1)->setText(LoadResString(1516));

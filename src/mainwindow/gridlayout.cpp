@@ -1,6 +1,5 @@
 #include "mainwindow/gridlayout.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -162,7 +161,7 @@ GridLayout InitialGridLayout() {
 
 std::optional<GridLayout> ReadGridLayout(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!OpenForReading(file)) return std::nullopt;
   // A layout is a few kilobytes; a much larger file is not one.
   if (file.size() > 4 * 1024 * 1024) return std::nullopt;
   QJsonParseError error;
@@ -183,7 +182,7 @@ std::optional<GridLayout> ReadGridLayout(const QString& path) {
   return layout;
 }
 
-bool WriteGridLayout(const QString& path, const GridLayout& layout) {
+bool WriteGridLayout(const QString& path, const GridLayout& layout, QString* why) {
   QJsonArray columns;
   for (const GridColumn& c : layout.columns) {
     columns.append(QJsonObject{
@@ -202,9 +201,12 @@ bool WriteGridLayout(const QString& path, const GridLayout& layout) {
                          {QStringLiteral("caption"), layout.caption},
                          {QStringLiteral("columns"), columns}};
   QSaveFile file(path);
-  if (!OpenForWriting(file)) return false;
-  file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-  return file.commit();
+  if (OpenForWriting(file)) {
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (file.commit()) return true;
+  }
+  if (why) *why = file.errorString();
+  return false;
 }
 
 QString GridLayoutFolder() { return State().ProgramFolder + QStringLiteral("/GridLayouts"); }
@@ -221,11 +223,8 @@ QString GridLayoutPath(const QString& name) {
 
 QStringList GridLayoutFileNames() {
   QStringList names;
-  const QFileInfoList files =
-      QDir(GridLayoutFolder())
-          .entryInfoList({QStringLiteral("*.grd")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& f : files) {
-    const QString name = f.fileName().section(u'.', 0, 0);
+  for (const QString& file : FolderEntries(GridLayoutFolder(), {QStringLiteral("*.grd")}, Listed::PlainFiles)) {
+    const QString name = file.section(u'.', 0, 0);
     if (!name.isEmpty()) names << name;
   }
   return names;

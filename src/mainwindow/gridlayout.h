@@ -41,10 +41,12 @@ struct GridLayout {
 // The 63 columns the grid holds before any layout is loaded, under "Auctions Multiview".
 GridLayout InitialGridLayout();
 
-// Reads a layout file; nothing when it is missing, damaged or of an unknown version.
+// Reads a layout file; nothing when it is missing, damaged or of an unknown version, or
+// when a link stands in its place or in place of the layout folder (none is followed).
 std::optional<GridLayout> ReadGridLayout(const QString& path);
-// Writes a layout file whole (a new file that replaces the old one); false on failure.
-bool WriteGridLayout(const QString& path, const GridLayout& layout);
+// Writes a layout file whole (a new file that replaces the old one); false on failure, with
+// the reason in *why.
+bool WriteGridLayout(const QString& path, const GridLayout& layout, QString* why = nullptr);
 
 // The layout folder: GridLayouts in the program folder.
 QString GridLayoutFolder();
@@ -55,8 +57,9 @@ bool IsValidLayoutName(const QString& name);
 // The file of a layout: the folder, the name and ".grd"; empty for a name that is not
 // valid.
 QString GridLayoutPath(const QString& name);
-// The names of the layout files in the folder: each "*.grd" file's name up to its first
-// ".", sorted without regard to case; empty names are left out.
+// The names of the layout files in the folder: each "*.grd" plain file's name up to its
+// first ".", sorted without regard to case; empty names are left out.  A link, whether in
+// place of a file or of the folder, is not followed: it lists nothing.
 QStringList GridLayoutFileNames();
 // On the first start (no layout folder yet) makes the folder and puts the four built-in
 // layouts "Details", "Summary", "Before Listing" and "After Listing" into it.

@@ -154,8 +154,8 @@ bool ListingsGrid::loadLayout(const QString& path) {
   return true;
 }
 
-bool ListingsGrid::saveLayout(const QString& path) const {
-  return WriteGridLayout(path, currentLayout());
+bool ListingsGrid::saveLayout(const QString& path, QString* why) const {
+  return WriteGridLayout(path, currentLayout(), why);
 }
 
 int ListingsGrid::Cols() const { return model_->columnCount(); }

@@ -27,8 +27,9 @@ class ListingsGrid : public QTableView {
   void applyLayout(const GridLayout& layout);
   // Loads a layout file; false (and the columns unchanged) when it cannot be read.
   bool loadLayout(const QString& path);
-  // Saves the current layout (hidden columns included); false when it cannot be written.
-  bool saveLayout(const QString& path) const;
+  // Saves the current layout (hidden columns included); false, with the reason in *why, when
+  // it cannot be written.
+  bool saveLayout(const QString& path, QString* why = nullptr) const;
 
   // Columns, addressed by index (the order of the column collection) or by key: a key
   // finds the column of that name, or else the column bound to the field of that name.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -128,7 +129,9 @@ QList<SpellLanguage> FindSpellLanguages(const QStringList& folders) {
   QList<SpellLanguage> languages;
   QSet<QString> names;
   for (const QString& folder : folders) {
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    QFileInfoList files;
+    for (const QString& name : FolderEntries(folder, {QStringLiteral("*")}, Listed::PlainFiles))
+      if (const QFileInfo file(QDir(folder).filePath(name)); file.isReadable()) files << file;
     QSet<QString> affixes;
     for (const QFileInfo& file : files)
       if (file.suffix().compare(u"aff", Qt::CaseInsensitive) == 0) affixes.insert(file.completeBaseName());

@@ -16,6 +16,7 @@
 #include "pictures/pictureops.h"
 #include "pictures/pictureslots.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -737,8 +738,8 @@ void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) 
       // Only the seller's picture files: a path that names anything else stays.
       if (!file.isFile() || file.isSymLink() || !HasPictureExtension(local)) {
         emit statusLine(QStringLiteral("Not deleted from this computer (not a picture file): %1").arg(local));
-      } else if (QFile picture(local); !picture.remove()) {
-        errorBox(75, QStringLiteral("Cannot delete %1: %2").arg(local, picture.errorString()));
+      } else if (QString why; !RemoveFile(local, &why)) {
+        errorBox(75, QStringLiteral("Cannot delete %1: %2").arg(local, why));
         return;
       }
     }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/paths.h"
+
 namespace lwb {
 
 PictureSession::PictureSession(const QString& folder) : folder_(folder) {}
@@ -28,8 +30,8 @@ QList<PictureError> PictureSession::open(const QString& path) {
   read.image = QImage();
 
   QList<PictureError> errors;
-  QFile::remove(origPath());
-  QFile::remove(cropPath());
+  RemoveFile(origPath());
+  RemoveFile(cropPath());
   if (IsJpegPath(path)) {
     if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
   } else {
@@ -139,6 +141,6 @@ std::optional<PictureError> PictureSession::restoreOriginal() {
   return std::nullopt;
 }
 
-void PictureSession::finish() { QFile::remove(origPath()); }
+void PictureSession::finish() { RemoveFile(origPath()); }
 
 }  // namespace lwb

@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QPluginLoader>
 
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -42,8 +43,8 @@ bool RegisterControl(const QString& libraryPath, QString* error) {
 
 int RegisterControlsIn(const QString& folder) {
   int registered = 0;
-  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-    const QString path = file.absoluteFilePath();
+  for (const QString& name : FolderEntries(folder, {QStringLiteral("*")}, Listed::PlainFiles)) {
+    const QString path = QDir(folder).absoluteFilePath(name);
     // The metadata is read without loading the library: only control libraries load.
     if (!QLibrary::isLibrary(path) ||
         QPluginLoader(path).metaData().value(QStringLiteral("IID")).toString() != QLatin1String(LwbControlFactory_iid))

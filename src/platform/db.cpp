@@ -1,5 +1,6 @@
 // The database: one SQLite connection, its prepared statements, schema inspection and
 // changes, and transactions.
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <QFileInfo>
@@ -343,7 +344,7 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
   if (!existed) createOwnerOnly(path);
   // A file made here that did not become a database goes again.
   auto madeHere = qScopeGuard([&] {
-    if (!existed) QFile::remove(path);
+    if (!existed) RemoveFile(path);
   });
 
   std::unique_ptr<Database> database(new Database);
@@ -352,6 +353,13 @@ std::unique_ptr<Database> Database::open(const QString& path, bool create) {
   // The engine opens the file by its name: in the program's folders it is told to follow no
   // link below the program's folder, as nothing of the program follows one there.
   const QString linkFree = LinkFreeProgramPath(path);
+  // The engine reads a journal or log left beside the file without saying which file it
+  // could not open: a link there is named here.
+  for (const char* beside : {"-journal", "-wal", "-shm"})
+    if (const QString companion = path + QLatin1String(beside); !linkFree.isEmpty() && QFileInfo(companion).isSymLink())
+      fail(DbErrorKind::DiskError, QStringLiteral("Cannot open '%1': %2 beside it is a link, and Lotwise Basic follows "
+                                                  "no link in its own folders")
+                                       .arg(path, QDir::toNativeSeparators(companion)));
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX |
                     SQLITE_OPEN_EXRESCODE | (linkFree.isEmpty() ? 0 : SQLITE_OPEN_NOFOLLOW);
   int rc = sqlite3_open_v2((linkFree.isEmpty() ? path : linkFree).toUtf8().constData(), &d.db, flags, nullptr);
@@ -678,9 +686,12 @@ void Database::copyTo(const QString& path) {
     fail(DbErrorKind::InvalidArgument, QStringLiteral("The file '%1' already exists.").arg(path));
   createOwnerOnly(path);
   try {
-    d->run(QStringLiteral("VACUUM INTO ?"), {path});
+    // The engine opens the copy by its name as it opened the database: in the program's
+    // folders by the path that follows no link below the program's folder.
+    const QString linkFree = LinkFreeProgramPath(path);
+    d->run(QStringLiteral("VACUUM INTO ?"), {linkFree.isEmpty() ? path : linkFree});
   } catch (const DbError&) {
-    QFile::remove(path);
+    RemoveFile(path);
     throw;
   }
 }

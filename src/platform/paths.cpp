@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <linux/capability.h>
+#include <mutex>
+#include <set>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -192,9 +195,59 @@ Descriptor folderBelow(const QString& root, const QStringList& parts, bool make,
   return folder;
 }
 
-// The file of the program's folders opened for writing as mode asks, reached and opened
-// without following a link: a new one made 0600, one there before narrowed (or left as it is
-// when that would take its set-group-ID bit).  Not valid, with the reason in *why, when it
+// Who is told that the program's files on a file system lie with the mount's modes, and the
+// file systems told of already.
+struct ModesOfTheMount {
+  std::mutex lock;
+  std::function<void(const QString&)> tell;
+  std::set<dev_t> told;
+};
+
+ModesOfTheMount& modesOfTheMount() {
+  static ModesOfTheMount notice;
+  return notice;
+}
+
+// Tells, once for the file system of the folder at path, that its files keep the mount's modes.
+void tellModesOfTheMount(dev_t device, const QString& folder) {
+  std::function<void(const QString&)> tell;
+  {
+    ModesOfTheMount& notice = modesOfTheMount();
+    const std::lock_guard<std::mutex> held(notice.lock);
+    if (!notice.tell || !notice.told.insert(device).second) return;
+    tell = notice.tell;
+  }
+  // Told outside the lock: the activity log it writes to may lie on that file system too.
+  tell(QStringLiteral("The files of Lotwise Basic in %1 keep the modes the file system there was mounted with: it "
+                      "keeps no modes of its own (a FAT or exFAT drive, a Windows share), so they cannot be kept "
+                      "to you alone.")
+           .arg(QDir::toNativeSeparators(folder)));
+}
+
+// Narrows the program's plain file open as fd (st: what fstat says of it, path: its path).
+// The owner's change of a mode that the file system refuses or leaves undone is the answer of
+// a file system that keeps no modes of its own: the file keeps the mount's, which is told,
+// and true.  False, with the reason in *why, when the file cannot be narrowed otherwise (a
+// file of another owner).
+bool narrowProgramFile(int fd, const struct stat& st, const QString& path, QString* why) {
+  const Narrowing narrowed = narrowOpen(fd, st);
+  const int error = errno;
+  struct stat after {};
+  const bool owners = st.st_uid == ::geteuid();
+  if (narrowed == Narrowing::Failed && !(owners && (error == EPERM || error == EOPNOTSUPP))) {
+    *why = QStringLiteral("its permissions could not be narrowed to its owner (%1)").arg(qt_error_string(error));
+    return false;
+  }
+  if (narrowed == Narrowing::Failed || (narrowed == Narrowing::Done && (st.st_mode & 077) &&
+                                        ::fstat(fd, &after) == 0 && (after.st_mode & 077)))
+    tellModesOfTheMount(st.st_dev, QFileInfo(path).path());
+  return true;
+}
+
+// The file of the program's folders opened as mode asks, reached and opened without
+// following a link; to be written: a new one made 0600, one there before narrowed (or left
+// as it is when that would take its set-group-ID bit), and emptied only then when the mode
+// asks, so that a file refused is left whole.  Not valid, with the reason in *why, when it
 // cannot be opened, is no plain file or cannot be narrowed.
 Descriptor openProgramFile(const QString& root, const QString& path, QIODevice::OpenMode mode, QString* why) {
   QStringList parts = partsBelow(root, path);
@@ -206,12 +259,16 @@ Descriptor openProgramFile(const QString& root, const QString& path, QIODevice::
   const Descriptor folder = folderBelow(root, parts, false, why);
   if (folder.get() < 0) return Descriptor();
   // The flags of the mode as the toolkit gives them: written alone, a file is emptied first.
-  int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
-  if (!(mode & QIODevice::ExistingOnly)) flags |= O_CREAT;
-  if (mode & QIODevice::NewOnly) flags |= O_EXCL;
-  if (mode & QIODevice::Append) flags |= O_APPEND;
-  if ((mode & QIODevice::Truncate) || !(mode & (QIODevice::ReadOnly | QIODevice::Append | QIODevice::NewOnly)))
-    flags |= O_TRUNC;
+  const bool writing = mode & (QIODevice::WriteOnly | QIODevice::Append);
+  int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (writing) {
+    flags |= (mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+    if (!(mode & QIODevice::ExistingOnly)) flags |= O_CREAT;
+    if (mode & QIODevice::NewOnly) flags |= O_EXCL;
+    if (mode & QIODevice::Append) flags |= O_APPEND;
+  }
+  const bool emptied = writing && ((mode & QIODevice::Truncate) ||
+                                   !(mode & (QIODevice::ReadOnly | QIODevice::Append | QIODevice::NewOnly)));
   Descriptor file(::openat(folder.get(), name.constData(), flags, kPrivateFile));
   if (file.get() < 0) {
     *why = whyNotOpened(folder.get(), name, path, errno);
@@ -226,11 +283,57 @@ Descriptor openProgramFile(const QString& root, const QString& path, QIODevice::
     *why = QStringLiteral("it is not a plain file");
     return Descriptor();
   }
-  if (narrowOpen(file.get(), st) == Narrowing::Failed) {
-    *why = QStringLiteral("its permissions could not be narrowed to its owner (%1)").arg(qt_error_string(errno));
+  if (writing && !narrowProgramFile(file.get(), st, path, why)) return Descriptor();
+  if (emptied && ::ftruncate(file.get(), 0) != 0) {
+    *why = qt_error_string(errno);
     return Descriptor();
   }
   return file;
+}
+
+// The folder that holds the entry at path, opened, and the entry's name: in the program's
+// folders reached from the program's folder down without following a link, elsewhere by
+// its path.  Not valid, with the reason in *why, when it cannot be reached, or when the
+// path is a program's folder itself.
+Descriptor holdingFolder(const QString& path, QByteArray& name, QString* why) {
+  const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
+  const QString root = programFolderHolding(cleaned);
+  if (root.isEmpty()) {
+    const QFileInfo info(cleaned);
+    name = QFile::encodeName(info.fileName());
+    Descriptor folder(::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) *why = qt_error_string(errno);
+    return folder;
+  }
+  QStringList parts = partsBelow(root, cleaned);
+  if (parts.isEmpty()) {
+    *why = QStringLiteral("it is a folder of Lotwise Basic's own");
+    return Descriptor();
+  }
+  name = QFile::encodeName(parts.takeLast());
+  return folderBelow(root, parts, false, why);
+}
+
+// Renames from to to, replacing what is there when replace is set.
+bool renameEntry(const QString& from, const QString& to, bool replace, QString* why) {
+  QString reason;
+  QByteArray fromName, toName;
+  const Descriptor fromFolder = holdingFolder(from, fromName, &reason);
+  const Descriptor toFolder = fromFolder.get() < 0 ? Descriptor() : holdingFolder(to, toName, &reason);
+  if (toFolder.get() >= 0) {
+    int done = ::renameat2(fromFolder.get(), fromName.constData(), toFolder.get(), toName.constData(),
+                           replace ? 0 : RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing is asked whether the name is free first.
+    if (done != 0 && !replace && errno == EINVAL) {
+      struct stat st {};
+      if (::fstatat(toFolder.get(), toName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
+      else done = ::renameat(fromFolder.get(), fromName.constData(), toFolder.get(), toName.constData());
+    }
+    if (done == 0) return true;
+    reason = qt_error_string(errno);
+  }
+  if (why) *why = reason;
+  return false;
 }
 
 // Gives the device the reason its open failed, as a failed open of its own would.
@@ -316,6 +419,82 @@ QStringList KeepToOwnerIn(const QString& folder, const QStringList& names) {
   return leftOpen;
 }
 
+bool OpenForReading(QFile& file) {
+  const QString path = QDir::cleanPath(QDir(file.fileName()).absolutePath());
+  const QString root = programFolderHolding(path);
+  if (root.isEmpty()) return file.open(QIODevice::ReadOnly);
+  QString why;
+  Descriptor opened = openProgramFile(root, path, QIODevice::ReadOnly, &why);
+  if (opened.get() < 0) return failedOpen(file, why);
+  return file.open(opened.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+}
+
+bool RemoveFile(const QString& path, QString* why) {
+  QString reason;
+  QByteArray name;
+  const Descriptor folder = holdingFolder(path, name, &reason);
+  if (folder.get() >= 0) {
+    if (::unlinkat(folder.get(), name.constData(), 0) == 0) return true;
+    reason = qt_error_string(errno);
+  }
+  if (why) *why = reason;
+  return false;
+}
+
+bool RenameFile(const QString& from, const QString& to, QString* why) { return renameEntry(from, to, false, why); }
+
+bool ReplaceFile(const QString& from, const QString& to, QString* why) { return renameEntry(from, to, true, why); }
+
+QStringList FolderEntries(const QString& folder, const QStringList& patterns, Listed which, QString* why) {
+  const QString cleaned = QDir::cleanPath(QDir(folder).absolutePath());
+  const QString root = programFolderHolding(cleaned);
+  QString reason;
+  const Descriptor reached =
+      root.isEmpty() ? Descriptor(::open(QFile::encodeName(cleaned).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+                     : folderBelow(root, partsBelow(root, cleaned), false, &reason);
+  if (reached.get() < 0 && reason.isEmpty()) reason = qt_error_string(errno);
+  const int listed = reached.get() < 0 ? -1 : ::openat(reached.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!entries) {
+    if (listed >= 0) ::close(listed);
+    if (reason.isEmpty()) reason = qt_error_string(errno);
+    if (why) *why = reason;
+    return {};
+  }
+  std::vector<QByteArray> wanted;
+  for (const QString& pattern : patterns) wanted.push_back(QFile::encodeName(pattern));
+  QStringList names;
+  while (const dirent* entry = ::readdir(entries)) {
+    const char* name = entry->d_name;
+    if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
+    if (std::none_of(wanted.cbegin(), wanted.cend(),
+                     [name](const QByteArray& pattern) { return ::fnmatch(pattern.constData(), name, FNM_PERIOD | FNM_CASEFOLD) == 0; }))
+      continue;
+    struct stat st {};
+    if (which != Listed::All && ::fstatat(reached.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Elsewhere a link counts as what it leads to.
+    if (which == Listed::PlainFiles && S_ISLNK(st.st_mode) && root.isEmpty() && ::fstatat(reached.get(), name, &st, 0) != 0)
+      continue;
+    if ((which == Listed::PlainFiles && !S_ISREG(st.st_mode)) || (which == Listed::NotFolders && S_ISDIR(st.st_mode)))
+      continue;
+    names << QFile::decodeName(name);
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int noCase = a.compare(b, Qt::CaseInsensitive);
+    return noCase != 0 ? noCase < 0 : a < b;
+  });
+  if (why) why->clear();
+  return names;
+}
+
+void SetModesOfTheMountNotice(std::function<void(const QString&)> tell) {
+  ModesOfTheMount& notice = modesOfTheMount();
+  const std::lock_guard<std::mutex> held(notice.lock);
+  notice.tell = std::move(tell);
+  notice.told.clear();
+}
+
 QString LinkFreeProgramPath(const QString& path) {
   const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
   const QString root = programFolderHolding(cleaned);
@@ -361,7 +540,9 @@ bool OpenForWriting(QFileDevice& file, QIODevice::OpenMode mode) {
   if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
     return failedOpen(file, whyNotOpened(folder.get(), name, path, ELOOP));
   // It takes the modes of a file there before: narrowed before anything is written.
-  return file.open(mode) && KeepToOwner(file);
+  if (!file.open(mode)) return false;
+  if (::fstat(file.handle(), &st) != 0) return failedOpen(file, qt_error_string(errno));
+  return narrowProgramFile(file.handle(), st, path, &why) || failedOpen(file, why);
 }
 
 bool CopyFile(const QString& from, const QString& to) {

@@ -2,7 +2,9 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QFile;
 class QFileDevice;
 
 namespace lwb {
@@ -76,6 +78,43 @@ bool MakeFolder(const QString& path, QString* why = nullptr);
 // its way, is not followed and the open fails, saying so in the file's errorString().  A
 // QFile there is opened on the descriptor opened here: its fileName() is empty from then on.
 bool OpenForWriting(QFileDevice& file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
+// Opens a file for reading; in the program's folders reached and opened without following a
+// link, as OpenForWriting does (a QFile there is opened on the descriptor opened here).
+bool OpenForReading(QFile& file);
+
+// Every entry of the program's folders is removed, renamed and listed here, from the
+// descriptor of the folder that holds it: the folder is reached from the program's folder
+// down without following a link (a link in place of a folder on the way is named as one in
+// the reason, and nothing is done), and an entry is removed or renamed as itself, a link as
+// a link, never what it leads to.  Elsewhere (a file the seller chose) the folder is reached
+// by its path, as any program's is.
+
+// Removes the file (a link as itself; never a folder).  False, with the reason in *why,
+// when it is not there or cannot be removed.
+bool RemoveFile(const QString& path, QString* why = nullptr);
+// Gives the file (a link as itself) the name to, where nothing may be yet.  False, with the
+// reason in *why, when something is there or the rename fails.
+bool RenameFile(const QString& from, const QString& to, QString* why = nullptr);
+// Puts the file from in place of the file to, in one step: a reader sees the old file or
+// the new one.  False, with the reason in *why, when it fails; a folder at to stays.
+bool ReplaceFile(const QString& from, const QString& to, QString* why = nullptr);
+// Which entries a listing gives.  Plain files: in the program's folders only a plain file,
+// never a link; elsewhere a link that leads to a plain file too.  Not folders: every entry
+// but a folder, a link, pipe or device as itself.  All: every entry.
+enum class Listed { PlainFiles, NotFolders, All };
+// The names of the entries of the folder that match one of the patterns (a shell's
+// wildcards: "*.grd", without regard to case; a name that begins with "." only where the
+// pattern does), sorted by name without regard to case.  Empty, with the reason in *why, when the folder cannot be
+// read: a link in its place in the program's folders is not followed.
+QStringList FolderEntries(const QString& folder, const QStringList& patterns, Listed which, QString* why = nullptr);
+
+// Where a file of the program's folders lies on a file system that keeps no modes of its
+// own (a FAT or exFAT stick, a Windows share), its modes are the mount's: the file is
+// written all the same, and the function given here is told so once for each such file
+// system in the program's run, with a sentence naming the folder (the start gives the
+// activity log's).
+void SetModesOfTheMountNotice(std::function<void(const QString&)> tell);
+
 // Copies a file (a resource too) where none is; false when one is there or the copy
 // failed, and then no part of it is left.  The copy can be written by its owner (a
 // resource is read-only), and in the program's folders it is the seller's alone.

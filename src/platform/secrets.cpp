@@ -23,6 +23,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/paths.h"
 #include "platform/settings_file.h"
 
 namespace lwb {
@@ -122,7 +123,7 @@ class FileBackend : public SecretStore::Backend {
     const QString name = compound(app, section);
     if (!key.isEmpty() && !file_.remove(name, key)) return SecretStatus::NotWritten;
     if ((key.isEmpty() || file_.entries(name).isEmpty()) && !file_.removeSection(name)) return SecretStatus::NotWritten;
-    if (file_.sections().isEmpty() && QFileInfo::exists(file_.path()) && !QFile::remove(file_.path()))
+    if (file_.sections().isEmpty() && QFileInfo::exists(file_.path()) && !RemoveFile(file_.path()))
       return SecretStatus::NotWritten;
     return SecretStatus::Ok;
   }

@@ -365,9 +365,8 @@ QList<UnreadSettingsFile> UnreadSettingsFiles() {
   QList<UnreadSettingsFile> unread;
   const QDir folder(SettingsFolder());
   // Whatever stands under a settings file's name: a folder, a pipe, a link too.
-  const QStringList names = folder.entryList({QStringLiteral("*.ini"), QStringLiteral("keyring.conf"),
-                                              QStringLiteral("secrets.conf")},
-                                             QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+  const QStringList names = FolderEntries(
+      folder.path(), {QStringLiteral("*.ini"), QStringLiteral("keyring.conf"), QStringLiteral("secrets.conf")}, Listed::All);
   for (const QString& name : names) {
     const QString path = folder.filePath(name);
     if (const QString reason = SettingsFile(path).refusal(); !reason.isEmpty())

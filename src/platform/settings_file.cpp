@@ -494,7 +494,7 @@ QString SetSettingsFileAside(const QString& path) {
   };
   QString target = path + QLatin1String(".damaged");
   for (int n = 2; taken(target); ++n) target = path + QLatin1String(".damaged.") + QString::number(n);
-  return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
+  return RenameFile(path, target) ? target : QString();
 }
 
 }  // namespace lwb

@@ -1,8 +1,9 @@
 #pragma once
 // One running copy of the program per data folder, however its path is written (through a
-// link, under another runtime folder): a lock held on a file in the data folder itself
-// (lwbasic.lock), for as long as the program runs.  The system lets it go when the program
-// ends, however it ends; a program this one starts does not hold it.
+// link, under another runtime folder): a lock held on the data folder itself and on the
+// file lwbasic.lock in it, for as long as the program runs; the lock file deleted while the
+// program runs lets nothing go.  The system lets the lock go when the program ends, however
+// it ends; a program this one starts does not hold it.
 #include <QString>
 
 namespace lwb {

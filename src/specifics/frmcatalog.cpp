@@ -98,10 +98,10 @@ QDir pageFolder() {
       GetSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("SystemData"), QStringLiteral("AppPath")).trimmed();
   return QDir(folder.isEmpty() ? ProgramDataFolder() : folder);
 }
-void removePageFile(const QString& name) { QFile::remove(pageFolder().filePath(name)); }
+void removePageFile(const QString& name) { RemoveFile(pageFolder().filePath(name)); }
 void renamePageFile(const QString& from, const QString& to) {
   const QDir folder = pageFolder();
-  QFile::rename(folder.filePath(from), folder.filePath(to));
+  RenameFile(folder.filePath(from), folder.filePath(to));
 }
 
 // The values a product's selling page starts from when none are stored.

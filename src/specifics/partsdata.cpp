@@ -75,7 +75,7 @@ std::optional<Failure> downloadCabinet(const QString& address, const QString& ta
     return Failure{5, QStringLiteral("The parts data is only downloaded over https; the version list names \"%1\".")
                           .arg(address)};
   const QString part = target + QStringLiteral(".download");
-  QFile::remove(part);
+  RemoveFile(part);
   HttpRequestSpec request;
   request.url = address;
   request.outputFile = part;
@@ -86,16 +86,16 @@ std::optional<Failure> downloadCabinet(const QString& address, const QString& ta
   HttpRequest http;
   const HttpResponse response = http.send(request);
   if (!response.ok()) {
-    QFile::remove(part);
+    RemoveFile(part);
     if (TellProxyRefusal(response)) return Failure{0, {}, true};
     return Failure{response.status > 0 ? response.status : response.curlCode, response.errorText};
   }
   if (!isWholeCabinet(part)) {
-    QFile::remove(part);
+    RemoveFile(part);
     return Failure{5, QStringLiteral("The file downloaded from %1 is not a whole cabinet.").arg(address)};
   }
-  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-    QFile::remove(part);
+  if (!ReplaceFile(part, target)) {
+    RemoveFile(part);
     return Failure{75, QStringLiteral("The cabinet could not be stored as %1.").arg(target)};
   }
   return std::nullopt;

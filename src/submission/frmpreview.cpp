@@ -67,7 +67,7 @@ class QueueStatusPanel : public StatusPanel {
 // The preview file is deleted before each build; a file that cannot be deleted at once
 // gets a few more tries (the builder overwrites it anyway).
 void RemovePreviewFile(const QString& path) {
-  for (int tries = 0; tries < 20 && QFileInfo::exists(path) && !QFile::remove(path); ++tries)
+  for (int tries = 0; tries < 20 && QFileInfo::exists(path) && !RemoveFile(path); ++tries)
     QCoreApplication::processEvents();
 }
 

@@ -103,11 +103,11 @@ class Run {
     window_->Label1[1]->setText(FileNamePart(record.address) + QStringLiteral("..."));
     download(record.address);
     if (!sameDigest(partial, record.sha256)) {
-      QFile::remove(partial);
+      RemoveFile(partial);
       throw UpdateError(kDigestMismatch, QStringLiteral("%1 is not the file listed.").arg(record.address));
     }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-      QFile::remove(partial);
+    if (!ReplaceFile(partial, target)) {
+      RemoveFile(partial);
       throw UpdateError(kRefused, QStringLiteral("%1 cannot be replaced.").arg(target));
     }
 
@@ -117,12 +117,11 @@ class Run {
       CabFile cab;
       cab.CabName = target;
       cab.Extract(QString(), folder, QString());
-      const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
-      for (const QFileInfo& file : files) {
-        if (!isControlLibrary(file.fileName())) continue;
-        const QString copy = controls_ + u'/' + file.fileName();
-        QFile::remove(copy);
-        if (!CopyFile(file.absoluteFilePath(), copy))
+      for (const QString& name : FolderEntries(folder, {QStringLiteral("*")}, Listed::PlainFiles)) {
+        if (!isControlLibrary(name)) continue;
+        const QString copy = controls_ + u'/' + name;
+        RemoveFile(copy);
+        if (!CopyFile(folder + u'/' + name, copy))
           throw UpdateError(kRefused, QStringLiteral("%1 cannot be replaced.").arg(copy));
         registerControl(copy);
       }

@@ -462,6 +462,32 @@ TEST_F(StartupTest, ALockFileThatIsALinkEndsTheStartNamingIt) {
   EXPECT_EQ(QFileInfo(elsewhere).size(), 0);
 }
 
+// A data folder on a file system that keeps no modes of its own (a USB stick, a share)
+// works: the start goes on, what the program logs is written with the mount's modes, and
+// the activity log says once why.
+TEST_F(StartupTest, ADataFolderWithoutModesWorksAndTheLogSaysWhyOnce) {
+  usedProgramFolder(1);
+  const QString logFile = homePath() + "/logfile.txt";
+  {
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("earlier\r\n") == 9);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(logFile).constData(), 0644), 0);   // as the mount gives its files
+  const lwbtest::ModesRefused withoutModes;
+  ASSERT_FALSE(startEnds());
+  for (const char* entry : {"first entry", "second entry"}) lwb::LogError(QString::fromLatin1(entry), "Startup");
+  const QStringList lines = QString::fromUtf8(lwbtest::fileBytes(logFile)).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty()) << "the activity log was emptied";
+  EXPECT_EQ(lines.first(), "earlier");
+  const QString why = " - The files of Lotwise Basic in " + homePath() +
+                      " keep the modes the file system there was mounted with: it keeps no modes of its own (a "
+                      "FAT or exFAT drive, a Windows share), so they cannot be kept to you alone.";
+  EXPECT_EQ(lines.filter(why).size(), 1) << lines.join('\n').toStdString();
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[lines.size() - 2].endsWith(" - first entry")) << "the entry was not written";
+  EXPECT_TRUE(lines.last().endsWith(" - second entry")) << "the entry was not written";
+}
+
 TEST_F(StartupTest, OlderReleasesFileGoesToTheConversionBeforeAnythingElse) {
   services.isOldDatabaseFormat = [this] {
     log << "format test";

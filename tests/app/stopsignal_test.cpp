@@ -401,9 +401,10 @@ TEST_F(ProgramStopTest, AFirstStartWithoutTheMakersHostRunsTheWizard) {
 }
 
 // A second copy of the program on the data folder the first works on, the folder's path
-// reaching it through a link, or the same path under another runtime folder: it says that
-// a copy is already running and ends, before it can restore an archive over the database
-// the first has open.  The first copy's work lands in the folder's database.
+// reaching it through a link, or the same path under another runtime folder, or once the
+// folder's lock file was deleted while the first runs (a tidy-up, a folder sync): it says
+// that a copy is already running and ends, before it can restore an archive over the
+// database the first has open.  The first copy's work lands in the folder's database.
 TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
   usedProgramFolder(false);
   const QString database = homePath() + QStringLiteral("/lwbasic.db");
@@ -423,12 +424,22 @@ TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
   ASSERT_TRUE(startAt(QStringLiteral("typed"))) << "the first copy did not get to its listing\n"
                                                 << output().toStdString();
 
+  // The safety copies a restore makes first, under names of their own.
+  const auto safetyCopies = [this] {
+    return QDir(homePath()).entryList({QStringLiteral("LWBasicUnrestore*")}, QDir::Files);
+  };
   const struct {
     const char* road;
     QString home, runtime;
-  } roads[] = {{"through a link", link, runtime.path()}, {"under another runtime folder", homePath(), otherRuntime.path()}};
+    bool lockFileDeleted;
+  } roads[] = {{"through a link", link, runtime.path(), false},
+               {"under another runtime folder", homePath(), otherRuntime.path(), false},
+               {"after the lock file was deleted", homePath(), runtime.path(), true}};
   for (const auto& road : roads) {
     SCOPED_TRACE(road.road);
+    if (road.lockFileDeleted) {
+      ASSERT_TRUE(QFile::remove(homePath() + QStringLiteral("/lwbasic.lock")));
+    }
     const QString said = homePath() + QStringLiteral("/../second-said");
     QFile::remove(said);
     QProcessEnvironment environment = program.processEnvironment();
@@ -441,11 +452,18 @@ TEST_F(ProgramStopTest, ASecondCopyOnTheDataFolderIsRefusedBeforeItsRestore) {
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QStringLiteral(LWB_PROGRAM), {});
-    ASSERT_TRUE(second.waitForFinished(60000)) << "the second copy did not end\n" << second.readAll().toStdString();
+    // Watched until it ends, or until the restore it must not do shows: the safety copy a
+    // restore makes first, or the archive's title in the database.
+    const auto restoring = [&] { return !safetyCopies().isEmpty() || title() != QStringLiteral("Brass lamp"); };
+    QElapsedTimer watched;
+    watched.start();
+    while (!second.waitForFinished(200) && !restoring() && watched.elapsed() < 60000) {}
+    EXPECT_EQ(safetyCopies(), QStringList()) << "the second copy began to restore the archive over the open database";
     EXPECT_EQ(title(), QStringLiteral("Brass lamp")) << "the second copy restored the archive";
-    EXPECT_EQ(QDir(homePath()).entryList({QStringLiteral("LWBasicUnrestore*")}, QDir::Files), QStringList())
-        << "the second copy kept a safety copy: it began a restore";
-    EXPECT_EQ(fileBytes(said), "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.\n");
+    EXPECT_EQ(QString::fromUtf8(fileBytes(said)),
+              "A copy of Kivo Lotwise Basic is already running.  Please use the other copy.\n")
+        << "the second copy was not refused before its restore";
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end\n" << second.readAll().toStdString();
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
   }

@@ -669,4 +669,53 @@ TEST_F(DbTest, ADatabaseIsNotOpenedThroughALinkInTheProgramsFolders) {
   EXPECT_EQ(lwbtest::fileBytes(sellers), bytes);
 }
 
+// A link beside a sound database in the program's folder, in the name of its journal or of
+// its log, stops the open naming the link, not the database; the seller's file it leads to
+// keeps its bytes.
+TEST_F(DbTest, ALinkInTheNameOfTheJournalIsNamed) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString sellers = elsewhere.filePath("notes.txt");
+  {
+    QFile file(sellers);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the seller's notes\n") == 19);
+  }
+  db->execute("CREATE TABLE T (A INT)");
+  db->copyTo(path("lwbasic.db"));
+  for (const char* beside : {"-journal", "-wal", "-shm"}) {
+    SCOPED_TRACE(beside);
+    const QString link = path("lwbasic.db") + beside;
+    ASSERT_TRUE(QFile::link(sellers, link));
+    try {
+      Database::open(path("lwbasic.db"));
+      ADD_FAILURE() << "the database was opened beside the link";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), DbErrorKind::DiskError);
+      EXPECT_EQ(e.message(), "Cannot open '" + path("lwbasic.db") + "': " + link +
+                                 " beside it is a link, and Lotwise Basic follows no link in its own folders");
+    }
+    ASSERT_TRUE(QFile::remove(link));
+  }
+  EXPECT_EQ(lwbtest::fileBytes(sellers), "the seller's notes\n");
+  EXPECT_TRUE(Database::open(path("lwbasic.db"))->tableExists("T"));
+}
+
+// The program's folder itself may be a link the seller made (the folder kept elsewhere): a
+// copy of the database made through it, as the archive and the restore make theirs, is a
+// whole database there.
+TEST_F(DbTest, ACopyIsMadeInAProgramFolderReachedThroughALink) {
+  const QString link = homePath() + "-link";
+  ASSERT_TRUE(QFile::link(homePath(), link));
+  const QByteArray home = qgetenv("LWBASIC_HOME");
+  const auto restore = qScopeGuard([home] { qputenv("LWBASIC_HOME", home); });
+  qputenv("LWBASIC_HOME", QFile::encodeName(link));
+  db->execute("CREATE TABLE T (A INT)");
+  db->execute("INSERT INTO T VALUES (7)");
+  db->copyTo(link + "/lwbasic.db");
+  auto opened = Database::open(link + "/lwbasic.db");
+  opened->copyTo(link + "/LWBasicUnrestore.db");
+  EXPECT_EQ(Database::open(link + "/LWBasicUnrestore.db")->scalar("SELECT A FROM T").toInt(), 7);
+  EXPECT_FALSE(QFileInfo(homePath() + "/LWBasicUnrestore.db").isSymLink());
+}
+
 }  // namespace

@@ -16,11 +16,61 @@
 
 namespace {
 
-// The files of src/ (by their path under it) whose code, comments and the lines that
-// match besides (when given) left out, matches.
-QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpression& besides = {}) {
+// The code of a C++ source with its comments taken out, read as the compiler reads it: a
+// "//" in a string or character literal starts no comment, a quote in a comment starts no
+// string, a raw string ends only at its own delimiter, a line comment ended by "\" goes
+// on.  The literals stay as they are written.
+// Whether the quote at i separates the digits of a number (1'000), not a character literal
+// (u'x'): the word before it begins with a digit.
+bool inNumber(const QString& source, qsizetype i) {
+  qsizetype start = i;
+  while (start > 0 && (source[start - 1].isLetterOrNumber() || source[start - 1] == u'_')) --start;
+  return start < i && source[start].isDigit();
+}
+
+QString codeOf(const QString& source) {
+  QString code;
+  code.reserve(source.size());
+  const qsizetype n = source.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = source[i];
+    const QChar next = i + 1 < n ? source[i + 1] : QChar();
+    if (c == u'/' && next == u'/') {
+      while (i < n && source[i] != u'\n') i += source[i] == u'\\' ? 2 : 1;
+      continue;
+    }
+    if (c == u'/' && next == u'*') {
+      const qsizetype end = source.indexOf(QStringLiteral("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+      code += u' ';
+      continue;
+    }
+    qsizetype end = i + 1;
+    // A raw string, R"delimiter( ... )delimiter" (u8R, uR, UR or LR as well), not a name
+    // that ends in R.
+    static const QRegularExpression rawStart(QStringLiteral(R"((?<![A-Za-z0-9_])(u8|u|U|L)?R"([^()\\\s]{0,16})\()"));
+    if (const QRegularExpressionMatch raw =
+            QStringView(u"uULR").contains(c) ? rawStart.match(source, i, QRegularExpression::NormalMatch,
+                                                                QRegularExpression::AnchorAtOffsetMatchOption)
+                                              : QRegularExpressionMatch();
+        raw.hasMatch()) {
+      const QString closing = u')' + raw.captured(2) + u'"';
+      const qsizetype close = source.indexOf(closing, raw.capturedEnd());
+      end = close < 0 ? n : close + closing.size();
+    } else if (c == u'"' || (c == u'\'' && !inNumber(source, i))) {
+      while (end < n && source[end] != c && source[end] != u'\n') end += source[end] == u'\\' ? 2 : 1;
+      end = std::min(end + 1, n);
+    }
+    code += QStringView(source).mid(i, end - i);
+    i = end;
+  }
+  return code;
+}
+
+// The code (codeOf) of each source of src/, by its path under it.
+QMap<QString, QString> sourceCode() {
   const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
-  QStringList found;
+  QMap<QString, QString> code;
   QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());
@@ -28,12 +78,32 @@ QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpre
       ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
       continue;
     }
-    QString code;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
-      if (besides.pattern().isEmpty() || !line.contains(besides)) code += line.section(QStringLiteral("//"), 0, 0) + u'\n';
-    if (code.contains(pattern)) found << file.fileName().mid(root.size() + 1);
+    code.insert(file.fileName().mid(root.size() + 1), codeOf(QString::fromUtf8(file.readAll())));
   }
-  found.sort();
+  return code;
+}
+
+// The code without the arguments of the calls of the function: what is given to it
+// answers to it.
+QString withoutCallsOf(QString code, const QString& function) {
+  const QRegularExpression call(QStringLiteral(R"(\b%1\s*\()").arg(function));
+  for (QRegularExpressionMatch found = call.match(code); found.hasMatch(); found = call.match(code, found.capturedStart() + 1)) {
+    qsizetype end = found.capturedEnd();
+    for (int depth = 1; end < code.size() && depth > 0; ++end)
+      depth += code[end] == u'(' ? 1 : code[end] == u')' ? -1 : 0;
+    code.replace(found.capturedEnd(), end - 1 - found.capturedEnd(), QString());
+  }
+  return code;
+}
+
+// The files of src/ (by their path under it) whose code (codeOf), without the arguments of
+// the calls of the function exceptCallsOf when one is named, matches.
+QStringList filesMatching(const QRegularExpression& pattern, const QString& exceptCallsOf = {}) {
+  QStringList found;
+  static const QMap<QString, QString> code = sourceCode();   // read once for every scan
+  for (auto file = code.cbegin(); file != code.cend(); ++file)
+    if ((exceptCallsOf.isEmpty() ? file.value() : withoutCallsOf(file.value(), exceptCallsOf)).contains(pattern))
+      found << file.key();
   return found;
 }
 
@@ -72,7 +142,7 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
   // A file opened to be written is opened by OpenForWriting.
   const QRegularExpression writing(QStringLiteral(
       R"(\b(QIODevice|QIODeviceBase|QFile|QFileDevice|QSaveFile|QTemporaryFile|OpenModeFlag)::(WriteOnly|Append|ReadWrite|Truncate|NewOnly)\b)"));
-  QStringList found = filesMatching(writing, QRegularExpression(QStringLiteral(R"(\bOpenForWriting\()")));
+  QStringList found = filesMatching(writing, QStringLiteral("OpenForWriting"));
   found.removeAll(QStringLiteral("platform/paths.cpp"));
   found.removeAll(QStringLiteral("platform/paths.h"));
   EXPECT_EQ(found, QStringList{"core/picturefile.cpp"});   // a picture's bytes, in memory
@@ -83,10 +153,7 @@ TEST(OnePlaceTest, FilesAndFoldersAreMadeAndTheirModesSetInOnePlace) {
 // put in its place.  Nor through the toolkit's setPermissions, which changes a file that is
 // not open by its name and takes the set-group-ID bit of one that is.  For the same reason
 // no code walks a tree by names to change, move or remove what it finds: the program's
-// folders are walked from one open folder to the next (KeepToOwnerIn).  A folder's entries
-// listed by name and then removed, renamed or changed by their names are a walk too (a
-// folder among them listed in turn is one followed by its name), and are allowed only where
-// one folder's own entries are changed as themselves, a link as a link.
+// folders are walked from one open folder to the next (KeepToOwnerIn).
 TEST(OnePlaceTest, ModesAreChangedAndTreesWalkedThroughWhatWasOpened) {
   const lwbtest::Calls calls[] = {
       {"a mode changed by name",
@@ -97,18 +164,57 @@ TEST(OnePlaceTest, ModesAreChangedAndTreesWalkedThroughWhatWasOpened) {
        // Moves what the cabinet reader put in a folder it made a moment before (0700,
        // nobody else's to change) into place: each entry renamed, a link as a link.
        {"maintenance/maintenance.cpp"}},
-      {"a folder's entries listed and removed, moved or changed by their names",
-       QRegularExpression(R"(^(readdir|readdir64|scandir|scandir64|scandirat|glob|glob64)$|^QDir::entry(Info)?List\(|^std::filesystem::(__cxx11::)?directory_iterator)"),
-       // Each lists one folder, whose entries it removes or renames as themselves: the
-       // leftovers of a copy beside the database, the theme files taken in, and the
-       // libraries of a cabinet put in the Controls folder.
-       {"database/archive.cpp", "database/theme_files.cpp", "updater/updater.cpp"},
-       QRegularExpression(R"(^(remove|unlink|unlinkat|rmdir|rename|renameat|renameat2|chmod|lchmod|fchmodat|chown|lchown|fchownat|truncate)$|^QFile::(remove|rename|moveToTrash|setPermissions)\(|^QDir::(remove|rename|rmdir)\(|^std::filesystem::(__cxx11::)?(remove|rename|permissions)\()")},
   };
   for (const auto& call : calls) lwbtest::ExpectCalledOnlyByTheAllowed(call);
   // A file object's setPermissions is called through the object's table of functions, which
   // its object file does not name: the source is read for it.
   EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"(\bsetPermissions\s*\()"))), QStringList());
+}
+
+// The source scans read the code as the compiler does: a "//" in a string (an address) or
+// in a raw string hides nothing after it, a quote in a comment starts no string, and a
+// comment, or a call of the function named, hides only itself.
+TEST(OnePlaceTest, TheSourceScanReadsTheCode) {
+  const struct {
+    const char* source;
+    const char* code;
+  } cases[] = {
+      {"get(\"https://x\"); f.open(QIODevice::WriteOnly);  // note\n", "get(\"https://x\"); f.open(QIODevice::WriteOnly);  \n"},
+      {"a /* QIODevice::WriteOnly */ b", "a   b"},
+      {"R\"x(// not a comment)x\" c;  // gone", "R\"x(// not a comment)x\" c;  "},
+      {"q(u'\"'); // \" gone\nd", "q(u'\"'); \nd"},
+      {"e // a line that goes on \\\n  in the next\nf", "e \nf"},
+      {"n = 1'000; // ' gone", "n = 1'000; "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(codeOf(QString::fromUtf8(c.source)), QString::fromUtf8(c.code));
+  }
+  EXPECT_EQ(withoutCallsOf(QStringLiteral("if (OpenForWriting(f, QIODevice::WriteOnly | (m)) && g.open(QIODevice::Append))"),
+                           QStringLiteral("OpenForWriting")),
+            QStringLiteral("if (OpenForWriting() && g.open(QIODevice::Append))"));
+}
+
+// What removes, renames or lists the entries of a folder, told by what the built program
+// calls, with the sources that may besides the one place.
+const lwbtest::Calls kEntriesRemovedRenamedListed[] = {
+    {"an entry removed or renamed by its name",
+     QRegularExpression(R"(^(remove|unlink|unlinkat|rmdir|rename|renameat|renameat2|truncate)$|^Q(File|FileDevice|SaveFile|TemporaryFile)::(remove|rename|moveToTrash)\(|^QDir::(remove|rename|rmdir|removeRecursively)\(|^std::filesystem::(__cxx11::)?(remove|remove_all|rename)\()"),
+     {}},
+    {"a folder's entries listed",
+     QRegularExpression(R"(^(opendir|fdopendir|readdir|readdir64|scandir|scandir64|scandirat|glob|glob64|getdents|getdents64|ftw|nftw|fts_open)$|^QDir::entry(Info)?List\(|^QDirIterator::QDirIterator\(|^QFileSystemModel::|^std::filesystem::(__cxx11::)?(recursive_)?directory_iterator)"),
+     // Walks the folder the cabinet reader filled a moment before (0700, made there),
+     // each file renamed into place by ReplaceFile.
+     {"maintenance/maintenance.cpp"}},
+};
+
+// Every entry of the program's folders is removed, renamed and listed in one place
+// (platform/paths.cpp: RemoveFile, RenameFile, ReplaceFile, FolderEntries), from the
+// descriptor of the folder that holds it, reached without following a link: a link in
+// place of a folder leads none of them outside, and an entry is removed or renamed as
+// itself.  Each kind is kept there on its own, whichever sources do the others.
+TEST(OnePlaceTest, EntriesAreRemovedRenamedAndListedInOnePlace) {
+  for (const auto& call : kEntriesRemovedRenamedListed) lwbtest::ExpectCalledOnlyByTheAllowed(call, {"platform/paths.cpp"});
 }
 
 // Every file of the settings folder is written by the settings file (SettingsFile), whose
@@ -171,9 +277,10 @@ TEST(OnePlaceTest, TheEditionIsToldFromTheCommandLineInOnePlace) {
             QStringList{"core/program.cpp"});
 }
 
-// The proxy guard finds a proxy set through the toolkit or given to the HTTP library in a
-// source of its own: a small build whose one source does both.
-TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
+// The guards find what they keep in one place done in a source of its own: a small build
+// whose one source sets a proxy through the toolkit and gives one to the HTTP library,
+// removes a file by its name and lists a folder.
+TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString tree = folder.filePath(QStringLiteral("tree"));
@@ -184,10 +291,11 @@ TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
   {
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#include <QNetworkProxy>\n#include <curl/curl.h>\n"
+    file.write("#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <curl/curl.h>\n"
                "void plant(CURL* curl) {\n"
                "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
                "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
+               "  for (const QString& name : QDir(\"GridLayouts\").entryList()) QFile::remove(name);\n"
                "}\n");
   }
   QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
@@ -206,6 +314,8 @@ TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
   } cases[] = {
       {kProxiesOfTheirOwn[0], "QNetworkProxy::setApplicationProxy(QNetworkProxy const&)"},
       {kProxiesOfTheirOwn[2], "curl_easy_setopt"},
+      {kEntriesRemovedRenamedListed[0], "QFile::remove(QString const&)"},
+      {kEntriesRemovedRenamedListed[1], "QDir::entryList(QFlags<QDir::Filter>, QFlags<QDir::SortFlag>) const"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.calls.what);

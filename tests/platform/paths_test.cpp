@@ -1,14 +1,17 @@
-// The one place that makes the program's files and folders: whatever lies in the program's
-// folders is the seller's alone, whatever the umask; what lies elsewhere gets the umask's
-// modes, as any program's files do.
+// The one place that makes, removes, renames and lists the program's files and folders:
+// whatever lies in the program's folders is the seller's alone, whatever the umask, and no
+// link there leads anything outside; what lies elsewhere gets the umask's modes, as any
+// program's files do.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,6 +143,156 @@ TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFileOrFolderLeadsNowhere) {
     EXPECT_FALSE(lwb::CopyFile(sellers.file(), folder + "/userdict.txt"));
   }
   EXPECT_EQ(sellers.changed(), QStringList());
+}
+
+// On a file system that keeps no modes of its own (a USB stick, a share: the owner's change
+// of a mode refused), the program's files are written all the same with the modes of the
+// mount, and that is told once: a file there before written whole, one appended to, one
+// saved anew in a folder below.
+TEST_F(PathsTest, OnAFileSystemWithoutModesTheFilesAreWrittenAndThatIsToldOnce) {
+  QStringList told;
+  lwb::SetModesOfTheMountNotice([&told](const QString& message) { told << message; });
+  const auto forget = qScopeGuard([] { lwb::SetModesOfTheMountNotice({}); });
+  ASSERT_TRUE(QDir().mkpath(homePath() + "/GridLayouts"));
+  for (const char* name : {"/logfile.txt", "/userdict.txt", "/GridLayouts/Mine.grd"}) {
+    QFile file(homePath() + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("earlier\n") == 8);
+    file.close();
+    ASSERT_TRUE(setMode(file.fileName(), 0644));   // as the mount gives its files
+  }
+  std::optional<lwbtest::ModesRefused> withoutModes(std::in_place);
+  QFile log(homePath() + "/logfile.txt");
+  ASSERT_TRUE(lwb::OpenForWriting(log, QIODevice::WriteOnly | QIODevice::Append)) << log.errorString().toStdString();
+  EXPECT_EQ(log.write("line\n"), 5);
+  log.close();
+  QFile words(homePath() + "/userdict.txt");
+  ASSERT_TRUE(lwb::OpenForWriting(words)) << words.errorString().toStdString();
+  EXPECT_EQ(words.write("word\n"), 5);
+  words.close();
+  QSaveFile layout(homePath() + "/GridLayouts/Mine.grd");
+  ASSERT_TRUE(lwb::OpenForWriting(layout)) << layout.errorString().toStdString();
+  layout.write("saved\n");
+  ASSERT_TRUE(layout.commit()) << layout.errorString().toStdString();
+  withoutModes.reset();
+
+  EXPECT_EQ(lwbtest::fileBytes(homePath() + "/logfile.txt"), "earlier\nline\n");
+  EXPECT_EQ(lwbtest::fileBytes(homePath() + "/userdict.txt"), "word\n");
+  EXPECT_EQ(lwbtest::fileBytes(homePath() + "/GridLayouts/Mine.grd"), "saved\n");
+  EXPECT_EQ(modeOf(homePath() + "/logfile.txt"), 0644u);
+  EXPECT_EQ(told, QStringList{"The files of Lotwise Basic in " + homePath() +
+                              " keep the modes the file system there was mounted with: it keeps no modes of its own "
+                              "(a FAT or exFAT drive, a Windows share), so they cannot be kept to you alone."});
+}
+
+// A file of the program's that cannot be narrowed (another owner's, whose mode only root
+// may change) is refused before anything is written: its bytes stay whole whatever the
+// open asked, and no file system is said to keep no modes.
+TEST_F(PathsTest, AFileRefusedForWritingKeepsItsBytes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file can be another's only as root";
+  QStringList told;
+  lwb::SetModesOfTheMountNotice([&told](const QString& message) { told << message; });
+  const auto forget = qScopeGuard([] { lwb::SetModesOfTheMountNotice({}); });
+  const QString path = homePath() + "/userdict.txt";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the seller's words\n") == 19);
+  }
+  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+  ASSERT_TRUE(setMode(path, 0644));
+  const struct {
+    const char* asked;
+    QIODevice::OpenMode mode;
+  } cases[] = {{"written whole", QIODevice::WriteOnly},
+               {"emptied to be read and written", QIODevice::ReadWrite | QIODevice::Truncate},
+               {"appended to", QIODevice::WriteOnly | QIODevice::Append}};
+  const lwbtest::WithoutTheRightToChangeOthersFiles asAUser;
+  ASSERT_TRUE(asAUser.active());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    QFile file(path);
+    EXPECT_FALSE(lwb::OpenForWriting(file, c.mode));
+    EXPECT_EQ(file.errorString(), "its permissions could not be narrowed to its owner (Operation not permitted)");
+    EXPECT_EQ(lwbtest::fileBytes(path), "the seller's words\n") << "the refused file was emptied";
+  }
+  EXPECT_EQ(told, QStringList());
+}
+
+// Removing, renaming and listing in the program's folders: a link in place of a folder
+// leads none of them to the seller's folder it names, each saying so, and the seller's
+// files there keep their names and bytes; a link in place of a file is removed as itself.
+TEST_F(PathsTest, ALinkInPlaceOfTheProgramsFolderLeadsNoRemovalRenameOrListingOutside) {
+  QTemporaryDir sellers;
+  ASSERT_TRUE(sellers.isValid());
+  for (const char* name : {"/Group.grd", "/Other.grd"}) {
+    QFile file(sellers.path() + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the group's layout\n") == 19);
+  }
+  const QString folder = homePath() + "/GridLayouts";
+  ASSERT_TRUE(QFile::link(sellers.path(), folder));
+  ASSERT_TRUE(QFile::link(sellers.path() + "/Other.grd", homePath() + "/Spring.grd"));
+  ASSERT_TRUE(QFile(homePath() + "/new.grd").open(QIODevice::WriteOnly));
+  const QString linked = folder + " is a link, and Lotwise Basic follows no link in its own folders";
+  const struct {
+    const char* name;
+    std::function<bool(QString*)> done;
+  } cases[] = {
+      {"removed", [&](QString* why) { return lwb::RemoveFile(folder + "/Group.grd", why); }},
+      {"renamed", [&](QString* why) { return lwb::RenameFile(folder + "/Group.grd", folder + "/Moved.grd", why); }},
+      {"renamed out", [&](QString* why) { return lwb::RenameFile(folder + "/Group.grd", homePath() + "/Group.grd", why); }},
+      {"renamed in", [&](QString* why) { return lwb::RenameFile(homePath() + "/new.grd", folder + "/new.grd", why); }},
+      {"replaced", [&](QString* why) { return lwb::ReplaceFile(homePath() + "/new.grd", folder + "/Group.grd", why); }},
+      {"listed",
+       [&](QString* why) { return !lwb::FolderEntries(folder, {"*.grd"}, lwb::Listed::PlainFiles, why).isEmpty(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString why;
+    EXPECT_FALSE(c.done(&why));
+    EXPECT_EQ(why, linked);
+  }
+  QString why;
+  EXPECT_TRUE(lwb::RemoveFile(homePath() + "/Spring.grd", &why)) << why.toStdString();
+  EXPECT_FALSE(QFileInfo(homePath() + "/Spring.grd").isSymLink());
+  EXPECT_TRUE(QFile::exists(homePath() + "/new.grd"));
+  EXPECT_EQ(QDir(sellers.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"Group.grd", "Other.grd"}));
+  for (const char* name : {"/Group.grd", "/Other.grd"})
+    EXPECT_EQ(lwbtest::fileBytes(sellers.path() + name), "the group's layout\n") << name;
+}
+
+// A listing gives the entries whose names match, without regard to case, sorted so, by
+// their kind: in the program's folders a link is never a plain file, elsewhere one that
+// leads to a plain file is; a name that begins with "." only where the pattern does.
+TEST_F(PathsTest, AListingGivesTheEntriesOfTheirKindByName) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  for (const QString& folder : {homePath(), elsewhere.path()}) {
+    for (const char* name : {"/b.grd", "/A.GRD", "/.hidden.grd", "/notes.txt"}) ASSERT_TRUE(QFile(folder + name).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QDir().mkpath(folder + "/c.grd"));
+    ASSERT_TRUE(QFile::link(folder + "/notes.txt", folder + "/d.grd"));
+    ASSERT_TRUE(::mkfifo(QFile::encodeName(folder + "/e.grd").constData(), 0600) == 0);
+  }
+  const struct {
+    QString folder;
+    QStringList patterns;
+    lwb::Listed which;
+    QStringList listed;
+  } cases[] = {
+      {homePath(), {"*.grd"}, lwb::Listed::PlainFiles, {"A.GRD", "b.grd"}},
+      {homePath(), {"*.grd"}, lwb::Listed::NotFolders, {"A.GRD", "b.grd", "d.grd", "e.grd"}},
+      {homePath(), {"*.grd"}, lwb::Listed::All, {"A.GRD", "b.grd", "c.grd", "d.grd", "e.grd"}},
+      {homePath(), {".*.grd", "*.txt"}, lwb::Listed::PlainFiles, {".hidden.grd", "notes.txt"}},
+      {elsewhere.path(), {"*.grd"}, lwb::Listed::PlainFiles, {"A.GRD", "b.grd", "d.grd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.patterns.join(' ').toStdString() + " in " + c.folder.toStdString());
+    QString why = "not cleared";
+    EXPECT_EQ(lwb::FolderEntries(c.folder, c.patterns, c.which, &why), c.listed);
+    EXPECT_EQ(why, QString());
+  }
+  QString why;
+  EXPECT_EQ(lwb::FolderEntries(homePath() + "/missing", {"*"}, lwb::Listed::All, &why), QStringList());
+  EXPECT_EQ(why, "No such file or directory");
 }
 
 // A file of the program's that is opened to be appended to loses the group's and others'

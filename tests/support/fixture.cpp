@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <iterator>
 
 #include <csignal>
@@ -113,19 +115,27 @@ void EndWithTheTest(QProcess& process) {
   process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
-WithoutTheRightToKeepSetGroupIds::WithoutTheRightToKeepSetGroupIds() {
+WithoutARight::WithoutARight(int capability) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   if (::syscall(SYS_capget, &header, had_) != 0) return;
   __user_cap_data_struct without[_LINUX_CAPABILITY_U32S_3];
   std::copy(std::begin(had_), std::end(had_), without);
-  without[CAP_TO_INDEX(CAP_FSETID)].effective &= ~CAP_TO_MASK(CAP_FSETID);
+  without[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
   active_ = ::syscall(SYS_capset, &header, without) == 0;
 }
 
-WithoutTheRightToKeepSetGroupIds::~WithoutTheRightToKeepSetGroupIds() {
+WithoutARight::~WithoutARight() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   if (active_) ::syscall(SYS_capset, &header, had_);
 }
+
+namespace {
+std::atomic<bool> modesRefused{false};
+}  // namespace
+
+ModesRefused::ModesRefused() { modesRefused = true; }
+
+ModesRefused::~ModesRefused() { modesRefused = false; }
 
 bool ResetPeakMemory() {
   QFile reset(QStringLiteral("/proc/self/clear_refs"));
@@ -177,3 +187,12 @@ QStringList SellersOwnElsewhere::changed() const {
 }
 
 }  // namespace lwbtest
+
+// The change of a mode, refused while a ModesRefused lives.
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+  if (lwbtest::modesRefused) {
+    errno = EPERM;
+    return -1;
+  }
+  return int(::syscall(SYS_fchmod, fd, mode));
+}

@@ -52,19 +52,41 @@ double PeakMemoryMb();
 // and the test run waiting for it.
 void EndWithTheTest(QProcess& process);
 
-// While it lives, the calling thread changes modes as a user who is not root does: the
-// system takes the set-group-ID bit of a file whose group is not the user's (CAP_FSETID
-// is out of the thread's effective capabilities).  active() is false where that could not
-// be done.
-class WithoutTheRightToKeepSetGroupIds {
+// While it lives, the calling thread is without the capability (taken out of its effective
+// ones), as a user who is not root is.  active() is false where that could not be done.
+class WithoutARight {
  public:
-  WithoutTheRightToKeepSetGroupIds();
-  ~WithoutTheRightToKeepSetGroupIds();
+  explicit WithoutARight(int capability);
+  ~WithoutARight();
   bool active() const { return active_; }
 
  private:
   bool active_ = false;
   __user_cap_data_struct had_[_LINUX_CAPABILITY_U32S_3]{};
+};
+
+// The thread changes modes as a user who is not root does: the system takes the
+// set-group-ID bit of a file whose group is not the user's (CAP_FSETID).
+struct WithoutTheRightToKeepSetGroupIds : WithoutARight {
+  WithoutTheRightToKeepSetGroupIds() : WithoutARight(CAP_FSETID) {}
+};
+
+// The thread may change the mode of its user's files only, as a user who is not root
+// (CAP_FOWNER): another owner's file is refused.
+struct WithoutTheRightToChangeOthersFiles : WithoutARight {
+  WithoutTheRightToChangeOthersFiles() : WithoutARight(CAP_FOWNER) {}
+};
+
+// While it lives, the files of the process lie on a file system that keeps no modes of its
+// own (FAT, exFAT, a Windows share), as far as a change of mode goes: the owner's change of
+// a file's mode is refused, as such a file system refuses it.  (The test support's own
+// fchmod, which the program's calls reach before the system library's, answers so.)
+class ModesRefused {
+ public:
+  ModesRefused();
+  ~ModesRefused();
+  ModesRefused(const ModesRefused&) = delete;
+  ModesRefused& operator=(const ModesRefused&) = delete;
 };
 
 // A file and a folder of the seller's outside the program's folders, for a link in place of

@@ -197,11 +197,6 @@ QStringList StaleBuild(const QString& build, const QString& tree) {
 
 void ExpectCalledOnlyByTheAllowed(const Calls& calls, const QStringList& leftOut) {
   QMap<QString, QStringList> found = SourcesReferringTo(calls.symbol);
-  if (!calls.alongWith.pattern().isEmpty()) {
-    const QMap<QString, QStringList> along = SourcesReferringTo(calls.alongWith);
-    found.removeIf([&](const auto& source) { return !along.contains(source.key()); });
-    for (auto source = found.begin(); source != found.end(); ++source) source.value() += along.value(source.key());
-  }
   found.removeIf([&](const auto& source) {
     return std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QString& start) { return source.key().startsWith(start); });
   });

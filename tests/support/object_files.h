@@ -10,9 +10,8 @@
 
 namespace lwbtest {
 
-// A kind of work, told by the symbols it calls (and, when alongWith is given, by a symbol
-// of those too in the same source: a folder listed, and what it lists removed), and the
-// sources of src/ (by their path under it) that may do it.  Symbols are matched as `nm -C`
+// A kind of work, told by the symbols it calls, and the sources of src/ (by their path
+// under it) that may do it.  Symbols are matched as `nm -C`
 // writes them: "QCoreApplication::quit()", "strtod".  A source compiled into two targets
 // answers for both; a target's generated code (its meta-objects and resources) answers as
 // "<folder>/<target>_autogen/<file>".
@@ -20,7 +19,6 @@ struct Calls {
   const char* what;
   QRegularExpression symbol;
   QStringList allowed;
-  QRegularExpression alongWith = {};
 };
 
 // The object files of the program's sources (those of <tree>/src, built under <build>/src)

@@ -172,7 +172,7 @@ bool CabFile::Extract(const QString& fileToExtract, const QString& outputPath, c
         cab.cabd->extract(cab.cabd, p.file, QStringLiteral("/proc/self/fd/%1").arg(out.handle()).toLatin1().constData());
     if (result != MSPACK_ERR_OK) {
       const int error = errno;
-      QFile::remove(p.target);   // never leave half a file behind
+      RemoveFile(p.target);   // never leave half a file behind
       switch (result) {
         case MSPACK_ERR_OPEN: fail(writeErrorCode(error, 82));
         case MSPACK_ERR_WRITE: fail(writeErrorCode(error, 29));
