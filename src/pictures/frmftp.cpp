@@ -27,7 +27,7 @@ frmFTP::frmFTP(QWidget* parent)
       cmdAbort(new QPushButton),
       cmdClose(new QPushButton),
       Timer1(new QTimer(this)),
-      FTP1(new FtpRun(this)) {
+      FTP1(new FtpRun(this, &QDateTime::currentDateTimeUtc)) {
   setObjectName(QStringLiteral("frmFTP"));
   lstStatus->setObjectName(QStringLiteral("lstStatus"));
   // A long line (a failure with the file's path) wraps rather than running past the edge.

@@ -1,12 +1,16 @@
 #include "pictures/ftprun.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSignalBlocker>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "core/helpers.h"
 #include "core/numbers.h"
@@ -25,11 +29,55 @@ namespace {
 
 const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
 const QString kPartFiles = QStringLiteral("FtpPartFiles");
-// The temporary name of a picture under way, and the name an earlier picture makes room
-// under.
+// The ends of the names of the program's own files: a temporary copy of a new picture,
+// and an earlier picture kept aside.  Before them stands the picture's name, a dot and a
+// random part of kTokenLength letters and digits.
 const QString kPartSuffix = QStringLiteral(".part");
 const QString kAsideSuffix = QStringLiteral(".old");
+constexpr int kTokenLength = 10;
+// An earlier picture larger than this is not copied aside (it is held in memory).
+constexpr qint64 kMaxEarlierBytes = 64 * 1024 * 1024;
 constexpr qint64 kStallSeconds = 60;
+
+QByteArray sha256(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// A name of the program's own for a file of the picture.
+QString ownName(const QString& picture, bool earlier) {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  QString token;
+  for (int i = 0; i < kTokenLength; ++i) token += QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]);
+  return picture + u'.' + token + (earlier ? kAsideSuffix : kPartSuffix);
+}
+
+// Whether name is of the form ownName gives for the picture.
+bool isOwnName(const QString& name, const QString& picture, bool earlier) {
+  static const QRegularExpression token(QStringLiteral("^\\.[a-z0-9]{%1}$").arg(kTokenLength));
+  const QString suffix = earlier ? kAsideSuffix : kPartSuffix;
+  return name.startsWith(picture) && name.endsWith(suffix) &&
+         token.match(name.mid(picture.size(), name.size() - picture.size() - suffix.size())).hasMatch();
+}
+
+// A name the run refuses to store over, rename or delete: neither the picture under way
+// nor a file of the program's own.
+NetResult notTheProgramsOwn(const QString& name) {
+  return net::failure(NetError::BadInput, neterr::kBadInput,
+                      QStringLiteral("%1 on the FTP host is neither the picture under way nor a file of the "
+                                     "program's own: it is left as it is.")
+                          .arg(name));
+}
+
+// A transfer the host confirmed whose file, read back, is not the picture.
+NetResult notWhole(const QString& name, qint64 whole, qint64 held, bool longer) {
+  const QString text =
+      held < 0   ? QStringLiteral("The FTP host confirmed %1 but does not hold it.").arg(name)
+      : longer   ? QStringLiteral("The FTP host confirmed %1 but holds more than its %2 bytes.").arg(name).arg(whole)
+      : held != whole
+          ? QStringLiteral("The FTP host confirmed %1 but holds %2 of its %3 bytes.").arg(name).arg(held).arg(whole)
+          : QStringLiteral("The FTP host confirmed %1 but holds other bytes than the picture's.").arg(name);
+  return net::failure(NetError::ConnectionLost, neterr::kCommunication, text);
+}
 
 // The account on the host whose temporary files are noted together.
 QString partsKey(const FtpAccount& account) {
@@ -77,23 +125,29 @@ int TransferShare(qint64 sent, qint64 total) {
   return sent < total ? qMin(share, 99) : share;
 }
 
-FtpRun::FtpRun(QWidget* parent) : QObject(parent), parent_(parent) {
+FtpRun::FtpRun(QWidget* parent, std::function<QDateTime()> clock)
+    : QObject(parent), clock(std::move(clock)), parent_(parent) {
   QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
     if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
     if (direction != kTraceToServer) return;
     if (line.startsWith(QLatin1String("STOR "))) storSent_ = true;
   });
+  // The bar and the Abort button show for the seller's picture, not for the run's checks.
   QObject::connect(&client_, &FtpClient::transferStarted, this, [this] {
     transferBegan_ = true;
-    emit transferShown(true);
+    if (shown_) emit transferShown(true);
   });
-  QObject::connect(&client_, &FtpClient::transferEnded, this, [this] { emit transferShown(false); });
-  QObject::connect(&client_, &FtpClient::progress, this, &FtpRun::onProgress);
+  QObject::connect(&client_, &FtpClient::transferEnded, this, [this] {
+    if (shown_) emit transferShown(false);
+  });
+  QObject::connect(&client_, &FtpClient::progress, this, [this](qint64 sent, qint64 total) {
+    if (shown_) onProgress(sent, total);
+  });
 }
 
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
-  abortRequested_ = relogonNeeded_ = stallCancelled_ = noSizes_ = false;
+  abortRequested_ = relogonNeeded_ = stallCancelled_ = noSizes_ = filesSent_ = false;
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -185,414 +239,467 @@ bool FtpRun::session(bool folderSet, NetResult* why) {
   return why->ok();
 }
 
+NetResult FtpRun::step(bool folderSet, const std::function<NetResult()>& command) {
+  NetResult result;
+  if (!session(folderSet, &result)) return result;
+  result = command();
+  if (!stallCancelled_ && relogonNeeded_) {
+    relogonNeeded_ = false;
+    if (logonAgain(folderSet).ok()) result = command();
+  }
+  return result;
+}
+
 void FtpRun::upload(const QStringList& files, bool folderSet) {
   const QString mode = account_.imageDir.isEmpty() ? QString()
                        : account_.relativeDir      ? QStringLiteral("Relative")
                                                    : QStringLiteral("Absolute");
-  settleLeftParts(folderSet);
+  QStringList sent;
+  NetResult unsettled;   // what kept the noted files from being seen to
+  const auto settleFiles = [&](const QString& picture, const std::optional<Held>& named, bool holdsUpload) {
+    if (unsettled.ok() && !settle(picture, folderSet, named, holdsUpload, &unsettled))
+      emit statusLine(QStringLiteral("The files that uploads left on the FTP host could not all be seen to; those "
+                                     "left wait for the next upload: %1")
+                          .arg(unsettled.errorText));
+  };
   for (const QString& entry : files) {
     if (entry.isEmpty()) continue;
     const QString remote = TrimBlanks(FileNameOf(entry));
     const QString local = TrimBlanks(entry);
     emit statusLine(LoadResString(211) + u' ' + entry + u' ' + LoadResString(212) + u' ' + account_.host + u' ' +
                     LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + account_.imageDir + remote);
-    const NetResult result = uploadFile(local, remote, folderSet);
+    picture_ = remote;
+    const Outcome outcome = uploadFile(local, remote, folderSet);
     if (stallCancelled_) return;
-    if (!result.ok()) emit statusLine(QStringLiteral("Could not transfer %1: %2").arg(local, result.errorText));
+    if (!outcome.result.ok())
+      emit statusLine(QStringLiteral("Could not transfer %1: %2").arg(local, outcome.result.errorText));
     if (abortRequested_) return;
+    if (!remote.isEmpty()) settleFiles(remote, outcome.named, outcome.holdsPicture);
+    sent << remote;
   }
+  // The files that earlier uploads left of the folder's other pictures.
+  QStringList others;
+  for (const Note& n : notes())
+    if (n.folder == (folderSet ? folder_ : QString()) && !sent.contains(n.picture) && !others.contains(n.picture))
+      others << n.picture;
+  for (const QString& picture : others) settleFiles(picture, std::nullopt, false);
 }
 
-NetResult FtpRun::withLogon(bool folderSet, const std::function<NetResult()>& step) {
-  NetResult result = step();
-  if (!stallCancelled_ && relogonNeeded_) {
-    relogonNeeded_ = false;
-    if (logonAgain(folderSet).ok()) result = step();
+FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
+  // An entry without a file name: the store fails and says why.
+  if (remote.isEmpty()) return Outcome::of(store(local, remote, folderSet, true));
+  Picture picture;
+  picture.local = local;
+  picture.name = remote;
+  QFile file(local);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    return Outcome::of(net::failure(NetError::LocalFile, neterr::kLocalFile,
+                                    QStringLiteral("Cannot read %1: %2").arg(local, file.errorString())));
+  picture.bytes = file.size();
+  picture.sha = hash.result().toHex();
+
+  // 1. The picture under a temporary name of its own.
+  NetResult why;
+  QString temporary = freshName(picture, false, folderSet, &why);
+  if (temporary.isEmpty()) return Outcome::of(why);
+  const NetResult sent = store(local, temporary, folderSet, true);
+  if (!storSent_) {
+    // Nothing reached the host.
+    forget(temporary, folderSet);
+    return Outcome::of(sent);
   }
-  return result;
+  // Given up: what arrived waits, noted, for the next upload to the host.
+  if (stallCancelled_ || abortRequested_) return Outcome::of(sent);
+  if (!sent.ok()) {
+    // Only a host that refuses the temporary name gets the picture under its name alone.
+    const bool nameRefused = sent.error == NetError::Refused && !transferBegan_;
+    drop(noteOf(picture, temporary, false, folderSet));
+    if (!nameRefused) return Outcome::of(sent);
+    temporary.clear();
+  }
+  Outcome placed = place(picture, temporary, folderSet, false);
+  // A step whose session ended: once more in a new session, from what the host holds.
+  if (placed.lost && !stallCancelled_ && !abortRequested_ && session(folderSet, &why))
+    placed = place(picture, noted(temporary, folderSet) ? temporary : QString(), folderSet, true);
+  return placed;
 }
 
-NetResult FtpRun::store(const QString& local, const QString& name, bool folderSet) {
-  return withLogon(folderSet, [&] {
+FtpRun::Outcome FtpRun::place(const Picture& picture, const QString& temporary, bool folderSet, bool resumed) {
+  Outcome outcome;
+  const auto lost = [&](const NetResult& why) {
+    outcome.result = why;
+    outcome.lost = true;
+    return outcome;
+  };
+  const auto heldUnderName = [&] {
+    outcome.named = read(picture.name, folderSet, picture.bytes);
+    outcome.holdsPicture = outcome.named->is(picture);
+    return outcome.holdsPicture;
+  };
+  if (resumed && heldUnderName()) return outcome;
+
+  // The temporary copy, read back: from a host that does not send files back, its
+  // confirmation is all there is to go by.
+  if (!temporary.isEmpty()) {
+    const Held copy = read(temporary, folderSet, picture.bytes);
+    if (copy.kind == Held::Unknown && !client_.connected()) return lost(copy.why);
+    if (copy.kind != Held::Unknown && !copy.is(picture)) {
+      drop(noteOf(picture, temporary, false, folderSet));
+      outcome.result = notWhole(temporary, picture.bytes, copy.kind == Held::Bytes ? copy.bytes : -1, copy.longer);
+      return outcome;
+    }
+  }
+
+  // 2. The earlier picture kept aside.
+  const Earlier earlier = keepEarlier(picture, folderSet);
+  if (earlier.how == Earlier::Lost) return lost(earlier.why);
+  if (earlier.how == Earlier::Unkept) {
+    if (!temporary.isEmpty()) drop(noteOf(picture, temporary, false, folderSet));
+    outcome.result = earlier.why;
+    return outcome;
+  }
+
+  // 3. The new picture under its name: the temporary copy renamed onto it, or else the
+  // picture stored under it.
+  NetResult put;
+  if (!temporary.isEmpty()) {
+    put = rename(temporary, picture.name, folderSet);
+    if (!put.ok() && !client_.connected()) return lost(put);
+    if (put.ok()) forget(temporary, folderSet);
+  }
+  if (temporary.isEmpty() || !put.ok()) {
+    put = store(picture.local, picture.name, folderSet, true);
+    if (stallCancelled_ || abortRequested_) {
+      outcome.result = put;
+      return outcome;
+    }
+  }
+
+  // 4. The name, read back (in a new session after a store that ended the last one).  A
+  // host that has sent no file back yet shows first, by the earlier picture, whether it
+  // sends files at all.
+  if (heldUnderName()) return outcome;
+  if (outcome.named->kind == Held::Unknown && client_.connected() && !filesSent_ && earlier.how == Earlier::Moved) {
+    read(earlier.aside, folderSet, kMaxEarlierBytes);
+    if (heldUnderName()) return outcome;
+  }
+  const Held named = *outcome.named;
+  if (named.kind == Held::Unknown) {
+    if (!client_.connected()) return put.ok() ? lost(named.why) : Outcome::of(put);
+    // A host that does not send files back: the earlier picture, where there was one,
+    // stays noted, and is named when the noted files are seen to.
+    if (put.ok() && earlier.how == Earlier::None)
+      emit statusLine(QStringLiteral("%1 could not be read back from the FTP host to check that it arrived whole: %2")
+                          .arg(picture.name, named.why.errorText));
+    outcome.result = put;
+    return outcome;
+  }
+  restore(picture, earlier, temporary, named, folderSet);
+  outcome.named = read(picture.name, folderSet, picture.bytes);
+  outcome.result = put.ok() ? notWhole(picture.name, picture.bytes, named.kind == Held::Bytes ? named.bytes : -1,
+                                       named.longer)
+                            : put;
+  return outcome;
+}
+
+FtpRun::Earlier FtpRun::keepEarlier(const Picture& picture, bool folderSet) {
+  Earlier kept;
+  const auto lostOr = [&](Earlier::How how, const NetResult& why) {
+    kept.how = client_.connected() ? how : Earlier::Lost;
+    kept.why = why;
+    return kept;
+  };
+  kept.aside = freshName(picture, true, folderSet, &kept.why);
+  if (kept.aside.isEmpty()) return lostOr(Earlier::Unkept, kept.why);
+  bool fromAccepted = false;
+  const NetResult moved = rename(picture.name, kept.aside, folderSet, &fromAccepted);
+  if (moved.ok()) {
+    kept.how = Earlier::Moved;
+    return kept;
+  }
+  if (!client_.connected()) return lostOr(Earlier::Lost, moved);
+  if (fromAccepted) {
+    // The host took the name but refused the aside name: what that holds now tells
+    // whether it renamed all the same.
+    const Held aside = read(kept.aside, folderSet, kMaxEarlierBytes);
+    if (aside.kind == Held::Bytes) {
+      kept.how = Earlier::Moved;
+      return kept;
+    }
+    if (aside.kind == Held::Unknown) return lostOr(Earlier::Unkept, moved);
+  }
+  forget(kept.aside, folderSet);
+
+  // Nothing renamed: the name holds nothing, or its picture is copied aside.
+  QByteArray bytes;
+  const Held named = read(picture.name, folderSet, kMaxEarlierBytes, &bytes);
+  const QString unkept = QStringLiteral("%1 is not replaced on the FTP host: it was not renamed aside (%2), ")
+                             .arg(picture.name, moved.errorText);
+  if (named.kind == Held::Nothing) {
+    kept.how = Earlier::None;
+    return kept;
+  }
+  if (named.kind == Held::Unknown) {
+    if (!client_.connected()) return lostOr(Earlier::Lost, named.why);
+    NetResult why;
+    // A host that does not send files back: a name it does not show holds nothing.
+    if (look(picture.name, folderSet, &why) == Presence::Absent) {
+      kept.how = Earlier::None;
+      return kept;
+    }
+    return lostOr(Earlier::Unkept, net::failure(NetError::Refused, neterr::kFtpRefused,
+                                                unkept + QStringLiteral("nor sent back to be copied aside (%1).")
+                                                             .arg(named.why.errorText)));
+  }
+  if (named.longer)
+    return lostOr(Earlier::Unkept, net::failure(NetError::Refused, neterr::kFtpRefused,
+                                                unkept + QStringLiteral("and it is too large to be copied aside.")));
+  note(noteOf(picture, kept.aside, true, folderSet));
+  const NetResult stored = storeBytes(bytes, kept.aside, folderSet);
+  const Held aside = stored.ok() ? read(kept.aside, folderSet, bytes.size()) : Held{};
+  if (aside.is(bytes.size(), sha256(bytes))) {
+    kept.how = Earlier::Copied;
+    kept.bytes = bytes;
+    return kept;
+  }
+  if (!client_.connected()) return lostOr(Earlier::Lost, stored.ok() ? aside.why : stored);
+  drop(noteOf(picture, kept.aside, true, folderSet));
+  return lostOr(Earlier::Unkept,
+                net::failure(NetError::Refused, neterr::kFtpRefused,
+                             unkept + QStringLiteral("and its copy %1 did not arrive whole (%2).")
+                                          .arg(kept.aside, stored.ok() ? QStringLiteral("read back otherwise")
+                                                                       : stored.errorText)));
+}
+
+void FtpRun::restore(const Picture& picture, const Earlier& earlier, const QString& temporary, Held named,
+                     bool folderSet) {
+  bool restored = false;
+  if (earlier.how == Earlier::Copied) {
+    // The copy goes back under the name.
+    if (storeBytes(earlier.bytes, picture.name, folderSet).ok()) {
+      restored = read(picture.name, folderSet, earlier.bytes.size()).is(earlier.bytes.size(), sha256(earlier.bytes));
+      if (restored) drop(noteOf(picture, earlier.aside, true, folderSet));
+    }
+  } else {
+    // What the store left goes, and the earlier picture is renamed back onto the name once
+    // that is seen to hold nothing.
+    if (named.kind == Held::Bytes && erase(picture.name, folderSet).ok())
+      named = read(picture.name, folderSet, picture.bytes);
+    restored = named.kind == Held::Nothing;
+    if (restored && earlier.how == Earlier::Moved) {
+      restored = rename(earlier.aside, picture.name, folderSet).ok();
+      if (restored) forget(earlier.aside, folderSet);
+    }
+  }
+  if (!restored) {
+    if (client_.connected() && named.kind == Held::Bytes)
+      emit statusLine(QStringLiteral("%1 on the FTP host holds a broken copy of the picture.").arg(picture.name));
+    return;
+  }
+  // The earlier state is back: the seller's file is where it was, and the copy here is
+  // not needed.
+  if (!temporary.isEmpty() && noted(temporary, folderSet)) drop(noteOf(picture, temporary, false, folderSet));
+}
+
+bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> named, bool holdsUpload,
+                    NetResult* why) {
+  QList<Note> mine = notesOf(picture, folderSet);
+  if (mine.isEmpty()) return true;
+  if (!session(folderSet, why)) return false;
+  const QString under = std::exchange(picture_, picture);
+  const auto back = qScopeGuard([&] { picture_ = under; });
+  // The temporary copies first: a whole one takes an empty name before an earlier picture.
+  std::stable_partition(mine.begin(), mine.end(), [](const Note& n) { return !n.earlier; });
+  QHash<QString, Held> copies;
+  if (!named) {
+    // The noted files are read back before the name: a host seen to send files back holds
+    // nothing under a name whose reading it refuses.
+    qint64 largest = 0;
+    for (const Note& n : mine) {
+      largest = qMax(largest, n.bytes);
+      if (!n.earlier) copies.insert(n.name, read(n.name, folderSet, n.bytes));
+      else if (!filesSent_) read(n.name, folderSet, kMaxEarlierBytes);
+    }
+    named = read(picture, folderSet, largest);
+  }
+  // Once the name holds a picture that was uploaded from here, every noted file of it goes.
+  const auto uploaded = [&] {
+    return holdsUpload ||
+           std::any_of(mine.cbegin(), mine.cend(), [&](const Note& n) { return named->is(n.bytes, n.sha); });
+  };
+  for (const Note& n : mine) {
+    if (!session(folderSet, why)) return false;
+    if (uploaded()) {
+      drop(n);
+      continue;
+    }
+    const QString state = named->kind == Held::Nothing ? QStringLiteral("holds nothing")
+                          : named->kind == Held::Bytes ? QStringLiteral("does not hold the new picture")
+                                                       : QStringLiteral("could not be read back to check it (%1)")
+                                                             .arg(named->why.errorText);
+    if (!n.earlier) {
+      const Held copy = copies.contains(n.name) ? copies.value(n.name) : read(n.name, folderSet, n.bytes);
+      if (copy.kind == Held::Nothing) {
+        forget(n.name, folderSet);
+      } else if (copy.kind == Held::Unknown) {
+        if (client_.connected())
+          emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: it could not be read back (%2); "
+                                         "the next upload to this host sees to it.")
+                              .arg(n.name, copy.why.errorText));
+      } else if (!copy.is(n.bytes, n.sha)) {
+        drop(n);   // a part of a picture
+      } else if (named->kind == Held::Nothing && rename(n.name, picture, folderSet).ok()) {
+        // The whole new picture takes the empty name.
+        forget(n.name, folderSet);
+        named = read(picture, folderSet, n.bytes);
+        holdsUpload = named->is(n.bytes, n.sha);
+      } else if (client_.connected()) {
+        emit statusLine(QStringLiteral("The whole new %1 is kept on the FTP host as %2: %1 %3; the next upload to "
+                                       "this host sees to it.")
+                            .arg(picture, n.name, state));
+      }
+      continue;
+    }
+    NetResult asked;
+    const Presence aside = look(n.name, folderSet, &asked);
+    if (aside == Presence::Absent) {
+      forget(n.name, folderSet);
+    } else if (aside == Presence::Present && named->kind == Held::Nothing &&
+               rename(n.name, picture, folderSet).ok()) {
+      // The earlier picture takes the empty name again.
+      forget(n.name, folderSet);
+      named = read(picture, folderSet, n.bytes);
+    } else if (client_.connected()) {
+      emit statusLine(QStringLiteral("The earlier %1 is kept on the FTP host as %2: %1 %3; the next upload to this "
+                                     "host sees to it.")
+                          .arg(picture, n.name, state));
+    }
+  }
+  return true;
+}
+
+NetResult FtpRun::store(const QString& local, const QString& name, bool folderSet, bool shown) {
+  if (!mayChange(name, folderSet)) return notTheProgramsOwn(name);
+  shown_ = shown;
+  const auto quiet = qScopeGuard([this] { shown_ = false; });
+  return step(folderSet, [&] {
     transferBegan_ = storSent_ = false;
     return client_.upload(local, name);
   });
 }
 
-FtpRun::Copy FtpRun::look(const QString& name, bool folderSet) {
-  Copy copy;
-  if (!session(folderSet, &copy.why)) return copy;
+NetResult FtpRun::storeBytes(const QByteArray& bytes, const QString& name, bool folderSet) {
+  if (!mayChange(name, folderSet)) return notTheProgramsOwn(name);
+  return step(folderSet, [&] { return client_.uploadBytes(bytes, name); });
+}
+
+NetResult FtpRun::rename(const QString& from, const QString& to, bool folderSet, bool* fromAccepted) {
+  if (!mayChange(from, folderSet)) return notTheProgramsOwn(from);
+  if (!mayChange(to, folderSet)) return notTheProgramsOwn(to);
+  return step(folderSet, [&] { return client_.rename(from, to, fromAccepted); });
+}
+
+NetResult FtpRun::erase(const QString& name, bool folderSet) {
+  if (!mayChange(name, folderSet)) return notTheProgramsOwn(name);
+  return step(folderSet, [&] { return client_.remove(name); });
+}
+
+bool FtpRun::mayChange(const QString& name, bool folderSet) const {
+  return name == picture_ || noted(name, folderSet);
+}
+
+FtpRun::Held FtpRun::read(const QString& name, bool folderSet, qint64 maxBytes, QByteArray* content) {
+  Held held;
+  QByteArray bytes;
+  held.why = step(folderSet, [&] { return client_.download(name, &bytes, maxBytes); });
+  if (bytes.size() > maxBytes) {
+    held.kind = Held::Bytes;
+    held.bytes = bytes.size();
+    held.longer = true;
+  } else if (held.why.ok()) {
+    filesSent_ = true;
+    held.kind = Held::Bytes;
+    held.bytes = bytes.size();
+    held.sha = sha256(bytes);
+    if (content) *content = bytes;
+  } else if (held.why.error == NetError::Refused && held.why.replyCode / 100 == 5 && filesSent_) {
+    held.kind = Held::Nothing;
+  }
+  return held;
+}
+
+FtpRun::Presence FtpRun::look(const QString& name, bool folderSet, NetResult* why) {
   if (!noSizes_) {
-    const NetResult asked = withLogon(folderSet, [&] { return client_.size(name, &copy.bytes); });
-    if (asked.ok()) {
-      copy.kind = Copy::Sized;
-      return copy;
-    }
-    if (asked.replyCode == 550) {
-      copy.kind = Copy::Absent;
-      return copy;
-    }
+    qint64 bytes = -1;
+    *why = step(folderSet, [&] { return client_.size(name, &bytes); });
+    if (why->ok()) return Presence::Present;
+    if (why->replyCode == 550) return Presence::Absent;
     // Any other answer than "not implemented" leaves the name's state open.
-    if (asked.replyCode != 500 && asked.replyCode != 502 && asked.replyCode != 504) {
-      copy.why = asked;
-      return copy;
-    }
-    noSizes_ = true;   // the host cannot tell sizes: its listing shows what it holds
+    if (why->replyCode != 500 && why->replyCode != 502 && why->replyCode != 504) return Presence::Unknown;
+    noSizes_ = true;
   }
-  QMap<QString, qint64> files;
-  const NetResult listed = folderFiles(&files);
+  QStringList names;
+  *why = step(folderSet, [&] { return client_.list(&names); });
   // Some hosts answer the listing of an empty folder with a 550.
-  if (!listed.ok() && listed.replyCode != 550) {
-    copy.why = listed;
-    return copy;
-  }
-  const auto entry = files.constFind(name);
-  if (entry == files.cend()) {
-    copy.kind = Copy::Unlisted;
-  } else if (*entry >= 0) {
-    copy.kind = Copy::Sized;
-    copy.bytes = *entry;
-  } else {
-    copy.kind = Copy::Listed;
-  }
-  return copy;
+  if (!why->ok() && why->replyCode != 550) return Presence::Unknown;
+  for (const QString& listed : names)
+    if (listed.section(u'/', -1) == name) return Presence::Present;
+  return Presence::Absent;
 }
 
-FtpRun::Copy FtpRun::erase(const QString& name, bool folderSet, NetResult* answer) {
-  Copy left;
-  if (!session(folderSet, &left.why)) {
-    *answer = left.why;
-    return left;
+QString FtpRun::freshName(const Picture& picture, bool earlier, bool folderSet, NetResult* why) {
+  // A random part makes a name taken already most unlikely; a taken one is passed over.
+  for (int tries = 0; tries < 3; ++tries) {
+    const QString name = ownName(picture.name, earlier);
+    const Presence there = look(name, folderSet, why);
+    if (there == Presence::Unknown) return {};
+    if (there == Presence::Absent) {
+      note(noteOf(picture, name, earlier, folderSet));
+      return name;
+    }
   }
-  *answer = withLogon(folderSet, [&] { return client_.remove(name); });
-  // A check may show the file for a while after the host deleted it: the host's
-  // confirmation is taken.  After any other answer the check tells what is still there.
-  if (answer->ok()) {
-    left.kind = Copy::Absent;
-    return left;
-  }
-  return look(name, folderSet);
+  *why = net::failure(NetError::Refused, neterr::kFtpRefused,
+                      QStringLiteral("The FTP host shows a file under every new name tried for %1.").arg(picture.name));
+  return {};
 }
 
-FtpRun::Move FtpRun::move(const QString& from, const QString& to, const Copy& fromBefore, qint64 bytes,
-                          bool folderSet) {
-  Move moved;
-  bool lostOnce = false;   // a renaming went out whose answer was lost: it may have been carried out
-  for (int round = 0; round < 3; ++round) {
-    bool fromAccepted = false;
-    moved.result = withLogon(folderSet, [&] { return client_.rename(from, to, &fromAccepted); });
-    const bool refused = moved.result.error == NetError::Refused;
-    // The host took the old name: no renaming of it was carried out before.
-    if (fromAccepted) lostOnce = false;
-    if (refused && !fromAccepted && !lostOnce) {
-      moved.how = Move::Refused;
-      return moved;
-    }
-    // The new name is asked first: where the checks come from a cache, one that did not
-    // hold the name reads it afresh.
-    moved.arrived = look(to, folderSet);
-    const Copy left = look(from, folderSet);
-    const bool carriedOut = (fromBefore.there() && left.gone()) || moved.arrived.holds(bytes) ||
-                            (moved.result.ok() && moved.arrived.showsWhole(bytes));
-    if (carriedOut) {
-      moved.how = Move::Seen;
-      return moved;
-    }
-    if (moved.result.ok()) {
-      moved.how = Move::Answered;
-      return moved;
-    }
-    if (moved.arrived.kind == Copy::Unknown || left.kind == Copy::Unknown) {
-      moved.result = moved.arrived.kind == Copy::Unknown ? moved.arrived.why : left.why;
-      moved.how = Move::Unknown;
-      return moved;
-    }
-    if (refused) {
-      moved.how = fromAccepted ? Move::Refused : Move::Unknown;
-      return moved;
-    }
-    // The session ended or the answer was garbled: once more in the new session.
-    lostOnce = lostOnce || fromAccepted;
-  }
-  moved.how = lostOnce ? Move::Unknown : Move::Refused;
-  return moved;
-}
-
-namespace {
-
-// A transfer the host confirmed, of which it is not seen to hold the whole file.
-NetResult notWhole(const QString& name, qint64 held, qint64 whole, const NetResult& why) {
-  const QString text =
-      held >= 0 ? QStringLiteral("The FTP host confirmed %1 but holds %2 of its %3 bytes.").arg(name).arg(held).arg(whole)
-      : why.ok()
-          ? QStringLiteral("The FTP host confirmed %1 but does not hold it.").arg(name)
-          : QStringLiteral("The FTP host confirmed %1, but could not be asked whether it holds it whole: %2")
-                .arg(name, why.errorText);
-  return net::failure(NetError::ConnectionLost, neterr::kCommunication, text);
-}
-
-}  // namespace
-
-NetResult FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
-  // An entry without a file name: the store fails and says why.
-  if (remote.isEmpty()) return store(local, remote, folderSet);
-  const qint64 whole = QFileInfo(local).size();
-  const QString temporary = remote + kPartSuffix;
-  const NetResult sent = store(local, temporary, folderSet);
-  if (!storSent_) return sent;   // nothing went to the host
-  // Whatever was under the temporary name is replaced, or may be: its note goes.
-  forget(temporary, folderSet);
-  if (stallCancelled_ || abortRequested_) {
-    // The session is given up: what arrived goes at the next upload to this host (the
-    // picture's name is untouched).
-    note(temporary, folderSet, -1, whole);
-    return sent;
-  }
-  // A confirmed file is the whole picture unless the check shows other bytes: one that
-  // does not show the file yet tells nothing.
-  const Copy there = look(temporary, folderSet);
-  if (sent.ok() && (there.showsWhole(whole) || there.gone())) {
-    Placing placed = placePart(temporary, remote, whole, folderSet, there);
-    if (placed.how == Placing::Named) return NetResult();
-    if (placed.how == Placing::Unseen) {
-      tellUnseen(temporary, remote);
-      return NetResult();
-    }
-    if (placed.how == Placing::Refused) {
-      // The picture goes under its name beside the temporary file, where that is seen to
-      // hold it whole; else the earlier picture goes back under its name.
-      if (there.showsWhole(whole))
-        return storeDirect(local, remote, whole, folderSet, temporary, placed.result, placed.aside);
-      if (placed.aside == Aside::Kept && putBack(remote, folderSet)) placed.aside = Aside::None;
-    }
-    keepWholePart(temporary, whole, folderSet, placed);
-    return placed.result;
-  }
-  // What arrived is not the picture, or is not seen to be.
-  dropPart(temporary, whole, folderSet, &there);
-  // The server refuses the temporary name itself: the picture can go under its name only.
-  if (sent.number == neterr::kFtpRefused && !transferBegan_) return storeDirect(local, remote, whole, folderSet);
-  return sent.ok() ? notWhole(temporary, there.bytes, whole, there.why) : sent;
-}
-
-FtpRun::Aside FtpRun::makeRoom(const QString& remote, const Copy& before, qint64 whole, bool folderSet,
-                               NetResult* why) {
-  const QString aside = remote + kAsideSuffix;
-  const Move made = move(remote, aside, before, before.bytes, folderSet);
-  *why = made.result;
-  if (made.how == Move::Refused) return Aside::None;
-  // Kept until the name holds the whole new picture.
-  note(aside, folderSet, made.arrived.kind == Copy::Sized ? made.arrived.bytes : -1, whole);
-  return made.how == Move::Unknown ? Aside::Maybe : Aside::Kept;
-}
-
-bool FtpRun::putBack(const QString& remote, bool folderSet) {
-  const QString aside = remote + kAsideSuffix;
-  const Copy there = look(aside, folderSet);
-  const Move back = move(aside, remote, there, there.bytes, folderSet);
-  if (back.how == Move::Seen || back.how == Move::Answered) {
-    forget(aside, folderSet);
-    return true;
-  }
-  if (!stallCancelled_)
-    emit statusLine(QStringLiteral("The earlier %1 stays on the FTP host as %2: %3")
-                        .arg(remote, aside, back.result.errorText));
-  return false;
-}
-
-FtpRun::Placing FtpRun::placePart(const QString& temporary, const QString& remote, qint64 whole, bool folderSet,
-                                  const Copy& part) {
-  const Copy before = look(remote, folderSet);
-  if (before.kind == Copy::Unknown) return {Placing::Unreached, before.why};
-  Placing placed{Placing::Named, {}};
-  if (before.there()) {
-    // The earlier picture makes room: it is renamed aside, not replaced, so that it stays
-    // until the new one is seen whole under the name.
-    placed.aside = makeRoom(remote, before, whole, folderSet, &placed.result);
-    if (placed.aside == Aside::None) {
-      placed.how = Placing::Refused;
-      return placed;
-    }
-    if (placed.aside == Aside::Maybe) {
-      placed.how = Placing::Unsure;
-      return placed;
-    }
-  }
-  const Move moved = move(temporary, remote, part, whole, folderSet);
-  placed.result = moved.result;
-  switch (moved.how) {
-    case Move::Seen:
-      if (placed.aside == Aside::Kept) dropAside(remote, whole, folderSet);
-      return placed;
-    case Move::Answered:
-      // Nothing waits for the check where no earlier picture is kept for it.
-      if (placed.aside == Aside::Kept) placed.how = Placing::Unseen;
-      return placed;
-    case Move::Refused:
-      // The temporary file still holds the picture (the caller puts the earlier one back,
-      // or stores the picture under its name first).
-      placed.how = Placing::Refused;
-      return placed;
-    case Move::Unknown:
-      placed.how = Placing::Unsure;
-      return placed;
-  }
-  return placed;
-}
-
-NetResult FtpRun::storeDirect(const QString& local, const QString& remote, qint64 whole, bool folderSet,
-                              const QString& kept, const NetResult& refusal, Aside room) {
-  const QString aside = remote + kAsideSuffix;
-  Copy before = look(remote, folderSet);
-  if (kept.isEmpty() && room == Aside::None && !before.gone()) {
-    // No whole copy would be left if the store failed: what the name holds goes aside
-    // first, and comes back if it does.
-    NetResult why;
-    room = makeRoom(remote, before, whole, folderSet, &why);
-    // A name that could not be checked before may hold nothing the host could rename.
-    if (room == Aside::None && before.kind == Copy::Unknown) before = look(remote, folderSet);
-    if (room == Aside::Maybe)
-      return net::failure(NetError::ConnectionLost, neterr::kCommunication,
-                          QStringLiteral("Whether the FTP host renamed %1 to %2 could not be seen (%3): the earlier "
-                                         "picture is under one of the two names, and the next upload to this host "
-                                         "sees to it.")
-                              .arg(remote, aside, why.errorText));
-    if (room == Aside::None && !before.gone())
-      return net::failure(NetError::Refused, neterr::kFtpRefused,
-                          QStringLiteral("%1 is not replaced on the FTP host: it refuses the temporary name %1%2 and "
-                                         "renaming %1 aside (%3), so a failed transfer would leave no whole picture "
-                                         "there.")
-                              .arg(remote, kPartSuffix, why.errorText));
-  }
-  const NetResult sent = store(local, remote, folderSet);
-  const Copy after = storSent_ ? look(remote, folderSet) : before;
-  if (sent.ok() && after.showsWhole(whole)) {
-    // The picture is whole under its name: the copies beside it are not needed any more.
-    if (!kept.isEmpty()) dropPart(kept, whole, folderSet);
-    if (room == Aside::Kept) dropAside(remote, whole, folderSet);
-    return NetResult();
-  }
-  // A confirmation the check does not show yet (it still shows what was there before):
-  // the copies beside it wait until it does.
-  const bool unchanged = after == before || (room == Aside::Kept && after.gone());
-  if (sent.ok() && unchanged) {
-    if (!kept.isEmpty()) note(kept, folderSet, whole, whole);
-    QStringList besides;
-    if (!kept.isEmpty()) besides << QStringLiteral("the whole picture as %1").arg(kept);
-    if (room == Aside::Kept) besides << QStringLiteral("the earlier picture as %1").arg(aside);
-    if (!besides.isEmpty())
-      emit statusLine(QStringLiteral("The FTP host confirmed %1, but does not show it whole yet: it keeps %2 until it "
-                                     "does, and the next upload to this host sees to it.")
-                          .arg(remote, besides.join(QStringLiteral(" and "))));
-    return NetResult();
-  }
-  // What the host holds under the name now is the failure's, unless it still shows what
-  // was there before (the earlier picture, on a host that stores whole or not at all, or a
-  // check that lags).
-  QString stays;
-  NetResult why = after.why;
-  if (room == Aside::Kept || (after.there() && !unchanged)) {
-    const Copy left = erase(remote, folderSet, &why);
-    if (left.there()) {
-      stays = QStringLiteral("stays");
-    } else if (left.kind == Copy::Unknown) {
-      stays = QStringLiteral("may stay");
-      why = left.why;
-    }
-    // The earlier picture comes back under its name.
-    if (room == Aside::Kept && !left.there() && left.kind != Copy::Unknown) putBack(remote, folderSet);
-    else if (room == Aside::Kept && !stallCancelled_)
-      emit statusLine(QStringLiteral("The earlier %1 stays on the FTP host as %2.").arg(remote, aside));
-  } else if (after.kind == Copy::Unknown && storSent_) {
-    stays = QStringLiteral("may stay");
-  }
-  if (!stays.isEmpty() && !stallCancelled_)
-    emit statusLine(QStringLiteral("The broken %1 left by the failure %2 on the FTP host, where it shows as a broken "
-                                   "picture: %3")
-                        .arg(remote, stays, why.errorText));
-  if (room == Aside::None && unchanged && after.there() && transferBegan_ && !stallCancelled_)
-    emit statusLine(QStringLiteral("%1 on the FTP host may be broken by the failure: whether it still holds the "
-                                   "earlier picture could not be seen.")
-                        .arg(remote));
-  if (!kept.isEmpty()) keepWholePart(kept, whole, folderSet, {Placing::Refused, refusal});
-  return sent.ok() ? notWhole(remote, after.bytes, whole, after.why) : sent;
-}
-
-void FtpRun::tellUnseen(const QString& temporary, const QString& remote) {
-  emit statusLine(QStringLiteral("The FTP host confirmed the renaming of %1 to %2, but does not show %2 whole yet: it "
-                                 "keeps the earlier picture as %2%3 until it does, and the next upload to this host "
-                                 "sees to it.")
-                      .arg(temporary, remote, kAsideSuffix));
-}
-
-void FtpRun::dropFile(const QString& name, qint64 whole, bool folderSet, const QString& stays, const Copy* there) {
-  if (there && there->gone()) return;
-  NetResult answer;
-  const Copy left = there && there->kind == Copy::Unknown ? *there : erase(name, folderSet, &answer);
-  if (left.gone()) return;
-  if (left.kind == Copy::Unknown || (!answer.ok() && answer.error != NetError::Refused)) {
-    // A host that cannot be asked now, or lost the answer, is asked at the next upload.
-    note(name, folderSet, left.kind == Copy::Sized ? left.bytes : -1, whole);
+void FtpRun::drop(const Note& noted) {
+  const bool folderSet = !noted.folder.isEmpty();
+  const NetResult answer = erase(noted.name, folderSet);
+  if (answer.ok()) {
+    forget(noted.name, folderSet);
     return;
   }
-  emit statusLine(stays + QStringLiteral(": ") + answer.errorText);
+  // A host that cannot be asked now is asked at the next upload.
+  if (!client_.connected()) return;
+  NetResult why;
+  const Presence left = look(noted.name, folderSet, &why);
+  if (left == Presence::Unknown) return;
+  forget(noted.name, folderSet);
+  if (left == Presence::Absent) return;
+  emit statusLine(noted.earlier ? QStringLiteral("The earlier %1 stays on the FTP host as %2: %3")
+                                      .arg(noted.picture, noted.name, answer.errorText)
+                                : QStringLiteral("The temporary file %1 stays on the FTP host: %2")
+                                      .arg(noted.name, answer.errorText));
 }
 
-void FtpRun::dropPart(const QString& name, qint64 whole, bool folderSet, const Copy* there) {
-  dropFile(name, whole, folderSet, QStringLiteral("The temporary file %1 stays on the FTP host").arg(name), there);
-}
-
-void FtpRun::dropAside(const QString& remote, qint64 whole, bool folderSet) {
-  const QString aside = remote + kAsideSuffix;
-  forget(aside, folderSet);
-  dropFile(aside, whole, folderSet, QStringLiteral("The earlier %1 stays on the FTP host as %2").arg(remote, aside));
-}
-
-void FtpRun::keepWholePart(const QString& name, qint64 whole, bool folderSet, const Placing& why) {
-  const QString picture = name.chopped(kPartSuffix.size());
-  const QString aside = picture + kAsideSuffix;
-  // It held the whole picture when last seen.
-  note(name, folderSet, whole, whole);
-  QString text;
-  if (why.how == Placing::Unsure && why.aside == Aside::Maybe) {
-    text = QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, and "
-                          "whether the earlier picture was renamed to %3 could not be seen (%4); the next upload to "
-                          "this host sees to them.")
-               .arg(picture, name, aside, why.result.errorText);
-  } else if (why.how == Placing::Unsure) {
-    text = QStringLiteral("%1 may not be under its name on the FTP host yet: whether the renaming of %2 was carried "
-                          "out could not be seen (%3); the next upload to this host sees to it.")
-               .arg(picture, name, why.result.errorText);
-  } else if (why.how == Placing::Refused) {
-    text = QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, which "
-                          "the host did not rename: %3")
-               .arg(picture, name, why.result.errorText);
-  } else {
-    text = QStringLiteral("%1 is not yet under its name on the FTP host: the whole picture is kept there as %2, which "
-                          "takes the name at the next upload to this host.")
-               .arg(picture, name);
-  }
-  if (why.aside == Aside::Kept) text += QStringLiteral("  The earlier picture is kept there as %1.").arg(aside);
-  emit statusLine(text);
-}
-
-NetResult FtpRun::folderFiles(QMap<QString, qint64>* files) {
-  // A look at the folder, not a transfer of the seller's: no bar, no Abort button.
-  const QSignalBlocker quiet(&client_);
-  return client_.listFiles(files);
+FtpRun::Note FtpRun::noteOf(const Picture& picture, const QString& name, bool earlier, bool folderSet) const {
+  return {folderSet ? folder_ : QString(), name, picture.name, earlier, picture.bytes, picture.sha};
 }
 
 QList<FtpRun::Note> FtpRun::notes() const {
   QList<Note> all;
+  static const QRegularExpression hexHash(QStringLiteral("^[0-9a-f]{64}$"));
   for (const QString& entry :
        GetSetting(State().SettingsAppName, kPartFiles, partsKey(account_)).split(u'\n', Qt::SkipEmptyParts)) {
     const QStringList fields = entry.split(u'\t');
-    bool bytesRead = false, wholeRead = false;
-    const Note read{fields.value(0), fields.value(1), fields.value(2).toLongLong(&bytesRead),
-                    fields.value(3).toLongLong(&wholeRead)};
-    // An entry of another form says nothing of what the file holds: it is dropped.
-    if (fields.size() == 4 && bytesRead && wholeRead &&
-        (read.name.endsWith(kPartSuffix) || read.name.endsWith(kAsideSuffix)))
+    bool bytesRead = false;
+    const Note read{fields.value(0), fields.value(1), fields.value(3), fields.value(2) == u"earlier",
+                    fields.value(4).toLongLong(&bytesRead), fields.value(5).toLatin1()};
+    // An entry of another form names no file of the program's own: it is passed over.
+    if (fields.size() == 6 && (read.earlier || fields.value(2) == u"new") && bytesRead && read.bytes >= 0 &&
+        hexHash.match(fields.value(5)).hasMatch() && isOwnName(read.name, read.picture, read.earlier))
       all << read;
   }
   return all;
@@ -601,15 +708,16 @@ QList<FtpRun::Note> FtpRun::notes() const {
 void FtpRun::keepNotes(const QList<Note>& all) const {
   QStringList entries;
   for (const Note& n : all)
-    entries << n.folder + u'\t' + n.name + u'\t' + QString::number(n.bytes) + u'\t' + QString::number(n.whole);
+    entries << QStringList{n.folder, n.name, n.earlier ? QStringLiteral("earlier") : QStringLiteral("new"), n.picture,
+                           QString::number(n.bytes), QString::fromLatin1(n.sha)}
+                   .join(u'\t');
   if (entries.isEmpty()) DeleteSetting(State().SettingsAppName, kPartFiles, partsKey(account_));
   else SaveSetting(State().SettingsAppName, kPartFiles, partsKey(account_), entries.join(u'\n'));
 }
 
-void FtpRun::note(const QString& name, bool folderSet, qint64 bytes, qint64 whole) const {
-  const Note noted{folderSet ? folder_ : QString(), name, bytes, whole};
+void FtpRun::note(const Note& noted) const {
   QList<Note> all = notes();
-  all.removeIf([&](const Note& n) { return n.folder == noted.folder && n.name == name; });
+  all.removeIf([&](const Note& n) { return n.folder == noted.folder && n.name == noted.name; });
   keepNotes(all << noted);
 }
 
@@ -625,99 +733,11 @@ bool FtpRun::noted(const QString& name, bool folderSet) const {
   return std::any_of(all.cbegin(), all.cend(), [&](const Note& n) { return n.folder == folder && n.name == name; });
 }
 
-void FtpRun::settleLeftParts(bool folderSet) {
-  const QString here = folderSet ? folder_ : QString();
-  NetResult lost;   // what kept the rest from being seen to
-  QList<Note> left = notes();
-  // The temporary files first: a whole one that takes its picture's name decides what
-  // becomes of an earlier picture kept aside.
-  std::stable_partition(left.begin(), left.end(), [](const Note& n) { return n.name.endsWith(kPartSuffix); });
-  for (const Note& noted : left) {
-    if (noted.folder != here) continue;
-    const bool aside = noted.name.endsWith(kAsideSuffix);
-    const QString picture = noted.name.chopped((aside ? kAsideSuffix : kPartSuffix).size());
-    const Copy there = look(noted.name, folderSet);
-    const Copy named = there.kind == Copy::Unknown ? there : look(picture, folderSet);
-    if (named.kind == Copy::Unknown) {
-      lost = named.why;
-      break;
-    }
-    const bool earlier = aside && noted.whole >= 0;   // an earlier picture kept aside
-    // The file is gone, or another one has its name now: the note is of no file there.  An
-    // earlier picture never seen aside may only not show yet: the name decides for it.
-    if ((there.gone() && !(earlier && noted.bytes < 0)) ||
-        (there.kind == Copy::Sized && noted.bytes >= 0 && there.bytes != noted.bytes)) {
-      forget(noted.name, folderSet);
-      continue;
-    }
-    if (earlier) {
-      // It goes once the new picture is whole under the name, and goes back under the
-      // name while that holds nothing.
-      if (named.showsWhole(noted.whole)) {
-        dropAside(picture, noted.whole, folderSet);
-      } else if (named.gone()) {
-        if (there.gone()) forget(noted.name, folderSet);
-        else putBack(picture, folderSet);
-      } else {
-        emit statusLine(QStringLiteral("The earlier %1 of an earlier upload stays on the FTP host as %2: %1 does not "
-                                       "show the whole new picture yet.")
-                            .arg(picture, noted.name));
-      }
-      continue;
-    }
-    if (!aside && noted.whole >= 0 && noted.bytes == noted.whole && there.showsWhole(noted.whole)) {
-      // The whole picture: it takes the picture's name, unless it is whole there already.
-      if (named.holds(noted.whole)) {
-        forget(noted.name, folderSet);
-        dropPart(noted.name, noted.whole, folderSet, &there);
-        continue;
-      }
-      Placing placed = placePart(noted.name, picture, noted.whole, folderSet, there);
-      if (placed.how == Placing::Refused && placed.aside == Aside::Kept && putBack(picture, folderSet))
-        placed.aside = Aside::None;
-      if (placed.how == Placing::Named || placed.how == Placing::Unseen) {
-        forget(noted.name, folderSet);
-        if (placed.how == Placing::Unseen) tellUnseen(noted.name, picture);
-        continue;
-      }
-      if (!client_.connected()) {
-        lost = placed.result;
-        break;
-      }
-      const QString keptAside =
-          placed.aside == Aside::Kept
-              ? QStringLiteral("  The earlier picture is kept there as %1%2.").arg(picture, kAsideSuffix)
-              : QString();
-      if (placed.how == Placing::Refused) {
-        emit statusLine(QStringLiteral("%1 of an earlier upload is not under its name on the FTP host: the whole "
-                                       "picture stays there as %2: %3")
-                            .arg(picture, noted.name, placed.result.errorText) + keptAside);
-      } else {
-        emit statusLine(QStringLiteral("%1 of an earlier upload may not be under its name on the FTP host: whether "
-                                       "the renaming of %2 was carried out could not be seen (%3)")
-                            .arg(picture, noted.name, placed.result.errorText) + keptAside);
-      }
-      continue;
-    }
-    // A part of a picture, or a file of a picture since removed: it goes.
-    NetResult answer;
-    const Copy kept = erase(noted.name, folderSet, &answer);
-    if (kept.gone()) {
-      forget(noted.name, folderSet);
-      continue;
-    }
-    if (kept.kind == Copy::Unknown || answer.error != NetError::Refused) {
-      lost = kept.kind == Copy::Unknown ? kept.why : answer;
-      break;
-    }
-    emit statusLine(QStringLiteral("The temporary file %1 of an earlier upload stays on the FTP host: %2")
-                        .arg(noted.name, answer.errorText));
-  }
-  if (lost.ok()) return;
-  emit statusLine(QStringLiteral("The files that earlier uploads left on the FTP host could not all be seen to; those "
-                                 "left wait for the next upload: %1")
-                      .arg(lost.errorText));
-  if (!client_.connected()) logonAgain(folderSet);
+QList<FtpRun::Note> FtpRun::notesOf(const QString& picture, bool folderSet) const {
+  const QString folder = folderSet ? folder_ : QString();
+  QList<Note> all = notes();
+  all.removeIf([&](const Note& n) { return n.folder != folder || n.picture != picture; });
+  return all;
 }
 
 void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {
@@ -743,26 +763,22 @@ void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) 
         return;
       }
     }
-    NetResult answer;
-    const Copy left = erase(remote, folderSet, &answer);
+    picture_ = remote;
+    const NetResult answer = erase(remote, folderSet);
     if (!answer.ok() && answer.error != NetError::Refused) {
       errorBox(answer.number, answer.errorText);
       return;
     }
-    if (left.there()) {
+    NetResult why;
+    if (!answer.ok() && look(remote, folderSet, &why) == Presence::Present) {
       emit statusLine(
           QStringLiteral("This image (%1) could not be deleted from the FTP host: %2").arg(remote, answer.errorText));
     } else if (!answer.ok()) {
       emit statusLine(QStringLiteral("This image (") + remote +
                       QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
     }
-    // A whole copy noted under the temporary name, or the earlier picture noted aside,
-    // would take the picture's name again at the next upload: they go with the picture.
-    for (const QString& kept : {remote + kPartSuffix, remote + kAsideSuffix}) {
-      if (!noted(kept, folderSet)) continue;
-      forget(kept, folderSet);
-      dropPart(kept, -1, folderSet);
-    }
+    // The picture's noted files go with it, so that none takes its name again.
+    for (const Note& n : notesOf(remote, folderSet)) drop(n);
     if (abortRequested_) return;
   }
 }

@@ -8,48 +8,33 @@
 // TLS when the host offers it (verified; no plain retry after a failed check), plain
 // FTP with a host that offers none.  The password never reaches a status line.
 //
-// An upload never leaves part of a file under the picture's name: the file goes to a
-// temporary name in the same folder (the name with ".part" added) and is renamed once
-// the host holds it whole.  A picture already under the name makes room first: it is
-// renamed aside (the name with ".old" added), and deleted only once the new picture is
-// seen whole under the name; when the new one cannot take the name, the earlier one
-// comes back.  So a picture the host shows under the name is never replaced by a
-// renaming, and the name is deleted or stored over only while another whole copy is on
-// the host (the temporary file, seen whole, or the earlier picture aside).  A host that will not rename gets the
-// picture stored under its name beside the whole temporary file, which goes once that
-// copy is seen whole and else stays.  A host that refuses the temporary name itself
-// gets the picture stored under its name once the earlier one is aside (or where there
-// is none); one that can do neither keeps its picture.
-// A host's checks of its files (SIZE; from a host without it, the sizes its listing
-// gives) may lag its changes for longer than any wait, so nothing rests on waiting for
-// them.  A check that shows a file leaving its name after it was seen there, or arriving
-// under the new one with its bytes, shows a renaming carried out whatever the host
-// answered; a check that still shows the names as they were tells nothing, and the host's
-// answer stands.  A confirmation is taken for what the host did unless a check shows other
-// bytes than the whole file; a refusal is, but no file is deleted or stored over on it
-// that would hold the only whole copy had the host carried the step out after all.  A
-// listing entry without a size shows the name only: from a host whose listing gives
-// names only, its confirmation is all there is to go by.  What a failed transfer leaves
-// (a partial file, an empty one a host made before refusing) is deleted, named in the
-// status list where the host keeps it, or noted for the next upload where the host
-// cannot be asked.  The status list names each file that the run leaves holding a copy
-// of the picture besides its name, and says so where what the host holds is not known.
+// On the host the run stores over, renames onto or deletes only the picture's own name and
+// files of its own: a temporary copy of the new picture and the earlier picture kept
+// aside, each under a name made for that upload (the picture's name, a random part and
+// ".part" or ".old"), checked absent and noted (settings section FtpPartFiles, one key per
+// account and host) before the command that makes it.  A file proves to hold a picture
+// only by its bytes read back (RETR) and compared with the picture's: a host's sizes and
+// listings may come from a cache.  An upload of a picture:
+//   1. stores it under its temporary name and reads that back;
+//   2. keeps the earlier picture under its aside name: renamed there, or, on a host that
+//      will not rename it, copied there and read back; a picture that can be kept neither
+//      way stays as it is, and so does the name;
+//   3. renames the temporary copy onto the name, or else stores the picture under it;
+//   4. reads the name back: once it holds the picture, the picture's files of its own go;
+//      otherwise what the store left under the name makes way for the earlier picture.
+// A step other than the picture's transfer whose session ends is taken up once more in a
+// new session, from what the host holds.  What cannot be finished stays noted for the next upload to the host, and the
+// status list says which file holds which.  A noted file of a picture goes once the name
+// holds a picture the program uploaded; otherwise, where the name holds nothing, the whole
+// new picture (else the earlier one) takes it again, and any other noted file stays.  Each
+// upload sees to the noted files of each picture it uploads, and then to those of the
+// folder's other pictures; a removal of a picture deletes its noted files too.
 //
-// The notes (settings section FtpPartFiles, one key per account and host) name one file
-// each: its folder, its name, the bytes it held (or unknown) and the bytes of the whole
-// new picture.  Storing, renaming or deleting that name drops its note.  The next upload
-// to that folder sees to the noted files first: a temporary file that holds the whole
-// picture takes the picture's name (as above), another is deleted; an earlier picture
-// aside is deleted once the name holds the whole new picture, and renamed back when the
-// name holds nothing; a note whose file is gone or holds other bytes than noted is
-// dropped without a step.  A noted file the host refuses to rename or delete is named in
-// the status list and stays noted (a part it refuses to delete during the run that made
-// it is named only).  When they cannot all be seen to, the status list says why, the
-// rest stay noted, and the upload goes on (after a new logon where the session ended).
-// A removal of a picture deletes its noted files too, so that neither takes the name
-// again.
+// The run never waits on a clock: the stall watch reads the time given to it only when the
+// client reports progress.
 #include <QDateTime>
-#include <QMap>
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -107,12 +92,12 @@ int TransferShare(qint64 sent, qint64 total);
 class FtpRun : public QObject {
   Q_OBJECT
  public:
-  // parent: the owner of the questions and boxes.
-  explicit FtpRun(QWidget* parent);
+  // parent: the owner of the questions and boxes; clock: the time for the stall watch.
+  FtpRun(QWidget* parent, std::function<QDateTime()> clock);
 
   // The clock of the stall watch, and the limit for connecting and for each answer of
   // the host (tests set their own).
-  std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+  std::function<QDateTime()> clock;
   int timeLimitSecs = 60;
 
   // Carries out the run; returns when it has ended.
@@ -133,133 +118,129 @@ class FtpRun : public QObject {
 
  private:
   enum class Folder { Set, Root, Stop };
-  // What the host holds under a name, by its own check: the size it gives (SIZE, or from
-  // a host without it, its listing), or, where the listing gives no size, whether it
-  // shows the name.
-  struct Copy {
-    enum Kind { Unknown, Absent, Sized, Listed, Unlisted } kind = Unknown;
-    qint64 bytes = -1;   // Sized
-    NetResult why;       // Unknown: what kept the host from telling
-    bool holds(qint64 whole) const { return kind == Sized && bytes == whole; }
-    bool there() const { return kind == Sized || kind == Listed; }
-    bool gone() const { return kind == Absent || kind == Unlisted; }
-    // A check of a file the host confirmed: its bytes, or where the listing gives names
-    // only, its name (there, the confirmation is all there is to go by).
-    bool showsWhole(qint64 whole) const { return holds(whole) || kind == Listed; }
-    bool operator==(const Copy& other) const { return kind == other.kind && bytes == other.bytes; }
-  };
-  // A file left on the host for the next upload to it: a temporary file, or an earlier
-  // picture renamed aside.
-  struct Note {
-    QString folder;       // the picture folder (empty: the log-on folder)
+  // A picture to upload: its local file, its name on the host, its bytes and their SHA-256.
+  struct Picture {
+    QString local;
     QString name;
-    qint64 bytes = -1;    // what it held when noted; -1: not known
-    qint64 whole = -1;    // the bytes of the whole new picture; -1: a part, not to become one
+    qint64 bytes = 0;
+    QByteArray sha;
   };
-  // What a renaming came to.
-  struct Move {
+  // What a name on the host holds, by its bytes read back.
+  struct Held {
+    enum Kind {
+      Unknown,   // the host did not send it (why)
+      Nothing,   // a host that sends files back refused this one
+      Bytes,     // these bytes (more than were asked for: longer)
+    } kind = Unknown;
+    qint64 bytes = -1;
+    QByteArray sha;
+    bool longer = false;
+    NetResult why;
+    bool is(qint64 whole, const QByteArray& hash) const {
+      return kind == Bytes && !longer && bytes == whole && sha == hash;
+    }
+    bool is(const Picture& p) const { return is(p.bytes, p.sha); }
+  };
+  // A file of the program's own on the host, noted before the command that made it: a
+  // temporary copy of a new picture, or an earlier picture kept aside while the new one
+  // took its name.
+  struct Note {
+    QString folder;    // the picture folder (empty: the log-on folder)
+    QString name;
+    QString picture;   // the picture's name
+    bool earlier = false;
+    qint64 bytes = 0;  // the new picture: its bytes and their SHA-256
+    QByteArray sha;
+  };
+  // Where the earlier picture under a name went while the new one takes the name.
+  struct Earlier {
     enum How {
-      Seen,       // a check shows it carried out, whatever the host answered
-      Answered,   // the host confirmed it; its checks do not show it yet
-      Refused,    // the host refused it, and its checks show the names as they were
-      Unknown,    // the answer was lost, and the checks cannot tell
-    } how = Unknown;
-    NetResult result;   // the host's last answer, or what kept the checks from telling
-    Copy arrived;       // what the new name showed after it
+      Moved,    // renamed to aside
+      Copied,   // copied to aside (bytes): the name still holds it
+      None,     // the name holds nothing
+      Unkept,   // it stays under its name, and the name is not replaced (why)
+      Lost,     // the session ended on the way (why)
+    } how = Unkept;
+    QString aside;
+    QByteArray bytes;
+    NetResult why;
   };
-  // Where the earlier picture under the name is after it was to make room.
-  enum class Aside {
-    None,    // under its name (or there was none)
-    Kept,    // under the aside name, noted until the new picture is seen whole
-    Maybe,   // under one of the two names: the checks cannot tell which
+  // What an upload came to: the host's answer or the failure, and what the name was last
+  // read to hold.
+  struct Outcome {
+    NetResult result;
+    std::optional<Held> named;
+    bool holdsPicture = false;
+    bool lost = false;   // a step other than the picture's transfer lost its session
+    static Outcome of(const NetResult& result) {
+      Outcome outcome;
+      outcome.result = result;
+      return outcome;
+    }
   };
-  // Where placePart left a whole temporary file.
-  struct Placing {
-    enum How {
-      Named,       // the picture is whole under its name
-      Unseen,      // the host confirmed the renaming; its checks do not show it yet
-      Refused,     // the host did not rename it: it still holds the whole picture
-      Unreached,   // the session ended before a renaming went out, and no new one came
-      Unsure,      // the checks could not tell where the picture is
-    } how;
-    NetResult result;   // the host's answer, or what kept the checks from telling
-    Aside aside = Aside::None;
-  };
+  enum class Presence { Absent, Present, Unknown };
+
   bool logon();
   Folder setFolder(const QString& verb);
-  void upload(const QStringList& files, bool folderSet);
-  // One file under remote, through the temporary name while the server allows it.
-  NetResult uploadFile(const QString& local, const QString& remote, bool folderSet);
-  // Gives the temporary file, which holds the whole picture (whole bytes) as far as the
-  // host tells (part: what it shows under it), the picture's name (remote).
-  Placing placePart(const QString& temporary, const QString& remote, qint64 whole, bool folderSet,
-                    const Copy& part);
-  // Stores the picture under its own name beside a whole copy: kept, the temporary file
-  // seen whole, which is deleted once the picture is seen whole under its name, else noted
-  // (refusal: the host's refusal to rename it); without one, the earlier picture under the
-  // name goes aside first (room: where it is already).  The earlier picture aside is
-  // deleted once the picture is seen whole under its name, and goes back if the store
-  // fails.
-  NetResult storeDirect(const QString& local, const QString& remote, qint64 whole, bool folderSet,
-                        const QString& kept = {}, const NetResult& refusal = {}, Aside room = Aside::None);
-  // Renames from, which holds bytes (-1: not known), to to; once more after a lost answer.
-  // fromBefore: what the host showed under from before.
-  Move move(const QString& from, const QString& to, const Copy& fromBefore, qint64 bytes, bool folderSet);
-  // Renames the picture under remote (before: what the host shows under it) aside, to
-  // make room for the new one (whole bytes); why: the host's answer.
-  Aside makeRoom(const QString& remote, const Copy& before, qint64 whole, bool folderSet, NetResult* why);
-  // The earlier picture kept aside goes back under its name; false, with a status line,
-  // where it stays aside.
-  bool putBack(const QString& remote, bool folderSet);
-  // Runs a step of the session, once more after a log-on the server asked for (a 530
-  // reply that ends the logon).
-  NetResult withLogon(bool folderSet, const std::function<NetResult()>& step);
-  // STOR of local as name.
-  NetResult store(const QString& local, const QString& name, bool folderSet);
+  NetResult logonAgain(bool folderSet);
   // The session for the next step: the one open, or a new one (none once the seller
   // gave up a stalled transfer); why: what kept it from coming.
   bool session(bool folderSet, NetResult* why);
-  // What the host shows under name now (its checks may still show an earlier state).
-  Copy look(const QString& name, bool folderSet);
-  // Deletes name on the host and returns what it holds under it afterwards (a deletion
-  // the host confirmed is taken as done); answer: the host's answer.
-  Copy erase(const QString& name, bool folderSet, NetResult* answer);
-  // Deletes a file that holds no copy needed any more (there: what the host shows under
-  // it, when checked already); one the host cannot be asked about now is noted for the
-  // next upload (whole: the bytes of the new picture), one the host keeps is named in a
-  // status line that starts with stays.
-  void dropFile(const QString& name, qint64 whole, bool folderSet, const QString& stays, const Copy* there = nullptr);
-  void dropPart(const QString& name, qint64 whole, bool folderSet, const Copy* there = nullptr);
-  // The earlier picture of remote kept aside, once the new one is seen whole under it.
-  void dropAside(const QString& remote, qint64 whole, bool folderSet);
-  // Tells the seller that the host does not show the new picture under its name yet
-  // after a renaming it confirmed, and keeps the earlier one aside until it does.
-  void tellUnseen(const QString& temporary, const QString& remote);
-  // Notes a temporary file that holds the whole picture for the next upload and tells
-  // the seller why it is not yet the picture.
-  void keepWholePart(const QString& name, qint64 whole, bool folderSet, const Placing& why);
-  // The files in the current folder on the host and their sizes, by its listing (not
-  // shown as a transfer).
-  NetResult folderFiles(QMap<QString, qint64>* files);
+  // Runs a command in the session, once more after a log-on the server asked for (a 530
+  // reply that ends the logon).
+  NetResult step(bool folderSet, const std::function<NetResult()>& command);
+
+  void upload(const QStringList& files, bool folderSet);
+  Outcome uploadFile(const QString& local, const QString& remote, bool folderSet);
+  // Steps 2 to 4 of an upload, from the temporary copy (none: the host refused the
+  // temporary name); resumed: after a session that ended, the name is read first.
+  Outcome place(const Picture& picture, const QString& temporary, bool folderSet, bool resumed);
+  Earlier keepEarlier(const Picture& picture, bool folderSet);
+  // What the store left under the name (named) is not the picture: it makes way for the
+  // earlier picture, and the temporary copy goes once that is back.
+  void restore(const Picture& picture, const Earlier& earlier, const QString& temporary, Held named,
+               bool folderSet);
+  // Sees to the noted files of a picture (named: what its name was read to hold, when it
+  // was; holdsUpload: that is the picture this run uploaded); false, with why, when no
+  // session could be had for it.
+  bool settle(const QString& picture, bool folderSet, std::optional<Held> named, bool holdsUpload, NetResult* why);
+  void remove(const QStringList& files, bool deleteLocal, bool folderSet);
+
+  // The commands that change the host's files, each refused here for a name that is not
+  // the picture's under way nor noted as the program's own.
+  NetResult store(const QString& local, const QString& name, bool folderSet, bool shown);
+  NetResult storeBytes(const QByteArray& bytes, const QString& name, bool folderSet);
+  NetResult rename(const QString& from, const QString& to, bool folderSet, bool* fromAccepted = nullptr);
+  NetResult erase(const QString& name, bool folderSet);
+  bool mayChange(const QString& name, bool folderSet) const;
+  // What the host holds under name, read back (at most maxBytes; content: the bytes).
+  Held read(const QString& name, bool folderSet, qint64 maxBytes, QByteArray* content = nullptr);
+  // Whether the host shows a file of that name (SIZE, or its listing of names).
+  Presence look(const QString& name, bool folderSet, NetResult* why);
+  // A name of the program's own for the picture, checked absent and noted.
+  QString freshName(const Picture& picture, bool earlier, bool folderSet, NetResult* why);
+  // Deletes a noted file that is not needed any more; one the host keeps is named.
+  void drop(const Note& noted);
+
   // The notes of files left on this host, and their changes.
   QList<Note> notes() const;
   void keepNotes(const QList<Note>& notes) const;
-  void note(const QString& name, bool folderSet, qint64 bytes, qint64 whole) const;
+  void note(const Note& noted) const;
   void forget(const QString& name, bool folderSet) const;
   bool noted(const QString& name, bool folderSet) const;
-  // Sees to the noted files of the picture folder at the start of an upload.
-  void settleLeftParts(bool folderSet);
-  void remove(const QStringList& files, bool deleteLocal, bool folderSet);
-  NetResult logonAgain(bool folderSet);
+  QList<Note> notesOf(const QString& picture, bool folderSet) const;
+  Note noteOf(const Picture& picture, const QString& name, bool earlier, bool folderSet) const;
+
   void logoff();
   void errorBox(int number, const QString& description);
   void onProgress(qint64 sent, qint64 total);
 
   QWidget* parent_;
-  FtpClient client_;
+  FtpClient client_{this};   // a child of the run
   FtpSettings settings_;
   FtpAccount account_;
   QString folder_;
+  QString picture_;              // the picture whose name the steps under way may change
   StallWatch watch_;
   bool running_ = false;
   bool abortRequested_ = false;
@@ -267,7 +248,9 @@ class FtpRun : public QObject {
   bool stallCancelled_ = false;
   bool storSent_ = false;        // the STOR of the file under way went out
   bool transferBegan_ = false;   // the host began to take the file under way (it exists there)
+  bool shown_ = false;           // the transfer under way is the seller's picture (the bar shows)
   bool noSizes_ = false;         // the host cannot tell sizes: its listing is asked instead
+  bool filesSent_ = false;       // the host has sent a file back in this run
 };
 
 }  // namespace lwb

@@ -1,5 +1,6 @@
 #include "platform/ftp.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkProxy>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
-#include <optional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -142,77 +142,6 @@ QList<QByteArray> listingLines(const QByteArray& listing) {
   return lines;
 }
 
-// A byte count as a listing writes it; -1 for any other text.
-qint64 byteCount(const QString& text) {
-  static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
-  return digits.match(text).hasMatch() ? text.toLongLong() : -1;
-}
-
-// A file's entry in a listing: its name and bytes (-1: the entry gives none).
-struct ListedFile {
-  QString name;
-  qint64 bytes = -1;
-};
-
-// An MLSD line ("type=file;size=2048;modify=20240101120000; name"): a file's entry, or
-// nothing for a folder or another kind of entry.
-std::optional<ListedFile> mlsdEntry(const QByteArray& line) {
-  const qsizetype blank = line.indexOf(' ');
-  if (blank < 0) return std::nullopt;
-  ListedFile file{QString::fromUtf8(line.mid(blank + 1))};
-  for (const QByteArray& fact : line.left(blank).split(';')) {
-    const qsizetype is = fact.indexOf('=');
-    const QByteArray key = fact.left(is).toLower();
-    const QByteArray value = fact.mid(is + 1);
-    if (key == "type" && value.toLower() != "file") return std::nullopt;
-    if (key == "size") file.bytes = byteCount(QString::fromLatin1(value));
-  }
-  return file;
-}
-
-// The size column of a Unix-form LIST line, given the columns between the permissions and
-// the date: the last one, its digits possibly grouped by blanks ("204 800").  Where fewer
-// than three columns (links, owner, group) are left before a grouped size, its first
-// digits may be the group column: the size is not known (-1).
-qint64 unixSize(const QStringList& columns) {
-  static const QRegularExpression group(QStringLiteral("^\\d{3}$"));
-  static const QRegularExpression lead(QStringLiteral("^\\d{1,3}$"));
-  qsizetype first = columns.size() - 1;
-  while (first > 0 && group.match(columns[first]).hasMatch() && lead.match(columns[first - 1]).hasMatch()) --first;
-  if (first == columns.size() - 1) return byteCount(columns.last());
-  return first >= 3 ? byteCount(columns.mid(first).join(QString())) : -1;
-}
-
-// A LIST line of the Unix form ("-rw-r--r-- 1 owner group 2048 Jan 1 12:00 name") or the
-// DOS form ("01-01-24 12:00PM 2048 name"): a file's entry (a link's without its size),
-// nothing for a folder or another kind of entry (a device, a pipe).  unreadable: the line
-// is of neither form (a "total" line is read as no entry).
-std::optional<ListedFile> listEntry(const QByteArray& line, bool* unreadable) {
-  static const QRegularExpression unixForm(QStringLiteral(
-      "^([-dlbcps])\\S{9}\\S*\\s+(.*?\\d)\\s+[^\\s\\d]\\S*\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d{2}|\\d{4}) (.+)$"));
-  static const QRegularExpression dosForm(QStringLiteral(
-      "^\\d{2}-\\d{2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}\\s*(?:[AaPp][Mm])?\\s+(<DIR>|\\d{1,18})\\s+(.+)$"));
-  static const QRegularExpression total(QStringLiteral("^total\\s+\\d+$"));
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  const QString text = QString::fromUtf8(line);
-  if (const QRegularExpressionMatch m = unixForm.match(text); m.hasMatch()) {
-    if (m.captured(1) == u"-") return ListedFile{m.captured(3), unixSize(m.captured(2).split(blanks))};
-    if (m.captured(1) == u"l") return ListedFile{m.captured(3).section(QStringLiteral(" -> "), 0, 0)};
-    return std::nullopt;
-  }
-  if (const QRegularExpressionMatch m = dosForm.match(text); m.hasMatch()) {
-    if (m.captured(1) == u"<DIR>") return std::nullopt;
-    return ListedFile{m.captured(2), byteCount(m.captured(1))};
-  }
-  *unreadable = !total.match(text).hasMatch();
-  return std::nullopt;
-}
-
-// A reply that says the server does not know the command.
-bool notImplemented(const NetResult& reply) {
-  return reply.replyCode == 500 || reply.replyCode == 502 || reply.replyCode == 504;
-}
-
 }  // namespace
 
 struct FtpClient::Private {
@@ -224,7 +153,10 @@ struct FtpClient::Private {
 
   NetResult checkSession() const;
   NetResult simpleCommand(const char* verb, const QString& argument, const QString& what);
-  NetResult transfer(const QByteArray& command, QFile* source, QByteArray* received);
+  NetResult transfer(const QByteArray& command, QIODevice* source, QByteArray* received, qint64 maxReceived = 0,
+                     const NetResult& tooLong = {});
+  // STOR of source under remoteName (what: the source's name for a failure).
+  NetResult store(QIODevice* source, const QString& what, const QString& remoteName);
   void secureData(QSslSocket* data) const;
   // Ends the session after a failure that leaves it in no known state.
   NetResult dropped(const NetResult& result) {
@@ -256,11 +188,6 @@ struct FtpClient::Private {
   FtpSettings settings;
   bool loggedOn = false;
   bool dataProtected = false;
-  // What the session's listings of files take: MLSD until the server shows that it does
-  // not know it, then LIST until it does not know that either or a line of it cannot be
-  // read, then NLST.
-  bool mlsdUnknown = false;
-  bool listUnusable = false;
 };
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent), d_(std::make_unique<Private>(this)) {}
@@ -279,7 +206,7 @@ NetResult FtpClient::logon(const FtpSettings& settings) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
     Private& d = *d_;
     d.dropped({});
-    d.dataProtected = d.mlsdUnknown = d.listUnusable = false;
+    d.dataProtected = false;
 
     QString host;
     const NetResult check = net::checkAccount(settings.host, settings.port, settings.user, settings.password,
@@ -346,6 +273,20 @@ NetResult FtpClient::makeDirectory(const QString& folder) {
   });
 }
 
+NetResult FtpClient::download(const QString& remoteName, QByteArray* bytes, qint64 maxBytes) {
+  bytes->clear();
+  return net::runStep(d_->busy, d_->abortRequested, [&] {
+    NetResult check = d_->checkSession();
+    if (check.ok()) check = checkName(remoteName, QStringLiteral("remote file name"));
+    if (!check.ok()) return check;
+    return d_->transfer("RETR " + remoteName.toUtf8(), nullptr, bytes, qMax<qint64>(maxBytes, 0),
+                        net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                                     QStringLiteral("%1 on %2 holds more than %3 bytes: its reading was broken off.")
+                                         .arg(remoteName, d_->settings.host)
+                                         .arg(maxBytes)));
+  });
+}
+
 NetResult FtpClient::remove(const QString& remoteName) {
   return net::runStep(d_->busy, d_->abortRequested, [&] {
     return d_->simpleCommand("DELE", remoteName, QStringLiteral("remote file name"));
@@ -373,64 +314,41 @@ NetResult FtpClient::list(QStringList* names, const QString& folder) {
     if (check.ok() && !folder.isEmpty()) check = checkName(folder, QStringLiteral("folder"));
     if (!check.ok()) return check;
     QByteArray listing;
-    const NetResult result = d_->transfer(folder.isEmpty() ? QByteArray("NLST") : "NLST " + folder.toUtf8(),
-                                          nullptr, &listing);
+    const NetResult result = d_->transfer(
+        folder.isEmpty() ? QByteArray("NLST") : "NLST " + folder.toUtf8(), nullptr, &listing, kMaxListingBytes,
+        net::failure(NetError::ConnectionLost, neterr::kCommunication,
+                     QStringLiteral("The listing of the folder on %1 is longer than %2 MB: it was broken off.")
+                         .arg(d_->settings.host)
+                         .arg(kMaxListingBytes >> 20)));
     if (names) {
       names->clear();
-      for (const QByteArray& line : listingLines(listing)) names->append(QString::fromUtf8(line));
+      if (result.ok())
+        for (const QByteArray& line : listingLines(listing)) names->append(QString::fromUtf8(line));
     }
-    return result;
-  });
-}
-
-NetResult FtpClient::listFiles(QMap<QString, qint64>* files) {
-  files->clear();
-  return net::runStep(d_->busy, d_->abortRequested, [&] {
-    Private& d = *d_;
-    NetResult result = d.checkSession();
-    if (!result.ok()) return result;
-    QByteArray listing;
-    if (!d.mlsdUnknown) {
-      result = d.transfer("MLSD", nullptr, &listing);
-      if (result.ok()) {
-        for (const QByteArray& line : listingLines(listing))
-          if (const std::optional<ListedFile> file = mlsdEntry(line)) files->insert(file->name, file->bytes);
-        return result;
-      }
-      if (!notImplemented(result)) return result;
-      d.mlsdUnknown = true;
-    }
-    if (!d.listUnusable) {
-      listing.clear();
-      result = d.transfer("LIST", nullptr, &listing);
-      if (!result.ok() && !notImplemented(result)) return result;
-      // A host that does not know LIST sends no lines.
-      bool unreadable = !result.ok();
-      for (const QByteArray& line : listingLines(listing)) {
-        if (const std::optional<ListedFile> file = listEntry(line, &unreadable)) files->insert(file->name, file->bytes);
-        if (unreadable) break;
-      }
-      if (!unreadable) return result;
-      files->clear();
-      d.listUnusable = true;
-    }
-    listing.clear();
-    result = d.transfer("NLST", nullptr, &listing);
-    for (const QByteArray& line : listingLines(listing)) files->insert(QString::fromUtf8(line).section(u'/', -1), -1);
     return result;
   });
 }
 
 NetResult FtpClient::upload(const QString& localFile, const QString& remoteName) {
-  return net::runStep(d_->busy, d_->abortRequested, [&] {
-    NetResult check = d_->checkSession();
+  QFile file(localFile);
+  return d_->store(&file, localFile, remoteName);
+}
+
+NetResult FtpClient::uploadBytes(const QByteArray& bytes, const QString& remoteName) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  return d_->store(&buffer, QStringLiteral("the bytes to send"), remoteName);
+}
+
+NetResult FtpClient::Private::store(QIODevice* source, const QString& what, const QString& remoteName) {
+  return net::runStep(busy, abortRequested, [&] {
+    NetResult check = checkSession();
     if (check.ok()) check = checkName(remoteName, QStringLiteral("remote file name"));
     if (!check.ok()) return check;
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!source->open(QIODevice::ReadOnly))
       return net::failure(NetError::LocalFile, neterr::kLocalFile,
-                          QStringLiteral("Cannot read %1: %2").arg(localFile, file.errorString()));
-    return d_->transfer("STOR " + remoteName.toUtf8(), &file, nullptr);
+                          QStringLiteral("Cannot read %1: %2").arg(what, source->errorString()));
+    return transfer("STOR " + remoteName.toUtf8(), source, nullptr);
   });
 }
 
@@ -467,8 +385,10 @@ void FtpClient::Private::secureData(QSslSocket* data) const {
 // One data transfer: sets up the data connection (passive: PASV/EPSV and connect;
 // active: listen and PORT/EPRT), sends the command, secures the data connection when the
 // session protects data, then sends source or collects into received, and reads the
-// final reply.
-NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source, QByteArray* received) {
+// final reply.  More than maxReceived bytes to collect break the transfer off with the
+// failure tooLong (the session ends); received then holds maxReceived + 1 bytes.
+NetResult FtpClient::Private::transfer(const QByteArray& command, QIODevice* source, QByteArray* received,
+                                       qint64 maxReceived, const NetResult& tooLong) {
   std::unique_ptr<QSslSocket> data;
   std::unique_ptr<DataListener> listener;
   const auto dropAll = [&](const NetResult& result) {
@@ -607,7 +527,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     if (wait == Wait::Done && readFailed) {
       data->abort();
       outcome = net::failure(NetError::LocalFile, neterr::kLocalFile,
-                             QStringLiteral("Cannot read %1: %2").arg(source->fileName(), source->errorString()));
+                             QStringLiteral("Cannot read what was to be sent: %1").arg(source->errorString()));
     } else if (wait == Wait::Done && data->state() != QAbstractSocket::ConnectedState) {
       outcome = net::failure(NetError::ConnectionLost, neterr::kCommunication,
                              QStringLiteral("The FTP host closed the data connection before the whole file was sent."));
@@ -621,17 +541,12 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QFile* source,
     }
   } else {
     const auto overlong = [&] {
-      received->append(data->readAll());
-      return received->size() > kMaxListingBytes;
+      received->append(data->read(maxReceived + 1 - received->size()));
+      return received->size() > maxReceived;
     };
     wait = channel.waitFor([&] { return overlong() || data->state() == QAbstractSocket::UnconnectedState; },
                            channel.idleTimeoutMs, {data.get()});
-    if (wait == Wait::Done && overlong()) {
-      received->clear();
-      return dropAll(net::failure(NetError::ConnectionLost, neterr::kCommunication,
-                                  QStringLiteral("The listing of the folder on %1 is longer than %2 MB: it was "
-                                                 "broken off.").arg(settings.host).arg(kMaxListingBytes >> 20)));
-    }
+    if (wait == Wait::Done && overlong()) return dropAll(tooLong);
   }
   if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());
   if (wait == Wait::TimedOut) return dropAll(channel.timeoutFailure());

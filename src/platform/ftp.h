@@ -1,6 +1,6 @@
 #pragma once
 // An FTP session on the seller's web host: log on, change or make folders, list, upload
-// with progress, delete, log off.  Every step returns the server's reply (code and lines)
+// with progress, read a file back, delete, log off.  Every step returns the server's reply (code and lines)
 // or a failure with its error number (net.h); a command the server refuses is
 // NetError::Refused with number 20142.  A 421 reply is the server closing the session: it
 // ends the session (a failed logon; after the logon, ConnectionLost with the reply).
@@ -59,17 +59,17 @@ class FtpClient : public QObject {
   NetResult makeDirectory(const QString& folder);
   // The names in the current remote folder, or in folder (NLST).
   NetResult list(QStringList* names, const QString& folder = {});
-  // The files in the current remote folder with the bytes each holds, as the host's
-  // listing gives them: MLSD's "size" fact; from a host that does not know MLSD, the size
-  // column of LIST (its Unix form, its digits possibly grouped by blanks, and its DOS
-  // form); from a host that does not know LIST either, or whose LIST lines are of another
-  // form, the names of NLST.  -1 for a file whose listing gives no size.  Folders are
-  // left out.
-  NetResult listFiles(QMap<QString, qint64>* files);
   // Sends localFile into the current remote folder under remoteName (STOR; a file of
   // that name is replaced when the server allows it).  progress() reports the bytes sent;
   // the whole file only once the server has confirmed it.
   NetResult upload(const QString& localFile, const QString& remoteName);
+  // The same of bytes held here.
+  NetResult uploadBytes(const QByteArray& bytes, const QString& remoteName);
+  // The bytes the host holds under remoteName in the current remote folder (RETR), read
+  // back into *bytes.  At most maxBytes are taken: a longer file is broken off once
+  // maxBytes + 1 bytes have come, which ends the session; *bytes then holds those bytes
+  // and the result is a failure.
+  NetResult download(const QString& remoteName, QByteArray* bytes, qint64 maxBytes);
   // Deletes remoteName in the current remote folder (DELE).
   NetResult remove(const QString& remoteName);
   // The bytes the host holds under remoteName in the current remote folder (SIZE, in
@@ -95,7 +95,7 @@ class FtpClient : public QObject {
  signals:
   // Every line of the conversation, as it goes (kTraceFromServer / kTraceToServer).
   void trace(int direction, const QString& line);
-  // Around each data transfer (upload, list), from the server's go-ahead (1xx reply) on,
+  // Around each data transfer (upload, download, list), from the server's go-ahead (1xx reply) on,
   // and the bytes sent of an upload so far:
   // at every change, and at least once a second while the upload runs, also while its
   // bytes stand still.

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -15,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <list>
+#include <string>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -44,16 +45,28 @@ const QString kCutReply = QStringLiteral("426 Connection closed; transfer aborte
 const FtpServerOptions::Scripted kNoRenaming{"RNFR", "502 Command not implemented."};
 // The start of the line of a picture that could not be transferred (%x: its path here).
 const QString kFailed = QStringLiteral("Could not transfer %x: ");
-// The lines of a whole new x.jpg kept under its temporary name on a host that did not
-// rename it (refusal: what the host answered), in the run that stored it and in a later one.
-QString keptLine(const QString& refusal) {
-  return "x.jpg is not yet under its name on the FTP host: the whole picture is kept there as x.jpg.part, which the "
-         "host did not rename: localhost answered: " + refusal;
+// The line of files left on the host that a run could not see to for want of a session.
+const QString kUnsettled = QStringLiteral("The files that uploads left on the FTP host could not all be seen to; "
+                                          "those left wait for the next upload: ");
+// The lines of the earlier x.jpg and of the whole new one kept under names of the
+// program's own (written as shaped() writes them) while x.jpg is as state says.
+QString keptEarlier(const QString& state) {
+  return "The earlier x.jpg is kept on the FTP host as x.jpg.*.old: x.jpg " + state +
+         "; the next upload to this host sees to it.";
 }
-QString staysLine(const QString& refusal) {
-  return "x.jpg of an earlier upload is not under its name on the FTP host: the whole picture stays there as "
-         "x.jpg.part: localhost answered: " + refusal;
+QString keptWhole(const QString& state) {
+  return "The whole new x.jpg is kept on the FTP host as x.jpg.*.part: x.jpg " + state +
+         "; the next upload to this host sees to it.";
 }
+// The seller's own files beside x.jpg on every host of the tables below: a backup made by
+// hand and another program's temporary file.  No run may touch them.
+const QList<std::pair<QString, QByteArray>> kSellersFiles = {{"x.jpg.old", "the seller's backup"},
+                                                             {"x.jpg.part", "another program's part"}};
+// The names the program makes for its own files: the picture's name, a random part and
+// ".part" or ".old".
+const QRegularExpression kOwnName(R"(\.[a-z0-9]{10}\.(part|old)\b)");
+// Text with each name of the program's own written as "x.jpg.*.old".
+QString shaped(QString text) { return text.replace(kOwnName, R"(.*.\1)"); }
 const QStringList kUnableLines = {
     "Unable to establish connection. Possible cause are:",
     "   1. Your FTP UserID, Password, or Hostname are incorrect. Double check these settings in the Options panel and",
@@ -151,24 +164,84 @@ class FtpWindowTest : public LwbTest {
   struct HostRun {
     QString action;         // "UploadImages" or "RemoveImages"
     QString picture;        // x.jpg (200 kB) or y.jpg
-    QStringList folder;     // "name=what": x or y (that picture whole), earlier, empty, part
+    QStringList folder;     // "name=what", names shaped: x or y (that picture whole), earlier, empty, part
     QStringList said = {};  // the lines about the host's files, each once (%x: the path of x.jpg here)
   };
   struct HostCase {
     const char* name;
     FtpServerOptions options;
     QList<HostRun> runs;
+    QByteArray earlier = kEarlier;   // x.jpg on the host before the first run
   };
   const QString up = QStringLiteral("UploadImages");
+  const QString down = QStringLiteral("RemoveImages");
   // The run after which the host holds x.jpg whole, and the one that adds y.jpg, with
   // nothing to say of either.
   const HostRun xWhole{up, "x.jpg", {"x.jpg=x"}};
   const HostRun yWhole{up, "y.jpg", {"x.jpg=x", "y.jpg=y"}};
-  // Each case's runs, one after another against one host that holds an earlier x.jpg:
-  // each run's words are checked against the host's folder after it (each file holding
-  // the new picture, the earlier one, an empty file or a part; "x.jpg.old=earlier": the
-  // earlier picture aside), and no line but the expected ones says anything of the files
-  // there; what waits for the next upload is noted.
+
+  // The picture folder of a host holding x.jpg (earlier) and the seller's own files.
+  static QString hostFolder(const TestFtpServer& server, const QByteArray& earlier) {
+    const QString there = pictureFolder(server);
+    for (const auto& [name, bytes] : QList<std::pair<QString, QByteArray>>{{"x.jpg", earlier}} + kSellersFiles) {
+      QFile file(there + name);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    return there;
+  }
+  // What the folder holds besides the seller's own files, sorted, each file as
+  // "shaped name=what" (what: the local picture of its name whole, the earlier picture,
+  // empty, part of x.jpg, or other).
+  QStringList folderHolds(const QString& there, const QByteArray& earlier) {
+    QStringList folder;
+    for (const QString& name : QDir(there).entryList(QDir::Files)) {
+      if (std::any_of(kSellersFiles.begin(), kSellersFiles.end(), [&](const auto& f) { return f.first == name; }))
+        continue;
+      const QByteArray bytes = fileBytes(there + name);
+      const QString picture = name.section('.', 0, 1);
+      const QString what = bytes == fileBytes(homePath() + "/pics/" + picture) ? picture.left(1)
+                           : bytes == earlier                                  ? QStringLiteral("earlier")
+                           : bytes.isEmpty()                                   ? QStringLiteral("empty")
+                           : fileBytes(homePath() + "/pics/x.jpg").startsWith(bytes) ? QStringLiteral("part")
+                                                                                     : QStringLiteral("other");
+      folder << shaped(name) + u'=' + what;
+    }
+    folder.sort();
+    return folder;
+  }
+  // The seller's own files are as they were, and every command that stored, renamed or
+  // deleted on the host named a picture of the runs or a file of the program's own.
+  static void expectNothingElseTouched(const QString& there, const TestFtpServer& server) {
+    for (const auto& [name, bytes] : kSellersFiles)
+      EXPECT_EQ(fileBytes(there + name), bytes) << "the seller's own " << qPrintable(name) << " was changed";
+    static const QRegularExpression changing(R"(^(STOR|RNFR|RNTO|DELE) (.*)$)");
+    static const QRegularExpression allowed(R"(^[xy]\.jpg(\.[a-z0-9]{10}\.(part|old))?$)");
+    for (const QString& command : server.commands()) {
+      const QRegularExpressionMatch m = changing.match(command);
+      if (m.hasMatch()) {
+        EXPECT_TRUE(allowed.match(m.captured(2)).hasMatch())
+            << "a command changed a file that is neither a picture uploaded nor the program's own: "
+            << qPrintable(command);
+      }
+    }
+  }
+  // Each file of the program's own on the host is noted for a later upload, or named in
+  // the lines as staying there.
+  static void expectOwnFilesNotedOrNamed(const QString& there, const QStringList& lines) {
+    QString noted;
+    for (const auto& [key, value] : lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles")) noted += value + u'\n';
+    for (const QString& name : QDir(there).entryList(QDir::Files)) {
+      if (!kOwnName.match(name).hasMatch()) continue;
+      EXPECT_TRUE(noted.contains(u'\t' + name + u'\t') || !lines.filter(name + " stays on the FTP host").isEmpty())
+          << qPrintable(name + " is left on the host unnoted and unnamed; noted:\n" + noted + "lines:\n" +
+                        lines.join('\n'));
+    }
+  }
+  // Each case's runs, one after another against one host that holds an earlier x.jpg and
+  // the seller's own files: each run's words are checked against the host's folder after
+  // it, and no line but the expected ones says anything of the files there.  The run reads
+  // the clock only for the stall watch, once a progress report.
   void expectRunsOnOneHost(const QList<HostCase>& cases) {
     const QString x = localFile("x.jpg", 200 * 1024);
     localFile("y.jpg");
@@ -178,39 +251,31 @@ class FtpWindowTest : public LwbTest {
       SCOPED_TRACE(c.name);
       lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
       TestFtpServer server(c.options);
-      const QString there = pictureFolder(server, {"x.jpg"});
+      const QString there = hostFolder(server, c.earlier);
       for (qsizetype i = 0; i < c.runs.size(); ++i) {
         const HostRun& run = c.runs[i];
         SCOPED_TRACE(i);
-        Form<frmFTP>().FTP1->timeLimitSecs = 2;
+        lwb::FtpRun* session = Form<frmFTP>().FTP1;
+        session->timeLimitSecs = 2;
+        int clockReads = 0, progressReports = 0;
+        session->clock = [&clockReads] {
+          ++clockReads;
+          return QDateTime::currentDateTimeUtc();
+        };
+        QObject::connect(session, &lwb::FtpRun::progressShare, [&progressReports] { ++progressReports; });
         frmFTP& window = transfer({{homePath() + "/pics/" + run.picture}, run.action});
         const QStringList lines = window.statusLines();
         const QString all = lines.join('\n');
-        QStringList folder;
-        for (const QString& name : QDir(there).entryList(QDir::Files)) {
-          const QByteArray bytes = fileBytes(there + name);
-          const QString picture = QString(name).remove(".part").remove(".old");
-          const QString what = bytes == fileBytes(homePath() + "/pics/" + picture) ? picture.left(1)
-                               : bytes == kEarlier                                 ? QStringLiteral("earlier")
-                               : bytes.isEmpty()                                   ? QStringLiteral("empty")
-                               : fileBytes(x).startsWith(bytes)                    ? QStringLiteral("part")
-                                                                                   : QStringLiteral("other");
-          folder << name + u'=' + what;
-        }
-        EXPECT_EQ(folder, run.folder) << qPrintable(all);
-        // A whole copy beside a name that does not hold the new picture waits, noted, for
-        // the next upload.
-        QString noted;
-        for (const auto& [key, value] : lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles")) noted += value + u'\n';
-        for (const QString& kept : folder.filter(QRegularExpression(R"(\.(part=x|old=earlier)$)"))) {
-          if (!folder.contains(kept.section('.', 0, 1) + "=x")) {
-            EXPECT_TRUE(noted.contains(u'\t' + kept.section('=', 0, 0) + u'\t')) << qPrintable(kept + " in\n" + noted);
-          }
-        }
+        EXPECT_EQ(folderHolds(there, c.earlier), run.folder) << qPrintable(all);
+        expectNothingElseTouched(there, server);
+        expectOwnFilesNotedOrNamed(there, lines);
+        EXPECT_EQ(clockReads, progressReports) << "the run read the clock other than for the stall watch";
         QStringList unexplained = lines;
         for (QString text : run.said) {
           text.replace("%x", x);
-          const QStringList found = lines.filter(text);
+          QStringList found;
+          for (const QString& line : lines)
+            if (shaped(line).contains(text)) found << line;
           EXPECT_EQ(found.size(), 1) << qPrintable(text + "\nin\n" + all);
           for (const QString& line : found) unexplained.removeOne(line);
         }
@@ -358,7 +423,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     const char* name;
     QList<Scripted> scripted;
     bool earlier;        // an earlier picture of each name is on the host
-    QStringList stays;   // broken files left on the host, each named in the list
+    QStringList stays;   // broken files left on the host (names shaped), each named in the list
     bool sessionCut = false;   // the host drops the whole session, not only the data connection
     QString kCutReply = {};     // the host's reply to the cut upload, instead of confirming it
   };
@@ -368,12 +433,12 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
       {"renaming server dropping the session, earlier pictures", {}, true, {}, true},
       {"server renaming onto no existing file", {{"RNTO", "550 File exists.", 1}}, true, {}},
       {"renaming server that deletes nothing, answering the cut with 426", {keepsEverything}, false,
-       {"cut.jpg.part"}, false, kCutReply},
+       {"cut.jpg.*.part"}, false, kCutReply},
       {"server that renames nothing", {kNoRenaming}, false, {}},
       {"server that renames nothing, dropping the session", {kNoRenaming}, false, {},
        true},
       {"server that neither renames nor deletes", {kNoRenaming, keepsEverything}, false,
-       {"cut.jpg.part", "whole.jpg.part"}},
+       {"cut.jpg.*.part", "whole.jpg.*.part"}},
       {"server refusing one renaming, earlier pictures", {{"RNFR", "550 Permission denied.", 1}}, true, {}},
   };
   const QString whole = localFile("whole.jpg", 20 * 1024);
@@ -400,7 +465,7 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     if (!c.kCutReply.isEmpty()) {
       EXPECT_EQ(lines.filter(c.kCutReply).size(), 1) << qPrintable(lines.join('\n'));
     }
-    const QStringList named = lines.filter("stays on the FTP host");
+    const QStringList named = shaped(lines.join('\n')).split('\n').filter("stays on the FTP host");
     EXPECT_EQ(named.size(), c.stays.size()) << qPrintable(lines.join('\n'));
     for (const QString& file : c.stays)
       EXPECT_EQ(named.filter(" " + file + " ").size(), 1) << qPrintable(file + " in\n" + lines.join('\n'));
@@ -413,15 +478,15 @@ TEST_F(FtpWindowTest, ACutUploadLeavesNoPartOfThePictureUnderItsName) {
     } else {
       EXPECT_FALSE(QFile::exists(there + "cut.jpg"));
     }
-    if (c.stays.contains("cut.jpg.part")) {
-      EXPECT_LT(QFileInfo(there + "cut.jpg.part").size(), QFileInfo(cut).size());
-    }
+    for (const QString& part : QDir(there).entryList({"cut.jpg.*.part"}, QDir::Files))
+      EXPECT_LT(QFileInfo(there + part).size(), QFileInfo(cut).size());
     QStringList left = c.stays;
     left << "whole.jpg";
     if (c.earlier) left << "cut.jpg";
-    left.removeDuplicates();
     left.sort();
-    EXPECT_EQ(QDir(there).entryList(QDir::Files), left);
+    QStringList folder = shaped(QDir(there).entryList(QDir::Files).join('\n')).split('\n');
+    folder.sort();
+    EXPECT_EQ(folder, left);
     // Transfers of the whole picture (again under its name where the server renames
     // nothing) end at 100 %; the cut one, the last, never gets there.
     ASSERT_GE(shares.size(), 2);
@@ -491,15 +556,17 @@ TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
   // The part of the third that arrived is not under its name; it goes at the next
   // upload to the host.
   EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg"));
-  EXPECT_TRUE(QFile::exists(server.home() + "/f3.jpg.part"));
+  const QStringList parts = QDir(server.home()).entryList({"f3.jpg.*.part"}, QDir::Files);
+  ASSERT_EQ(parts.size(), 1) << "the part of the third is not on the host under a name of the program's own";
+  EXPECT_TRUE(kOwnName.match(parts[0]).hasMatch()) << qPrintable(parts[0]);
   EXPECT_FALSE(window.cmdAbort->isVisible());
   EXPECT_TRUE(window.cmdClose->isEnabled());
   close(window);
 
   frmFTP& next = transfer({{files[3]}, "UploadImages"});
   EXPECT_EQ(Last(next.statusLines()), kBye);
-  EXPECT_FALSE(QFile::exists(server.home() + "/f3.jpg.part"));
-  EXPECT_TRUE(server.commands().contains("DELE f3.jpg.part"));
+  EXPECT_FALSE(QFile::exists(server.home() + u'/' + parts[0]));
+  EXPECT_TRUE(server.commands().contains("DELE " + parts[0]));
   EXPECT_EQ(fileBytes(server.home() + "/f4.jpg"), fileBytes(files[3]));
   EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
   close(next);
@@ -599,26 +666,21 @@ TEST_F(FtpWindowTest, RequestDuringARunStartsAfterIt) {
   close(window);
 }
 
-// The whole new picture, once on the host under its temporary name, is never deleted
-// before it is under its name, whatever the renamings meet.  The earlier picture is
-// renamed aside first and goes once the new one is seen under the name; a renaming whose
-// answer is lost, silent or garbled is asked again in a new session, where the host's
-// checks tell whether it was carried out; a host that refuses renamings gets the picture
-// stored under its name beside the whole copy.  What cannot be finished stays, the window
-// says which file holds which, and the next upload sees to it.
+// The earlier picture is never deleted before the new one, read back, is whole under the
+// name, whatever the renamings meet: answers lost, silent, garbled or refused, sessions
+// that end and logons refused.  A step whose session ended is taken up in a new session;
+// what cannot be finished stays, the window says which file holds which, and the next
+// upload sees to it.
 TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
   // The first renaming is the earlier picture's, aside.
   const Scripted asideAsUsual{"RNTO", "", 1, Then::CarryOut};
   const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
-  // Each check after the renaming asks for a new logon.
+  // The logons after the first are refused: that of the step, and that of the files' check.
   const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 2};
   const Scripted renamingsRefused{"RNTO", "553 File exists."};
-  const QString unsure = QStringLiteral("x.jpg may not be under its name on the FTP host yet: whether the renaming of "
-                                        "x.jpg.part was carried out could not be seen (localhost answered: 530 Login "
-                                        "incorrect.); the next upload to this host sees to it.  The earlier picture "
-                                        "is kept there as x.jpg.old.");
+  const QString noLogon = kUnsettled + "localhost answered: 530 Login incorrect.";
   expectRunsOnOneHost({
       {"renaming aside meets a closed connection", {.scripted = {{"RNTO", "", 1, Then::Close}}}, {xWhole, yWhole}},
       {"renaming aside meets silence", {.scripted = {{"RNTO", "", 1}}}, {xWhole, yWhole}},
@@ -631,121 +693,91 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
        {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::CarryOutUnanswered}}}, {xWhole, yWhole}},
       {"renaming onto the name meets a closed connection, no new logon",
        {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}},
-       {{up, "x.jpg", {"x.jpg.old=earlier", "x.jpg.part=x"}, {unsure, kFailed}}, yWhole}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x"}, {kFailed, noLogon}}, yWhole}},
       {"renaming onto the name carried out unanswered, no new logon",
        {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::CarryOutUnanswered}, oneLogon, thenNoLogon}},
-       {{up, "x.jpg", {"x.jpg=x", "x.jpg.old=earlier"}, {unsure, kFailed}}, yWhole}},
-      {"renaming aside refused once, the picture stored under its name",
-       {.scripted = {{"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
-      {"no renaming onto a name, storing under the name refused",
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {kFailed, noLogon}}, yWhole}},
+      // The earlier picture is copied aside instead.
+      {"renaming aside refused once", {.scripted = {{"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
+      {"no renaming onto a name, its copy aside refused",
        {.scripted = {renamingsRefused, {"STOR", "", 1, Then::CarryOut}, {"STOR", "552 Quota exceeded.", 1}}},
-       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
-         {keptLine("553 File exists."), kFailed + "localhost answered: 552 Quota exceeded."}},
-        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=x", "y.jpg=y"}, {staysLine("553 File exists.")}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {kFailed + "x.jpg is not replaced on the FTP host: it was not renamed aside (localhost answered: 553 File "
+                    "exists.), and its copy x.jpg.*.old did not arrive whole (localhost answered: 552 Quota "
+                    "exceeded.)."}},
+        {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
+      // The copy aside goes back under the name.
       {"no renaming onto a name, storing under the name cut",
        {.scripted = {renamingsRefused}, .dataResetAfter = 100 * 1024, .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.part=x"}, {keptLine("553 File exists."), kFailed}},
-        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("553 File exists.")}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed}}, {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
       {"no renaming at all, storing under the name cut with 426",
        {.scripted = {kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.part=x"},
-         {keptLine("502 Command not implemented."), kFailed + "localhost answered: " + kCutReply}},
-        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("502 Command not implemented.")}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "localhost answered: " + kCutReply}},
+        {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
       {"renaming refused with 550, storing under the name cut with 426",
        {.scripted = {{"RNFR", "550 Permission denied."}}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
         .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.part=x"},
-         {keptLine("550 Permission denied."), kFailed + "localhost answered: " + kCutReply}},
-        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("550 Permission denied.")}}}},
+       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "localhost answered: " + kCutReply}},
+        {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
   });
 }
 
 // Hosts whose answers belie what they did, runs one after another against one host.  The
-// notes of files left on the host follow what each name holds, so a later run never
+// files of the program's own follow what each name holds, read back, so a later run never
 // deletes a whole picture nor renames a part over one; a removal takes the picture's
-// waiting whole copy with it.
+// files of the program's own with it.
 TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
   const Scripted noSizes{"SIZE", "502 Command not implemented."};
-  const Scripted firstTwoUploads{"STOR", "", 2, Then::CarryOut};
-  const Scripted quotaExceeded{"STOR", "552 Quota exceeded.", 1};
-  const QString asideStays = QStringLiteral("The earlier x.jpg stays on the FTP host as x.jpg.old: localhost "
-                                            "answered: ");
-  const QString down = QStringLiteral("RemoveImages");
+  const QString emptyFileLeft = kFailed + "localhost answered: 451 Local error.";
+  const Scripted temporaryNameRefused{"STOR", "553 Not allowed.", 1};
+  const Scripted emptyFileMade{"STOR", "451 Local error.", 1, Then::MakeEmpty};
   expectRunsOnOneHost({
       {"renamings carried out, answered 553", {.scripted = {{"RNTO", "553 File exists.", -1, Then::CarryOutInstead}}},
        {xWhole, yWhole}},
       {"no SIZE, a renaming carried out unanswered",
        {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}, noSizes}}, {xWhole, yWhole}},
+      // The earlier picture, aside, cannot be renamed back onto the emptied name.
       {"a renaming carried out, answered 550; later renamings refused, storing under the name cut",
        {.scripted = {{"RNTO", "550 Permission denied.", 1, Then::CarryOutInstead}, {"RNFR", "", 1, Then::CarryOut},
                      {"RNFR", "550 Permission denied."}},
         .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.old=earlier", "x.jpg.part=x"},
-         {asideStays + "550 Permission denied.", keptLine("550 Permission denied."),
-          kFailed + "localhost answered: " + kCutReply}},
-        {up, "y.jpg", {"x.jpg.old=earlier", "x.jpg.part=x", "y.jpg=y"},
-         {staysLine("550 Permission denied."), asideStays + "550 Permission denied."}}}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x"},
+         {kFailed + "localhost answered: " + kCutReply, keptWhole("holds nothing"), keptEarlier("holds nothing")}},
+        {up, "y.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x", "y.jpg=y"},
+         {keptWhole("holds nothing"), keptEarlier("holds nothing")}}}},
       {"temporary file confirmed, only part of it kept",
        {.dataKeepBytes = 50000},
        {{up, "x.jpg", {"x.jpg=earlier"},
-         {kFailed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}},
+         {kFailed + "The FTP host confirmed x.jpg.*.part but holds 50000 of its 204800 bytes."}},
         {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
       {"no renaming, the picture under its name confirmed, only part of it kept",
        {.scripted = {kNoRenaming}, .dataResetFrom = 2, .dataKeepBytes = 50000},
-       {{up, "x.jpg", {"x.jpg.part=x"},
-         {keptLine("502 Command not implemented."),
-          kFailed + "The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes."}},
-        {up, "y.jpg", {"x.jpg.part=x", "y.jpg=y"}, {staysLine("502 Command not implemented.")}}}},
-      // The earlier picture goes aside, so that a file the store leaves under the name
-      // never takes its place.
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {kFailed + "The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes."}},
+        {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}}},
       {"temporary name refused, the store under the name ended before its go-ahead with an empty file",
-       {.scripted = {{"STOR", "553 Not allowed.", 1}, {"STOR", "451 Local error.", 1, Then::MakeEmpty}}},
-       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "localhost answered: 451 Local error."}}}},
+       {.scripted = {temporaryNameRefused, emptyFileMade}}, {{up, "x.jpg", {"x.jpg=earlier"}, {emptyFileLeft}}}},
       {"the same, a host that deletes nothing",
-       {.scripted = {{"STOR", "553 Not allowed.", 1}, {"STOR", "451 Local error.", 1, Then::MakeEmpty},
-                     {"DELE", "550 Permission denied."}}},
-       {{up, "x.jpg", {"x.jpg=empty", "x.jpg.old=earlier"},
-         {kFailed + "localhost answered: 451 Local error.", "The earlier x.jpg stays on the FTP host as x.jpg.old.",
-          "The broken x.jpg left by the failure stays on the FTP host, where it shows as a broken picture: "
-          "localhost answered: 550 Permission denied."}}}},
+       {.scripted = {temporaryNameRefused, emptyFileMade, {"DELE", "550 Permission denied."}}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=empty"},
+         {emptyFileLeft, "x.jpg on the FTP host holds a broken copy of the picture.",
+          keptEarlier("does not hold the new picture")}}}},
       {"temporary name refused, renamings refused",
        {.scripted = {{"STOR", "553 Not allowed."}, kNoRenaming}},
        {{up, "x.jpg", {"x.jpg=earlier"},
-         {kFailed + "x.jpg is not replaced on the FTP host: it refuses the temporary name x.jpg.part and renaming "
-                   "x.jpg aside (localhost answered: 502 Command not implemented.), so a failed transfer would leave "
-                   "no whole picture there."}}}},
-      // A part noted for deletion, then a whole copy of the same name noted for renaming:
-      // only the latter note is left, and the whole copy stays.
-      {"a part noted, then a whole copy of the same name",
-       {.scripted = {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 1}, kNoRenaming,
-                     {"DELE", "550 Permission denied.", 1}, firstTwoUploads, quotaExceeded},
-        .sessionCutAfter = 100 * 1024},
-       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"}, {kFailed}},
-        {up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
-         {"The temporary file x.jpg.part of an earlier upload stays on the FTP host: localhost answered: 550 "
-          "Permission denied.",
-          keptLine("502 Command not implemented."), kFailed + "localhost answered: 552 Quota exceeded."}},
-        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=x", "y.jpg=y"}, {staysLine("502 Command not implemented.")}}}},
-      // A whole copy noted for renaming, then a cut upload of the same name: the part is
-      // never renamed over the earlier picture.
-      {"a whole copy noted, then a part of the same name",
-       {.scripted = {{"RNFR", "502 Command not implemented.", 2}, {"STOR", "", 1, Then::CarryOut}, quotaExceeded,
-                     {"DELE", "550 Permission denied.", 1}},
-        .dataResetAfter = 50000, .dataResetReply = kCutReply, .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
-         {keptLine("502 Command not implemented."), kFailed + "localhost answered: 552 Quota exceeded."}},
-        {up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"},
-         {staysLine("502 Command not implemented."), kFailed + "localhost answered: " + kCutReply,
-          "The temporary file x.jpg.part stays on the FTP host: localhost answered: 550 Permission denied."}},
-        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=part", "y.jpg=y"}}}},
-      // The removal of a picture takes its waiting whole copy with it: it never comes back.
-      {"a whole copy noted, then the picture removed",
-       {.scripted = {kNoRenaming, {"STOR", "", 1, Then::CarryOut}, quotaExceeded}},
-       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=x"},
-         {keptLine("502 Command not implemented."), kFailed + "localhost answered: 552 Quota exceeded."}},
-        {down, "x.jpg", {}},
+         {kFailed + "x.jpg is not replaced on the FTP host: it was not renamed aside (localhost answered: 502 Command "
+                    "not implemented.), and its copy x.jpg.*.old did not arrive whole (localhost answered: 553 Not "
+                    "allowed.)."}}}},
+      // The removal of a picture takes its files of the program's own with it: none comes back.
+      {"files of the program's own noted, then the picture removed",
+       {.scripted = {{"RNTO", "", 1, Then::CarryOut}, {"RNTO", "", 1, Then::Close}, {"PASS", "", 1, Then::CarryOut},
+                     {"PASS", "530 Login incorrect.", 2}}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x"},
+         {kFailed, kUnsettled + "localhost answered: 530 Login incorrect."}},
+        {down, "x.jpg", {},
+         {"This image (x.jpg) does not exist on the FTP host. It may have been deleted previously."}},
         {up, "y.jpg", {"y.jpg=y"}}}},
       {"a removal the host answers but does not carry out",
        {.scripted = {{"DELE", "550 Permission denied."}}},
@@ -754,13 +786,12 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   });
 }
 
-// Hosts that carry out what they answer but whose checks lag for longer than any wait or
-// are missing: sizes answered from a cache, listings answered from a cache, a host without
-// SIZE (its listing's sizes, MLSD's or LIST's, tell instead, also grouped by blanks), one
-// whose listing gives names only or that knows NLST alone, and one that keeps the earlier
-// file when a store is cut off.  None loses the picture under its name, and the words
-// match the folder; so do they where answers that are lost or belie what the host did meet
-// checks that lag.
+// Hosts whose checks lag for longer than any wait or are missing: sizes or listings
+// answered from a cache, no SIZE, listings of names only or NLST alone, no reading back,
+// a host that keeps the earlier file when a store is cut off.  On each, a store that the
+// host cut (also one it confirmed) never leaves the name without a whole picture while the
+// earlier one is deleted, and a same-sized earlier picture behind a cache is never taken
+// for the new one.
 TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
@@ -768,107 +799,108 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   const Scripted noMlsd{"MLSD", "500 Command \"MLSD\" not understood."};
   const Scripted noList{"LIST", "502 Command not implemented."};
   const Scripted temporaryNameRefused{"STOR", "553 Not allowed.", 1};
+  const Scripted deletesNothing{"DELE", "550 Permission denied."};
+  const Scripted noReading{"RETR", "550 Not allowed."};
   // Longer than any run here.
   constexpr double kCache = 600;
   const QString cut = kFailed + "localhost answered: " + kCutReply;
-  const QString kept = keptLine("502 Command not implemented.");
-  const QString mayBeBroken = QStringLiteral("x.jpg on the FTP host may be broken by the failure: whether it still "
-                                             "holds the earlier picture could not be seen.");
-  expectRunsOnOneHost({
-      {"cached sizes, the third upload cut",
-       {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3, .sizeCacheSecs = kCache},
-       {xWhole, yWhole, {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}, {cut}}, {"RemoveImages", "x.jpg", {"y.jpg=y"}}}},
-      {"cached sizes, a renaming carried out unanswered, a store under the name cut",
-       {.scripted = {{"RNTO", "", 1, Then::CarryOutUnanswered}}, .dataResetAfter = 100 * 1024,
-        .dataResetReply = kCutReply, .dataResetFrom = 2, .sizeCacheSecs = kCache},
-       {xWhole, yWhole}},
-      {"cached sizes, renamings carried out but answered 553",
-       {.scripted = {{"RNTO", "553 File exists.", -1, Then::CarryOutInstead}}, .sizeCacheSecs = kCache},
-       {xWhole, yWhole}},
-      {"cached sizes, a renaming aside refused once",
-       {.scripted = {{"RNTO", "553 File exists.", 1}}, .sizeCacheSecs = kCache},
-       {{up, "x.jpg", {"x.jpg=x", "x.jpg.part=x"},
-         {"The FTP host confirmed x.jpg, but does not show it whole yet: it keeps the whole picture as x.jpg.part "
-          "until it does, and the next upload to this host sees to it."}},
-        yWhole}},
-      {"cached sizes, renamings refused, the store under the name cut",
-       {.scripted = {kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2,
-        .sizeCacheSecs = kCache},
-       {{up, "x.jpg", {"x.jpg=part", "x.jpg.part=x"}, {kept, cut, mayBeBroken}}}},
-      {"cached listings, no SIZE",
-       {.scripted = {noSizes}, .listingCacheSecs = kCache},
-       {{up, "x.jpg", {"x.jpg=x", "x.jpg.old=earlier"},
-         {"The FTP host confirmed the renaming of x.jpg.part to x.jpg, but does not show x.jpg whole yet: it keeps "
-          "the earlier picture as x.jpg.old until it does, and the next upload to this host sees to it."}},
-        {up, "y.jpg", {"x.jpg=x", "x.jpg.old=earlier", "y.jpg=y"},
-         {"The earlier x.jpg of an earlier upload stays on the FTP host as x.jpg.old: x.jpg does not show the whole "
-          "new picture yet."}}}},
-      {"cached listings, no SIZE, a renaming aside carried out unanswered",
-       {.scripted = {noSizes, {"RNTO", "", 1, Then::CarryOutUnanswered}}, .listingCacheSecs = kCache},
-       {{up, "x.jpg", {"x.jpg.old=earlier", "x.jpg.part=x"},
-         {"x.jpg is not yet under its name on the FTP host: the whole picture is kept there as x.jpg.part, and "
-          "whether the earlier picture was renamed to x.jpg.old could not be seen (localhost answered: 550 No such "
-          "file or directory.); the next upload to this host sees to them.",
-          kFailed}},
-        {up, "y.jpg", {"x.jpg.old=earlier", "x.jpg.part=x", "y.jpg=y"},
-         {"x.jpg of an earlier upload is not under its name on the FTP host: the whole picture stays there as "
-          "x.jpg.part: localhost answered: 550 No such file or directory.",
-          "The earlier x.jpg of an earlier upload stays on the FTP host as x.jpg.old: x.jpg does not show the whole "
-          "new picture yet."}}}},
-      {"no SIZE, renamings refused", {.scripted = {noSizes, {"RNFR", "550 Permission denied."}}}, {xWhole, yWhole}},
-      {"no SIZE nor MLSD, a renaming aside refused once",
-       {.scripted = {noSizes, noMlsd, {"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
-      {"no SIZE, renamings refused, the store under the name cut",
-       {.scripted = {noSizes, kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
-        .dataResetFrom = 2},
-       {{up, "x.jpg", {"x.jpg.part=x"}, {kept, cut}}}},
-      {"no SIZE nor MLSD, the temporary file confirmed, only part of it kept",
-       {.scripted = {noSizes, noMlsd}, .dataKeepBytes = 50000},
-       {{up, "x.jpg", {"x.jpg=earlier"},
-         {kFailed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}}}},
-      {"no SIZE nor MLSD, sizes grouped by blanks, the second upload confirmed, only part of it kept",
-       {.scripted = {noSizes, noMlsd}, .dataResetFrom = 2, .dataKeepBytes = 50000, .groupedSizes = true},
-       {xWhole,
-        {up, "x.jpg", {"x.jpg=x"},
-         {kFailed + "The FTP host confirmed x.jpg.part but holds 50000 of its 204800 bytes."}},
-        {up, "y.jpg", {"x.jpg=x", "y.jpg=y"}}}},
-      {"no SIZE, names only in the listings", {.scripted = {noSizes}, .bareListings = true}, {xWhole, yWhole}},
-      {"no SIZE, names only in the listings, renamings refused, the store under the name cut",
-       {.scripted = {noSizes, kNoRenaming}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
-        .dataResetFrom = 2, .bareListings = true},
-       {{up, "x.jpg", {"x.jpg=part", "x.jpg.part=x"}, {kept, cut, mayBeBroken}}}},
-      {"NLST only", {.scripted = {noSizes, noMlsd, noList}}, {xWhole, yWhole}},
-      // The session goes on: the window says why the part waits, not that the session ended.
-      {"a part left by a cut session, its check not answered at the next upload",
-       {.scripted = {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 1}, {"SIZE", "451 Busy.", 1}},
-        .sessionCutAfter = 100 * 1024},
-       {{up, "x.jpg", {"x.jpg=earlier", "x.jpg.part=part"}, {kFailed}},
-        {up, "y.jpg", {"x.jpg=earlier", "x.jpg.part=part", "y.jpg=y"},
-         {"The files that earlier uploads left on the FTP host could not all be seen to; those left wait for the next "
-          "upload: localhost answered: 451 Busy."}}}},
-      {"the temporary name refused, a store under the name cut that leaves the earlier file",
-       {.scripted = {temporaryNameRefused}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
-        .storesWholeOrNothing = true},
-       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}}},
-      {"the same, no SIZE and names only in the listings",
-       {.scripted = {noSizes, temporaryNameRefused}, .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply,
-        .storesWholeOrNothing = true, .bareListings = true},
-       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}}},
-      {"the same, the name not checked before the store",
-       {.scripted = {temporaryNameRefused, {"SIZE", "", 1, Then::CarryOut}, {"SIZE", "451 Busy.", 1}},
-        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
-       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}}},
-  });
+  const QString cutUnderName = kFailed + "The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes.";
+  const QString notReadBack = "could not be read back to check it (localhost answered: 550 Not allowed.)";
+  QByteArray sameSize(200 * 1024, Qt::Uninitialized);
+  QRandomGenerator generator(7);
+  for (char& b : sameSize) b = char(generator.bounded(256));
+
+  // The forms of host, each with the cases that harmed a picture on them.
+  struct HostForm {
+    const char* name;
+    FtpServerOptions options;
+  };
+  const HostForm forms[] = {
+      {"plain", {}},
+      {"sizes from a cache", {.sizeCacheSecs = kCache}},
+      {"listings from a cache, no SIZE", {.scripted = {noSizes}, .listingCacheSecs = kCache}},
+      {"no SIZE", {.scripted = {noSizes}}},
+      {"no SIZE, names only in the listings", {.scripted = {noSizes}, .bareListings = true}},
+      {"NLST only", {.scripted = {noSizes, noMlsd, noList}}},
+  };
+  QList<HostCase> cases;
+  std::list<std::string> names;   // the cases' names, kept while they run
+  const auto add = [&](const HostForm& form, const char* what, const QList<Scripted>& scripted,
+                       FtpServerOptions options, const QList<HostRun>& runs, const QByteArray& earlier = kEarlier) {
+    names.push_back(std::string(form.name) + ": " + what);
+    options.scripted = form.options.scripted + scripted;
+    options.sizeCacheSecs = form.options.sizeCacheSecs;
+    options.listingCacheSecs = form.options.listingCacheSecs;
+    options.bareListings = form.options.bareListings;
+    cases.append({names.back().c_str(), options, runs, earlier});
+  };
+  // The aside renaming carried out, the renaming onto the name refused: the picture is
+  // stored under its name.
+  const QList<Scripted> secondRenamingRefused = {{"RNTO", "", 1, Then::CarryOut}, {"RNTO", "553 Not allowed.", 1}};
+  for (const HostForm& form : forms) {
+    add(form, "a same-sized earlier picture, the second renaming refused", secondRenamingRefused, {}, {xWhole},
+        sameSize);
+    add(form, "the same picture again, the second renaming refused", secondRenamingRefused, {}, {xWhole},
+        fileBytes(localFile("x.jpg", 200 * 1024)));
+    add(form, "the temporary copy cut and confirmed", {}, {.dataKeepBytes = 50000},
+        {{up, "x.jpg", {"x.jpg=earlier"},
+          {kFailed + "The FTP host confirmed x.jpg.*.part but holds 50000 of its 204800 bytes."}},
+         {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
+    add(form, "the temporary name refused, the store under the name cut and confirmed", {temporaryNameRefused},
+        {.dataKeepBytes = 50000},
+        {{up, "x.jpg", {"x.jpg=earlier"}, {cutUnderName}}, {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
+    add(form, "renamings refused, the store under the name cut", {kNoRenaming},
+        {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
+        {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}, {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
+  }
+  const HostForm& namesOnly = forms[4];
+  // The earlier picture, aside, stays while the name holds what the cut store left.
+  add(namesOnly, "the temporary name refused, the store under the name cut and confirmed, nothing deleted",
+      {temporaryNameRefused, deletesNothing}, {.dataKeepBytes = 50000},
+      {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=part"},
+        {cutUnderName, "x.jpg on the FTP host holds a broken copy of the picture.",
+         keptEarlier("does not hold the new picture")}},
+       {up, "y.jpg", {"x.jpg.*.old=earlier", "x.jpg=part", "y.jpg=y"},
+        {keptEarlier("does not hold the new picture")}}});
+  add(forms[1], "the third upload cut", {},
+      {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3},
+      {xWhole, yWhole, {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}, {cut}}, {down, "x.jpg", {"y.jpg=y"}}});
+  // A host that sends nothing back: the earlier picture stays aside, named.
+  for (const HostForm& form : {forms[0], namesOnly}) {
+    add(form, "no reading back", {noReading}, {},
+        {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(notReadBack)}},
+         {up, "y.jpg", {"x.jpg.*.old=earlier", "x.jpg=x", "y.jpg=y"},
+          {"y.jpg could not be read back from the FTP host to check that it arrived whole: localhost answered: 550 "
+           "Not allowed.",
+           keptEarlier(notReadBack)}}});
+    add(form, "no reading back, no renaming", {noReading, kNoRenaming}, {},
+        {{up, "x.jpg", {"x.jpg=earlier"},
+          {kFailed + "x.jpg is not replaced on the FTP host: it was not renamed aside (localhost answered: 502 "
+                     "Command not implemented.), nor sent back to be copied aside (localhost answered: 550 Not "
+                     "allowed.)."}}});
+    add(form, "the temporary name refused, a store under the name cut that leaves the earlier file",
+        {temporaryNameRefused},
+        {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
+        {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}});
+  }
+  add(forms[0], "the same, the check of the temporary name not answered after its refusal",
+      {{"SIZE", "", 1, Then::CarryOut}, temporaryNameRefused, {"SIZE", "451 Busy.", 1}},
+      {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
+      {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}});
+  // A part left by a session that ended, and no new logon for it: the next upload deletes it.
+  add(forms[0], "a part left by a cut session",
+      {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 2}}, {.sessionCutAfter = 100 * 1024},
+      {{up, "x.jpg", {"x.jpg.*.part=part", "x.jpg=earlier"},
+        {kFailed, kUnsettled + "localhost answered: 530 Login incorrect."}},
+       {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
+  expectRunsOnOneHost(cases);
 }
 
 // Every temporary file an upload may have made on the host is deleted, deleted at the
 // next upload, or named in the window: after a 421 that comes before the host's 150, a
 // data connection whose handshake fails after it (also of a picture stored under its
-// name, which shows as a broken picture), and a part the host refuses to delete at the
-// next upload, which stays noted until it is gone.  When the session ends while noted
-// parts are deleted at the next upload, the window says why, and the upload goes on.  The
-// host's folder is read after the run, after the next one, and after one more once the
-// seller has deleted what was left there.
+// name), and a part the host refuses to delete.  The host's folder is read after the run,
+// after the next one, and after one more once the seller has deleted what was left there.
 TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
@@ -877,152 +909,196 @@ TEST_F(FtpWindowTest, EveryPartAnUploadMayHaveMadeIsDeletedOrNamed) {
   const Scripted oneLogon{"PASS", "", 1, Then::CarryOut};
   const Scripted thenNoLogon{"PASS", "530 Login incorrect.", 1};
   const Scripted keepsEverything{"DELE", "550 Permission denied."};
+  const QString staysRefused = "The temporary file a.jpg.*.part stays on the FTP host: localhost answered: 550 "
+                               "Permission denied.";
   struct Case {
     const char* name;
     lwbtest::FtpServerOptions options;
-    QStringList first;      // the folder after the run (uploading a.jpg and b.jpg)
+    QStringList first;      // the folder after the run (uploading a.jpg and b.jpg), names shaped
     QStringList said;       // in the lines of the run, once each
     QStringList next;       // the folder after the next upload (c.jpg)
-    QStringList saidNext;   // its lines about earlier uploads, once each, and no others
-    bool noted = false;     // a part still waits for a later upload after it
   };
   const Case cases[] = {
       {"421 before the go-ahead", {.scripted = {closingBeforeGoAhead}}, {"b.jpg"}, {"421 Service not available"},
-       {"b.jpg", "c.jpg"}, {}},
-      {"421 before the go-ahead, no new logon", {.scripted = {closingBeforeGoAhead, oneLogon, thenNoLogon}},
-       {"a.jpg.part"}, {"421 Service not available"}, {"c.jpg"}, {}},
+       {"b.jpg", "c.jpg"}},
+      // The part goes in the session after the refused one.
+      {"421 before the go-ahead, no new logon for the part's deletion",
+       {.scripted = {closingBeforeGoAhead, oneLogon, thenNoLogon}}, {"b.jpg"}, {"421 Service not available"},
+       {"b.jpg", "c.jpg"}},
       {"421 before the go-ahead, a host that deletes nothing", {.scripted = {closingBeforeGoAhead, keepsEverything}},
-       {"a.jpg.part", "b.jpg"}, {"The temporary file a.jpg.part stays on the FTP host: "},
-       {"a.jpg.part", "b.jpg", "c.jpg"}, {}},
+       {"a.jpg.*.part", "b.jpg"}, {staysRefused}, {"a.jpg.*.part", "b.jpg", "c.jpg"}},
       {"data connection handshake failing after the go-ahead",
-       {.tls = ServerTls::Trusted, .dataHandshakeFails = true}, {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"},
-       {}},
+       {.tls = ServerTls::Trusted, .dataHandshakeFails = true}, {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}},
       {"data connection handshake failing after the go-ahead, the temporary name refused",
        {.tls = ServerTls::Trusted, .scripted = {{"STOR", "553 Not allowed.", 1}}, .dataHandshakeFails = true},
-       {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
+       {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}},
       {"cut upload whose deletion loses the session", {.scripted = {{"DELE", closingReply, 1}},
-       .dataResetAfter = 100 * 1024}, {"a.jpg.part", "b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}, {}},
-      {"cut session, no new logon, the deletion refused at the next upload",
-       {.scripted = {oneLogon, thenNoLogon, keepsEverything}, .sessionCutAfter = 100 * 1024}, {"a.jpg.part"}, {},
-       {"a.jpg.part", "c.jpg"}, {"The temporary file a.jpg.part of an earlier upload stays on the FTP host: "}, true},
-      {"cut session, no new logon, the session ended at the deletion at the next upload",
+       .dataResetAfter = 100 * 1024}, {"b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}},
+      {"cut session, no new logon, the deletion refused in the next session",
+       {.scripted = {oneLogon, thenNoLogon, keepsEverything}, .sessionCutAfter = 100 * 1024},
+       {"a.jpg.*.part", "b.jpg"}, {"Could not transfer", staysRefused}, {"a.jpg.*.part", "b.jpg", "c.jpg"}},
+      {"cut session, no new logon, the session ended at the deletion in the next session",
        {.scripted = {oneLogon, thenNoLogon, {"DELE", closingReply, 1}}, .sessionCutAfter = 100 * 1024},
-       {"a.jpg.part"}, {}, {"a.jpg.part", "c.jpg"},
-       {"The files that earlier uploads left on the FTP host could not all be seen to; those left wait for the next "
-        "upload: localhost ended the session: " + closingReply},
-       true},
+       {"a.jpg.*.part", "b.jpg"}, {"Could not transfer"}, {"b.jpg", "c.jpg"}},
   };
   const QStringList files = {localFile("a.jpg", 300 * 1024), localFile("b.jpg")};
   const QString next = localFile("c.jpg");
+  const QString another = localFile("d.jpg");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
     TestFtpServer server(c.options);
     const QString there = pictureFolder(server);
+    const auto folder = [&] { return shaped(QDir(there).entryList(QDir::Files).join('\n')).split('\n'); };
     const auto expectSaid = [](const QStringList& lines, const QStringList& said) {
       for (const QString& text : said)
-        EXPECT_EQ(lines.filter(text).size(), 1) << qPrintable(text + " in\n" + lines.join('\n'));
+        EXPECT_EQ(shaped(lines.join('\n')).split('\n').filter(text).size(), 1)
+            << qPrintable(text + " in\n" + lines.join('\n'));
       EXPECT_EQ(Last(lines), kBye);
     };
 
     frmFTP& window = transfer({files, "UploadImages"});
-    EXPECT_EQ(QDir(there).entryList(QDir::Files), c.first);
-    if (c.first.contains("b.jpg")) {
-      EXPECT_EQ(fileBytes(there + "b.jpg"), fileBytes(files[1]));
-    }
+    EXPECT_EQ(folder(), c.first);
+    EXPECT_EQ(fileBytes(there + "b.jpg"), fileBytes(files[1]));
     expectSaid(window.statusLines(), c.said);
+    expectOwnFilesNotedOrNamed(there, window.statusLines());
     close(window);
 
+    // The next upload deletes the parts noted and says nothing of them; one the host kept
+    // is the seller's to know of already.
     frmFTP& again = transfer({{next}, "UploadImages"});
     QStringList lines = again.statusLines();
-    EXPECT_EQ(QDir(there).entryList(QDir::Files), c.next);
-    expectSaid(lines, c.saidNext);
-    EXPECT_EQ(lines.filter("earlier upload").size(), c.saidNext.size()) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(folder(), c.next);
+    EXPECT_EQ(lines.size(), 4) << qPrintable(lines.join('\n'));
     EXPECT_EQ(fileBytes(there + "c.jpg"), fileBytes(next));
-    // A part that may still be there waits for a later upload; one the host refused to
-    // delete is the seller's to know of as well.
-    EXPECT_EQ(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty(), !c.noted);
-    EXPECT_EQ(CutListEntries(again), QStringList());
+    EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     close(again);
 
     // The seller deletes what was left on the host: the upload after that finds nothing
     // to see to, says nothing of it, and nothing waits any more.
     for (const QString& part : QDir(there).entryList({"*.part"}, QDir::Files)) QFile::remove(there + part);
-    frmFTP& last = transfer({{next}, "UploadImages"});
-    lines = last.statusLines();
-    EXPECT_EQ(lines.filter("earlier upload").size(), 0) << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.filter("Could not transfer").size(), 0) << qPrintable(lines.join('\n'));
+    frmFTP& last = transfer({{another}, "UploadImages"});
+    EXPECT_EQ(last.statusLines().size(), 4) << qPrintable(last.statusLines().join('\n'));
     EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
     EXPECT_EQ(QDir(there).entryList({"*.part"}, QDir::Files), QStringList());
     close(last);
   }
 }
 
-// What a picture folder on the host holds is changed only where the host's answers and
-// checks decide what became of each copy of a picture: the FTP commands that store,
-// rename or delete there go out from the run's own steps for them, and from nowhere else
-// in the program; and only the steps named here store, rename or delete, so that a new
-// one fails here until it keeps a whole copy on the host as they do.  The host is asked
-// what it holds (its sizes, its listing) by the run alone, which never waits on a clock
-// for its checks to show a change: no time is long enough for every host.
-TEST(FtpRunSource, CommandsThatChangeTheHostsFilesComeFromTheirOwnSteps) {
-  // No other object file of the program calls them, however it holds its client (a
-  // member, a pointer, a reference).
-  lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
-                                         QRegularExpression(R"(^lwb::FtpClient::(upload|rename|remove)\()"),
-                                         {"pictures/ftprun.cpp"}});
-  lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP host's checks of its files",
-                                         QRegularExpression(R"(^lwb::FtpClient::(size|listFiles)\()"),
-                                         {"pictures/ftprun.cpp"}});
-  // The run's object file calls nothing that waits for a time or reads a timer.
-  QStringList others;
-  const QDir sources(sourceTreePath("src"));
-  QDirIterator code(sources.path(), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-  while (code.hasNext()) others << sources.relativeFilePath(code.next());
-  others.removeAll("pictures/ftprun.cpp");
-  others << "pictures/lwb_pictures_autogen/";
-  lwbtest::ExpectCalledOnlyByTheAllowed(
-      {"a wait on a clock in the FTP run",
-       QRegularExpression(R"(^(QEventLoop::exec|QTimer::|QElapsedTimer::|QDeadlineTimer::|QThread::\w*sleep|)"
-                          R"(QTest::qWait|lwb::Pause\(|(u|nano)?sleep$))"),
-       {}},
-      others);
-
-  // In the run, the steps that send each command, those that store, rename or delete,
-  // those that drop or change notes, those that ask the host what it holds, and the one
-  // that takes a listing entry without a size.
-  const QMap<QString, QStringList> senders = {
-      {"client_.upload(", {"store"}},
-      {"client_.rename(", {"move"}},
-      {"client_.remove(", {"erase"}},
-      {"store(", {"uploadFile", "storeDirect"}},
-      {"move(", {"makeRoom", "putBack", "placePart"}},
-      {"erase(", {"storeDirect", "dropFile", "settleLeftParts", "remove"}},
-      {"keepNotes(", {"note", "forget"}},
-      {"client_.size(", {"look"}},
-      {"client_.listFiles(", {"folderFiles"}},
-      {"folderFiles(", {"look"}},
-      {"Copy::Listed", {"look"}},
+// The program killed just after any command of an upload (the host carries that command
+// out and hears nothing more; the notes are as they were when it went out) loses no
+// picture: the earlier x.jpg is whole under its name or under a noted name of the
+// program's own, or x.jpg holds the new picture; every file of the program's own on the
+// host is noted.  The same upload, run again, leaves x.jpg whole and nothing else of its
+// own, and says nothing but the usual lines.  On a host that renames, and on one that
+// renames nothing; the seller's own files stay as they were throughout.
+TEST_F(FtpWindowTest, AnUploadKilledBetweenAnyTwoCommandsLosesNoPictureAndIsFinishedWhenRunAgain) {
+  const QString x = localFile("x.jpg", 20 * 1024);
+  const auto notes = [] { return lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles"); };
+  struct Host {
+    const char* name;
+    QList<FtpServerOptions::Scripted> scripted;
   };
-  const QString run = QString::fromUtf8(fileBytes(sourceTreePath("src/pictures/ftprun.cpp")));
-  // The run reaches its client by the member's name alone (its signals are connected and
-  // blocked by its address), so that the steps above are every call it makes.
-  static const QRegularExpression handle(R"(\bFtpClient\s*[*&]|^(?!.*\b(connect\(|QSignalBlocker\b)).*&client_\b)",
-                                         QRegularExpression::MultilineOption);
-  EXPECT_FALSE(run.contains(handle)) << qPrintable(handle.match(run).captured());
-  static const QRegularExpression start("^\\S[^\\n]*FtpRun::(\\w+)\\(", QRegularExpression::MultilineOption);
-  QMap<QString, QStringList> found;
-  QRegularExpressionMatchIterator steps = start.globalMatch(run);
-  QList<QRegularExpressionMatch> heads;
-  while (steps.hasNext()) heads << steps.next();
-  for (qsizetype i = 0; i < heads.size(); ++i) {
-    const qsizetype end = i + 1 < heads.size() ? heads[i + 1].capturedStart() : run.size();
-    const QString body = run.mid(heads[i].capturedEnd(), end - heads[i].capturedEnd());
-    for (const QString& call : senders.keys())
-      if (body.contains(QRegularExpression("\\b" + QRegularExpression::escape(call))))
-        found[call] << heads[i].captured(1);
+  for (const Host& host : {Host{"renaming host", {}}, Host{"host that renames nothing", {kNoRenaming}}}) {
+    SCOPED_TRACE(host.name);
+    // The commands of the upload on that host, from the change into the picture folder on.
+    QStringList commands;
+    {
+      lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+      TestFtpServer reference({.scripted = host.scripted});
+      hostFolder(reference, kEarlier);
+      close(transfer({{x}, "UploadImages"}));
+      commands = reference.commands();
+      ASSERT_FALSE(commands.filter(QRegularExpression("^CWD ")).isEmpty());
+    }
+    const qsizetype firstStep = commands.indexOf(commands.filter(QRegularExpression("^CWD ")).first());
+    for (qsizetype i = firstStep; i < commands.size(); ++i) {
+      const QString verb = commands[i].section(' ', 0, 0);
+      const int occurrence = int(commands.mid(0, i + 1).filter(QRegularExpression("^" + verb + "( |$)")).size());
+      SCOPED_TRACE(qPrintable(commands[i]));
+      lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+      TestFtpServer server({.scripted = host.scripted, .haltAt = {verb, occurrence}});
+      const QString there = hostFolder(server, kEarlier);
+
+      // The run the program is killed in: the notes as they were when that command went out.
+      lwb::FtpClient* client = Form<frmFTP>().FTP1->findChild<lwb::FtpClient*>();
+      ASSERT_NE(client, nullptr);
+      int sent = 0;
+      QList<QPair<QString, QString>> noted;
+      bool killed = false;
+      QObject::connect(client, &lwb::FtpClient::trace, [&](int direction, const QString& line) {
+        if (direction != lwb::kTraceToServer || line.section(' ', 0, 0) != verb || ++sent != occurrence) return;
+        noted = notes();
+        killed = true;
+      });
+      Form<frmFTP>().FTP1->timeLimitSecs = 2;
+      close(transfer({{x}, "UploadImages"}));
+      ASSERT_TRUE(killed) << "the command was not sent";
+      lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+      for (const auto& [key, value] : noted) lwb::SaveSetting("Lotwise Basic", "FtpPartFiles", key, value);
+
+      QStringList own;
+      for (const QString& name : QDir(there).entryList(QDir::Files))
+        if (kOwnName.match(name).hasMatch()) own << name;
+      QString notedText;
+      for (const auto& [key, value] : noted) notedText += value;
+      bool earlierKept = fileBytes(there + "x.jpg") == kEarlier || fileBytes(there + "x.jpg") == fileBytes(x);
+      for (const QString& name : own) {
+        EXPECT_TRUE(notedText.contains(u'\t' + name + u'\t')) << qPrintable(name + " is not noted");
+        earlierKept = earlierKept || fileBytes(there + name) == kEarlier;
+      }
+      EXPECT_TRUE(earlierKept) << "neither the earlier picture nor the new one is whole on the host: "
+                               << qPrintable(folderHolds(there, kEarlier).join(", "));
+      expectNothingElseTouched(there, server);
+
+      // Run again.
+      server.revive();
+      frmFTP& again = transfer({{x}, "UploadImages"});
+      EXPECT_EQ(again.statusLines(), (QStringList{"Connecting to localhost", "Connected.",
+                                                  transferLine(x, "Relative", "img/x.jpg"), kBye}));
+      EXPECT_EQ(folderHolds(there, kEarlier), QStringList{"x.jpg=x"});
+      EXPECT_TRUE(notes().isEmpty());
+      expectNothingElseTouched(there, server);
+      close(again);
+    }
   }
-  for (const QString& call : senders.keys()) EXPECT_EQ(found.value(call), senders[call]) << qPrintable(call);
+}
+
+// The FTP commands that store, rename or delete on the host go out from the FTP run alone
+// (the tests above hold each of its steps to the host's folder).  The run never waits on a
+// clock for a host's check to show a change: no time is long enough for every host.  Its
+// object file calls nothing that waits or reads the time (no sleep, poll, event loop, timer
+// or clock) but the FTP client's steps, which end within their own limits; anything it
+// calls outside the families known to do neither fails here until it is looked at.  The
+// stall watch's time comes through its clock, which the tables above count.
+TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
+  lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
+                                         QRegularExpression(R"(^lwb::FtpClient::(upload|uploadBytes|rename|remove)\()"),
+                                         {"pictures/ftprun.cpp"}});
+  static const QRegularExpression neitherWaitsNorReadsTheTime(
+      "^(Q(ArrayData|ByteArray|ByteArrayView|String|StringView|Char|Latin1String|RegularExpression|"
+      "RegularExpressionMatch|CryptographicHash|HashSeed|Cursor|FileInfo|RandomGenerator|RandomGenerator64|"
+      "MessageLogger|ListData)::"
+      "|Q(IODevice|File|FileDevice)::(?!waitFor)"
+      "|QDateTime::(?!current)"
+      "|QObject::(QObject|~QObject|connectImpl|disconnect)"
+      "|QMetaObject::(Connection::|activate\\()"
+      "|QGuiApplication::(setOverrideCursor|restoreOverrideCursor)\\("
+      "|QtPrivate::"
+      "|lwb::FtpClient::|lwb::FtpRun::|vtable for lwb::FtpRun"
+      "|lwb::(DeleteSetting|DivideHalfEven|FileNameOf|GetSetting|HasPictureExtension|LoadResString|MsgBox|"
+      "PortNumber|SaveSetting|SettingToNumber|State|TrimBlanks|net::failure)\\("
+      "|qHash\\(|qBadAlloc\\(|qt_version_tag|qt_assert|q_check_ptr|operator (new|delete)|std::nothrow$"
+      "|std::__throw_|vtable for __cxxabiv1::|typeinfo for |_Unwind_Resume$|__cxa_|__dso_handle$"
+      "|__gxx_personality_v0$|_GLOBAL_OFFSET_TABLE_$|__stack_chk_fail$|mem(cpy|move|set|cmp)$|strlen$"
+      "|__(asan|ubsan|sanitizer|lsan)_)");
+  const QStringList symbols = lwbtest::SourcesReferringTo(QRegularExpression(".")).value("pictures/ftprun.cpp");
+  ASSERT_FALSE(symbols.isEmpty()) << "the FTP run's object file names nothing it calls";
+  QStringList unknown;
+  for (const QString& symbol : symbols)
+    if (!neitherWaitsNorReadsTheTime.match(symbol).hasMatch()) unknown << symbol;
+  EXPECT_EQ(unknown, QStringList()) << "the FTP run calls these, which may wait or read the time: a run that waits "
+                                       "on a clock for a host's check can wait past any limit";
 }
 
 // The choice dialog: what it remembers, and the run it asks the FTP window for.

@@ -562,100 +562,40 @@ TEST_F(FtpTest, ALineNoCommandAskedForEndsTheSession) {
   EXPECT_FALSE(server.lines().contains("MKD new"));
 }
 
-// A listing of files gives each file's size: MLSD's size fact; from a host that does not
-// know MLSD, LIST's size column in its Unix form (its digits grouped by blanks, where the
-// columns before it tell) and its DOS form; from a host that does not know LIST either, or
-// whose LIST lines are of neither form, the names of NLST, without sizes.  Folders are no
-// files.
-TEST_F(FtpTest, ListingsOfFilesGiveTheirSizes) {
-  // One listing command of the client, answered with reply (a refusal) or with data.
-  const auto listing = [](ScriptedServer::Peer& peer, const QByteArray& verb, const QByteArray& data,
-                          const QByteArray& refusal = {}) {
-    if (peer.readLine() != QByteArray("PASV")) return false;
-    const int port = peer.listen();
-    peer.send(
-        QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2).\r\n").arg(port >> 8).arg(port & 255).toLatin1());
-    if (peer.readLine() != verb) return false;
-    if (!refusal.isEmpty()) return peer.send(refusal + "\r\n");
-    std::unique_ptr<ScriptedServer::Peer> channel = peer.acceptData();
-    if (!channel || !peer.send("150 Here it comes.\r\n") || !channel->send(data)) return false;
-    channel.reset();
-    return peer.send("226 Done.\r\n");
-  };
-  const QByteArray unknown = "500 Command not understood.";
-  struct Case {
-    const char* name;
-    ScriptedServer::Script script;
-    QMap<QString, qint64> files;
-  };
-  const Case cases[] = {
-      {"MLSD",
-       [&](ScriptedServer::Peer& peer) {
-         listing(peer, "MLSD",
-                 "type=cdir;modify=20240101120000; .\r\ntype=dir;modify=20240101120000; pics\r\n"
-                 "type=file;size=204800;modify=20240101120000; x y.jpg\r\n"
-                 "Type=File;Size=15; old.jpg\r\ntype=file;modify=20240101120000; unsized.jpg\r\n");
-       },
-       {{"x y.jpg", 204800}, {"old.jpg", 15}, {"unsized.jpg", -1}}},
-      {"LIST, Unix form",
-       [&](ScriptedServer::Peer& peer) {
-         if (!listing(peer, "MLSD", {}, unknown)) return;
-         listing(peer, "LIST",
-                 "total 408\r\n"
-                 "-rw-r--r--   1 owner    group      204800 Jan 01 12:00 x y.jpg\r\n"
-                 "-rw-r--r--   1 1000     1000           15 Dec 31  2023 old.jpg\r\n"
-                 "-rw-r--r--   1 ftp            77 Mar  3 09:15 one owner.jpg\r\n"
-                 "drwxr-xr-x   2 owner    group        4096 Jan 01 12:00 pics\r\n"
-                 "lrwxrwxrwx   1 owner    group           7 Jan 01 12:00 link.jpg -> x y.jpg\r\n");
-       },
-       {{"x y.jpg", 204800}, {"old.jpg", 15}, {"one owner.jpg", 77}, {"link.jpg", -1}}},
-      {"LIST, DOS form",
-       [&](ScriptedServer::Peer& peer) {
-         if (!listing(peer, "MLSD", {}, "502 Not implemented.")) return;
-         listing(peer, "LIST",
-                 "01-02-24  12:00PM               204800 x y.jpg\r\n01-02-24  09:30AM       <DIR>          pics\r\n"
-                 "12-31-2023  23:59                 15 old.jpg\r\n");
-       },
-       {{"x y.jpg", 204800}, {"old.jpg", 15}}},
-      {"LIST, Unix form, sizes grouped by blanks",
-       [&](ScriptedServer::Peer& peer) {
-         if (!listing(peer, "MLSD", {}, unknown)) return;
-         listing(peer, "LIST",
-                 "-rw-r--r--   1 owner    group     204 800 Jan 01 12:00 x y.jpg\r\n"
-                 "-rw-r--r--   1 owner    group   1 204 800 Jan 01 12:00 big.jpg\r\n"
-                 "-rw-r--r--   1 1000     1000           15 Dec 31  2023 old.jpg\r\n"
-                 "-rw-r--r--   1 ftp        200 000 Mar  3 09:15 owner or group.jpg\r\n");
-       },
-       {{"x y.jpg", 204800}, {"big.jpg", 1204800}, {"old.jpg", 15}, {"owner or group.jpg", -1}}},
-      {"LIST not known",
-       [&](ScriptedServer::Peer& peer) {
-         if (!listing(peer, "MLSD", {}, unknown)) return;
-         if (!listing(peer, "LIST", {}, "502 Command not implemented.")) return;
-         listing(peer, "NLST", "x y.jpg\r\nold.jpg\r\n");
-       },
-       {{"x y.jpg", -1}, {"old.jpg", -1}}},
-      {"LIST of another form",
-       [&](ScriptedServer::Peer& peer) {
-         if (!listing(peer, "MLSD", {}, unknown)) return;
-         if (!listing(peer, "LIST", "-rw-r--r-- 1 owner group 204800 Jan 01 12:00 x y.jpg\r\nold.jpg 15 bytes\r\n"))
-           return;
-         listing(peer, "NLST", "x y.jpg\r\nold.jpg\r\n");
-       },
-       {{"x y.jpg", -1}, {"old.jpg", -1}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedServer server([&](ScriptedServer::Peer& peer) {
-      if (!plainLogon(peer)) return;
-      c.script(peer);
-      peer.readLine();   // the session stays until the client ends it
-    });
-    FtpClient ftp;
-    ASSERT_TRUE(succeeded(ftp.logon(scriptedSettings(server))));
-    QMap<QString, qint64> files{{"stale", 1}};
-    EXPECT_TRUE(succeeded(ftp.listFiles(&files)));
-    EXPECT_EQ(files, c.files);
-    EXPECT_TRUE(ftp.connected());
+// Bytes held here arrive whole, and a file read back (RETR) comes whole, in either mode
+// and over TLS; a longer one than asked for is broken off after one byte more, which ends
+// the session; a file the host does not have is its refusal, and the session goes on.
+TEST_F(FtpTest, BytesSentAndFilesReadBack) {
+  const QString local = localFile(QStringLiteral("photo.jpg"), 300 * 1024 + 17);
+  const QByteArray bytes = lwbtest::fileBytes(local);
+  for (ServerTls tls : {ServerTls::None, ServerTls::Trusted}) {
+    TestFtpServer server({.tls = tls});
+    QFile::copy(local, server.home() + QStringLiteral("/photo.jpg"));
+    for (bool passive : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "tls " << int(tls) << " passive " << passive);
+      FtpClient ftp;
+      ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server, passive))));
+      EXPECT_TRUE(succeeded(ftp.uploadBytes(bytes, QStringLiteral("held.jpg"))));
+      EXPECT_EQ(lwbtest::fileBytes(server.home() + QStringLiteral("/held.jpg")), bytes);
+      QByteArray read = "stale";
+      NetResult result = ftp.download(QStringLiteral("photo.jpg"), &read, bytes.size());
+      EXPECT_TRUE(succeeded(result));
+      EXPECT_EQ(result.replyCode, 226);
+      EXPECT_EQ(read, bytes);
+
+      result = ftp.download(QStringLiteral("gone.jpg"), &read, bytes.size());
+      EXPECT_EQ(result.error, NetError::Refused);
+      EXPECT_EQ(result.replyCode, 550);
+      EXPECT_TRUE(read.isEmpty());
+      EXPECT_TRUE(ftp.connected());
+
+      result = ftp.download(QStringLiteral("photo.jpg"), &read, 1000);
+      EXPECT_EQ(result.error, NetError::ConnectionLost) << result.errorText.toStdString();
+      EXPECT_TRUE(result.errorText.contains(QStringLiteral("holds more than 1000 bytes")))
+          << result.errorText.toStdString();
+      EXPECT_EQ(read, bytes.left(1001));
+      EXPECT_FALSE(ftp.connected());
+    }
   }
 }
 

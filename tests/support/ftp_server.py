@@ -23,8 +23,6 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             when above 0, each kind of listing (MLSD, LIST, NLST) of a folder is answered
             as the server last made it; it lists the folder again once that is older than
             that many seconds, as a host whose listings come from a cache does
-  grouped_sizes
-            LIST writes sizes with their digits grouped by blanks ("204 800")
   data_handshake_delay
             with TLS, seconds the server stalls on each data connection between the end
             of the handshake and its session tickets, as a busy server may: the client
@@ -65,13 +63,17 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             (or nothing), as a host that stores whole files or nothing does
   bare_listings
             LIST lists names only, as NLST does, and MLSD is not known
+  halt_at   {"verb": "RNTO", "occurrence": 2, "flag": path}: that command (counted over the
+            server's life) is carried out without an answer and the session ends, as when
+            the program is killed just after sending it; the server then makes the flag
+            file, and while it exists every command is answered with a 421 that ends its
+            session (the test deletes it when the program is to come back)
 Prints the port on stdout once the server listens.  Ends when stdin closes (the test
 process went away) or on SIGTERM/SIGKILL.
 """
 import json
 import logging
 import os
-import re
 import socket
 import struct
 import sys
@@ -108,9 +110,27 @@ else:
 class Handler(Base):
     replies = config.get("replies", [])
     uploads = 0
+    halt_count = 0
+
+    last_command = None
 
     def pre_process_command(self, line, cmd, arg):
         record(event="command", line=line)
+        self.last_command = cmd
+        halt = config.get("halt_at")
+        if halt:
+            if os.path.exists(halt["flag"]):
+                self.respond("421 Service not available, closing control connection.")
+                self.close_when_done()
+                return
+            if cmd == halt["verb"].upper():
+                Handler.halt_count += 1
+                if Handler.halt_count == halt["occurrence"]:
+                    open(halt["flag"], "w").close()
+                    self.respond = lambda *args, **kwargs: None
+                    super().pre_process_command(line, cmd, arg)
+                    self.close()
+                    return
         for scripted in Handler.replies:
             if scripted["verb"].upper() == cmd and scripted.get("times", -1) != 0:
                 if scripted.get("times", -1) > 0:
@@ -188,14 +208,6 @@ class SizeCache:
         return read[1].get(path)
 
 
-# The size column of a LIST line of pyftpdlib's form, and the size with its digits grouped.
-GROUPED_SIZE = re.compile(rb"^(\S+\s+\d+\s+\S+\s+\S+\s+)(\d+) ")
-
-
-def grouped(match):
-    return match.group(1) + "{:,} ".format(int(match.group(2))).replace(",", " ").encode()
-
-
 class HostFS(AbstractedFS):
     # (kind of listing, folder) -> (when it was made, what it held).
     listings = {}
@@ -215,11 +227,8 @@ class HostFS(AbstractedFS):
         return HostFS.cached("names", path, lambda: super(HostFS, self).listdir(path))
 
     def format_list(self, basedir, listing, ignore_err=True):
-        lines = HostFS.cached(
-            "LIST", basedir, lambda: list(super(HostFS, self).format_list(basedir, listing, ignore_err)))
-        if config.get("grouped_sizes"):
-            lines = [GROUPED_SIZE.sub(grouped, line) for line in lines]
-        return iter(lines)
+        return iter(HostFS.cached(
+            "LIST", basedir, lambda: list(super(HostFS, self).format_list(basedir, listing, ignore_err))))
 
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
         return iter(HostFS.cached(
@@ -293,13 +302,21 @@ class DataHandler(DataBase):
     def _do_ssl_handshake(self):
         if not config.get("data_handshake_fails") or DataHandler.handshake_failed:
             return super()._do_ssl_handshake()
-        # The client's hello may come before the server has read the STOR: the handshake
-        # waits for it, so that it fails only once the upload has begun.
+        # The client's hello may come before the server has read the command: the handshake
+        # waits for it, so that it fails only once an upload has begun; that of a download
+        # or a listing goes on.
         if not self.receive:
+            if self.cmd_channel.last_command in ("RETR", "LIST", "NLST", "MLSD"):
+                return super()._do_ssl_handshake()
             self._ssl_want_read = True
+            self.ioloop.call_later(0.02, self._handshake_again)
             return
         DataHandler.handshake_failed = True
         self.handle_failed_ssl_handshake()
+
+    def _handshake_again(self):
+        if not self._closed and self._ssl_accepting:
+            self._do_ssl_handshake()
 
 
 Handler.dtp_handler = DataHandler

@@ -1,6 +1,7 @@
 #include "support/ftp_smtp_servers.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <stdexcept>
@@ -77,7 +78,7 @@ QList<QJsonObject> PythonServer::records() const {
 
 namespace {
 
-QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& home) {
+QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& home, const QString& haltFlag) {
   QJsonObject settings{{QStringLiteral("user"), options.user},
                        {QStringLiteral("password"), options.password},
                        {QStringLiteral("home"), home}};
@@ -112,14 +113,21 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
   settings[QStringLiteral("listing_cache_secs")] = options.listingCacheSecs;
   settings[QStringLiteral("stores_whole_or_nothing")] = options.storesWholeOrNothing;
   settings[QStringLiteral("bare_listings")] = options.bareListings;
-  settings[QStringLiteral("grouped_sizes")] = options.groupedSizes;
+  if (options.haltAt.occurrence > 0)
+    settings[QStringLiteral("halt_at")] = QJsonObject{{QStringLiteral("verb"), options.haltAt.verb},
+                                                      {QStringLiteral("occurrence"), options.haltAt.occurrence},
+                                                      {QStringLiteral("flag"), haltFlag}};
   return settings;
 }
 
 }  // namespace
 
 TestFtpServer::TestFtpServer(const Options& options)
-    : options_(options), server_(QStringLiteral("ftp_server.py"), ftpSettings(options, home())) {}
+    : options_(options),
+      server_(QStringLiteral("ftp_server.py"),
+              ftpSettings(options, home(), flags_.filePath(QStringLiteral("halted")))) {}
+
+void TestFtpServer::revive() { QFile::remove(flags_.filePath(QStringLiteral("halted"))); }
 
 QString TestFtpServer::home() const { return home_.path(); }
 

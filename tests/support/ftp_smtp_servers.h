@@ -98,8 +98,15 @@ struct FtpServerOptions {
   bool storesWholeOrNothing = false;
   // The listings give names only: LIST lists as NLST does, and MLSD is not known.
   bool bareListings = false;
-  // LIST writes sizes with their digits grouped by blanks ("204 800").
-  bool groupedSizes = false;
+  // When occurrence is above 0: that command of the verb (counted over the server's life)
+  // is carried out without an answer and its session ends, as when the program is killed
+  // just after sending it; from then on every command is answered with a 421 that ends
+  // its session, until revive().
+  struct Halt {
+    QString verb;
+    int occurrence = 0;
+  };
+  Halt haltAt = {};
 };
 
 class TestFtpServer {
@@ -113,10 +120,13 @@ class TestFtpServer {
   const Options& options() const { return options_; }
   QString home() const;           // the account's home folder, empty at the start
   QStringList commands() const;   // the command lines received, in order (PASS with its text)
+  // The server answers again after its halt (Options::haltAt).
+  void revive();
 
  private:
   Options options_;
-  QTemporaryDir home_;   // made before the server starts
+  QTemporaryDir home_;    // made before the server starts
+  QTemporaryDir flags_;   // where the server marks its halt
   PythonServer server_;
 };
 
