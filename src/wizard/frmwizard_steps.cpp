@@ -110,8 +110,9 @@ void frmWizard::fillSecret(QLineEdit* box, const QString& key) {
 }
 
 void frmWizard::askForSecrets() {
-  // Once in a run: the seller who did not unlock it is not asked again at every step that
-  // shows a password.  Its boxes say why they are empty, and what is typed there is stored.
+  // A locked keyring is asked to unlock once in a run: a seller who did not unlock it is not
+  // asked again at every step that shows a password.  The boxes it does not fill say why
+  // they are empty, and what is typed there is stored.
   if (keyringAsked_) return;
   for (auto secret = secretKeys_.cbegin(); secret != secretKeys_.cend(); ++secret)
     if (fraStep[CurrentStep]->isAncestorOf(secret.key()))

@@ -141,11 +141,12 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
 
 // A request goes through a proxy only as it is given in one place (UseProxy), with the
 // proxy's user name and password: whole, or with the request's refusal naming the one that
-// is missing and the window where it is set.  No source names a proxy or its settings
-// (the windows that show them take their keys from there) or gives them its own way, and every download
-// takes its proxy there: the page download and the file transfer beside it, and these,
-// each of which tells a proxy's refusal as the proxy's (TellProxyRefusal, the updater's
-// own message).  The marketplace's own calls go to the marketplace directly.
+// is missing and the window where it is set.  No other source names a proxy or the keys of
+// its user name and password (the windows that show them take the keys from its header),
+// or gives them its own way, and every download takes its proxy there: the page download
+// and the file transfer beside it, and these, each of which tells a proxy's refusal as the
+// proxy's (TellProxyRefusal, the updater's own message).  The marketplace's own calls go
+// to the marketplace directly.
 TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
   EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h"}));
@@ -199,7 +200,6 @@ TEST(OnePlaceTest, TheKeyringIsAskedToUnlockOnlyInThesePlaces) {
         "options/frmoptions_secrets.cpp",           // the Options window: once it is shown, its tests, Apply
         "wizard/frmwizard_steps.cpp",               // the wizard: once in its run for its steps' boxes, its
         "wizard/wizardstores.cpp"}});               //   test, a password typed, the default screen name
-
 }
 
 // A message sends the seller to the window and tab where a setting is entered
