@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cstring>
 
+#include "core/pagedownload.h"
 #include "core/strings.h"
 
 namespace lwb {
@@ -40,6 +41,8 @@ const std::vector<SettingBox>& SettingBoxes() {
       {"UseAuthentication", "chkAuthentication", kMailServerPage},
       {"UseMAPI", "optSMTP", kMailServerPage},
       {"Feedback", "txtFeedback", kAutomatedEntryPage},
+      {kProxyUserKey, "txtProxyUserName", kMiscellaneousPage},
+      {kProxyPasswordKey, "txtProxyPassword", kMiscellaneousPage},
   };
   return boxes;
 }

@@ -15,6 +15,7 @@
 #include "core/forms.h"
 #include "core/helpers.h"
 #include "core/numbers.h"
+#include "core/optionspages.h"
 #include "core/program.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
@@ -103,12 +104,12 @@ SecretStatus UseProxy(HttpRequestSpec& request, const DownloadProxy& proxy, cons
   request.proxyHost = proxy.host;
   request.proxyPort = proxy.port;
   // The server name and password of the options belong to the proxy, never to a site.  The
-  // request refuses the one without the other, naming the setting that is missing.
+  // request refuses the one without the other, naming the one that is missing and where the
+  // seller sets it.
   const QString options = QStringLiteral("Options");
-  request.proxyUser = GetSetting(appName, options, QStringLiteral("ServerName"));
-  request.proxyUserName = QStringLiteral("proxy user name (the setting Options/ServerName)");
-  request.proxyPasswordName = QStringLiteral("proxy password (the setting Options/ServerPass)");
-  const SettingRead password = ReadSetting(appName, options, QStringLiteral("ServerPass"));
+  request.proxyUser = GetSetting(appName, options, QLatin1String(kProxyUserKey));
+  request.proxyCredentialsPlace = SettingPlace(kProxyUserKey);
+  const SettingRead password = ReadSetting(appName, options, QLatin1String(kProxyPasswordKey));
   if (!password.read()) return password.status;
   request.proxyPassword = password.value;
   return SecretStatus::Ok;

@@ -54,11 +54,17 @@ struct DownloadProxy {
 };
 DownloadProxy PageDownloadProxy();
 
+// The settings (section Options) of the proxy's user name and password, which the seller
+// enters in the Options window and in the set-up wizard beside the proxy.
+inline constexpr char kProxyUserKey[] = "ServerName";
+inline constexpr char kProxyPasswordKey[] = "ServerPass";
+
 // Puts the proxy into the request (none when its host is empty) with the proxy's user name
-// and password (Options/ServerName and ServerPass of the settings appName): whole, or,
-// where one of them is not set, with the request's refusal naming the setting that is
-// missing (NoCredential).  Ok, or why the password cannot be read (the keyring is
-// locked): then nothing is to be sent.  Every request through a proxy gets it here.
+// and password (kProxyUserKey and kProxyPasswordKey of the settings appName): whole, or,
+// where one of them is not set, with the request's refusal naming the one that is missing
+// and the window where it is set (NoCredential).  Ok, or why the password cannot be read
+// (the keyring is locked): then nothing is to be sent.  Every request through a proxy gets
+// it here.
 SecretStatus UseProxy(HttpRequestSpec& request, const DownloadProxy& proxy, const QString& appName);
 
 // UseProxy with the proxy of the downloads (PageDownloadProxy) and the running edition's

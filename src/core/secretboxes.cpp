@@ -22,8 +22,10 @@ void SecretBoxes::fill(QLineEdit* box, const SettingRead& read, bool kept) {
 
 bool SecretBoxes::touched(const QLineEdit* box) const { return box->text() != filled_.value(box); }
 
-void SecretBoxes::refill(QLineEdit* box, const std::function<SettingRead()>& read) {
-  if (unread(box) && box->text().isEmpty()) fill(box, read(), !unkept_.contains(box));
+bool SecretBoxes::refill(QLineEdit* box, const std::function<SettingRead()>& read) {
+  if (!unread(box) || !box->text().isEmpty()) return false;
+  fill(box, read(), !unkept_.contains(box));
+  return true;
 }
 
 void SecretBoxes::store(QLineEdit* box, const QString& value, const QString& name,

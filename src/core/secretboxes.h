@@ -29,9 +29,9 @@ class SecretBoxes {
   // True once the box holds other than what it was filled with: the seller changed it.
   bool touched(const QLineEdit* box) const;
   // A box whose password could not be read and that holds nothing is filled again through
-  // read (the keyring may ask to be unlocked): a window fills its boxes without asking
-  // the keyring to unlock, and asks so once it is shown.
-  void refill(QLineEdit* box, const std::function<SettingRead()>& read);
+  // read (the keyring may ask to be unlocked), and true returned: a window fills its boxes
+  // without asking the keyring to unlock, and asks so once it is shown.
+  bool refill(QLineEdit* box, const std::function<SettingRead()>& read);
   // Stores value through write, unless it is what the box was filled with: a box the
   // seller did not touch keeps what is stored.  A value other than the one the box was
   // filled with that cannot be stored is noted under name ("FTP password").  A value

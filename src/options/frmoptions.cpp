@@ -592,9 +592,19 @@ void frmOptions::buildGeneralPages() {
   chkProxy = check(QStringLiteral("chkProxy"), QStringLiteral("Detect my Windows proxy settings automatically."));
   chkUseQFTemplates = check(QStringLiteral("chkUseQFTemplates"),
                             QStringLiteral("Use Kivo Quillframe Templates instead of LW Templates."));
-  for (QCheckBox* box :
-       {chkBackupDatabase, chkRefreshCompleted, chkFeePreview, chkIpixInline, chkFeedbackReminder, chkProxy, chkUseQFTemplates})
+  for (QCheckBox* box : {chkBackupDatabase, chkRefreshCompleted, chkFeePreview, chkIpixInline, chkFeedbackReminder, chkProxy})
     p15->addWidget(box);
+  // The proxy's user name and password, for a proxy that asks for them.
+  auto* proxyLogon = new QFormLayout;
+  lblProxyUserName = label(QStringLiteral("lblProxyUserName"), QStringLiteral("Proxy user name:"));
+  txtProxyUserName = lineEdit(QStringLiteral("txtProxyUserName"));
+  proxyLogon->addRow(lblProxyUserName, txtProxyUserName);
+  lblProxyPassword = label(QStringLiteral("lblProxyPassword"), QStringLiteral("Proxy password:"));
+  txtProxyPassword = lineEdit(QStringLiteral("txtProxyPassword"));
+  txtProxyPassword->setEchoMode(QLineEdit::Password);
+  proxyLogon->addRow(lblProxyPassword, txtProxyPassword);
+  p15->addLayout(proxyLogon);
+  p15->addWidget(chkUseQFTemplates);
   lblSpellLang = label(QStringLiteral("lblSpellLang"));
   cmbSpellLang = dropDownList(QStringLiteral("cmbSpellLang"));
   p15->addWidget(row({lblSpellLang, cmbSpellLang}));

@@ -285,6 +285,10 @@ class frmOptions : public QDialog {
   QCheckBox* chkIpixInline;
   QCheckBox* chkFeedbackReminder;
   QCheckBox* chkProxy;
+  QLabel* lblProxyUserName;
+  QLineEdit* txtProxyUserName;
+  QLabel* lblProxyPassword;
+  QLineEdit* txtProxyPassword;
   QCheckBox* chkUseQFTemplates;
   QLabel* lblSpellLang;
   QComboBox* cmbSpellLang;

@@ -8,6 +8,7 @@
 #include "core/forms.h"
 #include "core/money.h"
 #include "core/numbers.h"
+#include "core/pagedownload.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/twocolumncombo.h"
@@ -220,6 +221,8 @@ void frmOptions::applyGeneralPages() {
       {"UseProxy", chkProxy},                      {"UseQFTemplates", chkUseQFTemplates},
   };
   for (const auto& [key, box] : boxes) applyStep([&, &key = key, &box = box] { putCheck(key, box); });
+  applyStep([&] { saveOpt(QLatin1String(kProxyUserKey), trimmed(txtProxyUserName)); });
+  applyStep([&] { saveSecret(txtProxyPassword, txtProxyPassword->text()); });
   for (int i = 0; i < int(txtLinkName.size()); ++i) {
     const QString n = QString::number(i + 1);
     applyStep([&] { saveOpt(QStringLiteral("LinkName ") + n, txtLinkName[size_t(i)]->text()); });

@@ -10,6 +10,7 @@
 #include "core/codetables.h"
 #include "core/helpers.h"
 #include "core/numbers.h"
+#include "core/pagedownload.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/webpages.h"
@@ -253,6 +254,8 @@ void frmOptions::loadGeneralPages() {
     loadStep([&, &box = box, &key = key, &def = def] {
       loadCheck(box, QString::fromLatin1(key), QString::fromLatin1(def));
     });
+  loadStep([&] { txtProxyUserName->setText(opt(QLatin1String(kProxyUserKey))); });
+  loadStep([&] { loadSecret(txtProxyPassword); });
 
   for (int i = 0; i < int(txtLinkName.size()); ++i) {
     const QString n = QString::number(i + 1);

@@ -4,6 +4,7 @@
 // filled without asking a locked keyring to unlock; it asks once the window is shown.  A
 // keyring that does not answer is waited for once for the dialog (its AskOnce): its reads
 // and writes of secrets, and the settings it takes into the running program, are its own.
+#include "core/pagedownload.h"
 #include "core/settingsreread.h"
 #include "core/state.h"
 #include "options/frmoptions.h"
@@ -16,7 +17,8 @@ QList<frmOptions::SecretBox> frmOptions::secretBoxes() const {
   return {{txtFTPPassword, QStringLiteral("FTPPassword"), QStringLiteral("FTP password")},
           {txtAuthPassword, QStringLiteral("AuthPassword"), QStringLiteral("mail server password")},
           {txtKivoPassword, QStringLiteral("KivoPassword"), QStringLiteral("Kivo password")},
-          {txtTallyhitPass, QStringLiteral("TallyhitPass"), QStringLiteral("Tallyhit password")}};
+          {txtTallyhitPass, QStringLiteral("TallyhitPass"), QStringLiteral("Tallyhit password")},
+          {txtProxyPassword, QLatin1String(kProxyPasswordKey), QStringLiteral("proxy password")}};
 }
 
 frmOptions::SecretBox frmOptions::secretBox(const QLineEdit* box) const {

@@ -60,13 +60,23 @@ bool hasHeader(const HttpRequestSpec& outgoing, const QString& name) {
   return false;
 }
 
-// Why the proxy answered 407, named by the settings that hold what it asks for.
+// The sentence that tells where the proxy's user name and password are set, after a
+// refusal's own; empty when the request names no place.
+QString credentialsPlaceText(const HttpRequestSpec& outgoing, const QString& sentence) {
+  return outgoing.proxyCredentialsPlace.isEmpty() ? QString() : sentence.arg(outgoing.proxyCredentialsPlace);
+}
+
+// Why the proxy answered 407, and where what it asks for is set.
 QString proxyAuthenticationText(const HttpRequestSpec& outgoing) {
   if (outgoing.proxyUser.isEmpty())
-    return QStringLiteral("The proxy %1 asks for a user name and password: the %2 and the %3 are not set.")
-        .arg(outgoing.proxyHost, outgoing.proxyUserName, outgoing.proxyPasswordName);
-  return QStringLiteral("The proxy %1 did not take the user name and password it was given: check the %2 and the %3.")
-      .arg(outgoing.proxyHost, outgoing.proxyUserName, outgoing.proxyPasswordName);
+    return QStringLiteral("The proxy %1 asks for a user name and password: the proxy user name and the proxy "
+                          "password are not set.")
+               .arg(outgoing.proxyHost) +
+           credentialsPlaceText(outgoing, QStringLiteral("  Enter them on %1."));
+  return QStringLiteral("The proxy %1 did not take the user name and password it was given: check the proxy user "
+                        "name and the proxy password")
+             .arg(outgoing.proxyHost) +
+         credentialsPlaceText(outgoing, QStringLiteral(" on %1")) + u'.';
 }
 
 }  // namespace
@@ -363,9 +373,10 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
   if (!request.proxyHost.isEmpty() && request.proxyUser.isEmpty() != request.proxyPassword.isEmpty()) {
     HttpResponse refused;
     refused.error = Error::NoCredential;
-    refused.errorText = QStringLiteral("The %1 is not set: nothing was sent to the proxy %2.")
-                            .arg(request.proxyUser.isEmpty() ? request.proxyUserName : request.proxyPasswordName,
-                                 request.proxyHost);
+    refused.errorText = QStringLiteral("The proxy %1 is not set: nothing was sent to the proxy %2.")
+                            .arg(request.proxyUser.isEmpty() ? QStringLiteral("user name") : QStringLiteral("password"),
+                                 request.proxyHost) +
+                        credentialsPlaceText(request, QStringLiteral("  Enter it on %1."));
     return refused;
   }
   // The caller's object may change while events are processed; libcurl also reads the

@@ -34,10 +34,10 @@ struct HttpRequestSpec {
   QString proxyUser;                            // sent to the proxy only, never to a server
   QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
                                                 // sent (NoCredential)
-  // How that refusal, and a proxy's 407 (ProxyAuthentication), name the user name and the
-  // password, where they are set.
-  QString proxyUserName = QStringLiteral("proxy user name");
-  QString proxyPasswordName = QStringLiteral("proxy password");
+  // Where the seller sets the proxy's user name and password ("the "Miscellaneous" tab of
+  // the Options window (File/Options)"), which that refusal and a proxy's 407
+  // (ProxyAuthentication) name; empty: they name no place.
+  QString proxyCredentialsPlace;
   // When set, a 2xx body is written to this file: to a temporary file beside it that
   // takes its name once the transfer is complete.  A failed transfer leaves the file as
   // it was.  Other bodies stay in the response.

@@ -171,6 +171,10 @@ class frmWizard : public QDialog {
   QLabel* lblProxyPort;
   QLineEdit* txtProxyServer;
   QLineEdit* txtProxyPort;
+  QLabel* lblProxyUserName;
+  QLineEdit* txtProxyUserName;
+  QLabel* lblProxyPassword;
+  QLineEdit* txtProxyPassword;
   // Step 17.
   QPlainTextEdit* txtPackListMsg;
   // Step 18.
@@ -325,7 +329,9 @@ class frmWizard : public QDialog {
   // The edition's passwords (key: as ReadWizardSecret takes it), kept by secrets_: a box
   // filled from the stores, a value stored (box null: a value of no box of its own), and a
   // box read again for a test.  A box is filled without asking a locked keyring to unlock;
-  // once its step is shown, askForSecrets asks.
+  // once its step is shown, askForSecrets asks, the first time in the run that a box is
+  // left unread.  A test the seller starts and a password the seller typed ask whenever
+  // they need the keyring.
   void fillSecret(QLineEdit* box, const QString& key);
   void askForSecrets();
   void saveSecret(QLineEdit* box, const QString& key, const QString& value);
@@ -376,6 +382,7 @@ class frmWizard : public QDialog {
   SecretBoxes secrets_;     // the password boxes
   SecretStore::AskOnce askOnce_;   // a keyring that did not answer is not asked again
   QHash<QLineEdit*, QString> secretKeys_;   // the key each password box holds
+  bool keyringAsked_ = false;   // a step's password boxes asked the keyring to unlock
 };
 
 }  // namespace lwb

@@ -306,7 +306,9 @@ void frmWizard::chkAuthentication_Click() {
 
 void frmWizard::chkProxy_Click() {
   const bool on = chkProxy->isChecked();
-  showAll({lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort}, on);
+  showAll({lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort, lblProxyUserName, txtProxyUserName,
+           lblProxyPassword, txtProxyPassword},
+          on);
   if (!on) return;
   const std::optional<QString> server = WizardSystemProxy().ProxyServer();
   if (!server || TrimBlanks(*server).isEmpty()) return;

@@ -547,7 +547,17 @@ void frmWizard::buildWindow() {
     txtProxyPort = lineEdit(QStringLiteral("txtProxyPort"), 0, 12061);
     txtProxyPort->setMaximumWidth(60);
     addRow(g, lblProxyPort, txtProxyPort);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort})
+    // For a proxy that asks for a user name and password.
+    lblProxyUserName = named(new QLabel(QStringLiteral("User Name:")), QStringLiteral("lblProxyUserName"));
+    txtProxyUserName = lineEdit(QStringLiteral("txtProxyUserName"), 0, 12108);
+    addRow(g, lblProxyUserName, txtProxyUserName);
+    lblProxyPassword = named(new QLabel(QStringLiteral("Password:")), QStringLiteral("lblProxyPassword"));
+    txtProxyPassword = lineEdit(QStringLiteral("txtProxyPassword"), 0, 12109);
+    txtProxyPassword->setEchoMode(QLineEdit::Password);
+    addRow(g, lblProxyPassword, txtProxyPassword);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort,
+                                                      lblProxyUserName, txtProxyUserName, lblProxyPassword,
+                                                      txtProxyPassword})
       w->setVisible(false);
     page->addStretch();
   }

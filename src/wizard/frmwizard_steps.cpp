@@ -13,6 +13,7 @@
 #include "core/helpers.h"
 #include "core/insurance.h"
 #include "core/numbers.h"
+#include "core/pagedownload.h"
 #include "core/twocolumncombo.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -91,6 +92,7 @@ namespace {
 QString secretName(const QString& key) {
   if (key == u"KivoPassword") return QStringLiteral("Kivo password");
   if (key == u"FTPPassword") return QStringLiteral("FTP password");
+  if (key == QLatin1String(kProxyPasswordKey)) return QStringLiteral("proxy password");
   return QStringLiteral("mail server password");
 }
 
@@ -103,15 +105,20 @@ void frmWizard::fillSecret(QLineEdit* box, const QString& key) {
   fillField([&] {
     // A password still in the larger edition's Users row moves to the store at the next
     // store, whether the seller touches it or not.
-    const bool inRow = Wizard().ProEdition && !UsersField(key).toString().isEmpty();
-    secrets_.fill(box, ReadWizardSecret(key), !inRow);
+    secrets_.fill(box, ReadWizardSecret(key), !WizardSecretInUsersRow(key));
   });
 }
 
 void frmWizard::askForSecrets() {
+  // A locked keyring is asked to unlock once in a run: a seller who did not unlock it is not
+  // asked again at every step that shows a password.  The boxes it does not fill say why
+  // they are empty, and what is typed there is stored.
+  if (keyringAsked_) return;
   for (auto secret = secretKeys_.cbegin(); secret != secretKeys_.cend(); ++secret)
     if (fraStep[CurrentStep]->isAncestorOf(secret.key()))
-      fillField([&] { secrets_.refill(secret.key(), [&] { return ReadWizardSecret(secret.value()); }); });
+      fillField([&] {
+        if (secrets_.refill(secret.key(), [&] { return ReadWizardSecret(secret.value()); })) keyringAsked_ = true;
+      });
 }
 
 void frmWizard::saveSecret(QLineEdit* box, const QString& key, const QString& value) {
@@ -410,6 +417,8 @@ void frmWizard::fillStep16() {
   setCheckFromSetting(chkProxy, QStringLiteral("UseProxy"), QStringLiteral("0"));
   fillField([&] { txtProxyServer->setText(option(QStringLiteral("ProxyServer"), QString())); });
   fillNumber(txtProxyPort, "ProxyPort", QStringLiteral("80"), QString(), SettingNumber::WholeNumber);
+  fillField([&] { txtProxyUserName->setText(option(QLatin1String(kProxyUserKey), QString())); });
+  fillSecret(txtProxyPassword, QLatin1String(kProxyPasswordKey));
   if (chkProxy->isChecked()) return;
   const std::optional<int> enabled = WizardSystemProxy().ProxyEnable();
   if (!enabled || *enabled != 1) return;
@@ -872,6 +881,8 @@ void frmWizard::saveStep16() {
   }
   saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
   saveOption(QStringLiteral("ProxyPort"), StoredNumberSetting(txtProxyPort, SettingNumber::WholeNumber));
+  saveOption(QLatin1String(kProxyUserKey), trimmed(txtProxyUserName));
+  saveSecret(txtProxyPassword, QLatin1String(kProxyPasswordKey), txtProxyPassword->text());
 }
 
 void frmWizard::saveStep17() {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/pagedownload.h"
 #include "core/program.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -71,6 +72,10 @@ bool openProStores() {
 QString usersSecretSection() {
   return QStringLiteral("User ") + Wizard().UsersRecordset->value(QStringLiteral("UserID")).toString();
 }
+
+// The larger edition keeps the account's, the FTP host's and the mail server's passwords
+// with its Users row; the proxy's, like the proxy's other settings, in its own tree.
+bool usersPassword(const QString& key) { return Wizard().ProEdition && key != QLatin1String(kProxyPasswordKey); }
 
 }  // namespace
 
@@ -158,17 +163,19 @@ void WriteUsersRow(const QList<QPair<QString, QVariant>>& fields) {
 
 SettingRead ReadWizardSecret(const QString& key) {
   const WizardGlobals& w = Wizard();
-  if (!w.ProEdition) return ReadSetting(w.SettingsAppName, QStringLiteral("Options"), key);
+  if (!usersPassword(key)) return ReadSetting(w.SettingsAppName, QStringLiteral("Options"), key);
   return ReadSetting(w.SettingsAppName, usersSecretSection(), key, UsersField(key).toString());
 }
 
 SecretStatus WriteWizardSecret(const QString& key, const QString& value) {
   const WizardGlobals& w = Wizard();
-  if (!w.ProEdition) return WriteSetting(w.SettingsAppName, QStringLiteral("Options"), key, value);
+  if (!usersPassword(key)) return WriteSetting(w.SettingsAppName, QStringLiteral("Options"), key, value);
   const SecretStatus status = WriteSetting(w.SettingsAppName, usersSecretSection(), key, value);
   if (status == SecretStatus::Ok) WriteUsersRow({{key, QStringLiteral("")}});
   return status;
 }
+
+bool WizardSecretInUsersRow(const QString& key) { return usersPassword(key) && !UsersField(key).toString().isEmpty(); }
 
 QString WizardMachineSetting(const QString& key) {
   return GetSetting(MachineSettingsName(), QStringLiteral("Wizard"), key);

@@ -67,10 +67,15 @@ void WriteUsersRow(const QList<QPair<QString, QVariant>>& fields);
 // the base edition's tree, or in the larger edition the Users field of that name, kept in
 // the SecretStore (settings name "Lotwise Pro", section "User <UserID>") and never in the
 // row.  One the keyring cannot give reads with the reason (a password still in the row,
-// from before it moved, is read from there).
+// from before it moved, is read from there).  The proxy's password (kProxyPasswordKey) is
+// the Options key of the edition's tree in both editions, beside the proxy's other
+// settings, where the updater reads it.
 SettingRead ReadWizardSecret(const QString& key);
 // Stores it; what became of it.  Once it is stored, the larger edition's row field is empty.
 SecretStatus WriteWizardSecret(const QString& key, const QString& value);
+// True while the larger edition's Users row still holds the password, from before it moved
+// to the SecretStore.
+bool WizardSecretInUsersRow(const QString& key);
 
 // Machine-wide settings of the wizard (the AOL mail domain and member web-space host, the
 // FTP client's profile file).

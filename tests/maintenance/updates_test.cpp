@@ -480,14 +480,17 @@ void useProxyAt(int port) {
 const QByteArray kProxyAsks =
     "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n";
 
-// What the seller reads of the proxy at 127.0.0.1 and its user name and password.
-const QString kNamesOfBoth =
-    "the proxy user name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass)";
-const QString kProxyAsksForThem = "The proxy 127.0.0.1 asks for a user name and password: " + kNamesOfBoth + " are not set.";
+// What the seller reads of the proxy at 127.0.0.1 and its user name and password, with the
+// window where they are entered.
+const QString kProxyAsksForThem =
+    "The proxy 127.0.0.1 asks for a user name and password: the proxy user name and the proxy password are not set.  "
+    "Enter them on the \"Miscellaneous\" tab of the Options window (File/Options).";
 const QString kProxyTookNotThem =
-    "The proxy 127.0.0.1 did not take the user name and password it was given: check " + kNamesOfBoth + ".";
-const QString kNoPassword = "The proxy password (the setting Options/ServerPass) is not set: nothing was sent to the "
-                            "proxy 127.0.0.1.";
+    "The proxy 127.0.0.1 did not take the user name and password it was given: check the proxy user name and the "
+    "proxy password on the \"Miscellaneous\" tab of the Options window (File/Options).";
+const QString kNoPassword =
+    "The proxy password is not set: nothing was sent to the proxy 127.0.0.1.  Enter it on the \"Miscellaneous\" tab "
+    "of the Options window (File/Options).";
 
 // After a proxy's refusal the checks name it, not a failed connection to the upgrade server:
 // nothing was sent for a password that is not set, and the copy is not asked for through a
@@ -523,7 +526,7 @@ class ProxyDownloadsTest : public lwbtest::MaintenanceTest {};
 // The proxy's user name and password (Options/ServerName and ServerPass) go to the proxy
 // whole or not at all, from each download that goes through it (a page, the upgrade file
 // and its copy): one without the other is refused before anything reaches the proxy, and
-// the seller reads, once, which setting is missing.  A proxy that asks for them (407) is
+// the seller reads, once, which one is missing and where it is entered.  A proxy that asks for them (407) is
 // said to, in the same words for every download, never as the transport's error.
 TEST_F(ProxyDownloadsTest, TheProxysUserNameAndPasswordGoWholeOrNotAtAll) {
   const struct {
@@ -532,8 +535,8 @@ TEST_F(ProxyDownloadsTest, TheProxysUserNameAndPasswordGoWholeOrNotAtAll) {
     bool reachesProxy;
   } cases[] = {
       {"seller", "s3cret", kProxyTookNotThem, true},
-      {"", "s3cret", "The proxy user name (the setting Options/ServerName) is not set: nothing was sent to the proxy "
-                     "127.0.0.1.", false},
+      {"", "s3cret", "The proxy user name is not set: nothing was sent to the proxy 127.0.0.1.  Enter it on the "
+                     "\"Miscellaneous\" tab of the Options window (File/Options).", false},
       {"seller", "", kNoPassword, false},
       {"", "", kProxyAsksForThem, true},
   };

@@ -157,8 +157,8 @@ TEST_F(VersionCheckTest, AProxyThatRefusesTheCheckIsAskedOnce) {
     EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("seller:wrong").toBase64()))
         << heads.back().toStdString();
     EXPECT_EQ(shownTexts(), QStringList{"Error: The proxy 127.0.0.1 did not take the user name and password it was "
-                                        "given: check the proxy user name (the setting Options/ServerName) and the "
-                                        "proxy password (the setting Options/ServerPass)."});
+                                        "given: check the proxy user name and the proxy password on the "
+                                        "\"Miscellaneous\" tab of the Options window (File/Options)."});
     EXPECT_TRUE(maker.paths().empty());
     EXPECT_FALSE(QFile::exists(controls() + "/Updater.txt"));
   }

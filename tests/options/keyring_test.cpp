@@ -1,11 +1,16 @@
 // The settings dialog's password boxes over the desktop keyring daemon, locked since it
 // started or gone, and over the secrets file of a run without a keyring: what the boxes
 // show, what OK stores, what the seller is told.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
 
 #include "core/forms.h"
+#include "core/optionspages.h"
+#include "core/pagedownload.h"
 #include "options/options_fixture.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
@@ -27,12 +32,12 @@ class KeyringOptionsTest : public lwbtest::OptionsTest {
   }
   QList<QLineEdit*> passwordBoxes() {
     frmOptions& w = dialog();
-    return {w.txtFTPPassword, w.txtAuthPassword, w.txtKivoPassword, w.txtTallyhitPass};
+    return {w.txtFTPPassword, w.txtAuthPassword, w.txtKivoPassword, w.txtTallyhitPass, w.txtProxyPassword};
   }
   // The passwords of the boxes, stored while the keyring is unlocked, and mail authentication on.
   static constexpr std::pair<const char*, const char*> stored[] = {
       {"FTPPassword", "ftp-stored"}, {"AuthPassword", "mail-stored"},
-      {"KivoPassword", "kivo-stored"}, {"TallyhitPass", "tally-stored"}};
+      {"KivoPassword", "kivo-stored"}, {"TallyhitPass", "tally-stored"}, {"ServerPass", "proxy-stored"}};
   static void storePasswordsAndMailLogon() {
     for (const auto& [key, value] : stored) putOpt(QString::fromLatin1(key), QString::fromLatin1(value));
     putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
@@ -162,7 +167,8 @@ TEST_F(KeyringOptionsTest, ABoxTheSellerDidNotTouchStoresNothing) {
   ASSERT_FALSE(lwb::IsLoaded<frmOptions>());
   const QByteArray file = lwbtest::fileBytes(configPath() + QStringLiteral("/secrets.conf"));
   EXPECT_TRUE(file.contains("FTPPassword=ftp-typed")) << file.toStdString();
-  for (const char* key : {"KivoPassword", "TallyhitPass", "AuthPassword"}) EXPECT_FALSE(file.contains(key)) << key;
+  for (const char* key : {"KivoPassword", "TallyhitPass", "AuthPassword", "ServerPass"})
+    EXPECT_FALSE(file.contains(key)) << key;
   EXPECT_EQ(opt(QStringLiteral("UseAuthentication")), QStringLiteral("1"));
 
   qunsetenv("LWBASIC_SECRETS");
@@ -172,6 +178,37 @@ TEST_F(KeyringOptionsTest, ABoxTheSellerDidNotTouchStoresNothing) {
   EXPECT_EQ(keyring.secret(QStringLiteral("authpassword")), QStringLiteral("mail-keyring"));
   EXPECT_EQ(keyring.secret(QStringLiteral("ftppassword")), QStringLiteral("ftp-typed"));
   EXPECT_FALSE(QFileInfo::exists(configPath() + QStringLiteral("/secrets.conf")));
+}
+
+// The user name and password of a proxy that asks for them, typed into their boxes: OK keeps
+// the password in the keyring and out of every settings file, and a download through that
+// proxy carries them and comes through.
+TEST_F(KeyringOptionsTest, TheProxysUserNameAndPasswordTypedInTheWindowReachTheProxy) {
+  lwbtest::TunnellingProxy proxy("proxy-user", "pr0xy pass");
+  lwbtest::TestHttpServer site(lwbtest::TestHttpServer::Mode::Https);
+  site.on("GET", "/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("through the proxy", "text/plain");
+  });
+  lwbtest::UseDownloadProxyAt(proxy.port(), QStringLiteral("Lotwise Basic"));
+  frmOptions& w = open();
+  w.SSTab1->setCurrentIndex(lwb::kMiscellaneousPage);
+  QTest::keyClicks(w.txtProxyUserName, QStringLiteral("proxy-user"));
+  QTest::keyClicks(w.txtProxyPassword, QStringLiteral("pr0xy pass"));
+  w.cmdOK_Click();
+  ASSERT_FALSE(lwb::IsLoaded<frmOptions>()) << boxes().join(u'|').toStdString();
+
+  EXPECT_EQ(opt(QStringLiteral("ServerName")), QStringLiteral("proxy-user"));
+  EXPECT_EQ(keyring.secret(QStringLiteral("serverpass")), QStringLiteral("pr0xy pass"));
+  for (const QString& file : QDir(configPath()).entryList({QStringLiteral("*.ini")}, QDir::Files))
+    EXPECT_FALSE(lwbtest::fileBytes(configPath() + u'/' + file).contains("pr0xy pass"))
+        << "the proxy password is in the settings file " << file.toStdString();
+
+  EXPECT_EQ(lwb::LoadWebPage(site.url(QStringLiteral("/page")), false), QStringLiteral("through the proxy"))
+      << boxes().join(u'|').toStdString();
+  const std::vector<QByteArray> heads = proxy.heads();
+  ASSERT_FALSE(heads.empty()) << "nothing reached the proxy";
+  EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("proxy-user:pr0xy pass").toBase64()))
+      << "the proxy did not get the user name and password typed: " << heads.back().toStdString();
 }
 
 // The keyring daemon hangs (stopped): the dialog opens after one wait for it, not one for

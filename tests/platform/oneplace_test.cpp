@@ -246,14 +246,16 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
 };
 
 // A request goes through a proxy only as it is given in one place (UseProxy), with the
-// proxy's user name and password: whole, or with the request's refusal naming the setting
-// that is missing.  No source names a proxy or gives them its own way, and every download
-// takes its proxy there: the page download and the file transfer beside it, and these,
-// each of which tells a proxy's refusal as the proxy's (TellProxyRefusal, the updater's
-// own message).  The marketplace's own calls go to the marketplace directly.
+// proxy's user name and password: whole, or with the request's refusal naming the one that
+// is missing and the window where it is set.  No other source names a proxy or the keys of
+// its user name and password (the windows that show them take the keys from its header),
+// or gives them its own way, and every download takes its proxy there: the page download
+// and the file transfer beside it, and these, each of which tells a proxy's refusal as the
+// proxy's (TellProxyRefusal, the updater's own message).  The marketplace's own calls go
+// to the marketplace directly.
 TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
-  EXPECT_EQ(filesMatching(proxy), QStringList{"core/pagedownload.cpp"});
+  EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h"}));
   for (const auto& calls : kProxiesOfTheirOwn) lwbtest::ExpectCalledOnlyByTheAllowed(calls);
   const QRegularExpression useProxy(QStringLiteral(R"(^lwb::Use(Download)?Proxy\()"));
   lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", useProxy,
@@ -267,6 +269,54 @@ TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   EXPECT_EQ(direct, (QStringList{"core/pagedownload.cpp",            // UseProxy's own, which it calls within
                                  "marketplace/callapi.cpp",          // the marketplace's interface
                                  "submission/pictureservice.cpp"}));   // the marketplace's picture service
+}
+
+// A locked keyring shows its unlock prompt when a secret is read or stored outside a
+// SecretStore::WithoutPrompt, so each place that reads or stores one is a place that may
+// ask the seller to unlock it.  These are those places, each with the moment it asks: a
+// new one is weighed first (a window fills its password boxes without asking and asks once
+// it is shown, the wizard once in its run; a command asks for what it is about to use).
+TEST(OnePlaceTest, TheKeyringIsAskedToUnlockOnlyInThesePlaces) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a secret read or stored",
+       QRegularExpression(
+           R"(^lwb::(ReadSetting|WriteSetting|SecretStore::(read|write|entries|remove)|TakeOverSecrets|RereadSharedSecret|SharedSecretAtHand|SharedSecretReadAgain|OptionSecretAtHand|ReadStoredAccount|CopySharedSecret|ReadSettingsAgain|UseProxy|UseDownloadProxy|ReadWizardSecret|WriteWizardSecret|WizardDefaultScreenName|SecretBoxes::(refill|atHand|store))\()"),
+       {"platform/settings.cpp",                    // the settings store, which keeps the secrets there
+        "app/startup.cpp",                          // the start, whose WithoutPrompt asks nothing
+        "database/upgrade_pass1.cpp",               // the database upgrade's account, read under the start's
+        "database/upgrade_pass2.cpp",               //   WithoutPrompt
+        "core/sharedsecrets.cpp",                   // the passwords of the shared state, for a command about
+        "marketplace/callapi.cpp",                  //   to use them: a marketplace call,
+        "marketplace/account.cpp",                  //   the accounts of the marketplace's data,
+        "marketplace/storecategories.cpp",
+        "specifics/account.cpp",
+        "description/mediafiles.cpp",               //   an upload to the seller's FTP host,
+        "pictures/frmftp.cpp",
+        "submission/webpictures.cpp",
+        "followup/frmendingauction_commands.cpp",   //   the after-sale commands,
+        "followup/frmnote.cpp",
+        "followup/refreshlisting.cpp",
+        "imports/frmimportkivo.cpp",                //   the import, which also stores the password typed
+        "core/pagedownload.cpp",                    // the proxy's password, for a download about to go
+        "maintenance/makerfiles.cpp",
+        "specifics/partsdata.cpp",
+        "updater/downloadwindow.cpp",
+        "maintenance/maintenance.cpp",              // the settings taken in again after a restore or the
+        "mainwindow/frmitems_menus.cpp",            //   wizard's run, which asks nothing (noted as not read)
+        "options/frmoptions_secrets.cpp",           // the Options window: once it is shown, its tests, Apply
+        "wizard/frmwizard_steps.cpp",               // the wizard: once in its run for its steps' boxes, its
+        "wizard/wizardstores.cpp"}});               //   test, a password typed, the default screen name
+}
+
+// A message sends the seller to the window and tab where a setting is entered
+// (SettingPlace), not to the setting's key in the store ("Options/ServerName"), which no
+// window shows.  These name a key, each of a setting that the window telling it shows: a
+// stored number refused while its box is filled (with the place of its box), and the
+// Options window's errors while it loads or applies its own settings.
+TEST(OnePlaceTest, AMessageNamesTheWindowOfASettingNotItsKey) {
+  const QRegularExpression key(QStringLiteral(R"re("[^"\n]*\b(Options|SystemData|States|Maint|Screen)/)re"));
+  EXPECT_EQ(filesMatching(key),
+            (QStringList{"core/numbers.cpp", "options/frmoptions_apply.cpp", "options/frmoptions_load.cpp"}));
 }
 
 // The edition is told from the command line, and its settings name made, in one place

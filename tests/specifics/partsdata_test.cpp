@@ -216,8 +216,8 @@ TEST_F(PartsUpdateTest, TheCabinetComesThroughTheProxyOfTheVersionList) {
     for (const auto& box : boxes()) texts << box.text;
     EXPECT_EQ(texts, c.comes ? QStringList()
                              : QStringList{"The proxy 127.0.0.1 did not take the user name and password it was given: "
-                                           "check the proxy user name (the setting Options/ServerName) and the proxy "
-                                           "password (the setting Options/ServerPass)."});
+                                           "check the proxy user name and the proxy password on the \"Miscellaneous\" "
+                                           "tab of the Options window (File/Options)."});
   }
 }
 

@@ -330,26 +330,31 @@ TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
 }
 
 // The edition's proxy asks for a user name and password, as the program's downloads pass
-// it: the updater gives it those of the settings (Options/ServerName, and ServerPass from
-// the secrets), and the file arrives through it.  Where they are not set whole, or the
+// it: the updater gives it those of the settings (the user name, and the password from the
+// secrets), and the file arrives through it.  Where they are not set whole, or the
 // proxy does not take them, the run ends at once saying why, and asks nothing again.
 TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
   const QByteArray file = listOneFile();
   useProxyAt(proxy.port());
-  const QString names =
-      "the proxy user name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass)";
   const struct {
     const char *user, *password;
     QString told;   // empty: the file arrives
     size_t requests;   // at the proxy
   } cases[] = {
       {"seller", "s3cret", "", 1},
-      {"", "", "The proxy 127.0.0.1 asks for a user name and password: " + names + " are not set.", 1},
-      {"seller", "wrong", "The proxy 127.0.0.1 did not take the user name and password it was given: check " + names + ".",
+      {"", "",
+       "The proxy 127.0.0.1 asks for a user name and password: the proxy user name and the proxy password are not "
+       "set.  Enter them on the \"Miscellaneous\" tab of the Options window (File/Options).",
        1},
-      {"seller", "", "The proxy password (the setting Options/ServerPass) is not set: nothing was sent to the proxy "
-                     "127.0.0.1.", 0},
+      {"seller", "wrong",
+       "The proxy 127.0.0.1 did not take the user name and password it was given: check the proxy user name and the "
+       "proxy password on the \"Miscellaneous\" tab of the Options window (File/Options).",
+       1},
+      {"seller", "",
+       "The proxy password is not set: nothing was sent to the proxy 127.0.0.1.  Enter it on the \"Miscellaneous\" "
+       "tab of the Options window (File/Options).",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "user \"" << c.user << "\", password \"" << c.password << "\"");
@@ -390,7 +395,7 @@ TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
 // and password.
 const QString kAbroadRefused =
     "Update Failure: The proxy 127.0.0.1 did not take the user name and password it was given: check the proxy user "
-    "name (the setting Options/ServerName) and the proxy password (the setting Options/ServerPass).\n\nThe controls "
+    "name and the proxy password on the \"Miscellaneous\" tab of the Options window (File/Options).\n\nThe controls "
     "were not updated.\n\nLotwise Basic starts again now.";
 
 // The run is for the edition that started it: the version check passes "/Basic" and the

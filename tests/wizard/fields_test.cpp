@@ -415,6 +415,8 @@ TEST_F(FieldsTest, ProxyDetectedFromTheDesktop) {
     EXPECT_EQ(shownTitles(), c.titles);
     EXPECT_EQ(w.chkProxy->isChecked(), c.ticked);
     EXPECT_EQ(w.txtProxyServer->isHidden(), !c.ticked);
+    EXPECT_EQ(w.txtProxyUserName->isHidden(), !c.ticked);
+    EXPECT_EQ(w.txtProxyPassword->isHidden(), !c.ticked);
     EXPECT_EQ(w.txtProxyServer->text(), c.server);
     EXPECT_EQ(w.txtProxyPort->text(), c.port);
   }
@@ -465,6 +467,7 @@ TEST_F(FieldsTest, EveryFieldCarriesItsHelpText) {
       {"txtSubtitle", 12043}, {"optMAPI", 12052}, {"optSMTP", 12053}, {"txtRemoteSMTPHost", 12054},
       {"txtRemoteSMTPPort", 12055}, {"chkAuthentication", 12056}, {"txtAuthUserName", 12057},
       {"txtAuthPassword", 12058}, {"chkProxy", 12059}, {"txtProxyServer", 12060}, {"txtProxyPort", 12061},
+      {"txtProxyUserName", 12108}, {"txtProxyPassword", 12109},
       {"txtPackListMsg", 12062}, {"chkPayCondition", 12063}, {"optFlatRate", 12096}, {"optProvideNow", 12097},
       {"txtShipCostDef", 12098}, {"txtInsCostDef", 12099}, {"cboInsOpt", 12067}, {"txtAdditionalCost", 12068},
       {"txtReturnMessage", 12069}, {"txtWeightLbs", 12100}, {"txtWeightOz", 12101}, {"SSDBComboPackageSize", 12102},
