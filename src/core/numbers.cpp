@@ -177,15 +177,14 @@ ListingNumber ReadListingNumber(const QString& column, const QVariant& stored) {
 
 namespace {
 
-// The child of a number setting's box that keeps the refused stored text, with the
-// property that says whether the seller has typed into the box since.
+// The child of a number box, filled from a setting or a listing, that keeps the refused
+// stored text, with the property that says whether the seller has typed into the box since.
 constexpr char kKeptSetting[] = "lwbKeptSetting";
 constexpr char kTyped[] = "typed";
 
 QObject* keptSetting(const QLineEdit* box) {
   return box->findChild<QObject*>(QLatin1String(kKeptSetting), Qt::FindDirectChildrenOnly);
 }
-
 
 // The field read for a box or a list to show, a refused text told once.
 ListingNumber readToShow(qint64 listing, const QString& column, const QVariant& stored) {
@@ -196,17 +195,33 @@ ListingNumber readToShow(qint64 listing, const QString& column, const QVariant& 
   return number;
 }
 
+// The field as a box shows it: its number in the locale's form; empty for none.
+QString shownText(const ListingNumber& number) {
+  return number.value ? shownAs(*number.value, number.kind) : QString();
+}
+
+// Shows a text in the box (one it shows already stays as it is, cursor and selection
+// too); a stored text left out of it as refused is kept for KeptNumberSetting.
+void showKeeping(QLineEdit* box, const QString& shown, const std::optional<QString>& refused) {
+  delete keptSetting(box);
+  if (box->text() != shown) box->setText(shown);
+  if (!refused) return;
+  auto* kept = new QObject(box);
+  kept->setObjectName(QLatin1String(kKeptSetting));
+  kept->setProperty(kKeptSetting, *refused);
+  QObject::connect(box, &QLineEdit::textEdited, kept, [kept] { kept->setProperty(kTyped, true); });
+}
+
 }  // namespace
 
 void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, SettingNumber kind) {
   const QString shown = ShownNumberSetting(key, stored, kind);
-  delete keptSetting(box);
-  box->setText(shown);
-  if (!shown.isEmpty() || stored.trimmed().isEmpty()) return;
-  auto* kept = new QObject(box);
-  kept->setObjectName(QLatin1String(kKeptSetting));
-  kept->setProperty(kKeptSetting, stored);
-  QObject::connect(box, &QLineEdit::textEdited, kept, [kept] { kept->setProperty(kTyped, true); });
+  showKeeping(box, shown, shown.isEmpty() && !stored.trimmed().isEmpty() ? std::optional(stored) : std::nullopt);
+}
+
+void ShowListingNumber(QLineEdit* box, qint64 listing, const QString& column, const QVariant& stored) {
+  const ListingNumber number = readToShow(listing, column, stored);
+  showKeeping(box, shownText(number), number.refused() ? std::optional(stored.toString()) : std::nullopt);
 }
 
 std::optional<QString> KeptNumberSetting(const QLineEdit* box) {
@@ -231,8 +246,7 @@ std::optional<double> ListingNumberToShow(qint64 listing, const QString& column,
 }
 
 QString ShownListingNumber(qint64 listing, const QString& column, const QVariant& stored) {
-  const ListingNumber number = readToShow(listing, column, stored);
-  return number.value ? shownAs(*number.value, number.kind) : QString();
+  return shownText(readToShow(listing, column, stored));
 }
 
 qint64 ShownWholeNumber(const QLineEdit* box) {

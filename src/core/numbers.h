@@ -67,11 +67,12 @@ QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber
 // empty for a text ReadNumberSetting refuses keeps that text for KeptNumberSetting, until
 // the seller types into the box.
 void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, SettingNumber kind);
-// The stored text the box keeps: the refused text ShowNumberSetting left out of it, while
-// the seller has typed nothing into the box since (keys, a paste, an undo), whatever the
-// window has put there; nothing otherwise.  A window that writes the box back to its
-// setting writes this text where there is one, so that the setting stays as it was until
-// the seller types a value (typing, then clearing the box, stores an empty text).
+// The stored text the box keeps: the refused text ShowNumberSetting or ShowListingNumber
+// left out of it, while the seller has typed nothing into the box since (keys, a paste, an
+// undo), whatever the window has put there; nothing otherwise.  A window that writes the
+// box back to its setting writes this text where there is one, so that the setting stays
+// as it was until the seller types a value (typing, then clearing the box, stores an empty
+// text); one that writes it back to the listing leaves the column as it is.
 std::optional<QString> KeptNumberSetting(const QLineEdit* box);
 // What a number setting's box stores: the text it keeps (KeptNumberSetting), else its text
 // in the stored form of its kind (StoredAmountText, StoredPercentText,
@@ -119,14 +120,18 @@ ListingNumber ReadListingNumber(const QString& column, const QVariant& stored);
 // A number field of a listing for a box or a list to show: its number; nothing for Null.
 // A text that ReadListingNumber refuses gives nothing either, for no box's reader to take
 // it for another number, and the seller is told why, once for the listing, the field and
-// its text while the program runs, whichever window shows it first.  (A window that
-// writes back only the boxes the seller changed keeps the stored text until the seller
-// types into its box.)
+// its text while the program runs, whichever window shows it first.  A window that writes
+// the field back keeps that text until the seller types into its box: it writes back only
+// the boxes the seller changed, or fills the box with ShowListingNumber.
 std::optional<double> ListingNumberToShow(qint64 listing, const QString& column, const QVariant& stored);
 // The same as the box's text: the number in the locale's form, as ShownNumberSetting
 // writes one of its kind, which the box's reader reads back as the same number; empty for
 // no number.
 QString ShownListingNumber(qint64 listing, const QString& column, const QVariant& stored);
+// Fills a box with ShownListingNumber of the field.  A box left empty for a text
+// ReadListingNumber refuses keeps that text for KeptNumberSetting, until the seller types
+// into the box; a box that shows the number already stays as it is.
+void ShowListingNumber(QLineEdit* box, qint64 listing, const QString& column, const QVariant& stored);
 
 // The whole number the program put into a box the seller does not type into (a listing's
 // ID, a count of listings, a position): read as a stored number; 0 for a box that holds

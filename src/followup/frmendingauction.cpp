@@ -356,9 +356,16 @@ bool frmEndingAuction::readRow(qint32 id, bool keepEdits) {
   loading_ = true;
   for (const BoxBinding& b : kBoxes) {
     const QString column = QString::fromLatin1(b.column);
+    if (keepEdits && changed_.contains(column)) continue;
+    // A price the reader refuses leaves the box empty, and the row keeps it until the
+    // seller types one there.
+    if (b.kind == Kind::Money) {
+      ShowListingNumber(txtFields[size_t(b.box)], id, column, row->value(column));
+      continue;
+    }
     const QString text = ColumnText(b.kind, *row, column);
     // A box that shows its value already is left as it is (cursor and scrolling kept).
-    if ((!keepEdits || !changed_.contains(column)) && boxText(b.box) != text) setBoxText(b.box, text);
+    if (boxText(b.box) != text) setBoxText(b.box, text);
   }
   if (!keepEdits || !changed_.contains(kState)) {
     // The list of states, with the row's own value added when the list lacks it.
@@ -502,8 +509,10 @@ bool frmEndingAuction::PriceLetsClose() {
   return true;
 }
 
+bool frmEndingAuction::keepsStoredPrice() const { return KeptNumberSetting(txtFields[kPrice]).has_value(); }
+
 void frmEndingAuction::SaveClearedDates() {
-  if (boxText(kPrice).isEmpty()) setBoxText(kPrice, QStringLiteral("0"));
+  if (boxText(kPrice).isEmpty() && !keepsStoredPrice()) setBoxText(kPrice, QStringLiteral("0"));
   bool cleared[std::size(kDateBoxes)];
   for (size_t i = 0; i < std::size(kDateBoxes); ++i) cleared[i] = IsDateCleared(kDateBoxes[i]);
   for (size_t i = 0; i < std::size(kDateBoxes); ++i)
@@ -536,7 +545,10 @@ void frmEndingAuction::WriteRow() {
   QList<std::pair<QString, QVariant>> values;
   for (const BoxBinding& b : kBoxes) {
     const QString column = QString::fromLatin1(b.column);
-    if (changed_.contains(column)) values.append({column, ColumnValue(b.kind, boxText(b.box))});
+    // A box that keeps the row's text the reader refused leaves the column as it is, whatever
+    // the window put there, until the seller types into it.
+    const bool kept = b.box != kNotes && KeptNumberSetting(txtFields[size_t(b.box)]);
+    if (changed_.contains(column) && !kept) values.append({column, ColumnValue(b.kind, boxText(b.box))});
   }
   if (changed_.contains(kState)) values.append({kState, stateText()});
   if (changed_.contains(kFeedback)) values.append({kFeedback, chkFeedbackComplete->isChecked()});
@@ -616,7 +628,10 @@ void frmEndingAuction::txtFields_LostFocus(int box) {
   leavingBox_ = true;
   const auto done = qScopeGuard([this] { leavingBox_ = false; });
   if (box == kPrice) {
-    if (boxText(kPrice).isEmpty()) setBoxText(kPrice, QStringLiteral("0"));
+    if (boxText(kPrice).isEmpty()) {
+      if (keepsStoredPrice()) return;   // the row's price, which the seller was told to enter again
+      setBoxText(kPrice, QStringLiteral("0"));
+    }
     const NumberRead price = ReadTypedAmount(boxText(kPrice));
     if (price.value) {
       setBoxText(kPrice, MoneyText(*price.value));

@@ -80,15 +80,17 @@ class frmEndingAuction : public QWidget {
   // At a close, a changed price that the reader refuses: the seller chooses to go back to
   // the box (false: the window stays) or to close keeping the price stored before.
   bool PriceLetsClose();
-  // An empty price becomes "0"; every date box emptied since the row was read has its
-  // column set to Null at once and loses its mark (it keeps it when the database refused
-  // the Null: the next write tries again).
+  // An empty price becomes "0", unless the box stands for the row's price that the reader
+  // refused (kept as it is until the seller types one); every date box emptied since the
+  // row was read has its column set to Null at once and loses its mark (it keeps it when
+  // the database refused the Null: the next write tries again).
   void SaveClearedDates();
   bool IsDateCleared(int box);
   // Sets a column of the held row to Null and stores it; false when that failed.
   bool SetItemFieldNull(const QString& column);
   // Writes every marked box into its column (one update of the row) and clears the
-  // marks.  Throws DbError when the row takes a value not (a box's text that its column
+  // marks; a box that keeps the row's text the reader refused (KeptNumberSetting) writes
+  // nothing.  Throws DbError when the row takes a value not (a box's text that its column
   // cannot hold: TypeMismatch; the row gone: NoCurrentRecord; others); the marks stay.
   void WriteRow();
   // ValidateEntries, SaveClearedDates and WriteRow.  Nothing when the row took the boxes
@@ -181,6 +183,9 @@ class frmEndingAuction : public QWidget {
   void mark(const QString& column);
   // The price box's amount in the locale's form; a text that is no amount stays.
   void showPrice();
+  // The price box is empty for the row's price that the reader refused, and the seller
+  // has typed nothing there since: the row keeps that price.
+  bool keepsStoredPrice() const;
   // Sets a column of the held row and stores it at once; false when that failed.
   bool setItemField(const QString& column, const QVariant& value);
   // Tells the seller that the held listing's details were not saved (and stay in the

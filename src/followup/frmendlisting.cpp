@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -88,8 +89,10 @@ void frmEndListing::Form_Activate() {
   if (storedEndCode() == u"-1") SaveProgramSetting(kStates, kEndCode, QStringLiteral("1"));
   const double stored = ReadStoredNumber(storedEndCode()).value.value_or(1);
   const int code = stored >= 1 && stored <= 4 ? int(stored) : 1;
+  // The reason shown is written by the seller's choice, not by showing it: a stored reason
+  // the dialog does not offer stays as it is until the seller chooses one (or cancels).
+  const QSignalBlocker quiet(optEndingListing[size_t(code)]->group());
   optEndingListing[size_t(code)]->setChecked(true);
-  optEndingListing_Click(code);
 }
 
 void frmEndListing::optEndingListing_Click(int index) { SaveProgramSetting(kStates, kEndCode, QString::number(index)); }

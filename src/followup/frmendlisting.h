@@ -11,7 +11,8 @@ namespace lwb {
 
 // "Ending Listings": the reason the marketplace asks for, one for all chosen listings.
 // The choice is kept in States/EndCode under the program's title: 1 to 4, or -1 after
-// Cancel (the next opening then offers reason 1; a value outside 1 to 4 does too).
+// Cancel (the next opening then offers reason 1; a value outside 1 to 4 does too, and
+// stays stored until the seller chooses a reason or cancels: opening writes no reason).
 // Closing the dialog by its close box or Escape is Cancel too: only OK ends listings.
 // The command goes by the dialog's answer and the reason chosen in it, not by what the
 // settings kept: a choice the settings could not store never ends a listing, or ends it

@@ -462,6 +462,24 @@ TEST(NumbersSourceTest, EveryBoxFilledFromANumberSettingKeepsARefusedText) {
       {"core/numbers.cpp", "core/numberreader.cpp"});
 }
 
+// A listing's number field comes into a box or a list only where the window's write
+// keeps a stored text that the box leaves out as refused, so that no default the window
+// puts in the empty box (0, or no value) replaces it before the seller types there.  A new
+// window that shows a listing's number fails here, naming its source: its write must keep
+// the refused text too (ShowListingNumber with KeptNumberSetting, or writing back only
+// what the seller changed), and its test show it.  What the built program calls answers.
+TEST(NumbersSourceTest, EveryBoxFilledFromAListingsNumberKeepsARefusedText) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a listing's number field shown in a box or a list",
+       QRegularExpression(R"(^lwb::(Shown?ListingNumber|ListingNumberToShow)\()"),
+       {"editor/listingeditor_record.cpp",           // a save writes only the controls changed since the read
+        "followup/aftersalerow.cpp",                  // the stored sell price, named in the window's messages
+        "followup/frmendingauction.cpp",              // ShowListingNumber; WriteRow leaves a box that keeps its text
+        "specifics/frmadditionalattributes.cpp"}},    // Save writes each control as shown: an empty number box stops
+                                                      // it, naming the box; a year list shows its default year
+      {"core/numbers.cpp"});
+}
+
 // No code outside the one module (the reader, which the controls compile too, and the
 // program's numbers) reads a number from a box's text or a setting, reads a number's
 // digits one by one, filters a number box's keys to digits, or writes an amount's sign by

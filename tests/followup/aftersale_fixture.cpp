@@ -12,6 +12,13 @@
 
 namespace lwbtest {
 
+namespace {
+
+// The name of whenVisible's watch while its window has not shown.
+constexpr char kWatch[] = "lwbWhenVisible";
+
+}  // namespace
+
 void AfterSaleTest::SetUp() {
   LwbTest::SetUp();
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -23,6 +30,9 @@ void AfterSaleTest::SetUp() {
 }
 
 void AfterSaleTest::TearDown() {
+  // A watch whose window never showed ends with its test: its work holds the test's own
+  // variables, and a later test's window would run it.
+  qDeleteAll(qApp->findChildren<QTimer*>(QLatin1String(kWatch), Qt::FindDirectChildrenOnly));
   if (lwb::IsLoaded<lwb::frmEndingAuction>()) delete &lwb::Form<lwb::frmEndingAuction>();
   QLocale::setDefault(QLocale::c());
   LwbTest::TearDown();
@@ -67,6 +77,7 @@ void AfterSaleTest::whenModal(std::function<void(QWidget* window)> work) {
 void AfterSaleTest::whenVisible(std::function<QWidget*()> find, std::function<void(QWidget* window)> work) {
   // Polls until the window is up; the work runs once.
   auto* timer = new QTimer(qApp);
+  timer->setObjectName(QLatin1String(kWatch));
   QObject::connect(timer, &QTimer::timeout, timer, [timer, find, work] {
     QWidget* window = find();
     if (!window || !window->isVisible()) return;

@@ -396,6 +396,70 @@ TEST_F(AfterSaleWindowTest, APriceStoredAsTextShowsAsItsAmountOrNotAtAll) {
   }
 }
 
+// A sell price the reader refuses ("1,250" reads as no amount in either locale) leaves
+// its box empty, and the row keeps it as it stands until the seller types a price there:
+// neither the window's default for an empty box (when the box is left, when the window
+// closes, when it moves to the editor's next listing) nor any other write turns it into 0.
+// What the seller types replaces it, an emptied box included; the other boxes' edits are
+// written all the same.
+TEST_F(AfterSaleWindowTest, APriceTheReaderRefusesStaysInTheRowUntilTheSellerTypesOne) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  enum class Leave { Close, CloseBox, Move };
+  const struct {
+    const char* locale;
+    const char* keys;     // typed into the price box; "": the box entered and left; nullptr: not entered
+    const char* put;      // put into the price box by the window, not typed; nullptr: nothing
+    Leave leave;
+    const char* shown;    // the price box afterwards
+    const char* stored;   // SalePrice afterwards
+  } cases[] = {
+      {"de_DE", nullptr, nullptr, Leave::Close, "", "1,250"},
+      {"en_US", nullptr, nullptr, Leave::CloseBox, "", "1,250"},
+      {"en_US", "", nullptr, Leave::Close, "", "1,250"},
+      {"de_DE", "", nullptr, Leave::Move, "", "1,250"},
+      {"en_US", nullptr, "0", Leave::Close, "0", "1,250"},   // as a command of the window might
+      {"de_DE", "12,5", nullptr, Leave::Close, "12,50", "12.5"},
+      {"en_US", "12.5", nullptr, Leave::Move, "12.50", "12.5"},
+      {"en_US", "7\b", nullptr, Leave::Close, "0.00", "0"},   // typed, then emptied
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " keys " + (c.keys ? c.keys : "(none)") + " put " + (c.put ? c.put : "(none)"));
+    QLocale::setDefault(QLocale(c.locale));
+    const qint64 id = addListing({{"SalePrice", "1,250"}, {"BuyerName", "Ann"}});
+    const qint64 next = addListing({{"SalePrice", 7.5}});
+    frmEndingAuction& w = activeWindow(id);
+    ASSERT_EQ(boxes().size(), 1) << "the seller was not told why the price box is empty";
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("Listing %1, Sell Price: \"1,250\" is not an amount.").arg(id)))
+        << boxes()[0].toStdString();
+    EXPECT_EQ(w.boxText(W::kPrice), QString());
+    clearBoxes();
+    QTest::keyClicks(w.txtFields[W::kName], QStringLiteral(" Buyer"));
+    if (c.put) w.setBoxText(W::kPrice, QLatin1String(c.put));
+    if (c.keys) {
+      QLineEdit* price = w.txtFields[W::kPrice];
+      price->setFocus();
+      QTest::keyClicks(price, QString::fromLatin1(c.keys));
+      w.txtFields[W::kName]->setFocus();
+      EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+    }
+    EXPECT_EQ(w.boxText(W::kPrice), QLatin1String(c.shown));
+    switch (c.leave) {
+      case Leave::Close: w.Toolbar1_ButtonClick(w.Toolbar1Button(QStringLiteral("Close"))); break;
+      case Leave::CloseBox: w.windowHandle()->close(); break;
+      case Leave::Move:
+        lwb::State().CurrentItemID = qint32(next);
+        w.Form_Activate();
+        EXPECT_EQ(w.listingId(), next);
+        w.close();
+        break;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+    EXPECT_EQ(field(id, "SalePrice").toString(), QString::fromLatin1(c.stored)) << "the row's sell price was turned into another";
+    EXPECT_EQ(field(id, "BuyerName").toString(), "Ann Buyer") << "the seller's other edit was not written";
+    EXPECT_EQ(field(next, "SalePrice").toDouble(), 7.5);
+  }
+}
+
 TEST_F(AfterSaleWindowTest, NullsInEveryColumnShowAsEmptyBoxes) {
   const qint64 id = addListing();
   const QStringList columns = {"BuyerKivoID", "BuyerEmail", "BuyerName", "BuyerStreet1", "BuyerStreet2", "BuyerStreet3",

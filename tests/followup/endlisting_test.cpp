@@ -77,6 +77,32 @@ TEST_F(EndListingTest, TheReasonIsRememberedAndOnlyOKEndsListings) {
   EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A stored reason that the dialog does not offer (a hand-edited setting) shows as reason 1
+// and stays stored as it stands until the seller chooses one: opening the dialog writes
+// nothing, OK without a choice ends the listing for the reason shown, and a reason chosen
+// replaces the stored one.
+TEST_F(EndListingTest, AStoredReasonTheDialogDoesNotOfferStaysUntilTheSellerChooses) {
+  const struct {
+    const char* stored;
+    int chosen;          // 0: none, OK at once
+    const char* sent;    // EndCode of the request
+    const char* kept;    // States/EndCode afterwards
+  } cases[] = {{"9", 0, "1", "9"}, {"abc", 0, "1", "abc"}, {"0", 0, "1", "0"}, {"abc", 4, "4", "4"}};
+  int item = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " chosen " + std::to_string(c.chosen));
+    mainWindow->selected = {running("11000000000" + std::to_string(++item))};
+    setProgramSetting("States", "EndCode", c.stored);
+    const size_t before = market->calls("EndItem").size();
+    answerDialog(c.chosen, Leave::OK);
+    lwb::EndListings();
+    EXPECT_EQ(offered, 1);
+    ASSERT_EQ(market->calls("EndItem").size(), before + 1) << "the listing was not ended";
+    EXPECT_EQ(market->calls("EndItem").back().element("EndCode"), QLatin1String(c.sent));
+    EXPECT_EQ(programSetting("States", "EndCode"), QLatin1String(c.kept)) << "the stored reason was turned into another";
+  }
+}
+
 // Settings that cannot be written: the dialog's answer still decides.  Cancel ends
 // nothing, and OK ends the listing for the reason chosen, not for one the settings held.
 TEST_F(EndListingTest, TheAnswerDecidesWhenTheSettingsCannotKeepIt) {

@@ -45,6 +45,8 @@ std::vector<RuleCase> RuleCases() {
       {"NoReserve", {{"MinBid", 5}, {"Reserve", 0}}, false, "0", 0, {}},
       {"AuctionWithoutMinimum", {{"MinBid", 0}}, false, "0", 5,
        QStringLiteral(" has a minimum bid of 0.\r\nPlease provide a non-zero minimum bid ") + kAgain},
+      // An empty price is stopped here, by the check itself; the request builder's own refusal
+      // is read at the marketplace (AListingWithoutTheStartingPriceNeverReachesTheMarketplace).
       {"AuctionWithEmptyMinimum", {{"MinBid", QVariant()}}, false, "0", 5,
        QStringLiteral(" does not have a Minimum Bid.\r\nPlease provide a non-zero minimum bid ") + kAgain},
       {"FixedPriceWithoutMinimum", {{"MinBid", 0}, {"ListingType", 9}, {"SnapbuyPrice", 10}}, false, "0", 0, {}},

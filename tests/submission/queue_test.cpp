@@ -29,6 +29,7 @@
 #include "submission/frmpreview.h"
 #include "submission/previewexplorer.h"
 #include "submission/queuedata.h"
+#include "submission/startauction.h"
 #include "submission/submitcheck.h"
 #include "submission_fixture.h"
 #include "support/keyring.h"
@@ -244,9 +245,8 @@ TEST_F(QueueTest, AStoredSalesTaxPercentageGoesAsThePercentageItIs) {
 // The amounts of a listing go to the marketplace as the listing holds them: an
 // empty one as no price (no element, or the Snapbuy price 0.00 that the marketplace reads
 // as none), and the row keeps it empty; a text that an older file stored in the locale's
-// form as the amount it is.  A listing without the price it starts at, or with a text
-// that holds no amount, is stopped by the check, which names the listing and the box, and
-// nothing of it is sent.
+// form as the amount it is.  A listing with a text that holds no amount is stopped by the
+// check, which names the listing and the box, and nothing of it is sent.
 TEST_F(QueueTest, AmountsGoOutAsTheListingHoldsThem) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const QVariant empty;
@@ -273,7 +273,6 @@ TEST_F(QueueTest, AmountsGoOutAsTheListingHoldsThem) {
        {{"MinBid", "12,50"}, {"ShippingCost", "4,95"}},
        {{"MinimumBid", "12.50"}, {"ShippingHandlingCosts", "4.95"}},
        nullptr},
-      {"NoMinimumBid", "de_DE", {{"MinBid", empty}}, {}, "Submission aborted.\n\nListing ID: %1 does not have a Minimum Bid.\n"},
       {"AdditionalShippingNoAmount", "en_US", {{"IPShippingXFee", "1,250"}}, {},
        "Submission aborted.\n\nListing %1, Additional Shipping: \"1,250\" is not an amount."},
   };
@@ -307,6 +306,60 @@ TEST_F(QueueTest, AmountsGoOutAsTheListingHoldsThem) {
         EXPECT_TRUE(field(id, column).isNull()) << column << " stored as " << field(id, column).toString().toStdString();
       }
     }
+  }
+}
+
+// A listing without the price it starts at (an empty Minimum Bid of an auction, an empty
+// Snapbuy price of a fixed-price or store listing) never reaches the marketplace.  Two
+// layers stop it, and each row reads its own layer, so that it fails when that layer's
+// guard is taken out, whatever the other does:
+//  - the check: Submit stops the listing before it reaches the queue, naming the listing
+//    and the box (the queue opens without a fee estimate, which would build the request);
+//  - the request builder: the listing submitted as the queue submits one that passed the
+//    check, with no check before it; no request reaches the fake marketplace, and never one
+//    with 0.00 for the empty box.
+// The seller has a store, so that a store item starts at its Snapbuy price.
+TEST_F(QueueTest, AListingWithoutTheStartingPriceNeverReachesTheMarketplace) {
+  enum class Layer { Check, Builder };
+  const QVariant empty;
+  setOption("UseStorefront", "1");
+  setOption("DisableFeePreview", "1");
+  const struct {
+    const char* name;
+    Layer layer;
+    QVariantMap columns;
+    const char* stop;   // the check's stop ("%1": the listing)
+  } cases[] = {
+      {"AuctionAtTheCheck", Layer::Check, {{"MinBid", empty}},
+       "Submission aborted.\n\nListing ID: %1 does not have a Minimum Bid.\n"},
+      {"FixedPriceAtTheCheck", Layer::Check, {{"ListingType", 9}, {"SnapbuyPrice", empty}},
+       "Submission aborted.\n\nListing ID: %1 does not have a Snapbuy price.\n"},
+      {"StoreItemAtTheCheck", Layer::Check, {{"ListingType", 7}, {"SnapbuyPrice", empty}},
+       "Submission aborted.\n\nListing ID: %1 does not have a Snapbuy price.\n"},
+      {"AuctionAtTheBuilder", Layer::Builder, {{"MinBid", empty}}, nullptr},
+      {"FixedPriceAtTheBuilder", Layer::Builder, {{"ListingType", 9}, {"SnapbuyPrice", empty}}, nullptr},
+      {"StoreItemAtTheBuilder", Layer::Builder, {{"ListingType", 7}, {"SnapbuyPrice", empty}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::DialogService::instance().clear();
+    const size_t sent = market().calls("AddItem").size();
+    const qint64 id = addAuction(c.columns);
+    if (c.layer == Layer::Check) {
+      EXPECT_FALSE(submit({id}, [](lwb::frmPreview& q) { q.cmdYes->click(); }))
+          << "the check let a listing without its starting price through to the queue";
+      EXPECT_TRUE(shownStartingWith(QString::fromUtf8(c.stop).arg(id))) << texts().join(u'|').toStdString();
+    } else {
+      bool failed = false;
+      lwb::StartAuction(id, true, failed, false);
+      EXPECT_TRUE(failed) << "the listing counts as submitted";
+    }
+    const std::vector<Call> added = market().calls("AddItem");
+    for (size_t i = sent; i < added.size(); ++i)
+      ADD_FAILURE() << "a request without its starting price reached the marketplace, MinimumBid "
+                    << added[i].element("MinimumBid").toStdString() << ", SnapbuyPrice "
+                    << added[i].element("SnapbuyPrice").toStdString();
+    EXPECT_EQ(kivoId(id), QString()) << "the listing took an item number";
   }
 }
 
