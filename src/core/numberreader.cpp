@@ -271,9 +271,13 @@ NumberRead readStored(const QString& stored, const StoredKind& kind) {
   const QRegularExpression& ownForm =
       kind.pointForm ? documentForm : kind.amount ? amountForm : kind.whole ? wholeForm : numberForm;
   const bool programForm = ownForm.match(text).hasMatch();
-  // Such a text is none, but in the kind's own form; a percentage, which takes no group
-  // separators, reads its point as the decimal point the program writes.
-  const QString separator = programForm ? QString() : thousands.match(withoutFormatMarks(text)).captured(1);
+  // Such a text is refused unless it is in the kind's own form; a percentage, which takes
+  // no group separators, reads its point as the decimal point the program writes.
+  const QString bare = withoutFormatMarks(text);
+  const QChar fourthFromEnd = bare.size() > 4 ? bare[bare.size() - 4] : QChar();
+  const QString separator = programForm || (fourthFromEnd != u'.' && fourthFromEnd != u',')
+                                ? QString()
+                                : thousands.match(bare).captured(1);
   const auto twoReadings = [&why](QStringView sign) {
     why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.").arg(sign);
   };
