@@ -702,6 +702,12 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        QRegularExpression(QStringLiteral(R"(QVariant\(\s*)") + settingRead + QStringLiteral(R"([^;]*\)\s*\))") + parse), {}},
       {"a setting read as a number", QRegularExpression(settingRead + QStringLiteral(R"([^;]*\)(\.trimmed\(\))?)") + parse), {}},
       {"a whole number read by the standard library", QRegularExpression(QStringLiteral(R"(\bfrom_chars\b)")), {}},
+      // The object files show these only as QMetaType::convert, which every value turned
+      // into a text calls too.
+      {"a value turned into a number by the type system, which reads a text in the C locale",
+       QRegularExpression(QStringLiteral(
+           R"(\b(value|qvariant_cast|canConvert)\s*<\s*(double|float|qreal|(unsigned\s+)?(int|long|short)|u?int|q(u?int(8|16|32|64)|u?longlong)|u?short|u?long)\s*>|\bQVariant::convert\b|\.convert\(\s*QMetaType)")),
+       {}},
       {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
        {"core/money.cpp"}},
       {"a digit-only key filter",
