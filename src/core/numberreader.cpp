@@ -256,15 +256,34 @@ NumberRead readStored(const QString& stored, const StoredKind& kind) {
   QLocale pointForm = QLocale::c();
   pointForm.setNumberOptions(QLocale::RejectGroupSeparator);
   const double plain = pointForm.toDouble(text, &ok);
-  // A point before exactly three digits, after one to three: the decimals where the
-  // program wrote it, or thousands where an older file of de_DE did.
-  static const QRegularExpression thousands(QStringLiteral(R"(^-?[1-9][0-9]{0,2}\.[0-9]{3}$)"));
+  // A point or a comma before exactly three digits, the text's one separator: the decimals
+  // in one way of writing numbers, thousands in another, however many digits come before
+  // it and whichever sign leads ("1.250"; "1000.000", a million as es_ES writes it;
+  // "1000,000" as ee_GH does; "−1.251", -1251 as sl_SI writes it).  A first digit 0
+  // starts no group ("0.500" is a half in every way).
+  static const QRegularExpression thousands(QStringLiteral(R"(^[-+\x{2212}]?[1-9][0-9]*([.,])[0-9]{3}$)"));
+  // The point form of a document: a sign, digits with a point, an exponent.
+  static const QRegularExpression documentForm(
+      QStringLiteral(R"(^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$)"));
   static const QRegularExpression amountForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]{2})?$)"));
   static const QRegularExpression wholeForm(QStringLiteral(R"(^-?[0-9]+$)"));
   static const QRegularExpression numberForm(QStringLiteral(R"(^-?[0-9]+(\.[0-9]*[1-9])?$)"));
-  const QRegularExpression& ownForm = kind.amount ? amountForm : kind.whole ? wholeForm : numberForm;
-  const bool programForm = kind.pointForm || ownForm.match(text).hasMatch();
-  if (ok && (programForm || !kind.groups || !thousands.match(text).hasMatch())) {
+  const QRegularExpression& ownForm =
+      kind.pointForm ? documentForm : kind.amount ? amountForm : kind.whole ? wholeForm : numberForm;
+  const bool programForm = ownForm.match(text).hasMatch();
+  // Such a text is refused unless it is in the kind's own form; a percentage, which takes
+  // no group separators, reads its point as the decimal point the program writes.
+  const QString bare = withoutFormatMarks(text);
+  const QChar fourthFromEnd = bare.size() > 4 ? bare[bare.size() - 4] : QChar();
+  const QString separator = programForm || (fourthFromEnd != u'.' && fourthFromEnd != u',')
+                                ? QString()
+                                : thousands.match(bare).captured(1);
+  const auto twoReadings = [&why](QStringView sign) {
+    why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.").arg(sign);
+  };
+  if (separator == u"," || (separator == u"." && kind.groups)) {
+    twoReadings(separator);
+  } else if (ok) {
     value = plain;
   } else {
     // The locale's text of an older settings file, which may have been written under
@@ -285,8 +304,7 @@ NumberRead readStored(const QString& stored, const StoredKind& kind) {
     readIn(QLocale());
     for (const QLocale& way : settingsFolderWays()) readIn(way);
     if (twoNumbers)
-      why = QStringLiteral("  Its \"%1\" may separate the decimals or group the digits.")
-                .arg(QChar(text.contains(u',') ? u',' : u'.'));
+      twoReadings(text.contains(u',') ? u"," : u".");
     else
       value = ofKind.value_or(none);
   }

@@ -123,12 +123,17 @@ std::optional<int> PortNumber(const QString& text);
 // A number that the program stored (a setting, the value of an older file), read as the
 // kind of number it is:
 //  - a text in the form the program writes ("." as decimal separator, no group
-//    separators: "7.5", "1.00", "12") reads as it is, in every locale.  So does any other
-//    text in that form, but for one that has exactly three digits after its point where
-//    the kind takes group separators ("1.250" may be a 1250 written under de_DE): that is
-//    the program's own form only for a percentage or another number ("8.875"), never for
-//    an amount, which it writes with two decimals, nor for a whole number, which it writes
-//    in its digits;
+//    separators: "7.5", "1.00", "12", "-1.251") reads as it is, in every locale.  So does
+//    any other text in that form, but for one whose point, its one separator, has exactly
+//    three digits after it where the kind takes group separators, whatever digits come
+//    before it and whichever sign leads ("1.250" may be a 1250 written under de_DE,
+//    "1000.000" a million written under es_ES, "−1.251" a -1251 written under sl_SI):
+//    that is the program's own form only for a percentage or another number ("8.875"),
+//    never for an amount, which it writes with two decimals, nor for a whole number, which
+//    it writes in its digits, and such a text of any other form is refused in every
+//    locale, never read as either number.  So is a text whose comma, its one separator,
+//    has exactly three digits after it, for every kind ("1,250"; "1000,000", a million
+//    written under ee_GH).  A first digit 0 starts no group: "0.500" and "0,500" are a half;
 //  - any other text is one that an older settings file holds in the form of the locale it
 //    was written under ("7,5" or "1,00" where the locale writes a decimal comma; "1 234,5"
 //    where it groups digits with a blank).  A settings folder may come from another

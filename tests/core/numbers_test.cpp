@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <cmath>
 #include <optional>
 
 #include "core/money.h"
@@ -122,14 +124,23 @@ TEST_F(NumbersTest, AStoredTextWithOneReadingIsReadInEveryLocale) {
       {"1,250", no, no, no, no},              {"1.250", no, 1.25, no, no},   // a percentage has no thousands
       {"8,875", no, no, no, no},              {"1,000", no, no, no, no},
       {"1.234", no, 1.234, no, 1.234},        {"12,345", no, no, no, no},
+      // A million as es_ES and ia_001 write it, and as ee_GH does; -1251 as sl_SI, hr_HR,
+      // eu_ES, fo_FO and kl_GL write it, with the minus sign U+2212: or 1000, or -1.251.
+      {"1000.000", no, 1000, no, no},         {"1000,000", no, no, no, no},
+      {"\u22121.251", no, -1.251, no, no},    {"\u22121,251", no, no, no, no},
+      {"+1.250", no, 1.25, no, no},           {"12345,678", no, no, no, no},
+      // A minus sign U+2212 before one reading.
+      {"\u221212,50", -12.5, -12.5, no, -12.5}, {"\u22121251", -1251, -1251, -1251, -1251},
       // The program's own forms.
       {"7.5", 7.5, 7.5, no, 7.5},             {"1250.00", 1250, 1250, 1250, 1250},
       {"15", 15, 15, 15, 15},                 {"8.875", no, 8.875, no, 8.875},
+      {"-1.251", no, -1.251, no, -1.251},     {"1000000.00", 1000000, 1000000, 1000000, 1000000},
       // None in any way.
       {"1 2", no, no, no, no},                {"12,5,0", no, no, no, no},    {"abc", no, no, no, no},
   };
-  const char* const locales[] = {"en_US", "en_IN", "en_GB", "de_CH", "ar_EG", "de_DE", "fr_FR",
-                                 "de_AT", "pt_PT", "es_ES", "ja_JP", "fa_IR", "C"};
+  const char* const locales[] = {"en_US", "en_IN", "en_GB",  "de_CH", "ar_EG", "de_DE", "fr_FR",  "de_AT",
+                                 "pt_PT", "es_ES", "es_EA",  "es_IC", "es_GQ", "es_PH", "ia_001", "ee_GH",
+                                 "sl_SI", "hr_HR", "eu_ES",  "fo_FO", "kl_GL", "ja_JP", "fa_IR",  "C"};
   for (const char* name : locales) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
     for (const auto& c : cases) {
@@ -150,7 +161,8 @@ TEST_F(NumbersTest, AStoredTextReadsAsOneNumberInEveryLocale) {
   const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
   const QString texts[] = {"1,250", "1.250", "12,345",    "123.456",   "1.234,50", "1,234.50", "1 250,50", "1'250.50",
                            "1,25",  "8,875", "8.875",     "0,500",     "1.000.000", "1,000,000", "7,5",    "1,00",
-                           "1,23,456", "12,50", "4,95", "1,250.00", "1 250,00", "1'250.00", "45 000"};
+                           "1,23,456", "12,50", "4,95", "1,250.00", "1 250,00", "1'250.00", "45 000",
+                           "1000.000", "1000,000", "\u22121.251", "-1.251", "1234.567,50", "1234,567.50"};
   const struct {
     const char* kind;
     lwb::NumberRead (*read)(const QString&);
@@ -169,6 +181,89 @@ TEST_F(NumbersTest, AStoredTextReadsAsOneNumberInEveryLocale) {
       for (auto it = read.cbegin(); it != read.cend(); ++it) found << QString::number(it.key()) + " in " + it.value();
       EXPECT_LE(read.size(), 1) << reader.kind << " \"" << text.toStdString() << "\": " << found.join(", ").toStdString();
     }
+  QLocale::setDefault(QLocale::c());
+}
+
+// What the program writes for a number, to a setting, a listing or a document, reads back
+// as the number written in every locale Qt knows, by the reader of its kind: an amount
+// that a box shows, stored from the box, and the amounts, percentages, whole numbers and
+// other numbers it writes itself, three decimals, a minus sign and a million included.
+TEST_F(NumbersTest, TheProgramsOwnStoredTextsReadBackInEveryLocale) {
+  lwb::State().WholeCurrencyUnits = false;
+  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  ASSERT_GT(locales.size(), 600);
+  const struct {
+    double number;
+    const char* amount;   // PlainMoneyText
+    const char* number_;  // NumberText
+  } written[] = {{0, "0.00", "0"},           {0.5, "0.50", "0.5"},           {12.5, "12.50", "12.5"},
+                 {1000, "1000.00", "1000"},  {1250, "1250.00", "1250"},      {1000000, "1000000.00", "1000000"},
+                 {1234567.5, "1234567.50", "1234567.5"}, {-1251, "-1251.00", "-1251"}};
+  const struct {
+    double number;
+    const char* text;   // NumberText
+  } decimals[] = {{8.875, "8.875"}, {-1.251, "-1.251"}, {1000.001, "1000.001"}, {0.125, "0.125"}, {7.5, "7.5"}};
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    for (const auto& w : written) {
+      EXPECT_EQ(lwb::PlainMoneyText(w.number), QLatin1String(w.amount));
+      EXPECT_EQ(lwb::NumberText(w.number), QLatin1String(w.number_));
+      EXPECT_EQ(lwb::ReadStoredAmount(QLatin1String(w.amount)).value, w.number) << w.amount;
+      EXPECT_EQ(lwb::ReadStoredNumber(QLatin1String(w.number_)).value, w.number) << w.number_;
+      EXPECT_EQ(lwb::ReadDocumentNumber(QLatin1String(w.number_)).value, w.number) << w.number_;
+      const bool whole = w.number == std::floor(w.number);
+      if (whole) {
+        EXPECT_EQ(lwb::ReadStoredWholeNumber(QLatin1String(w.number_)).value, w.number) << w.number_;
+      }
+      if (w.number >= 0) {
+        // Shown in a box, stored from it and read back.
+        const QString stored = lwb::StoredAmountText(lwb::MoneyText(w.number));
+        EXPECT_EQ(stored, QLatin1String(w.amount)) << lwb::MoneyText(w.number).toStdString();
+        EXPECT_EQ(lwb::ReadStoredAmount(stored).value, w.number) << stored.toStdString();
+        if (whole) {
+          const QString digits = lwb::StoredWholeNumberText(locale.toString(qint64(w.number)));
+          EXPECT_EQ(lwb::ReadStoredWholeNumber(digits).value, w.number) << digits.toStdString();
+        }
+      }
+    }
+    for (const auto& d : decimals) {
+      EXPECT_EQ(lwb::NumberText(d.number), QLatin1String(d.text));
+      EXPECT_EQ(lwb::ReadStoredNumber(QLatin1String(d.text)).value, d.number) << d.text;
+      EXPECT_EQ(lwb::ReadStoredPercent(QLatin1String(d.text)).value, d.number) << d.text;
+      EXPECT_EQ(lwb::ReadDocumentNumber(QLatin1String(d.text)).value, d.number) << d.text;
+      if (d.number >= 0) {
+        EXPECT_EQ(lwb::ReadStoredPercent(lwb::StoredPercentText(lwb::NumberShown(d.number))).value, d.number)
+            << lwb::NumberShown(d.number).toStdString();
+      }
+    }
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+// A number as each locale Qt knows writes it ("1000.000" a million in es_ES, "1.251" 1251
+// in de_DE, "\u22121.251" -1251 in sl_SI), read as a stored amount or whole number in
+// every locale: the number written, or none; never another number.
+TEST_F(NumbersTest, NoLocalesTextReadsAsAnotherStoredNumber) {
+  const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  ASSERT_GT(locales.size(), 600);
+  QMap<QString, QSet<double>> written;   // each text, with the numbers a locale writes so
+  for (const QLocale& locale : locales) {
+    for (const qint64 whole : {1251LL, 10000LL, 1000000LL, 1234567LL, -1251LL, -1000000LL, 1234567890LL})
+      written[locale.toString(whole)] << double(whole);
+    for (const double amount : {1234.5, 1234567.5, -1251.25})
+      written[locale.toString(amount, 'f', 2)] << amount;
+  }
+  ASSERT_TRUE(written.contains("1000.000") && written.contains("1000,000") && written.contains("\u22121.251"));
+  QStringList misread;
+  for (const QLocale& locale : locales) {
+    QLocale::setDefault(locale);
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+      for (const auto read : {lwb::ReadStoredAmount, lwb::ReadStoredWholeNumber})
+        if (const std::optional<double> number = read(it.key()).value; number && !it.value().contains(*number))
+          misread << QStringLiteral("\"%1\" read as %2 in %3").arg(it.key(), QString::number(*number, 'f'), locale.name());
+  }
+  EXPECT_TRUE(misread.isEmpty()) << misread.mid(0, 40).join(u'\n').toStdString();
   QLocale::setDefault(QLocale::c());
 }
 
@@ -625,6 +720,12 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        QRegularExpression(QStringLiteral(R"(QVariant\(\s*)") + settingRead + QStringLiteral(R"([^;]*\)\s*\))") + parse), {}},
       {"a setting read as a number", QRegularExpression(settingRead + QStringLiteral(R"([^;]*\)(\.trimmed\(\))?)") + parse), {}},
       {"a whole number read by the standard library", QRegularExpression(QStringLiteral(R"(\bfrom_chars\b)")), {}},
+      // The object files show these only as QMetaType::convert, which every value turned
+      // into a text calls too.
+      {"a value turned into a number by the type system, which reads a text in the C locale",
+       QRegularExpression(QStringLiteral(
+           R"(\b(value|qvariant_cast|canConvert)\s*<\s*(double|float|qreal|(unsigned\s+)?(int|long|short)|u?int|q(u?int(8|16|32|64)|u?longlong)|u?short|u?long)\s*>|\bQVariant::convert\b|\.convert\(\s*QMetaType)")),
+       {}},
       {"an amount's sign written by hand", QRegularExpression(QStringLiteral(R"(CurrencySymbol\s*\+|\+\s*[\w().]*CurrencySymbol)")),
        {"core/money.cpp"}},
       {"a digit-only key filter",

@@ -1,7 +1,11 @@
 // The numbers of the files a seller brings (the imports' files, an older database) carry no
 // locale: no reader of them reads a number by the running locale.
 #include <QDir>
+#include <QLocale>
+#include <QScopeGuard>
+#include <optional>
 
+#include "imports/importcommon.h"
 #include "support/fixture.h"
 #include "support/object_files.h"
 
@@ -22,6 +26,37 @@ TEST(FileNumbersSourceTest, TheFileReadersReadNoNumberByTheRunningLocale) {
                           R"(\()"),
        {"imports/frmimportkivo.cpp"}},   // the count of days the seller types
       otherFolders);
+}
+
+// A number of a file reads as the one number it stands for, or is refused, the same in
+// every locale: the locales that write a million as "1000.000" (es_ES and its kin, ia_001)
+// or "1000,000" (ee_GH), and -1251 as "\u22121.251" (sl_SI, hr_HR, eu_ES, fo_FO, kl_GL),
+// read none of these texts as 1000 or -1.251, nor does any other; the point form a file
+// of the program writes reads as written.
+TEST(FileNumbersTest, AFilesNumberIsTheOneNumberItStandsForInEveryLocale) {
+  const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+  const std::optional<double> no;
+  const struct {
+    const char* text;
+    int decimals;
+    bool negative;
+    std::optional<double> number;
+  } cases[] = {
+      {"1000.000", 2, false, no},       {"1000.000", 0, false, no},       {"1000,000", 2, false, no},
+      {"1000,000", 0, false, no},       {"\u22121.251", 2, true, no},     {"\u22121.251", 0, true, no},
+      {"\u22121.251", 4, true, no},     {"-1.251", 4, true, no},          {"12345.678", 4, true, no},
+      {"1.250", 2, false, no},          {"1,250", 0, false, no},          {"0.500", 2, false, 0.5},
+      {"1000000.00", 2, false, 1000000}, {"1000000", 0, false, 1000000}, {"-1251", 0, true, -1251},
+      {"\u22121251", 0, true, -1251},   {"\u221212,50", 2, true, -12.5}, {"-12.5", 4, true, -12.5},
+      {"1.234,50", 2, false, 1234.5},   {"1,000,000", 0, false, 1000000}, {"12,50", 2, false, 12.5},
+  };
+  for (const char* locale : {"en_US", "de_DE", "fr_FR", "es_ES", "es_EA", "es_IC", "es_GQ", "es_PH", "ia_001",
+                             "ee_GH", "sl_SI", "hr_HR", "eu_ES", "fo_FO", "kl_GL", "C"}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    for (const auto& c : cases)
+      EXPECT_EQ(lwb::ReadFileNumber(QString::fromUtf8(c.text), c.decimals, c.negative).value, c.number)
+          << locale << " \"" << c.text << "\" with " << c.decimals << " decimals";
+  }
 }
 
 }  // namespace

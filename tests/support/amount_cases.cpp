@@ -119,6 +119,8 @@ const std::vector<StoredNumberProbe>& StoredNumberProbes() {
       {"en_US", "1,250", no, no, no},  {"en_IN", "1,250", no, no, no},   {"de_DE", "1,250", no, no, no},
       {"de_CH", "1,250", no, no, no},  {"en_US", "1.250", no, 1.25, no}, {"de_DE", "1.250", no, 1.25, no},
       {"fr_FR", "1.250", no, 1.25, no}, {"en_US", "8,875", no, no, no},
+      // A million as es_ES writes it (or 1000), and as ee_GH does.
+      {"es_ES", "1000.000", no, 1000, no}, {"ee_GH", "1000,000", no, no, no},
       // One reading only, wherever it is read.
       {"en_US", "12,50", 12.5, 12.5, no},        {"de_CH", "4,95", 4.95, 4.95, no},
       {"de_DE", "1,234.50", 1234.5, no, no},     {"en_US", "12 345", 12345, no, 12345},
