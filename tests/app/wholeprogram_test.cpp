@@ -36,6 +36,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTabBar>
@@ -1122,7 +1123,9 @@ TEST_F(WholeProgramTest, ANewSellersFirstDayAndTheNextStart) {
   EXPECT_TRUE(transfer.filter("Could not transfer").isEmpty()) << transfer.join('\n').toStdString();
   EXPECT_EQ(lwbtest::fileBytes(webHost.home() + "/img/lamp.jpg"), lwbtest::fileBytes(picture));
   EXPECT_EQ(QDir(webHost.home() + "/img").entryList({"*.part"}, QDir::Files), QStringList());
-  EXPECT_TRUE(webHost.commands().contains("STOR lamp.jpg.part"));
+  // The picture went to a name of the program's own beside it, then onto its name.
+  EXPECT_FALSE(webHost.commands().filter(QRegularExpression(R"(^STOR lamp\.jpg\.\w+\.part$)")).isEmpty())
+      << webHost.commands().join('\n').toStdString();
   EXPECT_EQ(keyring.prompts(), 2);
 
   // ---- The theme editor's media upload sends the theme's background picture the same

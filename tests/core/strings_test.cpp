@@ -18,6 +18,12 @@ TEST_F(StringsTest, KnownAndUnknownNumbers) {
   EXPECT_EQ(lwb::LoadResString(999999), "");
 }
 
+// Texts the program words otherwise than the reference, each for the reason given.
+const QHash<int, const char*> kWordedOtherwise = {
+    {176, "a restore keeps every safety copy under a name with its date and time, never one name a second "
+          "restore would write over"},
+};
+
 // Every text of the program's table must read exactly as in the reference table of the
 // program's texts (when that table is at hand), database file names aside.
 TEST_F(StringsTest, TextsMatchTheReferenceTable) {
@@ -48,6 +54,11 @@ TEST_F(StringsTest, TextsMatchTheReferenceTable) {
     if (line.isEmpty()) continue;
     const int number = line.left(line.indexOf('\t')).toInt();
     if (!expected.contains(number)) continue;   // a text the reference does not quote
+    if (kWordedOtherwise.contains(number)) {
+      EXPECT_FALSE(expected.values(number).contains(lwb::LoadResString(number)))
+          << "text " << number << " reads as the reference again: " << kWordedOtherwise.value(number);
+      continue;
+    }
     EXPECT_TRUE(expected.values(number).contains(lwb::LoadResString(number)))
         << "text " << number << ": " << lwb::LoadResString(number).toStdString();
     ++checked;

@@ -1087,7 +1087,7 @@ TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
       "|QtPrivate::"
       "|lwb::FtpClient::|lwb::FtpRun::|vtable for lwb::FtpRun"
       "|lwb::(DeleteSetting|DivideHalfEven|FileNameOf|GetSetting|HasPictureExtension|LoadResString|MsgBox|"
-      "PortNumber|SaveSetting|SettingToNumber|State|TrimBlanks|net::failure)\\("
+      "PortNumber|RemoveFile|SaveSetting|SettingToNumber|State|TrimBlanks|net::failure)\\("
       "|qHash\\(|qBadAlloc\\(|qt_version_tag|qt_assert|q_check_ptr|operator (new|delete)|std::nothrow$"
       "|std::__throw_|vtable for __cxxabiv1::|typeinfo for |_Unwind_Resume$|__cxa_|__dso_handle$"
       "|__gxx_personality_v0$|_GLOBAL_OFFSET_TABLE_$|__stack_chk_fail$|mem(cpy|move|set|cmp)$|strlen$"
