@@ -283,7 +283,8 @@ void frmMaint::ApplyMaintTexts() {
   lblUpdates1->setText(LoadResString(140));
   lblUpdates2->setText(LoadResString(141));
   cmdUpgradeTest->setText(LoadResString(142));
-  chkUpgradeAlways->setText(LoadResString(143));
+  // The switch is the running edition's own: it names that edition.
+  chkUpgradeAlways->setText(LoadResString(143).replace(title(), State().SettingsAppName));
   Label1->setText(LoadResString(1243));
   cmdForceUpdate->setText(LoadResString(1244));
   cmdOK->setText(LoadResString(2));

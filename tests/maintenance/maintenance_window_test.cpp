@@ -85,6 +85,9 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), "0");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "GetMotorsPartsFinder", "absent"), "absent");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
+  // The daily check's switch is the edition's own, and says so.
+  EXPECT_EQ(window().chkUpgradeAlways->text(), "Check this box if you want to perform this test the first time you "
+                                               "start Lotwise Basic International each day.");
 }
 
 // The texts of the one table of typed whole numbers in the day boxes, key by key: Apply

@@ -16,11 +16,11 @@
 
 namespace {
 
-// The files of src/ (by their path under it) whose code, comments and the lines that
-// match besides (when given) left out, matches.
-QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpression& besides = {}) {
+// The code of each file of src/ (by its path under it), comments and the lines that match
+// besides (when given) left out.
+QMap<QString, QString> sourceCode(const QRegularExpression& besides = {}) {
   const QString root = lwbtest::sourceTreePath(QStringLiteral("src"));
-  QStringList found;
+  QMap<QString, QString> sources;
   QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());
@@ -31,9 +31,18 @@ QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpre
     QString code;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
       if (besides.pattern().isEmpty() || !line.contains(besides)) code += line.section(QStringLiteral("//"), 0, 0) + u'\n';
-    if (code.contains(pattern)) found << file.fileName().mid(root.size() + 1);
+    sources.insert(file.fileName().mid(root.size() + 1), code);
   }
-  found.sort();
+  return sources;
+}
+
+// The files of src/ (by their path under it) whose code, comments and the lines that
+// match besides (when given) left out, matches.
+QStringList filesMatching(const QRegularExpression& pattern, const QRegularExpression& besides = {}) {
+  QStringList found;
+  const QMap<QString, QString> sources = sourceCode(besides);
+  for (auto source = sources.cbegin(); source != sources.cend(); ++source)
+    if (source.value().contains(pattern)) found << source.key();
   return found;
 }
 
@@ -169,6 +178,103 @@ TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
 TEST(OnePlaceTest, TheEditionIsToldFromTheCommandLineInOnePlace) {
   EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"(/BLD:|" International")"))),
             QStringList{"core/program.cpp"});
+}
+
+// The settings read and written under the base edition's settings name (text 879,
+// "Lotwise Basic") whatever edition runs, each "<source>: <call> <section>/<key>": the
+// source's calls of the settings store whose settings name is spelled as the base
+// edition's, directly or through a name of the source bound to it.
+QStringList settingsUnderTheBaseEditionsName() {
+  const QString spelled = QStringLiteral(R"((?:LoadResString|text)\(879\)|QStringLiteral\("Lotwise Basic"\)|"Lotwise Basic"|\b(?:apitexts::)?baseSettingsName\(\))");
+  const QRegularExpression function(QStringLiteral(R"(\bQString\s+(\w+)\s*\(\s*\)\s*(?:const\s*)?\{\s*return\s+(?:%1))").arg(spelled));
+  const QRegularExpression variable(QStringLiteral(R"(\bQString\s+(\w+)\s*=\s*(?:%1))").arg(spelled));
+  const QRegularExpression wrapped(QStringLiteral(R"((?:QStringLiteral|QLatin1String|QString::fromLatin1)\(([^()]*)\))"));
+  QStringList found;
+  const QMap<QString, QString> sources = sourceCode();
+  for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+    const QString& code = source.value();
+    QStringList names{spelled};
+    for (const QRegularExpression& binding : {function, variable})
+      for (const QRegularExpressionMatch& bound : binding.globalMatch(code))
+        names << QStringLiteral(R"(\b%1\b)").arg(bound.captured(1)) + (binding == function ? QStringLiteral(R"(\(\))") : QString());
+    const QRegularExpression call(
+        QStringLiteral(R"(\b(GetSetting|SaveSetting|DeleteSetting|GetAllSettings|ReadSetting|WriteSetting|ReadStoredAccount|)"
+                       R"(ReadSecretSettings|GetSettingSections|TakeOverSecrets|option)\s*\(\s*(?:%1)\s*,)")
+            .arg(names.join(u'|')));
+    for (const QRegularExpressionMatch& match : call.globalMatch(code)) {
+      // The arguments after the settings name, up to the call's closing bracket.
+      QString rest;
+      int depth = 0;
+      for (qsizetype i = match.capturedEnd(); i < code.size() && depth >= 0; ++i) {
+        depth += code[i] == u'(' ? 1 : code[i] == u')' ? -1 : 0;
+        if (depth >= 0) rest += code[i];
+      }
+      rest.replace(wrapped, QStringLiteral("\\1")).remove(u'"');
+      QStringList arguments;
+      for (const QString& argument : rest.split(u',').mid(0, 2)) arguments << argument.simplified();
+      found << source.key() + QStringLiteral(": ") + match.captured(1) + u' ' + arguments.join(u'/');
+    }
+  }
+  found.sort();
+  return found;
+}
+
+// Each edition keeps its settings under its own name (the International edition's are
+// apart from the base edition's, which it takes over once at its first start).  Under the
+// base edition's name, whatever edition runs, are read and written only the settings that
+// every edition shares, each written and read under that name alike: a setting of the
+// edition read there would be the base edition's, as the International edition's first
+// start once read whether it was a first start.
+TEST(OnePlaceTest, OnlySettingsThatTheEditionsShareAreReadUnderTheBaseEditionsName) {
+  QStringList shared{
+      // The International edition's first start takes over the base edition's
+      // options and passwords, if the base edition has started (its AppPath).
+      "app/startup.cpp: GetAllSettings kOptions",
+      "app/startup.cpp: GetSetting kSystemData/appPath",
+      "app/startup.cpp: TakeOverSecrets s.SettingsAppName/kOptions",
+      // The upgrade file's later rows, written under the base edition's name
+      // (maintenance/upgradefile.cpp): the logo and home page of the descriptions,
+      // the marketplace's compatibility level, the link pages, the smallest start
+      // price of a multiple-item listing, and the parts data's file and version
+      // list; the parts data's version and switch are written beside them.
+      "description/descriptionbuilder.cpp: GetSetting Options/LWHomePage",
+      "description/descriptionbuilder.cpp: GetSetting Options/LWLogo",
+      "mainwindow/frmitems_menus.cpp: option KivoStores",
+      "mainwindow/frmitems_menus.cpp: option SellerServices",
+      "maintenance/maintenance.cpp: GetSetting kMaint/GetMotorsPartsFinder",
+      "maintenance/maintenance.cpp: GetSetting kMaint/MPFDataFileName",
+      "maintenance/maintenance.cpp: SaveSetting kMaint/GetMotorsPartsFinder",
+      "maintenance/maintenance.cpp: SaveSetting kMaint/GetMotorsPartsFinder",
+      "maintenance/versioncheck.cpp: GetSetting Maint/MPFVersionURL",
+      "marketplace/callapi.cpp: GetSetting Options/APICompatibilityLevel",
+      "specifics/partsdata.cpp: GetSetting kMaint/MPFDataFileName",
+      "specifics/partsdata.cpp: GetSetting kMaint/MPFVersion",
+      "specifics/partsdata.cpp: GetSetting kMaint/MPFVersionURL",
+      "specifics/partsdata.cpp: SaveSetting kMaint/MPFVersion",
+      "submission/submitcheck.cpp: GetSetting Options/DutchMinStart",
+      // The day the designer templates were last refreshed, for every edition.
+      "description/designertemplates.cpp: SaveSetting Maint/LastRefreshQFTemplates",
+      // The after-sale windows' choices (States/EndCode, AfterbidCompleteOpt),
+      // through ProgramSetting and SaveProgramSetting, and the subscribed account,
+      // which no window writes: the International edition's first start takes it
+      // over with the options.
+      "followup/followupbase.cpp: GetSetting section/key",
+      "followup/followupbase.cpp: SaveSetting section/key",
+      "marketplace/account.cpp: ReadStoredAccount Options/SubscribedUserid",
+      // The picture editor's automatic width, its own, the same for every edition.
+      "pictures/frmprocessimage.cpp: GetSetting Options/key",
+      "pictures/frmprocessimage.cpp: SaveSetting Options/AutoImageWidth",
+      "pictures/frmprocessimage.cpp: SaveSetting Options/AutoImageWidthFlag",
+      // The data folder, shared by the editions (each start writes it under its own
+      // name): where the Fleetlot import writes and the catalogue's page goes, with
+      // the import's last folder.
+      "imports/frmimportql.cpp: GetSetting Maint/QLImportPath",
+      "imports/frmimportql.cpp: GetSetting SystemData/AppPath",
+      "imports/frmimportql.cpp: SaveSetting Maint/QLImportPath",
+      "specifics/frmcatalog.cpp: GetSetting SystemData/AppPath",
+  };
+  shared.sort();
+  EXPECT_EQ(settingsUnderTheBaseEditionsName(), shared);
 }
 
 // The proxy guard finds a proxy set through the toolkit or given to the HTTP library in a
