@@ -35,6 +35,7 @@
 #include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "specifics/account.h"
@@ -495,12 +496,14 @@ bool frmMaint::haveCategoryAccount() {
 }
 
 void frmMaint::cmdCategoryFiles_Click() {
+  const WindowAtWork atWork(*this);
   SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
   if (haveCategoryAccount()) GetCategoryServices().RefreshCategoriesAndSpecifics();
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
 }
 
 void frmMaint::cmdItemSpecifics_Click() {
+  const WindowAtWork atWork(*this);
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
   if (!haveCategoryAccount()) return;
   CategoryServices& categories = GetCategoryServices();

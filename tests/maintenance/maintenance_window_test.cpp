@@ -345,6 +345,39 @@ TEST_F(MaintWindowTest, CategoryButtonsAndThePartsFinderData) {
   }
 }
 
+// Escape while the categories and the parts data are downloaded leaves the window as it
+// is: the work runs to its end in it (the data's tables are made), and the window is
+// still there after; Escape then closes it.
+TEST_F(MaintWindowTest, EscapeWaitsForTheDownloadsOfTheCategoryButtons) {
+  lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
+  bool shownAfterEscape = false;
+  n.updateMotorsPartsData = [&] {
+    frmMaint& w = lwb::Form<frmMaint>();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    shownAfterEscape = lwb::IsLoaded<frmMaint>() && w.isVisible();
+    calls << "UpdateMotorsPartsData";
+    return false;
+  };
+  n.importMotorsPartsFiles = [&](bool) {
+    calls << "ImportMotorsPartsFiles";
+    return true;
+  };
+  for (const bool items : {false, true}) {
+    SCOPED_TRACE(items ? "Refresh the Item Specifics" : "Get Latest Categories");
+    calls.clear();
+    frmMaint& w = window();
+    QApplication::setActiveWindow(&w);
+    w.chkPartsFinder->setChecked(true);
+    (items ? w.cmdItemSpecifics : w.cmdCategoryFiles)->click();
+    EXPECT_TRUE(shownAfterEscape) << "Escape hid the maintenance window while its downloads ran";
+    EXPECT_TRUE(calls.contains("ImportMotorsPartsFiles")) << calls.join(',').toStdString();
+    ASSERT_TRUE(lwb::IsLoaded<frmMaint>());
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lwb::IsLoaded<frmMaint>()) << "Escape did not close the maintenance window after its work";
+  }
+}
+
 // A backup named without an extension gets the one the dialog offers, so that the
 // restore's "(*.reg)" finds it; a name with an extension keeps it.
 TEST_F(MaintWindowTest, ASettingsBackupNamedWithoutItsExtensionGetsIt) {

@@ -277,6 +277,67 @@ TEST(OnePlaceTest, OnlySettingsThatTheEditionsShareAreReadUnderTheBaseEditionsNa
   EXPECT_EQ(settingsUnderTheBaseEditionsName(), shared);
 }
 
+// The sources of the program's dialogs (by their path under src/): those of each header
+// that declares a class made on QDialog, the source of its name and those whose names
+// start with its name and "_".
+QStringList dialogSources() {
+  const QRegularExpression dialog(QStringLiteral(R"(\bclass\s+\w+\s*:\s*public\s+QDialog\b)"));
+  const QMap<QString, QString> sources = sourceCode();
+  QStringList stems;
+  for (auto source = sources.cbegin(); source != sources.cend(); ++source)
+    if (source.key().endsWith(QLatin1String(".h")) && source.value().contains(dialog)) stems << source.key().chopped(2);
+  QStringList found;
+  for (const QString& source : sources.keys())
+    for (const QString& stem : stems)
+      if (source == stem + QStringLiteral(".cpp") || (source.startsWith(stem + u'_') && source.endsWith(QLatin1String(".cpp"))))
+        found << source;
+  return found;
+}
+
+// A dialog whose own code waits for work (a download, a mail, a server, the marketplace, a
+// program, an event loop of its own) keeps its window while the work runs: Escape and the
+// close box stop the work, as the dialog's Cancel does, or they wait for its end
+// (WindowAtWork); they never hide the window and leave the work running with no window on
+// screen.  Each dialog that waits is named here with the way it keeps its window; a new
+// one fails here until its Escape is decided.
+TEST(OnePlaceTest, ADialogThatWaitsForWorkKeepsItsWindowWhileItRuns) {
+  const QRegularExpression waits(QStringLiteral(
+      R"(^lwb::(HttpRequest::send|SmtpClient::|FtpClient::|CallApi\(|LoadWebPage\(|RunAndWait|Pause\(|SendBySmtp\(|)"
+      R"(StartFtpTransfer\(|FetchUpgradeFile\(|FetchMakerFile\(|GetCategoryServices\(|ImportHost\(|)"
+      R"(RefreshStoreCategories\(|ShowStatusMessage\()|^QEventLoop::exec\(|^QCoreApplication::processEvents\()"));
+  const QStringList dialogs = dialogSources();
+  ASSERT_TRUE(dialogs.contains(QStringLiteral("updater/downloadwindow.cpp"))) << dialogs.join(u' ').toStdString();
+  QStringList waiting;
+  for (const QString& source : lwbtest::SourcesReferringTo(waits).keys())
+    if (dialogs.contains(source)) waiting << source;
+  const QMap<QString, QStringList> kept =
+      lwbtest::SourcesReferringTo(QRegularExpression(QStringLiteral(R"(^lwb::WindowAtWork::WindowAtWork\()")));
+  QStringList keptByWindowAtWork;
+  for (const QString& source : waiting)
+    if (kept.contains(source)) keptByWindowAtWork << source;
+  EXPECT_EQ(keptByWindowAtWork, (QStringList{"followup/frmnote.cpp",                // the note sent
+                                             "imports/frmbwimport.cpp",             // the collection read
+                                             "imports/frmimportkivo.cpp",           // the listings imported
+                                             "maintenance/maintenance.cpp",         // the categories refreshed
+                                             "marketplace/officialtime.cpp",        // the clock set
+                                             "options/frmoptions_connections.cpp",  // the mail and FTP tests
+                                             "options/frmoptions_rules.cpp"}));     // the store categories refreshed
+  for (const QString& source : keptByWindowAtWork) waiting.removeAll(source);
+  EXPECT_EQ(waiting, (QStringList{
+                         "core/pagedownload.cpp",            // Escape and Abort stop the page's download
+                         "database/legacy_conversion.cpp",   // Escape asks to cancel the conversion, as Cancel
+                         "imports/frmimportql.cpp",          // its import lets no event through: no Escape
+                                                             // comes before its end
+                         "maintenance/updates.cpp",          // no close while the checks run: Done ends them
+                         "pictures/frmftp.cpp",              // Escape waits for the transfer; Abort stops it
+                         "pictures/frmuploadimages.cpp",     // the transfer's own window shows over it
+                         "specifics/frmcatalog.cpp",         // Escape closes it: the search's answer is dropped
+                         "submission/frmpreview.cpp",        // no close while a request runs
+                         "updater/downloadwindow.cpp",       // Escape stops the download, as Cancel
+                         "wizard/frmwizard_ftptest.cpp",     // no close while the FTP test runs
+                     }));
+}
+
 // The proxy guard finds a proxy set through the toolkit or given to the HTTP library in a
 // source of its own: a small build whose one source does both.
 TEST(OnePlaceTest, TheProxyGuardFindsAProxyOfItsOwn) {
