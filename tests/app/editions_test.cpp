@@ -191,7 +191,8 @@ TEST_F(EditionsTest, TheDailyCheckRunsOnceADayWhetherTheMakersHostAnsweredOrNot)
     EXPECT_EQ(maker.count("/copy/upgrade.txt"), s.asked);
     EXPECT_EQ(noted(kBaseEdition, "reminder").size(), size_t(s.reminders))
         << "the reminder of the daily check does not match the checks: " << noted().join('\n').toStdString();
-    EXPECT_EQ(lwb::GetSetting(kBaseEdition, "Maint", "DateUpgraded"), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(lwb::GetSetting(kBaseEdition, "Maint", "DateUpgraded"), QDate::currentDate().toString(Qt::ISODate))
+        << "the day of the check was not written";
   }
 }
 

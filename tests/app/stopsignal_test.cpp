@@ -322,7 +322,8 @@ TEST_F(ProgramStopTest, AFirstStartWithoutTheMakersHostRunsTheWizard) {
   EXPECT_EQ(maker.count("/upgrade.txt"), 1);
   EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
   lwb::ReloadSettings();
-  EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded", "absent"), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded", "absent"), QDate::currentDate().toString(Qt::ISODate))
+      << "the day of the check was not written: the next start checks again";
   killProgram();
 }
 

@@ -87,7 +87,8 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
   // The daily check's switch is the edition's own, and says so.
   EXPECT_EQ(window().chkUpgradeAlways->text(), "Check this box if you want to perform this test the first time you "
-                                               "start Lotwise Basic International each day.");
+                                               "start Lotwise Basic International each day.")
+      << "the International edition's switch names the base edition";
 }
 
 // The texts of the one table of typed whole numbers in the day boxes, key by key: Apply

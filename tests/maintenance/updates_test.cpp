@@ -89,7 +89,8 @@ TEST_F(StartupChecksTest, WithoutTheUpgradeFileOnlyTheFirstStartsStepsRun) {
     lwb::DeleteSetting(kBase, "Maint", "DateUpgraded");
     runPass();
     EXPECT_TRUE(window().cmdDone->isEnabled());
-    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), today());
+    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), today())
+        << "the day of the check was not written: every start that day checks again";
     EXPECT_TRUE(market.calls().empty());
     if (!first) {
       EXPECT_EQ(lines(), failed);
