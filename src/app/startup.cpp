@@ -183,9 +183,9 @@ void openFolders() {
     if (f.problem.isEmpty()) continue;
     s.MessageText = QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: %3.\n\n"
                                    "Make the folder, or set %4 to a folder that Lotwise Basic can make and write "
-                                   "to, then start Lotwise Basic again.")
+                                   "to, then start %5 again.")
                         .arg(QDir::toNativeSeparators(f.folder), QLatin1String(f.holds), f.problem,
-                             QLatin1String(f.variable));
+                             QLatin1String(f.variable), s.SettingsAppName);
     MsgBox(s.MessageText, vbCritical, text(12));
     Terminate(1);
   }
@@ -215,9 +215,9 @@ void takeDataFolder() {
     case DataFolderLock::Failed:
       s.MessageText = QStringLiteral("Lotwise Basic cannot lock its data folder %1 through the file %2: %3.\n\n"
                                      "The lock keeps a second copy of Lotwise Basic from working on the same "
-                                     "database.  Remove or rename that file, then start Lotwise Basic again.")
+                                     "database.  Remove or rename that file, then start %4 again.")
                           .arg(QDir::toNativeSeparators(s.ProgramFolder),
-                               QDir::toNativeSeparators(DataFolderLockPath(s.ProgramFolder)), why);
+                               QDir::toNativeSeparators(DataFolderLockPath(s.ProgramFolder)), why, s.SettingsAppName);
       MsgBox(s.MessageText, vbCritical, text(12));
       Terminate(1);
   }
@@ -310,8 +310,8 @@ void openDatabase(const StartupServices& services) {
   if (const std::optional<QString> why = s.AppDatabase->whyReadOnly()) {
     s.MessageText = QStringLiteral("Lotwise Basic cannot write its database, the file %1: %2.\n\n"
                                    "Let Lotwise Basic write the file (its owner and its permissions), then start "
-                                   "Lotwise Basic again.")
-                        .arg(QDir::toNativeSeparators(s.DatabasePath), *why);
+                                   "%3 again.")
+                        .arg(QDir::toNativeSeparators(s.DatabasePath), *why, s.SettingsAppName);
     MsgBox(s.MessageText, vbCritical, text(12));
     Terminate(1);
   }

@@ -20,7 +20,9 @@ QIcon ProgramIcon();
 // the base edition.
 QString EditionOf(const QString& commandLine);
 // The settings name of an edition: text 879 ("Lotwise Basic"), with " International" for
-// the International edition, which keeps its settings, account and passwords apart.
+// the International edition, which keeps its settings, account and passwords apart.  It is
+// also the edition's name as the seller knows it (its menu entry's): the words that tell
+// the seller to start the program name the edition with it.
 QString EditionSettingsName(const QString& edition);
 
 // Path of a file compiled into the core library (":/lwb/" + name).

@@ -225,8 +225,8 @@ void RefuseForeignLegacyDatabase() {
   MsgBox(QStringLiteral("The file %1 is not a database of Lotwise Basic: it holds no listings.\n\n"
                         "Nothing was converted, and the file was left as it is.  Put the "
                         "lwbasic.mdb that holds your listings in its place, or move this file out "
-                        "of the folder, and start Lotwise Basic again.")
-             .arg(legacy),
+                        "of the folder, and start %2 again.")
+             .arg(legacy, State().SettingsAppName),
          vbExclamation, QStringLiteral("Database Not Converted"));
   Terminate(1);
 }
@@ -267,9 +267,9 @@ frmAccessConversion::frmAccessConversion(QWidget* parent)
   lblStatus->setWordWrap(true);
   lblStatus->setText(
       QStringLiteral("In this release, Lotwise Basic upgrades your database from Access 97 to "
-                     "Access 2000 format. After the upgrade, you will be forced to restart Lotwise "
-                     "Basic to use the new database.\n\nClick \"Ok\" to perform the upgrade or "
-                     "\"Cancel\" to abort."));
+                     "Access 2000 format. After the upgrade, you will be forced to restart %1 to use "
+                     "the new database.\n\nClick \"Ok\" to perform the upgrade or \"Cancel\" to abort.")
+          .arg(State().SettingsAppName));
   lblStatus2->hide();
   ProgressBar1->setRange(0, 100);
   ProgressBar1->hide();
@@ -301,8 +301,8 @@ void frmAccessConversion::cmdOK_Click() {
         QStringLiteral("The database has been successfully converted to Access 2000 format.\n\n"
                        "A backup copy of the database in Access 97 format has been saved as: \n") +
         backupFileName_ +
-        QStringLiteral("\n\nWhen you click OK, Lotwise Basic will exit.  Please re-run it to use the "
-                       "new database."));
+        QStringLiteral("\n\nWhen you click OK, %1 will exit.  Please re-run it to use the new database.")
+            .arg(State().SettingsAppName));
     return;
   }
   if (cancelRequested_) {

@@ -31,6 +31,7 @@
 #include "options/frmoptions.h"
 #include "options/optionrules.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -191,6 +192,7 @@ void frmNote::mnuActionsSpellCheck_Click() {
 void frmNote::cmdSend_Click() { mnuActionsSend_Click(); }
 
 void frmNote::mnuActionsSend_Click() {
+  const WindowAtWork atWork(*this);
   MailNote note;
   note.to = TrimBlanks(txtTo->text());
   note.cc = TrimBlanks(txtCarbon->text());

@@ -22,6 +22,7 @@
 #include "marketplace/apierror.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -244,6 +245,7 @@ void frmBWImport::btnBrowse_Click() {
 }
 
 void frmBWImport::btnImport_Click() {
+  const WindowAtWork atWork(*this);
   // The status window shows while the collection is read; it goes before any message.
   ShowStatusMessage(LoadResString(1518), 8);
   QFile file(txtCollection->text());

@@ -20,6 +20,7 @@
 #include "marketplace/lookback.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -133,6 +134,7 @@ bool frmImportKivo::eventFilter(QObject* watched, QEvent* event) {
 void frmImportKivo::txtPastDays_LostFocus() { txtPastDays->setText(NormalizedPastDays(txtPastDays->text())); }
 
 void frmImportKivo::cmdImport_Click() {
+  const WindowAtWork atWork(*this);
   SharedState& s = State();
   const QString app = s.SettingsAppName;
   // A password that could not be read, with nothing typed in its place, is asked for again

@@ -35,6 +35,7 @@
 #include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "specifics/account.h"
@@ -282,7 +283,8 @@ void frmMaint::ApplyMaintTexts() {
   lblUpdates1->setText(LoadResString(140));
   lblUpdates2->setText(LoadResString(141));
   cmdUpgradeTest->setText(LoadResString(142));
-  chkUpgradeAlways->setText(LoadResString(143));
+  // The switch is the running edition's own: it names that edition.
+  chkUpgradeAlways->setText(LoadResString(143).replace(title(), State().SettingsAppName));
   Label1->setText(LoadResString(1243));
   cmdForceUpdate->setText(LoadResString(1244));
   cmdOK->setText(LoadResString(2));
@@ -493,12 +495,14 @@ bool frmMaint::haveCategoryAccount() {
 }
 
 void frmMaint::cmdCategoryFiles_Click() {
+  const WindowAtWork atWork(*this);
   SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
   if (haveCategoryAccount()) GetCategoryServices().RefreshCategoriesAndSpecifics();
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
 }
 
 void frmMaint::cmdItemSpecifics_Click() {
+  const WindowAtWork atWork(*this);
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
   if (!haveCategoryAccount()) return;
   CategoryServices& categories = GetCategoryServices();

@@ -42,8 +42,13 @@ const QString kDoneCategories = QStringLiteral("Done getting categories...");
 
 QString title() { return LoadResString(879); }
 
-bool firstStart(const QString& app) {
-  return SettingToBool(GetSetting(app, QStringLiteral("Maint"), QStringLiteral("FirstRun"), QStringLiteral("True")), true);
+// Whether this is the edition's first start, by its own settings: the International
+// edition's first start runs its own welcome, import choice and wizard, also after the
+// base edition's first start is over.
+bool firstStart() {
+  return SettingToBool(
+      GetSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun"), QStringLiteral("True")),
+      true);
 }
 
 // Runs one action of the pass; a failure shows the error box and the pass goes on with
@@ -102,9 +107,10 @@ frmUpdates::frmUpdates(QWidget* parent)
   txtLatestNews->setReadOnly(true);
   txtLatestNews->setAcceptRichText(false);
   Picture1->setPixmap(ProgramIcon().pixmap(48, 48));
-  lblWelcome[0]->setText(QStringLiteral(
-      "Since this is the first time you have run Lotwise Basic, we have started to do some initial setup tasks "
-      "for you.  Please follow the status messages below and respond to any questions when prompted. "));
+  lblWelcome[0]->setText(QStringLiteral("Since this is the first time you have run %1, we have started to do some "
+                                        "initial setup tasks for you.  Please follow the status messages below and "
+                                        "respond to any questions when prompted. ")
+                             .arg(State().SettingsAppName));
   lblWelcome[0]->setWordWrap(true);
   // The greeting breaks its lines only between its two sentences: it is as wide as its
   // first sentence.
@@ -140,7 +146,7 @@ frmUpdates::frmUpdates(QWidget* parent)
   layout->addLayout(buttons);
   resize(520, 440);
 
-  const bool first = firstStart(State().SettingsAppName);
+  const bool first = firstStart();
   lblLatestNews->setVisible(!first);
   txtLatestNews->setVisible(!first);
   Picture1->setVisible(first);
@@ -268,11 +274,13 @@ void frmUpdates::RunStartupChecks() {
     AddStatusLine(LoadResString(1207));
   }
 
-  if (firstStart(State().SettingsAppName)) {
-    MsgBox(QStringLiteral("Welcome to Lotwise Basic!!!\r\n\r\n"
-                          "Since this is the first time you have run Lotwise Basic, we will be running \r\n"
+  // The welcome names the edition whose first start this is.
+  if (firstStart()) {
+    MsgBox(QStringLiteral("Welcome to %1!!!\r\n\r\n"
+                          "Since this is the first time you have run %1, we will be running \r\n"
                           "some initial setup tasks for you.  Please click \"Ok\" when you are \r\n"
-                          "ready to begin. "),
+                          "ready to begin. ")
+               .arg(State().SettingsAppName),
            vbInformation, title(), this);
     setCurrentStep(1);
   }
@@ -281,16 +289,19 @@ void frmUpdates::RunStartupChecks() {
     attempt([] { CheckForProgramUpdates(); });
     checkCategories();
     AddStatusLine(LoadResString(1212));
-    attempt([] {
-      SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
-                  QDate::currentDate().toString(Qt::ISODate));
-    });
   }
+  // The day of the check, whether the maker's host answered or not: the daily check runs
+  // once a day.  One that could not reach the host runs again the next day, or when the
+  // seller asks for it (the maintenance window, the settings dialog).
+  attempt([] {
+    SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
+                QDate::currentDate().toString(Qt::ISODate));
+  });
 
   // The first start is over once its steps have run to their end: until then every start
   // runs them again.
-  const bool firstStartOver = !firstStart(title()) || firstRunSteps();
-  if (firstStartOver && firstStart(State().SettingsAppName))
+  const bool firstStartOver = !firstStart() || firstRunSteps();
+  if (firstStartOver && firstStart())
     attempt([] {
       SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("FirstRun"), QStringLiteral("False"));
     });
@@ -395,7 +406,7 @@ void frmUpdates::checkCategories() {
   attempt([&] { categories.DownloadAttributesXSL(false); });
   attempt([&] { categories.DownloadCategory2CS(false); });
   replaceLine(specificsLine, QStringLiteral("Done getting Item Specifics..."));
-  if (!firstStart(title())) attempt([&] { categories.ConvertAllItemSpecifics(false); });
+  if (!firstStart()) attempt([&] { categories.ConvertAllItemSpecifics(false); });
 }
 
 void frmUpdates::categoriesFailed(const QString& reason) {

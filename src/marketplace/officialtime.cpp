@@ -19,6 +19,7 @@
 #include "marketplace/callapi.h"
 #include "marketplace/neighbours.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "platform/settings.h"
 
 namespace lwb {
@@ -177,6 +178,7 @@ void frmSynchTime::Timer1_Timer() {
 }
 
 void frmSynchTime::cmdSynchTime_Click() {
+  const WindowAtWork atWork(*this);
   const QDateTime local = ParseGeneralDate(txtLocalTime->text());
   if (local.isValid()) {
     QString reason;

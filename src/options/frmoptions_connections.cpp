@@ -14,6 +14,7 @@
 #include "options/optionrules.h"
 #include "platform/dialogs.h"
 #include "platform/ftp.h"
+#include "platform/keyboard.h"
 #include "platform/mailaddress.h"
 #include "platform/smtp.h"
 
@@ -34,6 +35,7 @@ QString connectedText(const QString& host) {
 }  // namespace
 
 void frmOptions::cmdTestMail_Click() {
+  const WindowAtWork atWork(*this);
   if (chkAuthentication->checkState() == Qt::Checked && !secretAtHand(txtAuthPassword, LoadResString(407))) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -134,6 +136,7 @@ void frmOptions::cmdTestMail_Click() {
 }
 
 void frmOptions::cmdTestFTP_Click() {
+  const WindowAtWork atWork(*this);
   const QString errorTitle = QStringLiteral("Error with FTP test");
   if (!secretAtHand(txtFTPPassword, errorTitle)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);

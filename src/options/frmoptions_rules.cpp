@@ -435,6 +435,7 @@ void frmOptions::chkUseStorefront_Click() {
 }
 
 void frmOptions::cmdSFCategories_Click() {
+  const WindowAtWork atWork(*this);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Quietly([] { RefreshStoreCategories(true); });
   Quietly([&] {

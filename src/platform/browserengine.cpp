@@ -77,7 +77,7 @@ QString runCheck(const Check& c) {
   if (geteuid() == 0 && !sandboxSwitchedOff())
     return QStringLiteral(
         "It does not run for the root user unless its sandbox is switched off (environment variable "
-        "QTWEBENGINE_DISABLE_SANDBOX=1).  Start Lotwise Basic as an ordinary user.");
+        "QTWEBENGINE_DISABLE_SANDBOX=1).  Start the program as an ordinary user.");
   const QString report = engineReport(QString::fromLocal8Bit(child.readAll()));
   return report.isEmpty() ? QStringLiteral("It ended with code %1.").arg(child.exitCode())
                           : QStringLiteral("It reported: ") + report;

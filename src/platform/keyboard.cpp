@@ -236,4 +236,29 @@ void CancelOnEscape(QWidget* window, std::function<void()> cancel) {
   window->installEventFilter(new EscapeCancels(window, std::move(cancel)));
 }
 
+namespace {
+
+// Takes the Escape that reaches the window and the seller's close of the window (its
+// close box); the program's own close (at its end) goes through.
+class Stays : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent()) return false;
+    if (event->type() == QEvent::Close && event->spontaneous()) {
+      event->ignore();
+      return true;
+    }
+    return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+  }
+};
+
+}  // namespace
+
+WindowAtWork::WindowAtWork(QWidget& window) : stays_(new Stays(&window)) { window.installEventFilter(stays_); }
+
+WindowAtWork::~WindowAtWork() { delete stays_; }
+
 }  // namespace lwb

@@ -14,6 +14,7 @@
 //   would open a page that is only hidden.
 // - Shift+F10 and the Menu key open the context menu of the control with the focus.
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 class QAbstractButton;
@@ -44,5 +45,21 @@ void AddAccessKeys(const QList<QAbstractButton*>& buttons);
 // Escape in a window that is no dialog runs cancel, as it leaves a dialog: the Escape that
 // no control of the window takes (an open drop-down list closes by it, and only the list).
 void CancelOnEscape(QWidget* window, std::function<void()> cancel);
+
+// While it lives, work that cannot be stopped runs for the window (a download, a mail
+// sent, a test of a server): Escape and the window's close box leave it as it is until
+// the work is over, rather than hide it and leave the work running with no window on
+// screen.  Work that can be stopped is stopped by Escape instead, as by the window's
+// Cancel.
+class WindowAtWork {
+ public:
+  explicit WindowAtWork(QWidget& window);
+  ~WindowAtWork();
+  WindowAtWork(const WindowAtWork&) = delete;
+  WindowAtWork& operator=(const WindowAtWork&) = delete;
+
+ private:
+  QPointer<QObject> stays_;
+};
 
 }  // namespace lwb

@@ -1,7 +1,6 @@
 #include "updater/downloadwindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,10 +122,8 @@ void frmHTTP::HTTP1_Transfer(qint64 received) {
                            .arg(QLocale().toString(received), QLocale().toString(expectedTotal_)));
 }
 
-void frmHTTP::closeEvent(QCloseEvent* event) {
-  // The window goes with the run; its close box cancels the download under way.
+void frmHTTP::reject() {
   if (HTTP1->busy()) cmdCancel_Click();
-  event->ignore();
 }
 
 }  // namespace lwb::updater

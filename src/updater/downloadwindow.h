@@ -47,15 +47,15 @@ class frmHTTP : public QDialog {
 
  public slots:
   void cmdCancel_Click();
+  // Escape and the close box cancel the download under way, as Cancel does; the window
+  // goes with the run.
+  void reject() override;
 
  private slots:
   void HTTP1_StartTransfer();
   void HTTP1_EndTransfer();
   void HTTP1_Header(const QString& name, const QString& value);
   void HTTP1_Transfer(qint64 received);
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   HttpRequestSpec request_;   // what every download sends: the user agent and the proxy

@@ -39,24 +39,23 @@ void waitMs(int ms) {
   loop.exec();
 }
 
-// The edition the run is for: the settings its downloads read, and the program it starts
-// again, with that program's arguments.
+// The edition the run is for: its name, which names its settings too, and the program it
+// starts again, with that program's arguments.  The seller's boxes name the edition, so
+// that one who starts it by hand starts the edition that was running, with its settings.
 struct Edition {
-  QString settingsName;
-  QString title;         // the program's name, as the seller knows it
+  QString name;
   QString program;       // its file in the install folder
   QStringList arguments;
 };
 
 Edition editionOf(const QStringList& arguments) {
-  const QString basic = LoadResString(879);
   if (arguments.value(0) == u"/Basic") {
     const QStringList own = arguments.mid(1);
-    return {EditionSettingsName(EditionOf(own.join(QLatin1Char(' ')))), basic, QStringLiteral("lwbasic"), own};
+    return {EditionSettingsName(EditionOf(own.join(QLatin1Char(' ')))), QStringLiteral("lwbasic"), own};
   }
   if (arguments.join(QLatin1Char(' ')).contains(QLatin1String("/Pro")))
-    return {QStringLiteral("Lotwise Pro"), QStringLiteral("Lotwise Pro"), QStringLiteral("lwpro"), {}};
-  return {basic, basic, QStringLiteral("lwbasic"), {}};
+    return {QStringLiteral("Lotwise Pro"), QStringLiteral("lwpro"), {}};
+  return {LoadResString(879), QStringLiteral("lwbasic"), {}};
 }
 
 // Tells the seller why the run stopped before every record was installed; the program
@@ -240,19 +239,19 @@ int Main(const QStringList& arguments, const RunOptions& options) {
         throw UpdateError(kRefused, QStringLiteral("The update list cannot be read."));
       const QList<UpdateRecord> records = ParseUpdateList(list.readAll());
       list.close();
-      Run(edition.settingsName, options).install(records);
+      Run(edition.name, options).install(records);
     }
     installed = true;
   } catch (const UpdateError& error) {
-    tellFailure(error.number, QString::fromUtf8(error.what()), edition.title);
+    tellFailure(error.number, QString::fromUtf8(error.what()), edition.name);
   } catch (const CabError& error) {
-    tellFailure(error.number, QString(), edition.title);
+    tellFailure(error.number, QString(), edition.name);
   }
   const QString program = options.installFolder + u'/' + edition.program;
   QString why;
   if (!options.start(program, edition.arguments, &why)) {
     MsgBox(QStringLiteral("%1 could not be started again: %2 cannot be started (%3).\n\nStart %1 by hand.")
-               .arg(edition.title, program, why),
+               .arg(edition.name, program, why),
            vbCritical, QStringLiteral("Updater"));
     return 1;
   }

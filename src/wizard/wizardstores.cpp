@@ -126,8 +126,8 @@ bool OpenWizardStores(bool proEdition, const QString& edition) {
   // location step have nothing to show.
   if (!QFileInfo::exists(w.WizardDatabasePath)) {
     reportStoreFailure(QStringLiteral("The Lotwise Basic database (lwbasic.db) was not found in %1.\n"
-                                      "Please start Lotwise Basic once, then run the Configuration Wizard again.")
-                           .arg(QDir::toNativeSeparators(folder)));
+                                      "Please start %2 once, then run the Configuration Wizard again.")
+                           .arg(QDir::toNativeSeparators(folder), w.SettingsAppName));
     return false;
   }
   return true;

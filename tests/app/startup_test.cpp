@@ -170,27 +170,30 @@ class StartupTest : public lwbtest::LwbTest {
   }
 
   // A start with the data folder, then the settings folder, in that folder: it ends
-  // before anything is read or written, naming the folder, why, and the variable that
-  // chooses another.
+  // before anything is read or written, naming the folder, why, the variable that chooses
+  // another, and the edition to start again.
   void startsRefuse(const QString& folder, const char* why) {
     const struct {
       const char* variable;
       const char* holds;
-    } cases[] = {{"LWBASIC_HOME", "its database and activity log"}, {"LWBASIC_CONFIG", "its settings"}};
+      const char* commandLine;
+      const char* edition;
+    } cases[] = {{"LWBASIC_HOME", "its database and activity log", "", "Lotwise Basic"},
+                 {"LWBASIC_CONFIG", "its settings", "/BLD:International", "Lotwise Basic International"}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.variable);
       nextStart();
       const QByteArray was = qgetenv(c.variable);
       qputenv(c.variable, folder.toLocal8Bit());
       lwb::ReloadSettings();
-      EXPECT_TRUE(startEnds());
+      EXPECT_TRUE(startEnds(c.commandLine));
       qputenv(c.variable, was);
       lwb::ReloadSettings();
       ASSERT_EQ(shown().size(), 1);
       EXPECT_EQ(shown()[0].text, QStringLiteral("Lotwise Basic cannot use the folder %1, where it keeps %2: %3.\n\nMake the "
                                                 "folder, or set %4 to a folder that Lotwise Basic can make and write to, "
-                                                "then start Lotwise Basic again.")
-                                     .arg(folder, c.holds, why, c.variable));
+                                                "then start %5 again.")
+                                     .arg(folder, c.holds, why, c.variable, c.edition));
       EXPECT_EQ(shown()[0].style, lwb::vbCritical);
       EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
       EXPECT_FALSE(QFileInfo::exists(databasePath()));

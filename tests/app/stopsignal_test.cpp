@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -32,12 +31,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "built_programs.h"
 #include "core/state.h"
 #include "platform/db.h"
 #include "platform/settings.h"
-#include "support/fake_maker_host.h"
-#include "support/fake_marketplace.h"
-#include "support/fixture.h"
 #include "support/program_database.h"
 #include "support/windowmanager.h"
 
@@ -47,55 +44,11 @@ namespace {
 const QString kBase = QStringLiteral("Lotwise Basic");
 const QString kLastBackup = QStringLiteral("2024-05-01T10:00:00");
 
-// The fields of the process's stat line after its name ("state ppid ..."); none once it
-// has gone.
-QList<QByteArray> statOf(qint64 pid) {
-  // The name, in parentheses, may hold blanks and parentheses itself.
-  const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-  return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-}
-
-// The processes the process started, and those they started, by their process ids.
-QList<qint64> processTree(qint64 root) {
-  QHash<qint64, QList<qint64>> children;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool number = false;
-    const qint64 pid = entry.toLongLong(&number);
-    if (!number) continue;
-    const QList<QByteArray> fields = statOf(pid);
-    if (fields.size() > 1) children[fields[1].toLongLong()] << pid;
-  }
-  QList<qint64> tree;
-  QList<qint64> parents{root};
-  while (!parents.isEmpty())
-    for (const qint64 child : children.value(parents.takeFirst())) {
-      tree << child;
-      parents << child;
-    }
-  return tree;
-}
-
-// True while the process runs (one that has ended but was not yet waited for has ended).
-bool running(qint64 pid) {
-  const QList<QByteArray> fields = statOf(pid);
-  return !fields.isEmpty() && fields[0] != "Z";
-}
-
 // True when the process has come to this test: the program ended before it, not waiting
 // for its end (see startAt).
 bool leftToTheTest(qint64 pid) {
-  const QList<QByteArray> fields = statOf(pid);
+  const QList<QByteArray> fields = StatOf(pid);
   return fields.size() > 1 && fields[1].toLongLong() == getpid();
-}
-
-// The command lines of those of the processes that run.
-QStringList runningOf(const QList<qint64>& pids) {
-  QStringList names;
-  for (const qint64 pid : pids)
-    if (running(pid))
-      names << QString::number(pid) + u' ' +
-                   QString::fromLocal8Bit(fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' '));
-  return names;
 }
 
 struct StopCase {
@@ -107,39 +60,14 @@ struct StopCase {
   bool toTheWizard = false;   // the signal goes to the set-up wizard, not to the program
 };
 
-class ProgramStopTest : public LwbTest {
+class ProgramStopTest : public BuiltProgramTest {
  protected:
-  void SetUp() override {
-    LwbTest::SetUp();
-    market.connectProgramEndpoint();
-    installSystemSettings(FakeMarketplace::developerKeysSettings() + "[Maker]\nUpgradeFileURL=" +
-                          maker.url("/upgrade.txt").toUtf8() + "\nUpgradeFileCopyURL=" +
-                          maker.url("/copy/upgrade.txt").toUtf8() + "\nVersionListURL=" +
-                          maker.url("/VersionsPr.xml").toUtf8() + "\n");
-    lwb::SaveSetting(kBase, "Options", "APIServer", market.url());
-  }
-
   // A program folder after its first start, with one listing and its last backup long
   // ago.  Its start-up checks are due (the last ran yesterday), or done today.
   void usedProgramFolder(bool checksDue) {
-    OpenUpgradedProgramDatabase(homePath());
-    AddListing({{"ShortDescription", "Brass lamp"}});
-    lwb::State().AppDatabase.reset();
-    lwb::SaveSetting(kBase, "SystemData", "AppPath", homePath());
-    lwb::SaveSetting(kBase, "Maint", "FirstRun", "False");
-    lwb::SaveSetting(kBase, "Maint", "DateUpgraded",
-                     QDate::currentDate().addDays(checksDue ? -1 : 0).toString(Qt::ISODate));
+    usedBy(kBase, checksDue);
     lwb::SaveSetting(kBase, "Options", "RemindUpgrade", "0");
     lwb::SaveSetting(kBase, "Maint", "LastBackedUp", kLastBackup);
-  }
-
-  // The maker's upgrade file, as the first start reads it.
-  void serveUpgradeFile() {
-    maker.serve("/upgrade.txt",
-                FakeMakerHost::Reply::bytes(fileBytes(fixturePath("app/upgrade.txt"))
-                                                .replace("{MARKETPLACE}", market.url().toUtf8())
-                                                .replace("{PICTURES}", market.pictureServiceUrl().toUtf8())
-                                                .replace("{MAKER}", maker.url("").toUtf8())));
   }
 
   // The file in which the driver reports the stage reached.
@@ -187,7 +115,7 @@ class ProgramStopTest : public LwbTest {
 
   // Ends the program and every program it started, at once.
   void killProgram() {
-    const QList<qint64> started = processTree(program.processId());
+    const QList<qint64> started = ProcessTree(program.processId());
     program.kill();
     program.waitForFinished();
     for (const qint64 left : started) {
@@ -210,8 +138,6 @@ class ProgramStopTest : public LwbTest {
   QString output() { return QString::fromLocal8Bit(program.readAll()); }
   QString logText() const { return QString::fromUtf8(fileBytes(homePath() + QStringLiteral("/logfile.txt"))); }
 
-  FakeMakerHost maker;
-  FakeMarketplace market;
   QProcess program;
 };
 
@@ -239,7 +165,7 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   }
   // A second signal comes while the end runs, or once it is over.
   const pid_t pid = pid_t(program.processId());
-  const QList<qint64> started = processTree(pid);
+  const QList<qint64> started = ProcessTree(pid);
   const qint64 wizard = reporter();
   if (stage == u"wizard") {
     ASSERT_NE(wizard, pid) << "the report came from the program, not from the wizard";
@@ -279,8 +205,8 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
   // program leaves the wizard to the system, which ends it at once.
   QElapsedTimer sinceEnd;
   sinceEnd.start();
-  while (!runningOf(started).isEmpty() && sinceEnd.elapsed() < 10000) QThread::msleep(20);
-  EXPECT_EQ(runningOf(started), QStringList()) << "programs it started still run 10 s after its end";
+  while (!RunningOf(started).isEmpty() && sinceEnd.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_EQ(RunningOf(started), QStringList()) << "programs it started still run 10 s after its end";
   for (const qint64 left : started) {
     if (!leftToTheTest(left)) continue;
     ::kill(pid_t(left), SIGKILL);
@@ -386,8 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // A first start where the maker's host gives no upgrade file, nor its copy: the checks
-// that need the file do not run, and nothing of theirs is written, but the first start's
-// steps do run, up to the set-up wizard.
+// that need the file do not run, and nothing of theirs is written but the day of the
+// check, but the first start's steps do run, up to the set-up wizard.
 TEST_F(ProgramStopTest, AFirstStartWithoutTheMakersHostRunsTheWizard) {
   ASSERT_TRUE(startAt(QStringLiteral("wizard"))) << "the program did not get to the set-up wizard\n"
                                                  << output().toStdString();
@@ -396,7 +322,8 @@ TEST_F(ProgramStopTest, AFirstStartWithoutTheMakersHostRunsTheWizard) {
   EXPECT_EQ(maker.count("/upgrade.txt"), 1);
   EXPECT_EQ(maker.count("/copy/upgrade.txt"), 1);
   lwb::ReloadSettings();
-  EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+  EXPECT_EQ(lwb::GetSetting(kBase, "Maint", "DateUpgraded", "absent"), QDate::currentDate().toString(Qt::ISODate))
+      << "the day of the check was not written: the next start checks again";
   killProgram();
 }
 

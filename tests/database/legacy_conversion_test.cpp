@@ -50,6 +50,7 @@ class LegacyConversionTest : public lwbtest::LwbTest {
       GTEST_SKIP() << "the legacy Jet fixtures (../shared/fixtures/legacy-jet) are not available";
     State().ProgramFolder = homePath();
     State().DatabasePath = homePath() + "/lwbasic.db";
+    State().SettingsAppName = "Lotwise Basic";
   }
 
   QString legacy() const { return homePath() + "/lwbasic.mdb"; }
@@ -288,15 +289,16 @@ TEST_F(LegacyConversionTest, ConversionMakesTheDatabaseAndKeepsTheOldFile) {
   writeFile(homePath() + "/LWBasic97Backup1.mdb", "an earlier backup");
   const QByteArray before = hashOf(legacy());
 
+  // The texts name this program, and the edition to start again, here the International one.
+  State().SettingsAppName = "Lotwise Basic International";
   frmAccessConversion w;
-  // The texts name this program.
   EXPECT_TRUE(w.lblStatus->text().startsWith("In this release, Lotwise Basic upgrades your database"));
-  EXPECT_TRUE(w.lblStatus->text().contains("restart Lotwise Basic to use the new database"));
+  EXPECT_TRUE(w.lblStatus->text().contains("restart Lotwise Basic International to use the new database"));
   EXPECT_EQ(clickOK(w), -1);
   const QString backup = homePath() + "/LWBasic97Backup2.mdb";
   EXPECT_TRUE(w.lblStatus->text().contains("successfully converted")) << w.lblStatus->text().toStdString();
   EXPECT_TRUE(w.lblStatus->text().contains(backup));
-  EXPECT_TRUE(w.lblStatus->text().contains("When you click OK, Lotwise Basic will exit."));
+  EXPECT_TRUE(w.lblStatus->text().contains("When you click OK, Lotwise Basic International will exit."));
   EXPECT_FALSE(w.cmdCancel->isEnabled());
   EXPECT_TRUE(w.cmdOK->isEnabled());
   EXPECT_FALSE(w.ProgressBar1->isVisible());

@@ -85,6 +85,10 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), "0");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "GetMotorsPartsFinder", "absent"), "absent");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
+  // The daily check's switch is the edition's own, and says so.
+  EXPECT_EQ(window().chkUpgradeAlways->text(), "Check this box if you want to perform this test the first time you "
+                                               "start Lotwise Basic International each day.")
+      << "the International edition's switch names the base edition";
 }
 
 // The texts of the one table of typed whole numbers in the day boxes, key by key: Apply
@@ -339,6 +343,39 @@ TEST_F(MaintWindowTest, CategoryButtonsAndThePartsFinderData) {
     EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), (c.ticked != c.items) ? "1" : "0");
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmStatusMessage>());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+// Escape while the categories and the parts data are downloaded leaves the window as it
+// is: the work runs to its end in it (the data's tables are made), and the window is
+// still there after; Escape then closes it.
+TEST_F(MaintWindowTest, EscapeWaitsForTheDownloadsOfTheCategoryButtons) {
+  lwb::MaintenanceNeighbours& n = lwb::MaintNeighbours();
+  bool shownAfterEscape = false;
+  n.updateMotorsPartsData = [&] {
+    frmMaint& w = lwb::Form<frmMaint>();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    shownAfterEscape = lwb::IsLoaded<frmMaint>() && w.isVisible();
+    calls << "UpdateMotorsPartsData";
+    return false;
+  };
+  n.importMotorsPartsFiles = [&](bool) {
+    calls << "ImportMotorsPartsFiles";
+    return true;
+  };
+  for (const bool items : {false, true}) {
+    SCOPED_TRACE(items ? "Refresh the Item Specifics" : "Get Latest Categories");
+    calls.clear();
+    frmMaint& w = window();
+    QApplication::setActiveWindow(&w);
+    w.chkPartsFinder->setChecked(true);
+    (items ? w.cmdItemSpecifics : w.cmdCategoryFiles)->click();
+    EXPECT_TRUE(shownAfterEscape) << "Escape hid the maintenance window while its downloads ran";
+    EXPECT_TRUE(calls.contains("ImportMotorsPartsFiles")) << calls.join(',').toStdString();
+    ASSERT_TRUE(lwb::IsLoaded<frmMaint>());
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lwb::IsLoaded<frmMaint>()) << "Escape did not close the maintenance window after its work";
   }
 }
 

@@ -73,9 +73,10 @@ class StartupChecksTest : public lwbtest::MaintenanceTest {
 };
 
 // Without the upgrade file (neither the maker's host nor the copy answers) the checks that
-// need it do not run and nothing is written; the first start's steps, which do not need
-// it, run all the same: the welcome, the import choice and the set-up wizard, the first
-// step marked as failed.  Once they ran to their end the first start is over.
+// need it do not run, and only the day of the check is written: the daily check is not
+// asked again that day.  The first start's steps, which do not need the file, run all the
+// same: the welcome, the import choice and the set-up wizard, the first step marked as
+// failed.  Once they ran to their end the first start is over.
 TEST_F(StartupChecksTest, WithoutTheUpgradeFileOnlyTheFirstStartsStepsRun) {
   const QStringList failed{"Checking for Updates...", "There was an error connecting to the upgrade server.",
                            "Please try again later."};
@@ -85,9 +86,11 @@ TEST_F(StartupChecksTest, WithoutTheUpgradeFileOnlyTheFirstStartsStepsRun) {
     lwb::DialogService::instance().clear();
     calls.clear();
     SaveSetting(kBase, "Maint", "FirstRun", first ? "True" : "False");
+    lwb::DeleteSetting(kBase, "Maint", "DateUpgraded");
     runPass();
     EXPECT_TRUE(window().cmdDone->isEnabled());
-    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), today())
+        << "the day of the check was not written: every start that day checks again";
     EXPECT_TRUE(market.calls().empty());
     if (!first) {
       EXPECT_EQ(lines(), failed);
@@ -301,6 +304,38 @@ TEST_F(StartupChecksTest, TheFirstStartIsOverOnlyWhenTheWizardRanToItsEnd) {
     EXPECT_EQ(window().picCheck[0]->toolTip(), "");
     EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded"), today());
     EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), ran ? "False" : "True");
+  }
+}
+
+// Each edition's first start follows its own settings: after the base edition's first
+// start, the International edition's runs its welcome (naming it), its import choice and
+// its wizard, converts no stored item specifics, and writes its own end; the base
+// edition's settings stay as they were.  Once over, the International edition's passes
+// run none of it.
+TEST_F(StartupChecksTest, EachEditionsFirstStartFollowsItsOwnSettings) {
+  const QString international = "Lotwise Basic International";
+  serveUpgradeFile();
+  SaveSetting(kBase, "Maint", "FirstRun", "False");
+  // The account the International edition took over at its start.
+  SaveSetting(international, "Options", "UserEmail", "seller");
+  SaveSetting(international, "Options", "KivoPassword", "secret");
+  State().SettingsAppName = international;
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "the International edition's first start" : "its next start");
+    lwb::Unload<lwb::frmUpdates>();
+    lwb::DialogService::instance().clear();
+    calls.clear();
+    runPass();
+    const QStringList texts = shownTexts();
+    EXPECT_EQ(!texts.isEmpty() && texts.first().startsWith("Lotwise Basic: Welcome to Lotwise Basic International!!!"),
+              first)
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(calls.contains("frmFirstRunImport") && calls.contains("runWizard"), first)
+        << "the first start's import choice and wizard do not follow the International edition's settings: "
+        << calls.join(' ').toStdString();
+    EXPECT_EQ(calls.contains("ConvertAllItemSpecifics(False)"), !first);
+    EXPECT_EQ(GetSetting(international, "Maint", "FirstRun"), "False");
+    EXPECT_EQ(GetSetting(kBase, "Maint", "FirstRun"), "False");
   }
 }
 

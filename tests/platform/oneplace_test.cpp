@@ -327,6 +327,164 @@ TEST(OnePlaceTest, TheEditionIsToldFromTheCommandLineInOnePlace) {
             QStringList{"core/program.cpp"});
 }
 
+// The settings read and written under the base edition's settings name (text 879,
+// "Lotwise Basic") whatever edition runs, each "<source>: <call> <section>/<key>": the
+// source's calls of the settings store whose settings name is spelled as the base
+// edition's, directly or through a name of the source bound to it.
+QStringList settingsUnderTheBaseEditionsName() {
+  const QString spelled = QStringLiteral(R"((?:LoadResString|text)\(879\)|QStringLiteral\("Lotwise Basic"\)|"Lotwise Basic"|\b(?:apitexts::)?baseSettingsName\(\))");
+  const QRegularExpression function(QStringLiteral(R"(\bQString\s+(\w+)\s*\(\s*\)\s*(?:const\s*)?\{\s*return\s+(?:%1))").arg(spelled));
+  const QRegularExpression variable(QStringLiteral(R"(\bQString\s+(\w+)\s*=\s*(?:%1))").arg(spelled));
+  const QRegularExpression wrapped(QStringLiteral(R"((?:QStringLiteral|QLatin1String|QString::fromLatin1)\(([^()]*)\))"));
+  QStringList found;
+  const QMap<QString, QString> sources = sourceCode();
+  for (auto source = sources.cbegin(); source != sources.cend(); ++source) {
+    const QString& code = source.value();
+    QStringList names{spelled};
+    for (const QRegularExpression& binding : {function, variable})
+      for (const QRegularExpressionMatch& bound : binding.globalMatch(code))
+        names << QStringLiteral(R"(\b%1\b)").arg(bound.captured(1)) + (binding == function ? QStringLiteral(R"(\(\))") : QString());
+    const QRegularExpression call(
+        QStringLiteral(R"(\b(GetSetting|SaveSetting|DeleteSetting|GetAllSettings|ReadSetting|WriteSetting|ReadStoredAccount|)"
+                       R"(ReadSecretSettings|GetSettingSections|TakeOverSecrets|option)\s*\(\s*(?:%1)\s*,)")
+            .arg(names.join(u'|')));
+    for (const QRegularExpressionMatch& match : call.globalMatch(code)) {
+      // The arguments after the settings name, up to the call's closing bracket.
+      QString rest;
+      int depth = 0;
+      for (qsizetype i = match.capturedEnd(); i < code.size() && depth >= 0; ++i) {
+        depth += code[i] == u'(' ? 1 : code[i] == u')' ? -1 : 0;
+        if (depth >= 0) rest += code[i];
+      }
+      rest.replace(wrapped, QStringLiteral("\\1")).remove(u'"');
+      QStringList arguments;
+      for (const QString& argument : rest.split(u',').mid(0, 2)) arguments << argument.simplified();
+      found << source.key() + QStringLiteral(": ") + match.captured(1) + u' ' + arguments.join(u'/');
+    }
+  }
+  found.sort();
+  return found;
+}
+
+// Each edition keeps its settings under its own name (the International edition's are
+// apart from the base edition's, which it takes over once at its first start).  Under the
+// base edition's name, whatever edition runs, are read and written only the settings that
+// every edition shares, each written and read under that name alike: a setting of the
+// edition read there would be the base edition's, as the International edition's first
+// start once read whether it was a first start.
+TEST(OnePlaceTest, OnlySettingsThatTheEditionsShareAreReadUnderTheBaseEditionsName) {
+  QStringList shared{
+      // The International edition's first start takes over the base edition's
+      // options and passwords, if the base edition has started (its AppPath).
+      "app/startup.cpp: GetAllSettings kOptions",
+      "app/startup.cpp: GetSetting kSystemData/appPath",
+      "app/startup.cpp: TakeOverSecrets s.SettingsAppName/kOptions",
+      // The upgrade file's later rows, written under the base edition's name
+      // (maintenance/upgradefile.cpp): the logo and home page of the descriptions,
+      // the marketplace's compatibility level, the link pages, the smallest start
+      // price of a multiple-item listing, and the parts data's file and version
+      // list; the parts data's version and switch are written beside them.
+      "description/descriptionbuilder.cpp: GetSetting Options/LWHomePage",
+      "description/descriptionbuilder.cpp: GetSetting Options/LWLogo",
+      "mainwindow/frmitems_menus.cpp: option KivoStores",
+      "mainwindow/frmitems_menus.cpp: option SellerServices",
+      "maintenance/maintenance.cpp: GetSetting kMaint/GetMotorsPartsFinder",
+      "maintenance/maintenance.cpp: GetSetting kMaint/MPFDataFileName",
+      "maintenance/maintenance.cpp: SaveSetting kMaint/GetMotorsPartsFinder",
+      "maintenance/maintenance.cpp: SaveSetting kMaint/GetMotorsPartsFinder",
+      "maintenance/versioncheck.cpp: GetSetting Maint/MPFVersionURL",
+      "marketplace/callapi.cpp: GetSetting Options/APICompatibilityLevel",
+      "specifics/partsdata.cpp: GetSetting kMaint/MPFDataFileName",
+      "specifics/partsdata.cpp: GetSetting kMaint/MPFVersion",
+      "specifics/partsdata.cpp: GetSetting kMaint/MPFVersionURL",
+      "specifics/partsdata.cpp: SaveSetting kMaint/MPFVersion",
+      "submission/submitcheck.cpp: GetSetting Options/DutchMinStart",
+      // The day the designer templates were last refreshed, for every edition.
+      "description/designertemplates.cpp: SaveSetting Maint/LastRefreshQFTemplates",
+      // The after-sale windows' choices (States/EndCode, AfterbidCompleteOpt),
+      // through ProgramSetting and SaveProgramSetting, and the subscribed account,
+      // which no window writes: the International edition's first start takes it
+      // over with the options.
+      "followup/followupbase.cpp: GetSetting section/key",
+      "followup/followupbase.cpp: SaveSetting section/key",
+      "marketplace/account.cpp: ReadStoredAccount Options/SubscribedUserid",
+      // The picture editor's automatic width, its own, the same for every edition.
+      "pictures/frmprocessimage.cpp: GetSetting Options/key",
+      "pictures/frmprocessimage.cpp: SaveSetting Options/AutoImageWidth",
+      "pictures/frmprocessimage.cpp: SaveSetting Options/AutoImageWidthFlag",
+      // The data folder, shared by the editions (each start writes it under its own
+      // name): where the Fleetlot import writes and the catalogue's page goes, with
+      // the import's last folder.
+      "imports/frmimportql.cpp: GetSetting Maint/QLImportPath",
+      "imports/frmimportql.cpp: GetSetting SystemData/AppPath",
+      "imports/frmimportql.cpp: SaveSetting Maint/QLImportPath",
+      "specifics/frmcatalog.cpp: GetSetting SystemData/AppPath",
+  };
+  shared.sort();
+  EXPECT_EQ(settingsUnderTheBaseEditionsName(), shared);
+}
+
+// The sources of the program's dialogs (by their path under src/): those of each header
+// that declares a class made on QDialog, the source of its name and those whose names
+// start with its name and "_".
+QStringList dialogSources() {
+  const QRegularExpression dialog(QStringLiteral(R"(\bclass\s+\w+\s*:\s*public\s+QDialog\b)"));
+  const QMap<QString, QString> sources = sourceCode();
+  QStringList stems;
+  for (auto source = sources.cbegin(); source != sources.cend(); ++source)
+    if (source.key().endsWith(QLatin1String(".h")) && source.value().contains(dialog)) stems << source.key().chopped(2);
+  QStringList found;
+  for (const QString& source : sources.keys())
+    for (const QString& stem : stems)
+      if (source == stem + QStringLiteral(".cpp") || (source.startsWith(stem + u'_') && source.endsWith(QLatin1String(".cpp"))))
+        found << source;
+  return found;
+}
+
+// A dialog whose own code waits for work (a download, a mail, a server, the marketplace, a
+// program, an event loop of its own) keeps its window while the work runs: Escape and the
+// close box stop the work, as the dialog's Cancel does, or they wait for its end
+// (WindowAtWork); they never hide the window and leave the work running with no window on
+// screen.  Each dialog that waits is named here with the way it keeps its window; a new
+// one fails here until its Escape is decided.
+TEST(OnePlaceTest, ADialogThatWaitsForWorkKeepsItsWindowWhileItRuns) {
+  const QRegularExpression waits(QStringLiteral(
+      R"(^lwb::(HttpRequest::send|SmtpClient::|FtpClient::|CallApi\(|LoadWebPage\(|RunAndWait|Pause\(|SendBySmtp\(|)"
+      R"(StartFtpTransfer\(|FetchUpgradeFile\(|FetchMakerFile\(|GetCategoryServices\(|ImportHost\(|)"
+      R"(RefreshStoreCategories\(|ShowStatusMessage\()|^QEventLoop::exec\(|^QCoreApplication::processEvents\()"));
+  const QStringList dialogs = dialogSources();
+  ASSERT_TRUE(dialogs.contains(QStringLiteral("updater/downloadwindow.cpp"))) << dialogs.join(u' ').toStdString();
+  QStringList waiting;
+  for (const QString& source : lwbtest::SourcesReferringTo(waits).keys())
+    if (dialogs.contains(source)) waiting << source;
+  const QMap<QString, QStringList> kept =
+      lwbtest::SourcesReferringTo(QRegularExpression(QStringLiteral(R"(^lwb::WindowAtWork::WindowAtWork\()")));
+  QStringList keptByWindowAtWork;
+  for (const QString& source : waiting)
+    if (kept.contains(source)) keptByWindowAtWork << source;
+  EXPECT_EQ(keptByWindowAtWork, (QStringList{"followup/frmnote.cpp",                // the note sent
+                                             "imports/frmbwimport.cpp",             // the collection read
+                                             "imports/frmimportkivo.cpp",           // the listings imported
+                                             "maintenance/maintenance.cpp",         // the categories refreshed
+                                             "marketplace/officialtime.cpp",        // the clock set
+                                             "options/frmoptions_connections.cpp",  // the mail and FTP tests
+                                             "options/frmoptions_rules.cpp"}));     // the store categories refreshed
+  for (const QString& source : keptByWindowAtWork) waiting.removeAll(source);
+  EXPECT_EQ(waiting, (QStringList{
+                         "core/pagedownload.cpp",            // Escape and Abort stop the page's download
+                         "database/legacy_conversion.cpp",   // Escape asks to cancel the conversion, as Cancel
+                         "imports/frmimportql.cpp",          // its import lets no event through: no Escape
+                                                             // comes before its end
+                         "maintenance/updates.cpp",          // no close while the checks run: Done ends them
+                         "pictures/frmftp.cpp",              // Escape waits for the transfer; Abort stops it
+                         "pictures/frmuploadimages.cpp",     // the transfer's own window shows over it
+                         "specifics/frmcatalog.cpp",         // Escape closes it: the search's answer is dropped
+                         "submission/frmpreview.cpp",        // no close while a request runs
+                         "updater/downloadwindow.cpp",       // Escape stops the download, as Cancel
+                         "wizard/frmwizard_ftptest.cpp",     // no close while the FTP test runs
+                     }));
+}
+
 // The guards find what they keep in one place done in a source of its own: a small build
 // whose one source sets a proxy through the toolkit and gives one to the HTTP library,
 // removes a file by its name and lists a folder.

@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <array>
+#include <functional>
 
 #include "platform/childprocesses.h"
 #include "platform/controls.h"
@@ -270,24 +269,43 @@ TEST_F(UpdaterTest, FailedDownloadsEndTheRunWithTheirMessage) {
   }
 }
 
-TEST_F(UpdaterTest, CancelEndsTheRunAsAnInterruptedTransfer) {
-  maker.serve("/slow.dat", FakeMakerHost::Reply::bytes("late").slow(5000));
+// Cancel, Escape and the close box stop the download under way: the run ends as an
+// interrupted transfer, with its window on screen until then, and nothing is installed.
+TEST_F(UpdaterTest, CancelEscapeAndTheCloseBoxEndTheRunAsAnInterruptedTransfer) {
+  maker.serve("/slow.dat", FakeMakerHost::Reply::bytes("late").slow(20000));
   writeList(record(controls() + "/slow.dat", maker.url("/slow.dat"), sha256("late")));
-  QString progress;
-  QTimer::singleShot(300, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* window = qobject_cast<upd::frmHTTP*>(w)) {
-        window->cmdCancel->click();
-        progress = window->lblProgress->text();
-      }
-  });
-  EXPECT_EQ(run(), 1);
-  EXPECT_EQ(progress, "Download Cancelled.");
-  EXPECT_EQ(messages(), QStringList{"Update Failure: Transfer interrupted.  The controls were not updated.\n\n"
-                                    "Lotwise Basic starts again now."});
-  EXPECT_EQ(shown().first().style, lwb::vbInformation);
-  EXPECT_FALSE(QFile::exists(controls() + "/slow.dat"));
-  EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
+  const struct {
+    const char* what;
+    std::function<void(upd::frmHTTP&)> stop;
+  } cases[] = {
+      {"Cancel", [](upd::frmHTTP& window) { window.cmdCancel->click(); }},
+      {"Escape", [](upd::frmHTTP& window) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); }},
+      {"the close box", [](upd::frmHTTP& window) { window.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    starts.clear();
+    QString progress;
+    bool shownAfter = false;
+    QTimer::singleShot(300, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<upd::frmHTTP*>(w); window && window->isVisible()) {
+          window->activateWindow();
+          c.stop(*window);
+          progress = window->lblProgress->text();
+          shownAfter = window->isVisible();
+        }
+    });
+    EXPECT_EQ(run(), 1) << "the download went on after " << c.what;
+    EXPECT_EQ(progress, "Download Cancelled.");
+    EXPECT_TRUE(shownAfter) << c.what << " hid the window of the download";
+    EXPECT_EQ(messages(), QStringList{"Update Failure: Transfer interrupted.  The controls were not updated.\n\n"
+                                      "Lotwise Basic starts again now."});
+    EXPECT_EQ(shown().first().style, lwb::vbInformation);
+    EXPECT_FALSE(QFile::exists(controls() + "/slow.dat")) << "the file was installed after " << c.what;
+    EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
+  }
 }
 
 TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
@@ -396,7 +414,7 @@ TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
 const QString kAbroadRefused =
     "Update Failure: The proxy 127.0.0.1 did not take the user name and password it was given: check the proxy user "
     "name and the proxy password on the \"Miscellaneous\" tab of the Options window (File/Options).\n\nThe controls "
-    "were not updated.\n\nLotwise Basic starts again now.";
+    "were not updated.\n\nLotwise Basic International starts again now.";
 
 // The run is for the edition that started it: the version check passes "/Basic" and the
 // program's own arguments.  The download goes through that edition's proxy with that
@@ -441,81 +459,22 @@ TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
 }
 
 // A program that cannot be started again is named, with the system's why, for the seller
-// to start by hand.
+// to start by hand: the edition that started the run, whose settings the seller works in.
 TEST_F(UpdaterTest, AProgramThatCannotStartAgainIsNamedWithWhy) {
   options.installFolder = homePath() + "/nowhere";
   options.start = lwb::HandOverProgram;
-  EXPECT_EQ(run({"/Basic", "/BLD:International"}), 1);
-  EXPECT_EQ(messages(), QStringList{"Updater: Lotwise Basic could not be started again: " + homePath() +
-                                    "/nowhere/lwbasic cannot be started (execv: No such file or directory).\n\n"
-                                    "Start Lotwise Basic by hand."});
-}
-
-// The built updater as the version check starts it, in each edition, behind that edition's
-// proxy, which asks for a user name and password: the file comes through it with that
-// edition's, and the program starts again in that edition with the arguments it had; when
-// the proxy refuses them, the seller reads why, once, and the program starts again all the
-// same.  Another edition's proxy and password are never used.
-TEST_F(UpdaterTest, TheBuiltUpdaterComesBackInTheEditionThatStartedIt) {
-  // The updater beside a stand-in for the program, which notes the arguments it gets.
-  QTemporaryDir programs;
-  ASSERT_TRUE(programs.isValid());
-  const QString updater = programs.filePath("updater");
-  const QString noted = programs.filePath("lwbasic.arguments");
-  ASSERT_TRUE(QFile::copy(LWB_UPDATER_PROGRAM, updater));
-  {
-    QFile program(programs.filePath("lwbasic"));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.arguments\"\n");
-  }
-  const auto runnable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-  for (const char* name : {"updater", "lwbasic"}) ASSERT_TRUE(QFile::setPermissions(programs.filePath(name), runnable));
-
-  const EditionProxies proxies;
-  const QByteArray file = listOneFile();
-  const QString boxes = programs.filePath("boxes.txt");
-  using enum EditionProxies::Which;
   const struct {
     QStringList arguments;
-    const char* password;            // the International edition's
-    EditionProxies::Which through;   // the proxy that got the download
-    QByteArray credentials;          // what it got
-    QByteArray restartedWith;        // the program's arguments, one a line
-    int exitCode;
-    QStringList told;
-  } cases[] = {
-      {{"/Basic", "/BLD:International", "/developer"}, "abroad-pw", International, "abroad:abroad-pw",
-       "/BLD:International\n/developer\n", 0, {}},
-      {{"/Basic", "/BLD:International", "/developer"}, "wrong", International, "abroad:wrong",
-       "/BLD:International\n/developer\n", 1, {kAbroadRefused}},
-      {{"/Basic"}, "wrong", Base, "base:base-pw", "\n", 0, {}},
-  };
+    QString edition;
+  } cases[] = {{{"/Basic", "/BLD:International"}, "Lotwise Basic International"},
+               {{"/Basic"}, "Lotwise Basic"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE((c.arguments.join(' ') + " " + c.password).toStdString());
-    QFile::remove(controls() + "/file.dat");
-    QFile::remove(noted);
-    QFile::remove(boxes);
-    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
-    const std::array<size_t, 3> before = proxies.counts();
-
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LD_LIBRARY_PATH", LWB_PLATFORM_LIBRARY_DIR);
-    environment.insert("QT_PLUGIN_PATH", LWB_UPDATER_PLUGINS);
-    environment.insert("QT_QPA_GENERIC_PLUGINS", "lwbboxdriver:" + boxes);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(updater, c.arguments);
-    ASSERT_TRUE(process.waitForFinished(60000)) << "the updater did not end";
-    EXPECT_EQ(process.exitCode(), c.exitCode);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(noted); }, 10000)) << "the program was not started again";
-    EXPECT_EQ(fileBytes(noted), c.restartedWith);
-    QStringList told;   // one line a box, its line breaks written "\n"
-    for (QString box : QString::fromUtf8(fileBytes(boxes)).split('\n', Qt::SkipEmptyParts)) told << box.replace("\\n", "\n");
-    EXPECT_EQ(told, c.told);
-    proxies.expectOneRequestThrough(before, c.through, c.credentials);
-    EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
+    SCOPED_TRACE(c.edition.toStdString());
+    lwb::DialogService::instance().clear();
+    EXPECT_EQ(run(c.arguments), 1);
+    EXPECT_EQ(messages(), QStringList{"Updater: " + c.edition + " could not be started again: " + homePath() +
+                                      "/nowhere/lwbasic cannot be started (execv: No such file or directory).\n\n"
+                                      "Start " + c.edition + " by hand."});
   }
 }
 

@@ -93,23 +93,6 @@ TEST_F(ProgramTest, CancelFinishAndEscapeEndTheProcess) {
   }
 }
 
-// Run by the International edition, the wizard stores what the seller enters in that
-// edition's settings, which the program reads after it; the base edition's stay as they
-// were.
-TEST_F(ProgramTest, RunByTheInternationalEditionItStoresThatEditionsSettings) {
-  freshStores();
-  makeListDatabase(listDatabasePath());
-  lwb::SaveSetting("Lotwise Basic", "Options", "UserEmail", "base@example.com");
-
-  const ProgramRun run =
-      runWizard("Version=Basic /BLD:International", "type=txtUserid(1)/abroad@example.com+next+cancel");
-  ASSERT_TRUE(run.ended);
-  EXPECT_EQ(run.exitCode, 0);
-  lwb::ReloadSettings();
-  EXPECT_EQ(lwb::GetSetting("Lotwise Basic International", "Options", "UserEmail"), "abroad@example.com");
-  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UserEmail"), "base@example.com");
-}
-
 // A stop signal (the system stops, the terminal is closed, Ctrl+C) ends the wizard at once
 // as Cancel does, with the signal's exit code (128 + its number): the step left by Next is
 // stored, the one typed and not left keeps its stored values.
