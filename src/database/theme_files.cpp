@@ -150,7 +150,8 @@ void ConvertThemeFiles() {
                    .arg(folder.path()) +
                report +
                QStringLiteral("\nTo add one of them, give it another name in its file, give the file the ending .ath "
-                              "again and start Lotwise Basic again."),
+                              "again and start %1 again.")
+                   .arg(State().SettingsAppName),
            vbInformation, QStringLiteral("Themes Not Added"));
 }
 
