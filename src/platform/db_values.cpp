@@ -283,11 +283,18 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BoundTexts&
     sqlite3_bind_null(stmt, index);
     return;
   }
+  // The kinds a row holds most are read in place.
   switch (value.typeId()) {
     case QMetaType::Bool:
-      sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+      sqlite3_bind_int(stmt, index, *static_cast<const bool*>(value.constData()) ? -1 : 0);
       return;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Int:
+      sqlite3_bind_int64(stmt, index, *static_cast<const int*>(value.constData()));
+      return;
+    case QMetaType::Double:
+      sqlite3_bind_double(stmt, index, *static_cast<const double*>(value.constData()));
+      return;
+    case QMetaType::Float:
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QString:
