@@ -41,10 +41,6 @@ QStringList FleetlotColumnNames(const QString& headerLine) {
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
-  const std::optional<bool> utf8 = IsUtf8File(file_);
-  if (!utf8 || !file_.seek(0)) return status_ = Status::Unreadable;
-  // The decoder drops the byte-order mark.
-  if (*utf8) utf8_.emplace(QStringDecoder::Utf8);
   // An empty file, or a read failure.
   if (!readLine()) return status_ = Status::Unreadable;
   // The export ends every line: a header that runs into the end of the file was cut.
@@ -63,16 +59,39 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
 
 int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
 
-void FleetlotCsvReader::appendText(QByteArrayView bytes) {
+bool FleetlotCsvReader::tellEncoding() {
+  // The file is read from the byte before (ASCII, or the file's start), so that only the
+  // file's own first bytes are taken for a byte-order mark.
+  const qint64 back = file_.pos();
+  const qint64 from = back - (buffer_.size() - at_);
+  std::optional<bool> utf8;
+  if (file_.seek(std::max<qint64>(from - 1, 0))) utf8 = IsUtf8File(file_);
+  if (!utf8 || !file_.seek(back)) {
+    status_ = Status::Unreadable;
+    return false;
+  }
+  // The decoder drops the byte-order mark.
+  if (*utf8) utf8_.emplace(QStringDecoder::Utf8);
+  encodingKnown_ = true;
+  return true;
+}
+
+bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
+  if (!encodingKnown_) {
+    unsigned high = 0;   // a whole number, for the compiler to check in vectors
+    for (const char c : bytes) high |= static_cast<unsigned char>(c) & 0x80u;
+    if (high && !tellEncoding()) return false;
+  }
   if (!utf8_) {
     AppendAnsi(line_, bytes);
-    return;
+    return true;
   }
   // A sequence cut between two reads is completed by the decoder with the next bytes.
   const qsizetype at = line_.size();
   line_.resize(at + utf8_->requiredSpace(bytes.size()));
   const QChar* end = utf8_->appendToBuffer(line_.data() + at, bytes);
   line_.resize(end - line_.constData());
+  return true;
 }
 
 bool FleetlotCsvReader::readLine() {
@@ -83,7 +102,7 @@ bool FleetlotCsvReader::readLine() {
     const qsizetype cr = buffer_.indexOf('\r', at_);
     // A CR at the very end of the buffer may be followed by the LF of the next read.
     if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
-      appendText(QByteArrayView(buffer_).sliced(at_, cr - at_));
+      if (!appendText(QByteArrayView(buffer_).sliced(at_, cr - at_))) return false;
       at_ = cr + 1;
       if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
       ++lineNumber_;
@@ -92,7 +111,7 @@ bool FleetlotCsvReader::readLine() {
     }
     if (atEnd_) {
       if (at_ >= buffer_.size() && line_.isEmpty()) return false;
-      appendText(QByteArrayView(buffer_).sliced(at_));
+      if (!appendText(QByteArrayView(buffer_).sliced(at_))) return false;
       at_ = buffer_.size();
       ++lineNumber_;
       lineEnded_ = false;
@@ -101,7 +120,7 @@ bool FleetlotCsvReader::readLine() {
     // No line end yet: what the buffer holds joins the line (but a CR at its end, which
     // waits for the next read), and the buffer starts again.
     const qsizetype held = cr >= 0 ? cr : buffer_.size();
-    appendText(QByteArrayView(buffer_).sliced(at_, held - at_));
+    if (!appendText(QByteArrayView(buffer_).sliced(at_, held - at_))) return false;
     buffer_.remove(0, held);
     at_ = 0;
     // The next bytes are read straight behind those the buffer keeps.
@@ -182,9 +201,8 @@ const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
     }
     // Every "|" stands for a comma; the text keeps its length, so the fields stay where
     // they are.
-    char16_t* text = reinterpret_cast<char16_t*>(line_.data());
-    const qsizetype size = line_.size();
-    for (qsizetype i = 0; i < size; ++i) text[i] = text[i] == u'|' ? u',' : text[i];
+    QChar* text = line_.data();
+    for (qsizetype i = line_.indexOf(u'|'); i >= 0; i = line_.indexOf(u'|', i + 1)) text[i] = u',';
     for (qsizetype f = 0; f < count; ++f) {
       const QStringView field = fields_[f];
       row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);

@@ -58,8 +58,12 @@ class FleetlotCsvReader {
  private:
   // Reads the next line into line_; false at the end of the file or after a read failure.
   bool readLine();
-  // The bytes' text added at the end of line_.
-  void appendText(QByteArrayView bytes);
+  // The bytes' text added at the end of line_; the bytes stand at at_ in the buffer.
+  // False after a read failure.
+  bool appendText(QByteArrayView bytes);
+  // Tells the file's encoding from its bytes from at_ on, all those before being ASCII,
+  // which reads the same in either encoding; false after a read failure.
+  bool tellEncoding();
   // Splits line_ into fields_: the first quoted span protects its commas (its quote marks
   // become blanks in place), every other comma ends a field.
   void splitLine();
@@ -68,6 +72,7 @@ class FleetlotCsvReader {
   bool everyLineHasTrailingField();
 
   QFile file_;
+  bool encodingKnown_ = false;            // told at the file's first byte above ASCII
   std::optional<QStringDecoder> utf8_;   // set for a UTF-8 file
   QByteArray buffer_;
   QString line_;

@@ -126,10 +126,14 @@ std::unique_ptr<Recordset> newListings(Database& target) {
   return target.openRecordset(QStringLiteral("SELECT %1 FROM Items WHERE 1 = 0").arg(fields.join(u',')));
 }
 
-// A column of the file, looked up by its cleaned name at its first use.
+// A column of the file, looked up by its cleaned name at its first use, with the reading
+// of its last number: a column's cells mostly repeat from line to line.
 struct Column {
+  explicit Column(const char* cleanName) : name(cleanName) {}
   const char* name;
   int at = -2;   // -1: the file lacks it; -2: not looked up yet
+  QString text;
+  NumberRead read;
 };
 
 // Writes the values of one listing line into the new row of the recordset, each step
@@ -263,6 +267,14 @@ class RowWriter {
     const QStringView text = cell(column);
     return std::any_of(codes.begin(), codes.end(), [&](QStringView code) { return text == code; });
   }
+  // The reading of a cell's text as the column's kind of number.
+  static const NumberRead& reading(Column& column, Readings& kind, QStringView text) {
+    if (column.text != text) {
+      column.read = kind.of(text);
+      column.text = text.toString();
+    }
+    return column.read;
+  }
   // The failed value of a column: what the reader says of its text.
   static UnreadableValue unreadable(const Column& column, const NumberRead& read) {
     return {QStringLiteral("Type mismatch: ") + read.refusal(QStringLiteral("the column ") + QLatin1String(column.name))};
@@ -272,7 +284,7 @@ class RowWriter {
   double wholeNumberOf(Column& column) {
     const QStringView text = trimBlanks(cell(column));
     if (text.isEmpty()) return 0;
-    const NumberRead& read = wholeNumbers_.of(text);
+    const NumberRead& read = reading(column, wholeNumbers_, text);
     if (!read.value) throw unreadable(column, read);
     return *read.value;
   }
@@ -282,7 +294,7 @@ class RowWriter {
     const QStringView text = trimBlanks(cell(column));
     if (text.isEmpty() || (text.size() == 5 && text.compare(u"False", Qt::CaseInsensitive) == 0)) return false;
     if (text.size() == 4 && text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
-    const NumberRead& read = storedNumbers_.of(text);
+    const NumberRead& read = reading(column, storedNumbers_, text);
     if (!read.value) throw unreadable(column, read);
     return *read.value != 0;
   }
@@ -296,7 +308,7 @@ class RowWriter {
       set(field, 0.0);
       return;
     }
-    const NumberRead& amount = amounts_.of(text);
+    const NumberRead& amount = reading(column, amounts_, text);
     set(field, amount.value ? QVariant(*amount.value) : QVariant());
     if (!amount.value) throw unreadable(column, amount);
   }

@@ -149,5 +149,34 @@ TEST_F(FleetlotCsvTest, UTF8CharactersSplitBetweenReads) {
   }
 }
 
+// The encoding is told at the file's first byte above ASCII, however late it comes: the
+// ASCII before it reads the same either way, and the bytes from there on decide it as the
+// whole file would.  A byte-order mark counts only at the file's start.
+TEST_F(FleetlotCsvTest, TheFirstByteAboveAsciiAfterTheFirstReadStillTellsTheWholeFile) {
+  // A line of ASCII longer than one read; it shows as "..." below.
+  const QByteArray padding(70000, 'a');
+  struct Case {
+    const char* name;
+    QByteArray lines;
+    QList<QStringList> rows;
+  };
+  const Case cases[] = {
+      {"UTF-8 only late", padding + "\r\n\xC3\xA9t\xC3\xA9\r\n", {{"..."}, {QStringLiteral("\u00E9t\u00E9")}}},
+      {"Windows-1252 only late", padding + "\r\n\xE9t\x80\r\n", {{"..."}, {QStringLiteral("\u00E9t\u20AC")}}},
+      {"UTF-8 first, then a byte it cannot hold", padding + "\r\n\xC3\xA9\r\n" + padding + "\r\n\xE9\r\n",
+       {{"..."}, {QStringLiteral("\u00C3\u00A9")}, {"..."}, {QStringLiteral("\u00E9")}}},
+      {"a byte-order mark inside the file", padding + "\r\n\xEF\xBB\xBFx\r\n\xE9\r\n",
+       {{"..."}, {QStringLiteral("\u00EF\u00BB\u00BFx")}, {QStringLiteral("\u00E9")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = read("A\r\n" + c.lines);
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    for (QStringList& row : r.rows)
+      if (row == QStringList{QString::fromLatin1(padding)}) row = QStringList{"..."};
+    EXPECT_EQ(r.rows, c.rows) << "the text was decoded in the wrong encoding";
+  }
+}
+
 }  // namespace
 }  // namespace lwbtest
