@@ -578,7 +578,9 @@ void Recordset::Edit() {
 void Recordset::AddNew() {
   d->ensureOpen();
   if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
-  d->buffer = d->defaults;
+  // The defaults are copied into the buffer's own memory, which serves row after row.
+  d->buffer.clear();
+  d->buffer.append(d->defaults);
   d->dirty.assign(size_t(d->fields.size()), false);
   d->mode = Impl::Mode::Add;
 }
