@@ -6,7 +6,9 @@
 //                    a copy of the database as it was before the import, by one prepared
 //                    INSERT of the fields the import writes through the SQLite C API in
 //                    one transaction (counters: yardstick_ms, and ratio = import time /
-//                    yardstick time, target under 2); peak_rss_mb is the process's peak
+//                    yardstick time, target under 1.5; cpu_ratio is the same ratio of the
+//                    thread's processor time, which a machine busy with other work
+//                    disturbs less than the wall time); peak_rss_mb is the process's peak
 //                    resident memory over its whole run up to the import's end,
 //                    rss_before_mb its memory before the import (the growth target is
 //                    under 100 MB);
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstdio>
+#include <ctime>
 
 #include "bench_support.h"
 #include "core/state.h"
@@ -171,9 +174,16 @@ std::vector<std::vector<Stored>> importedRows(const QString& path, qint64 lastId
   return rows;
 }
 
+// The processor time of this thread so far, in seconds.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The yardstick: the rows added to the file by one prepared INSERT in one transaction;
-// the seconds that took.
-double addThroughPlainInserts(const QString& path, const std::vector<std::vector<Stored>>& rows) {
+// the seconds that took, of the wall clock and of the thread's processor time.
+std::pair<double, double> addThroughPlainInserts(const QString& path, const std::vector<std::vector<Stored>>& rows) {
   sqlite3* db = nullptr;
   sqlite3_open(path.toUtf8().constData(), &db);
   QStringList columns, marks;
@@ -185,6 +195,7 @@ double addThroughPlainInserts(const QString& path, const std::vector<std::vector
       QStringLiteral("INSERT INTO Items (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')).toUtf8();
   QElapsedTimer timer;
   timer.start();
+  const double cpuStart = threadSeconds();
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -204,8 +215,9 @@ double addThroughPlainInserts(const QString& path, const std::vector<std::vector
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_finalize(insert);
   const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  const double cpuSeconds = threadSeconds() - cpuStart;
   sqlite3_close(db);
-  return seconds;
+  return {seconds, cpuSeconds};
 }
 
 void FleetlotImport(benchmark::State& state) {
@@ -219,18 +231,21 @@ void FleetlotImport(benchmark::State& state) {
     const double before = lwbbench::MemoryMb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadSeconds();
     lwb::FleetlotCsvReader reader;
     reader.open(csv);
     const lwb::FleetlotImportResult result = lwb::ImportFleetlotRows(reader, target, lwb::ProgramCategoryNames());
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpuSeconds = threadSeconds() - cpuStart;
     state.SetIterationTime(seconds);
     state.counters["rows"] = result.stored;
     state.counters["failures"] = result.failures;
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = lwbbench::MemoryMb("VmHWM:");
-    const double yardstick = addThroughPlainInserts(yardstickPath, importedRows(target.path(), lastId));
+    const auto [yardstick, yardstickCpu] = addThroughPlainInserts(yardstickPath, importedRows(target.path(), lastId));
     state.counters["yardstick_ms"] = yardstick * 1000;
     state.counters["ratio"] = seconds / yardstick;
+    state.counters["cpu_ratio"] = cpuSeconds / yardstickCpu;
   }
 }
 BENCHMARK(FleetlotImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -41,32 +41,57 @@ QStringList FleetlotColumnNames(const QString& headerLine) {
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
-  const std::optional<bool> utf8 = IsUtf8File(file_);
-  if (!utf8 || !file_.seek(0)) return status_ = Status::Unreadable;
-  // The decoder drops the byte-order mark.
-  if (*utf8) utf8_.emplace(QStringDecoder::Utf8);
   // An empty file, or a read failure.
   if (!readLine()) return status_ = Status::Unreadable;
   // The export ends every line: a header that runs into the end of the file was cut.
   if (!lineEnded_) return status_ = Status::BadHeader;
   columns_ = FleetlotColumnNames(line_);
+  // A header that ends with a comma names no column there: the file ends its lines so.
+  if (columns_.size() > 1 && columns_.last().isEmpty()) {
+    columns_.removeLast();
+    trailingField_ = true;
+  }
   for (const QString& name : std::as_const(columns_))
     if (!IsXmlElementName(name)) return status_ = Status::BadHeader;
-  return status_ = Status::Ok;
+  if (!trailingField_) trailingField_ = everyLineHasTrailingField();
+  return status_;
 }
 
 int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
 
-void FleetlotCsvReader::appendText(QByteArrayView bytes) {
+bool FleetlotCsvReader::tellEncoding() {
+  // The file is read from the byte before (ASCII, or the file's start), so that only the
+  // file's own first bytes are taken for a byte-order mark.
+  const qint64 back = file_.pos();
+  const qint64 from = back - (buffer_.size() - at_);
+  std::optional<bool> utf8;
+  if (file_.seek(std::max<qint64>(from - 1, 0))) utf8 = IsUtf8File(file_);
+  if (!utf8 || !file_.seek(back)) {
+    status_ = Status::Unreadable;
+    return false;
+  }
+  // The decoder drops the byte-order mark.
+  if (*utf8) utf8_.emplace(QStringDecoder::Utf8);
+  encodingKnown_ = true;
+  return true;
+}
+
+bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
+  if (!encodingKnown_) {
+    unsigned high = 0;   // a whole number, for the compiler to check in vectors
+    for (const char c : bytes) high |= static_cast<unsigned char>(c) & 0x80u;
+    if (high && !tellEncoding()) return false;
+  }
   if (!utf8_) {
     AppendAnsi(line_, bytes);
-    return;
+    return true;
   }
   // A sequence cut between two reads is completed by the decoder with the next bytes.
   const qsizetype at = line_.size();
   line_.resize(at + utf8_->requiredSpace(bytes.size()));
   const QChar* end = utf8_->appendToBuffer(line_.data() + at, bytes);
   line_.resize(end - line_.constData());
+  return true;
 }
 
 bool FleetlotCsvReader::readLine() {
@@ -77,7 +102,7 @@ bool FleetlotCsvReader::readLine() {
     const qsizetype cr = buffer_.indexOf('\r', at_);
     // A CR at the very end of the buffer may be followed by the LF of the next read.
     if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
-      appendText(QByteArrayView(buffer_).sliced(at_, cr - at_));
+      if (!appendText(QByteArrayView(buffer_).sliced(at_, cr - at_))) return false;
       at_ = cr + 1;
       if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
       ++lineNumber_;
@@ -86,7 +111,7 @@ bool FleetlotCsvReader::readLine() {
     }
     if (atEnd_) {
       if (at_ >= buffer_.size() && line_.isEmpty()) return false;
-      appendText(QByteArrayView(buffer_).sliced(at_));
+      if (!appendText(QByteArrayView(buffer_).sliced(at_))) return false;
       at_ = buffer_.size();
       ++lineNumber_;
       lineEnded_ = false;
@@ -95,75 +120,96 @@ bool FleetlotCsvReader::readLine() {
     // No line end yet: what the buffer holds joins the line (but a CR at its end, which
     // waits for the next read), and the buffer starts again.
     const qsizetype held = cr >= 0 ? cr : buffer_.size();
-    appendText(QByteArrayView(buffer_).sliced(at_, held - at_));
+    if (!appendText(QByteArrayView(buffer_).sliced(at_, held - at_))) return false;
     buffer_.remove(0, held);
     at_ = 0;
-    const QByteArray more = file_.read(kChunk);
-    if (more.isEmpty()) {
-      if (file_.error() != QFileDevice::NoError) {
-        status_ = Status::Unreadable;
-        return false;
-      }
-      atEnd_ = true;
+    // The next bytes are read straight behind those the buffer keeps.
+    const qsizetype kept = buffer_.size();
+    buffer_.resize(kept + kChunk);
+    const qint64 read = file_.read(buffer_.data() + kept, kChunk);
+    buffer_.resize(kept + std::max<qint64>(read, 0));
+    if (read < 0) {
+      status_ = Status::Unreadable;
+      return false;
     }
-    buffer_ += more;
+    atEnd_ = read == 0;
   }
 }
 
-std::optional<FleetlotCsvReader::Row> FleetlotCsvReader::next() {
-  if (status_ != Status::Ok) return std::nullopt;
+void FleetlotCsvReader::splitLine() {
+  // The first quoted span protects its commas; its quote marks become blanks in place.
+  fields_.resize(0);
+  char16_t* text = reinterpret_cast<char16_t*>(line_.data());
+  const qsizetype size = line_.size();
+  bool quoted = false;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    if (text[i] == u',') {
+      fields_.append(QStringView(text + start, i - start));
+      start = i + 1;
+    } else if (text[i] == u'"' && !quoted) {
+      quoted = true;
+      const qsizetype close = line_.indexOf(u'"', i + 1);
+      if (close < 0) continue;
+      text[i] = text[close] = u' ';
+      i = close;
+    }
+  }
+  fields_.append(QStringView(text + start, size - start));
+}
+
+bool FleetlotCsvReader::everyLineHasTrailingField() {
+  const qint64 resume = file_.pos() - (buffer_.size() - at_);
+  const qint64 lineNumber = lineNumber_;
+  bool every = false;
   while (readLine()) {
     if (line_.isEmpty()) continue;
-    Row row;
-    row.lineNumber = lineNumber_;
-    // The first quoted span protects its commas; its quote marks become blanks in place.
-    qsizetype open = line_.indexOf(u'"');
-    const qsizetype close = open < 0 ? -1 : line_.indexOf(u'"', open + 1);
-    if (close < 0) {
-      open = -1;
-    } else {
-      line_.data()[open] = u' ';
-      line_.data()[close] = u' ';
-    }
-    const QStringView line(line_);
-    QList<QStringView> fields;
-    fields.reserve(columns_.size());
-    for (qsizetype start = 0;;) {
-      qsizetype comma = line.indexOf(u',', start);
-      if (comma > open && comma < close) comma = line.indexOf(u',', close);
-      fields << line.sliced(start, (comma < 0 ? line.size() : comma) - start);
-      if (comma < 0) break;
-      start = comma + 1;
-    }
-    const qsizetype count = columns_.size();
-    if (fields.size() < count) {
-      row.error = QStringLiteral("The line has %1 fields where the header names %2 columns.")
-                      .arg(fields.size())
-                      .arg(count);
-      return row;
-    }
-    for (qsizetype i = count; i < fields.size(); ++i)
-      if (!fields[i].isEmpty()) {
-        row.error = QStringLiteral("The line has more fields than the header names columns "
-                                   "(a comma outside quotes shifts the columns).");
-        return row;
-      }
-    // The values are the only copies of the text, each "|" made a comma as it is copied.
-    row.values.reserve(count);
-    for (qsizetype f = 0; f < count; ++f) {
-      const QStringView field = fields[f];
-      QString value;
-      if (field.size() != 1 || field[0] != u'~') {
-        value = QString(field.size(), Qt::Uninitialized);
-        const char16_t* from = field.utf16();
-        auto* to = reinterpret_cast<char16_t*>(value.data());
-        for (qsizetype i = 0; i < field.size(); ++i) to[i] = from[i] == u'|' ? u',' : from[i];
-      }
-      row.values << value;
-    }
-    return row;
+    splitLine();
+    every = fields_.size() > columns_.size() && fields_.last().isEmpty();
+    if (!every) break;
   }
-  return std::nullopt;
+  // Back to the first listing line.  The decoder stands between two lines, where it
+  // holds nothing of a character.
+  buffer_.clear();
+  at_ = 0;
+  atEnd_ = false;
+  lineNumber_ = lineNumber;
+  if (status_ == Status::Ok && !file_.seek(resume)) status_ = Status::Unreadable;
+  return every;
+}
+
+const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
+  if (status_ != Status::Ok) return nullptr;
+  while (readLine()) {
+    if (line_.isEmpty()) continue;
+    splitLine();
+    row_.lineNumber = lineNumber_;
+    row_.error.clear();
+    row_.values.resize(0);
+    const qsizetype count = columns_.size();
+    const qsizetype fields = fields_.size();
+    if (fields != count && !(trailingField_ && fields == count + 1 && fields_.last().isEmpty())) {
+      row_.error = fields < count
+                       ? QStringLiteral("The line has %1 fields where the header names %2 columns.")
+                             .arg(fields)
+                             .arg(count)
+                       : QStringLiteral("The line has %1 fields where the header names %2 columns: a comma "
+                                        "outside quotes shifts its values, so none of them was imported.")
+                             .arg(fields)
+                             .arg(count);
+      return &row_;
+    }
+    // Every "|" stands for a comma; the text keeps its length, so the fields stay where
+    // they are.
+    QChar* text = line_.data();
+    for (qsizetype i = line_.indexOf(u'|'); i >= 0; i = line_.indexOf(u'|', i + 1)) text[i] = u',';
+    for (qsizetype f = 0; f < count; ++f) {
+      const QStringView field = fields_[f];
+      row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);
+    }
+    return &row_;
+  }
+  return nullptr;
 }
 
 }  // namespace lwb

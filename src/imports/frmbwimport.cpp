@@ -29,7 +29,6 @@ namespace lwb {
 
 namespace {
 
-constexpr int kTypeMismatch = 13;   // the error number of a value that does not convert
 constexpr int kPaintEvery = 250;    // rows between two repaints of the windows
 
 const QString kInsert = QStringLiteral(
@@ -52,26 +51,18 @@ const QString kNullFixups = QStringLiteral(
     "OR Aux9Text20 IS NULL OR Aux10Text20 IS NULL OR Aux11Text20 IS NULL OR Aux12Text20 IS NULL "
     "OR Aux1Text100 IS NULL OR Aux2Text100 IS NULL OR Aux3Text100 IS NULL OR Charity IS NULL");
 
-// A value of the record that does not convert to its column.
-struct RecordFailure {
-  ImportFailure failure;
-};
-
-// A number of a text of the record, as a file's numbers are read; a text that is none
-// fails the record, naming its column.
-double numberOf(const char* column, const QString& text, int decimals) {
+// A number text of the record, read as a file's numbers are; an empty text is 0.  A text
+// that is none leaves its field empty, never another number, and why goes to `failed`.
+QVariant numberOf(const char* column, const QString& text, int decimals, QStringList& failed) {
+  if (text.isEmpty()) return 0.0;
   const NumberRead read = ReadFileNumber(text, decimals, true);
-  if (!read.value)
-    throw RecordFailure{{kTypeMismatch, QStringLiteral("Type mismatch: ") + read.refusal(QLatin1String(column))}};
-  return *read.value;
+  if (read.value) return *read.value;
+  failed << QStringLiteral("its %1 was left empty: Type mismatch: ").arg(QLatin1String(column)) +
+                read.refusal(QLatin1String(column));
+  return {};
 }
 
 double amount(Money value) { return double(value) / 10000.0; }
-
-// An optional amount text: empty is 0.
-double optionalNumber(const char* column, const QString& text) {
-  return text.isEmpty() ? 0 : numberOf(column, text, kAnyDecimals);
-}
 
 QString insuranceText(qint16 code) {
   switch (code) {
@@ -82,12 +73,15 @@ QString insuranceText(qint16 code) {
   }
 }
 
-QVariantList rowValues(const CAuction& r, const QString& group, const QString& imageLocation) {
-  const double category2 = r.strCat2().isEmpty() ? 0 : numberOf("CategoryNumber2", r.strCat2(), 0);
-  if (category2 < std::numeric_limits<qint32>::min() || category2 > std::numeric_limits<qint32>::max())
-    throw RecordFailure{{kTypeMismatch, QStringLiteral("Type mismatch: CategoryNumber2: \"%1\" is beyond a category "
-                                                       "number.").arg(r.strCat2())}};
-  const double snapbuy = numberOf("SnapbuyPrice", r.strSNP(), kAnyDecimals);
+// The values of the record's row; the number texts that are none are left empty, each
+// noted in `failed`.
+QVariantList rowValues(const CAuction& r, const QString& group, const QString& imageLocation, QStringList& failed) {
+  QVariant category2 = numberOf("CategoryNumber2", r.strCat2(), 0, failed);
+  if (!category2.isNull() && (category2.toDouble() < std::numeric_limits<qint32>::min() ||
+                              category2.toDouble() > std::numeric_limits<qint32>::max())) {
+    failed << QStringLiteral("its CategoryNumber2 was left empty: \"%1\" is beyond a category number.").arg(r.strCat2());
+    category2.clear();
+  }
   return {
       r.strOneLineDesc(),
       r.variantNarrDesc(),
@@ -107,11 +101,11 @@ QVariantList rowValues(const CAuction& r, const QString& group, const QString& i
       group,
       imageLocation,
       int(r.iUserDefinedCat()),
-      snapbuy,
+      numberOf("SnapbuyPrice", r.strSNP(), kAnyDecimals, failed),
       NewGuidString(),
       r.iIcon() != 0,
-      optionalNumber("ShippingCost", r.strPaymarqIPShip()),
-      optionalNumber("IPShippingXFee", r.strPaymarqIPAddl()),
+      numberOf("ShippingCost", r.strPaymarqIPShip(), kAnyDecimals, failed),
+      numberOf("IPShippingXFee", r.strPaymarqIPAddl(), kAnyDecimals, failed),
       amount(r.curInsuranceValue()),
       insuranceText(r.iShippingInsurance()),
   };
@@ -131,7 +125,7 @@ BatchwellImportResult ImportBatchwellCollection(Database& db, QIODevice& file,
   BatchwellImportResult result;
   // Failures are logged once the file has read to its end: a first pass that ends in
   // starting over as an old file leaves nothing behind.
-  QList<ImportFailure> failures;
+  QStringList failures;
   db.beginTrans();
   try {
     db.beginTrans();   // the rows of the pass under way
@@ -139,21 +133,16 @@ BatchwellImportResult ImportBatchwellCollection(Database& db, QIODevice& file,
     result.readable = collection.ReadCollection(
         file,
         [&](qint32 k, const CAuction& record) {
-          std::optional<ImportFailure> failure;
+          const auto named = [k] { return QStringLiteral("Record %1 of the collection ").arg(k); };
+          QStringList failed;
           try {
-            db.execute(kInsert, rowValues(record, group, imageLocation));
+            db.execute(kInsert, rowValues(record, group, imageLocation, failed));
             ++result.stored;
-          } catch (const RecordFailure& f) {
-            failure = f.failure;
+            for (const QString& value : std::as_const(failed))
+              failures << named() + QStringLiteral("was imported, but ") + value;
           } catch (const DbError& e) {
             if (!IsRowFailure(e)) throw;
-            failure = ImportFailure{e.number(), e.message()};
-          }
-          if (failure) {
-            failure->description = QStringLiteral("Record %1 of the collection was not imported: %2")
-                                       .arg(k)
-                                       .arg(failure->description);
-            failures << *failure;
+            failures << named() + QStringLiteral("was not imported: ") + e.message();
           }
           if (k % kPaintEvery == 0) KeepPainted();
         },
@@ -175,8 +164,8 @@ BatchwellImportResult ImportBatchwellCollection(Database& db, QIODevice& file,
     while (db.transactionDepth() > 0) db.rollback();
     throw;
   }
-  for (const ImportFailure& f : std::as_const(failures)) LogError(f.description, QStringLiteral("Items"));
-  if (!failures.isEmpty()) result.firstFailure = failures.first();
+  for (const QString& failure : std::as_const(failures)) LogError(failure, QStringLiteral("Items"));
+  result.failures = int(failures.size());
   return result;
 }
 
@@ -269,9 +258,15 @@ void frmBWImport::btnImport_Click() {
         MsgBox(LoadResString(702) + QStringLiteral("\r\n\r\n") + LoadResString(703), vbExclamation,
                LoadResString(704), this);
       } else {
-        MsgBox(LoadResString(699) + u' ' + QString::number(result.stored) + u' ' + LoadResString(700),
-               vbOKOnly, LoadResString(701), this);
-        if (result.firstFailure) ShowImportError(*result.firstFailure, this);
+        const QString imported =
+            LoadResString(699) + u' ' + QString::number(result.stored) + u' ' + LoadResString(700);
+        if (result.failures == 0)
+          MsgBox(imported, vbOKOnly, LoadResString(701), this);
+        else
+          MsgBox(imported + QStringLiteral("\r\n\r\n") +
+                     NotImportedText(result.failures, QStringLiteral("record or value"),
+                                     QStringLiteral("records or values")),
+                 vbExclamation, LoadResString(701), this);
       }
     } catch (const DbError& e) {
       CloseStatusMessage();

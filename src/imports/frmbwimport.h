@@ -3,9 +3,6 @@
 // record of the file becomes a new listing of that group.  The File menu shows it without
 // making it modal and waits until it is hidden.
 #include <QDialog>
-#include <optional>
-
-#include "imports/importcommon.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,17 +14,18 @@ namespace lwb {
 class Database;
 
 struct BatchwellImportResult {
-  bool readable = false;                       // false: the file is no collection, nothing added
-  int stored = 0;                              // rows added
-  std::optional<ImportFailure> firstFailure;   // the first record left out
+  bool readable = false;   // false: the file is no collection, nothing added
+  int stored = 0;          // rows added
+  int failures = 0;        // records left out and values left empty (each logged)
 };
 
 // Reads the collection file (see CAuctionCollection) and adds one Items row per record to
 // the database as it reads, in one transaction:
 // the records' title, description, picture file name, prices, flags and codes, the group,
 // the image location and a new UUID; then gives the text fields that hold Null an empty
-// text (and Charity 0) throughout the table.  A record whose value does not convert, or
-// that the database refuses, is left out and logged; the rest are committed.  A file that
+// text (and Charity 0) throughout the table.  A number text of a record that is none
+// leaves its field empty (never another number) and is logged, the record imported; a
+// record that the database refuses is left out and logged; the rest are committed.  A file that
 // can be read neither as a current nor as an old collection adds nothing.  A failure of
 // the database itself rolls everything back and throws DbError.
 BatchwellImportResult ImportBatchwellCollection(Database& db, QIODevice& file, const QString& group,

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <functional>
+#include <algorithm>
 #include <optional>
 
 #include "core/forms.h"
@@ -56,20 +56,84 @@ struct UnreadableValue {
   QString description;
 };
 
+// The text without the blanks around it.
+QStringView trimBlanks(QStringView text) {
+  while (!text.isEmpty() && text.front() == u' ') text = text.sliced(1);
+  while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+  return text;
+}
+
 // The readings of one kind of number by their texts.  A file's number cells repeat (flags,
 // codes, prices) and a text reads the same each time, so each text is read once.
 class Readings {
  public:
-  explicit Readings(std::function<NumberRead(const QString&)> read) : read_(std::move(read)) {}
-  const NumberRead& of(const QString& text) {
+  explicit Readings(NumberRead (*read)(const QString&)) : read_(read) {}
+  const NumberRead& of(QStringView text) {
+    // A text of one character (a flag, a code) is found by that character.
+    if (text.size() == 1 && size_t(text[0].unicode()) < std::size(oneCharacter_)) {
+      std::optional<NumberRead>& reading = oneCharacter_[text[0].unicode()];
+      if (!reading) reading = read_(text.toString());
+      return *reading;
+    }
     auto reading = readings_.constFind(text);
-    if (reading == readings_.cend()) reading = readings_.insert(text, read_(text));
-    return *reading;
+    if (reading == readings_.cend()) {
+      Reading r{text.toString(), {}};
+      r.read = read_(r.text);
+      // The key is a view of the reading's own text, whose characters stay where they are.
+      const QStringView key = r.text;
+      reading = readings_.insert(key, std::move(r));
+    }
+    return reading->read;
   }
 
  private:
-  std::function<NumberRead(const QString&)> read_;
-  QHash<QString, NumberRead> readings_;
+  struct Reading {
+    QString text;
+    NumberRead read;
+  };
+  NumberRead (*read_)(const QString&);
+  std::optional<NumberRead> oneCharacter_[128];
+  QHash<QStringView, Reading> readings_;
+};
+
+NumberRead wholeNumber(const QString& text) { return ReadFileNumber(text, 0, false); }
+// Amounts keep the decimals of the currency.
+NumberRead amountNumber(const QString& text) { return ReadFileNumber(text, State().WholeCurrencyUnits ? 0 : 2, false); }
+
+// The fields of a new listing that the import writes, in the order of kFields.
+enum Field {
+  ListingType, SFFixedPrice, SnapbuyPrice, MinBid, ShortDescription, Description, CategoryNumber, Category,
+  CategoryNumber2, Category2, Reserve, Bold, Featured, FeaturedCategory, Private, IncludeGallery, FeatureGallery,
+  FeaturedGallery, Hilite, AuctionLength, kmGiftIconIndex, FundraAccepted, FundraEmail, IPShippingXFee,
+  StoreCategory, PayCondition, InsuranceOption, InsuranceCost, DepositType, DepositAmount, ShippingCost,
+  ShippingMethod, WeightLbs, WeightOz, HandlingFee, FlatRate, OddShaped, PackageSize, ImmediatePay, Aux1Boolean,
+  Aux1Num, Aux1Text100, Aux2Text100, Aux3Text100,
+};
+const char* const kFields[] = {
+    "ListingType", "SFFixedPrice", "SnapbuyPrice", "MinBid", "ShortDescription", "Description", "CategoryNumber",
+    "Category", "CategoryNumber2", "Category2", "Reserve", "Bold", "Featured", "FeaturedCategory", "Private",
+    "IncludeGallery", "FeatureGallery", "FeaturedGallery", "Hilite", "AuctionLength", "kmGiftIconIndex",
+    "FundraAccepted", "FundraEmail", "IPShippingXFee", "StoreCategory", "PayCondition", "InsuranceOption",
+    "InsuranceCost", "DepositType", "DepositAmount", "ShippingCost", "ShippingMethod", "WeightLbs", "WeightOz",
+    "HandlingFee", "FlatRate", "OddShaped", "PackageSize", "ImmediatePay", "Aux1Boolean", "Aux1Num",
+    "Aux1Text100", "Aux2Text100", "Aux3Text100"};
+static_assert(std::size(kFields) == Aux3Text100 + 1);
+
+// A recordset that adds rows to Items and holds the fields above, in their order.
+std::unique_ptr<Recordset> newListings(Database& target) {
+  QStringList fields;
+  for (const char* name : kFields) fields << QLatin1String(name);
+  return target.openRecordset(QStringLiteral("SELECT %1 FROM Items WHERE 1 = 0").arg(fields.join(u',')));
+}
+
+// A column of the file, looked up by its cleaned name at its first use, with the reading
+// of its last number: a column's cells mostly repeat from line to line.
+struct Column {
+  explicit Column(const char* cleanName) : name(cleanName) {}
+  const char* name;
+  int at = -2;   // -1: the file lacks it; -2: not looked up yet
+  QString text;
+  NumberRead read;
 };
 
 // Writes the values of one listing line into the new row of the recordset, each step
@@ -90,98 +154,92 @@ class RowWriter {
     row_ = &row;
     unstored = 0;
     priceUnread = false;
-    const std::optional<QString> format = cell("Format");
-    auto formatIs = [&](std::initializer_list<const char*> codes) {
-      for (const char* code : codes)
-        if (format && *format == QLatin1String(code)) return true;
-      return false;
-    };
+    const bool auction = is(format_, {u"1", u"2"}), store = is(format_, {u"7"}), fixed = is(format_, {u"9"});
 
-    step({"Format"}, [&] {
-      if (formatIs({"1", "2"})) set("ListingType", 1);
-      else if (formatIs({"7"})) set("ListingType", 7);
-      else if (formatIs({"9"})) set("ListingType", 9);
+    step({&format_}, [&] {
+      if (auction) set(ListingType, 1);
+      else if (store) set(ListingType, 7);
+      else if (fixed) set(ListingType, 9);
     });
-    step({"Format"}, [&] {
-      if (formatIs({"7"})) set("SFFixedPrice", true);
+    step({&format_}, [&] {
+      if (store) set(SFFixedPrice, true);
     });
-    step({"SNPPrice"}, [&] {
-      if (formatIs({"1", "2"})) setAmount("SnapbuyPrice", "SNPPrice");
+    step({&snpPrice_}, [&] {
+      if (auction) setAmount(SnapbuyPrice, snpPrice_);
     });
-    step({"StartingPrice"}, [&] {
-      if (formatIs({"1", "2"})) setPrice("MinBid");
+    step({&startingPrice_}, [&] {
+      if (auction) setPrice(MinBid);
     });
-    step({"StartingPrice"}, [&] {
-      if (formatIs({"7", "9"})) setPrice("SnapbuyPrice");
+    step({&startingPrice_}, [&] {
+      if (store || fixed) setPrice(SnapbuyPrice);
     });
-    step({"SNPPrice"}, [&] {
-      if (formatIs({"7", "9"})) setAmount("MinBid", "SNPPrice");
+    step({&snpPrice_}, [&] {
+      if (store || fixed) setAmount(MinBid, snpPrice_);
     });
     // A missing or empty title is one blank.
     step({}, [&] {
-      const std::optional<QString> title = cell("Title");
-      set("ShortDescription", !title || IsEmptyValue(*title) ? QStringLiteral(" ") : *title);
+      const QStringView title = cell(title_);
+      set(ShortDescription, trimBlanks(title).isEmpty() ? QStringLiteral(" ") : title.toString());
     });
-    step({"Description"}, [&] { set("Description", *cell("Description")); });
-    numeric("Category1", "CategoryNumber");
-    step({}, [&] { setCategoryName("CategoryNumber", "Category"); });
-    numeric("Category2", "CategoryNumber2");
-    step({}, [&] { setCategoryName("CategoryNumber2", "Category2"); });
-    amount("ReservePrice", "Reserve");
-    flag("Bold", "Bold");
-    flag("HomePageFeatured", "Featured");
-    flag("Brightline", "FeaturedCategory");
-    flag("PrivateAuction", "Private");
-    flag("Gallery", "IncludeGallery");
+    step({&description_}, [&] { set(Description, cell(description_).toString()); });
+    numeric(category1_, CategoryNumber);
+    step({}, [&] { setCategoryName(CategoryNumber, Category); });
+    numeric(category2_, CategoryNumber2);
+    step({}, [&] { setCategoryName(CategoryNumber2, Category2); });
+    amount(reservePrice_, Reserve);
+    flag(bold_, Bold);
+    flag(homePageFeatured_, Featured);
+    flag(brightline_, FeaturedCategory);
+    flag(privateAuction_, Private);
+    flag(gallery_, IncludeGallery);
     // The editor and the listing request read FeaturedGallery; FeatureGallery is kept
     // for older readers.
-    flag("GalleryFeatured", "FeatureGallery");
-    flag("GalleryFeatured", "FeaturedGallery");
-    flag("Highlight", "Hilite");
-    step({"Duration"}, [&] {
-      const QString duration = *cell("Duration");
-      set("AuctionLength", IsEmptyValue(duration) ? QStringLiteral("7") : duration);
+    flag(galleryFeatured_, FeatureGallery);
+    flag(galleryFeatured_, FeaturedGallery);
+    flag(highlight_, Hilite);
+    step({&duration_}, [&] {
+      const QStringView duration = cell(duration_);
+      set(AuctionLength, trimBlanks(duration).isEmpty() ? QStringLiteral("7") : duration.toString());
     });
-    step({"Duration", "Format"}, [&] {
-      const QString stored = rs_.value(QStringLiteral("AuctionLength")).toString();
-      if (compared(stored) < 30 && compared(*format) == 7) set("AuctionLength", QStringLiteral("30"));
+    step({&duration_, &format_}, [&] {
+      const QString stored = rs_.value(AuctionLength).toString();
+      if (compared(stored) < 30 && compared(cell(format_)) == 7) set(AuctionLength, QStringLiteral("30"));
     });
-    numeric("GiftIcon", "kmGiftIconIndex");
-    flag("AcceptFundra", "FundraAccepted");
-    step({"FundraEmailAddress"}, [&] { set("FundraEmail", *cell("FundraEmailAddress")); });
-    amount("AdditionalShipping", "IPShippingXFee");
-    step({"StoreCategory"}, [&] {
-      set("StoreCategory", QVariant());
-      const double category = wholeNumber("StoreCategory");
-      set("StoreCategory", category == 0 ? 1.0 : category);
+    numeric(giftIcon_, kmGiftIconIndex);
+    flag(acceptFundra_, FundraAccepted);
+    step({&fundraEmailAddress_}, [&] { set(FundraEmail, cell(fundraEmailAddress_).toString()); });
+    amount(additionalShipping_, IPShippingXFee);
+    step({&storeCategory_}, [&] {
+      set(StoreCategory, QVariant());
+      const double category = wholeNumberOf(storeCategory_);
+      set(StoreCategory, category == 0 ? 1.0 : category);
     });
-    flag("SpecifyingShippingCosts", "PayCondition");
-    step({"InsuranceOption"}, [&] {
+    flag(specifyingShippingCosts_, PayCondition);
+    step({&insuranceOption_}, [&] {
       static const char* const kOptions[] = {"Not Offered", "Optional", "Required", "Included"};
-      const double code = wholeNumber("InsuranceOption");
+      const double code = wholeNumberOf(insuranceOption_);
       for (int i = 0; i < 4; ++i)
-        if (code == i) set("InsuranceOption", QLatin1String(kOptions[i]));
+        if (code == i) set(InsuranceOption, QLatin1String(kOptions[i]));
     });
-    amount("InsuranceAmount", "InsuranceCost");
-    numeric("DepositType", "DepositType");
-    amount("DepositAmount", "DepositAmount");
-    amount("ShippingHandling", "ShippingCost");
-    numeric("ShippingService", "ShippingMethod");
-    numeric("WeightMajor", "WeightLbs");
-    numeric("WeightMinor", "WeightOz");
-    amount("PackagingHandlingCosts", "HandlingFee");
-    flag("ShippingType", "FlatRate");
-    flag("ShippingIrregular", "OddShaped");
-    numeric("ShippingPackage", "PackageSize");
-    flag("AutoPay", "ImmediatePay");
+    amount(insuranceAmount_, InsuranceCost);
+    numeric(depositType_, DepositType);
+    amount(depositAmount_, DepositAmount);
+    amount(shippingHandling_, ShippingCost);
+    numeric(shippingService_, ShippingMethod);
+    numeric(weightMajor_, WeightLbs);
+    numeric(weightMinor_, WeightOz);
+    amount(packagingHandlingCosts_, HandlingFee);
+    flag(shippingType_, FlatRate);
+    flag(shippingIrregular_, OddShaped);
+    numeric(shippingPackage_, PackageSize);
+    flag(autoPay_, ImmediatePay);
     // Vehicle year and codes, only for a row that names a year.
-    const std::optional<QString> year = cell("Year");
-    if (year && !year->isEmpty()) {
-      step({}, [&] { set("Aux1Boolean", true); });
-      numeric("Year", "Aux1Num");
-      numeric("MakeCode", "Aux1Text100");
-      numeric("ModelCode", "Aux2Text100");
-      numeric("EngineCode", "Aux3Text100");
+    if (!cell(year_).isEmpty()) {
+      step({}, [&] { set(Aux1Boolean, true); });
+      numeric(year_, Aux1Num);
+      numeric(makeCode_, Aux1Text100);
+      numeric(modelCode_, Aux2Text100);
+      numeric(engineCode_, Aux3Text100);
     }
   }
 
@@ -195,61 +253,70 @@ class RowWriter {
   }
 
  private:
-  // The names the writer uses are literals of this file: each is looked up once, by its
-  // address, row after row.
-  int columnOf(const char* column) {
-    auto at = columnOf_.constFind(column);
-    if (at == columnOf_.cend()) at = columnOf_.insert(column, columns_.value(QLatin1String(column), -1));
-    return *at;
+  int at(Column& column) {
+    if (column.at == -2) column.at = columns_.value(QLatin1String(column.name), -1);
+    return column.at;
   }
-  const QString& field(const char* name) {
-    auto at = fields_.constFind(name);
-    if (at == fields_.cend()) at = fields_.insert(name, QString::fromLatin1(name));
-    return *at;
+  // The cell of a column; a null view when the file lacks the column.
+  QStringView cell(Column& column) {
+    const int i = at(column);
+    return i < 0 ? QStringView() : row_->values[i];
   }
-  std::optional<QString> cell(const char* column) {
-    const int at = columnOf(column);
-    if (at < 0) return std::nullopt;
-    return row_->values[at];
+  bool is(Column& column, std::initializer_list<QStringView> codes) {
+    if (at(column) < 0) return false;
+    const QStringView text = cell(column);
+    return std::any_of(codes.begin(), codes.end(), [&](QStringView code) { return text == code; });
+  }
+  // The reading of a cell's text as the column's kind of number.
+  static const NumberRead& reading(Column& column, Readings& kind, QStringView text) {
+    if (column.text != text) {
+      column.read = kind.of(text);
+      column.text = text.toString();
+    }
+    return column.read;
   }
   // The failed value of a column: what the reader says of its text.
-  static UnreadableValue unreadable(const char* column, const NumberRead& read) {
-    return {QStringLiteral("Type mismatch: ") + read.refusal(QStringLiteral("the column ") + QLatin1String(column))};
+  static UnreadableValue unreadable(const Column& column, const NumberRead& read) {
+    return {QStringLiteral("Type mismatch: ") + read.refusal(QStringLiteral("the column ") + QLatin1String(column.name))};
   }
   // A cell as a whole number (a code, a category, a weight), read as a file's numbers
   // are: 0 when it is empty, blank or missing; a failed value when it is none.
-  double wholeNumber(const char* column) {
-    const QString text = TrimBlanks(cell(column).value_or(QString()));
+  double wholeNumberOf(Column& column) {
+    const QStringView text = trimBlanks(cell(column));
     if (text.isEmpty()) return 0;
-    const NumberRead& read = wholeNumbers_.of(text);
+    const NumberRead& read = reading(column, wholeNumbers_, text);
     if (!read.value) throw unreadable(column, read);
     return *read.value;
   }
   // A cell as a Yes/No value: "True" or "False" in any case, or a number (any but 0 is
   // Yes); an empty, blank or missing cell is No; a failed value when it is none of these.
-  bool flagOf(const char* column) {
-    const QString text = TrimBlanks(cell(column).value_or(QString()));
-    if (text.isEmpty() || text.compare(u"False", Qt::CaseInsensitive) == 0) return false;
-    if (text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
-    const NumberRead& read = storedNumbers_.of(text);
+  bool flagOf(Column& column) {
+    const QStringView text = trimBlanks(cell(column));
+    if (text.isEmpty() || (text.size() == 5 && text.compare(u"False", Qt::CaseInsensitive) == 0)) return false;
+    if (text.size() == 4 && text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
+    const NumberRead& read = reading(column, storedNumbers_, text);
     if (!read.value) throw unreadable(column, read);
     return *read.value != 0;
   }
-  void set(const char* name, const QVariant& value) { rs_.setValue(field(name), value); }
+  void set(Field field, const QVariant& value) { rs_.setValue(field, value); }
   // An amount, read as a file's numbers are, to the decimals of the currency (an empty or
   // missing cell is 0): one that is none leaves its field empty, never 0, and is a failed
   // value of the row, named by its column.
-  void setAmount(const char* field, const char* column) {
-    const QString text = TrimBlanks(cell(column).value_or(QString()));
-    const NumberRead amount = text.isEmpty() ? NumberRead{0.0, {}} : amounts_.of(text);
+  void setAmount(Field field, Column& column) {
+    const QStringView text = trimBlanks(cell(column));
+    if (text.isEmpty()) {
+      set(field, 0.0);
+      return;
+    }
+    const NumberRead& amount = reading(column, amounts_, text);
     set(field, amount.value ? QVariant(*amount.value) : QVariant());
     if (!amount.value) throw unreadable(column, amount);
   }
   // The listing's price: a line whose price is none is not imported, for no listing to
   // go out without the price its seller wrote.
-  void setPrice(const char* field) {
+  void setPrice(Field field) {
     try {
-      setAmount(field, "StartingPrice");
+      setAmount(field, startingPrice_);
     } catch (const UnreadableValue& failed) {
       priceUnread = true;
       throw UnreadableValue{failed.description + QStringLiteral("  The line was not imported.")};
@@ -259,9 +326,9 @@ class RowWriter {
   // A step runs only when the file has all the columns it reads; a failure is logged and
   // the row goes on.
   template <class Run>
-  void step(std::initializer_list<const char*> needs, const Run& run) {
-    for (const char* column : needs)
-      if (columnOf(column) < 0) return;
+  void step(std::initializer_list<Column*> needs, const Run& run) {
+    for (Column* column : needs)
+      if (at(*column) < 0) return;
     try {
       run();
     } catch (const DbError& e) {
@@ -275,31 +342,31 @@ class RowWriter {
       log(row_->lineNumber, kTypeMismatch, a.description);
     }
   }
-  void flag(const char* column, const char* field) {
-    step({column}, [&] { set(field, flagOf(column)); });
+  void flag(Column& column, Field field) {
+    step({&column}, [&] { set(field, flagOf(column)); });
   }
   // A whole number; one that cannot be read or stored leaves its field empty, never 0.
-  void numeric(const char* column, const char* field) {
-    step({column}, [&] {
+  void numeric(Column& column, Field field) {
+    step({&column}, [&] {
       try {
-        set(field, wholeNumber(column));
+        set(field, wholeNumberOf(column));
       } catch (...) {
         set(field, QVariant());
         throw;
       }
     });
   }
-  void amount(const char* column, const char* field) {
-    step({column}, [&] { setAmount(field, column); });
+  void amount(Column& column, Field field) {
+    step({&column}, [&] { setAmount(field, column); });
   }
   // A text compared with a number, as a number; Mismatch when it is none.
-  double compared(const QString& text) {
+  double compared(QStringView text) {
     const NumberRead& read = storedNumbers_.of(text);
     if (!read.value) throw Mismatch{QStringLiteral("Type mismatch: ") + read.why};
     return *read.value;
   }
-  void setCategoryName(const char* numberField, const char* nameField) {
-    const QVariant number = rs_.value(field(numberField));
+  void setCategoryName(Field numberField, Field nameField) {
+    const QVariant number = rs_.value(numberField);
     if (number.isNull()) return;
     const double key = number.toDouble();
     auto cached = nameCache_.constFind(key);
@@ -312,11 +379,22 @@ class RowWriter {
   CategoryNameLookup& names_;
   QHash<double, QString>& nameCache_;
   const FleetlotCsvReader::Row* row_ = nullptr;
-  QHash<const char*, int> columnOf_;
-  QHash<const char*, QString> fields_;
-  Readings wholeNumbers_{[](const QString& text) { return ReadFileNumber(text, 0, false); }};
-  // Amounts keep the decimals of the currency.
-  Readings amounts_{[](const QString& text) { return ReadFileNumber(text, State().WholeCurrencyUnits ? 0 : 2, false); }};
+  Column format_{"Format"}, startingPrice_{"StartingPrice"}, snpPrice_{"SNPPrice"}, title_{"Title"},
+      description_{"Description"}, category1_{"Category1"}, category2_{"Category2"},
+      reservePrice_{"ReservePrice"}, bold_{"Bold"}, homePageFeatured_{"HomePageFeatured"},
+      brightline_{"Brightline"}, privateAuction_{"PrivateAuction"}, gallery_{"Gallery"},
+      galleryFeatured_{"GalleryFeatured"}, highlight_{"Highlight"}, duration_{"Duration"}, giftIcon_{"GiftIcon"},
+      acceptFundra_{"AcceptFundra"}, fundraEmailAddress_{"FundraEmailAddress"},
+      additionalShipping_{"AdditionalShipping"}, storeCategory_{"StoreCategory"},
+      specifyingShippingCosts_{"SpecifyingShippingCosts"}, insuranceOption_{"InsuranceOption"},
+      insuranceAmount_{"InsuranceAmount"}, depositType_{"DepositType"}, depositAmount_{"DepositAmount"},
+      shippingHandling_{"ShippingHandling"}, shippingService_{"ShippingService"}, weightMajor_{"WeightMajor"},
+      weightMinor_{"WeightMinor"}, packagingHandlingCosts_{"PackagingHandlingCosts"},
+      shippingType_{"ShippingType"}, shippingIrregular_{"ShippingIrregular"}, shippingPackage_{"ShippingPackage"},
+      autoPay_{"AutoPay"}, year_{"Year"}, makeCode_{"MakeCode"}, modelCode_{"ModelCode"},
+      engineCode_{"EngineCode"};
+  Readings wholeNumbers_{wholeNumber};
+  Readings amounts_{amountNumber};
   Readings storedNumbers_{ReadStoredNumber};
 };
 
@@ -331,10 +409,10 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
   QHash<double, QString> nameCache;
   target.beginTrans();
   try {
-    std::unique_ptr<Recordset> rs = target.openRecordset(QStringLiteral("Items"));
+    std::unique_ptr<Recordset> rs = newListings(target);
     RowWriter writer(*rs, columns, names, nameCache);
     qint64 lines = 0;
-    while (const auto row = reader.next()) {
+    while (const FleetlotCsvReader::Row* row = reader.next()) {
       if (++lines % kPaintEvery == 0) KeepPainted();
       if (!row->error.isEmpty()) {
         ++result.failures;
@@ -570,12 +648,8 @@ void frmImportQL::cmdImport_Click() {
     MsgBox(imported, vbOKOnly, QStringLiteral("Success"), this);
   } else {
     StatusBar1->showMessage(QStringLiteral("Error(s) in database import."));
-    const QString failed =
-        result.failures == 1
-            ? QStringLiteral("1 listing line or value could not be imported; the activity log names it.")
-            : QStringLiteral("%1 listing lines or values could not be imported; the activity log names each of "
-                             "them.")
-                  .arg(result.failures);
+    const QString failed = NotImportedText(result.failures, QStringLiteral("listing line or value"),
+                                           QStringLiteral("listing lines or values"));
     MsgBox(imported + QStringLiteral("  ") + failed + advice, vbExclamation, QStringLiteral("Import Unsuccessful"),
            this);
   }

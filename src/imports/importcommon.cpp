@@ -28,6 +28,13 @@ NumberRead ReadFileNumber(const QString& text, int decimals, bool negative) {
   return read;
 }
 
+QString NotImportedText(int count, const QString& one, const QString& many) {
+  return count == 1 ? QStringLiteral("1 %1 could not be imported; the activity log names it.").arg(one)
+                    : QStringLiteral("%1 %2 could not be imported; the activity log names each of them.")
+                          .arg(count)
+                          .arg(many);
+}
+
 bool IsRowFailure(const DbError& error) {
   switch (error.kind()) {
     case DbErrorKind::FieldTooSmall:

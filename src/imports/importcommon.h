@@ -26,6 +26,11 @@ struct ImportFailure {
   QString description;
 };
 
+// The closing box's sentence on what an import could not store, each named in the
+// activity log: "1 record or value could not be imported; the activity log names it.",
+// "2 records or values could not be imported; the activity log names each of them."
+QString NotImportedText(int count, const QString& one, const QString& many);
+
 // Failures of one row or value (a text too long, a number out of range, a required
 // field left empty); any other database failure stops the whole import.
 bool IsRowFailure(const DbError& error);

@@ -57,14 +57,16 @@ std::optional<bool> IsUtf8File(QFile& file) {
   QByteArray bytes;
   bool first = true, multiByte = false;
   for (;;) {
-    const QByteArray more = file.read(kChunk);
-    if (more.isEmpty() && file.error() != QFileDevice::NoError) return std::nullopt;
-    if (first && more.startsWith("\xEF\xBB\xBF")) return true;
-    first = false;
     // What a read left of a sequence cut at its end (kept below) goes before the next.
-    bytes += more;
+    const qsizetype kept = bytes.size();
+    bytes.resize(kept + kChunk);
+    const qint64 read = file.read(bytes.data() + kept, kChunk);
+    if (read < 0) return std::nullopt;
+    bytes.resize(kept + read);
+    if (first && bytes.startsWith("\xEF\xBB\xBF")) return true;
+    first = false;
     qsizetype whole = bytes.size();
-    if (!more.isEmpty()) {
+    if (read > 0) {
       // The last lead byte within a sequence's length of the end may start a sequence
       // that the next read completes: it and what follows wait for that read.
       for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 3; --i) {
@@ -75,9 +77,15 @@ std::optional<bool> IsUtf8File(QFile& file) {
       }
     }
     const QByteArrayView checked = QByteArrayView(bytes).first(whole);
-    if (!checked.isValidUtf8()) return false;
-    multiByte = multiByte || std::any_of(checked.begin(), checked.end(), [](char c) { return c & 0x80; });
-    if (more.isEmpty()) return multiByte;
+    // Bytes of ASCII alone are valid as they are; a byte above it is part of a sequence
+    // of several bytes in valid UTF-8.
+    unsigned high = 0;   // a whole number, for the compiler to check in vectors
+    for (const char c : checked) high |= static_cast<unsigned char>(c) & 0x80u;
+    if (high) {
+      if (!checked.isValidUtf8()) return false;
+      multiByte = true;
+    }
+    if (read == 0) return multiByte;
     bytes.remove(0, whole);
   }
 }

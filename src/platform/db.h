@@ -296,6 +296,7 @@ class Recordset {
   // TypeMismatch when it cannot be converted, FieldTooSmall when it does not fit,
   // NoEditInProgress without Edit/AddNew, NotUpdatable for a counter.
   void setValue(const QString& field, const QVariant& value);
+  void setValue(int index, const QVariant& value);   // the field at that place in fields()
   // Writes the fields that were set (after AddNew the others take the table's defaults,
   // which the buffer shows).  RequiredNull when a required field is Null.  A failed
   // Update keeps the buffer.

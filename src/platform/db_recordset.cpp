@@ -578,13 +578,20 @@ void Recordset::Edit() {
 void Recordset::AddNew() {
   d->ensureOpen();
   if (!d->keyed) fail(DbErrorKind::NotUpdatable, QStringLiteral("The recordset cannot be updated."));
-  d->buffer = d->defaults;
+  // The defaults are copied into the buffer's own memory, which serves row after row.
+  d->buffer.clear();
+  d->buffer.append(d->defaults);
   d->dirty.assign(size_t(d->fields.size()), false);
   d->mode = Impl::Mode::Add;
 }
 
-void Recordset::setValue(const QString& field, const QVariant& value) {
-  const int i = d->column(field);
+void Recordset::setValue(const QString& field, const QVariant& value) { setValue(d->column(field), value); }
+
+void Recordset::setValue(int i, const QVariant& value) {
+  d->ensureOpen();
+  if (i < 0 || i >= d->fields.size())
+    fail(DbErrorKind::NotInCollection,
+         QStringLiteral("Item not found in this collection: there is no field %1.").arg(i));
   if (d->mode == Impl::Mode::None)
     fail(DbErrorKind::NoEditInProgress, QStringLiteral("Update without AddNew or Edit."));
   const FieldInfo& f = d->fields.at(i);

@@ -37,7 +37,10 @@ std::optional<double> numberOf(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Bool:
       return v.toBool() ? -1.0 : 0.0;
-    case QMetaType::Double: case QMetaType::Float:
+    // The kinds a row holds most are read in place.
+    case QMetaType::Double:
+      return *static_cast<const double*>(v.constData());
+    case QMetaType::Float:
       return v.toDouble();
     case QMetaType::QString: {
       bool ok = false;
@@ -71,7 +74,7 @@ qint64 integerFor(const QString& field, const QVariant& value, qint64 min, qint6
     if (value.typeId() == QMetaType::ULongLong &&
         value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
       tooSmall(field);
-    n = value.toLongLong();
+    n = value.typeId() == QMetaType::Int ? *static_cast<const int*>(value.constData()) : value.toLongLong();
   } else {
     const auto d = numberOf(value);
     if (!d || std::isnan(*d)) mismatch(field, value);
@@ -283,11 +286,18 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BoundTexts&
     sqlite3_bind_null(stmt, index);
     return;
   }
+  // The kinds a row holds most are read in place.
   switch (value.typeId()) {
     case QMetaType::Bool:
-      sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+      sqlite3_bind_int(stmt, index, *static_cast<const bool*>(value.constData()) ? -1 : 0);
       return;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Int:
+      sqlite3_bind_int64(stmt, index, *static_cast<const int*>(value.constData()));
+      return;
+    case QMetaType::Double:
+      sqlite3_bind_double(stmt, index, *static_cast<const double*>(value.constData()));
+      return;
+    case QMetaType::Float:
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QString:

@@ -1,5 +1,7 @@
 // The numbers of the files a seller brings (the imports' files, an older database) carry no
-// locale: no reader of them reads a number by the running locale.
+// locale: no reader of them reads a number by the running locale.  And the imports split
+// a line of such a file into its values only in the readers that hold each line to the
+// file's own form.
 #include <QDir>
 #include <QLocale>
 #include <QScopeGuard>
@@ -57,6 +59,26 @@ TEST(FileNumbersTest, AFilesNumberIsTheOneNumberItStandsForInEveryLocale) {
       EXPECT_EQ(lwb::ReadFileNumber(QString::fromUtf8(c.text), c.decimals, c.negative).value, c.number)
           << locale << " \"" << c.text << "\" with " << c.decimals << " decimals";
   }
+}
+
+// A line whose values do not line up with the file's columns is refused by its reader,
+// never imported one column on: the Fleetlot reader splits the lines of an export and holds
+// each to the header; the Batchwell record's tab-delimited reader, which no import calls,
+// takes its fields by position.  Another split of an import file's lines would have to do
+// the same, and is to be added here once it does.
+TEST(FileLinesSourceTest, TheImportsSplitAFilesLinesOnlyInTheReadersThatHoldThemToTheForm) {
+  QStringList otherFolders;
+  for (const QString& folder : QDir(sourceTreePath(QStringLiteral("src"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (folder != u"imports") otherFolders << folder + u'/';
+  ExpectCalledOnlyByTheAllowed(
+      {"a text split into values",
+       QRegularExpression(R"(^(QString::split|QStringView::split|QByteArray::split|QByteArrayView::split|)"
+                          R"(QStringTokenizer|QtPrivate::Tok::|QRegularExpression::split|)"
+                          R"(lwb::CAuction::FileReadTabDelimLive)\b)"),
+       {"imports/fleetlotcsv.cpp",     // the header's column names
+        "imports/cauction.cpp",        // the tab-delimited record line
+        "imports/importcommon.cpp"}},  // a file dialog's filter, no file
+      otherFolders);
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ class FleetlotCsvTest : public ImportsTest {
     r.status = reader.open(writeFile(QStringLiteral("export.csv"), bytes));
     r.columns = reader.columns();
     if (r.status != FleetlotCsvReader::Status::Ok) return r;
-    while (const auto row = reader.next()) r.rows << (row->error.isEmpty() ? row->values : QStringList{"!error"});
+    while (const FleetlotCsvReader::Row* row = reader.next()) {
+      QStringList values;
+      for (const QStringView value : row->values) values << value.toString();
+      r.rows << (row->error.isEmpty() ? values : QStringList{"!error"});
+    }
     r.status = reader.status();
     return r;
   }
@@ -42,7 +46,7 @@ TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFiles) {
       {"Title,Price[US]\r\n", FleetlotCsvReader::Status::BadHeader},
       {"Title,Price:US\r\n", FleetlotCsvReader::Status::BadHeader},
       {"Title,,Price\r\n", FleetlotCsvReader::Status::BadHeader},
-      {"Title,Price,\r\n", FleetlotCsvReader::Status::BadHeader},
+      {",\r\n", FleetlotCsvReader::Status::BadHeader},
       {"Title,Price\nBike,5\n", FleetlotCsvReader::Status::BadHeader},   // LF-only: one line
       {"Title,Sta", FleetlotCsvReader::Status::BadHeader},                  // cut inside the header
       {"", FleetlotCsvReader::Status::Unreadable},
@@ -85,13 +89,42 @@ TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {
       "\r\n"               // empty lines are passed over
       "5,6\n7\r\n"         // a lone LF stays inside the field
       "8\r\n"              // too few fields
-      "9,10,\r\n"          // an empty field past the header's count is fine
-      "11,12,13\r\n"       // a non-empty one means shifted columns
+      "9,10,\r\n"          // one more, where the other lines end without one
+      "11,12,13\r\n"       // a value past the header's columns
       "14,15\r\n"
       "\r\n");
   EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
-  EXPECT_EQ(r.rows, (QList<QStringList>{{"1", "2"}, {"3", "4"}, {"5", "6\n7"}, {"!error"}, {"9", "10"},
+  EXPECT_EQ(r.rows, (QList<QStringList>{{"1", "2"}, {"3", "4"}, {"5", "6\n7"}, {"!error"}, {"!error"},
                                         {"!error"}, {"14", "15"}}));
+}
+
+// A line may end with one empty field past the header's columns only where the file's own
+// form ends its lines so: its header ends with a comma, or every listing line has that
+// field.  Anywhere else one field more is a comma outside quotes (a decimal comma) that
+// shifts the line's values, and the line is refused, never read shifted.
+TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheFileEndsEveryLineSo) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    QList<QStringList> rows;   // a line that does not fit gives {"!error"}
+  };
+  const Case cases[] = {
+      {"every line ends with a comma", "A,B,C\r\n1,2,3,\r\n4,\"5,5\",6,\r\n\r\n7,8,,\r\n",
+       {{"1", "2", "3"}, {"4", " 5,5 ", "6"}, {"7", "8", ""}}},
+      {"the header ends with a comma", "A,B,C,\r\n1,2,3,\r\n4,5,6\r\n7,8,9,10\r\n1,2,3,,\r\n",
+       {{"1", "2", "3"}, {"4", "5", "6"}, {"!error"}, {"!error"}}},
+      {"one line of several", "A,B,C\r\n1,2,3\r\n4,5,6,\r\n7,8,\r\n", {{"1", "2", "3"}, {"!error"}, {"7", "8", ""}}},
+      {"the first line alone", "A,B,C\r\n1,2,3,\r\n4,5,6\r\n", {{"!error"}, {"4", "5", "6"}}},
+      {"a decimal comma in a file whose lines end with one", "A,B,C\r\n1,2,3,\r\n4,5,6,7,\r\n",
+       {{"1", "2", "3"}, {"!error"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = read(c.file);
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(r.columns, QStringList({"A", "B", "C"}));
+    EXPECT_EQ(r.rows, c.rows);
+  }
 }
 
 TEST_F(FleetlotCsvTest, LinesLongerThanOneReadAndLineEndsSplitBetweenReads) {
@@ -113,6 +146,35 @@ TEST_F(FleetlotCsvTest, UTF8CharactersSplitBetweenReads) {
     const Result r = read("A\r\n" + padding + "\xE2\x82\xACx\r\n");
     EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
     EXPECT_EQ(r.rows, (QList<QStringList>{{QString::fromLatin1(padding) + QStringLiteral("\u20ACx")}}));
+  }
+}
+
+// The encoding is told at the file's first byte above ASCII, however late it comes: the
+// ASCII before it reads the same either way, and the bytes from there on decide it as the
+// whole file would.  A byte-order mark counts only at the file's start.
+TEST_F(FleetlotCsvTest, TheFirstByteAboveAsciiAfterTheFirstReadStillTellsTheWholeFile) {
+  // A line of ASCII longer than one read; it shows as "..." below.
+  const QByteArray padding(70000, 'a');
+  struct Case {
+    const char* name;
+    QByteArray lines;
+    QList<QStringList> rows;
+  };
+  const Case cases[] = {
+      {"UTF-8 only late", padding + "\r\n\xC3\xA9t\xC3\xA9\r\n", {{"..."}, {QStringLiteral("\u00E9t\u00E9")}}},
+      {"Windows-1252 only late", padding + "\r\n\xE9t\x80\r\n", {{"..."}, {QStringLiteral("\u00E9t\u20AC")}}},
+      {"UTF-8 first, then a byte it cannot hold", padding + "\r\n\xC3\xA9\r\n" + padding + "\r\n\xE9\r\n",
+       {{"..."}, {QStringLiteral("\u00C3\u00A9")}, {"..."}, {QStringLiteral("\u00E9")}}},
+      {"a byte-order mark inside the file", padding + "\r\n\xEF\xBB\xBFx\r\n\xE9\r\n",
+       {{"..."}, {QStringLiteral("\u00EF\u00BB\u00BFx")}, {QStringLiteral("\u00E9")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = read("A\r\n" + c.lines);
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    for (QStringList& row : r.rows)
+      if (row == QStringList{QString::fromLatin1(padding)}) row = QStringList{"..."};
+    EXPECT_EQ(r.rows, c.rows) << "the text was decoded in the wrong encoding";
   }
 }
 

@@ -208,6 +208,58 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
   EXPECT_TRUE(log[2].contains(u"for line 4 of the file"));
 }
 
+// A comma outside quotes (a decimal comma: 12,50) gives a line one field more than the
+// header has columns: the line is refused, named with its line number in the log and
+// counted in the closing box, never imported with its values one column on (a starting
+// price of 12 and a Snapbuy price of 50).  One empty field more is taken only where the
+// file ends every line so: its header ends with a comma, or every listing line does.
+TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShifted) {
+  const QStringList header = {"Format",   "Title",        "Description",  "Starting Price",    "SNP Price",
+                              "Category 1", "Category 2", "Duration",     "Weight Major",      "Weight Minor",
+                              "Shipping/Handling", "Bold", "Gallery"};
+  const struct {
+    const char* name;
+    QStringList header;
+    QList<QByteArray> lines;   // D1's price has a decimal comma, line 3 of the file
+  } cases[] = {
+      {"lines without a comma at their end", header,
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,", "2,D2,d,11,0,0,0,5,1,4,3,1,"}},
+      {"every line ends with a comma", header,
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"}},
+      {"the header ends with a comma", header + QStringList{""},
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"}},
+  };
+  const QStringList fields = {"ShortDescription", "MinBid", "SnapbuyPrice", "AuctionLength", "WeightLbs",
+                              "WeightOz",         "ShippingCost", "Bold"};
+  const QList<QVariantList> expected = {{"D0", 10.0, 0.0, "7", 1, 0, 3.0, false},
+                                        {"D2", 11.0, 0.0, "5", 1, 4, 3.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    run(csv(c.lines, c.header));
+
+    QList<QVariantList> rows;
+    for (const QVariantMap& row : listings(fields)) {
+      QVariantList values;
+      for (const QString& field : fields) values << row[field];
+      rows << values;
+    }
+    EXPECT_EQ(rows, expected) << "a listing was imported shifted, or a good one left out";
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.startsWith(
+        u"2 Items were imported.  1 listing line or value could not be imported; the activity log names it."))
+        << boxes()[0].text.toStdString();
+    const QStringList log = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
+                                .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
+                                .filter(u"Fleetlot CSV data");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(u"for line 3 of the file")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(u"where the header names 13 columns")) << log[0].toStdString();
+  }
+}
+
 // A file carries no locale: its numbers are read as stored numbers, the same in every
 // locale (the export writes a comma inside a field as "|").  A text that one way of
 // writing numbers reads is that number; one that two ways read as two numbers ("1.250",
