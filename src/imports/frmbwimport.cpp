@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <limits>
+#include <optional>
 
 #include "core/buttonrow.h"
 #include "core/fitwindow.h"
@@ -53,13 +54,19 @@ const QString kNullFixups = QStringLiteral(
 
 // A number text of the record, read as a file's numbers are; an empty text is 0.  A text
 // that is none leaves its field empty, never another number, and why goes to `failed`.
-QVariant numberOf(const char* column, const QString& text, int decimals, QStringList& failed) {
+std::optional<double> readNumber(const char* column, const QString& text, int decimals, QStringList& failed) {
   if (text.isEmpty()) return 0.0;
   const NumberRead read = ReadFileNumber(text, decimals, true);
-  if (read.value) return *read.value;
-  failed << QStringLiteral("its %1 was left empty: Type mismatch: ").arg(QLatin1String(column)) +
-                read.refusal(QLatin1String(column));
-  return {};
+  if (!read.value)
+    failed << QStringLiteral("its %1 was left empty: Type mismatch: ").arg(QLatin1String(column)) +
+                  read.refusal(QLatin1String(column));
+  return read.value;
+}
+
+// The same as a field's value: empty where there is no number.
+QVariant numberOf(const char* column, const QString& text, int decimals, QStringList& failed) {
+  const std::optional<double> number = readNumber(column, text, decimals, failed);
+  return number ? QVariant(*number) : QVariant();
 }
 
 double amount(Money value) { return double(value) / 10000.0; }
@@ -76,11 +83,12 @@ QString insuranceText(qint16 code) {
 // The values of the record's row; the number texts that are none are left empty, each
 // noted in `failed`.
 QVariantList rowValues(const CAuction& r, const QString& group, const QString& imageLocation, QStringList& failed) {
-  QVariant category2 = numberOf("CategoryNumber2", r.strCat2(), 0, failed);
-  if (!category2.isNull() && (category2.toDouble() < std::numeric_limits<qint32>::min() ||
-                              category2.toDouble() > std::numeric_limits<qint32>::max())) {
-    failed << QStringLiteral("its CategoryNumber2 was left empty: \"%1\" is beyond a category number.").arg(r.strCat2());
-    category2.clear();
+  QVariant category2;
+  if (const std::optional<double> number = readNumber("CategoryNumber2", r.strCat2(), 0, failed)) {
+    if (*number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max())
+      failed << QStringLiteral("its CategoryNumber2 was left empty: \"%1\" is beyond a category number.").arg(r.strCat2());
+    else
+      category2 = *number;
   }
   return {
       r.strOneLineDesc(),
