@@ -169,6 +169,7 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
   deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedTable);
   inserts.clear();
   updates.clear();
+  lastInsert = nullptr;
   loadKeys();
   return true;
 }
@@ -263,7 +264,14 @@ void Recordset::Impl::fetch() {
 }
 
 const Recordset::Impl::Writing& Recordset::Impl::writing(bool adding) {
-  Writing& w = (adding ? inserts : updates)[dirty];
+  // Rows added one after another mostly set the same fields: the INSERT of the row added
+  // last is tried before the statements are looked up by their fields.
+  auto* entry = adding ? lastInsert : nullptr;
+  if (!entry || entry->first != dirty) {
+    entry = &*(adding ? inserts : updates).try_emplace(dirty).first;
+    if (adding) lastInsert = entry;
+  }
+  Writing& w = entry->second;
   if (w.sql.isEmpty()) {
     QStringList columns;
     for (int i = 0; i < fields.size(); ++i)
@@ -597,7 +605,7 @@ void Recordset::setValue(int i, const QVariant& value) {
   const FieldInfo& f = d->fields.at(i);
   if (f.counter)
     fail(DbErrorKind::NotUpdatable, QStringLiteral("The field '%1' cannot be updated.").arg(f.name));
-  d->buffer[i] = dbi::toFieldValue(f, value);
+  dbi::storeFieldValue(f, value, d->buffer[i]);
   d->dirty[size_t(i)] = true;
 }
 
