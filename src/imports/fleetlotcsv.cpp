@@ -200,9 +200,10 @@ const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
       return &row_;
     }
     // Every "|" stands for a comma; the text keeps its length, so the fields stay where
-    // they are.
-    QChar* text = line_.data();
-    for (qsizetype i = line_.indexOf(u'|'); i >= 0; i = line_.indexOf(u'|', i + 1)) text[i] = u',';
+    // they are.  One pass over the line without a branch, which the compiler runs in
+    // vectors: a description holds many bars.
+    char16_t* text = reinterpret_cast<char16_t*>(line_.data());
+    for (qsizetype i = 0, n = line_.size(); i < n; ++i) text[i] = text[i] == u'|' ? u',' : text[i];
     for (qsizetype f = 0; f < count; ++f) {
       const QStringView field = fields_[f];
       row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);
