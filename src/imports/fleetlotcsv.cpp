@@ -77,14 +77,18 @@ bool FleetlotCsvReader::tellEncoding() {
 }
 
 bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
-  if (!encodingKnown_) {
-    unsigned high = 0;   // a whole number, for the compiler to check in vectors
-    for (const char c : bytes) high |= static_cast<unsigned char>(c) & 0x80u;
-    if (high && !tellEncoding()) return false;
-  }
   if (!utf8_) {
-    AppendAnsi(line_, bytes);
-    return true;
+    // ASCII reads the same in either encoding, so the bytes are read as Windows-1252
+    // until the file's first byte above ASCII tells its encoding; the bytes that held
+    // it are then read again in that encoding.
+    const qsizetype at = line_.size();
+    if (!AppendAnsi(line_, bytes) || encodingKnown_) return true;
+    line_.resize(at);
+    if (!tellEncoding()) return false;
+    if (!utf8_) {
+      AppendAnsi(line_, bytes);
+      return true;
+    }
   }
   // A sequence cut between two reads is completed by the decoder with the next bytes.
   const qsizetype at = line_.size();
