@@ -229,7 +229,6 @@ struct Recordset::Impl {
     quint64 generation = 0;
   };
   std::unordered_map<std::vector<bool>, Writing> inserts, updates;
-  std::pair<const std::vector<bool>, Writing>* lastInsert = nullptr;   // of the row added last
   const Writing& writing(bool adding);
   QString deleteSql;
   std::shared_ptr<KeyList> list = std::make_shared<KeyList>();

@@ -169,7 +169,6 @@ bool Recordset::Impl::setUpKeyed(const dbi::SimpleSelect& select) {
   deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedTable);
   inserts.clear();
   updates.clear();
-  lastInsert = nullptr;
   loadKeys();
   return true;
 }
@@ -264,14 +263,7 @@ void Recordset::Impl::fetch() {
 }
 
 const Recordset::Impl::Writing& Recordset::Impl::writing(bool adding) {
-  // Rows added one after another mostly set the same fields: the INSERT of the row added
-  // last is tried before the statements are looked up by their fields.
-  auto* entry = adding ? lastInsert : nullptr;
-  if (!entry || entry->first != dirty) {
-    entry = &*(adding ? inserts : updates).try_emplace(dirty).first;
-    if (adding) lastInsert = entry;
-  }
-  Writing& w = entry->second;
+  Writing& w = (adding ? inserts : updates)[dirty];
   if (w.sql.isEmpty()) {
     QStringList columns;
     for (int i = 0; i < fields.size(); ++i)
