@@ -77,14 +77,18 @@ bool FleetlotCsvReader::tellEncoding() {
 }
 
 bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
-  if (!encodingKnown_) {
-    unsigned high = 0;   // a whole number, for the compiler to check in vectors
-    for (const char c : bytes) high |= static_cast<unsigned char>(c) & 0x80u;
-    if (high && !tellEncoding()) return false;
-  }
   if (!utf8_) {
-    AppendAnsi(line_, bytes);
-    return true;
+    // ASCII reads the same in either encoding, so the bytes are read as Windows-1252
+    // until the file's first byte above ASCII tells its encoding; the bytes that held
+    // it are then read again in that encoding.
+    const qsizetype at = line_.size();
+    if (!AppendAnsi(line_, bytes) || encodingKnown_) return true;
+    line_.resize(at);
+    if (!tellEncoding()) return false;
+    if (!utf8_) {
+      AppendAnsi(line_, bytes);
+      return true;
+    }
   }
   // A sequence cut between two reads is completed by the decoder with the next bytes.
   const qsizetype at = line_.size();
@@ -200,9 +204,10 @@ const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
       return &row_;
     }
     // Every "|" stands for a comma; the text keeps its length, so the fields stay where
-    // they are.
-    QChar* text = line_.data();
-    for (qsizetype i = line_.indexOf(u'|'); i >= 0; i = line_.indexOf(u'|', i + 1)) text[i] = u',';
+    // they are.  One pass over the line without a branch, which the compiler runs in
+    // vectors: a description holds many bars.
+    char16_t* text = reinterpret_cast<char16_t*>(line_.data());
+    for (qsizetype i = 0, n = line_.size(); i < n; ++i) text[i] = text[i] == u'|' ? u',' : text[i];
     for (qsizetype f = 0; f < count; ++f) {
       const QStringView field = fields_[f];
       row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);

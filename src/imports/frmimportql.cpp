@@ -181,7 +181,14 @@ class RowWriter {
       const QStringView title = cell(title_);
       set(ShortDescription, trimBlanks(title).isEmpty() ? QStringLiteral(" ") : title.toString());
     });
-    step({&description_}, [&] { set(Description, cell(description_).toString()); });
+    // The description goes through text of the writer's own, whose memory serves row
+    // after row: the recordset lets go of it once the row is stored.
+    step({&description_}, [&] {
+      const QStringView text = cell(description_);
+      descriptionText_.resize(text.size());
+      std::copy(text.begin(), text.end(), descriptionText_.begin());
+      set(Description, descriptionText_);
+    });
     numeric(category1_, CategoryNumber);
     step({}, [&] { setCategoryName(CategoryNumber, Category); });
     numeric(category2_, CategoryNumber2);
@@ -379,6 +386,7 @@ class RowWriter {
   CategoryNameLookup& names_;
   QHash<double, QString>& nameCache_;
   const FleetlotCsvReader::Row* row_ = nullptr;
+  QString descriptionText_;
   Column format_{"Format"}, startingPrice_{"StartingPrice"}, snpPrice_{"SNPPrice"}, title_{"Title"},
       description_{"Description"}, category1_{"Category1"}, category2_{"Category2"},
       reservePrice_{"ReservePrice"}, bold_{"Bold"}, homePageFeatured_{"HomePageFeatured"},

@@ -18,18 +18,22 @@ constexpr char16_t kHighControls[32] = {
 
 // Writes the bytes' characters from `out` on: each byte as the character of its number,
 // in one plain widening copy, then the few bytes that are characters of other numbers.
-void decodeAnsi(QByteArrayView bytes, QChar* out) {
+// Whether a byte was above ASCII.
+bool decodeAnsi(QByteArrayView bytes, QChar* out) {
   const qsizetype n = bytes.size();
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   auto* units = reinterpret_cast<char16_t*>(out);
-  unsigned highControls = 0;   // a whole number, for the compiler to run the copy in vectors
+  // Whole numbers, for the compiler to run the copy in vectors.
+  unsigned high = 0, highControls = 0;
   for (qsizetype i = 0; i < n; ++i) {
     units[i] = in[i];
+    high |= in[i] & 0x80u;
     highControls |= (in[i] & 0xE0u) == 0x80u;
   }
-  if (!highControls) return;
-  for (qsizetype i = 0; i < n; ++i)
-    if ((in[i] & 0xE0u) == 0x80u) units[i] = kHighControls[in[i] - 0x80];
+  if (highControls)
+    for (qsizetype i = 0; i < n; ++i)
+      if ((in[i] & 0xE0u) == 0x80u) units[i] = kHighControls[in[i] - 0x80];
+  return high != 0;
 }
 
 }  // namespace
@@ -40,10 +44,10 @@ QString FromAnsi(QByteArrayView bytes) {
   return text;
 }
 
-void AppendAnsi(QString& text, QByteArrayView bytes) {
+bool AppendAnsi(QString& text, QByteArrayView bytes) {
   const qsizetype at = text.size();
   text.resize(at + bytes.size());
-  decodeAnsi(bytes, text.data() + at);
+  return decodeAnsi(bytes, text.data() + at);
 }
 
 QString FromUtf8OrAnsi(const QByteArray& bytes) {

@@ -15,8 +15,9 @@ namespace lwb {
 // Windows-1252 bytes as text; the five bytes that code page leaves undefined stand for
 // the control characters of the same number, so every byte reads as something.
 QString FromAnsi(QByteArrayView bytes);
-// The same, added at the end of `text` (which grows in place, without a copy of its own).
-void AppendAnsi(QString& text, QByteArrayView bytes);
+// The same, added at the end of `text` (which grows in place, without a copy of its own);
+// whether a byte was above ASCII.
+bool AppendAnsi(QString& text, QByteArrayView bytes);
 
 // UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped), else
 // Windows-1252.
