@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 #include "core/state.h"
 #include "platform/settings.h"
@@ -17,7 +18,10 @@ QList<QByteArray> StatOf(qint64 pid) {
   return stat.isEmpty() ? QList<QByteArray>() : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
 }
 
-QList<qint64> ProcessTree(qint64 root) {
+namespace {
+
+// One reading of /proc: the tree as its entries and their stat lines gave it.
+QList<qint64> ProcessTreeOnce(qint64 root) {
   QHash<qint64, QList<qint64>> children;
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     bool number = false;
@@ -33,6 +37,19 @@ QList<qint64> ProcessTree(qint64 root) {
       tree << child;
       parents << child;
     }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+}  // namespace
+
+// One reading lists the folder first and reads each process's stat line after: a process
+// started after the listing by one that ended before its stat line was read (the updater
+// started by a program that then ends) is in neither.  It runs at the next reading, so the
+// tree is read until two readings in a row agree.
+QList<qint64> ProcessTree(qint64 root) {
+  QList<qint64> tree = ProcessTreeOnce(root);
+  for (QList<qint64> again = ProcessTreeOnce(root); again != tree; again = ProcessTreeOnce(root)) tree = again;
   return tree;
 }
 
