@@ -383,12 +383,16 @@ std::optional<QDateTime> parseDateText(QStringView s) {
   return QDateTime(date, time);
 }
 
-namespace {
-
-// A value that is not Null, converted for storing in a field.
-QVariant converted(const FieldInfo& field, const QVariant& value) {
+QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
+  // A Yes/No field cannot hold Null: Null stores the field's default (No without one).
+  if (value.isNull())
+    return field.type == JetType::Boolean ? QVariant(!field.defaultValue.isNull() && field.defaultValue.toBool())
+                                          : QVariant();
+  // A value of the kind the field holds is stored as it is given (a text once it is seen
+  // to fit): what rows are mostly given takes no conversion.
   switch (field.type) {
     case JetType::Boolean: {
+      if (value.typeId() == QMetaType::Bool) return value;
       if (value.typeId() == QMetaType::QString) {
         const QString w = value.toString().trimmed().toLower();
         if (w == u"true" || w == u"yes") return true;
@@ -401,8 +405,10 @@ QVariant converted(const FieldInfo& field, const QVariant& value) {
     case JetType::Integer:
       return int(integerFor(field.name, value, kIntegerMin, kIntegerMax));
     case JetType::Long:
+      if (value.typeId() == QMetaType::Int) return value;
       return int(integerFor(field.name, value, kLongMin, kLongMax));
     case JetType::Double: {
+      if (value.typeId() == QMetaType::Double) return value;
       const auto d = numberOf(value);
       if (!d) mismatch(field.name, value);
       return *d;
@@ -442,33 +448,6 @@ QVariant converted(const FieldInfo& field, const QVariant& value) {
     }
   }
   mismatch(field.name, value);
-}
-
-}  // namespace
-
-void storeFieldValue(const FieldInfo& field, const QVariant& value, QVariant& stored) {
-  // A Yes/No field cannot hold Null: Null stores the field's default (No without one).
-  if (value.isNull()) {
-    stored = field.type == JetType::Boolean ? QVariant(!field.defaultValue.isNull() && field.defaultValue.toBool())
-                                            : QVariant();
-    return;
-  }
-  // A value of the kind the field holds, that fits it, is stored as it is given: what
-  // rows are mostly given takes no conversion.
-  const int type = value.typeId();
-  bool asGiven = false;
-  switch (field.type) {
-    case JetType::Boolean: asGiven = type == QMetaType::Bool; break;
-    case JetType::Double: asGiven = type == QMetaType::Double; break;
-    case JetType::Long: asGiven = type == QMetaType::Int; break;
-    case JetType::Memo: asGiven = type == QMetaType::QString; break;
-    case JetType::Text:
-      asGiven = type == QMetaType::QString && static_cast<const QString*>(value.constData())->size() <= field.size;
-      break;
-    default: break;
-  }
-  if (asGiven) stored = value;
-  else stored = converted(field, value);
 }
 
 // ---- schema ---------------------------------------------------------------------------
