@@ -16,9 +16,11 @@
 #include "core/program.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "description/filesinuse.h"
 #include "description/handoffs.h"
 #include "followup/frmendingauction.h"
 #include "options/frmoptions.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -148,19 +150,35 @@ void frmCleanup::cmdOK_Click() {
 void frmCleanup::cmdCancel_Click() { close(); }
 
 void frmCleanup::eraseLocalPictures(const QStringList& files) {
-  bool previewCleared = false;
+  QStringList pictures;
   for (const QString& entry : files) {
     const QString path = TrimBlanks(entry);
     // Only the listing's picture files: a path of another kind of file is left alone.
-    if (path.isEmpty() || !IsPictureFileName(path) || !QFileInfo(path).isFile()) continue;
-    // The main window's preview shows none of them any more once they are gone: it is
-    // cleared before the first is deleted.
-    if (!previewCleared) {
-      previewCleared = true;
-      if (MainWindowHost* host = HostWindow()) host->clearPicturePreview();
-    }
-    RemoveFile(path);   // a file that cannot be deleted stays
+    if (!path.isEmpty() && IsPictureFileName(path) && QFileInfo(path).isFile()) pictures << path;
   }
+  if (pictures.isEmpty()) return;
+  // A picture that another listing or a theme still uses stays, named in the box.
+  QList<FileInUse> kept;
+  try {
+    kept = FilesStillInUse(pictures, {listingId});
+  } catch (const DbError& e) {
+    MsgBox(QStringLiteral("The picture files were not erased from the hard drive: the listings that may still use "
+                          "them could not be read.\n\n") +
+               e.message(),
+           vbExclamation, LoadResString(156), this);
+    return;
+  }
+  for (const FileInUse& file : kept) pictures.removeAll(file.file);
+  // The main window's preview shows none of them any more once they are gone: it is
+  // cleared before the first is deleted.
+  if (!pictures.isEmpty())
+    if (MainWindowHost* host = HostWindow()) host->clearPicturePreview();
+  for (const QString& path : pictures) RemoveFile(path);   // a file that cannot be deleted stays
+  if (!kept.isEmpty())
+    MsgBox(QStringLiteral("These picture files were not erased from the hard drive: another listing or a theme still "
+                          "uses them.\n") +
+               FilesInUseLines(kept),
+           vbInformation, LoadResString(156), this);
 }
 
 bool frmCleanup::eraseWebPictures() {

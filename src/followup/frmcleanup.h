@@ -7,7 +7,8 @@
 // OK carries out the ticked actions in that order and closes; only then, when archiving
 // was ticked, is State().ArchiveListing set, so a Cancel never archives.  A missing FTP
 // host or port stops OK with the dialog open.  Only files of a picture type are erased
-// from the disk.  The web host's copies go through the FTP window (not waited for).
+// from the disk, and only those that no other listing and no theme uses
+// (FilesStillInUse).  The web host's copies go through the FTP window (not waited for).
 #include <QDialog>
 #include <QStringList>
 
@@ -58,8 +59,9 @@ class frmCleanup : public QDialog {
   void done(int result) override;
 
  private:
-  // Erases the listing's picture files from the disk.
-  static void eraseLocalPictures(const QStringList& files);
+  // Erases the listing's picture files from the disk, but those that another listing or
+  // a theme still uses: the box names them and who uses them.
+  void eraseLocalPictures(const QStringList& files);
   // Asks the FTP window to remove the files from the web host; false when the host or
   // port is missing (after saying so).
   static bool eraseWebPictures();

@@ -3,15 +3,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <memory>
 
 #include "aftersale_fixture.h"
 #include "core/state.h"
 #include "description/handoffs.h"
+#include "description/themerecord.h"
+#include "description/themestore.h"
 #include "followup/aftersalerow.h"
 #include "followup/frmcleanup.h"
 #include "options/frmoptions.h"
+#include "platform/db.h"
 #include "support/fake_main_window.h"
 
 namespace lwbtest {
@@ -38,13 +42,18 @@ class CleanupTest : public AfterSaleTest {
     AfterSaleTest::TearDown();
   }
 
-  // A file in the program folder; its path.
-  QString file(const QString& name) {
+  // A file in the program folder (its folder made when missing); its path.
+  QString file(const QString& name, const QByteArray& bytes = "picture") {
     const QString path = homePath() + u'/' + name;
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("picture");
+    f.write(bytes);
     return path;
+  }
+  static QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not there)");
   }
   // The cleanup of the listing and its stored picture paths, with the boxes as given
   // (archive, disk, web, feedback), then work on the dialog before it closes.
@@ -89,6 +98,95 @@ TEST_F(CleanupTest, TheDiskEraseTakesOnlyTheListingsOwnPictureFiles) {
   EXPECT_TRUE(lwb::RecordedHandoffs().isEmpty());
   EXPECT_FALSE(lwb::State().ArchiveListing);
   EXPECT_FALSE(lwb::IsLoaded<frmCleanup>() && lwb::Form<frmCleanup>().isVisible());
+}
+
+// A picture that another listing still uses stays on the disk with its bytes, and the
+// other listing's row still names it; the box names the file and the listing.  A
+// picture of the listing's alone is erased as before.
+TEST_F(CleanupTest, APictureAnotherListingUsesStaysAndTheBoxNamesIt) {
+  const QString shared = file("pics/shared.jpg", "shared picture"), own = file("pics/own.jpg");
+  const qint64 id = addListing({{"Picture1Path", shared}, {"Picture2Path", own}});
+  // An archived listing counts as well.
+  const qint64 other = addListing({{"Picture3Path", shared}, {"ShortDescription", "Blue vase"}, {"Active", false}});
+  cleanup(id, {false, true, false, false}, [](frmCleanup& dialog) { dialog.cmdOK->click(); });
+  EXPECT_EQ(bytesOf(shared), QByteArray("shared picture")) << "the other listing's picture was erased";
+  EXPECT_EQ(field(other, "Picture3Path").toString(), shared);
+  EXPECT_FALSE(QFile::exists(own)) << "the listing's own picture was kept";
+  EXPECT_EQ(mainWindow->previewClears, 1);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Cleanup: These picture files were not erased from the hard drive: "
+                                                "another listing or a theme still uses them.\n\n%1, used by:\n"
+                                                "    listing %2 (\"Blue vase\")")
+                                     .arg(shared)
+                                     .arg(other)});
+}
+
+// Every field where a listing or a theme names a local file, and every way of writing a
+// path to one file, keeps it; a file only named alike, or named by the listing itself, is
+// erased.
+TEST_F(CleanupTest, AFileIsKeptForEveryWayAnotherListingOrAThemeNamesIt) {
+  const QString folder = homePath() + QStringLiteral("/pics");
+  const QString picture = folder + QStringLiteral("/shared.jpg");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::link(picture, homePath() + QStringLiteral("/link.jpg")));
+  ASSERT_TRUE(QFile::link(folder, homePath() + QStringLiteral("/album")));
+  // A link that leads to itself: the file system gives no answer for a path through it.
+  ASSERT_TRUE(QFile::link(homePath() + QStringLiteral("/loop"), homePath() + QStringLiteral("/loop")));
+  const QString relative = QDir::current().relativeFilePath(picture);
+  const struct {
+    const char* what;
+    QVariantMap other;    // the other listing's fields; none: no other listing
+    QString themeImage;   // a theme's background image
+    QVariantMap own;      // more fields of the listing cleaned up
+    QString user;         // who is named as using it; empty: the picture is erased
+  } cases[] = {
+      {"the same path in another slot", {{"Picture6Path", " " + picture + " "}}, {}, {}, "listing %1"},
+      {"the picture service's column", {{"Picture2IPIXPath", picture}}, {}, {}, "listing %1"},
+      {"the gallery picture", {{"GalleryImage", picture}}, {}, {}, "listing %1"},
+      {"a relative path", {{"Picture1Path", relative}}, {}, {}, "listing %1"},
+      {"\"./\" and doubled slashes", {{"Picture1Path", homePath() + "/./pics//shared.jpg"}}, {}, {}, "listing %1"},
+      {"a link to the file", {{"Picture1Path", homePath() + "/link.jpg"}}, {}, {}, "listing %1"},
+      {"a link to its folder", {{"Picture1Path", homePath() + "/album/shared.jpg"}}, {}, {}, "listing %1"},
+      {"a path the file system cannot answer for, of the same name",
+       {{"Picture1Path", homePath() + "/loop/shared.jpg"}}, {}, {}, "listing %1"},
+      {"an image of the description",
+       {{"Description", "<p>Look:</p><IMG alt=x SRC='file://" + picture + "'>"}}, {}, {}, "listing %1"},
+      {"a background of the description",
+       {{"Description", "<div style=\"background: url( " + relative + " )\">x</div>"}}, {}, {}, "listing %1"},
+      {"a theme's image", {}, picture, {}, "the theme \"Blue\""},
+      {"another file of the same name", {{"Picture1Path", homePath() + "/shared.jpg"}}, {}, {}, {}},
+      {"a web address of the same name",
+       {{"Picture1Path", "http://example.com/pics/shared.jpg"},
+        {"Description", "<img src=\"https://example.com" + picture + "\">"}},
+       {}, {}, {}},
+      {"the listing's own description", {}, {}, {{"Description", "<img src=\"" + picture + "\">"}}, {}},
+  };
+  file("shared.jpg");   // another file of the same name
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearBoxes();
+    lwb::AppDb().execute(QStringLiteral("DELETE FROM Items"));
+    lwb::AppDb().execute(QStringLiteral("DELETE FROM Themes"));
+    file("pics/shared.jpg", "shared picture");
+    QVariantMap own = c.own;
+    own.insert("Picture1Path", picture);
+    const qint64 id = addListing(own);
+    const qint64 other = c.other.isEmpty() ? 0 : addListing(c.other);
+    if (!c.themeImage.isEmpty()) {
+      lwb::ThemeRecord theme = lwb::NewThemeRecord(QStringLiteral("Blue"));
+      theme.backgroundImage = c.themeImage;
+      lwb::AddTheme(QStringLiteral("Blue"), lwb::EncodeThemeRecord(theme, lwb::ThemeFlagStyle::Saved));
+    }
+    cleanup(id, {false, true, false, false}, [](frmCleanup& dialog) { dialog.cmdOK->click(); });
+    if (c.user.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(picture)) << "a picture no other listing uses was kept";
+      EXPECT_EQ(boxes(), QStringList());
+    } else {
+      EXPECT_EQ(bytesOf(picture), QByteArray("shared picture")) << "a picture still in use was erased";
+      const QString user = c.user.contains(u'%') ? c.user.arg(other) : c.user;
+      EXPECT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes().value(0).endsWith(picture + ", used by:\n    " + user)) << boxes().join(u'\n').toStdString();
+    }
+  }
 }
 
 TEST_F(CleanupTest, TheWebEraseGoesToTheFtpWindowOrStopsForAMissingHost) {

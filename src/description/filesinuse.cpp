@@ -1,0 +1,143 @@
+#include "description/filesinuse.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "description/themerecord.h"
+#include "platform/db.h"
+
+namespace lwb {
+
+namespace {
+
+// What the file system answers for a path: the file it reaches (a link followed), that
+// nothing is there, or no answer (no permission to look, a loop of links, ...).
+struct Reached {
+  enum Kind { File, Nothing, Unknown } kind = Nothing;
+  dev_t device = 0;
+  ino_t number = 0;
+};
+
+Reached reach(const QString& path) {
+  if (path.isEmpty()) return {};
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return {Reached::File, st.st_dev, st.st_ino};
+  return {errno == ENOENT || errno == ENOTDIR ? Reached::Nothing : Reached::Unknown};
+}
+
+// A file the caller means to delete.
+struct Candidate {
+  QString path;   // as the caller gave it
+  Reached reached;
+  QStringList users;
+};
+
+// Whether the reference reaches the candidate's file; in doubt, by the file name.
+bool sameFile(const Candidate& candidate, const QString& reference, const Reached& reached) {
+  if (candidate.reached.kind == Reached::File && reached.kind == Reached::File)
+    return candidate.reached.device == reached.device && candidate.reached.number == reached.number;
+  if (candidate.reached.kind != Reached::Unknown && reached.kind != Reached::Unknown) return false;
+  return FileNameOf(TrimBlanks(candidate.path)).compare(FileNameOf(reference), Qt::CaseInsensitive) == 0;
+}
+
+// The local files a description's HTML names: the addresses of its src, href, background,
+// data and poster attributes and of CSS url(), a file: address as its path, anything else
+// as a path; an address of another kind (http:, data:, mailto: ...) names none.
+QStringList filesNamedIn(const QString& html) {
+  static const QRegularExpression address(
+      QStringLiteral(R"re(\b(?:src|href|background|data|poster)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))|)re"
+                     R"re(\burl\(\s*(?:"([^"]*)"|'([^']*)'|([^\s"')]+))\s*\))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  // A scheme of two characters or more: "C:" is a drive, not a scheme.
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+  QStringList files;
+  for (QRegularExpressionMatchIterator found = address.globalMatch(html); found.hasNext();) {
+    const QRegularExpressionMatch m = found.next();
+    QString value;
+    for (int i = 1; i <= m.lastCapturedIndex() && value.isEmpty(); ++i) value = m.captured(i);
+    value = TrimBlanks(value.replace(QLatin1String("&amp;"), QLatin1String("&")));
+    if (const QRegularExpressionMatch s = scheme.match(value); s.hasMatch()) {
+      if (s.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) continue;
+      value = QUrl(value).toLocalFile();
+    }
+    if (!value.isEmpty()) files << value;
+  }
+  return files;
+}
+
+QString listingName(qint64 id, const QString& title) {
+  const QString shown = TrimBlanks(title);
+  return shown.isEmpty() ? QStringLiteral("listing %1").arg(id)
+                         : QStringLiteral("listing %1 (\"%2\")").arg(id).arg(shown);
+}
+
+}  // namespace
+
+QList<FileInUse> FilesStillInUse(const QStringList& files, const QList<qint32>& leaving) {
+  QList<Candidate> candidates;
+  for (const QString& file : files) {
+    const QString path = TrimBlanks(file);
+    if (path.isEmpty() ||
+        std::any_of(candidates.cbegin(), candidates.cend(), [&](const Candidate& c) { return c.path == path; }))
+      continue;
+    candidates << Candidate{path, reach(path), {}};
+  }
+  if (candidates.isEmpty()) return {};
+
+  QHash<QString, Reached> reachedBefore;   // listings share their pictures: each path is asked once
+  const auto refer = [&](const QString& user, const QString& reference) {
+    const QString path = TrimBlanks(reference);
+    if (path.isEmpty()) return;
+    auto known = reachedBefore.constFind(path);
+    if (known == reachedBefore.cend()) known = reachedBefore.insert(path, reach(path));
+    for (Candidate& candidate : candidates)
+      if (sameFile(candidate, path, *known) && !candidate.users.contains(user)) candidate.users << user;
+  };
+
+  QJsonArray ids;
+  for (qint32 id : leaving) ids.append(id);
+  QString columns;
+  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral(", Picture%1Path, Picture%1IPIXPath").arg(slot);
+  Database& db = AppDb();
+  db.eachRow(QStringLiteral("SELECT ID, ShortDescription%1, GalleryImage, Description FROM Items "
+                            "WHERE ID NOT IN (SELECT value FROM json_each(?)) ORDER BY ID")
+                 .arg(columns),
+             {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}, [&](const RowView& row) {
+               const QString user = listingName(row.integer(0).value_or(0), row.value(1).toString());
+               const int description = row.columns() - 1;
+               for (int column = 2; column < description; ++column) refer(user, row.value(column).toString());
+               for (const QString& file : filesNamedIn(row.value(description).toString())) refer(user, file);
+             });
+  if (db.tableExists(QStringLiteral("Themes"))) {
+    for (const QVariantList& theme : db.query(QStringLiteral("SELECT Name, ThemeBlob FROM Themes ORDER BY ID"))) {
+      const ThemeRecord r = DecodeThemeRecord(theme.value(1).toString(), State().ProgramFolder);
+      const QString user = QStringLiteral("the theme \"%1\"").arg(theme.value(0).toString());
+      for (const QString* media : {&r.backgroundImage, &r.soundFile, &r.borderImage, &r.titleImage, &r.inlineImage})
+        refer(user, *media);
+    }
+  }
+
+  QList<FileInUse> kept;
+  for (const Candidate& candidate : candidates)
+    if (!candidate.users.isEmpty()) kept << FileInUse{candidate.path, candidate.users};
+  return kept;
+}
+
+QString FilesInUseLines(const QList<FileInUse>& kept) {
+  QStringList lines;
+  for (const FileInUse& file : kept) {
+    lines << QString() << file.file + QStringLiteral(", used by:");
+    for (const QString& user : file.users) lines << QStringLiteral("    ") + user;
+  }
+  return lines.join(u'\n');
+}
+
+}  // namespace lwb
