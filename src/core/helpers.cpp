@@ -1,5 +1,6 @@
 #include "core/helpers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -81,6 +82,18 @@ qsizetype lastSeparator(const QString& path) {
 QString FileNameOf(const QString& path) { return path.mid(lastSeparator(path) + 1); }
 
 QString FolderOf(const QString& path) { return path.left(lastSeparator(path) + 1); }
+
+QString NewSafetyCopyPath(const QString& prefix, const QString& extension) {
+  const QString stem = State().ProgramFolder + u'/' + prefix +
+                       QDateTime::currentDateTime().toString(QStringLiteral("-yyyy-MM-dd-HHmmss"));
+  const auto present = [](const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+  };
+  QString path = stem + extension;
+  for (int n = 2; present(path); ++n) path = stem + u'-' + QString::number(n) + extension;
+  return path;
+}
 
 QString UrlEscapePath(const QString& path) {
   static const std::pair<char16_t, const char*> escapes[] = {

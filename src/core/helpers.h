@@ -32,6 +32,10 @@ QString TrimAtNul(const QString& text);
 QString FileNameOf(const QString& path);
 // The part of a path up to and including its last "\" or "/" (empty when it has none).
 QString FolderOf(const QString& path);
+// A path in the program folder that nothing has yet, for the copy a restore keeps of what
+// it replaces: the prefix, the date and time ("-yyyy-MM-dd-HHmmss"), a number after them
+// ("-2", "-3"...) when a copy of the same second is there, and the extension.
+QString NewSafetyCopyPath(const QString& prefix, const QString& extension);
 // A path made fit for a web address: trimmed, "%" escaped first, then "\" turned into
 // "/" and blank # $ & ' * + ? escaped.
 QString UrlEscapePath(const QString& path);

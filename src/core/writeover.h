@@ -19,7 +19,7 @@ class WriteOverConsent {
   // file the seller confirmed in the save dialog, or when the seller answers Yes to the
   // question.  The question names the file, says what would be written in its place (what:
   // "the archive") and anything the seller should know of the file (note, put after "is
-  // there already": ", and it is not an archive of Lotwise Basic").
+  // there already": ", and it is not marked as an archive of Lotwise Basic").
   bool ask(const QString& path, const QString& what, const QString& note, QWidget* parent) const;
 
  private:

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <QtEndian>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,11 @@ constexpr char kArchiveWorkFileName[] = "LWBasicnew.db";
 // Each restore keeps the database it replaces as a safety copy of its own, named by this
 // and the date and time; an earlier version kept one, LWBasicUnrestore.db.
 constexpr char kSafetyCopyPrefix[] = "LWBasicUnrestore";
+// Every archive the program writes carries this in its header, as SQLite's application id
+// ("LWBA"); the database in use and the safety copies of restores never do.  Backup Now
+// writes over a file without asking only when it carries it: a file whose tables look like
+// the program's may be another seller's database or another program's file.
+constexpr quint32 kArchiveMark = 0x4C574241;
 
 FileCopyFaultHook& copyFaultHook() {
   static FileCopyFaultHook hook;
@@ -97,35 +104,48 @@ bool isWholeProgramDatabase(const QString& path) {
   }
 }
 
-// A copy of the database source written beside target and proven whole, ready to be
-// renamed onto target; nothing is left behind when it is not whole.
-QString provenCopyBeside(const QString& source, const QString& target) {
+// The application id in the header of the SQLite file at path, read as bytes: the file is
+// not opened as a database, which would play back a journal left beside another program's
+// file.  Nothing when it is no SQLite file.
+std::optional<quint32> applicationIdOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray header = file.read(100);
+  if (header.size() < 100 || header.left(16) != QByteArray("SQLite format 3", 16)) return std::nullopt;
+  return qFromBigEndian<quint32>(header.constData() + 68);
+}
+
+bool carriesArchiveMark(const QString& path) { return applicationIdOf(path) == kArchiveMark; }
+
+// Gives the database at path the archive mark (archive), or takes the mark away; one that
+// is so already is left as it is.
+void markAsArchive(const QString& path, bool archive) {
+  if (carriesArchiveMark(path) == archive) return;
+  Database::open(path)->execute(QStringLiteral("PRAGMA application_id = %1").arg(archive ? kArchiveMark : 0));
+}
+
+// A copy of the database source written beside target, with the archive mark or without
+// it, and proven whole, ready to be renamed onto target; nothing is left behind when it
+// is not whole.
+QString provenCopyBeside(const QString& source, const QString& target, bool archive) {
   const QString part = copyBeside(source, target);
-  if (!isWholeProgramDatabase(part)) {
-    RemoveFile(part);
+  auto removePart = qScopeGuard([&] { RemoveFile(part); });
+  markAsArchive(part, archive);
+  if (!isWholeProgramDatabase(part))
     throw DbError(DbErrorKind::NotADatabase,
                   QStringLiteral("The copy of '%1' written for '%2' is not a whole database.").arg(source, target));
-  }
+  removePart.dismiss();
   return part;
 }
 
 // A proven copy of the database source put in place of target.
-void copyReplacing(const QString& source, const QString& target) {
-  const QString part = provenCopyBeside(source, target);
+void copyReplacing(const QString& source, const QString& target, bool archive) {
+  const QString part = provenCopyBeside(source, target, archive);
   try {
     renameOver(part, target);
   } catch (const DbError&) {
     RemoveFile(part);
     throw;
-  }
-}
-
-// A database of this program: a file the engine opens that holds the listings.
-bool isProgramDatabase(const QString& path) {
-  try {
-    return Database::open(path)->tableExists(QStringLiteral("Items"));
-  } catch (const DbError&) {
-    return false;
   }
 }
 
@@ -162,27 +182,12 @@ QString backupFolder() {
                     QStringLiteral("BackupFolder"), State().ProgramFolder);
 }
 
-bool present(const QString& path) {
-  const QFileInfo file(path);
-  return file.exists() || file.isSymLink();
-}
-
-// A name for a new safety copy that nothing in the program folder has: the prefix, the
-// date and time, and a number after them when a copy of the same second is there.
-QString newSafetyCopyName() {
-  const QString stem = programFile(kSafetyCopyPrefix) +
-                       QDateTime::currentDateTime().toString(QStringLiteral("-yyyy-MM-dd-HHmmss"));
-  QString path = stem + QStringLiteral(".db");
-  for (int n = 2; present(path); ++n) path = stem + u'-' + QString::number(n) + QStringLiteral(".db");
-  return path;
-}
-
 // Keeps the database as it is now under a new name in the program folder, proven whole,
 // and returns that name: compacted, or byte for byte when it is damaged and cannot be
 // compacted.  No file is written over: every safety copy stays until the seller removes it.
 QString keepSafetyCopy() {
   const QString live = State().DatabasePath;
-  const QString path = newSafetyCopyName();
+  const QString path = NewSafetyCopyPath(QLatin1String(kSafetyCopyPrefix), QStringLiteral(".db"));
   try {
     sharedDatabase().copyTo(path);
     if (isWholeProgramDatabase(path)) return path;
@@ -207,6 +212,13 @@ bool isOwnFile(const QString& path) {
   const QString name = file.fileName();
   return name == QLatin1String(kArchiveWorkFileName) ||
          (name.startsWith(QLatin1String(kSafetyCopyPrefix)) && name.endsWith(QLatin1String(".db")));
+}
+
+// The database in use, named in its folder (a link that leads to it is not).
+bool isLiveDatabase(const QString& path) {
+  const QFileInfo file(path), live(State().DatabasePath);
+  return !file.isSymLink() && file.fileName() == live.fileName() &&
+         QDir(file.absolutePath()).canonicalPath() == QDir(live.absolutePath()).canonicalPath();
 }
 
 }  // namespace
@@ -323,6 +335,13 @@ void frmCompactDatabase::cmdOK_Click() {
 }
 
 bool frmCompactDatabase::mayWriteArchive(const QString& archive) {
+  if (const QFileInfo file(archive); !file.absoluteDir().exists()) {
+    MsgBox(QStringLiteral("The folder %1 is not there, so no archive can be written in it.  Choose a folder that is "
+                          "there, or make this one first.")
+               .arg(QDir::toNativeSeparators(file.absolutePath())),
+           vbExclamation, QStringLiteral("Folder Not Found"), this);
+    return false;
+  }
   if (isOwnFile(archive)) {
     MsgBox(QStringLiteral("The file %1 is kept by Lotwise Basic for itself: it is the safety copy of a restore "
                           "or the working copy of an archive, and no archive is written over it.  Give the "
@@ -331,11 +350,18 @@ bool frmCompactDatabase::mayWriteArchive(const QString& archive) {
            vbExclamation, QStringLiteral("Choose Another Name"), this);
     return false;
   }
-  // An archive of the program is replaced without asking; any other file only when the
-  // seller says so.
-  return isProgramDatabase(archive) ||
-         consent_.ask(archive, QStringLiteral("the archive"),
-                      QStringLiteral(", and it is not an archive of Lotwise Basic"), this);
+  // The database in use is compacted in its place, and an archive that the program marked
+  // as its own, and that the seller keeps writable, is replaced without asking; any other
+  // file only when the seller says so: the mark alone proves a file an archive of the
+  // program's (an archive of an earlier version has none).
+  if (isLiveDatabase(archive)) return true;
+  const QFileInfo file(archive);
+  const bool marked = !file.isSymLink() && carriesArchiveMark(archive);
+  if (marked && file.isWritable() && file.permission(QFileDevice::WriteOwner)) return true;
+  return consent_.ask(archive, QStringLiteral("the archive"),
+                      marked ? QStringLiteral(", and it is a read-only archive of Lotwise Basic")
+                             : QStringLiteral(", and it is not marked as an archive of Lotwise Basic"),
+                      this);
 }
 
 void frmCompactDatabase::runArchive(const QString& archive) {
@@ -345,8 +371,8 @@ void frmCompactDatabase::runArchive(const QString& archive) {
   try {
     RemoveArchiveLeftovers();
     sharedDatabase().copyTo(work);
-    copyReplacing(work, archive);
-    part = provenCopyBeside(work, live);
+    copyReplacing(work, archive, !isLiveDatabase(archive));
+    part = provenCopyBeside(work, live, false);
     CloseAppDatabase();
     renameOver(part, live);
     RemoveFile(work);
@@ -377,9 +403,11 @@ void frmCompactDatabase::runRestore(const QString& archive) {
   }
   QString part, unrestore;
   try {
-    part = copyBeside(archive, live);
-    if (!isWholeProgramDatabase(part)) {
-      RemoveFile(part);
+    // The database in use carries no archive mark.
+    try {
+      part = provenCopyBeside(archive, live, false);
+    } catch (const DbError& e) {
+      if (e.kind() != DbErrorKind::NotADatabase) throw;
       MsgBox(QStringLiteral("The file %1 is not a database of this program: it is damaged, cut "
                             "short or of another kind.  Your database was not changed.")
                  .arg(archive),

@@ -6,11 +6,15 @@
 // The database file and an archive are never left half-written: a new copy is first
 // written beside the file, read back whole (it opens, holds the listings table Items and
 // every page reads) and then renamed over it.  Archive makes its compacted copy as
-// LWBasicnew.db in the program folder and removes it when done; it replaces an archive of
-// the program without asking, and any other file only when the seller says so.  Restore
+// LWBasicnew.db in the program folder and removes it when done.  Every archive carries a
+// mark of its own in its header (SQLite's application id), which the database in use never
+// does: Archive replaces without asking only a file with that mark that the seller keeps
+// writable (and compacts the database in use in its place), any other file only when the
+// seller says so; a folder that is not there is named, and the window goes on.  Restore
 // keeps the database it replaces, compacted (as it is when it is damaged), under a new name
 // in the program folder, LWBasicUnrestore- with the date and time, and says that name; no
-// restore writes over the copy of an earlier one.
+// restore writes over the copy of an earlier one, and the database it puts in place carries
+// no archive's mark.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -68,9 +72,10 @@ class frmCompactDatabase : public QDialog {
 
  private:
   void Form_Activate();
-  // Whether the archive may be written at that name: never over the files that archive
-  // and restore keep for themselves; over another file that is no archive of the program
-  // only when the seller says so.
+  // Whether the archive may be written at that name: never in a folder that is not there,
+  // nor over the files that archive and restore keep for themselves; over a file that is not
+  // a writable archive the program marked, or the database in use, only when the seller
+  // says so.
   bool mayWriteArchive(const QString& archive);
   void runArchive(const QString& archive);
   void runRestore(const QString& archive);

@@ -416,14 +416,18 @@ void frmMaint::cmdRegRestore_Click() {
     MsgBox(QStringLiteral("The registry backup %1 does not exist.").arg(path), vbOKOnly, QString(), this);
     return;
   }
-  QString error;
-  if (ImportSettings(path, BackedUpSettingsTrees(), &error)) {
+  QString error, kept;
+  const QString keptSaid = QStringLiteral("\n\nThe settings as they were before are kept in %1: restore that file to "
+                                          "have them back.");
+  if (ImportSettings(path, BackedUpSettingsTrees(), &error, &kept)) {
     // The restored settings are used from now on (the site and currency among them).
     ReadSettingsAgain(SettingsWriter::ThisProgram);
-    MsgBox(QStringLiteral("Registry was successfully imported."), vbOKOnly, QStringLiteral("Import Successful"), this);
+    MsgBox(QStringLiteral("Registry was successfully imported.") + keptSaid.arg(kept), vbOKOnly,
+           QStringLiteral("Import Successful"), this);
   } else {
-    MsgBox(QStringLiteral("The registry backup %1 was not imported: %2").arg(path, error), vbExclamation,
-           QStringLiteral("Import Failed"), this);
+    MsgBox(QStringLiteral("The registry backup %1 was not imported: %2").arg(path, error) +
+               (kept.isEmpty() ? QString() : keptSaid.arg(kept)),
+           vbExclamation, QStringLiteral("Import Failed"), this);
   }
 }
 

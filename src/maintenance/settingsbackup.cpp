@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "core/helpers.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "platform/paths.h"
@@ -84,7 +85,7 @@ bool ExportSettings(const QString& path, const QStringList& trees, QString* erro
   return true;
 }
 
-bool ImportSettings(const QString& path, const QStringList& trees, QString* error) {
+bool ImportSettings(const QString& path, const QStringList& trees, QString* error, QString* kept) {
   auto refuse = [error](const QString& reason) {
     if (error) *error = reason;
     return false;
@@ -116,6 +117,13 @@ bool ImportSettings(const QString& path, const QStringList& trees, QString* erro
       return refuse(where);
     entries.append(entry);
   }
+
+  // The settings as they are go first into a file of their own, so that the seller can
+  // take back what the restore changes.
+  const QString copy = NewSafetyCopyPath(QStringLiteral("LWBasicSettingsUnrestore"), QStringLiteral(".reg"));
+  if (QString why; !ExportSettings(copy, trees, &why))
+    return refuse(QStringLiteral("The settings as they are could not be kept first in %1: %2").arg(copy, why));
+  if (kept) *kept = copy;
 
   // Every settings file is written once, after its last key, as the settings dialog's
   // Apply writes it.

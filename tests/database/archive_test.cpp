@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <limits>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -55,6 +56,27 @@ void makeDatabase(const QString& path, const QString& tag, int rows) {
 QList<QVariantList> contents(const QString& path) {
   return Database::open(path)->query("SELECT ID, Title, Notes FROM Items ORDER BY ID");
 }
+
+// The rows of a query of the database at path, each as its values joined by " "; the
+// error, when the query fails.
+QStringList rowsOf(const QString& path, const QString& sql) {
+  QStringList rows;
+  try {
+    for (const QVariantList& row : Database::open(path)->query(sql)) {
+      QStringList values;
+      for (const QVariant& value : row) values << value.toString();
+      rows << values.join(' ');
+    }
+  } catch (const lwb::DbError& e) {
+    return {e.message()};
+  }
+  return rows;
+}
+
+qint64 applicationId(const QString& path) { return Database::open(path)->scalar("PRAGMA application_id").toLongLong(); }
+
+// The mark every archive of the program carries in its header ("LWBA").
+constexpr qint64 kArchiveMark = 0x4C574241;
 
 class ArchiveTest : public lwbtest::LwbTest {
  protected:
@@ -197,6 +219,7 @@ TEST_F(ArchiveTest, ArchiveWritesTheCompactedDatabaseEverywhereAndEnds) {
   before_ = contents(State().DatabasePath);
   const QString archive = homePath() + "/backup";
   makeDatabase(archive + ".db", "older archive, replaced without asking", 5);
+  Database::open(archive + ".db")->execute(QString("PRAGMA application_id = %1").arg(kArchiveMark));
   const qint64 size = QFileInfo(State().DatabasePath).size();
 
   frmCompactDatabase& w = openWindow("Archive");
@@ -207,7 +230,10 @@ TEST_F(ArchiveTest, ArchiveWritesTheCompactedDatabaseEverywhereAndEnds) {
 
   for (const QString& file : {State().DatabasePath, archive + ".db"})
     EXPECT_EQ(contents(file), before_) << file.toStdString();
-  EXPECT_EQ(fileBytes(archive + ".db"), fileBytes(State().DatabasePath));
+  // The archive carries the program's mark, the database in use none.
+  EXPECT_EQ(applicationId(archive + ".db"), kArchiveMark);
+  EXPECT_EQ(applicationId(State().DatabasePath), 0);
+  EXPECT_EQ(QFileInfo(archive + ".db").size(), QFileInfo(State().DatabasePath).size());
   EXPECT_LT(QFileInfo(State().DatabasePath).size(), size);
   EXPECT_EQ(lastMessage().title, "Compact Database Complete.");
   EXPECT_EQ(lastMessage().text, "Database " + State().DatabasePath +
@@ -227,7 +253,7 @@ TEST_F(ArchiveTest, ArchiveOverAFileThatIsNoArchiveOnlyWhenTheSellerSaysSo) {
   const QString notes = homePath() + "/notes.db";
   const QByteArray sellers = "The seller's notes, kept in a file of their own.\n";
   const QString question = "The file " + notes +
-                           " is there already, and it is not an archive of Lotwise Basic.\n\nReplace it with "
+                           " is there already, and it is not marked as an archive of Lotwise Basic.\n\nReplace it with "
                            "the archive?  Choose No to keep it and give the archive another name.";
   struct Case {
     const char* name;
@@ -279,6 +305,143 @@ TEST_F(ArchiveTest, ArchiveOverAFileThatIsNoArchiveOnlyWhenTheSellerSaysSo) {
   }
 }
 
+// Backup Now writes over a file without asking only when the program marked it as an
+// archive of its own and the seller keeps it writable, or when it is the database in use
+// (compacted in its place).  A file whose tables merely look like the program's is asked
+// about, with No as the default: another seller's database, another program's file with
+// a table Items, an archive of an earlier version (which carries no mark), and an archive
+// of the program's that the seller made read-only.  Answered No, each is read back as it
+// was; the database in use never carries the mark.
+TEST_F(ArchiveTest, BackupNowReplacesUnaskedOnlyAnArchiveItMarked) {
+  // An archive of the program's, made by Backup Now.
+  const QString ours = homePath() + "/ours.db";
+  {
+    frmCompactDatabase& w = openWindow("Archive");
+    w.txtArchiveFilename->setText(ours);
+    ASSERT_EQ(clickOK(w), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ASSERT_EQ(applicationId(ours), kArchiveMark);
+  ASSERT_EQ(applicationId(State().DatabasePath), 0);
+
+  QDir().mkpath(homePath() + "/other-seller");
+  const QString otherSeller = homePath() + "/other-seller/lwbasic.db";
+  makeDatabase(otherSeller, "other seller's listing", 3);
+  const QString otherProgram = homePath() + "/stock.db";
+  {
+    auto db = Database::open(otherProgram, true);
+    db->execute("CREATE TABLE Items (sku TEXT, qty INT)");
+    db->execute("INSERT INTO Items VALUES ('A-1', 3), ('B-2', 5)");
+  }
+  const QString earlier = homePath() + "/lwbasicBackup000.db";
+  makeDatabase(earlier, "archived by an earlier version", 4);
+  const QString readOnly = homePath() + "/kept.db";
+  writeFile(readOnly, fileBytes(ours));
+  ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+  const QString notMarked = ", and it is not marked as an archive of Lotwise Basic";
+  const struct {
+    const char* name;
+    QString target;
+    QString note;       // of the question; empty: replaced without one
+    QString readBack;   // the query whose rows must stay, when asked
+    QStringList rows;
+  } cases[] = {
+      {"an archive of the program's", ours, {}, {}, {}},
+      {"the database in use", State().DatabasePath, {}, {}, {}},
+      {"another seller's database", otherSeller, notMarked, "SELECT ID, Title FROM Items ORDER BY ID",
+       {"1 other seller's listing 1", "2 other seller's listing 2", "3 other seller's listing 3"}},
+      {"another program's file", otherProgram, notMarked, "SELECT sku, qty FROM Items ORDER BY sku", {"A-1 3", "B-2 5"}},
+      {"an archive of an earlier version", earlier, notMarked, "SELECT count(*) FROM Items", {"4"}},
+      {"a read-only archive of the program's", readOnly, ", and it is a read-only archive of Lotwise Basic",
+       "SELECT count(*) FROM Items", {"300"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogService::instance().clear();
+    if (!State().AppDatabase) State().AppDatabase = Database::open(State().DatabasePath);
+    const QByteArray bytes = fileBytes(c.target);
+    frmCompactDatabase& w = openWindow("Archive");
+    w.txtArchiveFilename->setText(c.target);
+    if (!c.note.isEmpty()) DialogService::instance().queueAnswer(lwb::vbNo);
+    const int code = clickOK(w);
+
+    QList<lwb::ShownDialog> questions;
+    for (const lwb::ShownDialog& d : DialogService::instance().shown())
+      if (d.title == "File Already There") questions << d;
+    if (c.note.isEmpty()) {
+      EXPECT_TRUE(questions.isEmpty()) << "asked: " << questions.value(0).text.toStdString();
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(contents(c.target), before_);
+      EXPECT_EQ(applicationId(State().DatabasePath), 0) << "the database in use carries the archive's mark";
+    } else {
+      EXPECT_EQ(questions.size(), 1) << "the seller was not asked";
+      for (const lwb::ShownDialog& question : questions) {
+        EXPECT_EQ(question.text, "The file " + c.target + " is there already" + c.note +
+                                     ".\n\nReplace it with the archive?  Choose No to keep it and give the archive "
+                                     "another name.");
+        EXPECT_EQ(question.style, lwb::vbYesNo | lwb::vbExclamation | lwb::vbDefaultButton2);
+      }
+      EXPECT_EQ(code, -1);
+      EXPECT_EQ(rowsOf(c.target, c.readBack), c.rows) << "the file was written over without the seller's word";
+      EXPECT_EQ(fileBytes(c.target), bytes);
+      expectUsableAndUnchanged(w);
+      w.cmdCancel->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Backup Now over the database in use writes it twice, as the archive and as the
+  // compacted database: when the second copy fails, the first has not marked it.
+  int copy = 0;
+  qint64 last = std::numeric_limits<qint64>::max();
+  lwb::SetFileCopyFaultHook([&](const QString& target, qint64 written) {
+    if (target != State().DatabasePath) return false;
+    if (written <= last) ++copy;   // the first block of a copy
+    last = written;
+    return copy == 2;
+  });
+  DialogService::instance().clear();
+  if (!State().AppDatabase) State().AppDatabase = Database::open(State().DatabasePath);
+  frmCompactDatabase& w = openWindow("Archive");
+  w.txtArchiveFilename->setText(State().DatabasePath);
+  EXPECT_EQ(clickOK(w), 1);
+  EXPECT_EQ(copy, 2);
+  EXPECT_EQ(contents(State().DatabasePath), before_);
+  EXPECT_EQ(applicationId(State().DatabasePath), 0) << "the database in use carries the archive's mark";
+}
+
+// Backup Now to a folder that is not there says so, and the program goes on: nothing is
+// written or made, and the window can be used again.
+TEST_F(ArchiveTest, BackupNowToAFolderThatIsNotThereSaysSoAndGoesOn) {
+  writeFile(homePath() + "/notes.txt", "the seller's notes");
+  const struct {
+    const char* name;
+    QString folder;
+  } cases[] = {
+      {"no folder", homePath() + "/gone"},
+      {"a file in the folder's place", homePath() + "/notes.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList files = programFolderFiles();
+    frmCompactDatabase& w = openWindow("Archive");
+    w.txtArchiveFilename->setText(c.folder + "/backup.db");
+    EXPECT_EQ(clickOK(w), -1) << "the program ended";
+    EXPECT_EQ(lastMessage().title, "Folder Not Found");
+    EXPECT_EQ(lastMessage().text, "The folder " + c.folder +
+                                      " is not there, so no archive can be written in it.  Choose a folder that is "
+                                      "there, or make this one first.");
+    EXPECT_EQ(lastMessage().style, lwb::vbExclamation);
+    expectUsableAndUnchanged(w);
+    EXPECT_EQ(programFolderFiles(), files);
+    EXPECT_EQ(fileBytes(homePath() + "/notes.txt"), "the seller's notes");
+    w.cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_FALSE(QFileInfo::exists(homePath() + "/gone"));
+}
+
 // The files that archive and restore keep for themselves take no archive: the safety
 // copies of restores (of this version and of an earlier one) and the working copy, which
 // an archive removes when it is done.
@@ -325,9 +488,12 @@ TEST_F(ArchiveTest, AnArchiveRemovesWhatAKilledOneLeft) {
   EXPECT_EQ(programFolderFiles(), QStringList({"backup.db", "lwbasic.db"}));
 }
 
+// The restored database carries no archive mark: it is the database in use, no archive.
 TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
   const QString archive = homePath() + "/archive.db";
   makeDatabase(archive, "archived", 20);
+  Database::open(archive)->execute(QString("PRAGMA application_id = %1").arg(kArchiveMark));
+  const QList<QVariantList> archived = contents(archive);
   const QByteArray archiveBytes = fileBytes(archive);
 
   frmCompactDatabase& w = openWindow("Restore");
@@ -338,7 +504,8 @@ TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
   const QStringList copies = safetyCopies(1, started);
   ASSERT_EQ(copies.size(), 1);
   const QString unrestore = copies.first();
-  EXPECT_EQ(fileBytes(State().DatabasePath), archiveBytes);
+  EXPECT_EQ(contents(State().DatabasePath), archived);
+  EXPECT_EQ(applicationId(State().DatabasePath), 0);
   EXPECT_EQ(contents(unrestore), before_);
   EXPECT_EQ(fileBytes(archive), archiveBytes);
   EXPECT_EQ(lastMessage().title, "Restore Database Complete.");
@@ -427,8 +594,16 @@ TEST_F(ArchiveTest, RestoringASafetyCopyLosesNothing) {
   EXPECT_EQ(contents(copies[1]), before_);
 }
 
+// A file that opens as a database with the listings table but whose pages SQLite's
+// quick_check finds damaged is refused too, before anything is moved.
 TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {
   const QByteArray database = fileBytes(State().DatabasePath);
+  const QString damagedArchive = homePath() + "/damaged-inside.db";
+  makeDatabase(damagedArchive, "archived", 20);
+  lwbtest::DamageTables(damagedArchive, {"Items"});
+  ASSERT_TRUE(Database::open(damagedArchive)->tableExists("Items"));
+  const QByteArray damagedInside = fileBytes(damagedArchive);
+  ASSERT_TRUE(QFile::remove(damagedArchive));
   struct Case {
     const char* name;
     QByteArray contents;   // empty: no file
@@ -439,6 +614,7 @@ TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {
       {"truncated", database.left(database.size() / 2), "Invalid Database to Restore"},
       {"garbage", QByteArray(64 * 1024, 'x'), "Invalid Database to Restore"},
       {"empty", QByteArray(), "Invalid Database to Restore"},
+      {"damaged inside its tables", damagedInside, "Invalid Database to Restore"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -450,6 +626,7 @@ TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {
     EXPECT_EQ(clickOK(w), -1);
     EXPECT_EQ(lastMessage().title, c.title);
     expectUsableAndUnchanged(w);
+    EXPECT_EQ(fileBytes(State().DatabasePath), database) << "the database in use was changed";
     EXPECT_EQ(programFolderFiles(), files);
     w.cmdCancel->click();
     EXPECT_FALSE(w.isVisible());
@@ -460,6 +637,7 @@ TEST_F(ArchiveTest, RestoreOfAMissingOrBadFileChangesNothing) {
 TEST_F(ArchiveTest, FailureInTheMiddleOfACopyLeavesTheDatabaseUnchanged) {
   const QString archive = homePath() + "/archive.db";
   makeDatabase(archive, "archived", 300);
+  Database::open(archive)->execute(QString("PRAGMA application_id = %1").arg(kArchiveMark));
   struct Case {
     const char* name;
     const char* mode;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -430,7 +431,9 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
     lwb::DialogService::instance().clear();
     lwb::DialogService::instance().queueFileName(file);
     window().cmdRegRestore->click();
-    EXPECT_EQ(shownTexts(), QStringList{"Import Successful: Registry was successfully imported."});
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().first().startsWith("Import Successful: Registry was successfully imported.\n\n"))
+        << shownTexts().first().toStdString();
     // The restored site and currency are used at once.
     EXPECT_EQ(State().CurrentSiteId, "3");
     EXPECT_EQ(State().CurrentCurrencyId, "3");
@@ -485,6 +488,86 @@ TEST_F(MaintWindowTest, SettingsBackupAndRestoreInBothEditions) {
   EXPECT_EQ(error, "The settings file " + configPath() + "/lotwise basic.ini could not be written: Not a directory.");
   ASSERT_TRUE(QFile::remove(configPath()));
   ASSERT_TRUE(QDir().mkpath(configPath()));
+}
+
+// A settings restore first keeps the settings as they are, in a backup of their own in
+// the program folder named with the date and time, and names it in its message: restoring
+// that file brings back every setting the restore changed.  No password goes into it, and
+// the next restore keeps a copy of its own beside the first, which stays as it was.
+TEST_F(MaintWindowTest, ASettingsRestoreKeepsTheSettingsItReplacesAndNamesThem) {
+  State().SettingsAppName = kBase;
+  SaveSetting(kBase, "Options", "UserEmail", "seller@example.com");
+  SaveSetting(kBase, "Options", "DefShipCost", "4.50");
+  SaveSetting(kBase, "Options", "KivoPassword", "top secret");
+  const QString backup = homePath() + "/backups/old.reg";
+  QDir().mkpath(homePath() + "/backups");
+  {
+    QFile f(backup);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Lotwise Basic settings backup\n[Lotwise Basic\\Options]\n\"UserEmail\"=\"old@example.com\"\n"
+            "\"DefShipCost\"=\"9.99\"\n");
+  }
+  // The copies kept so far, by name: "LWBasicSettingsUnrestore-", the date and time and,
+  // for a second one within a second, a number.
+  const auto keptCopies = [&] {
+    const QRegularExpression name(R"(^LWBasicSettingsUnrestore-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.reg$)");
+    QStringList copies;
+    for (const QString& file : QDir(homePath()).entryList(QDir::Files, QDir::Name))
+      if (name.match(file).hasMatch()) copies << homePath() + "/" + file;
+    return copies;
+  };
+  const QString said = "Import Successful: Registry was successfully imported.\n\nThe settings as they were before "
+                       "are kept in %1: restore that file to have them back.";
+
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueFileName(backup);
+  window().cmdRegRestore->click();
+  EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), "old@example.com");
+  EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "9.99");
+  const QStringList first = keptCopies();
+  ASSERT_EQ(first.size(), 1) << "the settings the restore replaced were not kept";
+  EXPECT_EQ(shownTexts(), QStringList{said.arg(first[0])});
+  const QByteArray kept = fileBytes(first[0]);
+  EXPECT_TRUE(kept.contains("[Lotwise Basic\\Options]\n")) << kept.toStdString();
+  EXPECT_TRUE(kept.contains("\n\"UserEmail\"=\"seller@example.com\"\n")) << kept.toStdString();
+  EXPECT_TRUE(kept.contains("\n\"DefShipCost\"=\"4.50\"\n")) << kept.toStdString();
+  EXPECT_FALSE(kept.contains("top secret")) << "a password went into a plain file";
+  EXPECT_EQ(QFile::permissions(first[0]) & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueFileName(first[0]);
+  window().cmdRegRestore->click();
+  EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), "seller@example.com");
+  EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4.50");
+  EXPECT_EQ(lwb::ReadSetting(kBase, "Options", "KivoPassword").value, "top secret");
+  const QStringList both = keptCopies();
+  ASSERT_EQ(both.size(), 2) << "the second restore kept no copy of its own";
+  EXPECT_EQ(fileBytes(first[0]), kept) << "the first copy was written over";
+  const QString second = both[0] == first[0] ? both[1] : both[0];
+  EXPECT_EQ(shownTexts(), QStringList{said.arg(second)});
+  EXPECT_TRUE(fileBytes(second).contains("\n\"UserEmail\"=\"old@example.com\"\n"));
+}
+
+// A restore that cannot keep the settings as they are first writes none of the backup's.
+TEST_F(MaintWindowTest, ASettingsRestoreThatCannotKeepTheSettingsFirstChangesNone) {
+  State().SettingsAppName = kBase;
+  SaveSetting(kBase, "Options", "UserEmail", "seller@example.com");
+  const QString backup = homePath() + "/old.reg";
+  {
+    QFile f(backup);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Lotwise Basic settings backup\n[Lotwise Basic\\Options]\n\"UserEmail\"=\"old@example.com\"\n");
+  }
+  State().ProgramFolder = homePath() + "/gone";
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueFileName(backup);
+  window().cmdRegRestore->click();
+  ASSERT_EQ(shownTexts().size(), 1);
+  EXPECT_TRUE(shownTexts().first().startsWith("Import Failed: The registry backup " + backup +
+                                              " was not imported: The settings as they are could not be kept first in " +
+                                              homePath() + "/gone/LWBasicSettingsUnrestore-"))
+      << shownTexts().first().toStdString();
+  EXPECT_EQ(GetSetting(kBase, "Options", "UserEmail"), "seller@example.com");
 }
 
 }  // namespace

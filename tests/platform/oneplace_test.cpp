@@ -96,11 +96,18 @@ QString withoutCallsOf(QString code, const QString& function) {
   return code;
 }
 
-// The files of src/ (by their path under it) whose code (codeOf), without the arguments of
-// the calls of the function exceptCallsOf when one is named, matches.
-QStringList filesMatching(const QRegularExpression& pattern, const QString& exceptCallsOf = {}) {
+// The code of the program's sources, read once for every scan.
+const QMap<QString, QString>& programCode() {
+  static const QMap<QString, QString> code = sourceCode();
+  return code;
+}
+
+// The files of src/ (by their path under it; of another tree's code when given) whose code
+// (codeOf), without the arguments of the calls of the function exceptCallsOf when one is
+// named, matches.
+QStringList filesMatching(const QRegularExpression& pattern, const QString& exceptCallsOf = {},
+                          const QMap<QString, QString>& code = programCode()) {
   QStringList found;
-  static const QMap<QString, QString> code = sourceCode();   // read once for every scan
   for (auto file = code.cbegin(); file != code.cend(); ++file)
     if ((exceptCallsOf.isEmpty() ? file.value() : withoutCallsOf(file.value(), exceptCallsOf)).contains(pattern))
       found << file.key();
@@ -207,6 +214,58 @@ const lwbtest::Calls kEntriesRemovedRenamedListed[] = {
      // each file renamed into place by ReplaceFile.
      {"maintenance/maintenance.cpp"}},
 };
+
+// What writes over, empties or deletes a file by its name, told by what the built program
+// calls (the one place's calls, a file saved by the toolkit, a file cut to a size), with
+// the sources that may, each with where the files it writes lie and what proves each its
+// own or the seller's word.  A file the program writes in its folders is one it names
+// itself there; the one place (platform/paths.cpp) is left out.
+const lwbtest::Calls kFilesWrittenOver[] = {
+    {"a file written over, emptied or deleted by its name",
+     QRegularExpression(R"(^lwb::(OpenForWriting|ReplaceFile|RemoveFile|WriteFileBytes|WriteJpeg|ExportSettings)\(|^QSaveFile::(QSaveFile\(QString|setFileName\()|^Q(File|FileDevice|SaveFile)::resize\()"),
+     {// Files the seller names, each written over only on their word:
+      "database/archive.cpp",                 // the archive: one the program marked as its own, or asked
+                                              // (WriteOverConsent); besides, its own work and partial copies
+                                              // and the database in use, never a safety copy
+      "mainwindow/frmexportmultiview.cpp",    // the export, asked (WriteOverConsent)
+      "maintenance/maintenance.cpp",          // the settings backup, named in the save dialog, which asks;
+                                              // the parts data's files moved into its folder
+      "maintenance/settingsbackup.cpp",       // that backup, and the safety copy of the settings under a new name
+      "pictures/picturesession.cpp",          // the picture the seller opened in the Picture Studio, edited in
+                                              // place (its JPEG copy under a free name); its work files
+      "core/picturefile.cpp",                 // WriteFileBytes and WriteJpeg, for the Picture Studio
+      "followup/frmcleanup.cpp",              // the pictures of the listings cleaned up, on the seller's tick
+      "pictures/ftprun.cpp",                  // the picture uploaded, when the seller asked for it to be
+                                              // deleted from this computer
+      // The program's own files in its folders, under its own names:
+      "controls/htmlqzv/logic/attspage.cpp",  // the item specifics page
+      "core/hunspellchecker.cpp",             // the seller's word list, userdict.txt (appended to)
+      "database/legacy_conversion.cpp",       // the converted database's work file
+      "database/shipped_database.cpp",        // the new database's work file
+      "description/descriptionbuilder.cpp",   // listing.htm
+      "submission/frmpreview.cpp",            // listing.htm
+      "maintenance/versioncheck.cpp",         // Controls/Updater.txt
+      "mainwindow/frmitems_commands.cpp",     // the activity log and start results when cleared, a grid layout
+                                              // deleted
+      "mainwindow/gridlayout.cpp",            // the grid layouts
+      "marketplace/apierror.cpp",             // the activity log (appended to)
+      "platform/db.cpp",                      // a database file it made a moment before that did not open
+      "platform/http.cpp",                    // a download, at the file its request names (kDownloadsFile)
+      "platform/secrets.cpp",                 // secrets.conf, once it holds nothing
+      "platform/settings_file.cpp",           // the settings files
+      "specifics/frmcatalog.cpp",             // the catalogue's page files
+      "specifics/partsdata.cpp",              // the parts data's cabinet and its download
+      "updater/cabinet/cabfile.cpp",          // the files of a cabinet, in a folder its caller makes its own
+      "updater/updater.cpp"}},                // the files of the Controls folder and their downloads
+    {"the toolkit's file dialogs", QRegularExpression(R"(^QFileDialog::)"),
+     {"platform/dialogs.cpp"}},   // the one dialog service, whose save dialog asks before it returns a file there
+};
+
+// A download is written to the output file its request names (platform/http.cpp writes it
+// whole, then puts it in place of what was there): named only in these sources, each a
+// file of the program's own.  And no dialog is told to return a file there unasked.
+const QRegularExpression kDownloadsFile(QStringLiteral(R"(\b(outputFile|LocalFile)\s*(=[^=]|\{))"));
+const QRegularExpression kUnaskedSaveDialog(QStringLiteral(R"(\bDontConfirmOverwrite\b)"));
 
 // Every entry of the program's folders is removed, renamed and listed in one place
 // (platform/paths.cpp: RemoveFile, RenameFile, ReplaceFile, FolderEntries), from the
@@ -487,7 +546,9 @@ TEST(OnePlaceTest, ADialogThatWaitsForWorkKeepsItsWindowWhileItRuns) {
 
 // The guards find what they keep in one place done in a source of its own: a small build
 // whose one source sets a proxy through the toolkit and gives one to the HTTP library,
-// removes a file by its name and lists a folder.
+// removes a file by its name and lists a folder, writes over a file through the toolkit's
+// save file, asks the toolkit's save dialog for a file it returns unasked, empties a file
+// by its name and sends a download to a file of its choosing.
 TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -496,20 +557,30 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/elsewhere")));
   ASSERT_TRUE(QDir().mkpath(objects));
   const QString source = tree + QStringLiteral("/src/elsewhere/planted.cpp");
+  const QByteArray planted =
+      "#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
+      "#include <QtWidgets/QFileDialog>\n#include <curl/curl.h>\n"
+      "struct Download { QString outputFile; };\n"
+      "void plant(CURL* curl, const QString& path, Download& download) {\n"
+      "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
+      "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
+      "  for (const QString& name : QDir(\"GridLayouts\").entryList()) QFile::remove(name);\n"
+      "  QSaveFile saved(path);\n"
+      "  if (saved.open(QIODevice::WriteOnly)) saved.commit();\n"
+      "  QFileDialog::getSaveFileName(nullptr, QString(), path, QString(), nullptr, QFileDialog::DontConfirmOverwrite);\n"
+      "  QFile::resize(path, 0);\n"
+      "  download.outputFile = path;\n"
+      "}\n";
   {
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <curl/curl.h>\n"
-               "void plant(CURL* curl) {\n"
-               "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
-               "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
-               "  for (const QString& name : QDir(\"GridLayouts\").entryList()) QFile::remove(name);\n"
-               "}\n");
+    file.write(planted);
   }
   QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
                         QStringLiteral("-o"), objects + QStringLiteral("/planted.cpp.o")};
-  for (const QString& headers : QStringLiteral(LWB_QT_NETWORK_INCLUDES).split(u'|', Qt::SkipEmptyParts))
-    arguments << QStringLiteral("-I") + headers;
+  for (const char* includes : {LWB_QT_NETWORK_INCLUDES, LWB_QT_WIDGETS_INCLUDES})
+    for (const QString& headers : QString::fromUtf8(includes).split(u'|', Qt::SkipEmptyParts))
+      arguments << QStringLiteral("-I") + headers;
   QProcess compiler;
   compiler.setProcessChannelMode(QProcess::MergedChannels);
   compiler.start(QStringLiteral("c++"), arguments);
@@ -524,6 +595,11 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       {kProxiesOfTheirOwn[2], "curl_easy_setopt"},
       {kEntriesRemovedRenamedListed[0], "QFile::remove(QString const&)"},
       {kEntriesRemovedRenamedListed[1], "QDir::entryList(QFlags<QDir::Filter>, QFlags<QDir::SortFlag>) const"},
+      {kFilesWrittenOver[0], "QSaveFile::QSaveFile(QString const&)"},
+      {kFilesWrittenOver[0], "QFile::resize(QString const&, long long)"},
+      {kFilesWrittenOver[1],
+       "QFileDialog::getSaveFileName(QWidget*, QString const&, QString const&, QString const&, QString*, "
+       "QFlags<QFileDialog::Option>)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.calls.what);
@@ -532,6 +608,12 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
     EXPECT_EQ(found.keys(), QStringList{"elsewhere/planted.cpp"});
     EXPECT_TRUE(found.value(QStringLiteral("elsewhere/planted.cpp")).contains(QLatin1String(c.call)))
         << found.value(QStringLiteral("elsewhere/planted.cpp")).join(u'\n').toStdString();
+  }
+  // What the object file cannot show, the source scans find.
+  const QMap<QString, QString> code{{QStringLiteral("elsewhere/planted.cpp"), codeOf(QString::fromUtf8(planted))}};
+  for (const QRegularExpression& scan : {kDownloadsFile, kUnaskedSaveDialog}) {
+    SCOPED_TRACE(scan.pattern().toStdString());
+    EXPECT_EQ(filesMatching(scan, {}, code), QStringList{"elsewhere/planted.cpp"});
   }
 }
 
@@ -566,7 +648,8 @@ TEST(OnePlaceTest, TheDatabaseIsOpenedOnlyInPlacesThatKeepToTheFoldersLock) {
 // the file it returned, or the question asked when a typed name is about to be written.
 // Every window that offers the save dialog asks through it, but the settings backup, whose
 // file is named in the save dialog only.  A new window that names a file to write over
-// shows here until it asks too.
+// shows here until it asks too; so does a new place that writes over, empties or deletes a
+// file by its name, whatever names it, or sets where a download goes.
 TEST(OnePlaceTest, AFileTheSellerNamesIsWrittenOverOnlyWithTheirWord) {
   const QMap<QString, QStringList> asking =
       lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::WriteOverConsent::ask\()"));
@@ -577,6 +660,14 @@ TEST(OnePlaceTest, AFileTheSellerNamesIsWrittenOverOnlyWithTheirWord) {
   EXPECT_EQ(unasked, QStringList{"maintenance/maintenance.cpp"})
       << "these name a file to write in the save dialog and may write over a typed one unasked";
   EXPECT_EQ(asking.keys(), (QStringList{"database/archive.cpp", "mainwindow/frmexportmultiview.cpp"}));
+
+  for (const auto& calls : kFilesWrittenOver) lwbtest::ExpectCalledOnlyByTheAllowed(calls, {"platform/paths.cpp"});
+  EXPECT_EQ(filesMatching(kDownloadsFile),
+            (QStringList{"core/pagedownload.cpp",         // the file transfer's, from its LocalFile, set by no caller
+                         "specifics/partsdata.cpp",       // the parts data's cabinet, beside its place
+                         "updater/downloadwindow.cpp",    // the updater's window, from its LocalFile, which
+                         "updater/updater.cpp"}));        //   the updater sets beside a file of the Controls folder
+  EXPECT_EQ(filesMatching(kUnaskedSaveDialog), QStringList());
 }
 
 // A program started and waited for is read by how it ended: where it did not end normally
