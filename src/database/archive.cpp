@@ -379,11 +379,11 @@ void frmCompactDatabase::runArchive(const QString& archive) {
   } catch (const std::exception& e) {
     if (!part.isEmpty()) RemoveFile(part);
     RemoveFile(work);
-    MsgBox(LoadResString(877) + u'\n' + LoadResString(878) + QStringLiteral("\n\n") +
-               errorDetails(asDbError(e)),
-           vbExclamation, LoadResString(12), this);
-    Unload<frmCompactDatabase>();
-    Terminate(1);
+    // Nothing of the database in use was changed: the seller may choose another place.
+    goOnUnchanged(LoadResString(877) +
+                  QStringLiteral("\nThe following details may help identify the problem.\n\n") +
+                  errorDetails(asDbError(e)));
+    return;
   }
   MsgBox(LoadResString(169) + u' ' + live + u' ' + LoadResString(170) + u' ' + archive,
          vbInformation, LoadResString(468), this);
@@ -420,21 +420,10 @@ void frmCompactDatabase::runRestore(const QString& archive) {
     renameOver(part, live);
   } catch (const std::exception& e) {
     if (!part.isEmpty()) RemoveFile(part);
-    MsgBox(QStringLiteral("An error occurred while attempting to restore your database.  Your "
-                          "database was not changed.\nThe following details may help identify "
-                          "the problem.\n\n") +
-               errorDetails(asDbError(e)),
-           vbExclamation, LoadResString(12), this);
-    if (!State().AppDatabase) {
-      try {
-        ReopenAppDatabase();
-      } catch (const DbError& reopen) {
-        MsgBox(errorDetails(reopen), vbExclamation, LoadResString(12), this);
-        Unload<frmCompactDatabase>();
-        Terminate(1);
-      }
-    }
-    resumeUnchanged();
+    goOnUnchanged(QStringLiteral("An error occurred while attempting to restore your database.  Your "
+                                 "database was not changed.\nThe following details may help identify "
+                                 "the problem.\n\n") +
+                  errorDetails(asDbError(e)));
     return;
   }
   MsgBox(LoadResString(169) + u' ' + live + u' ' + LoadResString(173) + u' ' + unrestore,
@@ -442,6 +431,22 @@ void frmCompactDatabase::runRestore(const QString& archive) {
   StatusBar1->clearMessage();
   Unload<frmCompactDatabase>();
   Terminate(0);
+}
+
+// After a failure that left the database in use as it was: says what went wrong, opens the
+// database again where it had been closed, and lets the seller try again.
+void frmCompactDatabase::goOnUnchanged(const QString& message) {
+  MsgBox(message, vbExclamation, LoadResString(12), this);
+  if (!State().AppDatabase) {
+    try {
+      ReopenAppDatabase();
+    } catch (const DbError& reopen) {
+      MsgBox(errorDetails(reopen), vbExclamation, LoadResString(12), this);
+      Unload<frmCompactDatabase>();
+      Terminate(1);
+    }
+  }
+  resumeUnchanged();
 }
 
 void frmCompactDatabase::resumeUnchanged() {

@@ -81,6 +81,7 @@ class frmCompactDatabase : public QDialog {
   void runRestore(const QString& archive);
   // Ends a run that changed nothing: the window can be used again.
   void resumeUnchanged();
+  void goOnUnchanged(const QString& message);
 
   WriteOverConsent consent_;
 };

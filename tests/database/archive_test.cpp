@@ -405,10 +405,12 @@ TEST_F(ArchiveTest, BackupNowReplacesUnaskedOnlyAnArchiveItMarked) {
   if (!State().AppDatabase) State().AppDatabase = Database::open(State().DatabasePath);
   frmCompactDatabase& w = openWindow("Archive");
   w.txtArchiveFilename->setText(State().DatabasePath);
-  EXPECT_EQ(clickOK(w), 1);
+  EXPECT_EQ(clickOK(w), -1) << "the program ended";
   EXPECT_EQ(copy, 2);
   EXPECT_EQ(contents(State().DatabasePath), before_);
   EXPECT_EQ(applicationId(State().DatabasePath), 0) << "the database in use carries the archive's mark";
+  w.cmdCancel->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Backup Now to a folder that is not there says so, and the program goes on: nothing is
@@ -681,18 +683,18 @@ TEST_F(ArchiveTest, FailureInTheMiddleOfACopyLeavesTheDatabaseUnchanged) {
       EXPECT_FALSE(file.startsWith('.')) << file.toStdString();
       EXPECT_NE(file, "LWBasicnew.db");
     }
-    if (QByteArray(c.mode) == "Restore") {
-      // The window can be used again, on the database as it was.
-      EXPECT_EQ(code, -1);
-      EXPECT_TRUE(lastMessage().text.startsWith("An error occurred while attempting to restore"));
-      expectUsableAndUnchanged(w);
-      w.cmdCancel->click();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      EXPECT_FALSE(window);   // closing deletes it
-    } else {
-      EXPECT_EQ(code, 1);
-      EXPECT_TRUE(lastMessage().text.startsWith(lwb::LoadResString(877) + "\n" + lwb::LoadResString(878)));
-    }
+    // The program goes on: the window can be used again, on the database as it was.
+    EXPECT_EQ(code, -1) << "the program ended";
+    EXPECT_TRUE(lastMessage().text.startsWith(QByteArray(c.mode) == "Restore"
+                                                  ? QString("An error occurred while attempting to restore")
+                                                  : "An error occurred while attempting to backup your database.  "
+                                                    "The backup was unsuccessful.\nThe following details may help "
+                                                    "identify the problem."))
+        << lastMessage().text.toStdString();
+    expectUsableAndUnchanged(w);
+    w.cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);   // closing deletes it
   }
 }
 
