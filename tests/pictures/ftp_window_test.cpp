@@ -920,6 +920,19 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   // whose reading it refuses, holds nothing.
   add(forms[0], "a new picture, its temporary name refused", {temporaryNameRefused}, {},
       {{up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
+  // Reading back from a cache that still holds x.jpg, the same picture as the new one, while
+  // x.jpg is empty: a session cut after x.jpg was set aside, and no new logon.  The next
+  // upload, of another picture, reads the new picture under x.jpg, but no answer of the host
+  // showed it put there: both copies stay, named, until an upload of x.jpg is proven.
+  const QString readsAsNew = "reads as the new picture, but no answer of the host showed it put there";
+  add(forms[0], "reading back from a cache holding the same picture, the renaming onto the name cut, no new logon",
+      {{"RNTO", "", 1, Then::CarryOut}, {"RNTO", "", 1, Then::Close}, {"PASS", "", 1, Then::CarryOut},
+       {"PASS", "530 Login incorrect.", 2}},
+      {.retrCacheSecs = kCache},
+      {{up, "x.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x"}, {kFailed, kUnsettled + "localhost answered: 530 Login incorrect."}},
+       {up, "y.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x", "y.jpg=y"}, {keptWhole(readsAsNew), keptEarlier(readsAsNew)}},
+       {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}}},
+      fileBytes(localFile("x.jpg", 200 * 1024)));
   // Reading back from a cache that holds the earlier x.jpg: the new picture never reads
   // back under the name, and the earlier one takes it again once the host has deleted what
   // was put there.
