@@ -558,12 +558,13 @@ bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> 
       drop(n);
       continue;
     }
-    const QString state = named->kind == Held::Nothing ? QStringLiteral("holds nothing")
-                          : named->is(n.bytes, n.sha)
-                              ? QStringLiteral("reads as the new picture, but no answer of the host showed it put there")
-                          : named->kind == Held::Bytes ? QStringLiteral("does not hold the new picture")
-                                                       : QStringLiteral("could not be read back to check it (%1)")
-                                                             .arg(named->why.errorText);
+    const QString state =
+        named->kind == Held::Nothing ? QStringLiteral("holds nothing")
+        : named->is(n.bytes, n.sha)  ? QStringLiteral("reads as the new picture, but no answer of the host showed it "
+                                                      "put there")
+        : named->kind == Held::Bytes ? QStringLiteral("does not hold the new picture")
+                                     : QStringLiteral("could not be read back to check it (%1)")
+                                           .arg(named->why.errorText);
     const qint64 most = n.earlier ? kMaxEarlierBytes : n.bytes;
     Held copy = copies.contains(n.name) ? copies.value(n.name) : read(n.name, folderSet, most);
     // A reading that met no answer of the host (a session that ended, a time limit) is

@@ -902,7 +902,8 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   // made before the seller put x.jpg there: nothing shows x.jpg empty, and it is not
   // stored over.
   add(forms[2], "no reading back, renamings refused, the listing made before x.jpg was put there",
-      {noReading, {"RNFR", "550 Permission denied."}, {"DELE", "550 No such file or directory.", 1, Then::CarryOutInstead}},
+      {noReading, {"RNFR", "550 Permission denied."},
+       {"DELE", "550 No such file or directory.", 1, Then::CarryOutInstead}},
       {},
       {{down, "x.jpg", {}, {"This image (x.jpg) does not exist on the FTP host. It may have been deleted previously."}},
        {up, "x.jpg", {"x.jpg=earlier"},
@@ -929,7 +930,8 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
       {{"RNTO", "", 1, Then::CarryOut}, {"RNTO", "", 1, Then::Close}, {"PASS", "", 1, Then::CarryOut},
        {"PASS", "530 Login incorrect.", 2}},
       {.retrCacheSecs = kCache},
-      {{up, "x.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x"}, {kFailed, kUnsettled + "localhost answered: 530 Login incorrect."}},
+      {{up, "x.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x"},
+        {kFailed, kUnsettled + "localhost answered: 530 Login incorrect."}},
        {up, "y.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x", "y.jpg=y"}, {keptWhole(readsAsNew), keptEarlier(readsAsNew)}},
        {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}}},
       fileBytes(localFile("x.jpg", 200 * 1024)));
@@ -1141,8 +1143,8 @@ TEST_F(FtpWindowTest, AnUploadCutAtAnyStepOnAHostAnsweringFromACacheKeepsThePict
        {.sizeCacheSecs = kCache, .sizeCacheMisses = true, .retrCacheSecs = kCache}, picture},
       {"nothing read back, listings from a cache, no SIZE",
        {.scripted = {{"SIZE", "502 Command not implemented."}, noReading}, .listingCacheSecs = kCache}, kEarlier},
-      {"nothing read back, sizes from a cache", {.scripted = {noReading}, .sizeCacheSecs = kCache, .sizeCacheMisses = true},
-       kEarlier},
+      {"nothing read back, sizes from a cache",
+       {.scripted = {noReading}, .sizeCacheSecs = kCache, .sizeCacheMisses = true}, kEarlier},
   };
   // The lines that name a file of the program's own for what it holds.
   const auto naming = [](const QString& name) {
