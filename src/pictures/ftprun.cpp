@@ -147,7 +147,7 @@ FtpRun::FtpRun(QWidget* parent, std::function<QDateTime()> clock)
 
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
-  abortRequested_ = relogonNeeded_ = stallCancelled_ = noSizes_ = filesSent_ = false;
+  abortRequested_ = relogonNeeded_ = stallCancelled_ = noSizes_ = filesSent_ = filesUnsent_ = false;
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -256,8 +256,8 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
                                                    : QStringLiteral("Absolute");
   QStringList sent;
   NetResult unsettled;   // what kept the noted files from being seen to
-  const auto settleFiles = [&](const QString& picture, const std::optional<Held>& named, bool holdsUpload) {
-    if (unsettled.ok() && !settle(picture, folderSet, named, holdsUpload, &unsettled))
+  const auto settleFiles = [&](const QString& picture, const std::optional<Held>& named, bool proven) {
+    if (unsettled.ok() && !settle(picture, folderSet, named, proven, &unsettled))
       emit statusLine(QStringLiteral("The files that uploads left on the FTP host could not all be seen to; those "
                                      "left wait for the next upload: %1")
                           .arg(unsettled.errorText));
@@ -274,7 +274,7 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
     if (!outcome.result.ok())
       emit statusLine(QStringLiteral("Could not transfer %1: %2").arg(local, outcome.result.errorText));
     if (abortRequested_) return;
-    if (!remote.isEmpty()) settleFiles(remote, outcome.named, outcome.holdsPicture);
+    if (!remote.isEmpty()) settleFiles(remote, outcome.named, outcome.proven);
     sent << remote;
   }
   // The files that earlier uploads left of the folder's other pictures.
@@ -318,33 +318,43 @@ FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, 
     if (!nameRefused) return Outcome::of(sent);
     temporary.clear();
   }
-  Outcome placed = place(picture, temporary, folderSet, false);
+  Outcome placed = place(picture, temporary, folderSet, Resume::No);
   // A step whose session ended: once more in a new session, from what the host holds.
   if (placed.lost && !stallCancelled_ && !abortRequested_ && session(folderSet, &why))
-    placed = place(picture, noted(temporary, folderSet) ? temporary : QString(), folderSet, true);
+    placed = place(picture, noted(temporary, folderSet) ? temporary : QString(), folderSet,
+                   placed.putDone ? Resume::AfterPut : Resume::Unknown);
   return placed;
 }
 
-FtpRun::Outcome FtpRun::place(const Picture& picture, const QString& temporary, bool folderSet, bool resumed) {
+FtpRun::Outcome FtpRun::place(const Picture& picture, QString temporary, bool folderSet, Resume resumed) {
   Outcome outcome;
+  outcome.putDone = resumed == Resume::AfterPut;
   const auto lost = [&](const NetResult& why) {
     outcome.result = why;
     outcome.lost = true;
     return outcome;
   };
+  // The name, read back, holds the picture; that proves it there only after the command
+  // that put it there was answered as done.
   const auto heldUnderName = [&] {
     outcome.named = read(picture.name, folderSet, picture.bytes);
-    outcome.holdsPicture = outcome.named->is(picture);
-    return outcome.holdsPicture;
+    outcome.proven = outcome.putDone && outcome.named->is(picture);
+    return outcome.named->is(picture);
   };
-  if (resumed && heldUnderName()) return outcome;
+  if (resumed == Resume::AfterPut && heldUnderName()) return outcome;
 
   // The temporary copy, read back: from a host that does not send files back, its
   // confirmation is all there is to go by.
   if (!temporary.isEmpty()) {
     const Held copy = read(temporary, folderSet, picture.bytes);
     if (copy.kind == Held::Unknown && !client_.connected()) return lost(copy.why);
-    if (copy.kind != Held::Unknown && !copy.is(picture)) {
+    if (copy.kind == Held::Unknown) filesUnsent_ = true;
+    if (copy.kind == Held::Nothing && resumed == Resume::Unknown) {
+      // Gone before the session ended: renamed onto the name, it may be, or not.  The
+      // picture is put there again, so that an answer in this session shows it there; the
+      // copy's note is seen to with the picture's other files.
+      temporary.clear();
+    } else if (copy.kind != Held::Unknown && !copy.is(picture)) {
       drop(noteOf(picture, temporary, false, folderSet));
       outcome.result = notWhole(temporary, picture.bytes, copy.kind == Held::Bytes ? copy.bytes : -1, copy.longer);
       return outcome;
@@ -369,6 +379,13 @@ FtpRun::Outcome FtpRun::place(const Picture& picture, const QString& temporary, 
     if (put.ok()) forget(temporary, folderSet);
   }
   if (temporary.isEmpty() || !put.ok()) {
+    if (earlier.how == Earlier::Vacant) {
+      // Nothing but a renaming the host carries out shows the name empty: a store is not
+      // made over what may be there.
+      if (!temporary.isEmpty()) drop(noteOf(picture, temporary, false, folderSet));
+      outcome.result = earlier.why;
+      return outcome;
+    }
     put = store(picture.local, picture.name, folderSet, true);
     if (stallCancelled_ || abortRequested_) {
       outcome.result = put;
@@ -379,6 +396,7 @@ FtpRun::Outcome FtpRun::place(const Picture& picture, const QString& temporary, 
   // 4. The name, read back (in a new session after a store that ended the last one).  A
   // host that has sent no file back yet shows first, by the earlier picture, whether it
   // sends files at all.
+  outcome.putDone = put.ok();
   if (heldUnderName()) return outcome;
   if (outcome.named->kind == Held::Unknown && client_.connected() && !filesSent_ && earlier.how == Earlier::Moved) {
     read(earlier.aside, folderSet, kMaxEarlierBytes);
@@ -389,7 +407,7 @@ FtpRun::Outcome FtpRun::place(const Picture& picture, const QString& temporary, 
     if (!client_.connected()) return put.ok() ? lost(named.why) : Outcome::of(put);
     // A host that does not send files back: the earlier picture, where there was one,
     // stays noted, and is named when the noted files are seen to.
-    if (put.ok() && earlier.how == Earlier::None)
+    if (put.ok() && (earlier.how == Earlier::None || earlier.how == Earlier::Vacant))
       emit statusLine(QStringLiteral("%1 could not be read back from the FTP host to check that it arrived whole: %2")
                           .arg(picture.name, named.why.errorText));
     outcome.result = put;
@@ -433,7 +451,20 @@ FtpRun::Earlier FtpRun::keepEarlier(const Picture& picture, bool folderSet) {
 
   // Nothing renamed: the name holds nothing, or its picture is copied aside.
   QByteArray bytes;
-  const Held named = read(picture.name, folderSet, kMaxEarlierBytes, &bytes);
+  Held named = read(picture.name, folderSet, kMaxEarlierBytes, &bytes);
+  if (named.kind == Held::Unknown && client_.connected() && !filesSent_ && !filesUnsent_) {
+    // Whether the host sends files back at all shows by an empty file of the program's own,
+    // stored and read back: one that does holds nothing under a name whose reading it
+    // refuses.
+    NetResult why;
+    if (const QString probe = freshName(picture, false, folderSet, &why); !probe.isEmpty()) {
+      if (storeBytes({}, probe, folderSet).ok() && read(probe, folderSet, 0).kind == Held::Unknown &&
+          client_.connected())
+        filesUnsent_ = true;
+      drop(noteOf(picture, probe, false, folderSet));
+    }
+    if (filesSent_) named = read(picture.name, folderSet, kMaxEarlierBytes, &bytes);
+  }
   const QString unkept = QStringLiteral("%1 is not replaced on the FTP host: it was not renamed aside (%2), ")
                              .arg(picture.name, moved.errorText);
   if (named.kind == Held::Nothing) {
@@ -442,15 +473,14 @@ FtpRun::Earlier FtpRun::keepEarlier(const Picture& picture, bool folderSet) {
   }
   if (named.kind == Held::Unknown) {
     if (!client_.connected()) return lostOr(Earlier::Lost, named.why);
-    NetResult why;
-    // A host that does not send files back: a name it does not show holds nothing.
-    if (look(picture.name, folderSet, &why) == Presence::Absent) {
-      kept.how = Earlier::None;
-      return kept;
-    }
-    return lostOr(Earlier::Unkept, net::failure(NetError::Refused, neterr::kFtpRefused,
-                                                unkept + QStringLiteral("nor sent back to be copied aside (%1).")
-                                                             .arg(named.why.errorText)));
+    // A host that does not send files back (or does not show whether it does): the name
+    // holds nothing only where the host refused to rename it as a file it does not have
+    // (550, file unavailable), and where it then renames the temporary copy, which it
+    // holds, onto the name.
+    kept.how = !fromAccepted && moved.replyCode == 550 ? Earlier::Vacant : Earlier::Unkept;
+    kept.why = net::failure(NetError::Refused, neterr::kFtpRefused,
+                            unkept + QStringLiteral("nor sent back to be copied aside (%1).").arg(named.why.errorText));
+    return kept;
   }
   if (named.longer)
     return lostOr(Earlier::Unkept, net::failure(NetError::Refused, neterr::kFtpRefused,
@@ -483,9 +513,9 @@ void FtpRun::restore(const Picture& picture, const Earlier& earlier, const QStri
     }
   } else {
     // What the store left goes, and the earlier picture is renamed back onto the name once
-    // that is seen to hold nothing.
-    if (named.kind == Held::Bytes && erase(picture.name, folderSet).ok())
-      named = read(picture.name, folderSet, picture.bytes);
+    // the host answered that deletion as done (a reading after it could come from a cache)
+    // or the name reads as holding nothing.
+    if (named.kind == Held::Bytes && erase(picture.name, folderSet).ok()) named.kind = Held::Nothing;
     restored = named.kind == Held::Nothing;
     if (restored && earlier.how == Earlier::Moved) {
       restored = rename(earlier.aside, picture.name, folderSet).ok();
@@ -502,8 +532,7 @@ void FtpRun::restore(const Picture& picture, const Earlier& earlier, const QStri
   if (!temporary.isEmpty() && noted(temporary, folderSet)) drop(noteOf(picture, temporary, false, folderSet));
 }
 
-bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> named, bool holdsUpload,
-                    NetResult* why) {
+bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, NetResult* why) {
   QList<Note> mine = notesOf(picture, folderSet);
   if (mine.isEmpty()) return true;
   if (!session(folderSet, why)) return false;
@@ -518,59 +547,62 @@ bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> 
     qint64 largest = 0;
     for (const Note& n : mine) {
       largest = qMax(largest, n.bytes);
-      if (!n.earlier) copies.insert(n.name, read(n.name, folderSet, n.bytes));
-      else if (!filesSent_) read(n.name, folderSet, kMaxEarlierBytes);
+      copies.insert(n.name, read(n.name, folderSet, n.earlier ? kMaxEarlierBytes : n.bytes));
     }
     named = read(picture, folderSet, largest);
   }
-  // Once the name holds a picture that was uploaded from here, every noted file of it goes.
-  const auto uploaded = [&] {
-    return holdsUpload ||
-           std::any_of(mine.cbegin(), mine.cend(), [&](const Note& n) { return named->is(n.bytes, n.sha); });
-  };
   for (const Note& n : mine) {
     if (!session(folderSet, why)) return false;
-    if (uploaded()) {
+    // Once an upload of the picture is proven under its name, every noted file of it goes.
+    if (proven) {
       drop(n);
       continue;
     }
-    const QString state = named->kind == Held::Nothing ? QStringLiteral("holds nothing")
-                          : named->kind == Held::Bytes ? QStringLiteral("does not hold the new picture")
-                                                       : QStringLiteral("could not be read back to check it (%1)")
-                                                             .arg(named->why.errorText);
+    const QString state =
+        named->kind == Held::Nothing ? QStringLiteral("holds nothing")
+        : named->is(n.bytes, n.sha)  ? QStringLiteral("reads as the new picture, but no answer of the host showed it "
+                                                      "put there")
+        : named->kind == Held::Bytes ? QStringLiteral("does not hold the new picture")
+                                     : QStringLiteral("could not be read back to check it (%1)")
+                                           .arg(named->why.errorText);
+    const qint64 most = n.earlier ? kMaxEarlierBytes : n.bytes;
+    Held copy = copies.contains(n.name) ? copies.value(n.name) : read(n.name, folderSet, most);
+    // A reading that met no answer of the host (a session that ended, a time limit) is
+    // asked once more.
+    if (copy.kind == Held::Unknown && copy.why.error != NetError::Refused) copy = read(n.name, folderSet, most);
+    if (copy.kind == Held::Unknown && !client_.connected()) {
+      *why = copy.why;
+      return false;
+    }
+    if (copy.kind == Held::Nothing) {
+      // A host that sends files back holds none under the name.
+      forget(n.name, folderSet);
+      continue;
+    }
     if (!n.earlier) {
-      const Held copy = copies.contains(n.name) ? copies.value(n.name) : read(n.name, folderSet, n.bytes);
-      if (copy.kind == Held::Nothing) {
-        forget(n.name, folderSet);
-      } else if (copy.kind == Held::Unknown) {
-        if (client_.connected())
-          emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: it could not be read back (%2); "
-                                         "the next upload to this host sees to it.")
-                              .arg(n.name, copy.why.errorText));
+      if (copy.kind == Held::Unknown) {
+        emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: it could not be read back (%2); "
+                                       "the next upload to this host sees to it.")
+                            .arg(n.name, copy.why.errorText));
       } else if (!copy.is(n.bytes, n.sha)) {
         drop(n);   // a part of a picture
       } else if (named->kind == Held::Nothing && rename(n.name, picture, folderSet).ok()) {
-        // The whole new picture takes the empty name.
+        // The whole new picture takes the empty name, and shows it there.
         forget(n.name, folderSet);
         named = read(picture, folderSet, n.bytes);
-        holdsUpload = named->is(n.bytes, n.sha);
-      } else if (client_.connected()) {
+        proven = named->is(n.bytes, n.sha);
+      } else {
         emit statusLine(QStringLiteral("The whole new %1 is kept on the FTP host as %2: %1 %3; the next upload to "
                                        "this host sees to it.")
                             .arg(picture, n.name, state));
       }
       continue;
     }
-    NetResult asked;
-    const Presence aside = look(n.name, folderSet, &asked);
-    if (aside == Presence::Absent) {
-      forget(n.name, folderSet);
-    } else if (aside == Presence::Present && named->kind == Held::Nothing &&
-               rename(n.name, picture, folderSet).ok()) {
+    if (named->kind == Held::Nothing && rename(n.name, picture, folderSet).ok()) {
       // The earlier picture takes the empty name again.
       forget(n.name, folderSet);
       named = read(picture, folderSet, n.bytes);
-    } else if (client_.connected()) {
+    } else {
       emit statusLine(QStringLiteral("The earlier %1 is kept on the FTP host as %2: %1 %3; the next upload to this "
                                      "host sees to it.")
                           .arg(picture, n.name, state));
@@ -673,12 +705,13 @@ void FtpRun::drop(const Note& noted) {
   }
   // A host that cannot be asked now is asked at the next upload.
   if (!client_.connected()) return;
-  NetResult why;
-  const Presence left = look(noted.name, folderSet, &why);
-  if (left == Presence::Unknown) return;
+  const Held left = read(noted.name, folderSet, kMaxEarlierBytes);
+  // Neither read back nor shown gone: it stays noted, and the next upload asks again.
+  if (left.kind == Held::Unknown) return;
   forget(noted.name, folderSet);
-  if (left == Presence::Absent) return;
-  emit statusLine(noted.earlier ? QStringLiteral("The earlier %1 stays on the FTP host as %2: %3")
+  // Read back: the seller's to know of from the line.
+  if (left.kind == Held::Bytes)
+    emit statusLine(noted.earlier ? QStringLiteral("The earlier %1 stays on the FTP host as %2: %3")
                                       .arg(noted.picture, noted.name, answer.errorText)
                                 : QStringLiteral("The temporary file %1 stays on the FTP host: %2")
                                       .arg(noted.name, answer.errorText));

@@ -11,24 +11,34 @@
 // On the host the run stores over, renames onto or deletes only the picture's own name and
 // files of its own: a temporary copy of the new picture and the earlier picture kept
 // aside, each under a name made for that upload (the picture's name, a random part and
-// ".part" or ".old"), checked absent and noted (settings section FtpPartFiles, one key per
-// account and host) before the command that makes it.  A file proves to hold a picture
-// only by its bytes read back (RETR) and compared with the picture's: a host's sizes and
-// listings may come from a cache.  An upload of a picture:
+// ".part" or ".old"), noted (settings section FtpPartFiles, one key per account and host)
+// before the command that makes it.  A file proves to hold a picture only by its bytes read
+// back (RETR) and compared with the picture's: a host's sizes and listings may come from a
+// cache, and they never show a name empty where that would let a file go or be stored
+// over.  An upload of a picture:
 //   1. stores it under its temporary name and reads that back;
 //   2. keeps the earlier picture under its aside name: renamed there, or, on a host that
 //      will not rename it, copied there and read back; a picture that can be kept neither
 //      way stays as it is, and so does the name;
 //   3. renames the temporary copy onto the name, or else stores the picture under it;
-//   4. reads the name back: once it holds the picture, the picture's files of its own go;
-//      otherwise what the store left under the name makes way for the earlier picture.
-// A step other than the picture's transfer whose session ends is taken up once more in a
-// new session, from what the host holds.  What cannot be finished stays noted for the next upload to the host, and the
-// status list says which file holds which.  A noted file of a picture goes once the name
-// holds a picture the program uploaded; otherwise, where the name holds nothing, the whole
-// new picture (else the earlier one) takes it again, and any other noted file stays.  Each
-// upload sees to the noted files of each picture it uploads, and then to those of the
-// folder's other pictures; a removal of a picture deletes its noted files too.
+//   4. reads the name back: once it holds the picture after the host answered the command
+//      of step 3 as done, the picture's files of its own go; otherwise what the store left
+//      under the name makes way for the earlier picture.
+// A reading back can come from a cache too: it proves the picture under its name only
+// after the command that put it there was answered in this run.  On a host that sends
+// nothing back, a name holds nothing only where the host refused to rename it as a file it
+// does not have and then renames the temporary copy onto it; whether a host sends files
+// back at all shows by a file of the program's own read back (an empty one where there is
+// no temporary copy).  A step other than the picture's transfer whose session ends is taken
+// up once more in a new session: after the command of step 3 was answered, by reading the
+// name back; otherwise a name read back there proves nothing of the steps before, and the
+// steps are done again, from the temporary copy where it is whole.  What cannot be
+// finished stays noted for the next upload to the host, and the status list says which
+// file holds which.  The noted files of a picture go once an upload of it is proven so;
+// until then, where the name holds nothing, the whole new picture (else the earlier one)
+// takes it again, a part goes, and any other noted file stays, named.  Each upload sees
+// to the noted files of each picture it uploads, and then to those of the folder's other
+// pictures; a removal of a picture deletes its noted files too.
 //
 // The run never waits on a clock: the stall watch reads the time given to it only when the
 // client reports progress.
@@ -158,6 +168,9 @@ class FtpRun : public QObject {
       Moved,    // renamed to aside
       Copied,   // copied to aside (bytes): the name still holds it
       None,     // the name holds nothing
+      Vacant,   // a host that sends nothing back (or does not show whether it does) refused to
+                // rename the name as a file it does not have: only a renaming it carries out
+                // may put the picture there (why: the name is not replaced otherwise)
       Unkept,   // it stays under its name, and the name is not replaced (why)
       Lost,     // the session ended on the way (why)
     } how = Unkept;
@@ -170,8 +183,11 @@ class FtpRun : public QObject {
   struct Outcome {
     NetResult result;
     std::optional<Held> named;
-    bool holdsPicture = false;
-    bool lost = false;   // a step other than the picture's transfer lost its session
+    // The name was read back holding the picture after the host answered the command that
+    // put it there as done: the picture's earlier copies may go.
+    bool proven = false;
+    bool putDone = false;   // that command was answered as done
+    bool lost = false;      // a step other than the picture's transfer lost its session
     static Outcome of(const NetResult& result) {
       Outcome outcome;
       outcome.result = result;
@@ -179,6 +195,10 @@ class FtpRun : public QObject {
     }
   };
   enum class Presence { Absent, Present, Unknown };
+  // How the steps of an upload are taken up: the first time, after a session that ended
+  // once the command that put the picture under its name was answered as done (the name is
+  // read back first), or after one that ended before that (the steps again).
+  enum class Resume { No, AfterPut, Unknown };
 
   bool logon();
   Folder setFolder(const QString& verb);
@@ -193,17 +213,17 @@ class FtpRun : public QObject {
   void upload(const QStringList& files, bool folderSet);
   Outcome uploadFile(const QString& local, const QString& remote, bool folderSet);
   // Steps 2 to 4 of an upload, from the temporary copy (none: the host refused the
-  // temporary name); resumed: after a session that ended, the name is read first.
-  Outcome place(const Picture& picture, const QString& temporary, bool folderSet, bool resumed);
+  // temporary name).
+  Outcome place(const Picture& picture, QString temporary, bool folderSet, Resume resumed);
   Earlier keepEarlier(const Picture& picture, bool folderSet);
   // What the store left under the name (named) is not the picture: it makes way for the
   // earlier picture, and the temporary copy goes once that is back.
   void restore(const Picture& picture, const Earlier& earlier, const QString& temporary, Held named,
                bool folderSet);
   // Sees to the noted files of a picture (named: what its name was read to hold, when it
-  // was; holdsUpload: that is the picture this run uploaded); false, with why, when no
+  // was; proven: the upload of this run is proven under it); false, with why, when no
   // session could be had for it.
-  bool settle(const QString& picture, bool folderSet, std::optional<Held> named, bool holdsUpload, NetResult* why);
+  bool settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, NetResult* why);
   void remove(const QStringList& files, bool deleteLocal, bool folderSet);
 
   // The commands that change the host's files, each refused here for a name that is not
@@ -215,11 +235,17 @@ class FtpRun : public QObject {
   bool mayChange(const QString& name, bool folderSet) const;
   // What the host holds under name, read back (at most maxBytes; content: the bytes).
   Held read(const QString& name, bool folderSet, qint64 maxBytes, QByteArray* content = nullptr);
-  // Whether the host shows a file of that name (SIZE, or its listing of names).
+  // Whether the host shows a file of that name (SIZE, or its listing of names).  Either may
+  // come from a cache: what a look shows passes a name over or words a line, and never
+  // lets a file go, a note be dropped or a file be stored over.
   Presence look(const QString& name, bool folderSet, NetResult* why);
-  // A name of the program's own for the picture, checked absent and noted.
+  // A name of the program's own for the picture, noted: a random one, passed over when the
+  // host shows a file of that name.
   QString freshName(const Picture& picture, bool earlier, bool folderSet, NetResult* why);
-  // Deletes a noted file that is not needed any more; one the host keeps is named.
+  // Deletes a noted file that is not needed any more.  Where the host does not delete it,
+  // its note goes only once it is read back there (a line names it for the seller) or
+  // shown gone (a host that sends files back refused it); otherwise it stays noted for the
+  // next upload.
   void drop(const Note& noted);
 
   // The notes of files left on this host, and their changes.
@@ -251,6 +277,7 @@ class FtpRun : public QObject {
   bool shown_ = false;           // the transfer under way is the seller's picture (the bar shows)
   bool noSizes_ = false;         // the host cannot tell sizes: its listing is asked instead
   bool filesSent_ = false;       // the host has sent a file back in this run
+  bool filesUnsent_ = false;     // the host did not send back a file it had confirmed
 };
 
 }  // namespace lwb

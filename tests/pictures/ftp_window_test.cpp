@@ -166,6 +166,8 @@ class FtpWindowTest : public LwbTest {
     QString picture;        // x.jpg (200 kB) or y.jpg
     QStringList folder;     // "name=what", names shaped: x or y (that picture whole), earlier, empty, part
     QStringList said = {};  // the lines about the host's files, each once (%x: the path of x.jpg here)
+    // Files the seller puts on the host by other means before the run.
+    QList<std::pair<QString, QByteArray>> before = {};
   };
   struct HostCase {
     const char* name;
@@ -263,6 +265,11 @@ class FtpWindowTest : public LwbTest {
           return QDateTime::currentDateTimeUtc();
         };
         QObject::connect(session, &lwb::FtpRun::progressShare, [&progressReports] { ++progressReports; });
+        for (const auto& [name, bytes] : run.before) {
+          QFile file(there + name);
+          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+          file.write(bytes);
+        }
         frmFTP& window = transfer({{homePath() + "/pics/" + run.picture}, run.action});
         const QStringList lines = window.statusLines();
         const QString all = lines.join('\n');
@@ -694,9 +701,12 @@ TEST_F(FtpWindowTest, AWholeNewPictureIsNeverDeletedBeforeItIsUnderItsName) {
       {"renaming onto the name meets a closed connection, no new logon",
        {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::Close}, oneLogon, thenNoLogon}},
        {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x"}, {kFailed, noLogon}}, yWhole}},
+      // No upload saw x.jpg put there: the earlier picture stays, named.
       {"renaming onto the name carried out unanswered, no new logon",
        {.scripted = {asideAsUsual, {"RNTO", "", 1, Then::CarryOutUnanswered}, oneLogon, thenNoLogon}},
-       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {kFailed, noLogon}}, yWhole}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {kFailed, noLogon}},
+        {up, "y.jpg", {"x.jpg.*.old=earlier", "x.jpg=x", "y.jpg=y"},
+         {keptEarlier("reads as the new picture, but no answer of the host showed it put there")}}}},
       // The earlier picture is copied aside instead.
       {"renaming aside refused once", {.scripted = {{"RNTO", "553 File exists.", 1}}}, {xWhole, yWhole}},
       {"no renaming onto a name, its copy aside refused",
@@ -865,8 +875,9 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   add(forms[1], "the third upload cut", {},
       {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3},
       {xWhole, yWhole, {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}, {cut}}, {down, "x.jpg", {"y.jpg=y"}}});
-  // A host that sends nothing back: the earlier picture stays aside, named.
-  for (const HostForm& form : {forms[0], namesOnly}) {
+  // A host that sends nothing back: the earlier picture stays aside, named, also where the
+  // host's listing, from a cache, does not show it there.
+  for (const HostForm& form : {forms[0], forms[2], namesOnly}) {
     add(form, "no reading back", {noReading}, {},
         {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(notReadBack)}},
          {up, "y.jpg", {"x.jpg.*.old=earlier", "x.jpg=x", "y.jpg=y"},
@@ -883,10 +894,53 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
         {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
         {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}});
   }
-  add(forms[0], "the same, the check of the temporary name not answered after its refusal",
-      {{"SIZE", "", 1, Then::CarryOut}, temporaryNameRefused, {"SIZE", "451 Busy.", 1}},
+  add(forms[0], "the same, the reading of the temporary name not answered after its refusal",
+      {temporaryNameRefused, {"RETR", "451 Busy.", 1}},
       {.dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .storesWholeOrNothing = true},
       {{up, "x.jpg", {"x.jpg=earlier"}, {cut}}});
+  // A host that sends nothing back and renames nothing, whose listing, from a cache, was
+  // made before the seller put x.jpg there: nothing shows x.jpg empty, and it is not
+  // stored over.
+  add(forms[2], "no reading back, renamings refused, the listing made before x.jpg was put there",
+      {noReading, {"RNFR", "550 Permission denied."},
+       {"DELE", "550 No such file or directory.", 1, Then::CarryOutInstead}},
+      {},
+      {{down, "x.jpg", {}, {"This image (x.jpg) does not exist on the FTP host. It may have been deleted previously."}},
+       {up, "x.jpg", {"x.jpg=earlier"},
+        {kFailed + "x.jpg is not replaced on the FTP host: it was not renamed aside (localhost answered: 550 "
+                   "Permission denied.), nor sent back to be copied aside (localhost answered: 550 Not allowed.)."},
+        {{"x.jpg", kEarlier}}}});
+  // The removal of x.jpg refused on such a host: its earlier picture, aside, stays noted,
+  // though the cached listing does not show it.
+  add(forms[2], "no reading back, the picture's removal refused", {noReading, deletesNothing}, {},
+      {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(notReadBack)}},
+       {down, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"},
+        {"This image (x.jpg) could not be deleted from the FTP host: localhost answered: 550 Permission denied."}}});
+  // A new picture whose temporary name is refused before any file was read back: an empty
+  // file of the program's own, read back, shows that the host sends files, so that y.jpg,
+  // whose reading it refuses, holds nothing.
+  add(forms[0], "a new picture, its temporary name refused", {temporaryNameRefused}, {},
+      {{up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
+  // Reading back from a cache that still holds x.jpg, the same picture as the new one, while
+  // x.jpg is empty: a session cut after x.jpg was set aside, and no new logon.  The next
+  // upload, of another picture, reads the new picture under x.jpg, but no answer of the host
+  // showed it put there: both copies stay, named, until an upload of x.jpg is proven.
+  const QString readsAsNew = "reads as the new picture, but no answer of the host showed it put there";
+  add(forms[0], "reading back from a cache holding the same picture, the renaming onto the name cut, no new logon",
+      {{"RNTO", "", 1, Then::CarryOut}, {"RNTO", "", 1, Then::Close}, {"PASS", "", 1, Then::CarryOut},
+       {"PASS", "530 Login incorrect.", 2}},
+      {.retrCacheSecs = kCache},
+      {{up, "x.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x"},
+        {kFailed, kUnsettled + "localhost answered: 530 Login incorrect."}},
+       {up, "y.jpg", {"x.jpg.*.old=x", "x.jpg.*.part=x", "y.jpg=y"}, {keptWhole(readsAsNew), keptEarlier(readsAsNew)}},
+       {up, "x.jpg", {"x.jpg=x", "y.jpg=y"}}},
+      fileBytes(localFile("x.jpg", 200 * 1024)));
+  // Reading back from a cache that holds the earlier x.jpg: the new picture never reads
+  // back under the name, and the earlier one takes it again once the host has deleted what
+  // was put there.
+  add(forms[0], "reading back from a cache", {}, {.retrCacheSecs = kCache},
+      {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "The FTP host confirmed x.jpg but holds 15 of its 204800 bytes."}},
+       {up, "y.jpg", {"x.jpg=earlier", "y.jpg=y"}}});
   // A part left by a session that ended, and no new logon for it: the next upload deletes it.
   add(forms[0], "a part left by a cut session",
       {{"PASS", "", 1, Then::CarryOut}, {"PASS", "530 Login incorrect.", 2}}, {.sessionCutAfter = 100 * 1024},
@@ -1060,6 +1114,94 @@ TEST_F(FtpWindowTest, AnUploadKilledBetweenAnyTwoCommandsLosesNoPictureAndIsFini
       EXPECT_TRUE(notes().isEmpty());
       expectNothingElseTouched(there, server);
       close(again);
+    }
+  }
+}
+
+// An upload whose session is cut just after any of its commands (the host carried the
+// command out and the line dropped) is taken up in a new session, on hosts whose answers
+// come from a cache: one that reads files back from a cache still holding x.jpg as it was
+// (the same picture uploaded again), and two that send nothing back and whose listings or
+// sizes come from a cache that does not know the files made since.  A reading back after
+// a session that ended, or a look at the host's sizes or listing, never lets the earlier
+// picture go: after the run x.jpg holds the picture (the earlier one where the cut came
+// before the new one had arrived), the earlier picture is whole on the host, and every
+// file of the program's own there is noted and named in the window for what it holds.
+// The cut comes at every step of the upload, so a step added later is cut too.
+TEST_F(FtpWindowTest, AnUploadCutAtAnyStepOnAHostAnsweringFromACacheKeepsThePictureAndTheEarlierOne) {
+  const QString x = localFile("x.jpg", 20 * 1024);
+  const QByteArray picture = fileBytes(x);
+  constexpr double kCache = 600;   // longer than any run here
+  struct Host {
+    const char* name;
+    FtpServerOptions options;
+    QByteArray earlier;   // x.jpg on the host before the upload
+  };
+  const FtpServerOptions::Scripted noReading{"RETR", "550 Not allowed."};
+  const Host hosts[] = {
+      {"reading back and sizes from a cache, the same picture uploaded again",
+       {.sizeCacheSecs = kCache, .sizeCacheMisses = true, .retrCacheSecs = kCache}, picture},
+      {"nothing read back, listings from a cache, no SIZE",
+       {.scripted = {{"SIZE", "502 Command not implemented."}, noReading}, .listingCacheSecs = kCache}, kEarlier},
+      {"nothing read back, sizes from a cache",
+       {.scripted = {noReading}, .sizeCacheSecs = kCache, .sizeCacheMisses = true}, kEarlier},
+  };
+  // The lines that name a file of the program's own for what it holds.
+  const auto naming = [](const QString& name) {
+    const QString file = QRegularExpression::escape(name);
+    return QRegularExpression(name.endsWith(".old")
+                                  ? "^The earlier x\\.jpg (is kept|stays) on the FTP host as " + file + ": "
+                                  : "^(The whole new x\\.jpg is kept on the FTP host as " + file +
+                                        "|The temporary file " + file + " stays on the FTP host): ");
+  };
+  for (const Host& host : hosts) {
+    SCOPED_TRACE(host.name);
+    // The commands of the upload on that host.
+    QStringList commands;
+    {
+      lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+      TestFtpServer reference(host.options);
+      hostFolder(reference, host.earlier);
+      close(transfer({{x}, "UploadImages"}));
+      commands = reference.commands();
+    }
+    const qsizetype firstStep = commands.indexOf(commands.filter(QRegularExpression("^CWD ")).value(0));
+    const qsizetype pictureSent = commands.indexOf(commands.filter(QRegularExpression("^STOR ")).value(0));
+    ASSERT_GE(firstStep, 0);
+    ASSERT_GT(pictureSent, firstStep);
+    for (qsizetype i = firstStep; i < commands.size(); ++i) {
+      const QString verb = commands[i].section(' ', 0, 0);
+      const int occurrence = int(commands.mid(0, i + 1).filter(QRegularExpression("^" + verb + "( |$)")).size());
+      SCOPED_TRACE(qPrintable(commands[i]));
+      lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+      FtpServerOptions options = host.options;
+      options.haltAt = {verb, occurrence, false};
+      TestFtpServer server(options);
+      const QString there = hostFolder(server, host.earlier);
+      Form<frmFTP>().FTP1->timeLimitSecs = 2;
+      frmFTP& window = transfer({{x}, "UploadImages"});
+      const QStringList lines = window.statusLines();
+      const QString said = lines.join('\n');
+      const QString held = folderHolds(there, host.earlier).join(", ");
+
+      EXPECT_TRUE(fileBytes(there + "x.jpg") == (i <= pictureSent ? host.earlier : picture))
+          << "x.jpg does not hold the picture it should; the host holds " << qPrintable(held + "\n" + said);
+      QString noted;
+      for (const auto& [key, value] : lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles")) noted += value + u'\n';
+      bool earlierKept = fileBytes(there + "x.jpg") == host.earlier;
+      for (const QString& name : QDir(there).entryList(QDir::Files)) {
+        if (!kOwnName.match(name).hasMatch()) continue;
+        const QByteArray bytes = fileBytes(there + name);
+        earlierKept = earlierKept || bytes == host.earlier;
+        EXPECT_TRUE(bytes == host.earlier || bytes == picture)
+            << qPrintable(name + " on the host holds neither picture whole: " + held);
+        EXPECT_TRUE(noted.contains(u'\t' + name + u'\t')) << qPrintable(name + " is left on the host unnoted");
+        EXPECT_EQ(lines.filter(naming(name)).size(), 1)
+            << qPrintable(name + " is not named in the window for what it holds:\n" + said);
+      }
+      EXPECT_TRUE(earlierKept) << "the earlier picture is gone from the host, which holds " << qPrintable(held);
+      expectNothingElseTouched(there, server);
+      close(window);
     }
   }
 }

@@ -58,19 +58,30 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
             when above 0, SIZE is answered from the sizes of the folder's files as the
             server last read them; it reads them again once they are older than that
             many seconds, or when the name asked for is not among them
+  size_cache_misses
+            with size_cache_secs, a name not among the sizes read is answered as absent
+            (550) until they are that old, as a cache that does not know new files does
   stores_whole_or_nothing
             an upload cut off by data_reset_after leaves what was under its name before
             (or nothing), as a host that stores whole files or nothing does
+  retr_cache_secs
+            when above 0, RETR is answered from a cache, as by a host that serves its files
+            through one: it holds the bytes of every file the account's folders hold at the
+            server's first command, and of each file a RETR reads that it does not hold; a
+            name it holds is answered with those bytes, whatever the file holds now or
+            whether it is there at all, until they are that many seconds old
   bare_listings
             LIST lists names only, as NLST does, and MLSD is not known
   halt_at   {"verb": "RNTO", "occurrence": 2, "flag": path}: that command (counted over the
             server's life) is carried out without an answer and the session ends, as when
             the program is killed just after sending it; the server then makes the flag
             file, and while it exists every command is answered with a 421 that ends its
-            session (the test deletes it when the program is to come back)
+            session (the test deletes it when the program is to come back).  Without a
+            flag, the next session is served as usual (a line that dropped once)
 Prints the port on stdout once the server listens.  Ends when stdin closes (the test
 process went away) or on SIGTERM/SIGKILL.
 """
+import io
 import json
 import logging
 import os
@@ -117,16 +128,18 @@ class Handler(Base):
     def pre_process_command(self, line, cmd, arg):
         record(event="command", line=line)
         self.last_command = cmd
+        RetrCache.start()
         halt = config.get("halt_at")
         if halt:
-            if os.path.exists(halt["flag"]):
+            if halt.get("flag") and os.path.exists(halt["flag"]):
                 self.respond("421 Service not available, closing control connection.")
                 self.close_when_done()
                 return
             if cmd == halt["verb"].upper():
                 Handler.halt_count += 1
                 if Handler.halt_count == halt["occurrence"]:
-                    open(halt["flag"], "w").close()
+                    if halt.get("flag"):
+                        open(halt["flag"], "w").close()
                     self.respond = lambda *args, **kwargs: None
                     super().pre_process_command(line, cmd, arg)
                     self.close()
@@ -197,7 +210,8 @@ class SizeCache:
         folder = os.path.dirname(path)
         read = SizeCache.folders.get(folder)
         now = time.monotonic()
-        if read is None or now - read[0] > config["size_cache_secs"] or path not in read[1]:
+        if (read is None or now - read[0] > config["size_cache_secs"]
+                or (path not in read[1] and not config.get("size_cache_misses"))):
             sizes = {}
             for name in os.listdir(folder):
                 full = os.path.join(folder, name)
@@ -208,9 +222,50 @@ class SizeCache:
         return read[1].get(path)
 
 
+class CachedFile(io.BytesIO):
+    # Bytes from the RETR cache, named as the file they stand for.
+    def __init__(self, name, data):
+        super().__init__(data)
+        self.name = name
+
+
+class RetrCache:
+    # Path -> (when its bytes were read, the bytes).
+    files = {}
+    started = False
+
+    @staticmethod
+    def start():
+        if not config.get("retr_cache_secs") or RetrCache.started:
+            return
+        RetrCache.started = True
+        for folder, _, names in os.walk(config["home"]):
+            for name in names:
+                RetrCache.read(os.path.join(folder, name))
+
+    @staticmethod
+    def read(path):
+        with open(path, "rb") as held:
+            RetrCache.files[os.path.realpath(path)] = (time.monotonic(), held.read())
+
+    @staticmethod
+    def open(path):
+        cached = RetrCache.files.get(os.path.realpath(path))
+        if cached is None or time.monotonic() - cached[0] > config["retr_cache_secs"]:
+            RetrCache.read(path)
+            cached = RetrCache.files[os.path.realpath(path)]
+        return CachedFile(path, cached[1])
+
+
 class HostFS(AbstractedFS):
     # (kind of listing, folder) -> (when it was made, what it held).
     listings = {}
+
+    def open(self, filename, mode):
+        # Only RETR reads a file.
+        if mode == "rb" and config.get("retr_cache_secs"):
+            return RetrCache.open(filename)
+        return super().open(filename, mode)
 
     @staticmethod
     def cached(kind, folder, make):

@@ -110,13 +110,16 @@ QJsonObject ftpSettings(const TestFtpServer::Options& options, const QString& ho
   }
   if (options.dataReadLimit > 0) settings[QStringLiteral("data_read_limit")] = options.dataReadLimit;
   settings[QStringLiteral("size_cache_secs")] = options.sizeCacheSecs;
+  settings[QStringLiteral("size_cache_misses")] = options.sizeCacheMisses;
   settings[QStringLiteral("listing_cache_secs")] = options.listingCacheSecs;
+  settings[QStringLiteral("retr_cache_secs")] = options.retrCacheSecs;
   settings[QStringLiteral("stores_whole_or_nothing")] = options.storesWholeOrNothing;
   settings[QStringLiteral("bare_listings")] = options.bareListings;
   if (options.haltAt.occurrence > 0)
     settings[QStringLiteral("halt_at")] = QJsonObject{{QStringLiteral("verb"), options.haltAt.verb},
                                                       {QStringLiteral("occurrence"), options.haltAt.occurrence},
-                                                      {QStringLiteral("flag"), haltFlag}};
+                                                      {QStringLiteral("flag"),
+                                                       options.haltAt.staysDown ? haltFlag : QString()}};
   return settings;
 }
 

@@ -89,10 +89,18 @@ struct FtpServerOptions {
   // the server last read them, which it reads again once they are that many seconds old
   // or a name is not among them, as a host whose sizes come from a cache does.
   double sizeCacheSecs = 0;
+  // With sizeCacheSecs: a name not among the sizes read is answered as absent until they
+  // are that many seconds old, as a cache that does not know the files made since.
+  bool sizeCacheMisses = false;
   // When above 0: each kind of listing (MLSD, LIST, NLST) of a folder is answered as the
   // server last made it, which it makes again once that is that many seconds old, as a
   // host whose listings come from a cache does.
   double listingCacheSecs = 0;
+  // When above 0: RETR is answered from a cache that holds each file's bytes as they were
+  // at the server's first command (or at the first RETR of a file made later), whatever
+  // the file holds now or whether it is there at all, until they are that many seconds
+  // old, as a host that serves its files through a cache does.
+  double retrCacheSecs = 0;
   // The server keeps what was under a name when an upload to it is cut off (an upload
   // reset by dataResetAfter), as a host that stores whole files or nothing does.
   bool storesWholeOrNothing = false;
@@ -101,10 +109,12 @@ struct FtpServerOptions {
   // When occurrence is above 0: that command of the verb (counted over the server's life)
   // is carried out without an answer and its session ends, as when the program is killed
   // just after sending it; from then on every command is answered with a 421 that ends
-  // its session, until revive().
+  // its session, until revive().  Unless staysDown is false: then the next session is
+  // served as usual, as when the line dropped once and the program goes on.
   struct Halt {
     QString verb;
     int occurrence = 0;
+    bool staysDown = true;
   };
   Halt haltAt = {};
 };
