@@ -361,7 +361,7 @@ TEST_F(BatchwellRecordTest, TabDelimitedLines) {
                              with(20, QStringLiteral("a\tb")), fields.mid(0, 32).join(u'\t')}) {
     CAuction refused;
     EXPECT_FALSE(refused.FileReadTabDelimLive(bad)) << bad.toStdString();
-    EXPECT_EQ(refused.strOneLineDesc(), u"") << bad.toStdString();
+    EXPECT_TRUE(refused.strOneLineDesc().isEmpty()) << bad.toStdString();
     EXPECT_EQ(refused.iItemType(), 3) << bad.toStdString();
   }
 }

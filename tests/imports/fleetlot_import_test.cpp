@@ -247,12 +247,13 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
   const QStringList header = {"Format",   "Title",        "Description",  "Starting Price",    "SNP Price",
                               "Category 1", "Category 2", "Duration",     "Weight Major",      "Weight Minor",
                               "Shipping/Handling", "Bold", "Gallery"};
-  const QVariantList d0 = {"D0", 10.0, 0.0, "7", 1, 0, 3.0, false}, d2 = {"D2", 11.0, 0.0, "5", 1, 4, 3.0, true};
+  const QStringList d0 = {"D0", "10", "0", "7", "1", "0", "3", "false"},
+                    d2 = {"D2", "11", "0", "5", "1", "4", "3", "true"};
   const struct {
     const char* name;
     QStringList header;
     QList<QByteArray> lines;      // D1's and E1's price has a decimal comma, line 3 of the file
-    QList<QVariantList> rows;     // the listings imported
+    QList<QStringList> rows;      // the listings imported
     QList<int> reported;          // the lines the log names, each refused
     const char* box;
   } cases[] = {
@@ -284,10 +285,10 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
     DialogService::instance().clear();
     run(csv(c.lines, c.header));
 
-    QList<QVariantList> rows;
+    QList<QStringList> rows;
     for (const QVariantMap& row : listings(fields)) {
-      QVariantList values;
-      for (const QString& field : fields) values << row[field];
+      QStringList values;
+      for (const QString& field : fields) values << row[field].toString();
       rows << values;
     }
     EXPECT_EQ(rows, c.rows) << "a listing was imported shifted, or a good one left out";
@@ -314,20 +315,20 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
   const struct {
     const char* name;
     QByteArray file;             // the lines after the header
-    QList<QVariantList> rows;    // title, description, minimum bid
+    QList<QStringList> rows;     // title, description, minimum bid
     QStringList reported;        // what the log names, one entry each
     const char* box;
   } cases[] = {
       {"the description holds the line end", "Lamp,\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
-       {{"Lamp", " Line one\r\nLine two, blue ", 12.5}, {"Vase", "v", 3.0}}, {}, "2 Items were imported."},
+       {{"Lamp", " Line one\r\nLine two, blue ", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
       {"the title is quoted too", "\"Lamp\",\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
-       {{"Vase", "v", 3.0}}, {"for lines 2 to 3 of the file"},
+       {{"Vase", "v", "3"}}, {"for lines 2 to 3 of the file"},
        "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
       {"the file ends inside the quotes", "Vase,v,1,3\r\nLamp,\"Line one\r\nLine two, blue,1,12.50\r\nBowl,b,1,4\r\n",
-       {{"Vase", "v", 3.0}}, {"for lines 3 to 5 of the file"},
+       {{"Vase", "v", "3"}}, {"for lines 3 to 5 of the file"},
        "1 Item was imported.  3 listing lines or values could not be imported; the activity log names each of them."},
       {"a quote mark inside a title quotes nothing", "Pipe 3/4\" brass,p,1,4\r\nBolt,b,1,2\r\n",
-       {{"Pipe 3/4\" brass", "p", 4.0}, {"Bolt", "b", 2.0}}, {}, "2 Items were imported."},
+       {{"Pipe 3/4\" brass", "p", "4"}, {"Bolt", "b", "2"}}, {}, "2 Items were imported."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,9 +337,9 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
     DialogService::instance().clear();
     run(writeFile(QStringLiteral("export.csv"), header.join(u',').toLatin1() + "\r\n" + c.file));
 
-    QList<QVariantList> rows;
+    QList<QStringList> rows;
     for (const QVariantMap& row : listings({"ShortDescription", "Description", "MinBid"}))
-      rows << QVariantList{row["ShortDescription"], row["Description"], row["MinBid"]};
+      rows << QStringList{row["ShortDescription"].toString(), row["Description"].toString(), row["MinBid"].toString()};
     EXPECT_EQ(rows, c.rows) << "a part of a listing was imported as a listing, or a listing was cut";
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
