@@ -188,7 +188,10 @@ void CAuction::FixZipCode() {
 
 bool CAuction::FileReadTabDelimLive(const QString& varLine) {
   const QStringList fields = varLine.split(u'\t');
-  auto field = [&](int number) { return number <= fields.size() ? fields[number - 1] : QString(); };
+  // The line has its 33 fields, or those and the tail of three: a tab more or less (in a
+  // text, or a spare one at the end) would take every field after it for the next one's.
+  if (fields.size() != 33 && fields.size() != 36) return false;
+  auto field = [&](int number) { return fields[number - 1]; };
   auto whole = [&](int number) { return wholeNumber<qint16>(field(number)); };
   auto flag = [&](int number) { return field(number) == u"1"; };
 
@@ -241,8 +244,7 @@ bool CAuction::FileReadTabDelimLive(const QString& varLine) {
   m_strLAPic3 += field(31);
   m_strLAPic4 += field(32);
   m_strLAPic5 += field(33);
-  // The tail is there when a tab follows field 33.
-  if (fields.size() > 33) {
+  if (fields.size() == 36) {
     if (!field(34).isEmpty()) m_strCat2 += field(34);
     if (!field(35).isEmpty()) m_strGiftIcon += field(35);
     if (!field(36).isEmpty()) m_strCurrency += field(36);

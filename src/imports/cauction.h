@@ -98,8 +98,9 @@ class CAuction {
   // and whose category has 4 bytes.  False, reading nothing, for another version.
   bool FileReadDBC(QIODevice& file, qint16 iFileVersionNum = 0);
   // Fills the record from one tab-delimited line (33 fields and an optional tail of
-  // three).  Text fields are appended to the members; false when a number field is
-  // empty, no number or out of range.  No fix-ups run.
+  // three).  Text fields are appended to the members; false, reading nothing, for a line
+  // of another number of fields, and false when a number field is empty, no number or out
+  // of range.  No fix-ups run.
   bool FileReadTabDelimLive(const QString& varLine);
   // Writes the record at the file's position in the version-4 layout.  False when a
   // tagged text is longer than 65,535 characters (nothing written) or writing fails.

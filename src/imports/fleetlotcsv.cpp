@@ -22,6 +22,28 @@ bool nameChar(char32_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
+// Whether the text ends inside a quoted field as CSV files commonly quote: a field that
+// opens with a quote mark runs, commas and line ends included, to the next quote mark that
+// is not one of a doubled pair.
+bool endsInsideQuotes(QStringView text) {
+  qsizetype at = 0;   // where a field starts
+  for (;;) {
+    if (at < text.size() && text[at] == u'"') {
+      qsizetype quote = at + 1;
+      for (;;) {
+        quote = text.indexOf(u'"', quote);
+        if (quote < 0) return true;
+        if (quote + 1 < text.size() && text[quote + 1] == u'"') quote += 2;
+        else break;
+      }
+      at = quote + 1;
+    }
+    const qsizetype comma = text.indexOf(u',', at);
+    if (comma < 0) return false;
+    at = comma + 1;
+  }
+}
+
 }  // namespace
 
 bool IsXmlElementName(const QString& name) {
@@ -53,7 +75,6 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   }
   for (const QString& name : std::as_const(columns_))
     if (!IsXmlElementName(name)) return status_ = Status::BadHeader;
-  if (!trailingField_) trailingField_ = everyLineHasTrailingField();
   return status_;
 }
 
@@ -64,14 +85,16 @@ bool FleetlotCsvReader::tellEncoding() {
   // file's own first bytes are taken for a byte-order mark.
   const qint64 back = file_.pos();
   const qint64 from = back - (buffer_.size() - at_);
-  std::optional<bool> utf8;
-  if (file_.seek(std::max<qint64>(from - 1, 0))) utf8 = IsUtf8File(file_);
-  if (!utf8 || !file_.seek(back)) {
+  std::optional<FileEncoding> told;
+  if (file_.seek(std::max<qint64>(from - 1, 0))) told = TellFileEncoding(file_);
+  if (!told || !file_.seek(back)) {
     status_ = Status::Unreadable;
     return false;
   }
-  // The decoder drops the byte-order mark.
-  if (*utf8) utf8_.emplace(QStringDecoder::Utf8);
+  // The decoder drops the byte-order mark; over Windows-1252 bytes it is left out below.
+  if (told->utf8) utf8_.emplace(QStringDecoder::Utf8);
+  byteOrderMark_ = markAhead_ = told->byteOrderMark;
+  notUtf8At_ = told->notUtf8At;
   encodingKnown_ = true;
   return true;
 }
@@ -82,11 +105,25 @@ bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
     // until the file's first byte above ASCII tells its encoding; the bytes that held
     // it are then read again in that encoding.
     const qsizetype at = line_.size();
-    if (!AppendAnsi(line_, bytes) || encodingKnown_) return true;
-    line_.resize(at);
-    if (!tellEncoding()) return false;
+    if (!AppendAnsi(line_, bytes)) return true;
+    if (!encodingKnown_) {
+      line_.resize(at);
+      if (!tellEncoding()) return false;
+      if (!utf8_) {
+        // The mark stands at the file's start, before its first byte above ASCII.
+        if (markAhead_) bytes = bytes.sliced(3);
+        markAhead_ = false;
+        AppendAnsi(line_, bytes);
+      }
+    }
     if (!utf8_) {
-      AppendAnsi(line_, bytes);
+      // The line that holds the first byte UTF-8 cannot is this one once the bytes
+      // reach it.
+      if (notUtf8At_ >= 0 &&
+          notUtf8At_ < file_.pos() - buffer_.size() + (bytes.data() - buffer_.constData()) + bytes.size()) {
+        notUtf8Line_ = lineNumber_ + 1;
+        notUtf8At_ = -1;
+      }
       return true;
     }
   }
@@ -98,23 +135,30 @@ bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
   return true;
 }
 
-bool FleetlotCsvReader::readLine() {
+bool FleetlotCsvReader::readLine(bool more) {
   // The line's text goes into line_, whose memory serves every line: a line longer than
   // any before grows it once, and the buffer of the file's bytes keeps to one read.
-  line_.resize(0);
+  const qsizetype before = more ? line_.size() : 0;
+  line_.resize(before);
+  if (more) line_.append(crLf_ ? QStringView(u"\r\n") : QStringView(u"\r"));
+  const qsizetype start = line_.size();
   for (;;) {
     const qsizetype cr = buffer_.indexOf('\r', at_);
     // A CR at the very end of the buffer may be followed by the LF of the next read.
     if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
       if (!appendText(QByteArrayView(buffer_).sliced(at_, cr - at_))) return false;
       at_ = cr + 1;
-      if (at_ < buffer_.size() && buffer_[at_] == '\n') ++at_;
+      crLf_ = at_ < buffer_.size() && buffer_[at_] == '\n';
+      if (crLf_) ++at_;
       ++lineNumber_;
       lineEnded_ = true;
       return true;
     }
     if (atEnd_) {
-      if (at_ >= buffer_.size() && line_.isEmpty()) return false;
+      if (at_ >= buffer_.size() && line_.size() == start) {
+        line_.resize(before);
+        return false;
+      }
       if (!appendText(QByteArrayView(buffer_).sliced(at_))) return false;
       at_ = buffer_.size();
       ++lineNumber_;
@@ -140,56 +184,62 @@ bool FleetlotCsvReader::readLine() {
   }
 }
 
-void FleetlotCsvReader::splitLine() {
-  // The first quoted span protects its commas; its quote marks become blanks in place.
+bool FleetlotCsvReader::splitLine() {
+  // The first quoted span protects its commas; its quote marks become blanks once the
+  // listing is known to end with the text.
   fields_.resize(0);
   char16_t* text = reinterpret_cast<char16_t*>(line_.data());
   const qsizetype size = line_.size();
-  bool quoted = false;
+  qsizetype open = -1, close = -1;   // the quote marks of the first quoted span
+  bool openAtField = false, laterQuote = false;
   qsizetype start = 0;
   for (qsizetype i = 0; i < size; ++i) {
     if (text[i] == u',') {
       fields_.append(QStringView(text + start, i - start));
       start = i + 1;
-    } else if (text[i] == u'"' && !quoted) {
-      quoted = true;
-      const qsizetype close = line_.indexOf(u'"', i + 1);
-      if (close < 0) continue;
-      text[i] = text[close] = u' ';
-      i = close;
+    } else if (text[i] == u'"') {
+      if (open >= 0) {
+        laterQuote = true;
+        continue;
+      }
+      open = i;
+      openAtField = i == start;
+      close = line_.indexOf(u'"', i + 1);
+      if (close >= 0) i = close;
     }
   }
   fields_.append(QStringView(text + start, size - start));
-}
-
-bool FleetlotCsvReader::everyLineHasTrailingField() {
-  const qint64 resume = file_.pos() - (buffer_.size() - at_);
-  const qint64 lineNumber = lineNumber_;
-  bool every = false;
-  while (readLine()) {
-    if (line_.isEmpty()) continue;
-    splitLine();
-    every = fields_.size() > columns_.size() && fields_.last().isEmpty();
-    if (!every) break;
-  }
-  // Back to the first listing line.  The decoder stands between two lines, where it
-  // holds nothing of a character.
-  buffer_.clear();
-  at_ = 0;
-  atEnd_ = false;
-  lineNumber_ = lineNumber;
-  if (status_ == Status::Ok && !file_.seek(resume)) status_ = Status::Unreadable;
-  return every;
+  if (open < 0) return true;
+  // A quoted field as CSV files commonly quote it (it opens with a quote mark) may hold a
+  // line end.  The first span is such a field, whole on its line, when it opens a field
+  // and closes it, and no other quote mark follows; else the quotes are read out.
+  const bool runsOn = close < 0 ? openAtField
+                                : (!openAtField || laterQuote || (close + 1 < size && text[close + 1] != u',')) &&
+                                      endsInsideQuotes(QStringView(line_));
+  if (runsOn) return false;
+  if (close >= 0) text[open] = text[close] = u' ';
+  return true;
 }
 
 const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
   if (status_ != Status::Ok) return nullptr;
   while (readLine()) {
     if (line_.isEmpty()) continue;
-    splitLine();
     row_.lineNumber = lineNumber_;
     row_.error.clear();
     row_.values.resize(0);
+    // A line end inside a quoted field does not end the listing: the next line is its own.
+    bool whole = true;
+    while (!splitLine())
+      if (!(whole = readLine(true))) break;
+    if (status_ != Status::Ok) return nullptr;
+    row_.lastLineNumber = lineNumber_;
+    if (!whole) {
+      row_.error = QStringLiteral("A quoted field opens on line %1 and the file ends before a quote mark closes "
+                                  "it, so nothing from that line on was imported.")
+                       .arg(row_.lineNumber);
+      return &row_;
+    }
     const qsizetype count = columns_.size();
     const qsizetype fields = fields_.size();
     if (fields != count && !(trailingField_ && fields == count + 1 && fields_.last().isEmpty())) {

@@ -250,10 +250,13 @@ class RowWriter {
     }
   }
 
-  // The failure of one step, logged with the line it came from.
-  void log(qint64 lineNumber, int errorNumber, const QString& description) {
+  // The failure of one step, logged with the lines it came from.
+  static void log(const FleetlotCsvReader::Row& row, int errorNumber, const QString& description) {
+    const QString lines = row.lastLineNumber > row.lineNumber
+                              ? QStringLiteral("lines %1 to %2").arg(row.lineNumber).arg(row.lastLineNumber)
+                              : QStringLiteral("line %1").arg(row.lineNumber);
     LogError(QStringLiteral("The following error occurred while trying to import the Fleetlot CSV "
-                            "data for line %1 of the file") .arg(lineNumber) +
+                            "data for %1 of the file").arg(lines) +
                  QStringLiteral("\r\nError #: ") + QString::number(errorNumber) +
                  QStringLiteral(" - ") + description,
              QStringLiteral("Items"));
@@ -341,12 +344,12 @@ class RowWriter {
     } catch (const DbError& e) {
       if (!IsRowFailure(e)) throw;
       ++unstored;
-      log(row_->lineNumber, e.number(), e.message());
+      log(*row_, e.number(), e.message());
     } catch (const Mismatch& m) {
-      log(row_->lineNumber, kTypeMismatch, m.description);
+      log(*row_, kTypeMismatch, m.description);
     } catch (const UnreadableValue& a) {
       ++unstored;
-      log(row_->lineNumber, kTypeMismatch, a.description);
+      log(*row_, kTypeMismatch, a.description);
     }
   }
   void flag(Column& column, Field field) {
@@ -423,8 +426,9 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
     while (const FleetlotCsvReader::Row* row = reader.next()) {
       if (++lines % kPaintEvery == 0) KeepPainted();
       if (!row->error.isEmpty()) {
-        ++result.failures;
-        writer.log(row->lineNumber, kTypeMismatch, row->error);
+        // Each line of the listing counts: none of them was imported.
+        result.failures += int(row->lastLineNumber - row->lineNumber + 1);
+        writer.log(*row, kTypeMismatch, row->error);
         continue;
       }
       rs->AddNew();
@@ -441,7 +445,7 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
         if (!IsRowFailure(e)) throw;
         rs->CancelUpdate();
         ++result.failures;
-        writer.log(row->lineNumber, e.number(), e.message());
+        writer.log(*row, e.number(), e.message());
       }
     }
     rs->Close();
@@ -455,6 +459,18 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
     return {FleetlotImportResult::DatabaseFailed, 0, 0,
             QStringLiteral("Error #: %1 - %2").arg(e.number()).arg(e.message())};
   }
+  // A file that is not UTF-8 is read as Windows-1252 as a whole, a byte-order mark before
+  // it left out; the log names the line of the byte that told it, so that a stray byte in
+  // a UTF-8 file can be found.
+  if (const qint64 line = reader.notUtf8Line(); line > 0)
+    LogError(reader.byteOrderMark()
+                 ? QStringLiteral("The Fleetlot CSV file starts with the mark of UTF-8 text, but line %1 holds a "
+                                  "byte that is not UTF-8: the whole file was read as Windows-1252 text.")
+                       .arg(line)
+                 : QStringLiteral("Line %1 of the Fleetlot CSV file holds a byte that is not UTF-8: the whole "
+                                  "file was read as Windows-1252 text.")
+                       .arg(line),
+             QStringLiteral("Items"));
   return result;
 }
 

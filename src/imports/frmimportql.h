@@ -31,8 +31,9 @@ struct FleetlotImportResult {
 // one transaction.  Every value is written on its own, its numbers read as a file's are
 // (ReadFileNumber): a column the file lacks is passed over, a value the row cannot take
 // is logged and the row goes on (a number that is none is one: its field stays empty); a
-// line whose price is none, a line that does not fit the header, or a row that cannot be
-// saved, is logged and left out.
+// line whose price is none, a listing that does not fit the header (each of its lines
+// counted) or that the file ends inside, or a row that cannot be saved, is logged and left
+// out.  A file read as Windows-1252 has the log name the line that told it.
 // Category path names come from `names`.
 FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& target,
                                         CategoryNameLookup& names);

@@ -56,9 +56,11 @@ QString FromUtf8OrAnsi(const QByteArray& bytes) {
   return utf8.hasError() ? FromAnsi(bytes) : text;
 }
 
-std::optional<bool> IsUtf8File(QFile& file) {
+std::optional<FileEncoding> TellFileEncoding(QFile& file) {
   constexpr qint64 kChunk = 1 << 16;
+  FileEncoding told;
   QByteArray bytes;
+  qint64 at = file.pos();   // where the bytes start in the file
   bool first = true, multiByte = false;
   for (;;) {
     // What a read left of a sequence cut at its end (kept below) goes before the next.
@@ -67,7 +69,11 @@ std::optional<bool> IsUtf8File(QFile& file) {
     const qint64 read = file.read(bytes.data() + kept, kChunk);
     if (read < 0) return std::nullopt;
     bytes.resize(kept + read);
-    if (first && bytes.startsWith("\xEF\xBB\xBF")) return true;
+    if (first && bytes.startsWith("\xEF\xBB\xBF")) {
+      told.byteOrderMark = true;
+      bytes.remove(0, 3);
+      at += 3;
+    }
     first = false;
     qsizetype whole = bytes.size();
     if (read > 0) {
@@ -86,11 +92,29 @@ std::optional<bool> IsUtf8File(QFile& file) {
     unsigned high = 0;   // a whole number, for the compiler to check in vectors
     for (const char c : checked) high |= static_cast<unsigned char>(c) & 0x80u;
     if (high) {
-      if (!checked.isValidUtf8()) return false;
+      if (!checked.isValidUtf8()) {
+        // The runs of bytes above ASCII stand between ASCII bytes, which no sequence
+        // holds: the first run that is no whole sequence holds the first byte UTF-8
+        // cannot.
+        for (qsizetype i = 0; i < checked.size();) {
+          qsizetype end = i;
+          while (end < checked.size() && static_cast<unsigned char>(checked[end]) >= 0x80) ++end;
+          if (end > i && !checked.sliced(i, end - i).isValidUtf8()) {
+            told.notUtf8At = at + i;
+            break;
+          }
+          i = end + 1;
+        }
+        return told;
+      }
       multiByte = true;
     }
-    if (read == 0) return multiByte;
+    if (read == 0) {
+      told.utf8 = multiByte || told.byteOrderMark;
+      return told;
+    }
     bytes.remove(0, whole);
+    at += whole;
   }
 }
 

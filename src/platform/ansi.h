@@ -23,12 +23,19 @@ bool AppendAnsi(QString& text, QByteArrayView bytes);
 // Windows-1252.
 QString FromUtf8OrAnsi(const QByteArray& bytes);
 
-// Whether a file's text is UTF-8 rather than Windows-1252: it starts with the UTF-8
-// byte-order mark, or its bytes are valid UTF-8 and hold at least one multi-byte
-// sequence (a Windows-1252 text with accented letters is practically never valid UTF-8;
-// a text of ASCII alone reads the same either way).  Reads the file from where it stands,
-// a piece at a time; nothing when a read fails.
-std::optional<bool> IsUtf8File(QFile& file);
+// How a file's text is written, told from its bytes: UTF-8 when they are valid UTF-8 and
+// start with the UTF-8 byte-order mark or hold at least one multi-byte sequence (a
+// Windows-1252 text with accented letters is practically never valid UTF-8; a text of ASCII
+// alone reads the same either way), else Windows-1252.  A byte-order mark over bytes that
+// are not UTF-8 does not make them so: such a file is Windows-1252 with the mark before it.
+struct FileEncoding {
+  bool utf8 = false;
+  bool byteOrderMark = false;   // the bytes start with the UTF-8 byte-order mark
+  qint64 notUtf8At = -1;        // for Windows-1252 with bytes above ASCII: where the first
+                                // run of them that UTF-8 cannot hold starts in the file
+};
+// Reads the file from where it stands, a piece at a time; nothing when a read fails.
+std::optional<FileEncoding> TellFileEncoding(QFile& file);
 
 // The text as Windows-1252 bytes; a character the code page cannot hold becomes "?".
 QByteArray ToAnsi(QStringView text);

@@ -354,6 +354,16 @@ TEST_F(BatchwellRecordTest, TabDelimitedLines) {
     CAuction failed;
     EXPECT_FALSE(failed.FileReadTabDelimLive(bad)) << bad.toStdString();
   }
+  // A line of another number of fields is refused before anything is read: a spare tab at
+  // its end would make a tail of it (an item of another type), a tab in a text would have
+  // every later field read for the next one's, and a line cut short lacks its last texts.
+  for (const QString& bad : {line33 + u'\t', line33 + QStringLiteral("\t\tgift\tEUR\t"),
+                             with(20, QStringLiteral("a\tb")), fields.mid(0, 32).join(u'\t')}) {
+    CAuction refused;
+    EXPECT_FALSE(refused.FileReadTabDelimLive(bad)) << bad.toStdString();
+    EXPECT_TRUE(refused.strOneLineDesc().isEmpty()) << bad.toStdString();
+    EXPECT_EQ(refused.iItemType(), 3) << bad.toStdString();
+  }
 }
 
 // The lines of a small tab-delimited file: each is read, or refused when a number of it is

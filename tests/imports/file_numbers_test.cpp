@@ -61,11 +61,14 @@ TEST(FileNumbersTest, AFilesNumberIsTheOneNumberItStandsForInEveryLocale) {
   }
 }
 
-// A line whose values do not line up with the file's columns is refused by its reader,
-// never imported one column on: the Fleetlot reader splits the lines of an export and holds
-// each to the header; the Batchwell record's tab-delimited reader, which no import calls,
-// takes its fields by position.  Another split of an import file's lines would have to do
-// the same, and is to be added here once it does.
+// A listing whose values do not line up with the file's columns is refused by its reader,
+// never imported one column on or cut in two: the Fleetlot reader splits an export into
+// its listings (a line end inside a quoted field ends none) and holds each to the header;
+// the Batchwell record's tab-delimited reader, which no import calls, holds its line to its
+// two forms; a collection's texts are counted, read by the record.  The text of an import's
+// file is decoded in those readers too, each telling its encoding as its form says.
+// Another split or decoding of an import file would have to do the same, and is to be
+// added here once it does.
 TEST(FileLinesSourceTest, TheImportsSplitAFilesLinesOnlyInTheReadersThatHoldThemToTheForm) {
   QStringList otherFolders;
   for (const QString& folder : QDir(sourceTreePath(QStringLiteral("src"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -79,6 +82,32 @@ TEST(FileLinesSourceTest, TheImportsSplitAFilesLinesOnlyInTheReadersThatHoldThem
         "imports/cauction.cpp",        // the tab-delimited record line
         "imports/importcommon.cpp"}},  // a file dialog's filter, no file
       otherFolders);
+  ExpectCalledOnlyByTheAllowed(
+      {"a file's bytes read as lines or decoded as text",
+       QRegularExpression(R"(^(QIODevice::readLine|QTextStream::|QString::fromUtf8|QString::fromLocal8Bit|)"
+                          R"(QUtf8::|QStringConverter::encodingInterfaces|QStringConverter::QStringConverter|)"
+                          R"(lwb::(FromAnsi|AppendAnsi|FromUtf8OrAnsi|TellFileEncoding))\b)"),
+       {"imports/fleetlotcsv.cpp",          // the export, UTF-8 or Windows-1252 as its bytes are
+        "imports/cauction.cpp",             // a record's counted texts (Windows-1252)
+        "imports/cauctioncollection.cpp"}},  // the collection header's texts (Windows-1252)
+      otherFolders);
+}
+
+// The text of a file that may be UTF-8 or Windows-1252, or is Windows-1252 by its form, is
+// decoded in these places alone, each reading a byte-order mark as its form says: a new one
+// is to be looked at for a mark over bytes of the other encoding before it is added here.
+TEST(FileLinesSourceTest, FilesOfTwoEncodingsAreDecodedOnlyWhereTheirMarkIsHeldToTheirBytes) {
+  ExpectCalledOnlyByTheAllowed(
+      {"a file's text decoded as Windows-1252 or told from UTF-8",
+       QRegularExpression(R"(^(QStringConverter::QStringConverter\(char const\*|)"
+                          R"(lwb::(FromAnsi|AppendAnsi|FromUtf8OrAnsi|TellFileEncoding)\b))"),
+       {"imports/fleetlotcsv.cpp",          // the Fleetlot export: a mark over other bytes is left out, logged
+        "imports/cauction.cpp",             // a collection's counted texts: no mark in the form
+        "imports/cauctioncollection.cpp",   // the same, in its header
+        "maintenance/makerfiles.cpp",       // the upgrade file, found by its tags
+        "updater/cabinet/cabfile.cpp",      // a cabinet's file names, by the cabinet's own flag
+        "database/theme_files.cpp",         // theme files, Windows-1252 by their form
+        "specifics/partsdata.cpp"}});       // the parts data's texts, Windows-1252 by their form
 }
 
 }  // namespace

@@ -98,25 +98,24 @@ TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {
                                         {"!error"}, {"14", "15"}}));
 }
 
-// A line may end with one empty field past the header's columns only where the file's own
-// form ends its lines so: its header ends with a comma, or every listing line has that
-// field.  Anywhere else one field more is a comma outside quotes (a decimal comma) that
-// shifts the line's values, and the line is refused, never read shifted.
-TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheFileEndsEveryLineSo) {
+// A line may end with one empty field past the header's columns only where the header
+// ends with a comma too.  Anywhere else one field more is a comma outside quotes (a decimal
+// comma) that shifts the line's values, even where every line has one, and the line is
+// refused, never read shifted.
+TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) {
   struct Case {
     const char* name;
     QByteArray file;
     QList<QStringList> rows;   // a line that does not fit gives {"!error"}
   };
   const Case cases[] = {
-      {"every line ends with a comma", "A,B,C\r\n1,2,3,\r\n4,\"5,5\",6,\r\n\r\n7,8,,\r\n",
-       {{"1", "2", "3"}, {"4", " 5,5 ", "6"}, {"7", "8", ""}}},
+      {"every line ends with a comma, the header not", "A,B,C\r\n1,2,3,\r\n4,\"5,5\",6,\r\n\r\n7,8,,\r\n",
+       {{"!error"}, {"!error"}, {"!error"}}},
+      {"every line holds a decimal comma and ends empty", "A,B,C\r\n1,2,5,\r\n4,3,5,\r\n",
+       {{"!error"}, {"!error"}}},
       {"the header ends with a comma", "A,B,C,\r\n1,2,3,\r\n4,5,6\r\n7,8,9,10\r\n1,2,3,,\r\n",
        {{"1", "2", "3"}, {"4", "5", "6"}, {"!error"}, {"!error"}}},
       {"one line of several", "A,B,C\r\n1,2,3\r\n4,5,6,\r\n7,8,\r\n", {{"1", "2", "3"}, {"!error"}, {"7", "8", ""}}},
-      {"the first line alone", "A,B,C\r\n1,2,3,\r\n4,5,6\r\n", {{"!error"}, {"4", "5", "6"}}},
-      {"a decimal comma in a file whose lines end with one", "A,B,C\r\n1,2,3,\r\n4,5,6,7,\r\n",
-       {{"1", "2", "3"}, {"!error"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +123,48 @@ TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheFileEndsEveryLineSo
     EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
     EXPECT_EQ(r.columns, QStringList({"A", "B", "C"}));
     EXPECT_EQ(r.rows, c.rows);
+  }
+}
+
+// A line end inside a quoted field, one that opens with a quote mark as CSV files commonly
+// quote, does not end the listing: its lines are one listing, the field keeps the line end
+// (CR LF or a lone CR) and the listing's first and last line are named; a quote mark inside
+// a field quotes nothing.  Where the file ends inside the field, the lines from its opening
+// on are one listing, refused.
+TEST_F(FleetlotCsvTest, ALineEndInsideAQuotedFieldDoesNotEndTheListing) {
+  struct Case {
+    const char* name;
+    QByteArray lines;          // after the header A,B,C
+    QList<QStringList> rows;   // the first and the last line, then the values or "!error"
+  };
+  const Case cases[] = {
+      {"CR LF in a description", "1,\"one\r\ntwo, three\",2\r\n4,5,6\r\n",
+       {{"2", "3", "1", " one\r\ntwo, three ", "2"}, {"4", "4", "4", "5", "6"}}},
+      {"a lone CR and an empty line", "1,\"one\r\r\ntwo\",2\r\n", {{"2", "4", "1", " one\r\r\ntwo ", "2"}}},
+      {"after the first quoted span", "\"p\",\"q\r\nr, s\",t\r\n4,5,6\r\n",
+       {{"2", "3", "!error"}, {"4", "4", "4", "5", "6"}}},
+      {"a doubled quote mark closes no field", "1,\"x\"\"\r\ny\",2\r\n4,5,6\r\n",
+       {{"2", "3", "1", " x \"\r\ny\"", "2"}, {"4", "4", "4", "5", "6"}}},
+      {"a quote mark inside a field", "12\" pipe,b,c\r\n4,5,6\r\n",
+       {{"2", "2", "12\" pipe", "b", "c"}, {"3", "3", "4", "5", "6"}}},
+      {"the file ends inside the field", "1,2,3\r\n4,\"five\r\n6,7,8\r\n9,10,11",
+       {{"2", "2", "1", "2", "3"}, {"3", "5", "!error"}}},
+      {"the file ends inside it right after a line end", "4,\"five\r\n", {{"2", "2", "!error"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FleetlotCsvReader reader;
+    ASSERT_EQ(reader.open(writeFile(QStringLiteral("export.csv"), "A,B,C\r\n" + c.lines)),
+              FleetlotCsvReader::Status::Ok);
+    QList<QStringList> rows;
+    while (const FleetlotCsvReader::Row* row = reader.next()) {
+      QStringList values = {QString::number(row->lineNumber), QString::number(row->lastLineNumber)};
+      if (!row->error.isEmpty()) values << QStringLiteral("!error");
+      for (const QStringView value : row->values) values << value.toString();
+      rows << values;
+    }
+    EXPECT_EQ(reader.status(), FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(rows, c.rows);
   }
 }
 

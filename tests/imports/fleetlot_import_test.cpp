@@ -164,26 +164,55 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
 }
 
 // Spreadsheets save CSV as UTF-8, with or without a byte-order mark; older exports are
-// Windows-1252.  The same titles come out of each.
+// Windows-1252, and a byte-order mark may stand before those too.  The same titles come
+// out of each, no letter replaced; a file read as Windows-1252 has the log name the line of
+// the byte that told it, and a mark it did not hold to.
 TEST_F(FleetlotImportTest, UTF8AndWindows1252FilesGiveTheSameTitles) {
   const QStringList titles = {QStringLiteral("F\u00FCller gr\u00FCn"), QStringLiteral("Caf\u00E9 \u2013 Tokyo"),
                               QStringLiteral("Plain title"), QStringLiteral("\u00C6r\u00F8 \u00A35 \u00ABx\u00BB \u20AC")};
   QString text = kHeader.join(u',') + QStringLiteral("\r\n");
   for (const QString& title : titles)
     text += QString::fromLatin1(line({{"Title", "@"}})).replace(u'@', title) + QStringLiteral("\r\n");
-  const std::pair<const char*, QByteArray> files[] = {
-      {"UTF-8", text.toUtf8()}, {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + text.toUtf8()},
-      {"Windows-1252", lwb::ToAnsi(text)}};
-  for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(name);
+  const char* const ansiLog = "Line 2 of the Fleetlot CSV file holds a byte that is not UTF-8: the whole file was "
+                              "read as Windows-1252 text.";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QStringList titles;
+    const char* log;   // the one line the log holds, if any
+  } files[] = {
+      {"UTF-8", text.toUtf8(), titles, nullptr},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + text.toUtf8(), titles, nullptr},
+      {"Windows-1252", lwb::ToAnsi(text), titles, ansiLog},
+      {"Windows-1252 with a byte-order mark", "\xEF\xBB\xBF" + lwb::ToAnsi(text), titles,
+       "The Fleetlot CSV file starts with the mark of UTF-8 text, but line 2 holds a byte that is not UTF-8: the "
+       "whole file was read as Windows-1252 text."},
+      // One stray byte in a UTF-8 file has the whole file read as Windows-1252.
+      {"UTF-8 with a stray byte", kHeader.join(u',').toLatin1() + "\r\n" +
+                                      line({{"Title", "@"}}).replace("@", "F\xC3\xBCller") + "\r\n" +
+                                      line({{"Title", "@"}}).replace("@", "Plain\xE9") + "\r\n",
+       {QStringLiteral("F\u00C3\u00BCller"), QStringLiteral("Plain\u00E9")},
+       "Line 3 of the Fleetlot CSV file holds a byte that is not UTF-8: the whole file was read as Windows-1252 "
+       "text."},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
     lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
     DialogService::instance().clear();
-    run(writeFile(QStringLiteral("export.csv"), bytes));
+    run(writeFile(QStringLiteral("export.csv"), f.bytes));
     QStringList stored;
     for (const QVariantMap& row : listings({"ShortDescription"})) stored << row["ShortDescription"].toString();
-    EXPECT_EQ(stored, titles);
+    EXPECT_EQ(stored, f.titles);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].title, u"Success");
+    const QStringList log = logLines();
+    if (!f.log) {
+      EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+    } else {
+      ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
+      EXPECT_TRUE(log[0].endsWith(QString::fromLatin1(f.log))) << log[0].toStdString();
+    }
   }
 }
 
@@ -212,27 +241,43 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
 // header has columns: the line is refused, named with its line number in the log and
 // counted in the closing box, never imported with its values one column on (a starting
 // price of 12 and a Snapbuy price of 50).  One empty field more is taken only where the
-// file ends every line so: its header ends with a comma, or every listing line does.
+// header ends with a comma too: a file whose every line has a decimal comma and an empty
+// last cell, or ends with a comma under a header that does not, has every line refused.
 TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShifted) {
   const QStringList header = {"Format",   "Title",        "Description",  "Starting Price",    "SNP Price",
                               "Category 1", "Category 2", "Duration",     "Weight Major",      "Weight Minor",
                               "Shipping/Handling", "Bold", "Gallery"};
+  const QStringList d0 = {"D0", "10", "0", "7", "1", "0", "3", "false"},
+                    d2 = {"D2", "11", "0", "5", "1", "4", "3", "true"};
   const struct {
     const char* name;
     QStringList header;
-    QList<QByteArray> lines;   // D1's price has a decimal comma, line 3 of the file
+    QList<QByteArray> lines;      // D1's and E1's price has a decimal comma, line 3 of the file
+    QList<QStringList> rows;      // the listings imported
+    QList<int> reported;          // the lines the log names, each refused
+    const char* box;
   } cases[] = {
       {"lines without a comma at their end", header,
-       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,", "2,D2,d,11,0,0,0,5,1,4,3,1,"}},
-      {"every line ends with a comma", header,
-       {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"}},
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,", "2,D2,d,11,0,0,0,5,1,4,3,1,"},
+       {d0, d2}, {3},
+       "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
       {"the header ends with a comma", header + QStringList{""},
-       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"}},
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
+       {d0, d2}, {3},
+       "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {"every line ends with a comma, the header not", header,
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
+       {}, {2, 3, 4},
+       "0 Items were imported.  3 listing lines or values could not be imported; the activity log names each of "
+       "them."},
+      {"every line has a decimal comma and an empty last cell", header,
+       {"2,E0,d,10,25,0,0,7,1,0,3,0,0,", "2,E1,d,12,50,0,0,14,7,2,3,0,0,", "2,E2,d,11,75,0,0,5,1,4,3,1,0,"},
+       {}, {2, 3, 4},
+       "0 Items were imported.  3 listing lines or values could not be imported; the activity log names each of "
+       "them."},
   };
   const QStringList fields = {"ShortDescription", "MinBid", "SnapbuyPrice", "AuctionLength", "WeightLbs",
                               "WeightOz",         "ShippingCost", "Bold"};
-  const QList<QVariantList> expected = {{"D0", 10.0, 0.0, "7", 1, 0, 3.0, false},
-                                        {"D2", 11.0, 0.0, "5", 1, 4, 3.0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
@@ -240,23 +285,69 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
     DialogService::instance().clear();
     run(csv(c.lines, c.header));
 
-    QList<QVariantList> rows;
+    QList<QStringList> rows;
     for (const QVariantMap& row : listings(fields)) {
-      QVariantList values;
-      for (const QString& field : fields) values << row[field];
+      QStringList values;
+      for (const QString& field : fields) values << row[field].toString();
       rows << values;
     }
-    EXPECT_EQ(rows, expected) << "a listing was imported shifted, or a good one left out";
+    EXPECT_EQ(rows, c.rows) << "a listing was imported shifted, or a good one left out";
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.startsWith(
-        u"2 Items were imported.  1 listing line or value could not be imported; the activity log names it."))
-        << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
     const QStringList log = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
                                 .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
                                 .filter(u"Fleetlot CSV data");
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(u"for line 3 of the file")) << log[0].toStdString();
-    EXPECT_TRUE(log[0].contains(u"where the header names 13 columns")) << log[0].toStdString();
+    ASSERT_EQ(log.size(), c.reported.size());
+    for (qsizetype i = 0; i < log.size(); ++i) {
+      EXPECT_TRUE(log[i].contains(QStringLiteral("for line %1 of the file").arg(c.reported[i]))) << log[i].toStdString();
+      EXPECT_TRUE(log[i].contains(u"where the header names 13 columns")) << log[i].toStdString();
+    }
+  }
+}
+
+// A line end inside a quoted field (one that opens with a quote mark) never splits a
+// listing in two: the lines are one listing, whose description keeps its line break, or,
+// where its fields do not line up with the header or the file ends inside the field, the
+// lines are refused together, the log naming them and the box counting each.  No part of
+// them becomes a listing of its own ("Line two" at the price of the listing it came from).
+TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWhole) {
+  const QStringList header = {"Title", "Description", "Format", "Starting Price"};
+  const struct {
+    const char* name;
+    QByteArray file;             // the lines after the header
+    QList<QStringList> rows;     // title, description, minimum bid
+    QStringList reported;        // what the log names, one entry each
+    const char* box;
+  } cases[] = {
+      {"the description holds the line end", "Lamp,\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
+       {{"Lamp", " Line one\r\nLine two, blue ", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
+      {"the title is quoted too", "\"Lamp\",\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
+       {{"Vase", "v", "3"}}, {"for lines 2 to 3 of the file"},
+       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
+      {"the file ends inside the quotes", "Vase,v,1,3\r\nLamp,\"Line one\r\nLine two, blue,1,12.50\r\nBowl,b,1,4\r\n",
+       {{"Vase", "v", "3"}}, {"for lines 3 to 5 of the file"},
+       "1 Item was imported.  3 listing lines or values could not be imported; the activity log names each of them."},
+      {"a quote mark inside a title quotes nothing", "Pipe 3/4\" brass,p,1,4\r\nBolt,b,1,2\r\n",
+       {{"Pipe 3/4\" brass", "p", "4"}, {"Bolt", "b", "2"}}, {}, "2 Items were imported."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    run(writeFile(QStringLiteral("export.csv"), header.join(u',').toLatin1() + "\r\n" + c.file));
+
+    QList<QStringList> rows;
+    for (const QVariantMap& row : listings({"ShortDescription", "Description", "MinBid"}))
+      rows << QStringList{row["ShortDescription"].toString(), row["Description"].toString(), row["MinBid"].toString()};
+    EXPECT_EQ(rows, c.rows) << "a part of a listing was imported as a listing, or a listing was cut";
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
+    const QStringList log = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
+                                .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
+                                .filter(u"Fleetlot CSV data");
+    ASSERT_EQ(log.size(), c.reported.size());
+    for (qsizetype i = 0; i < log.size(); ++i) EXPECT_TRUE(log[i].contains(c.reported[i])) << log[i].toStdString();
   }
 }
 
