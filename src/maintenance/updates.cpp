@@ -274,17 +274,6 @@ void frmUpdates::RunStartupChecks() {
     AddStatusLine(LoadResString(1207));
   }
 
-  // The day of the check, whether the maker's host answered or not: the daily check runs
-  // once a day.  One that could not reach the host runs again the next day, or when the
-  // seller asks for it (the maintenance window, the settings dialog).  It is written as
-  // soon as the host was asked, before the version check may hand over to the updater and
-  // end the program: the program that the updater starts again, after an update that
-  // failed or was cancelled too, finds the day's check done.
-  attempt([] {
-    SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
-                QDate::currentDate().toString(Qt::ISODate));
-  });
-
   // The welcome names the edition whose first start this is.
   if (firstStart()) {
     MsgBox(QStringLiteral("Welcome to %1!!!\r\n\r\n"
@@ -295,6 +284,17 @@ void frmUpdates::RunStartupChecks() {
            vbInformation, title(), this);
     setCurrentStep(1);
   }
+
+  // The day of the check, whether the maker's host answered or not: the daily check runs
+  // once a day.  One that could not reach the host runs again the next day, or when the
+  // seller asks for it (the maintenance window, the settings dialog).  It is written
+  // before the version check, which may hand over to the updater and end the program: the
+  // program that the updater starts again, after an update that failed or was cancelled
+  // too, finds the day's check done.
+  attempt([] {
+    SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
+                QDate::currentDate().toString(Qt::ISODate));
+  });
 
   if (!upgrade.isEmpty()) {
     attempt([] { CheckForProgramUpdates(); });
