@@ -212,6 +212,19 @@ void takeDataFolder() {
     case DataFolderLock::HeldByAnotherCopy:
       MsgBox(text(1494) + u' ' + text(1) + u' ' + text(1495), vbOKOnly, QStringLiteral("Lotwise Basic"));
       Terminate(0);
+    case DataFolderLock::Refused:
+      // Nothing to remove or rename helps here: the folder's file system refuses every
+      // lock.  The seller keeps the data folder where locks hold, or has them turned on.
+      s.MessageText =
+          QStringLiteral("Lotwise Basic cannot lock its data folder %1: the file system the folder is on refuses "
+                         "file locks (%2).  Some network folders do.\n\n"
+                         "The lock keeps a second copy of Lotwise Basic from working on the same database, so the "
+                         "program does not start without it.  Keep the data folder on a disk of this computer: move "
+                         "its files to a folder there and set LWBASIC_HOME to that folder, or have file locking "
+                         "turned on for the network folder.  Then start %3 again.")
+              .arg(QDir::toNativeSeparators(s.ProgramFolder), why, s.SettingsAppName);
+      MsgBox(s.MessageText, vbCritical, text(12));
+      Terminate(1);
     case DataFolderLock::Failed:
       s.MessageText = QStringLiteral("Lotwise Basic cannot lock its data folder %1 through the file %2: %3.\n\n"
                                      "The lock keeps a second copy of Lotwise Basic from working on the same "
@@ -476,8 +489,9 @@ bool startupChecksDue(bool firstRun) {
 void showUpgradeReminder() {
   frmReminder& reminder = Form<frmReminder>();
   reminder.setWindowTitle(text(697));
-  reminder.lblUpdate->setText(text(1) + QLatin1Char(' ') + text(109) + QStringLiteral("\n\n") +
-                              text(110));
+  // The daily check is the running edition's own setting: the reminder names that edition.
+  reminder.lblUpdate->setText(text(1).replace(text(879), State().SettingsAppName) + QLatin1Char(' ') + text(109) +
+                              QStringLiteral("\n\n") + text(110));
   reminder.chkRemind->setText(text(111));
   reminder.cmdCancel->hide();
   reminder.txtReminderReg->setText(QStringLiteral("RemindUpgrade"));

@@ -84,10 +84,10 @@ PageDownloadLimits& PageDownloadTimeLimits() {
   return limits;
 }
 
-DownloadProxy PageDownloadProxy() {
+DownloadProxy PageDownloadProxy(const QString& appName) {
   const bool wanted =
-      SettingToNumber(GetSetting(State().SettingsAppName, QStringLiteral("Options"),
-                                 QStringLiteral("UseProxy"), QStringLiteral("0")), 0) == 1;
+      SettingToNumber(GetSetting(appName, QStringLiteral("Options"), QStringLiteral("UseProxy"), QStringLiteral("0")),
+                      0) == 1;
   if (!wanted) return {};
   QString enabled;
   if (!ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, QStringLiteral("ProxyEnable"), enabled) ||
@@ -99,7 +99,8 @@ DownloadProxy PageDownloadProxy() {
   return ParseProxyServer(server);
 }
 
-SecretStatus UseProxy(HttpRequestSpec& request, const DownloadProxy& proxy, const QString& appName) {
+SecretStatus UseProxy(HttpRequestSpec& request, const QString& appName) {
+  const DownloadProxy proxy = PageDownloadProxy(appName);
   if (proxy.host.isEmpty()) return SecretStatus::Ok;
   request.proxyHost = proxy.host;
   request.proxyPort = proxy.port;
@@ -116,7 +117,7 @@ SecretStatus UseProxy(HttpRequestSpec& request, const DownloadProxy& proxy, cons
 }
 
 QString UseDownloadProxy(HttpRequestSpec& request, QWidget* parent) {
-  const SecretStatus status = UseProxy(request, PageDownloadProxy(), State().SettingsAppName);
+  const SecretStatus status = UseProxy(request, State().SettingsAppName);
   if (status == SecretStatus::Ok) return QString();
   const QString name = QStringLiteral("proxy password");
   TellSecretNotRead(name, status, parent);

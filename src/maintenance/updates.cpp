@@ -285,19 +285,22 @@ void frmUpdates::RunStartupChecks() {
     setCurrentStep(1);
   }
 
-  if (!upgrade.isEmpty()) {
-    attempt([] { CheckForProgramUpdates(); });
-    checkCategories();
-    AddStatusLine(LoadResString(1212));
-  }
   // The day of the check, whether the maker's host answered or not: the daily check runs
   // once a day.  One that could not reach the host runs again the next day, or when the
-  // seller asks for it (the maintenance window, the settings dialog).
+  // seller asks for it (the maintenance window, the settings dialog).  It is written
+  // before the version check, which may hand over to the updater and end the program: the
+  // program that the updater starts again, after an update that failed or was cancelled
+  // too, finds the day's check done.
   attempt([] {
     SaveSetting(State().SettingsAppName, QStringLiteral("Maint"), QStringLiteral("DateUpgraded"),
                 QDate::currentDate().toString(Qt::ISODate));
   });
 
+  if (!upgrade.isEmpty()) {
+    attempt([] { CheckForProgramUpdates(); });
+    checkCategories();
+    AddStatusLine(LoadResString(1212));
+  }
   // The first start is over once its steps have run to their end: until then every start
   // runs them again.
   const bool firstStartOver = !firstStart() || firstRunSteps();

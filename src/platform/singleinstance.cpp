@@ -27,12 +27,14 @@ HeldLock& held() {
   return lock;
 }
 
-// Takes the lock of the open folder or file without waiting.
+// Takes the lock of the open folder or file without waiting.  Any failure but another
+// holder's lock is the file system's refusal (ENOLCK on a network folder whose lock service
+// does not answer, EOPNOTSUPP or EINVAL where it has none).
 DataFolderLock lockOpen(int fd, QString* why) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return DataFolderLock::Taken;
   if (errno == EWOULDBLOCK) return DataFolderLock::HeldByAnotherCopy;
   *why = qt_error_string(errno);
-  return DataFolderLock::Failed;
+  return DataFolderLock::Refused;
 }
 
 }  // namespace

@@ -8,15 +8,17 @@
 
 namespace lwb {
 
-enum class DataFolderLock { Taken, HeldByAnotherCopy, Failed };
+enum class DataFolderLock { Taken, HeldByAnotherCopy, Refused, Failed };
 
 // The lock file of the data folder.
 QString DataFolderLockPath(const QString& folder);
 
 // Takes the lock of the data folder and keeps it until the program ends (or takes the lock
 // of another folder).  Taken also when this copy holds it already; HeldByAnotherCopy while
-// another running copy holds it; Failed, with the reason in *why, when the lock file cannot
-// be made or locked (a link in its place is not followed).
+// another running copy holds it; Refused, with the system's reason in *why, when the file
+// system of the folder refuses locks (some network folders do); Failed, with the reason in
+// *why, when the folder cannot be opened or the lock file cannot be made or opened (a link
+// in its place is not followed).
 DataFolderLock TakeDataFolderLock(const QString& folder, QString* why);
 
 }  // namespace lwb

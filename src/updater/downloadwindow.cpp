@@ -9,9 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/numbers.h"
 #include "core/sharedsecrets.h"
-#include "platform/settings.h"
 #include "updater/updater.h"
 
 namespace lwb::updater {
@@ -20,29 +18,19 @@ namespace {
 
 constexpr int kBarWidth = 337;   // the outline's width in pixels
 
-// What every download of the run sends: the user agent, and the edition's proxy with its
-// user name and password.
+// What every download of the run sends: the user agent, and the proxy the program's
+// downloads take in the edition's settings, with that edition's user name and password.
 HttpRequestSpec downloadRequest(const QString& settingsName) {
   HttpRequestSpec outgoing;
   outgoing.userAgent = QStringLiteral("Mozilla/4.0");
   outgoing.connectTimeoutSecs = 30;
   outgoing.idleTimeoutSecs = 60;
-  if (const SecretStatus status = UseProxy(outgoing, ReadProxy(settingsName), settingsName); status != SecretStatus::Ok)
+  if (const SecretStatus status = UseProxy(outgoing, settingsName); status != SecretStatus::Ok)
     throw UpdateError(kProxyRefused, SecretNotReadText(QStringLiteral("proxy password"), status));
   return outgoing;
 }
 
 }  // namespace
-
-Proxy ReadProxy(const QString& app) {
-  const QString options = QStringLiteral("Options");
-  if (SettingToNumber(GetSetting(app, options, QStringLiteral("UseProxy"), QStringLiteral("0")), 0) != 1)
-    return {};
-  const QString portText = GetSetting(app, options, QStringLiteral("ProxyPort"), QStringLiteral("80")).trimmed();
-  const std::optional<int> port = PortNumber(portText);
-  if (!port) throw UpdateError(6, QStringLiteral("The proxy port %1 is not a port number (1 to 65535).").arg(portText));
-  return {GetSetting(app, options, QStringLiteral("ProxyServer")), *port};
-}
 
 frmHTTP::frmHTTP(const QString& settingsName, QWidget* parent)
     : QDialog(parent),

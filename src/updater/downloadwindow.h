@@ -13,18 +13,12 @@ class QPushButton;
 
 namespace lwb::updater {
 
-// The proxy of the edition's settings, under its settings name (Options/UseProxy,
-// ProxyServer, ProxyPort): used only when UseProxy is 1 (an empty host otherwise).  Throws
-// UpdateError when it is on and its port is not a number from 1 to 65535.
-using Proxy = DownloadProxy;
-Proxy ReadProxy(const QString& settingsName);
-
 class frmHTTP : public QDialog {
   Q_OBJECT
  public:
-  // The settings of the edition the run is for give the proxy, its user name and its
-  // password (UseProxy).  Throws UpdateError when the proxy's password cannot be read (the
-  // keyring is locked).
+  // Every download takes the proxy the program's downloads take in the settings of the
+  // edition the run is for, with its user name and password (UseProxy).  Throws
+  // UpdateError when the proxy's password cannot be read (the keyring is locked).
   explicit frmHTTP(const QString& settingsName, QWidget* parent = nullptr);
 
   QPushButton* cmdCancel;

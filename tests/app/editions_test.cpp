@@ -29,6 +29,12 @@ namespace {
 const QString kBaseEdition = QStringLiteral("Lotwise Basic");
 const QString kInternational = QStringLiteral("Lotwise Basic International");
 
+// Words about the program's start that name the base edition by its name: telling the
+// seller to start (or run) it, that it starts again or will end, or that it has been set
+// to do something at its start.  Where the International edition runs, its words name it.
+const QRegularExpression kBaseEditionsStart(QStringLiteral(
+    R"((?i)\b(re-?start|re-?run|run|start)s?\s+(Kivo\s+)?Lotwise (Basic|Pro)\b(?! International)|\bLotwise (Basic|Pro)\s+(starts|will (re)?start|will exit|has been set))"));
+
 class EditionsTest : public BuiltProgramTest {
  protected:
   void SetUp() override {
@@ -58,6 +64,21 @@ class EditionsTest : public BuiltProgramTest {
     const QString start = program + ": " + kind + " ";
     for (const QString& line : noted())
       if (line.startsWith(start)) found << line.mid(start.size()).replace("\\n", "\n");
+    return found;
+  }
+
+  // The texts the programs showed (the boxes' and the reminders', not their titles) whose
+  // words about the program's start name the base edition (kBaseEditionsStart).  Texts
+  // built at run time from pieces are read here, as the seller reads them.
+  QStringList namingTheBaseEdition() const {
+    QStringList found;
+    for (const QString& line : noted()) {
+      const QString what = line.section(QStringLiteral(": "), 1);
+      const QString text = what.startsWith(u"box ") ? what.section(QStringLiteral(": "), 1)
+                           : what.startsWith(u"reminder ") ? what
+                                                           : QString();
+      if (text.contains(kBaseEditionsStart)) found << line;
+    }
     return found;
   }
 
@@ -163,6 +184,7 @@ TEST_F(EditionsTest, TheInternationalEditionsFirstStartRunsItsOwnSteps) {
   EXPECT_EQ(lwb::GetSetting(kBaseEdition, "Options", "UserEmail"), "base@example.com")
       << "the International edition's set-up wizard stored in the base edition's settings";
   EXPECT_EQ(lwb::GetSetting(kBaseEdition, "Maint", "FirstRun"), "False");
+  EXPECT_EQ(namingTheBaseEdition(), QStringList()) << "the International edition's start named the base edition";
 }
 
 // The daily check with the maker's host out of reach: the first start of the day asks it
@@ -200,7 +222,6 @@ TEST_F(EditionsTest, TheDailyCheckRunsOnceADayWhetherTheMakersHostAnsweredOrNot)
 struct HandOverCase {
   const char* name;
   enum class File { Listed, NotListed, Slow } file;   // what the maker's host serves
-  const char* password;   // the International edition's proxy password (the proxy takes "abroad-pw")
   bool escape;            // Escape in the updater's download window, while it downloads
   const char* told;       // the start of the updater's one box; empty: none
 };
@@ -208,30 +229,29 @@ struct HandOverCase {
 class HandOverTest : public EditionsTest, public ::testing::WithParamInterface<HandOverCase> {};
 
 // The hand-over to the updater, in the International edition: the program ends and
-// starts the updater, which takes that edition's proxy, with its user name and password,
-// installs the file, and starts the program again in that edition, with the arguments it
-// had.  What the updater says names the edition, for the seller to start that one; Escape
-// in its File Download window stops the download, as Cancel does.
+// starts the updater, which takes the proxy the program's downloads take, with that
+// edition's user name and password, installs the file, and starts the program again in
+// that edition, with the arguments it had.  What the updater says names the edition, for
+// the seller to start that one; Escape in its File Download window stops the download, as
+// Cancel does.  However the update ends, the day's check is done: the program started
+// again asks the maker's host nothing, shows no second reminder and offers no second
+// update.
 TEST_P(HandOverTest, TheUpdaterWorksForTheEditionThatHandedOverAndStartsItAgain) {
   const HandOverCase& c = GetParam();
   usedBy(kBaseEdition, false);
   usedBy(kInternational, true);
-  lwb::SaveSetting(kInternational, "Options", "RemindUpgrade", "0");
   serveUpgradeFile();
-  // Each edition's proxy, which asks for that edition's user name and password.
-  TunnellingProxy baseProxy("base", "base-pw");
-  TunnellingProxy abroadProxy("abroad", "abroad-pw");
+  // The system's proxy, turned on in both editions' settings, which takes each edition's
+  // own user name and password.
+  TunnellingProxy proxy({{"base", "base-pw"}, {"abroad", "abroad-pw"}});
   const struct {
     const QString& edition;
-    const TunnellingProxy& proxy;
     const char *user, *password;
-  } proxies[] = {{kBaseEdition, baseProxy, "base", "base-pw"}, {kInternational, abroadProxy, "abroad", c.password}};
-  for (const auto& p : proxies) {
-    lwb::SaveSetting(p.edition, "Options", "UseProxy", "1");
-    lwb::SaveSetting(p.edition, "Options", "ProxyServer", "127.0.0.1");
-    lwb::SaveSetting(p.edition, "Options", "ProxyPort", QString::number(p.proxy.port()));
-    lwb::SaveSetting(p.edition, "Options", "ServerName", p.user);
-    lwb::SaveSetting(p.edition, "Options", "ServerPass", p.password);
+  } editions[] = {{kBaseEdition, "base", "base-pw"}, {kInternational, "abroad", "abroad-pw"}};
+  for (const auto& e : editions) {
+    UseDownloadProxyAt(proxy.port(), e.edition);
+    lwb::SaveSetting(e.edition, "Options", "ServerName", e.user);
+    lwb::SaveSetting(e.edition, "Options", "ServerPass", e.password);
   }
   // The category control of the build is below the maker's minimum; the file listed for
   // it is the build's library.  The other controls are current.
@@ -284,35 +304,51 @@ TEST_P(HandOverTest, TheUpdaterWorksForTheEditionThatHandedOverAndStartsItAgain)
     EXPECT_TRUE(Last(told).endsWith("\n\nLotwise Basic International starts again now."))
         << "the updater's words do not name the edition that handed over: " << Last(told).toStdString();
   }
-  EXPECT_TRUE(baseProxy.heads().empty()) << "the base edition's proxy got a request of the International edition";
-  if (c.escape) return;   // the download may have been stopped before it reached the proxy
-  const std::vector<QByteArray> heads = abroadProxy.heads();
-  ASSERT_FALSE(heads.empty()) << "the download did not go through the International edition's proxy";
-  EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + ("abroad:" + QByteArray(c.password)).toBase64()))
-      << "the International edition's proxy did not get that edition's user name and password: "
-      << heads.back().toStdString();
+
+  // One check that day, across the start that handed over and the start the updater made.
+  const std::string seen = noted().join('\n').toStdString();
+  EXPECT_EQ(maker.count("/upgrade.txt"), 1) << "the maker's host was asked again that day: " << seen;
+  EXPECT_EQ(maker.count("/VersionsPr.xml"), 1) << "the version list was asked for again that day: " << seen;
+  const QStringList reminders = noted(kBaseEdition, "reminder");
+  EXPECT_EQ(reminders.size(), 1) << "the daily check's reminder did not come once that day: " << seen;
+  EXPECT_TRUE(reminders.value(0).startsWith("Kivo Lotwise Basic International has been set to check for upgrades"))
+      << "the reminder does not name the running edition: " << reminders.value(0).toStdString();
+  EXPECT_EQ(noted(kBaseEdition, "box").filter(QRegularExpression("^Updating Controls: ")).size(), 1)
+      << "the update was offered again that day: " << seen;
+  EXPECT_EQ(namingTheBaseEdition(), QStringList()) << "the International edition's programs named the base edition";
+
+  // Every request at the maker's host went through the proxy with the International
+  // edition's user name and password: the program's check and the updater's download.
+  QList<QByteArray> toTheMaker;
+  for (const QByteArray& head : proxy.heads())
+    if (head.startsWith("CONNECT localhost:" + QByteArray::number(maker.port()) + " ")) toTheMaker << head;
+  for (const QByteArray& head : toTheMaker)
+    EXPECT_TRUE(head.contains("Proxy-Authorization: Basic " + QByteArray("abroad:abroad-pw").toBase64()))
+        << "the proxy did not get the International edition's user name and password: " << head.toStdString();
+  if (c.escape) return;   // the download may have been stopped before it was sent
+  EXPECT_EQ(maker.paths().size(), 3u) << "the upgrade file, the version list and the file";
+  EXPECT_EQ(toTheMaker.size(), 3) << "a download went to the maker's host past the proxy";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Updates, HandOverTest,
     ::testing::Values(
-        HandOverCase{"TheFileInstalled", HandOverCase::File::Listed, "abroad-pw", false, ""},
-        HandOverCase{"AFileThatIsNotTheOneListed", HandOverCase::File::NotListed, "abroad-pw", false,
+        HandOverCase{"TheFileInstalled", HandOverCase::File::Listed, false, ""},
+        HandOverCase{"AFileThatIsNotTheOneListed", HandOverCase::File::NotListed, false,
                      "Update Failure: Error #13 Unable to update controls, contact Lotwise Tech support."},
-        HandOverCase{"TheProxyRefusingThePassword", HandOverCase::File::Listed, "wrong", false,
-                     "Update Failure: The proxy 127.0.0.1 "},
-        HandOverCase{"EscapeWhileItDownloads", HandOverCase::File::Slow, "abroad-pw", true,
+        HandOverCase{"EscapeWhileItDownloads", HandOverCase::File::Slow, true,
                      "Update Failure: Transfer interrupted.  The controls were not updated."}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
-// The words of the built programs that tell the seller to start (or run) the program, or
-// that it starts again, name the edition that runs, never the base edition by its name: a
-// seller of the International edition who follows them starts that edition, with its
-// settings and passwords.  The programs and their libraries are read as built, texts of
-// both widths, so that no text made of pieces escapes.
+// The words of the built programs about the program's start (kBaseEditionsStart) name the
+// edition that runs, never the base edition by its name: a seller of the International
+// edition who follows them starts that edition, with its settings and passwords.  The
+// programs and their libraries are read as built, texts of both widths; that finds whole
+// texts only.  A text put together at run time (the daily reminder: the program's name,
+// then the rest) is read where the programs show it, in the International edition's runs
+// above (namingTheBaseEdition).
 TEST(EditionWordsTest, NoTextTellsTheSellerToStartTheBaseEditionByItsName) {
-  const QRegularExpression naming(QStringLiteral(
-      R"((?i)\b(re-?start|re-?run|run|start)s?\s+(Kivo\s+)?Lotwise (Basic|Pro)\b|\bLotwise (Basic|Pro)\s+(starts|will (re)?start|will exit))"));
+  const QRegularExpression& naming = kBaseEditionsStart;
   QStringList files;
   const QFileInfo program(QStringLiteral(LWB_PROGRAM));
   for (const QFileInfo& file : program.dir().entryInfoList(QDir::Files | QDir::Executable)) files << file.filePath();

@@ -465,6 +465,32 @@ TEST_F(StartupTest, ALockFileThatIsALinkEndsTheStartNamingIt) {
   EXPECT_EQ(QFileInfo(elsewhere).size(), 0);
 }
 
+// A data folder on a file system that refuses file locks (a network folder whose lock
+// service does not answer; here the test support's flock refuses, as no such mount can be
+// made on the test machine): the start ends before the database is opened, saying what
+// happened and what the seller can do.  No file is to blame, and none is to be removed.
+TEST_F(StartupTest, ADataFolderWhoseFileSystemRefusesLocksEndsTheStartSayingWhatToDo) {
+  usedProgramFolder(1);
+  const QByteArray before = lwbtest::fileBytes(databasePath());
+  {
+    const lwbtest::LocksRefused withoutLocks;
+    EXPECT_TRUE(startEnds("/BLD:International"));
+  }
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].text,
+            QString("Lotwise Basic cannot lock its data folder %1: the file system the folder is on refuses file locks "
+                    "(No locks available).  Some network folders do.\n\nThe lock keeps a second copy of Lotwise Basic "
+                    "from working on the same database, so the program does not start without it.  Keep the data "
+                    "folder on a disk of this computer: move its files to a folder there and set LWBASIC_HOME to that "
+                    "folder, or have file locking turned on for the network folder.  Then start Lotwise Basic "
+                    "International again.")
+                .arg(homePath()));
+  EXPECT_EQ(shown()[0].style, lwb::vbCritical);
+  EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+  EXPECT_FALSE(State().AppDatabase);
+  EXPECT_EQ(lwbtest::fileBytes(databasePath()), before);
+}
+
 // A data folder on a file system that keeps no modes of its own (a USB stick, a share)
 // works: the start goes on, what the program logs is written with the mount's modes, and
 // the activity log says once why.
@@ -1158,7 +1184,7 @@ TEST_F(StartupTest, UpgradeReminderTextsAndTheChecksAfterIt) {
             "Kivo Lotwise Basic has been set to check for upgrades the first time it is run each "
             "day.  After clicking Ok, it will check the internet for the latest version of the "
             "software as well as changes to the current Kivo pricing structure.\n\nYou can turn "
-            "this feature off from the \"Upgrades\" tab of the Maintenance panel "
+            "this feature off from the \"Program Updates\" tab of the Maintenance panel "
             "(File/Maintenance).");
   EXPECT_EQ(seen.checkBox, "&Do Not Show this note at Startup");
   EXPECT_EQ(seen.key, "RemindUpgrade");

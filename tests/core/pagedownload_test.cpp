@@ -314,7 +314,7 @@ TEST_F(PageDownloadTest, ProxyChoice) {
     lwb::DeleteSetting("registry", kInternetSettings);
     option("UseProxy", c.useProxy);
     systemProxy(c.enable, c.server);
-    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy();
+    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName);
     EXPECT_EQ(proxy.host, c.host);
     EXPECT_EQ(proxy.port, c.port);
   }

@@ -20,6 +20,8 @@ TEST_F(StringsTest, KnownAndUnknownNumbers) {
 
 // Texts the program words otherwise than the reference, each for the reason given.
 const QHash<int, const char*> kWordedOtherwise = {
+    {110, "the daily check's reminder names the Maintenance window's tab as the window shows it (text 134), not a "
+          "tab the window does not have"},
     {176, "a restore keeps every safety copy under a name with its date and time, never one name a second "
           "restore would write over"},
 };

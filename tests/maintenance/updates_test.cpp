@@ -448,7 +448,8 @@ TEST_F(StartupChecksTest, TheGreetingBreaksItsLinesOnlyBetweenItsSentences) {
 }
 
 // When the version check hands over to the updater, the program ends there: no later
-// step runs and the date of the checks is not written.
+// step runs.  The day of the check is written before it, so that the program the updater
+// starts again, after an update that failed or was cancelled too, checks no more that day.
 TEST_F(StartupChecksTest, HandOverToTheUpdaterEndsThePass) {
   notFirstStart();
   serveUpgradeFile();
@@ -458,7 +459,7 @@ TEST_F(StartupChecksTest, HandOverToTheUpdaterEndsThePass) {
   EXPECT_THROW(runPass(), lwb::TerminateCalled);
   EXPECT_EQ(calls, QStringList({"closeOptions", "readyToEnd", "start /opt/lotwise/bin/updater /Basic"}));
   EXPECT_TRUE(market.calls("GetCategories").empty());
-  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), "absent");
+  EXPECT_EQ(GetSetting(kBase, "Maint", "DateUpgraded", "absent"), QDate::currentDate().toString(Qt::ISODate));
 }
 
 // The window keeps painting while it waits for a slow answer.

@@ -310,11 +310,15 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
 // its user name and password (the windows that show them take the keys from its header),
 // or gives them its own way, and every download takes its proxy there: the page download
 // and the file transfer beside it, and these, each of which tells a proxy's refusal as the
-// proxy's (TellProxyRefusal, the updater's own message).  The marketplace's own calls go
-// to the marketplace directly.
+// proxy's (TellProxyRefusal, the updater's own message).  The proxy's server and port are
+// read there alone (the system's), so that no program's download goes another way: the
+// set-up wizard's proxy step fills and stores the server and port it shows, which no
+// download reads.  The marketplace's own calls go to the marketplace directly.
 TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
   EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h"}));
+  const QRegularExpression server(QStringLiteral(R"re("Proxy(Server|Port)")re"));
+  EXPECT_EQ(filesMatching(server), (QStringList{"core/pagedownload.cpp", "wizard/frmwizard_steps.cpp"}));
   for (const auto& calls : kProxiesOfTheirOwn) lwbtest::ExpectCalledOnlyByTheAllowed(calls);
   const QRegularExpression useProxy(QStringLiteral(R"(^lwb::Use(Download)?Proxy\()"));
   lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", useProxy,
@@ -328,6 +332,15 @@ TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   EXPECT_EQ(direct, (QStringList{"core/pagedownload.cpp",            // UseProxy's own, which it calls within
                                  "marketplace/callapi.cpp",          // the marketplace's interface
                                  "submission/pictureservice.cpp"}));   // the marketplace's picture service
+}
+
+// The day of the daily check is written in one place, the start-up checks', as soon as
+// the maker's host was asked, before the version check may hand over to the updater and
+// end the program; the start reads it.  Another place that wrote it (after the hand-over,
+// say) would let an update that failed or was cancelled bring the check back that day.
+TEST(OnePlaceTest, TheDayOfTheDailyCheckIsWrittenInOnePlace) {
+  EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"re("DateUpgraded")re"))),
+            (QStringList{"app/startup.cpp", "maintenance/updates.cpp"}));
 }
 
 // A locked keyring shows its unlock prompt when a secret is read or stored outside a

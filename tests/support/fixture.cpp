@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -137,6 +138,14 @@ ModesRefused::ModesRefused() { modesRefused = true; }
 
 ModesRefused::~ModesRefused() { modesRefused = false; }
 
+namespace {
+std::atomic<bool> locksRefused{false};
+}  // namespace
+
+LocksRefused::LocksRefused() { locksRefused = true; }
+
+LocksRefused::~LocksRefused() { locksRefused = false; }
+
 bool ResetPeakMemory() {
   QFile reset(QStringLiteral("/proc/self/clear_refs"));
   return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1 && reset.flush();
@@ -195,4 +204,13 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
     return -1;
   }
   return int(::syscall(SYS_fchmod, fd, mode));
+}
+
+// A file lock, refused while a LocksRefused lives.
+extern "C" int flock(int fd, int operation) noexcept {
+  if (lwbtest::locksRefused) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return int(::syscall(SYS_flock, fd, operation));
 }

@@ -89,6 +89,17 @@ class ModesRefused {
   ModesRefused& operator=(const ModesRefused&) = delete;
 };
 
+// While it lives, the files of the process lie on a file system that refuses file locks
+// (a network folder whose lock service does not answer): a lock is refused with ENOLCK,
+// as such a file system refuses it.  (The test support's own flock answers so.)
+class LocksRefused {
+ public:
+  LocksRefused();
+  ~LocksRefused();
+  LocksRefused(const LocksRefused&) = delete;
+  LocksRefused& operator=(const LocksRefused&) = delete;
+};
+
 // A file and a folder of the seller's outside the program's folders, for a link in place of
 // one of the program's to lead to: the file (0755) holds a few lines that read as settings,
 // the folder (0755) is empty.  valid() is false when they could not be made.

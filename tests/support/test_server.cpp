@@ -18,6 +18,7 @@
 
 #include "platform/registry.h"
 #include "platform/settings.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -319,7 +320,10 @@ void RawTcpServer::run() {
 // ---- TunnellingProxy ---------------------------------------------------------------------
 
 TunnellingProxy::TunnellingProxy(const QByteArray& user, const QByteArray& password)
-    : credentials_("Basic " + (user + ':' + password).toBase64()) {
+    : TunnellingProxy(std::vector<std::pair<QByteArray, QByteArray>>{{user, password}}) {}
+
+TunnellingProxy::TunnellingProxy(const std::vector<std::pair<QByteArray, QByteArray>>& users) {
+  for (const auto& [user, password] : users) credentials_.push_back("Basic " + (user + ':' + password).toBase64());
   thread_ = std::thread([this] { run(); });
 }
 
@@ -425,7 +429,7 @@ void TunnellingProxy::run() {
       for (const QByteArray& line : lines.mid(1)) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == "proxy-authorization")
-          authorized = line.mid(colon + 1).trimmed() == credentials_;
+          authorized = std::ranges::find(credentials_, line.mid(colon + 1).trimmed()) != credentials_.end();
       }
       if (request.size() != 3 || request[0] != "CONNECT" || !authorized) {
         refuse(c, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"office\"\r\n"

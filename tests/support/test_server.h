@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lwbtest {
@@ -132,12 +133,15 @@ class RawTcpServer {
 };
 
 // A proxy on 127.0.0.1 that asks for a user name and password (Basic), as an office's
-// proxy does: a CONNECT that brings them is tunnelled to its target, which must be on this
-// machine (127.0.0.1 or localhost; any other is refused with 403, so nothing leaves it).
-// Any other request, or one without them or with others, is answered 407 and closed.
+// proxy does: a CONNECT that brings them (one pair of those it takes, each user's own) is
+// tunnelled to its target, which must be on this machine (127.0.0.1 or localhost; any
+// other is refused with 403, so nothing leaves it).  Any other request, or one without
+// them or with others, is answered 407 and closed.
 class TunnellingProxy {
  public:
   TunnellingProxy(const QByteArray& user, const QByteArray& password);
+  // Takes each of these users, with their passwords.
+  explicit TunnellingProxy(const std::vector<std::pair<QByteArray, QByteArray>>& users);
   ~TunnellingProxy();
   TunnellingProxy(const TunnellingProxy&) = delete;
   TunnellingProxy& operator=(const TunnellingProxy&) = delete;
@@ -149,7 +153,7 @@ class TunnellingProxy {
  private:
   void run();
 
-  QByteArray credentials_;   // "Basic " and user:password in base64
+  std::vector<QByteArray> credentials_;   // each "Basic " and user:password in base64
   LoopbackListener listener_;
   std::thread thread_;
   mutable std::mutex mutex_;

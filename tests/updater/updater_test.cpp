@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <array>
 #include <functional>
 
+#include "core/pagedownload.h"
+#include "core/state.h"
 #include "platform/childprocesses.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "platform/settings.h"
 #include "support/fake_maker_host.h"
 #include "support/fixture.h"
@@ -69,51 +71,35 @@ class UpdaterTest : public lwbtest::LwbTest {
 
   int run(const QStringList& arguments = {"/Basic"}) { return upd::Main(arguments, options); }
 
-  // The proxy of the base edition's settings: on, at 127.0.0.1 and port.
-  static void useProxyAt(int port) {
-    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "UseProxy", "1"));
-    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyServer", "127.0.0.1"));
-    ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ProxyPort", QString::number(port)));
-  }
+  // The proxy of the downloads, as the system's settings give it, at 127.0.0.1 and port,
+  // turned on in the base edition's settings.
+  static void useProxyAt(int port) { lwbtest::UseDownloadProxyAt(port, "Lotwise Basic"); }
 
-  // Each edition's own proxy at 127.0.0.1, which asks for the user name and password that
-  // edition holds for it; constructed, each edition's settings name its own.
-  struct EditionProxies {
-    enum Which { None, Base, International };
-    EditionProxies() {
+  // The proxy of the downloads, at 127.0.0.1, turned on in the settings of both editions,
+  // each with its own user name and password, which the proxy takes.
+  struct EditionsProxy {
+    EditionsProxy() {
       const struct {
-        const char* app;
-        int port;
-        const char *user, *password;
-      } editions[] = {{"Lotwise Basic", base.port(), "base", "base-pw"},
-                      {"Lotwise Basic International", international.port(), "abroad", "abroad-pw"}};
+        const char *app, *user, *password;
+      } editions[] = {{"Lotwise Basic", "base", "base-pw"}, {"Lotwise Basic International", "abroad", "abroad-pw"}};
       for (const auto& e : editions) {
-        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "UseProxy", "1"));
-        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyServer", "127.0.0.1"));
-        EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ProxyPort", QString::number(e.port)));
+        lwbtest::UseDownloadProxyAt(proxy.port(), e.app);
         EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerName", e.user));
         EXPECT_TRUE(lwb::SaveSetting(e.app, "Options", "ServerPass", e.password));
       }
     }
-    // The requests each proxy has had, by Which.
-    std::array<size_t, 3> counts() const { return {0, base.heads().size(), international.heads().size()}; }
-    // Fails unless, since counts() gave before, only the proxy through had a request, one,
-    // with the user name and password credentials ("user:password").
-    void expectOneRequestThrough(const std::array<size_t, 3>& before, Which through,
-                                 const QByteArray& credentials) const {
-      for (const Which proxy : {Base, International}) {
-        SCOPED_TRACE(proxy == Base ? "the base edition's proxy" : "the International edition's proxy");
-        const std::vector<QByteArray> heads = (proxy == Base ? base : international).heads();
-        ASSERT_EQ(heads.size() - before[proxy], proxy == through ? 1u : 0u);
-        if (proxy == through) {
-          EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + credentials.toBase64()))
-              << heads.back().toStdString();
-        }
+    // Fails unless, since the proxy had `before` requests, it had `requests` more, the last
+    // of them with the user name and password credentials ("user:password").
+    void expectRequests(size_t before, size_t requests, const QByteArray& credentials) const {
+      const std::vector<QByteArray> heads = proxy.heads();
+      ASSERT_EQ(heads.size() - before, requests);
+      if (requests) {
+        EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + credentials.toBase64()))
+            << heads.back().toStdString();
       }
     }
 
-    lwbtest::TunnellingProxy base{"base", "base-pw"};
-    lwbtest::TunnellingProxy international{"abroad", "abroad-pw"};
+    lwbtest::TunnellingProxy proxy{{{"base", "base-pw"}, {"abroad", "abroad-pw"}}};
   };
 
   static const QList<lwb::ShownDialog>& shown() { return lwb::DialogService::instance().shown(); }
@@ -308,43 +294,61 @@ TEST_F(UpdaterTest, CancelEscapeAndTheCloseBoxEndTheRunAsAnInterruptedTransfer) 
   }
 }
 
-TEST_F(UpdaterTest, ProxyComesFromTheEditionsSettingsWithAnyPortNumber) {
-  struct Case {
-    const char* app;
-    const char* use;   // nullptr: missing
-    const char* port;
-    const char* read;  // the settings name read
-    QString host;      // empty: no proxy
-    int expectedPort;
-    bool fails;
+// The updater's download goes the way the program's downloads go in the edition it runs
+// for, with the same user name and password: through the system's proxy where the
+// edition's settings turn it on ("Detect my Windows proxy settings automatically." on the
+// "Miscellaneous" tab), straight to the maker's host where they do not or the system has
+// none, whatever server and port the set-up wizard's proxy step stored.  Each download is
+// counted at the proxy, with what it received.
+TEST_F(UpdaterTest, ItsDownloadsGoTheWayOfTheProgramsWithTheSameCredentials) {
+  const EditionsProxy editions;
+  const QByteArray file = listOneFile();
+  maker.serve("/page", FakeMakerHost::Reply::bytes("page"));
+  const QString internet = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+  const struct {
+    const char* what;
+    QStringList arguments;      // the updater's
+    const char* edition;        // whose settings both downloads go by
+    const char* useProxy;       // its Options/UseProxy
+    const char* systemSwitch;   // the system's ProxyEnable
+    bool wizardsServer;         // its Options/ProxyServer and ProxyPort are the proxy's; else none
+    size_t requests;            // at the proxy, of each of the two downloads
+    QByteArray credentials;     // what the proxy got
+  } cases[] = {
+      {"the system's proxy, detected", {"/Basic"}, "Lotwise Basic", "1", "1", false, 1, "base:base-pw"},
+      {"the International edition's", {"/Basic", "/BLD:International"}, "Lotwise Basic International", "1", "1", false,
+       1, "abroad:abroad-pw"},
+      {"not detected", {"/Basic"}, "Lotwise Basic", "0", "1", true, 0, ""},
+      {"the system's proxy switched off", {"/Basic"}, "Lotwise Basic", "1", "0", true, 0, ""},
   };
-  const Case cases[] = {
-      {"Lotwise Basic", "1", "40000", "Lotwise Basic", "proxy.lan", 40000, false},
-      {"Lotwise Pro", "1", "8080", "Lotwise Pro", "proxy.lan", 8080, false},
-      {"Lotwise Pro", "1", "8080", "Lotwise Basic", "", 80, false},   // another edition's settings
-      {"Lotwise Basic", "1", "8080", "Lotwise Basic International", "", 80, false},
-      {"Lotwise Basic", "0", "8080", "Lotwise Basic", "", 80, false},
-      {"Lotwise Basic", "-1", "8080", "Lotwise Basic", "", 80, false},
-      {"Lotwise Basic", "2", "8080", "Lotwise Basic", "", 80, false},
-      {"Lotwise Basic", nullptr, "8080", "Lotwise Basic", "", 80, false},
-      {"Lotwise Basic", "1", "70000", "Lotwise Basic", "", 0, true},
-      {"Lotwise Basic", "1", "port", "Lotwise Basic", "", 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.app) + " " + (c.use ? c.use : "-") + " " + c.port + " read as " + c.read);
-    for (const char* app : {"Lotwise Basic", "Lotwise Pro"}) lwb::DeleteSetting(app, "Options");
-    if (c.use) lwb::SaveSetting(c.app, "Options", "UseProxy", c.use);
-    lwb::SaveSetting(c.app, "Options", "ProxyServer", "proxy.lan");
-    lwb::SaveSetting(c.app, "Options", "ProxyPort", c.port);
-    try {
-      const upd::Proxy proxy = upd::ReadProxy(c.read);
-      EXPECT_FALSE(c.fails);
-      EXPECT_EQ(proxy.host, c.host);
-      EXPECT_EQ(proxy.port, c.expectedPort);
-    } catch (const upd::UpdateError&) {
-      EXPECT_TRUE(c.fails);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    QFile::remove(controls() + "/file.dat");
+    ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "UseProxy", c.useProxy));
+    ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyEnable", c.systemSwitch));
+    ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "ProxyServer", c.wizardsServer ? "127.0.0.1" : ""));
+    ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "ProxyPort",
+                                 c.wizardsServer ? QString::number(editions.proxy.port()) : "80"));
+
+    size_t before = editions.proxy.heads().size();
+    lwb::State().SettingsAppName = c.edition;
+    EXPECT_EQ(lwb::LoadWebPage(maker.url("/page"), false), "page");
+    {
+      SCOPED_TRACE("the program's download");
+      editions.expectRequests(before, c.requests, c.credentials);
     }
+    before = editions.proxy.heads().size();
+    EXPECT_EQ(run(c.arguments), 0);
+    {
+      SCOPED_TRACE("the updater's download");
+      editions.expectRequests(before, c.requests, c.credentials);
+    }
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(fileBytes(controls() + "/file.dat"), file);
   }
+  EXPECT_EQ(maker.count("/page"), 4);
+  EXPECT_EQ(maker.count("/file.dat"), 4);
 }
 
 // The edition's proxy asks for a user name and password, as the program's downloads pass
@@ -417,28 +421,28 @@ const QString kAbroadRefused =
     "were not updated.\n\nLotwise Basic International starts again now.";
 
 // The run is for the edition that started it: the version check passes "/Basic" and the
-// program's own arguments.  The download goes through that edition's proxy with that
-// edition's user name and password, never another edition's, and the program starts again
-// with the arguments it had, also when the proxy refused the download.  An older caller's
-// "/Basic" alone is the base edition, and "/Pro" the larger one, which has no proxy here.
+// program's own arguments.  The download goes through the proxy with that edition's user
+// name and password, never another edition's, and the program starts again with the
+// arguments it had, also when the proxy refused the download.  An older caller's "/Basic"
+// alone is the base edition, and "/Pro" the larger one, whose settings turn on no proxy
+// here.
 TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
-  const EditionProxies proxies;
+  const EditionsProxy editions;
   const QByteArray file = listOneFile();
-  using enum EditionProxies::Which;
   const struct {
     QStringList arguments;
-    const char* password;            // the International edition's
-    EditionProxies::Which through;   // the proxy that got the download
-    QByteArray credentials;          // what it got
+    const char* password;     // the International edition's
+    size_t requests;          // at the proxy
+    QByteArray credentials;   // what it got
     QString started;
     QStringList told;
   } cases[] = {
-      {{"/Basic"}, "abroad-pw", Base, "base:base-pw", "/opt/lotwise/bin/lwbasic", {}},
-      {{"/Basic", "/BLD:International", "/developer", "/qauser"}, "abroad-pw", International, "abroad:abroad-pw",
+      {{"/Basic"}, "abroad-pw", 1, "base:base-pw", "/opt/lotwise/bin/lwbasic", {}},
+      {{"/Basic", "/BLD:International", "/developer", "/qauser"}, "abroad-pw", 1, "abroad:abroad-pw",
        "/opt/lotwise/bin/lwbasic /BLD:International /developer /qauser", {}},
-      {{"/Basic", "/BLD:International", "/developer"}, "wrong", International, "abroad:wrong",
+      {{"/Basic", "/BLD:International", "/developer"}, "wrong", 1, "abroad:wrong",
        "/opt/lotwise/bin/lwbasic /BLD:International /developer", {kAbroadRefused}},
-      {{"/Pro"}, "abroad-pw", None, "", "/opt/lotwise/bin/lwpro", {}},
+      {{"/Pro"}, "abroad-pw", 0, "", "/opt/lotwise/bin/lwpro", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -446,11 +450,11 @@ TEST_F(UpdaterTest, TheRunIsForTheEditionThatStartedIt) {
     starts.clear();
     QFile::remove(controls() + "/file.dat");
     ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic International", "Options", "ServerPass", c.password));
-    const std::array<size_t, 3> before = proxies.counts();
+    const size_t before = editions.proxy.heads().size();
     const int served = maker.count("/file.dat");
 
     EXPECT_EQ(run(c.arguments), c.told.isEmpty() ? 0 : 1);
-    proxies.expectOneRequestThrough(before, c.through, c.credentials);
+    editions.expectRequests(before, c.requests, c.credentials);
     EXPECT_EQ(messages(), c.told);
     EXPECT_EQ(fileBytes(controls() + "/file.dat"), c.told.isEmpty() ? file : QByteArray());
     EXPECT_EQ(maker.count("/file.dat"), served + (c.told.isEmpty() ? 1 : 0));

@@ -263,8 +263,9 @@ TEST_F(WizardStandInKeyringTest, ALockedKeyringIsAskedOnceInARun) {
 
 // A proxy that asks for a user name and password gets those the seller typed on the proxy
 // step: Next keeps the user name in the settings and the password in the keyring, never in
-// a settings file, and a request through the proxy as the step stored it carries them and
-// comes through.  Shown again and left as it is, the password box stores nothing over it.
+// a settings file, and a request through the proxy that the step's box turns on carries
+// them and comes through.  Shown again and left as it is, the password box stores nothing
+// over it.
 TEST_F(WizardStandInKeyringTest, TheProxysUserNameAndPasswordTypedOnItsStepReachTheProxy) {
   TunnellingProxy proxy("seller", "pr0xy pass");
   TestHttpServer site(TestHttpServer::Mode::Https);
@@ -299,9 +300,10 @@ TEST_F(WizardStandInKeyringTest, TheProxysUserNameAndPasswordTypedOnItsStepReach
   qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
   lwb::HttpRequestSpec outgoing;
   outgoing.url = site.url("/file");
-  const lwb::DownloadProxy stored{lwb::GetSetting("Lotwise Basic", "Options", "ProxyServer"),
-                                  lwb::GetSetting("Lotwise Basic", "Options", "ProxyPort").toInt()};
-  ASSERT_EQ(lwb::UseProxy(outgoing, stored, "Lotwise Basic"), lwb::SecretStatus::Ok);
+  // The downloads take the system's proxy, which the step's box turns on.
+  ASSERT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UseProxy"), "1");
+  lwbtest::UseDownloadProxyAt(proxy.port(), "Lotwise Basic");
+  ASSERT_EQ(lwb::UseProxy(outgoing, "Lotwise Basic"), lwb::SecretStatus::Ok);
   lwb::HttpRequest request;
   const lwb::HttpResponse response = request.send(outgoing);
   EXPECT_EQ(response.body, "through the proxy") << response.errorText.toStdString();
