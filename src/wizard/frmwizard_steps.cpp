@@ -634,7 +634,7 @@ bool frmWizard::saveStep2() {
     fields.append({QStringLiteral("Country"), SSDBComboCountries->text(), {SSDBComboCountries}});
     fields.append({QStringLiteral("CountryID"), countries_.value(QStringLiteral("CountryID")), {SSDBComboCountries}});
   }
-  if (regions_.current() >= 0 && filled_.changed({SSDBComboRegions})) {
+  if (regions_.current() >= 0 && filled_.changed(SSDBComboRegions)) {
     SaveWizardSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
     saveOption(QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
   }
