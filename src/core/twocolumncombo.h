@@ -17,6 +17,8 @@ namespace lwb {
 
 class TwoColumnCombo : public QComboBox {
   Q_OBJECT
+  // The text the box shows, a row's or its own.
+  Q_PROPERTY(QString text READ text WRITE setText)
  public:
   explicit TwoColumnCombo(QWidget* parent = nullptr);
 

@@ -304,7 +304,10 @@ void frmAdStudio::Form_Load() {
 
 void frmAdStudio::showStored() {
   GetTheme(cboThemes->currentText());
-  for (const auto& [part, key] : kSampleSettings) txtListText[size_t(part)]->setPlainText(setting("Options", key));
+  for (const auto& [part, key] : kSampleSettings) {
+    txtListText[size_t(part)]->setPlainText(setting("Options", key));
+    shownSamples_.insert(part, txtListText[size_t(part)]->toPlainText());
+  }
   blnThemeChanged = false;
   unstoredTheme_.clear();
 }
@@ -459,6 +462,8 @@ void frmAdStudio::GetTheme(const QString& name) {
   chkTitleImgLeft->setChecked(r.titleLeft);
   chkTitleImgRight->setChecked(r.titleRight);
   chkInlineImg->setChecked(r.includeInline);
+  storedTheme_ = row->blob;
+  shownTheme_ = RecordOfFields(name);
 }
 
 void frmAdStudio::setTableColor(qint32 color) {

@@ -9,6 +9,7 @@
 // The window exists once (Form<frmAdStudio>()); making it loads it (Form_Load) without
 // showing it.  OK, Cancel and the two Exit commands only hide it.
 #include <QColor>
+#include <QHash>
 #include <QWidget>
 #include <array>
 #include <utility>
@@ -195,6 +196,12 @@ class frmAdStudio : public QWidget {
   void StoreNewTheme(const QString& name, const QString& blob);
 
   QColor dialogColor_ = Qt::black;   // where the colour dialog starts
+  // The theme shown as its row stored it, and as its fields showed it: a save writes only
+  // the values the seller changed since (ThemeLineKeepingUnchanged).
+  QString storedTheme_;
+  ThemeRecord shownTheme_;
+  // The sample texts as their boxes showed what is stored, by part.
+  QHash<int, QString> shownSamples_;
   // The theme shown whose changes the database refused, until they are stored or let go.
   QString unstoredTheme_;
 };

@@ -39,10 +39,20 @@ void CloseThemeEditor() {
 
 bool frmAdStudio::mnuSave_Click() {
   const QString name = cboThemes->currentText();
+  // Only what the seller changed is written: the theme's other values stay as its row
+  // holds them, and a sample text left as shown stays as stored.
+  const ThemeRecord fields = RecordOfFields(name);
+  const QString line = ThemeLineKeepingUnchanged(storedTheme_, shownTheme_, fields, ThemeFlagStyle::Saved);
   QString themeRefusal;
   try {
-    if (!ReplaceThemeBlob(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved)) && !name.isEmpty())
-      themeRefusal = QStringLiteral("There is no theme named %1 in the database any more.").arg(name);
+    if (line != storedTheme_) {
+      if (ReplaceThemeBlob(name, line)) {
+        storedTheme_ = line;
+        shownTheme_ = fields;
+      } else if (!name.isEmpty()) {
+        themeRefusal = QStringLiteral("There is no theme named %1 in the database any more.").arg(name);
+      }
+    }
   } catch (const DbError& e) {
     themeRefusal = GeneralErrorTextOf(e);
   }
@@ -50,9 +60,12 @@ bool frmAdStudio::mnuSave_Click() {
   const QString app = State().SettingsAppName;
   const SettingsWriteCheck check;
   QStringList unstored;
-  for (const auto& [part, key] : kSampleSettings)
-    if (!SaveSetting(app, QStringLiteral("Options"), QString::fromLatin1(key), txtListText[size_t(part)]->toPlainText()))
-      unstored << lblPart[size_t(part)]->text().remove(u':');
+  for (const auto& [part, key] : kSampleSettings) {
+    const QString text = txtListText[size_t(part)]->toPlainText();
+    if (text == shownSamples_.value(part)) continue;
+    if (SaveSetting(app, QStringLiteral("Options"), QString::fromLatin1(key), text)) shownSamples_.insert(part, text);
+    else unstored << lblPart[size_t(part)]->text().remove(u':');
+  }
   // The theme stays changed, with everything in its boxes, until a save stores it all.
   if (!themeRefusal.isEmpty()) {
     ReportNotSaved(QStringLiteral("The changes to the theme %1 could not be saved.  They stay in the theme editor as "
@@ -73,11 +86,9 @@ bool frmAdStudio::mnuSave_Click() {
 }
 
 void frmAdStudio::themeSettled() {
-  const QString app = State().SettingsAppName;
   blnThemeChanged = false;
   for (const auto& [part, key] : kSampleSettings)
-    if (txtListText[size_t(part)]->toPlainText() != GetSetting(app, QStringLiteral("Options"), QString::fromLatin1(key)))
-      blnThemeChanged = true;
+    if (txtListText[size_t(part)]->toPlainText() != shownSamples_.value(part)) blnThemeChanged = true;
 }
 
 bool frmAdStudio::cmdApply_Click() { return mnuSave_Click(); }
@@ -132,7 +143,7 @@ void frmAdStudio::StoreNewTheme(const QString& name, const QString& blob) {
 void frmAdStudio::mnuSaveAs_Click() {
   const QString name = InputBox(LoadResString(306), LoadResString(307), QString(), nullptr, this);
   if (NameAllowed(name, QStringLiteral("There is already a theme with that name.  Please select another name.")))
-    StoreNewTheme(name, EncodeThemeRecord(RecordOfFields(name), ThemeFlagStyle::Saved));
+    StoreNewTheme(name, ThemeLineKeepingUnchanged(storedTheme_, shownTheme_, RecordOfFields(name), ThemeFlagStyle::Saved));
 }
 
 void frmAdStudio::mnuNew_Click() {

@@ -1,6 +1,7 @@
 #include "description/themerecord.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,9 +16,12 @@ const QString kFalse = QStringLiteral("#FALSE#");
 
 // One value of a record line as a reader of such lines sees it: the text between the
 // quotes of a quoted field, else the text up to the next comma without its outer blanks.
+// Its span in the line (raw) is all of it, blanks and quotes included, up to the comma
+// that ends it.
 struct Field {
   QString text;
   bool quoted = false;
+  QStringView raw;
 };
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -27,26 +31,27 @@ QList<Field> SplitFields(const QString& line) {
   const qsizetype n = line.size();
   qsizetype pos = 0;
   while (fields.size() < kValues) {
+    const qsizetype start = pos;
     while (pos < n && isBlank(line[pos])) ++pos;
     if (pos >= n) {
       // A line that ends with a comma still has an empty last value.
-      if (pos > 0 && line[pos - 1] == u',' && !fields.isEmpty()) fields.append(Field{});
+      if (pos > 0 && line[pos - 1] == u',' && !fields.isEmpty())
+        fields.append({QString(), false, QStringView(line).mid(start)});
       break;
     }
-    Field field;
     if (line[pos] == u'"') {
       const qsizetype close = line.indexOf(u'"', pos + 1);
       const qsizetype end = close < 0 ? n : close;
-      field = {line.mid(pos + 1, end - pos - 1), true};
+      const QString text = line.mid(pos + 1, end - pos - 1);
       pos = close < 0 ? n : close + 1;
       const qsizetype comma = line.indexOf(u',', pos);   // anything up to it is ignored
+      fields.append({text, true, QStringView(line).mid(start, (comma < 0 ? n : comma) - start)});
       pos = comma < 0 ? n : comma + 1;
-      fields.append(field);
       if (comma < 0) break;
     } else {
       const qsizetype comma = line.indexOf(u',', pos);
       const qsizetype end = comma < 0 ? n : comma;
-      fields.append({line.mid(pos, end - pos).trimmed(), false});
+      fields.append({line.mid(pos, end - pos).trimmed(), false, QStringView(line).mid(start, end - start)});
       if (comma < 0) break;
       pos = comma + 1;
     }
@@ -98,13 +103,7 @@ QString ExpandToken(const QString& path, const QString& token, const QString& fo
   return folder + rest;
 }
 
-}  // namespace
-
-ThemeRecord::ThemeRecord() {
-  for (int k = 0; k < kThemeTextParts; ++k) parts[size_t(k)].size = kPartSizes[k];
-}
-
-QString EncodeThemeRecord(const ThemeRecord& r, ThemeFlagStyle style) {
+QStringList EncodedValues(const ThemeRecord& r, ThemeFlagStyle style) {
   const bool saved = style == ThemeFlagStyle::Saved;
   const auto flag = [saved](bool on) { return saved ? Quoted(Logical(on)) : Logical(on); };
   QStringList values;
@@ -117,7 +116,34 @@ QString EncodeThemeRecord(const ThemeRecord& r, ThemeFlagStyle style) {
   for (const ThemeFont& part : r.parts)
     values << Quoted(part.name) << QString::number(part.color) << SizeText(part.size)
            << Logical(part.bold) << Logical(part.italic);
-  return values.join(u',');
+  return values;
+}
+
+}  // namespace
+
+ThemeRecord::ThemeRecord() {
+  for (int k = 0; k < kThemeTextParts; ++k) parts[size_t(k)].size = kPartSizes[k];
+}
+
+QString EncodeThemeRecord(const ThemeRecord& r, ThemeFlagStyle style) { return EncodedValues(r, style).join(u','); }
+
+QString ThemeLineKeepingUnchanged(const QString& stored, const ThemeRecord& shown, const ThemeRecord& now,
+                                  ThemeFlagStyle style) {
+  const QList<Field> kept = SplitFields(stored);
+  const QStringList before = EncodedValues(shown, style);
+  const QStringList after = EncodedValues(now, style);
+  QStringList values;
+  qsizetype written = kept.size();   // the values the line must hold: past the stored ones, to the last changed
+  for (qsizetype i = 0; i < after.size(); ++i) {
+    const bool changed = after[i] != before[i];
+    values << (!changed && i < kept.size() ? kept[i].raw.toString() : after[i]);
+    if (changed) written = std::max(written, i + 1);
+  }
+  values.resize(written);
+  QString line = values.join(u',');
+  // What follows the record's last value stays too.
+  if (kept.size() == kValues) line += QStringView(stored).mid(kept.last().raw.data() - stored.data() + kept.last().raw.size());
+  return line;
 }
 
 ThemeRecord DecodeThemeRecord(const QString& line, const QString& programFolder) {

@@ -68,6 +68,14 @@ enum class ThemeFlagStyle {
 // becomes an apostrophe, so the line always splits back into its 50 values.
 QString EncodeThemeRecord(const ThemeRecord& record, ThemeFlagStyle style);
 
+// The record line of a stored theme after an editor showed it as the record shown and
+// left it as now: each value that differs between the two in the form style writes, every
+// other value as the stored line holds it, byte for byte (a value the editor shows in a
+// form of its own, or cannot show, stays as stored).  Nothing changed gives the stored
+// line.
+QString ThemeLineKeepingUnchanged(const QString& stored, const ThemeRecord& shown, const ThemeRecord& now,
+                                  ThemeFlagStyle style);
+
 // The values of a record line.  Missing values (a short line) load as empty texts, 0 and
 // off; a field that is not a number where one is wanted loads as 0; decimals read into
 // the whole-number values (border width, colours, sizes) are rounded half to even.

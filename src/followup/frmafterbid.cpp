@@ -160,12 +160,15 @@ void frmAfterbid::Form_Load() {
   cmbDuration->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7")});
   cmbDuration->setCurrentText(QStringLiteral("7"));
   chkCopy->setChecked(true);
-  const bool completed = SettingToNumber(ProgramSetting(kStates, kCompleteOption, QStringLiteral("1")), 1) == 0;
-  optComplete[completed ? 0 : 1]->setChecked(true);
+  completedShown_ = SettingToNumber(ProgramSetting(kStates, kCompleteOption, QStringLiteral("1")), 1) == 0;
+  optComplete[completedShown_ ? 0 : 1]->setChecked(true);
 }
 
 void frmAfterbid::Form_Unload() {
-  SaveProgramSetting(kStates, kCompleteOption, optComplete[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+  // Only the seller's choice is kept: an option left as shown leaves the stored text as it is.
+  const bool completed = optComplete[0]->isChecked();
+  if (completed != completedShown_)
+    SaveProgramSetting(kStates, kCompleteOption, completed ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void frmAfterbid::closeEvent(QCloseEvent* event) {

@@ -24,8 +24,9 @@ namespace lwb {
 // duration chosen, and notes the offer at the top of the ended listing's notes.  With
 // "FAILED to complete" chosen, the ended listing's shipping cost becomes 0 afterwards.
 // A refused offer stops there, with the window open.  Fee Preview shows what an offer to
-// the current bidder would cost.  The choice of the two options is kept in
-// States/AfterbidCompleteOpt under the program's title.
+// the current bidder would cost.  The seller's choice of the two options is kept in
+// States/AfterbidCompleteOpt under the program's title; an option left as shown writes
+// nothing.
 class frmAfterbid : public QWidget {
   Q_OBJECT
  public:
@@ -67,6 +68,7 @@ class frmAfterbid : public QWidget {
   QString copyListing(const QString& newItemId, const QVariant& start, double bid);
 
   qint64 offeredListing_ = 0;
+  bool completedShown_ = false;   // the option the stored choice showed
 };
 
 // Create Afterbid Offer: the listing in the editor offered to its bidders; a listing

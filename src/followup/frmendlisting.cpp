@@ -86,16 +86,16 @@ void frmEndListing::showEvent(QShowEvent* event) {
 }
 
 void frmEndListing::Form_Activate() {
-  if (storedEndCode() == u"-1") SaveProgramSetting(kStates, kEndCode, QStringLiteral("1"));
   const double stored = ReadStoredNumber(storedEndCode()).value.value_or(1);
   const int code = stored >= 1 && stored <= 4 ? int(stored) : 1;
-  // The reason shown is written by the seller's choice, not by showing it: a stored reason
-  // the dialog does not offer stays as it is until the seller chooses one (or cancels).
+  // The reason shown is written by the seller's choice and OK, not by showing it: a stored
+  // reason the dialog does not offer stays as it is until the seller chooses one.
+  chosen_ = false;
   const QSignalBlocker quiet(optEndingListing[size_t(code)]->group());
   optEndingListing[size_t(code)]->setChecked(true);
 }
 
-void frmEndListing::optEndingListing_Click(int index) { SaveProgramSetting(kStates, kEndCode, QString::number(index)); }
+void frmEndListing::optEndingListing_Click(int) { chosen_ = true; }
 
 int frmEndListing::chosenReason() const {
   for (int i = 1; i <= 4; ++i)
@@ -103,14 +103,12 @@ int frmEndListing::chosenReason() const {
   return 1;
 }
 
-void frmEndListing::cmdOK_Click() { accept(); }
+void frmEndListing::cmdOK_Click() {
+  if (chosen_) SaveProgramSetting(kStates, kEndCode, QString::number(chosenReason()));
+  accept();
+}
 
 void frmEndListing::cmdCancel_Click() { reject(); }
-
-void frmEndListing::reject() {
-  SaveProgramSetting(kStates, kEndCode, QStringLiteral("-1"));
-  QDialog::reject();
-}
 
 void EndListings() {
   MarketplaceCommandsHold hold;

@@ -10,10 +10,10 @@ class QRadioButton;
 namespace lwb {
 
 // "Ending Listings": the reason the marketplace asks for, one for all chosen listings.
-// The choice is kept in States/EndCode under the program's title: 1 to 4, or -1 after
-// Cancel (the next opening then offers reason 1; a value outside 1 to 4 does too, and
-// stays stored until the seller chooses a reason or cancels: opening writes no reason).
-// Closing the dialog by its close box or Escape is Cancel too: only OK ends listings.
+// A reason the seller chose is kept by OK in States/EndCode under the program's title, 1
+// to 4, and offered at the next opening; a stored value outside 1 to 4 offers reason 1 and
+// stays stored until the seller chooses a reason and presses OK.  Opening, Cancel, Escape
+// and the close box write nothing; only OK ends listings.
 // The command goes by the dialog's answer and the reason chosen in it, not by what the
 // settings kept: a choice the settings could not store never ends a listing, or ends it
 // for another reason.
@@ -35,13 +35,14 @@ class frmEndListing : public QDialog {
   void optEndingListing_Click(int index);
   void cmdOK_Click();
   void cmdCancel_Click();
-  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void Form_Activate();
+
+  bool chosen_ = false;   // the seller chose a reason since the dialog showed
 };
 
 // End Selected Listing(s): after the reason dialog, each chosen listing (from an editor

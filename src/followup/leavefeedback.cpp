@@ -105,8 +105,9 @@ void frmFeedbackInfo::cmdCancel_Click() { reject(); }
 void frmFeedbackInfo::done(int result) {
   // Cancel, Esc and the close box alike withdraw the feedback.
   if (!answered_) State().FeedbackCancelled = true;
-  SaveSetting(State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("PreviewFeedback"),
-              chkPreview->isChecked() ? QStringLiteral("False") : QStringLiteral("True"));
+  // The box asks not to preview again; left clear, the stored choice stays as it is.
+  if (chkPreview->isChecked())
+    SaveSetting(State().SettingsAppName, QStringLiteral("Options"), QStringLiteral("PreviewFeedback"), QStringLiteral("False"));
   QDialog::done(result);
 }
 

@@ -262,6 +262,8 @@ frmMaint::frmMaint(QWidget* parent)
   txtPastDays->setText(setting(QStringLiteral("Options"), QStringLiteral("PastDays"), QStringLiteral("2")));
   if (const auto parts = ReadStoredNumber(GetSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), QStringLiteral("0"))).value)
     chkPartsFinder->setChecked(*parts != 0);
+  for (const QWidget* box : std::initializer_list<const QWidget*>{txtBackupDays, chkUpgradeAlways, txtPastDays, chkPartsFinder})
+    shown_.note(box);
   iCurrentPage = 1;
   framTabFrame[1]->show();
   fraRegistry->show();
@@ -332,16 +334,22 @@ bool frmMaint::daysRead(const QList<QLineEdit*>& boxes) {
 }
 
 bool frmMaint::cmdApply_Click() {
-  // A day text that is no whole number is refused, naming its box, and nothing is
-  // written; an empty one skips its own write.
-  if (!daysRead({txtBackupDays, txtPastDays})) return false;
+  // A day text the seller changed to no whole number is refused, naming its box, and
+  // nothing is written; an empty one skips its own write.
+  QList<QLineEdit*> typed;
+  for (QLineEdit* box : {txtBackupDays, txtPastDays})
+    if (shown_.changed(box)) typed << box;
+  if (!daysRead(typed)) return false;
   const SettingsWriteCheck check;
-  SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
-  if (const std::optional<double> backupDays = ReadTypedWholeNumber(txtBackupDays->text()).value)
+  if (shown_.changed(chkPartsFinder))
+    SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
+  if (const std::optional<double> backupDays = ReadTypedWholeNumber(txtBackupDays->text()).value;
+      backupDays && shown_.changed(txtBackupDays))
     saveSetting(kMaint, QStringLiteral("BackupDays"), QString::number(qint64(*backupDays)));
-  saveSetting(kMaint, QStringLiteral("UpgradeAlways"), checkValue(chkUpgradeAlways));
+  if (shown_.changed(chkUpgradeAlways)) saveSetting(kMaint, QStringLiteral("UpgradeAlways"), checkValue(chkUpgradeAlways));
   // More than 29 days, however many, is 29.
-  if (const std::optional<double> pastDays = ReadTypedWholeNumber(txtPastDays->text()).value) {
+  if (const std::optional<double> pastDays = ReadTypedWholeNumber(txtPastDays->text()).value;
+      pastDays && shown_.changed(txtPastDays)) {
     if (*pastDays > 29) txtPastDays->setText(QStringLiteral("29"));
     saveSetting(QStringLiteral("Options"), QStringLiteral("PastDays"), QString::number(int(std::min(*pastDays, 29.0))));
   }
@@ -500,7 +508,8 @@ bool frmMaint::haveCategoryAccount() {
 
 void frmMaint::cmdCategoryFiles_Click() {
   const WindowAtWork atWork(*this);
-  SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
+  if (shown_.changed(chkPartsFinder))
+    SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
   if (haveCategoryAccount()) GetCategoryServices().RefreshCategoriesAndSpecifics();
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
 }

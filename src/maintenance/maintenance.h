@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 
+#include "platform/shownvalues.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -122,6 +124,11 @@ class frmMaint : public QDialog {
   // True when each of the day boxes holds a whole number or nothing; else the seller is
   // told, naming the first box that does not, and it gets the focus on its page.
   bool daysRead(const QList<QLineEdit*>& boxes);
+
+  // The setting boxes as the settings filled them: only those the seller changed are
+  // written back, the others keep the stored text (in a form of its own, or one they
+  // cannot show).
+  ShownValues shown_;
 };
 
 }  // namespace lwb

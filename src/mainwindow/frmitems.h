@@ -227,6 +227,8 @@ class frmItems : public QMainWindow {
   void cmdSort_Click();
   void cmbSortOrder_Click();
   void ctPushAscDes_Click();
+  // The layout chosen in the chooser loaded (Details for one that cannot be), and kept as
+  // the seller's.
   void comboGridLayout_Click();
   void mnuOpen_Click();
   void mnuClosed_Click();
@@ -325,6 +327,9 @@ class frmItems : public QMainWindow {
   void ApplyMainWindowTexts();
   void FillSortOrderList();
   void ApplyGridColumnCaptions();
+  // Loads the chooser's layout into the grid; Details, with a message, for a layout that
+  // cannot be loaded.
+  void showGridLayout();
   // False when the seller goes back to a listing that cannot be saved, or another window
   // refuses to close (but for the session's end): the window then stays, and the database
   // with it.
@@ -368,9 +373,13 @@ class frmItems : public QMainWindow {
   // Declares the windows of the editor's requests and of the after-sale commands that
   // are not built yet.
   static void DeclareWindowStandIns();
-  // The chooser's text as the user's choice (its click runs).
+  // Shows the chooser's layout of that name, as stored or as a fallback: nothing is
+  // written (the seller's choice, comboGridLayout_Click, is).
   void SetGridLayoutText(const QString& name);
+  // The sort row of that caption as the seller's choice (its click runs, and keeps it).
   void SetSortOrderText(const QString& caption);
+  // The sort row of that caption shown, written nowhere; nothing for a caption not listed.
+  void ShowSortOrderText(const QString& caption);
   // A view command; open and closed views stop at their first failure.
   void ShowView(int view);
   void Navigate(int move);

@@ -173,10 +173,16 @@ void frmItems::SetGridLayoutText(const QString& name) {
     const QSignalBlocker quiet(comboGridLayout);
     comboGridLayout->setCurrentIndex(at);
   }
-  comboGridLayout_Click();
+  showGridLayout();
 }
 
 void frmItems::comboGridLayout_Click() {
+  showGridLayout();
+  SaveSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("GridLayoutAuctions"),
+              comboGridLayout->currentText());
+}
+
+void frmItems::showGridLayout() {
   const QString name = comboGridLayout->currentText();
   const QString details = LoadResString(1067);
   SSDBGridMV->setRedraw(false);
@@ -208,8 +214,6 @@ void frmItems::comboGridLayout_Click() {
   }
   RemoveGridColumnsBySite();
   SSDBGridMV->setRedraw(true);
-  SaveSetting(State().SettingsAppName, QStringLiteral("States"), QStringLiteral("GridLayoutAuctions"),
-              comboGridLayout->currentText());
 }
 
 void frmItems::ApplyGridColumnCaptions() {

@@ -200,7 +200,8 @@ void frmItems::Form_Load() {
     if (tab && *tab >= 0 && *tab < SSTab1->count() && SSTab1->isTabVisible(int(*tab))) SSTab1->setCurrentIndex(int(*tab));
   });
 
-  // The grid's recordset on the whole table, then the grid layout last used.
+  // The grid's recordset on the whole table, then the grid layout last used: one whose
+  // file is not there (now) shows Details and stays stored.
   step([&] {
     State().ViewRecordset = AppDb().openRecordset(QStringLiteral("Items"));
     State().ViewRecordset->MoveLast();
@@ -232,13 +233,14 @@ void frmItems::Form_Load() {
   step([&] { editor->txtOrigZipCode->setText(setting("Options", "OriginZipCode")); });
 
   // The sort row as last chosen, then the listings in that order, on the first (or,
-  // descending, the last) listing.
+  // descending, the last) listing.  A row the list does not offer (now) sorts by ID and
+  // stays stored as the seller's choice.
   step([&] { FillSortOrderList(); });
   step([&] {
     const QString caption = setting("Options", "SortOrder", LoadResString(1000));
-    SetSortOrderText(cmbSortOrder->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0
-                         ? caption
-                         : QStringLiteral("ID"));
+    ShowSortOrderText(cmbSortOrder->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0
+                          ? caption
+                          : QStringLiteral("ID"));
   });
   step([&] { ctPushAscDes->setChecked(SettingToBool(setting("Options", "SortAscDes", QStringLiteral("True")), true)); });
   step([&] {

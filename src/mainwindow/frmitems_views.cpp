@@ -239,13 +239,16 @@ void frmItems::FillSortOrderList() {
   cmbSortOrder->setCurrentIndex(-1);
 }
 
-void frmItems::SetSortOrderText(const QString& caption) {
+void frmItems::ShowSortOrderText(const QString& caption) {
   const int at = cmbSortOrder->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (at < 0) return;
-  {
-    const QSignalBlocker quiet(cmbSortOrder);
-    cmbSortOrder->setCurrentIndex(at);
-  }
+  const QSignalBlocker quiet(cmbSortOrder);
+  cmbSortOrder->setCurrentIndex(at);
+}
+
+void frmItems::SetSortOrderText(const QString& caption) {
+  if (cmbSortOrder->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) return;
+  ShowSortOrderText(caption);
   cmbSortOrder_Click();
 }
 

@@ -252,6 +252,8 @@ void frmProcessImage::LoadPictureForEditing() {
     txtNewWidth->setText(QString::number(*autoWidth));
     txtNewWidth_LostFocus();
   }
+  autoWidthShown_ = chkSaveWidth->isChecked();
+  widthChosen_ = false;
   const QSignalBlocker blocker(slidWidth);
   slidWidth->setMaximum(2 * session_.referenceSize().width());
   slidWidth->setValue(slidWidth->maximum() / 2);
@@ -374,6 +376,7 @@ void frmProcessImage::txtNewWidth_LostFocus() {
   }
   ImageMan1->setPicture(session_.working());
   showNewSize();
+  widthChosen_ = true;
   const QSignalBlocker blocker(slidWidth);
   slidWidth->setValue(size.width());
 }
@@ -456,10 +459,16 @@ void frmProcessImage::Form_Unload() {
     }
   }
   session_.finish();
-  SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidthFlag"),
-              chkSaveWidth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidth"),
-              StoredWholeNumberText(txtNewWidth->text()));
+  // The automatic width is the seller's: it changes with a width they scaled the picture
+  // to, or with the box they ticked for the width shown; the box's state when they
+  // changed it.  Opening a picture of another width changes neither.
+  const bool automatic = chkSaveWidth->isChecked();
+  if (automatic != autoWidthShown_)
+    SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidthFlag"),
+                automatic ? QStringLiteral("1") : QStringLiteral("0"));
+  if (widthChosen_ || (automatic && !autoWidthShown_))
+    SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidth"),
+                StoredWholeNumberText(txtNewWidth->text()));
 }
 
 }  // namespace lwb

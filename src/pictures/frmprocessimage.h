@@ -102,6 +102,10 @@ class frmProcessImage : public QDialog {
   PictureSession session_;
   int shownTab_ = 0;
   QSize measured_;   // the working picture's size as ShowCurrentSize saw it last
+  // The automatic width's box as the settings showed it, and whether the seller scaled the
+  // picture to a width since: only the seller's choices go back to the settings.
+  bool autoWidthShown_ = false;
+  bool widthChosen_ = false;
   bool loaded_ = false;
   bool unloaded_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,10 +39,10 @@ const QStringList kColours = {"Beige/Tan", "Black", "Blue",   "Blue - Metallic",
 const QStringList kTitleTypes = {"Clear", "Duplicate", "Flood", "Salvage", "Other"};
 const QStringList kConditions = {"New", "Used", "Reconditioned"};
 
-// The model years offered: 2004 down to 1903.
+// The model years offered: the next year (whose models are sold in this one) down to 1903.
 QStringList modelYears() {
   QStringList years;
-  for (int i = 0; i <= 101; ++i) years << QString::number(2004 - i);
+  for (int year = QDate::currentDate().year() + 1; year >= 1903; --year) years << QString::number(year);
   return years;
 }
 
@@ -77,10 +78,19 @@ QString controlText(const QWidget* control) {
   return {};
 }
 
-// Selects the entry of that text; the first entry when there is none.
-void chooseText(QComboBox* combo, const QString& text) {
-  const int at = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  combo->setCurrentIndex(at >= 0 ? at : (combo->count() > 0 ? 0 : -1));
+// Shows a stored value in a list: its entry, or an entry added for a value the list does
+// not offer, so that it shows as it is stored (and stays so unless the seller chooses
+// another).  Nothing stored chooses no entry.
+void showStored(QComboBox* combo, const QString& text, const QVariant& data = {}) {
+  int at = -1;
+  if (!text.isEmpty()) {
+    at = data.isValid() ? combo->findData(data) : combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at < 0) {
+      combo->addItem(text, data);
+      at = combo->count() - 1;
+    }
+  }
+  combo->setCurrentIndex(at);
 }
 
 // A label's text as the name of its field in messages: without the closing colon.
@@ -409,7 +419,7 @@ void frmAdditionalAttributes::Form_Activate() {
     ssdbcboGiftIcon->clear();
     try {
       for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT IconName, IconNumber FROM KMGiftIcon ORDER BY rowid")))
-        ssdbcboGiftIcon->addItem(row.value(0).toString(), row.value(1).toInt());
+        ssdbcboGiftIcon->addItem(row.value(0).toString(), row.value(1).toDouble());
     } catch (const DbError&) {
     }
   }
@@ -467,6 +477,8 @@ void frmAdditionalAttributes::Form_Activate() {
   resize(std::max(width / kTwipsPerPixel, minimumSizeHint().width()), height());
   LockAttributePanels(!TrimBlanks(editor_.txtKivoID->text()).isEmpty());
   LoadAttributeControls();
+  shown_.clear();
+  for (const Binding& b : bindings()) shown_.note(b.control);
 }
 
 void frmAdditionalAttributes::LockAttributePanels(bool locked) {
@@ -540,16 +552,6 @@ std::vector<frmAdditionalAttributes::Binding> frmAdditionalAttributes::bindings(
   }
 }
 
-void frmAdditionalAttributes::FillComboBox(QComboBox* combo, const QString& column) {
-  QVariant value;
-  try {
-    value = AppDb().scalar(QStringLiteral("SELECT \"%1\" FROM Items WHERE ID = ?").arg(column),
-                           {editor_.listingId()});
-  } catch (const DbError&) {
-  }
-  chooseText(combo, value.toString());
-}
-
 void frmAdditionalAttributes::LoadAttributeControls() {
   const std::vector<Binding> all = bindings();
   if (all.empty()) return;
@@ -574,8 +576,7 @@ void frmAdditionalAttributes::LoadAttributeControls() {
     const auto number = [&] { return ListingNumberToShow(listing, column, value); };
     if (b.control == ssdbcboGiftIcon) {
       const std::optional<double> icon = number();
-      const int at = icon ? ssdbcboGiftIcon->findData(int(*icon)) : -1;
-      ssdbcboGiftIcon->setCurrentIndex(at >= 0 ? at : 0);
+      showStored(ssdbcboGiftIcon, icon ? QString::number(*icon) : QString(), icon ? QVariant(*icon) : QVariant());
       continue;
     }
     if (b.control == optNoMods) {
@@ -589,7 +590,7 @@ void frmAdditionalAttributes::LoadAttributeControls() {
     switch (b.kind) {
       case Kind::Text:
         if (box) box->setText(text);
-        else if (combo && !TrimBlanks(text).isEmpty()) chooseText(combo, text);   // parts finder
+        else if (combo) showStored(combo, text);   // parts finder
         break;
       case Kind::Number:
       case Kind::WholeNumber:
@@ -602,21 +603,18 @@ void frmAdditionalAttributes::LoadAttributeControls() {
         box->setText(text == u"NA" ? QString() : text);
         break;
       case Kind::List:
-        chooseText(combo, text);
+        showStored(combo, text);
         break;
-      case Kind::Year: {
+      case Kind::Year:
+      case Kind::PartsYear: {
+        // A year of 0 is none chosen.
         const std::optional<double> year = number();
-        chooseText(combo, !year || *year < 1900 || *year > 2004 ? QStringLiteral("2004") : QString::number(*year));
+        showStored(combo, year && *year != 0 ? QString::number(*year) : QString());
         break;
       }
-      case Kind::PartsYear:
-        if (const std::optional<double> year = number(); year && *year != 0) chooseText(combo, QString::number(*year));
+      case Kind::States:
+        combo->setCurrentText(text);
         break;
-      case Kind::States: {
-        const QString state = text.isEmpty() || text.size() > 2 ? QStringLiteral("NA") : text;
-        combo->setCurrentText(state);
-        break;
-      }
       case Kind::Check:
         check->setChecked(value.toBool());
         break;
@@ -653,10 +651,12 @@ void frmAdditionalAttributes::cmdSave_Click() {
   QStringList sets;
   QVariantList values;
   for (const Binding& b : all) {
+    // A control as the listing's read left it keeps its column as stored.
+    if (!shown_.changed(b.control)) continue;
     QVariant value;
     const QString text = controlText(b.control);
     if (b.control == ssdbcboGiftIcon) {
-      value = ssdbcboGiftIcon->currentData().toInt();
+      value = ssdbcboGiftIcon->currentData();
     } else if (auto* check = qobject_cast<QAbstractButton*>(b.control)) {
       value = check->isChecked();
     } else if (b.kind == Kind::Number || b.kind == Kind::WholeNumber || b.kind == Kind::Year ||
@@ -685,6 +685,10 @@ void frmAdditionalAttributes::cmdSave_Click() {
     }
     sets << u'"' + QLatin1String(b.column) + QStringLiteral("\" = ?");
     values << value;
+  }
+  if (sets.isEmpty()) {
+    accept();
+    return;
   }
   values << editor_.listingId();
   try {

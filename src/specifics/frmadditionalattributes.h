@@ -8,14 +8,18 @@
 //
 // The values live in the listing's generic columns (Aux1Text20 ..., Aux1Num ...,
 // Aux1Boolean ..., kmGiftIconIndex, CheckLimitedWarranty), whose meaning depends on the
-// kind; the listing requests read them the same way.  Each showing reads them anew; Save
-// Changes checks the VIN rule (a vehicle of 1981 or later needs one) and the values, then
-// writes the panel's columns in one statement and closes.  A listing on the marketplace
-// shows its values locked.
+// kind; the listing requests read them the same way.  Each showing reads them anew: a
+// list shows a stored value it does not offer as an entry of its own, and nothing where
+// nothing is stored.  Save Changes checks the VIN rule (a vehicle of 1981 or later needs
+// one) and the values, then writes the columns of the controls the seller changed in one
+// statement and closes: the others stay as stored.  A listing on the marketplace shows its
+// values locked.
 #include <QDialog>
 #include <array>
 #include <optional>
 #include <vector>
+
+#include "platform/shownvalues.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,8 +46,6 @@ class frmAdditionalAttributes : public QDialog {
   // listing's values.  Runs when the window shows.
   void Form_Activate();
   void cmdSave_Click();
-  // Sets the list to the entry equal to the column's text; the first entry otherwise.
-  void FillComboBox(QComboBox* combo, const QString& column);
 
   int iAttributeIndex = 0;
 
@@ -126,7 +128,6 @@ class frmAdditionalAttributes : public QDialog {
   void ApplyAttributesTexts();
   void LockAttributePanels(bool locked);
   void LoadAttributeControls();
-  void loadGiftIcon();
   bool vinMissing() const;
 
   void chkPartsFinder_Click();
@@ -135,6 +136,7 @@ class frmAdditionalAttributes : public QDialog {
   void cboPFModel_Click();
 
   ListingEditor& editor_;
+  ShownValues shown_;   // each control as the listing's read left it
 };
 
 // The editor's More button for a category with vehicle or property attributes: the

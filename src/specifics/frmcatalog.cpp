@@ -301,6 +301,8 @@ bool frmCatalog::StartupProcess() {
     }
   } catch (const DbError&) {
   }
+  for (const QWidget* box : std::initializer_list<const QWidget*>{chkPreWrittenSummary, chkStockPhoto, chkUseStockAsGallery})
+    shown_.note(box);
   if (std::optional<XmlDocument> record = readRecord()) {
     const XmlNode product = record->selectSingleNode(QStringLiteral("HVSW/ProdID"));
     if (product.isNull()) {
@@ -469,11 +471,22 @@ void frmCatalog::cmdOK_Click() {
   }
   // What the database does not take keeps the window open, with every choice in it.
   try {
-    for (const auto& [column, box] : {std::pair{"PreWrittenSummary", chkPreWrittenSummary},
-                                      std::pair{"StockPhoto", chkStockPhoto},
-                                      std::pair{"StockPhotoAsGallery", chkUseStockAsGallery}})
-      AppDb().execute(QStringLiteral("UPDATE Items SET %1 = ? WHERE ID = ?").arg(QLatin1String(column)),
-                      {box->isChecked(), listingId()});
+    // The gallery box shows its choice only with the stock photo's: it goes with it.
+    const struct {
+      const char* column;
+      QCheckBox* box;
+      QList<const QWidget*> from;
+    } choices[] = {{"PreWrittenSummary", chkPreWrittenSummary, {chkPreWrittenSummary}},
+                   {"StockPhoto", chkStockPhoto, {chkStockPhoto}},
+                   {"StockPhotoAsGallery", chkUseStockAsGallery, {chkStockPhoto, chkUseStockAsGallery}}};
+    QList<const QWidget*> written;
+    for (const auto& choice : choices) {
+      if (!shown_.changed(choice.from)) continue;
+      AppDb().execute(QStringLiteral("UPDATE Items SET %1 = ? WHERE ID = ?").arg(QLatin1String(choice.column)),
+                      {choice.box->isChecked(), listingId()});
+      written << choice.box;
+    }
+    for (const QWidget* box : written) shown_.note(box);
   } catch (const DbError& e) {
     ReportNotSaved(QStringLiteral("The catalog choices of listing %1 could not be saved.  The catalog window keeps "
                                   "them.")

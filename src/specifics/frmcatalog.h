@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/shownvalues.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -119,6 +121,9 @@ class frmCatalog : public CatalogueDialog {
   bool mblnNoSearchPage = false;
   bool mblnSearched = false;
   bool mblnShowingProduct = false;
+  // The listing's catalogue choices as their boxes showed them: OK writes only those the
+  // seller changed (a gallery choice kept while the stock photo is off stays).
+  ShownValues shown_;
 };
 
 // The product window: a family page to choose a product from, or a product's selling

@@ -189,6 +189,7 @@ void frmCategory::Form_Load() {
     FitStoredPlace(*this);
   }
   chkSave->setChecked(SettingToNumber(setting("Options", "CategorySave", QStringLiteral("1")), 1) != 0);
+  saveShown_ = chkSave->isChecked();
   // The controls fit the width now, not only once the window shows.
   layOut();
   mdblPickerWidth = ctgMain ? ctgMain->width() : 0;
@@ -446,7 +447,10 @@ void frmCategory::changeEvent(QEvent* event) {
 }
 
 void frmCategory::Form_Unload() {
-  saveSetting("Options", "CategorySave", chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  // The box as the setting showed it leaves the stored text as it is.
+  if (chkSave->isChecked() != saveShown_)
+    saveSetting("Options", "CategorySave", chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  saveShown_ = chkSave->isChecked();
   const int width = picker(kAddedWidth).toInt() > 0 ? miBaseWidth : this->width() * kTwipsPerPixel;
   saveSetting("Screen", "CategoryWidth", QString::number(width));
   saveSetting("Screen", "CategoryTop", QString::number(y() * kTwipsPerPixel));

@@ -94,6 +94,7 @@ class frmCategory : public QDialog {
   QString pickerError_;
   double mdblPickerWidth = 0;   // pixels
   int miBaseWidth = 0;          // twips
+  bool saveShown_ = true;       // chkSave as the setting showed it, or as it was last kept
   bool mblnResizing = false;
   bool mblnListPick = false;
   bool mblnRecordListPick = false;

@@ -90,6 +90,7 @@ void frmWizard::LoadWizardSettings(int step) {
   txtStep->setVisible(step != 0 && step != kStepCount - 1);
   fillingStep_ = step;
   fillStep(step);
+  for (QWidget* w : fraStep[step]->findChildren<QWidget*>()) filled_.note(w);
   restoreTyped(step);
   txtStep->setText(QStringLiteral("Step %1 of %2").arg(StepNumber).arg(StepCount));
 }

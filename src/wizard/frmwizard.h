@@ -15,6 +15,7 @@
 
 #include "core/numbers.h"
 #include "core/secretboxes.h"
+#include "platform/shownvalues.h"
 #include "wizard/referencelist.h"
 #include "wizard/shipping.h"
 #include "wizard/wizardsteps.h"
@@ -317,6 +318,20 @@ class frmWizard : public QDialog {
   // Reading the stores.
   QString option(const QString& key, const QString& def) const;   // tree Options
   void saveOption(const QString& key, const QString& value) const;
+  // Stores the value of the step's fields it is made of (from) when the seller changed one
+  // of them, or when nothing is stored under the key yet (the step showed its default);
+  // otherwise what is stored stays as it is.
+  void saveOption(const QString& key, const QString& value, const QList<const QWidget*>& from) const;
+  // A field of the larger edition's Users row, its value, and the step's fields it is made of.
+  struct RowField {
+    QString field;
+    QVariant value;
+    QList<const QWidget*> from;
+  };
+  using RowFields = QList<RowField>;
+  // Writes the fields whose step fields the seller changed, and those that hold nothing
+  // (the step showed its default), in one edit of the row.
+  void writeUsersRow(const RowFields& fields) const;
   QVariant users(const QString& field) const;
   void setCheckFromSetting(QCheckBox* box, const QString& key, const QString& def);
   void setCheckFromField(QCheckBox* box, const QString& field);
@@ -340,6 +355,8 @@ class frmWizard : public QDialog {
   // passwords not stored, when the keyring cannot give the default.
   std::optional<QString> aolScreenName();
   bool boolFromStore(const QString& key, const QString& def, const QString& field) const;
+  // Chooses the entry of the text in a fixed list; a text the list does not offer gets an
+  // entry of its own, so that it shows as stored.
   static void setListText(QComboBox* combo, const QString& text);
 
   // Step 2's lists (location lists).
@@ -379,6 +396,9 @@ class frmWizard : public QDialog {
   QHash<QObject*, std::function<void()>> lostFocus_;   // the boxes' LostFocus procedures
   QString enteredText_;     // what the box with the focus showed when it got it
   QHash<int, QList<QPair<QWidget*, QVariant>>> typed_;   // by step: field and value
+  // Each field as its step's filling left it: a field the seller did not change (showing a
+  // stored value in its own form, or a value it cannot show) writes nothing back.
+  ShownValues filled_;
   SecretBoxes secrets_;     // the password boxes
   SecretStore::AskOnce askOnce_;   // a keyring that did not answer is not asked again
   QHash<QLineEdit*, QString> secretKeys_;   // the key each password box holds

@@ -29,8 +29,6 @@ namespace lwb {
 
 namespace {
 
-using RowFields = QList<QPair<QString, QVariant>>;
-
 const QString kOptions = QStringLiteral("Options");
 
 QString checkState(const QAbstractButton* box) {
@@ -71,6 +69,17 @@ QString frmWizard::option(const QString& key, const QString& def) const {
 
 void frmWizard::saveOption(const QString& key, const QString& value) const {
   SaveWizardSetting(kOptions, key, value);
+}
+
+void frmWizard::saveOption(const QString& key, const QString& value, const QList<const QWidget*>& from) const {
+  if (filled_.changed(from) || !WizardSettingExists(kOptions, key)) saveOption(key, value);
+}
+
+void frmWizard::writeUsersRow(const RowFields& fields) const {
+  QList<QPair<QString, QVariant>> written;
+  for (const RowField& f : fields)
+    if (filled_.changed(f.from) || users(f.field).toString().isEmpty()) written.append({f.field, f.value});
+  if (!written.isEmpty()) WriteUsersRow(written);
 }
 
 QVariant frmWizard::users(const QString& field) const { return UsersField(field); }
@@ -157,10 +166,12 @@ void frmWizard::setCheckFromStore(QCheckBox* box, const QString& key, const QStr
   else setCheckFromSetting(box, key, def);
 }
 
-// A fixed list shows only its entries: another text cannot be shown and is reported.
 void frmWizard::setListText(QComboBox* combo, const QString& text) {
-  const int row = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  if (row < 0) throw WizardError{383, QStringLiteral("'%1' is not an entry of the list").arg(text)};
+  int row = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (row < 0) {
+    combo->addItem(text);
+    row = combo->count() - 1;
+  }
   combo->setCurrentIndex(row);
 }
 
@@ -454,13 +465,9 @@ void frmWizard::fillStep18() {
     }
     optProvideNow->setChecked(true);
     optProvideNow_Click();
-    QString insurance = textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Not Offered"), insuranceField);
-    if (insurance == u"Included") {
-      insurance = QStringLiteral("Not Offered");
-      if (pro) WriteUsersRow({{insuranceField, insurance}});
-      else saveOption(QStringLiteral("InsuranceOption"), insurance);
-    }
-    setListText(cmbInsuranceOption, insurance);
+    // Calculated shipping offers no "Included": a stored "Included" shows as stored.
+    setListText(cmbInsuranceOption,
+                textFromStore(QStringLiteral("InsuranceOption"), QStringLiteral("Not Offered"), insuranceField));
   });
   fillNumber(txtShipCostDef, "DefShipCost", QStringLiteral("0"), QStringLiteral("DefShip"), SettingNumber::Amount);
   fillNumber(txtInsCostDef, "DefInsCost", QStringLiteral("0"), QStringLiteral("DefInsurance"), SettingNumber::Amount);
@@ -468,19 +475,30 @@ void frmWizard::fillStep18() {
   fillField([&] { showLines(txtReturnMessage, textFromStore(QStringLiteral("PaymarqReturnMessage"), QString(), QStringLiteral("ReturnPolicy"))); });
   fillNumber(txtWeightLbs, "WeightLbs", QStringLiteral("0"), QStringLiteral("WeightLbs"), SettingNumber::WholeNumber);
   fillNumber(txtWeightOz, "WeightOz", QStringLiteral("0"), QStringLiteral("WeightOz"), SettingNumber::WholeNumber);
+  // A code of no service or size shows as stored (none, 0, chooses Priority Mail and a
+  // letter); the lists keep all their rows.
+  const auto noneStored = [](const QString& stored) {
+    return TrimBlanks(stored).isEmpty() || ReadStoredNumber(stored).value == 0.0;
+  };
   fillField([&] {
-    // A code outside the services selects Priority Mail; the list keeps all its rows.
-    const double code = ReadCode(textFromStore(QStringLiteral("ShippingMethod"), QStringLiteral("0"), QStringLiteral("ShippingMethod")));
+    const QString stored = textFromStore(QStringLiteral("ShippingMethod"), QStringLiteral("0"), QStringLiteral("ShippingMethod"));
+    const double code = ReadCode(stored);
     const QString text = code >= 3 && code <= 10 && code == int(code) ? ShippingServiceName(int(code))
-                                                                        : ShippingServiceName(7);
+                         : noneStored(stored)                         ? ShippingServiceName(7)
+                                                                      : stored;
     const int row = SSDBComboShippingOpt->findText(text);
     if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
     else SSDBComboShippingOpt->setText(text);
   });
   fillField([&] {
-    const double code = ReadCode(textFromStore(QStringLiteral("PackageSize"), QStringLiteral("4"), QStringLiteral("PackageSize")));
-    const QString text = code >= 1 && code <= 7 && code == int(code) ? PackageSizeName(int(code)) : PackageSizeName(1);
-    SSDBComboPackageSize->setCurrentRow(SSDBComboPackageSize->findText(text));
+    const QString stored = textFromStore(QStringLiteral("PackageSize"), QStringLiteral("4"), QStringLiteral("PackageSize"));
+    const double code = ReadCode(stored);
+    const QString text = code >= 1 && code <= 7 && code == int(code) ? PackageSizeName(int(code))
+                         : noneStored(stored)                        ? PackageSizeName(1)
+                                                                     : stored;
+    const int row = SSDBComboPackageSize->findText(text);
+    if (row >= 0) SSDBComboPackageSize->setCurrentRow(row);
+    else SSDBComboPackageSize->setText(text);
   });
   setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
@@ -585,15 +603,15 @@ bool frmWizard::saveStep1() {
     }
   }
   if (pro) {
-    WriteUsersRow({{QStringLiteral("Name"), trimmed(txtUserid[0])},
-                   {QStringLiteral("KivoEmailAddress"), trimmed(txtUserid[1])}});
+    writeUsersRow({{QStringLiteral("Name"), trimmed(txtUserid[0]), {txtUserid[0]}},
+                   {QStringLiteral("KivoEmailAddress"), trimmed(txtUserid[1]), {txtUserid[1]}}});
   } else {
-    saveOption(QStringLiteral("UserEmail"), trimmed(txtUserid[1]));
+    saveOption(QStringLiteral("UserEmail"), trimmed(txtUserid[1]), {txtUserid[1]});
   }
   saveSecret(txtUserid[2], QStringLiteral("KivoPassword"), trimmed(txtUserid[2]));
   if (offered) {
-    saveOption(QStringLiteral("AOLUser"), checkState(chkAOLUser));
-    saveOption(QStringLiteral("AOLScreenName"), txtScreenName->text());
+    saveOption(QStringLiteral("AOLUser"), checkState(chkAOLUser), {chkAOLUser});
+    saveOption(QStringLiteral("AOLScreenName"), txtScreenName->text(), {txtScreenName});
   }
   return true;
 }
@@ -606,39 +624,45 @@ bool frmWizard::saveStep2() {
     return false;
   }
   if (!Wizard().ProEdition) {
-    saveOption(QStringLiteral("Location"), txtLocation->text());
+    saveOption(QStringLiteral("Location"), txtLocation->text(), {txtLocation});
     return true;
   }
   // A list without a current row (an empty list) leaves its fields as they are.
-  RowFields fields{{QStringLiteral("Location"), txtLocation->text()}};
-  if (sites_.current() >= 0) fields.append({QStringLiteral("IntSite"), sites_.value(QStringLiteral("SiteID"))});
+  RowFields fields{{QStringLiteral("Location"), txtLocation->text(), {txtLocation}}};
+  if (sites_.current() >= 0) fields.append({QStringLiteral("IntSite"), sites_.value(QStringLiteral("SiteID")), {ssdbcomboSites}});
   if (countries_.current() >= 0) {
-    fields.append({QStringLiteral("Country"), SSDBComboCountries->text()});
-    fields.append({QStringLiteral("CountryID"), countries_.value(QStringLiteral("CountryID"))});
+    fields.append({QStringLiteral("Country"), SSDBComboCountries->text(), {SSDBComboCountries}});
+    fields.append({QStringLiteral("CountryID"), countries_.value(QStringLiteral("CountryID")), {SSDBComboCountries}});
   }
-  if (regions_.current() >= 0) {
+  if (regions_.current() >= 0 && filled_.changed(SSDBComboRegions)) {
     SaveWizardSetting(QStringLiteral("SystemData"), QStringLiteral("Region"), regions_.value(QStringLiteral("RegionID")).toString());
     saveOption(QStringLiteral("Region"), regions_.value(QStringLiteral("RegionName")).toString());
   }
-  WriteUsersRow(fields);
+  writeUsersRow(fields);
   return true;
 }
 
 void frmWizard::saveStep3() {
   const bool pro = Wizard().ProEdition;
+  // The hosting chosen and the folder typed, before the folder's text is put in its form.
+  const QList<const QWidget*> hosting{optIpix[0], optIpix[1], optIpix[2], txtAOLImageFolder};
+  const bool chosen = filled_.changed(hosting);
   RowFields fields;
-  if (pro) fields.append({QStringLiteral("UseIpix"), optIpix[0]->isChecked()});
-  else saveOption(QStringLiteral("UseIPIX"), trueFalse(optIpix[0]->isChecked()));
+  if (pro) fields.append({QStringLiteral("UseIpix"), optIpix[0]->isChecked(), hosting});
+  else saveOption(QStringLiteral("UseIPIX"), trueFalse(optIpix[0]->isChecked()), hosting);
   if (aolUser()) {
     if (optIpix[2]->isChecked()) {
       const QString typed = trimmed(txtAOLImageFolder);
       if (typed.isEmpty()) txtAOLImageFolder->clear();
       else if (!typed.endsWith(u'/')) txtAOLImageFolder->setText(typed + u'/');
-      saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("True"));
-      saveOption(QStringLiteral("AOLImageFolder"), txtAOLImageFolder->text());
+      saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("True"), hosting);
+      saveOption(QStringLiteral("AOLImageFolder"), txtAOLImageFolder->text(), hosting);
       const QString folder = trimmed(txtAOLImageFolder);
-      // The web space is the screen name's: none is stored without it.
-      if (const std::optional<QString> screenName = aolScreenName()) {
+      // The web space is the screen name's: none is stored without it.  The picture
+      // settings it makes are stored when the seller chose the web space or its folder;
+      // otherwise those stored stay, changed since or not.
+      const std::optional<QString> screenName = chosen ? aolScreenName() : std::nullopt;
+      if (screenName) {
         const QString domain = u'@' + aolMailDomain();
         const QString member = screenName->toLower().contains(domain.toLower())
                                    ? screenName->left(screenName->indexOf(u'@'))
@@ -646,13 +670,13 @@ void frmWizard::saveStep3() {
         const QString host = WizardMachineSetting(QStringLiteral("AOLWebSpaceHost"));
         const QString address = QStringLiteral("http://") + host + u'/' + member + u'/' + folder;
         if (pro) {
-          fields += RowFields{{QStringLiteral("FTPUserID"), QStringLiteral("ftp")},
-                              {QStringLiteral("RemoteFTPHost"), host},
-                              {QStringLiteral("RemoteFTPPort"), QStringLiteral("21")},
-                              {QStringLiteral("AdImagesURL"), address},
-                              {QStringLiteral("AdImagesSubdir"), folder},
-                              {QStringLiteral("AdImageRelative"), true},
-                              {QStringLiteral("PassiveLi"), 0}};
+          fields += RowFields{{QStringLiteral("FTPUserID"), QStringLiteral("ftp"), hosting},
+                              {QStringLiteral("RemoteFTPHost"), host, hosting},
+                              {QStringLiteral("RemoteFTPPort"), QStringLiteral("21"), hosting},
+                              {QStringLiteral("AdImagesURL"), address, hosting},
+                              {QStringLiteral("AdImagesSubdir"), folder, hosting},
+                              {QStringLiteral("AdImageRelative"), true, hosting},
+                              {QStringLiteral("PassiveLi"), 0, hosting}};
         } else {
           saveOption(QStringLiteral("FTPUserid"), QStringLiteral("ftp"));
           saveOption(QStringLiteral("RemoteHost"), host);
@@ -666,49 +690,50 @@ void frmWizard::saveStep3() {
         saveSecret(nullptr, QStringLiteral("FTPPassword"), *screenName);
       }
     } else {
-      saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"));
+      saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("False"), hosting);
     }
   }
-  if (pro) WriteUsersRow(fields);
+  if (pro) writeUsersRow(fields);
 }
 
 void frmWizard::saveStep4() {
   const bool relative = optUploadRelative[0]->isChecked();
+  const QList<const QWidget*> upload{optUploadRelative[0], optUploadRelative[1]};
   if (Wizard().ProEdition) {
-    WriteUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text()},
-                   {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text()},
-                   {QStringLiteral("RemoteFTPPort"), StoredNumberSetting(txtRemotePort, SettingNumber::WholeNumber)},
-                   {QStringLiteral("AdImagesURL"), txtImageLoc->text()},
-                   {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text()},
-                   {QStringLiteral("AdImageRelative"), relative},
-                   {QStringLiteral("PassiveLi"), checkNumber(chkPassive)}});
+    writeUsersRow({{QStringLiteral("FTPUserID"), txtFTPUserid->text(), {txtFTPUserid}},
+                   {QStringLiteral("RemoteFTPHost"), txtRemoteHost->text(), {txtRemoteHost}},
+                   {QStringLiteral("RemoteFTPPort"), StoredNumberSetting(txtRemotePort, SettingNumber::WholeNumber), {txtRemotePort}},
+                   {QStringLiteral("AdImagesURL"), txtImageLoc->text(), {txtImageLoc}},
+                   {QStringLiteral("AdImagesSubdir"), txtAuctionDir->text(), {txtAuctionDir}},
+                   {QStringLiteral("AdImageRelative"), relative, upload},
+                   {QStringLiteral("PassiveLi"), checkNumber(chkPassive), {chkPassive}}});
     saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), txtFTPPassword->text());
     return;
   }
-  saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid));
+  saveOption(QStringLiteral("FTPUserid"), trimmed(txtFTPUserid), {txtFTPUserid});
   saveSecret(txtFTPPassword, QStringLiteral("FTPPassword"), trimmed(txtFTPPassword));
-  saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost));
-  saveOption(QStringLiteral("RemotePort"), StoredNumberSetting(txtRemotePort, SettingNumber::WholeNumber));
-  saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc));
-  saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
-  saveOption(QStringLiteral("UploadRelative"), trueFalse(relative));
-  saveOption(QStringLiteral("UploadAbsolute"), trueFalse(!relative));
-  saveOption(QStringLiteral("Passive"), checkState(chkPassive));
+  saveOption(QStringLiteral("RemoteHost"), trimmed(txtRemoteHost), {txtRemoteHost});
+  saveOption(QStringLiteral("RemotePort"), StoredNumberSetting(txtRemotePort, SettingNumber::WholeNumber), {txtRemotePort});
+  saveOption(QStringLiteral("ImageLoc"), trimmed(txtImageLoc), {txtImageLoc});
+  saveOption(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir), {txtAuctionDir});
+  saveOption(QStringLiteral("UploadRelative"), trueFalse(relative), upload);
+  saveOption(QStringLiteral("UploadAbsolute"), trueFalse(!relative), upload);
+  saveOption(QStringLiteral("Passive"), checkState(chkPassive), {chkPassive});
 }
 
 bool frmWizard::saveStep5() {
   if (!numbersRead({txtSalesTaxPerc})) return false;
   const QString percent = StoredNumberSetting(txtSalesTaxPerc, SettingNumber::Percent);
   if (Wizard().ProEdition) {
-    WriteUsersRow({{QStringLiteral("BusName"), txtBusName->text()},
-                   {QStringLiteral("SalesTaxState"), dbcomboStates->text()},
-                   {QStringLiteral("SalesTaxPercent"), percent},
-                   {QStringLiteral("SalesTaxOnShipping"), checkNumber(chkShippingST)}});
+    writeUsersRow({{QStringLiteral("BusName"), txtBusName->text(), {txtBusName}},
+                   {QStringLiteral("SalesTaxState"), dbcomboStates->text(), {dbcomboStates}},
+                   {QStringLiteral("SalesTaxPercent"), percent, {txtSalesTaxPerc}},
+                   {QStringLiteral("SalesTaxOnShipping"), checkNumber(chkShippingST), {chkShippingST}}});
     return true;
   }
-  saveOption(QStringLiteral("SalesTaxState"), dbcomboStates->text());
-  saveOption(QStringLiteral("SalesTaxPercent"), percent);
-  saveOption(QStringLiteral("IncludeShipHand"), checkState(chkShippingST));
+  saveOption(QStringLiteral("SalesTaxState"), dbcomboStates->text(), {dbcomboStates});
+  saveOption(QStringLiteral("SalesTaxPercent"), percent, {txtSalesTaxPerc});
+  saveOption(QStringLiteral("IncludeShipHand"), checkState(chkShippingST), {chkShippingST});
   return true;
 }
 
@@ -719,31 +744,36 @@ bool frmWizard::saveStep6() {
            vbExclamation, QStringLiteral("Not a valid email address."));
     return false;
   }
+  // No payment chosen by the seller on the step (or none stored yet): the last one, "other".
   bool any = false;
-  for (QCheckBox* box : chkPayment)
+  QList<const QWidget*> payments;
+  for (QCheckBox* box : chkPayment) {
     if (box && box->isChecked()) any = true;
-  if (!any) chkPayment[8]->setChecked(true);
+    if (box) payments << box;
+  }
   const bool pro = Wizard().ProEdition;
+  if (!any && (filled_.changed(payments) || (!pro && !WizardSettingExists(kOptions, QStringLiteral("PaymentOpt 9")))))
+    chkPayment[8]->setChecked(true);
   RowFields fields;
   for (int i = 0; i < 9; ++i) {
     if (!chkPayment[i]) continue;
-    if (pro) fields.append({QStringLiteral("PaymentOpt%1").arg(i + 1), checkNumber(chkPayment[i])});
-    else saveOption(QStringLiteral("PaymentOpt %1").arg(i + 1), checkState(chkPayment[i]));
+    if (pro) fields.append({QStringLiteral("PaymentOpt%1").arg(i + 1), checkNumber(chkPayment[i]), {chkPayment[i]}});
+    else saveOption(QStringLiteral("PaymentOpt %1").arg(i + 1), checkState(chkPayment[i]), {chkPayment[i]});
   }
   if (pro) {
-    fields.append({QStringLiteral("FundraAccepted"), checkNumber(chkFundraAccepted)});
-    fields.append({QStringLiteral("FundraEmail"), txtFundraEmail->text()});
-    WriteUsersRow(fields);
+    fields.append({QStringLiteral("FundraAccepted"), checkNumber(chkFundraAccepted), {chkFundraAccepted}});
+    fields.append({QStringLiteral("FundraEmail"), txtFundraEmail->text(), {txtFundraEmail}});
+    writeUsersRow(fields);
   } else {
-    saveOption(QStringLiteral("FundraAccepted"), checkState(chkFundraAccepted));
-    saveOption(QStringLiteral("FundraEmail"), txtFundraEmail->text());
+    saveOption(QStringLiteral("FundraAccepted"), checkState(chkFundraAccepted), {chkFundraAccepted});
+    saveOption(QStringLiteral("FundraEmail"), txtFundraEmail->text(), {txtFundraEmail});
   }
   return true;
 }
 
 void frmWizard::saveStep8() {
-  if (Wizard().ProEdition) WriteUsersRow({{QStringLiteral("ShippingOpt1"), checkNumber(chkShipping[0])}});
-  else saveOption(QStringLiteral("ShippingOpt 1"), checkState(chkShipping[0]));
+  if (Wizard().ProEdition) writeUsersRow({{QStringLiteral("ShippingOpt1"), checkNumber(chkShipping[0]), {chkShipping[0]}}});
+  else saveOption(QStringLiteral("ShippingOpt 1"), checkState(chkShipping[0]), {chkShipping[0]});
 }
 
 void frmWizard::saveStep9() {
@@ -759,17 +789,19 @@ void frmWizard::saveStep9() {
   }
   // No option chosen (a stored choice the wizard does not offer, such as "WillNotShip"):
   // the stored destination stays.
+  QList<const QWidget*> choice{optHomeCountry, optInternationally, optHomeAndOthers};
+  for (QCheckBox* box : chkOtherCountries) choice.append(box);
   const bool pro = Wizard().ProEdition;
   RowFields fields;
   if (!destination.isEmpty()) {
-    if (pro) fields.append({QStringLiteral("ShippingDestination"), destination});
-    else saveOption(QStringLiteral("ShippingDestination"), destination);
+    if (pro) fields.append({QStringLiteral("ShippingDestination"), destination, choice});
+    else saveOption(QStringLiteral("ShippingDestination"), destination, choice);
   }
   for (int i = 0; i < 9; ++i) {
-    if (pro) fields.append({QStringLiteral("OtherCountry%1").arg(i), checkNumber(chkOtherCountries[i])});
-    else saveOption(QStringLiteral("OtherCountry%1").arg(i), checkState(chkOtherCountries[i]));
+    if (pro) fields.append({QStringLiteral("OtherCountry%1").arg(i), checkNumber(chkOtherCountries[i]), {chkOtherCountries[i]}});
+    else saveOption(QStringLiteral("OtherCountry%1").arg(i), checkState(chkOtherCountries[i]), {chkOtherCountries[i]});
   }
-  if (pro) WriteUsersRow(fields);
+  if (pro) writeUsersRow(fields);
 }
 
 bool frmWizard::saveStep10() {
@@ -781,66 +813,70 @@ bool frmWizard::saveStep10() {
     }
   }
   if (Wizard().ProEdition) {
-    WriteUsersRow({{QStringLiteral("FromAddress"), trimmed(txtFromAddress)},
-                   {QStringLiteral("ReplyToAddress"), trimmed(txtReplyTo)},
-                   {QStringLiteral("DefaultCC"), trimmed(txtCC)},
-                   {QStringLiteral("BCCAddress"), trimmed(txtBCC)}});
+    writeUsersRow({{QStringLiteral("FromAddress"), trimmed(txtFromAddress), {txtFromAddress}},
+                   {QStringLiteral("ReplyToAddress"), trimmed(txtReplyTo), {txtReplyTo}},
+                   {QStringLiteral("DefaultCC"), trimmed(txtCC), {txtCC}},
+                   {QStringLiteral("BCCAddress"), trimmed(txtBCC), {txtBCC}}});
     return true;
   }
-  saveOption(QStringLiteral("FromAddress"), trimmed(txtFromAddress));
-  saveOption(QStringLiteral("SendFrom"), trimmed(txtReplyTo));
-  saveOption(QStringLiteral("DefaultCC"), trimmed(txtCC));
+  saveOption(QStringLiteral("FromAddress"), trimmed(txtFromAddress), {txtFromAddress});
+  saveOption(QStringLiteral("SendFrom"), trimmed(txtReplyTo), {txtReplyTo});
+  saveOption(QStringLiteral("DefaultCC"), trimmed(txtCC), {txtCC});
   return true;
 }
 
 void frmWizard::saveStep11() {
   if (Wizard().ProEdition) {
     RowFields fields;
-    for (int i = 0; i < 4; ++i) fields.append({QStringLiteral("SendPayTo%1").arg(i + 1), trimmed(txtFields[i])});
-    fields.append({QStringLiteral("Signature"), storedLines(txtSignature)});
-    WriteUsersRow(fields);
+    for (int i = 0; i < 4; ++i) fields.append({QStringLiteral("SendPayTo%1").arg(i + 1), trimmed(txtFields[i]), {txtFields[i]}});
+    fields.append({QStringLiteral("Signature"), storedLines(txtSignature), {txtSignature}});
+    writeUsersRow(fields);
     return;
   }
-  for (int i = 0; i < 4; ++i) saveOption(QStringLiteral("SendAddress%1").arg(i), txtFields[i]->text());
-  saveOption(QStringLiteral("Signature"), storedLines(txtSignature));
+  for (int i = 0; i < 4; ++i) saveOption(QStringLiteral("SendAddress%1").arg(i), txtFields[i]->text(), {txtFields[i]});
+  saveOption(QStringLiteral("Signature"), storedLines(txtSignature), {txtSignature});
 }
 
 void frmWizard::saveStep12() {
   if (Wizard().ProEdition) return;
-  saveOption(QStringLiteral("PayMsg"), storedLines(txtPayMsg));
-  saveOption(QStringLiteral("RecdMsg"), storedLines(txtRecdMsg));
-  saveOption(QStringLiteral("Closing"), txtClosing->text());
+  saveOption(QStringLiteral("PayMsg"), storedLines(txtPayMsg), {txtPayMsg});
+  saveOption(QStringLiteral("RecdMsg"), storedLines(txtRecdMsg), {txtRecdMsg});
+  saveOption(QStringLiteral("Closing"), txtClosing->text(), {txtClosing});
 }
 
 void frmWizard::saveStep13() {
   if (Wizard().ProEdition) return;
-  saveOption(QStringLiteral("Feedback"), TrimBlanks(storedLines(txtFeedback)));
-  saveOption(QStringLiteral("PreviewFeedback"), trueFalse(chkPreviewFeedback->isChecked()));
+  saveOption(QStringLiteral("Feedback"), TrimBlanks(storedLines(txtFeedback)), {txtFeedback});
+  saveOption(QStringLiteral("PreviewFeedback"), trueFalse(chkPreviewFeedback->isChecked()), {chkPreviewFeedback});
 }
 
 bool frmWizard::saveStep14() {
   if (!numbersRead({txtMinBidDef, txtResBidDef, txtSnapbuyDefault})) return false;
   const QList<UpgradeBox> boxes = upgradeBoxes();
   if (Wizard().ProEdition) {
-    RowFields fields{{QStringLiteral("DefMinBid"), StoredNumberSetting(txtMinBidDef, SettingNumber::Amount)},
-                     {QStringLiteral("DefResBid"), StoredNumberSetting(txtResBidDef, SettingNumber::Amount)},
-                     {QStringLiteral("SnapbuyPrice"), StoredNumberSetting(txtSnapbuyDefault, SettingNumber::Amount)},
-                     {QStringLiteral("DefLength"), comboLength->currentText()}};
-    for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box)});
-    fields.append({QStringLiteral("SubTitle"), txtSubtitle->text()});
-    WriteUsersRow(fields);
+    RowFields fields{{QStringLiteral("DefMinBid"), StoredNumberSetting(txtMinBidDef, SettingNumber::Amount), {txtMinBidDef}},
+                     {QStringLiteral("DefResBid"), StoredNumberSetting(txtResBidDef, SettingNumber::Amount), {txtResBidDef}},
+                     {QStringLiteral("SnapbuyPrice"), StoredNumberSetting(txtSnapbuyDefault, SettingNumber::Amount), {txtSnapbuyDefault}},
+                     {QStringLiteral("DefLength"), comboLength->currentText(), {comboLength}}};
+    for (const UpgradeBox& b : boxes) fields.append({b.field, checkNumber(b.box), {b.box}});
+    fields.append({QStringLiteral("SubTitle"), txtSubtitle->text(), {txtSubtitle}});
+    writeUsersRow(fields);
     return true;
   }
-  saveOption(QStringLiteral("DefaultMinimumBid"), StoredNumberSetting(txtMinBidDef, SettingNumber::Amount));
-  saveOption(QStringLiteral("DefaultReserveBid"), StoredNumberSetting(txtResBidDef, SettingNumber::Amount));
-  saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText());
-  for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box));
-  saveOption(QStringLiteral("SubTitle"), txtSubtitle->text());
+  saveOption(QStringLiteral("DefaultMinimumBid"), StoredNumberSetting(txtMinBidDef, SettingNumber::Amount), {txtMinBidDef});
+  saveOption(QStringLiteral("DefaultReserveBid"), StoredNumberSetting(txtResBidDef, SettingNumber::Amount), {txtResBidDef});
+  saveOption(QStringLiteral("DefaultAuctionLength"), comboLength->currentText(), {comboLength});
+  for (const UpgradeBox& b : boxes) saveOption(b.key, checkState(b.box), {b.box});
+  saveOption(QStringLiteral("SubTitle"), txtSubtitle->text(), {txtSubtitle});
   return true;
 }
 
 void frmWizard::saveStep15() {
-  if (optSMTP->isChecked()) {
+  // What the seller left as it was filled is not put right: only choices made on the step.
+  const bool chosen = filled_.changed({optMAPI, optSMTP, txtRemoteSMTPHost, txtRemoteSMTPPort, chkAuthentication,
+                               txtAuthUserName}) ||
+                      secrets_.touched(txtAuthPassword);
+  if (chosen && optSMTP->isChecked()) {
     if (trimmed(txtRemoteSMTPPort).isEmpty()) txtRemoteSMTPPort->setText(QStringLiteral("25"));
     if (trimmed(txtRemoteSMTPHost).isEmpty()) optMAPI->setChecked(true);
   }
@@ -848,45 +884,41 @@ void frmWizard::saveStep15() {
   // it was filled (empty because the keyring could not give its password, or because no
   // keyring runs now to give it) changes nothing.
   const bool incomplete =
-      chkAuthentication->isChecked() &&
+      chosen && chkAuthentication->isChecked() &&
       (trimmed(txtAuthUserName).isEmpty() || (trimmed(txtAuthPassword).isEmpty() && secrets_.touched(txtAuthPassword)));
+  if (incomplete) chkAuthentication->setChecked(false);
   if (Wizard().ProEdition) {
-    if (incomplete) chkAuthentication->setChecked(false);
-    WriteUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked()},
-                   {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text()},
-                   {QStringLiteral("RemoteMailPort"), StoredNumberSetting(txtRemoteSMTPPort, SettingNumber::WholeNumber)},
-                   {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication)},
-                   {QStringLiteral("AuthUserName"), txtAuthUserName->text()}});
+    writeUsersRow({{QStringLiteral("UseMAPI"), optMAPI->isChecked(), {optMAPI, optSMTP}},
+                   {QStringLiteral("RemoteMailHost"), txtRemoteSMTPHost->text(), {txtRemoteSMTPHost}},
+                   {QStringLiteral("RemoteMailPort"), StoredNumberSetting(txtRemoteSMTPPort, SettingNumber::WholeNumber), {txtRemoteSMTPPort}},
+                   {QStringLiteral("UseAuthentication"), checkNumber(chkAuthentication), {chkAuthentication}},
+                   {QStringLiteral("AuthUserName"), txtAuthUserName->text(), {txtAuthUserName}}});
     saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
     return;
   }
-  saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
-  saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
-  saveOption(QStringLiteral("RemoteSMTPPort"), StoredNumberSetting(txtRemoteSMTPPort, SettingNumber::WholeNumber));
-  saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication));
-  if (incomplete) {
-    chkAuthentication->setChecked(false);
-    saveOption(QStringLiteral("UseAuthentication"), QStringLiteral("0"));
-  }
-  saveOption(QStringLiteral("AuthUserName"), txtAuthUserName->text());
+  saveOption(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"), {optMAPI, optSMTP});
+  saveOption(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost), {txtRemoteSMTPHost});
+  saveOption(QStringLiteral("RemoteSMTPPort"), StoredNumberSetting(txtRemoteSMTPPort, SettingNumber::WholeNumber), {txtRemoteSMTPPort});
+  saveOption(QStringLiteral("UseAuthentication"), checkState(chkAuthentication), {chkAuthentication});
+  saveOption(QStringLiteral("AuthUserName"), txtAuthUserName->text(), {txtAuthUserName});
   saveSecret(txtAuthPassword, QStringLiteral("AuthPassword"), txtAuthPassword->text());
 }
 
 void frmWizard::saveStep16() {
-  // The larger edition keeps these in its own tree too.
-  saveOption(QStringLiteral("UseProxy"), checkState(chkProxy));
-  if (chkProxy->isChecked() && (trimmed(txtProxyServer).isEmpty() || txtProxyPort->text().isEmpty())) {
+  // The larger edition keeps these in its own tree too.  A proxy without its server or
+  // port is turned off when the seller changed one of them.
+  if (chkProxy->isChecked() && (trimmed(txtProxyServer).isEmpty() || txtProxyPort->text().isEmpty()) &&
+      filled_.changed({chkProxy, txtProxyServer, txtProxyPort}))
     chkProxy->setChecked(false);
-    saveOption(QStringLiteral("UseProxy"), QStringLiteral("0"));
-  }
-  saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text());
-  saveOption(QStringLiteral("ProxyPort"), StoredNumberSetting(txtProxyPort, SettingNumber::WholeNumber));
-  saveOption(QLatin1String(kProxyUserKey), trimmed(txtProxyUserName));
+  saveOption(QStringLiteral("UseProxy"), checkState(chkProxy), {chkProxy});
+  saveOption(QStringLiteral("ProxyServer"), txtProxyServer->text(), {txtProxyServer});
+  saveOption(QStringLiteral("ProxyPort"), StoredNumberSetting(txtProxyPort, SettingNumber::WholeNumber), {txtProxyPort});
+  saveOption(QLatin1String(kProxyUserKey), trimmed(txtProxyUserName), {txtProxyUserName});
   saveSecret(txtProxyPassword, QLatin1String(kProxyPasswordKey), txtProxyPassword->text());
 }
 
 void frmWizard::saveStep17() {
-  if (Wizard().ProEdition) WriteUsersRow({{QStringLiteral("PackListMsg"), storedLines(txtPackListMsg)}});
+  if (Wizard().ProEdition) writeUsersRow({{QStringLiteral("PackListMsg"), storedLines(txtPackListMsg), {txtPackListMsg}}});
 }
 
 bool frmWizard::saveStep18() {
@@ -894,6 +926,8 @@ bool frmWizard::saveStep18() {
     return false;
   const bool flat = optFlatRate->isChecked();
   const QString insurance = flat ? cboInsOpt->currentText() : cmbInsuranceOption->currentText();
+  const QList<const QWidget*> rate{optFlatRate, optProvideNow};
+  const QList<const QWidget*> insuranceChoice{optFlatRate, optProvideNow, cboInsOpt, cmbInsuranceOption};
   // Terms the submission check would refuse for every new listing.
   if (chkPayCondition->isChecked() && flat && InsuranceNeedsCost(insurance) &&
       ReadTypedAmount(txtInsCostDef->text()).value.value_or(0) == 0) {
@@ -904,56 +938,56 @@ bool frmWizard::saveStep18() {
   const int package = PackageSizeCode(SSDBComboPackageSize->text());
   const int carrier = ReturnIndexForShippingOpt(SSDBComboShippingOpt->text());
   if (Wizard().ProEdition) {
-    WriteUsersRow({{QStringLiteral("DefPayCondition"), checkNumber(chkPayCondition)},
-                   {QStringLiteral("FlatRate"), flat},
-                   {QStringLiteral("DefShip"), StoredNumberSetting(txtShipCostDef, SettingNumber::Amount)},
-                   {QStringLiteral("DefInsurance"), StoredNumberSetting(txtInsCostDef, SettingNumber::Amount)},
-                   {QStringLiteral("DefInsuranceOption"), insurance},
-                   {QStringLiteral("AddShipCost"), StoredNumberSetting(txtAdditionalCost, SettingNumber::Amount)},
-                   {QStringLiteral("ReturnPolicy"), storedLines(txtReturnMessage)},
-                   {QStringLiteral("WeightLbs"), StoredNumberSetting(txtWeightLbs, SettingNumber::WholeNumber)},
-                   {QStringLiteral("WeightOz"), StoredNumberSetting(txtWeightOz, SettingNumber::WholeNumber)},
-                   {QStringLiteral("PackageSize"), package},
-                   {QStringLiteral("OddShaped"), checkNumber(chkOddShaped)},
-                   {QStringLiteral("ShippingMethod"), carrier},
-                   {QStringLiteral("OriginZipcode"), txtOrigZipCode->text()},
-                   {QStringLiteral("HandlingFee"), StoredNumberSetting(txtPackHandlingFee, SettingNumber::Amount)},
-                   {QStringLiteral("ShippingDiscount"), checkNumber(chkShippingDiscount)},
-                   {QStringLiteral("DefShippingCo"), TrimBlanks(cmbDefShippingCo->currentText()).left(20)}});
+    writeUsersRow({{QStringLiteral("DefPayCondition"), checkNumber(chkPayCondition), {chkPayCondition}},
+                   {QStringLiteral("FlatRate"), flat, rate},
+                   {QStringLiteral("DefShip"), StoredNumberSetting(txtShipCostDef, SettingNumber::Amount), {txtShipCostDef}},
+                   {QStringLiteral("DefInsurance"), StoredNumberSetting(txtInsCostDef, SettingNumber::Amount), {txtInsCostDef}},
+                   {QStringLiteral("DefInsuranceOption"), insurance, insuranceChoice},
+                   {QStringLiteral("AddShipCost"), StoredNumberSetting(txtAdditionalCost, SettingNumber::Amount), {txtAdditionalCost}},
+                   {QStringLiteral("ReturnPolicy"), storedLines(txtReturnMessage), {txtReturnMessage}},
+                   {QStringLiteral("WeightLbs"), StoredNumberSetting(txtWeightLbs, SettingNumber::WholeNumber), {txtWeightLbs}},
+                   {QStringLiteral("WeightOz"), StoredNumberSetting(txtWeightOz, SettingNumber::WholeNumber), {txtWeightOz}},
+                   {QStringLiteral("PackageSize"), package, {SSDBComboPackageSize}},
+                   {QStringLiteral("OddShaped"), checkNumber(chkOddShaped), {chkOddShaped}},
+                   {QStringLiteral("ShippingMethod"), carrier, {SSDBComboShippingOpt}},
+                   {QStringLiteral("OriginZipcode"), txtOrigZipCode->text(), {txtOrigZipCode}},
+                   {QStringLiteral("HandlingFee"), StoredNumberSetting(txtPackHandlingFee, SettingNumber::Amount), {txtPackHandlingFee}},
+                   {QStringLiteral("ShippingDiscount"), checkNumber(chkShippingDiscount), {chkShippingDiscount}},
+                   {QStringLiteral("DefShippingCo"), TrimBlanks(cmbDefShippingCo->currentText()).left(20), {cmbDefShippingCo}}});
     return true;
   }
-  saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition));
-  saveOption(QStringLiteral("FlatRate"), trueFalse(flat));
-  saveOption(QStringLiteral("DefShipCost"), StoredNumberSetting(txtShipCostDef, SettingNumber::Amount));
-  saveOption(QStringLiteral("DefInsCost"), StoredNumberSetting(txtInsCostDef, SettingNumber::Amount));
-  saveOption(QStringLiteral("InsuranceOption"), insurance);
-  saveOption(QStringLiteral("DefAddlShipCost"), StoredNumberSetting(txtAdditionalCost, SettingNumber::Amount));
-  saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage));
-  saveOption(QStringLiteral("WeightLbs"), StoredNumberSetting(txtWeightLbs, SettingNumber::WholeNumber));
-  saveOption(QStringLiteral("WeightOz"), StoredNumberSetting(txtWeightOz, SettingNumber::WholeNumber));
-  saveOption(QStringLiteral("PackageSize"), QString::number(package));
-  saveOption(QStringLiteral("OddShaped"), checkState(chkOddShaped));
-  saveOption(QStringLiteral("ShippingMethod"), QString::number(carrier));
-  saveOption(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
-  saveOption(QStringLiteral("HandlingFee"), StoredNumberSetting(txtPackHandlingFee, SettingNumber::Amount));
-  saveOption(QStringLiteral("ShippingDiscount"), checkState(chkShippingDiscount));
+  saveOption(QStringLiteral("PayCondition"), checkState(chkPayCondition), {chkPayCondition});
+  saveOption(QStringLiteral("FlatRate"), trueFalse(flat), rate);
+  saveOption(QStringLiteral("DefShipCost"), StoredNumberSetting(txtShipCostDef, SettingNumber::Amount), {txtShipCostDef});
+  saveOption(QStringLiteral("DefInsCost"), StoredNumberSetting(txtInsCostDef, SettingNumber::Amount), {txtInsCostDef});
+  saveOption(QStringLiteral("InsuranceOption"), insurance, insuranceChoice);
+  saveOption(QStringLiteral("DefAddlShipCost"), StoredNumberSetting(txtAdditionalCost, SettingNumber::Amount), {txtAdditionalCost});
+  saveOption(QStringLiteral("PaymarqReturnMessage"), storedLines(txtReturnMessage), {txtReturnMessage});
+  saveOption(QStringLiteral("WeightLbs"), StoredNumberSetting(txtWeightLbs, SettingNumber::WholeNumber), {txtWeightLbs});
+  saveOption(QStringLiteral("WeightOz"), StoredNumberSetting(txtWeightOz, SettingNumber::WholeNumber), {txtWeightOz});
+  saveOption(QStringLiteral("PackageSize"), QString::number(package), {SSDBComboPackageSize});
+  saveOption(QStringLiteral("OddShaped"), checkState(chkOddShaped), {chkOddShaped});
+  saveOption(QStringLiteral("ShippingMethod"), QString::number(carrier), {SSDBComboShippingOpt});
+  saveOption(QStringLiteral("OriginZipCode"), txtOrigZipCode->text(), {txtOrigZipCode});
+  saveOption(QStringLiteral("HandlingFee"), StoredNumberSetting(txtPackHandlingFee, SettingNumber::Amount), {txtPackHandlingFee});
+  saveOption(QStringLiteral("ShippingDiscount"), checkState(chkShippingDiscount), {chkShippingDiscount});
   return true;
 }
 
 void frmWizard::saveStep19() {
   const int code = listingTypeCode(SSDBListingType->text());
   if (Wizard().ProEdition) {
-    WriteUsersRow({{QStringLiteral("UseStorefront"), checkNumber(chkUseStorefront)},
-                   {QStringLiteral("ListingType"), code}});
+    writeUsersRow({{QStringLiteral("UseStorefront"), checkNumber(chkUseStorefront), {chkUseStorefront}},
+                   {QStringLiteral("ListingType"), code, {SSDBListingType}}});
     return;
   }
-  saveOption(QStringLiteral("UseStorefront"), checkState(chkUseStorefront));
-  saveOption(QStringLiteral("ListingTypeDefault"), QString::number(code));
+  saveOption(QStringLiteral("UseStorefront"), checkState(chkUseStorefront), {chkUseStorefront});
+  saveOption(QStringLiteral("ListingTypeDefault"), QString::number(code), {SSDBListingType});
 }
 
 void frmWizard::saveStep20() {
   if (Wizard().ProEdition)
-    WriteUsersRow({{QStringLiteral("SchedulingOption"), checkNumber(optScheduling[1])}});
+    writeUsersRow({{QStringLiteral("SchedulingOption"), checkNumber(optScheduling[1]), {optScheduling[0], optScheduling[1]}}});
 }
 
 }  // namespace lwb

@@ -570,8 +570,7 @@ TEST(NumbersSourceTest, EveryBoxFilledFromAListingsNumberKeepsARefusedText) {
        {"editor/listingeditor_record.cpp",           // a save writes only the controls changed since the read
         "followup/aftersalerow.cpp",                  // the stored sell price, named in the window's messages
         "followup/frmendingauction.cpp",              // ShowListingNumber; WriteRow leaves a box that keeps its text
-        "specifics/frmadditionalattributes.cpp"}},    // Save writes each control as shown: an empty number box stops
-                                                      // it, naming the box; a year list shows its default year
+        "specifics/frmadditionalattributes.cpp"}},    // Save writes only the controls changed since the read
       {"core/numbers.cpp"});
 }
 

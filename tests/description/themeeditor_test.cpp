@@ -296,6 +296,40 @@ TEST_F(ThemeEditorTest, OkSavesAndHidesCancelAndEscapeHideAndKeepTheEdits) {
   EXPECT_FALSE(w.blnThemeChanged);
 }
 
+// A theme whose row holds values the editor shows in a form of its own or cannot show (an
+// alignment the list does not offer, a border wider than the slider, a system colour, a
+// size of 0, a path under a folder token, flags written bare) and a sample text with CR
+// LF line ends stay as stored, byte for byte, when OK is pressed without a change; a value
+// the seller changes is written, and the others stay as the row holds them.
+TEST_F(ThemeEditorTest, OkWritesOnlyWhatTheSellerChanged) {
+  ThemeRecord r = lwb::NewThemeRecord("Default");
+  r.borderImage = "AppImagePath\\border.gif";
+  QStringList values = lwb::EncodeThemeRecord(r, lwb::ThemeFlagStyle::Fresh).split(u',');
+  ASSERT_EQ(values.size(), 50);
+  values[1] = "-2147483633";       // a system colour
+  values[4] = "25";                // wider than the slider goes
+  values[5] = "\"Justify\"";       // no entry of the list
+  values[27] = "0";                // the description's size
+  const QString stored = values.join(u',');
+  addTheme("Default", stored);
+  lwb::SaveSetting(lwb::State().SettingsAppName, "Options", "NoReserve", "No\r\nreserve");
+  lwb::frmAdStudio& w = studio();
+  w.show();
+  EXPECT_EQ(w.slBorderWidth->value(), 10);
+  w.cmdOK->click();
+  EXPECT_TRUE(w.isHidden());
+  EXPECT_EQ(blobOf("Default"), stored) << "OK without a change wrote the theme";
+  EXPECT_EQ(setting("Options", "NoReserve"), "No\r\nreserve");
+  EXPECT_EQ(setting("Options", "SeeOther", "unset"), "unset");
+
+  w.show();
+  w.cmbCellAlign->setCurrentIndex(w.cmbCellAlign->findText("Center"));
+  w.cmdOK->click();
+  values[5] = "\"Center\"";
+  EXPECT_EQ(blobOf("Default"), values.join(u','));
+  EXPECT_EQ(setting("Options", "NoReserve"), "No\r\nreserve");
+}
+
 TEST_F(ThemeEditorTest, OpensOnTheScreenWithTheFixedSamplesWhole) {
   addNewTheme("Default");   // its heading and description in large fonts
   lwb::frmAdStudio& w = studio();

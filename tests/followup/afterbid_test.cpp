@@ -174,6 +174,31 @@ TEST_F(AfterbidTest, AnAcceptedOfferAddsTheListing) {
   EXPECT_TRUE(window().optComplete[0]->isChecked());
 }
 
+// A stored choice in a form the window does not write (another program's, or a hand's)
+// shows as the option it reads as, and stays as it is when the window closes with the
+// option as shown; the option the seller chooses is kept.
+TEST_F(AfterbidTest, AChoiceLeftAsShownStaysAsStored) {
+  endedAuction({{"anna", "5.00"}});
+  const struct {
+    const char* stored;
+    int shown;
+  } cases[] = {{"abc", 1}, {"0.0", 0}, {"2", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    setProgramSetting("States", "AfterbidCompleteOpt", c.stored);
+    lwb::OfferAfterbid();
+    EXPECT_TRUE(window().optComplete[size_t(c.shown)]->isChecked());
+    window().cmdCancel->click();
+    ASSERT_TRUE(windowGone());
+    EXPECT_EQ(programSetting("States", "AfterbidCompleteOpt"), c.stored);
+  }
+  lwb::OfferAfterbid();
+  window().optComplete[0]->click();
+  window().cmdCancel->click();
+  ASSERT_TRUE(windowGone());
+  EXPECT_EQ(programSetting("States", "AfterbidCompleteOpt"), "0");
+}
+
 // Two bidders chosen: each new listing copies the ended listing as it was before the
 // offers, even when the editor has moved on meanwhile; a refused offer stops there.
 TEST_F(AfterbidTest, SeveralOffersAndARefusal) {

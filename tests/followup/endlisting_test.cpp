@@ -46,18 +46,19 @@ class EndListingTest : public FollowupTest {
 TEST_F(EndListingTest, TheReasonIsRememberedAndOnlyOKEndsListings) {
   const qint64 id = running("110000000001");
   mainWindow->selected = {id};
-  // Cancel: nothing is sent, and the next opening offers reason 1.
+  // Cancel: nothing is sent or stored, and the next opening offers reason 1 again.
   answerDialog(2, Leave::Cancel);
   lwb::EndListings();
   EXPECT_EQ(offered, 1);
   EXPECT_TRUE(market->calls().empty());
-  EXPECT_EQ(programSetting("States", "EndCode"), "-1");
+  EXPECT_EQ(programSetting("States", "EndCode"), "");
   EXPECT_EQ(logText(), "");
   // Escape is Cancel too.
   answerDialog(4, Leave::Escape);
   lwb::EndListings();
   EXPECT_EQ(offered, 1);
   EXPECT_TRUE(market->calls().empty());
+  EXPECT_EQ(programSetting("States", "EndCode"), "");
   // OK with reason 3: the request carries it, and the next opening offers it.
   answerDialog(3, Leave::OK);
   lwb::EndListings();
@@ -77,22 +78,30 @@ TEST_F(EndListingTest, TheReasonIsRememberedAndOnlyOKEndsListings) {
   EXPECT_TRUE(boxes().isEmpty());
 }
 
-// A stored reason that the dialog does not offer (a hand-edited setting) shows as reason 1
-// and stays stored as it stands until the seller chooses one: opening the dialog writes
-// nothing, OK without a choice ends the listing for the reason shown, and a reason chosen
-// replaces the stored one.
+// A stored reason that the dialog does not offer (a hand-edited setting, or the -1 an
+// earlier Cancel stored) shows as reason 1 and stays stored as it stands until the seller
+// chooses one and presses OK: opening the dialog, Cancel and Escape write nothing, even
+// after a reason was chosen; OK without a choice ends the listing for the reason shown,
+// and a reason chosen replaces the stored one.
 TEST_F(EndListingTest, AStoredReasonTheDialogDoesNotOfferStaysUntilTheSellerChooses) {
   const struct {
     const char* stored;
     int chosen;          // 0: none, OK at once
     const char* sent;    // EndCode of the request
     const char* kept;    // States/EndCode afterwards
-  } cases[] = {{"9", 0, "1", "9"}, {"abc", 0, "1", "abc"}, {"0", 0, "1", "0"}, {"abc", 4, "4", "4"}};
+  } cases[] = {{"9", 0, "1", "9"}, {"abc", 0, "1", "abc"}, {"0", 0, "1", "0"}, {"-1", 0, "1", "-1"},
+               {"abc", 4, "4", "4"}};
   int item = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + " chosen " + std::to_string(c.chosen));
     mainWindow->selected = {running("11000000000" + std::to_string(++item))};
     setProgramSetting("States", "EndCode", c.stored);
+    for (const Leave leave : {Leave::Cancel, Leave::Escape}) {
+      answerDialog(3, leave);
+      lwb::EndListings();
+      EXPECT_EQ(offered, 1);
+      EXPECT_EQ(programSetting("States", "EndCode"), QLatin1String(c.stored)) << "leaving without OK wrote a reason";
+    }
     const size_t before = market->calls("EndItem").size();
     answerDialog(c.chosen, Leave::OK);
     lwb::EndListings();

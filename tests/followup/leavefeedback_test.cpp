@@ -234,8 +234,9 @@ TEST_F(LeaveFeedbackTest, ThePreviewConfirmsOrWithdrawsTheComment) {
   EXPECT_TRUE(lwb::State().FeedbackCancelled);
   EXPECT_EQ(opt(QStringLiteral("PreviewFeedback")), QStringLiteral("False"));
   EXPECT_TRUE(boxes().isEmpty());
-  // Shown again: an edited comment, negative.
-  putOpt(QStringLiteral("PreviewFeedback"), QStringLiteral("True"));
+  // Shown again (the choice stored in another form of its own): an edited comment,
+  // negative; the box left clear writes nothing.
+  putOpt(QStringLiteral("PreviewFeedback"), QStringLiteral("1"));
   whenModal([](QWidget* window) {
     auto* preview = static_cast<frmFeedbackInfo*>(window);
     preview->txtFBMsg->setText(QStringLiteral("Paid late"));
@@ -246,7 +247,7 @@ TEST_F(LeaveFeedbackTest, ThePreviewConfirmsOrWithdrawsTheComment) {
   ASSERT_EQ(feedbackCalls().size(), 1u);
   EXPECT_EQ(feedbackCalls()[0].element("Comment"), QStringLiteral("Paid late"));
   EXPECT_EQ(feedbackCalls()[0].element("CommentType"), QStringLiteral("negative"));
-  EXPECT_EQ(opt(QStringLiteral("PreviewFeedback")), QStringLiteral("True"));
+  EXPECT_EQ(opt(QStringLiteral("PreviewFeedback")), QStringLiteral("1"));
   // The close box withdraws it as Cancel does.
   whenModal([](QWidget* window) { window->close(); });
   EXPECT_FALSE(w.mnuFeedbackLeave_Click());

@@ -47,6 +47,9 @@ class MaintWindowTest : public lwbtest::MaintenanceTest {
   QString partsFolder() const { return homePath() + "/MotorsPartsData"; }
 };
 
+// Apply writes each of the four settings the seller changed, by its rules; a box left as
+// the settings filled it writes nothing.  The window opens on nothing stored: 7 days, the
+// daily check on, 2 days, no parts data.
 TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   const struct {
     const char* backupDays;
@@ -55,13 +58,16 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
     const char* storedBackup;   // nullptr: not written
     const char* storedPast;
     const char* shownPast;
+    const char* storedAlways;
+    const char* storedParts;
   } cases[] = {
-      {"7", "45", true, false, "7", "29", "29"},
-      {"0", "0", false, true, "0", "0", "0"},
-      {"14", "29", true, true, "14", "29", "29"},
-      {"3000000000", "3000000000", true, false, "3000000000", "29", "29"},   // beyond a 32-bit number
-      {"", "", true, false, nullptr, nullptr, ""},   // not numbers: those writes are skipped
+      {"7", "45", true, false, nullptr, "29", "29", nullptr, nullptr},
+      {"0", "0", false, true, "0", "0", "0", "0", "1"},
+      {"14", "29", true, true, "14", "29", "29", nullptr, "1"},
+      {"3000000000", "3000000000", true, false, "3000000000", "29", "29", nullptr, nullptr},   // beyond a 32-bit number
+      {"", "", true, false, nullptr, nullptr, "", nullptr, nullptr},   // not numbers: those writes are skipped
   };
+  const auto stored = [](const char* section, const char* key) { return GetSetting(kBase, section, key, "absent"); };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.backupDays) + "/" + c.pastDays);
     for (const QString& app : {kBase}) lwb::DeleteSetting(app, "Maint"), lwb::DeleteSetting(app, "Options");
@@ -71,21 +77,40 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
     w.chkUpgradeAlways->setChecked(c.always);
     w.chkPartsFinder->setChecked(c.parts);
     w.cmdApply->click();
-    EXPECT_EQ(GetSetting(kBase, "Maint", "BackupDays", "absent"), c.storedBackup ? c.storedBackup : "absent");
-    EXPECT_EQ(GetSetting(kBase, "Options", "PastDays", "absent"), c.storedPast ? c.storedPast : "absent");
+    EXPECT_EQ(stored("Maint", "BackupDays"), c.storedBackup ? c.storedBackup : "absent");
+    EXPECT_EQ(stored("Options", "PastDays"), c.storedPast ? c.storedPast : "absent");
     EXPECT_EQ(w.txtPastDays->text(), c.shownPast);
-    EXPECT_EQ(GetSetting(kBase, "Maint", "UpgradeAlways"), c.always ? "1" : "0");
-    EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), c.parts ? "1" : "0");
+    EXPECT_EQ(stored("Maint", "UpgradeAlways"), c.storedAlways ? c.storedAlways : "absent");
+    EXPECT_EQ(stored("Maint", "GetMotorsPartsFinder"), c.storedParts ? c.storedParts : "absent");
+    lwb::Unload<frmMaint>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  // The parts-finder switch lives in the base edition's tree, also for the International one.
+  // Settings in forms of their own, or beyond what a box takes, stay as they are through
+  // an Apply that changes nothing; the box the seller changes is written.
+  SaveSetting(kBase, "Maint", "BackupDays", "7.0");
+  SaveSetting(kBase, "Maint", "UpgradeAlways", "True");
+  SaveSetting(kBase, "Options", "PastDays", "45");
+  SaveSetting(kBase, "Maint", "GetMotorsPartsFinder", "-1");
+  window().cmdApply->click();
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_EQ(stored("Maint", "BackupDays"), "7.0");
+  EXPECT_EQ(stored("Maint", "UpgradeAlways"), "True");
+  EXPECT_EQ(stored("Options", "PastDays"), "45");
+  EXPECT_EQ(stored("Maint", "GetMotorsPartsFinder"), "-1");
+  window().chkUpgradeAlways->click();
+  window().cmdApply->click();
+  EXPECT_EQ(stored("Maint", "UpgradeAlways"), window().chkUpgradeAlways->isChecked() ? "1" : "0");
+  EXPECT_EQ(stored("Options", "PastDays"), "45");
   lwb::Unload<frmMaint>();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The parts-finder switch lives in the base edition's tree, also for the International one.
   State().SettingsAppName = kIntl;
   window().chkPartsFinder->setChecked(false);
   window().cmdApply->click();
   EXPECT_EQ(GetSetting(kBase, "Maint", "GetMotorsPartsFinder"), "0");
   EXPECT_EQ(GetSetting(kIntl, "Maint", "GetMotorsPartsFinder", "absent"), "absent");
-  EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways"), "1");
+  EXPECT_EQ(GetSetting(kIntl, "Maint", "UpgradeAlways", "absent"), "absent");   // left as shown
   // The daily check's switch is the edition's own, and says so.
   EXPECT_EQ(window().chkUpgradeAlways->text(), "Check this box if you want to perform this test the first time you "
                                                "start Lotwise Basic International each day.")

@@ -64,7 +64,8 @@ TEST_F(LayoutsTest, FirstStartInstallsTheBuiltInLayoutsAndOpensDetails) {
     EXPECT_TRUE(QFile::exists(GridLayoutPath(QString::fromLatin1(name)))) << name;
   EXPECT_EQ(chooser(), (QStringList{"After Listing", "Before Listing", "Details", "Summary"}));
   EXPECT_EQ(w.comboGridLayout->currentText(), QStringLiteral("Details"));
-  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions")), QStringLiteral("Details"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions"), QStringLiteral("unset")),
+            QStringLiteral("unset"));   // shown, not chosen
   EXPECT_EQ(visibleColumns().mid(0, 4), (QStringList{"ID", "Kivo Listing #", "Title", "ListingType"}));
   EXPECT_EQ(w.lblGridCaption->text(), QStringLiteral("Auctions Multiview"));
   // A layout the seller deleted does not come back at the next start.
@@ -148,14 +149,18 @@ TEST_F(LayoutsTest, ALayoutThatCannotBeReadFallsBackToDetails) {
   }
 }
 
+// A start whose stored layout cannot be shown opens Details, and the stored name stays
+// until the seller chooses a layout.
 TEST_F(LayoutsTest, AStartWhoseLayoutNameLeadsOutOfTheFolderOpensDetails) {
   addListings(1);
   // The folder's own Summary.grd, reached through "..": not a layout name.
   saveSetting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions"), QStringLiteral("../GridLayouts/Summary"));
   lwb::frmItems& w = loadWindow();
   EXPECT_EQ(w.comboGridLayout->currentText(), QStringLiteral("Details"));
-  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions")), QStringLiteral("Details"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions")), QStringLiteral("../GridLayouts/Summary"));
   EXPECT_TRUE(messages().isEmpty());
+  choose(QStringLiteral("Summary"));
+  EXPECT_EQ(setting(QStringLiteral("States"), QStringLiteral("GridLayoutAuctions")), QStringLiteral("Summary"));
 }
 
 TEST_F(LayoutsTest, LayoutNamesStayInsideTheLayoutFolder) {

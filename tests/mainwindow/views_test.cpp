@@ -193,6 +193,7 @@ TEST_F(ViewsTest, AnEmptyTableGetsExactlyOneNewListing) {
   EXPECT_TRUE(lwb::DialogService::instance().shown().isEmpty());
 }
 
+// A sort caption the list does not offer sorts by ID and stays stored as it is.
 TEST_F(ViewsTest, UnknownSavedViewOpensNoViewAndSavedSortCaptionFallsBackToId) {
   addListings(3);
   saveSetting(QStringLiteral("States"), QStringLiteral("ItemsViewed"), QStringLiteral("open"));
@@ -201,7 +202,7 @@ TEST_F(ViewsTest, UnknownSavedViewOpensNoViewAndSavedSortCaptionFallsBackToId) {
   lwb::frmItems& w = loadWindow();
   EXPECT_TRUE(w.mnuAll->isChecked());   // as designed: no view ran
   EXPECT_EQ(w.cmbSortOrder->currentText(), QStringLiteral("ID"));
-  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SortOrder")), QStringLiteral("ID"));
+  EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("SortOrder")), QStringLiteral("No Such Column"));
   EXPECT_FALSE(w.ctPushAscDes->isChecked());
   EXPECT_EQ(State().ViewSql, QStringLiteral("SELECT * FROM ITEMS ORDER BY ID  DESC;"));
   // Descending: the window opens on the highest ID, the first row of the grid.

@@ -459,6 +459,38 @@ TEST_F(StudioTest, OptionsLiveUnderTheProgramsOwnName) {
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic International", "Options", "AutoImageWidthFlag"), "");
 }
 
+// The automatic width and its box are the seller's: opening and closing a picture of
+// another width, or with the box as the settings showed it (in a form of their own),
+// leaves both as stored; a width the seller scales to is kept, as is the box they tick.
+TEST_F(StudioTest, TheAutomaticWidthChangesOnlyByTheSellersChoice) {
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", "-1");
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidth", "400");
+  const QString narrow = writePicture(QStringLiteral("shots/narrow.jpg"), QSize(300, 200));
+  frmProcessImage& studio = open(narrow);
+  EXPECT_TRUE(studio.chkSaveWidth->isChecked());
+  EXPECT_EQ(studio.txtNewWidth->text(), "300");
+  studio.cmdOK->click();
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidthFlag"), "-1");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), "400");
+
+  frmProcessImage& scaled = open(narrow);
+  scaled.SSTab1->setCurrentIndex(kScaling);
+  type(scaled, scaled.txtNewWidth, "250");
+  scaled.cmdOK->click();
+  EXPECT_EQ(sizeOf(narrow), QSize(250, 167));
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidthFlag"), "-1");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), "250");
+
+  // The box ticked: the width shown with it.
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", "0");
+  frmProcessImage& ticked = open(writePicture(QStringLiteral("shots/other.jpg"), QSize(320, 240)));
+  ticked.SSTab1->setCurrentIndex(kScaling);
+  ticked.chkSaveWidth->click();
+  ticked.cmdOK->click();
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidthFlag"), "1");
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), "320");
+}
+
 // A picture the Studio cannot open is reported, and the window, with nothing to edit,
 // closes with the message; the picture file and the listing's path stay as they were.
 TEST_F(StudioTest, APictureThatCannotBeReadIsReportedAndLeftAlone) {

@@ -3,6 +3,7 @@
 // finder over the vehicle parts data, and input its columns cannot take.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,11 +96,20 @@ TEST_F(AttributesWindowTest, TheCategoryKindChoosesThePanel) {
         EXPECT_EQ(panel->isVisible(), panel->objectName() == QLatin1String(c.shown)) << c.category << " " << panel->objectName().toStdString();
       EXPECT_EQ(w.fraKMGiftIcon->isVisible(), c.gift) << c.category;
       EXPECT_EQ(w.fraLimWarranty->isVisible(), c.warranty) << c.category;
+      if (c.category == 6001 || c.category == 6024) {
+        // The model years reach the next year (sold in this one), whenever the test runs.
+        const int next = QDate::currentDate().year() + 1;
+        for (QComboBox* years : {w.cboYear, w.cboMotorcycleYear}) {
+          if (!years->isVisible()) continue;
+          EXPECT_EQ(years->count(), next - 1903 + 1);
+          EXPECT_EQ(years->itemText(0), QString::number(next));
+          EXPECT_GE(years->findText("2015"), 0);
+          EXPECT_EQ(years->itemText(years->count() - 1), "1903");
+          EXPECT_EQ(years->currentText(), "") << "no year is stored";
+        }
+      }
       if (c.category == 6001) {
         EXPECT_TRUE(w.optNoMods->isChecked());
-        EXPECT_EQ(w.cboYear->count(), 102);
-        EXPECT_EQ(w.cboYear->itemText(0), "2004");
-        EXPECT_EQ(w.cboYear->itemText(101), "1903");
       }
       if (c.category == 6038) {
         EXPECT_EQ(w.lblNoAttribs->text(), kNoAttributes);
@@ -131,10 +141,11 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
     save(w);
     EXPECT_FALSE(w.isVisible());
   });
+  // The controls not touched keep what the new listing holds.
   const std::pair<const char*, QVariant> cars[] = {
-      {"Aux1Text20", ""},          {"Aux2Text20", "GT's"},       {"Aux3Text20", "1FAFP404X1F123456"},
+      {"Aux1Text20", "N/A"},       {"Aux2Text20", "GT's"},       {"Aux3Text20", "1FAFP404X1F123456"},
       {"Aux1Num", 1999.0},         {"Aux2Num", 12346.0},         {"Aux4Text20", "Red - Metallic"},
-      {"Aux5Text20", "Beige/Tan"}, {"Aux6Text20", "Don't Know"}, {"Aux7Text20", "New"},
+      {"Aux5Text20", "N/A"},       {"Aux6Text20", "Don't Know"}, {"Aux7Text20", ""},
       {"Aux11Text20", "Salvage"},  {"Aux1Text100", "Sub"},       {"Aux1Boolean", true},
       {"Aux2Boolean", false},      {"Aux16Boolean", true},       {"CheckLimitedWarranty", false},
       {"kmGiftIconIndex", 12.0}};
@@ -155,7 +166,7 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
   open([](frmAdditionalAttributes& w) {
     EXPECT_EQ(w.txtMotorcycle[0]->text(), "");
     EXPECT_EQ(w.ssdbcboGiftIcon->currentText(), "Tire");
-    EXPECT_EQ(w.cboMotorcycleYear->currentText(), "2004");   // stored 0
+    EXPECT_EQ(w.cboMotorcycleYear->currentText(), "");   // stored 0: none chosen
     w.txtMotorcycle[1]->setText(QStringLiteral("JH2"));
     QTest::keyClicks(w.txtMotorcycle[2], QStringLiteral("800"));
     w.txtMotorcycle[3]->setText(QStringLiteral("Clean"));
@@ -165,16 +176,16 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
     save(w);
   });
   const std::pair<const char*, QVariant> motorcycle[] = {
-      {"Aux1Text20", ""},      {"Aux2Text20", "JH2"},   {"Aux1Num", 800.0},
-      {"Aux1Text100", "Clean"}, {"Aux2Num", 1985.0},    {"Aux3Text20", "Beige/Tan"},
-      {"Aux2Text100", "Light (200-499 cc) "},           {"Aux4Text20", "New"},
-      {"Aux5Text20", "Clear"}, {"Aux1Boolean", true},   {"kmGiftIconIndex", 16.0}};
+      {"Aux1Text20", "N/A"},   {"Aux2Text20", "JH2"},   {"Aux1Num", 800.0},
+      {"Aux1Text100", "Clean"}, {"Aux2Num", 1985.0},    {"Aux3Text20", "NA"},
+      {"Aux2Text100", "Light (200-499 cc) "},           {"Aux4Text20", ""},
+      {"Aux5Text20", "N/A"},   {"Aux1Boolean", true},   {"kmGiftIconIndex", 16.0}};
   for (const auto& [column, value] : motorcycle) EXPECT_EQ(field(id, column).toString(), value.toString()) << column;
 
-  // Real estate: a state of more than two letters shows as NA.
+  // Real estate: a state of more than two letters shows as stored, until another is typed.
   id = showListing({{"CategoryNumber", 12605}, {"Aux3Text20", "Texas"}, {"Aux1Text20", "5+"}});
   open([](frmAdditionalAttributes& w) {
-    EXPECT_EQ(w.dbcomboStates->currentText(), "NA");
+    EXPECT_EQ(w.dbcomboStates->currentText(), "Texas");
     EXPECT_EQ(w.cboBedrooms->currentText(), "5+");
     pick(w.cboBathrooms, QStringLiteral("2.5"));
     w.txtLotSize->setText(QStringLiteral("1.25"));
@@ -202,10 +213,11 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
   EXPECT_EQ(field(id, "kmGiftIconIndex").toInt(), 10);
   EXPECT_EQ(field(id, "Aux1Text20").toString(), "keep");
 
-  // Parts: the vehicle chosen; a listing with no year keeps the first one offered.
+  // Parts: the vehicle chosen; a listing with no year shows none.
   id = showListing({{"CategoryNumber", 6028}});
   open([](frmAdditionalAttributes& w) {
-    EXPECT_EQ(w.cboPFYear->currentText(), "1998");
+    EXPECT_EQ(w.cboPFYear->currentText(), "");
+    EXPECT_EQ(w.cboPFMake->count(), 0);
     w.chkPartsFinder->setChecked(true);
     pick(w.cboPFYear, QStringLiteral("2001"));
     pick(w.cboPFMake, QStringLiteral("Ford"));
@@ -225,6 +237,93 @@ TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {
     EXPECT_EQ(w.cboPFModel->currentText(), "Mustang");
     EXPECT_EQ(w.cboPFEngine->currentText(), "V8");
   });
+}
+
+// Every column of the listing's row as SQLite holds it: its type and its value, quoted.
+QMap<QString, QString> storedRow(qint64 id) {
+  lwb::Database& db = *State().AppDatabase;
+  QStringList columns, quoted;
+  for (const QVariantList& column : db.query(QStringLiteral("SELECT name FROM pragma_table_info('Items')"))) {
+    columns << column.value(0).toString();
+    quoted << QStringLiteral("typeof(\"%1\") || ':' || quote(\"%1\")").arg(columns.last());
+  }
+  const QVariantList row =
+      db.query(QStringLiteral("SELECT %1 FROM Items WHERE ID = ?").arg(quoted.join(u',')), {id}).value(0);
+  QMap<QString, QString> out;
+  for (qsizetype i = 0; i < columns.size(); ++i) out.insert(columns[i], row.value(i).toString());
+  return out;
+}
+
+// A listing whose stored values its lists do not offer (an import gives them) shows them
+// as stored, and Save Changes pressed without a change leaves its row as it was, byte for
+// byte.  What the seller then chooses is written, and nothing else: the lists a choice
+// fills (the parts finder's make, model and engine of another year) are the seller's
+// choice too.
+TEST_F(AttributesWindowTest, StoredValuesTheListsDoNotOfferShowAndStayAsStored) {
+  using Window = frmAdditionalAttributes;
+  const struct {
+    const char* name;
+    QVariantMap stored;
+    std::vector<std::pair<QComboBox* Window::*, const char*>> shown;
+    std::function<void(Window&)> choose;
+    std::map<QString, QString> chosen;   // the columns the choice writes, as SQLite then holds them
+  } cases[] = {
+      {"car",
+       {{"CategoryNumber", 6001}, {"Aux1Num", 2015}, {"Aux3Text20", "1FAFP404X1F123456"},
+        {"Aux4Text20", "Midnight Blue"}, {"Aux5Text20", "Ivory"}, {"Aux6Text20", "V12"}, {"Aux7Text20", "used"},
+        {"Aux8Text20", "CVT"}, {"Aux9Text20", "2-door"}, {"Aux10Text20", "Saturn"}, {"Aux11Text20", "Lemon"},
+        {"Aux1Text20", "N/A"}, {"kmGiftIconIndex", 11}, {"CheckLimitedWarranty", -1}},
+       {{&Window::cboYear, "2015"}, {&Window::cboExteriorColor, "Midnight Blue"}, {&Window::cboInteriorColor, "Ivory"},
+        {&Window::cboCarEngineType, "V12"}, {&Window::cboCarCondition, "used"}, {&Window::cboTransmission, "CVT"},
+        {&Window::cboDoors, "2-door"}, {&Window::cboCertification, "Saturn"}, {&Window::cboCarTitleType, "Lemon"},
+        {&Window::ssdbcboGiftIcon, "11"}},
+       [](Window& w) { pick(w.cboExteriorColor, QStringLiteral("Red")); },
+       {{"Aux4Text20", "text:'Red'"}}},
+      {"motorcycle of a year before the list's",
+       {{"CategoryNumber", 6024}, {"Aux2Num", 1899}, {"Aux3Text20", "Midnight Blue"}, {"Aux2Text100", "Huge"},
+        {"Aux4Text20", "used"}, {"Aux5Text20", "Lemon"}, {"kmGiftIconIndex", 2.5}},
+       {{&Window::cboMotorcycleYear, "1899"}, {&Window::cboColor, "Midnight Blue"}, {&Window::cboEngineType, "Huge"},
+        {&Window::cboCondition, "used"}, {&Window::cboTitleType, "Lemon"}, {&Window::ssdbcboGiftIcon, "2.5"}},
+       [](Window& w) { pick(w.cboCondition, QStringLiteral("Used")); },
+       {{"Aux4Text20", "text:'Used'"}}},
+      {"property",
+       {{"CategoryNumber", 12605}, {"Aux1Text20", "7"}, {"Aux2Text20", "6"}, {"Aux3Text20", "Texas"},
+        {"Aux5Text20", "Bank"}},
+       {{&Window::cboBedrooms, "7"}, {&Window::cboBathrooms, "6"}, {&Window::dbcomboStates, "Texas"},
+        {&Window::cboForSaleBy, "Bank"}},
+       [](Window& w) { pick(w.cboForSaleBy, QStringLiteral("Agent")); },
+       {{"Aux5Text20", "text:'Agent'"}}},
+      {"part for a vehicle the parts data does not hold",
+       {{"CategoryNumber", 6028}, {"Aux1Boolean", -1}, {"Aux1Num", 2015}, {"Aux1Text100", "Ford"},
+        {"Aux2Text100", "Model T"}, {"Aux3Text100", "V8"}},
+       {{&Window::cboPFYear, "2015"}, {&Window::cboPFMake, "Ford"}, {&Window::cboPFModel, "Model T"},
+        {&Window::cboPFEngine, "V8"}},
+       [](Window& w) { pick(w.cboPFYear, QStringLiteral("2001")); },
+       {{"Aux1Num", "real:2001.0"}, {"Aux1Text100", "text:'Ford'"}, {"Aux2Text100", "text:'Bronco'"},
+        {"Aux3Text100", "text:'V6'"}}},
+      {"car with nothing stored", {{"CategoryNumber", 6001}},
+       {{&Window::cboYear, ""}, {&Window::cboExteriorColor, ""}, {&Window::cboCarCondition, ""}, {&Window::cboDoors, ""}},
+       [](Window& w) { pick(w.cboYear, QStringLiteral("1975")); },
+       {{"Aux1Num", "real:1975.0"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 id = showListing(c.stored);
+    const QMap<QString, QString> before = storedRow(id);
+    open([&](Window& w) {
+      for (const auto& [list, text] : c.shown) EXPECT_EQ((w.*list)->currentText(), text) << (w.*list)->objectName().toStdString();
+      save(w);
+      EXPECT_FALSE(w.isVisible()) << boxes().value(0).text.toStdString();
+    });
+    EXPECT_EQ(storedRow(id), before) << "Save without a change wrote the row";
+    open([&](Window& w) {
+      c.choose(w);
+      save(w);
+    });
+    QMap<QString, QString> expected = before;
+    for (const auto& [column, value] : c.chosen) expected[column] = value;
+    EXPECT_EQ(storedRow(id), expected);
+  }
 }
 
 TEST_F(AttributesWindowTest, AVehicleOf1981OrLaterNeedsAVin) {
@@ -273,6 +372,7 @@ TEST_F(AttributesWindowTest, ThePartsFinderListsEachLevelOfTheChosenVehicle) {
     EXPECT_FALSE(w.cboPFYear->isVisible());
     EXPECT_EQ(texts(w.cboPFYear), (QStringList{"1998", "2001"}));
     // 1998's only make has no name: every list below is empty.
+    pick(w.cboPFYear, QStringLiteral("1998"));
     EXPECT_EQ(w.cboPFMake->count(), 0);
     EXPECT_EQ(w.cboPFModel->count(), 0);
     EXPECT_EQ(w.cboPFEngine->count(), 0);
@@ -367,9 +467,10 @@ TEST_F(AttributesWindowTest, MileagesAndTheLivingAreaReadGroupSeparatorsAlike) {
   }
 }
 
-// A lot size stored shows as the box's reader reads it back (de_DE: "1,25", which the
-// window saves as it was); a text that an older file holds shows as the number the stored
-// reader reads, and one it refuses shows nothing, the seller told which listing and where.
+// A lot size stored shows as the box's reader reads it back (de_DE: "1,25"); a text that an
+// older file holds shows as the number the stored reader reads, and one it refuses shows
+// nothing, the seller told which listing and where.  Each stays as stored when the window
+// is saved without a change.
 TEST_F(AttributesWindowTest, AStoredNumberShowsAsItsBoxReadsIt) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   QLocale::setDefault(QLocale("de_DE"));
@@ -377,10 +478,9 @@ TEST_F(AttributesWindowTest, AStoredNumberShowsAsItsBoxReadsIt) {
     QVariant stored;
     const char* shown;
     const char* told;   // after "Listing <id>, "; nullptr: nothing, and saved as it is
-    double saved;
-  } cases[] = {{1.25, "1,25", nullptr, 1.25},
-               {"0,75", "0,75", nullptr, 0.75},
-               {"1,250", "", "Additional Attributes: \"1,250\" is not a number.", 0}};
+  } cases[] = {{1.25, "1,25", nullptr},
+               {"0,75", "0,75", nullptr},
+               {"1,250", "", "Additional Attributes: \"1,250\" is not a number."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.toString().toStdString());
     lwb::DialogService::instance().clear();
@@ -397,11 +497,7 @@ TEST_F(AttributesWindowTest, AStoredNumberShowsAsItsBoxReadsIt) {
       EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Listing %1, %2").arg(id).arg(QLatin1String(c.told))))
           << boxes()[0].text.toStdString();
     });
-    if (!c.told) {
-      EXPECT_EQ(field(id, "Aux1Num").toDouble(), c.saved);
-    } else {
-      EXPECT_EQ(field(id, "Aux1Num"), c.stored) << "the stored text went";
-    }
+    EXPECT_EQ(field(id, "Aux1Num"), c.stored) << "the stored value went";
   }
 }
 

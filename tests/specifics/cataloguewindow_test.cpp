@@ -453,6 +453,35 @@ TEST_F(CatalogueTest, OkStoresTheCheckedProductOrNoneWithTheSwitches) {
   }
 }
 
+// Choices the boxes cannot show as stored (the gallery choice kept while the stock photo
+// is off, a Yes stored as 1) stay as stored when OK is pressed without a change to them;
+// the stock photo turned on writes the gallery box as it then shows.
+TEST_F(CatalogueTest, OkWritesOnlyTheChoicesTheSellerChanged) {
+  const qint64 id = showListing({{"CategoryNumber", 377}, {"StockPhotoAsGallery", true}});
+  lwb::State().AppDatabase->execute("UPDATE Items SET PreWrittenSummary = 1 WHERE ID = ?", {id});
+  const auto stored = [id](const char* column) {
+    return lwb::State().AppDatabase->scalar(QStringLiteral("SELECT quote(%1) FROM Items WHERE ID = ?").arg(QLatin1String(column)), {id}).toString();
+  };
+  const QString gallery = stored("StockPhotoAsGallery");
+  ASSERT_NE(gallery, "0");
+  QPointer<lwb::frmCatalog> w = open();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->chkUseStockAsGallery->isChecked());
+  EXPECT_TRUE(w->chkPreWrittenSummary->isChecked());
+  QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+  EXPECT_TRUE(closed(w));
+  EXPECT_EQ(stored("StockPhotoAsGallery"), gallery);
+  EXPECT_EQ(stored("PreWrittenSummary"), "1");
+  w = open();
+  ASSERT_TRUE(w);
+  tick(w->chkStockPhoto);
+  QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+  EXPECT_TRUE(closed(w));
+  EXPECT_TRUE(field(id, "StockPhoto").toBool());
+  EXPECT_FALSE(field(id, "StockPhotoAsGallery").toBool());
+  EXPECT_EQ(stored("PreWrittenSummary"), "1");
+}
+
 // A database that does not take the choice (a read-only database file): OK says so and
 // keeps the window with the product checked and the switches set; OK again, once the
 // database takes it, stores them and closes.

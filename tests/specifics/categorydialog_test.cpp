@@ -293,6 +293,15 @@ TEST_F(CategoryWindowTest, SearchHitsOpenTheirBranchOrChooseAndTheListIsKeptOnly
   EXPECT_EQ(editor->txtCategoryNumber->text(), "211");
   EXPECT_TRUE(recentRows().isEmpty());
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "CategorySave"), "0");
+  // The box left as a setting in a form of its own showed it: the setting stays as it is.
+  lwb::Unload<lwb::frmCategory>();
+  lwb::SaveSetting("Lotwise Basic", "Options", "CategorySave", "-1");
+  whenModal([this](QWidget*) {
+    EXPECT_TRUE(dialog().chkSave->isChecked());
+    QTest::mouseClick(dialog().cmdCancel2, Qt::LeftButton);
+  });
+  lwb::ChooseCategory(*editor, 0);
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "CategorySave"), "-1");
 }
 
 TEST_F(CategoryWindowTest, RightClickSelectsWithoutChoosingAndTheMenuDeletesAndClears) {

@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "support/amount_cases.h"
 #include "wizard/wizard_fixture.h"
+#include "wizard/wizardstores.h"
 
 namespace lwbtest {
 namespace {
@@ -230,6 +231,81 @@ TEST_F(GoldenTest, LargerEditionUsersRow) {
   EXPECT_EQ(db->scalar("SELECT Name FROM Users WHERE UserID = 'Other'").toString(), "Someone else");
   EXPECT_EQ(lwb::GetSettingSections("Lotwise Basic"), QStringList());   // the base edition's tree is untouched
   expectNoPasswordInSettingsFiles({"old-clear", "ftp-pw"});
+}
+
+// A run through every step that changes nothing writes nothing back.  Values the steps
+// show in a form of their own (a flag stored as "-1" or "1", a text with blanks around
+// it, lines without CR, an amount with more decimals than its box shows) or cannot show
+// (an auction length, a carrier, a package size or a listing format the lists do not
+// offer, "Included" insurance with calculated shipping) stay byte for byte, in the
+// settings file and in the larger edition's Users row.  What the seller changes is
+// written, and nothing else.
+TEST_F(GoldenTest, ARunThatChangesNothingWritesNothingBack) {
+  const QList<QPair<QString, QString>> stored = {
+      {"UserEmail", " jane@example.com "}, {"Location", "Springfield"},   {"UseIPIX", "0"},
+      {"FTPUserid", "seller"},             {"RemoteHost", "ftp.example.com"}, {"ImageLoc", "http://example.com/p"},
+      {"AuctionDir", "/p"},                {"Passive", "True"},
+      {"UploadRelative", "-1"},            {"UploadAbsolute", "0"},         {"RemotePort", "21.0"},
+      {"SalesTaxState", "Texas"},          {"SalesTaxPercent", "7.125"},    {"PaymentOpt 1", "-1"},
+      {"OtherCountry0", "-1"},             {"ShippingDestination", "HomeCountryPlus"},
+      {"PayMsg", "Please pay.\nThank you."}, {"PreviewFeedback", "1"},     {"DefaultAuctionLength", "8"},
+      {"DefaultMinimumBid", "0.125"},      {"DefBold", "-1"},               {"UseMAPI", "1"},
+      {"FlatRate", "0"},                   {"InsuranceOption", "Included"}, {"DefShipCost", "0.125"},
+      {"DefInsCost", "12.3456"},           {"ShippingMethod", "12"},        {"PackageSize", "9"},
+      {"ListingTypeDefault", "5"},         {"UseStorefront", "-1"}};
+  const auto run = [&](const std::function<void(frmWizard&)>& change) {
+    frmWizard& w = start();
+    for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) {
+      if (w.CurrentStep == 2 && w.txtLocation->text().isEmpty()) w.txtLocation->setText("Springfield");
+      change(w);
+      next();
+    }
+    ASSERT_EQ(w.CurrentStep, 21) << shownTexts().join('\n').toStdString();
+    w.cmdNav_Click(4);
+    lwb::CloseWizardStores();
+  };
+  // A first run stores every step's defaults; the values above then take their place.
+  run([](frmWizard&) {});
+  for (const auto& [key, value] : stored) lwb::SaveSetting("Lotwise Basic", "Options", key, value);
+  const QString before = settingsSnapshot("Lotwise Basic");
+  ASSERT_TRUE(before.contains("DefaultAuctionLength=8\n")) << before.toStdString();
+  run([](frmWizard&) {});
+  EXPECT_EQ(settingsSnapshot("Lotwise Basic"), before);
+  for (const auto& [key, value] : stored) EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", key), value) << key.toStdString();
+  // The seller's own choice of a length is written; nothing else.
+  run([](frmWizard& w) {
+    if (w.CurrentStep == 14) w.comboLength->setCurrentIndex(w.comboLength->findText("10"));
+  });
+  EXPECT_EQ(settingsSnapshot("Lotwise Basic"),
+            QString(before).replace("DefaultAuctionLength=8\n", "DefaultAuctionLength=10\n"));
+
+  // The larger edition's Users row, read back as SQLite holds it.
+  freshStores();
+  makeProDatabase()->execute(
+      "INSERT INTO Users (UserID, KivoEmailAddress, Location, UseIpix, DefLength, DefMinBid, DefShip, FlatRate, "
+      "DefInsuranceOption, ShippingMethod, PackageSize, ListingType, UseMAPI, SalesTaxState, PassiveLi, Signature, "
+      "ShippingDestination, DefShippingCo) VALUES ('Default', ' jane@example.com ', 'Springfield', 0, '8', '0.125', "
+      "'0.125', 0, 'Included', 12, 9, 5, 1, 'Texas', -1, 'Jane\nSeller', 'WillNotShip', 'Parcel Co')");
+  const auto usersRow = [&] {
+    auto db = lwb::Database::open(proDatabasePath());
+    QStringList quoted;
+    for (const QVariantList& column : db->query("SELECT name FROM pragma_table_info('Users')"))
+      quoted << QStringLiteral("'%1=' || typeof(\"%1\") || ':' || quote(\"%1\")").arg(column.value(0).toString());
+    QStringList row;
+    for (const QVariant& value : db->query(QStringLiteral("SELECT %1 FROM Users WHERE UserID = 'Default'").arg(quoted.join(u','))).value(0))
+      row << value.toString();
+    return row.join(u'\n');
+  };
+  ASSERT_TRUE(lwb::OpenWizardStores(true));   // the store's opening gives its empty fields their defaults
+  lwb::CloseWizardStores();
+  const QString row = usersRow();
+  ASSERT_TRUE(row.contains("DefLength=text:'8'\n")) << row.toStdString();
+  frmWizard& w = start(true);
+  for (int i = 0; i < 25 && w.CurrentStep != 21; ++i) next();
+  ASSERT_EQ(w.CurrentStep, 21) << shownTexts().join('\n').toStdString();
+  w.cmdNav_Click(4);
+  lwb::CloseWizardStores();
+  EXPECT_EQ(usersRow(), row);
 }
 
 // A number setting whose stored text a step refuses (its box shows nothing of it) is never

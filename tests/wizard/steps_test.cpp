@@ -166,12 +166,13 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
        18, {}, {{"Options/UseProxy", "0"}, {"Options/ProxyServer", "proxy.example.com"}, {"Options/ProxyPort", ""}}},
       {"an empty tax percentage is written when the step is shown", {{"SalesTaxPercent", ""}}, 5, cancel,
        5, {}, {{"Options/SalesTaxPercent", "0"}, {"Options/SalesTaxState", "<absent>"}}},
+      // Actual rates offer no "Included": shown as stored, and kept as stored.
       {"insurance included under actual rates", {{"FlatRate", "False"}, {"InsuranceOption", "Included"}}, 18,
        [&](frmWizard& w) {
-         EXPECT_EQ(w.cmbInsuranceOption->currentText(), "Not Offered");
-         cancel(w);
+         EXPECT_EQ(w.cmbInsuranceOption->currentText(), "Included");
+         next(w);
        },
-       18, {}, {{"Options/InsuranceOption", "Not Offered"}}},
+       19, {}, {{"Options/InsuranceOption", "Included"}}},
       {"a site pick survives Cancel", {}, 2,
        [&](frmWizard& w) {
          pick(w.SSDBComboRegions, "Boston");
@@ -213,9 +214,10 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
       {"stored fixed price", {{"ListingTypeDefault", "9"}}, 19,
        [&](frmWizard& w) { EXPECT_EQ(w.SSDBListingType->text(), "Fixed Price"); next(w); },
        21, {}, {{"Options/ListingTypeDefault", "9"}}},
+      // Shown as the format it stands for, and kept as stored.
       {"a stored code of no format", {{"ListingTypeDefault", "2"}}, 19,
        [&](frmWizard& w) { EXPECT_EQ(w.SSDBListingType->text(), "Auction"); next(w); },
-       21, {}, {{"Options/ListingTypeDefault", "1"}}},
+       21, {}, {{"Options/ListingTypeDefault", "2"}}},
       {"AOL space of a screen name without @", {{"AOLUser", "1"}, {"AOLScreenName", "Seller7"}, {"UseIPIX", "False"}}, 3,
        [&](frmWizard& w) {
          w.optIpix[2]->setChecked(true);

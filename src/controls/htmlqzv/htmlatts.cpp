@@ -188,7 +188,10 @@ HTMLAtts::HTMLAtts(QWidget* parent) : QWidget(parent), engineProblem_(lwb::Brows
       },
       [this](const QUrl& target) { formPosted(target); }));
   connect(webMain, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
-  connect(webMain, &QWebEngineView::loadFinished, this, [this] { loading_ = false; });
+  connect(webMain, &QWebEngineView::loadFinished, this, [this](bool loaded) {
+    loading_ = false;
+    if (loaded) noteShownForm();
+  });
 }
 
 QVariant HTMLAtts::invoke(int memberId, const QVariantList& args) {
@@ -286,6 +289,17 @@ std::optional<FormSnapshot> HTMLAtts::readForm(QString* error) {
     return std::nullopt;
   }
   return SnapshotOf(answer->value.toList());
+}
+
+void HTMLAtts::noteShownForm() {
+  // Before any key of the seller's reaches the page: its answer comes ahead of every later
+  // reading of the form.
+  const QPointer<HTMLAtts> self(this);
+  webMain->page()->runJavaScript(QString::fromLatin1(kReadFormScript), QWebEngineScript::ApplicationWorld,
+                                 [self](const QVariant& value) {
+                                   if (self && value.typeId() == QMetaType::QVariantList)
+                                     self->page_.noteShownForm(SnapshotOf(value.toList()));
+                                 });
 }
 
 void HTMLAtts::formPosted(const QUrl& target) {

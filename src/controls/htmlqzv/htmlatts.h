@@ -36,6 +36,8 @@ class HTMLAtts : public QWidget, public lwb::HostedControl {
  private:
   QString Display();
   QString SaveData(bool realSave, bool validate);
+  // Notes the form as the page just loaded shows it (AttsPage::noteShownForm).
+  void noteShownForm();
   // The page's first form, once the page has loaded; nothing (and the reason) when it
   // has none or the page does not answer in time.
   std::optional<FormSnapshot> readForm(QString* error);

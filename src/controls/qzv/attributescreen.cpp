@@ -158,11 +158,67 @@ void AttributeScreen::Start() {
     kind == kLstControlSingle ? lstControlSingle_Click(index) : lstControlMulti_Click(index);
   restorePass();
   restoringValues_ = false;
+  noteRestored();
   if (!unreadValues_.isEmpty())
     lwb::MsgBox(QStringLiteral("These stored values are not read as numbers; their boxes are left empty for you to "
                                "enter them again:\r\n\r\n") +
                     std::exchange(unreadValues_, {}).join(QStringLiteral("\r\n")),
                 lwb::vbOKOnly | lwb::vbExclamation, QStringLiteral("Invalid Number"), this);
+}
+
+// ---- What the seller changed since Start ---------------------------------------------
+
+namespace {
+
+// The control of an input that shows its value: a date edit's box, or the input itself.
+const QWidget* shownPart(const QWidget* input) {
+  if (auto* edit = qobject_cast<const DateEdit*>(input)) return edit->lineEdit();
+  return input;
+}
+
+}  // namespace
+
+template <class F>
+void AttributeScreen::forEachInput(F visit) const {
+  const auto each = [&](const auto& family) {
+    for (int i = 1; i <= family.count; ++i)
+      if (const QWidget* input = family.at(i)) visit(input);
+  };
+  each(cboControl);
+  each(lstControlSingle);
+  each(lstControlMulti);
+  each(chkControl);
+  each(optControl);
+  each(txtControlSingle);
+  each(dtControl);
+}
+
+std::pair<int, int> AttributeScreen::attributeKeyOf(const QWidget* input) const {
+  TagRecord record = tagOf(input);
+  if (record.IsFreeTextBox == 1)
+    if (const QWidget* owner = member(record.OwnerKind, record.OwnerIndex)) record = tagOf(owner);
+  return {record.DomainIndex, record.AttributeIndex};
+}
+
+void AttributeScreen::noteRestored() {
+  restored_.clear();
+  forEachInput([this](const QWidget* input) { restored_.note(shownPart(input)); });
+  storedAttributes_.clear();
+  const Nodes domains = Domains(*doc_);
+  for (int i = 0; i < static_cast<int>(domains.size()); ++i) {
+    const Nodes attributes = AttributesOf(domains[i]);
+    for (int j = 0; j < static_cast<int>(attributes.size()); ++j)
+      for (const char* stored : {"Value", "OtherValue", "FunkyDate"})
+        if (HasChild(attributes[j], QLatin1String(stored))) storedAttributes_.insert({i, j});
+  }
+}
+
+QSet<std::pair<int, int>> AttributeScreen::untouchedStoredAttributes() const {
+  QSet<std::pair<int, int>> untouched = storedAttributes_;
+  forEachInput([&](const QWidget* input) {
+    if (restored_.changed(shownPart(input))) untouched.remove(attributeKeyOf(input));
+  });
+  return untouched;
 }
 
 // ---- Lookups -------------------------------------------------------------------------

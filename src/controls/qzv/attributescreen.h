@@ -11,6 +11,7 @@
 // The layout chain through those records, from caption label 0, lists every shown
 // caption, input and free-text box in placing order.
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,7 @@
 #include "controls/qzv/attributexml.h"
 #include "controls/qzv/tagrecord.h"
 #include "platform/controls.h"
+#include "platform/shownvalues.h"
 
 class QAbstractButton;
 class QCalendarWidget;
@@ -238,6 +240,21 @@ class AttributeScreen : public QWidget, public lwb::HostedControl {
   std::vector<std::pair<int, int>> builtLists_;
   // The refusals of stored values that shownValue left out, told once the screen is built.
   QStringList unreadValues_;
+  // Each input as the stored values left it at Start, and the attributes (domain,
+  // attribute) that held stored values then.  A save leaves the stored elements of an
+  // attribute whose inputs the seller did not change as they are: what an input cannot
+  // show (a value that is no entry, a date without its number, a number it refuses) and
+  // what it shows in a form of its own stay.
+  lwb::ShownValues restored_;
+  QSet<std::pair<int, int>> storedAttributes_;
+  void noteRestored();
+  // The attributes with stored values whose inputs are as Start left them.
+  QSet<std::pair<int, int>> untouchedStoredAttributes() const;
+  // Calls visit(input) for every input of every family, free-text boxes included.
+  template <class F>
+  void forEachInput(F visit) const;
+  // The attribute an input stands for (a free-text box: its owner's), as (domain, attribute).
+  std::pair<int, int> attributeKeyOf(const QWidget* input) const;
 };
 
 }  // namespace qzv

@@ -1,7 +1,8 @@
 // Saving: checks the entries (required attributes filled in, free text given for
 // "Other (Specify)", dates inside the allowed years, numbers that read), writes them into
 // the document as Value, OtherValue and FunkyDate elements and hands the document out
-// through ParseXML.
+// through ParseXML.  An attribute that held stored values and whose inputs the seller did
+// not change keeps its elements as stored, unchecked.
 // One pass per kind of input, in a fixed order: the seller meets the problems of one kind
 // at a time.
 #include <QCalendarWidget>
@@ -110,30 +111,41 @@ QString AttributeScreen::SaveData() {
       return {};
     };
     const QString other = QString::fromLatin1(kOtherSpecify);
+    // The attributes whose stored values the seller left as Start showed them: their
+    // elements stay as they are, unchecked and unwritten.
+    const QSet<std::pair<int, int>> untouched = untouchedStoredAttributes();
+    const auto kept = [&](const QWidget* input) { return untouched.contains(attributeKeyOf(input)); };
 
     // An "Other (Specify)" without its text keeps the old values in place.
     bool keepOldValues = false;
     for (int i = 1; i <= cboControl.count && !keepOldValues; ++i) {
       QComboBox* box = cboControl.at(i);
-      if (!box || box->isHidden() || dropDownText(box) != other) continue;
+      if (!box || box->isHidden() || kept(box) || dropDownText(box) != other) continue;
       for (const QLineEdit* free : freeTextBoxesOf(kCboControl, i))
         if (Blank(free->text())) keepOldValues = true;
     }
     for (int g = 1; g <= picControl.count && !keepOldValues; ++g)
-      if (const QLineEdit* free = optionChoice(g).second; free && Blank(free->text()))
+      if (const auto [button, free] = optionChoice(g); free && !kept(button) && Blank(free->text()))
         keepOldValues = true;
-    if (!keepOldValues)
-      for (const XmlNode& domain : Domains(*doc_))
-        for (XmlNode attribute : AttributesOf(domain))
+    if (!keepOldValues) {
+      const Nodes domains = Domains(*doc_);
+      for (int i = 0; i < static_cast<int>(domains.size()); ++i) {
+        const Nodes attributes = AttributesOf(domains[i]);
+        for (int j = 0; j < static_cast<int>(attributes.size()); ++j) {
+          if (untouched.contains({i, j})) continue;
+          XmlNode attribute = attributes[j];
           for (const XmlNode& old : attribute.children())
             if (old.name() == QLatin1String("Value") || old.name() == QLatin1String("OtherValue"))
               attribute.removeChild(old);
+        }
+      }
+    }
 
     // Drop-downs: every blank required one is reported.
     bool failed = false;
     for (int i = 1; i <= cboControl.count; ++i) {
       QComboBox* box = cboControl.at(i);
-      if (!box || box->isHidden()) continue;
+      if (!box || box->isHidden() || kept(box)) continue;
       const XmlNode attribute = attributeOf(box);
       if (isRequired(tagOf(box)) && Blank(box->currentText())) {
         missingRequired(attribute);
@@ -164,7 +176,7 @@ QString AttributeScreen::SaveData() {
     // Option groups: the chosen caption, or the text of "Other (Specify)".
     for (int g = 1; g <= picControl.count; ++g) {
       const auto [button, free] = optionChoice(g);
-      if (!button) continue;
+      if (!button || kept(button)) continue;
       QString value = Caption(button);
       if (free) {
         if (Blank(free->text())) {
@@ -181,7 +193,7 @@ QString AttributeScreen::SaveData() {
     // Dates: required ones first, then the allowed years.
     for (int i = 1; i <= dtControl.count; ++i) {
       DateEdit* edit = dtControl.at(i);
-      if (!edit) continue;
+      if (!edit || kept(edit)) continue;
       const XmlNode attribute = attributeOf(edit);
       const std::optional<QDate> date = edit->date();   // none when incomplete
       if (isRequired(tagOf(edit)) && !date) {
@@ -210,7 +222,7 @@ QString AttributeScreen::SaveData() {
     // as the attribute's one OtherValue.
     for (int i = 1; i <= chkControl.count && !failed; ++i) {
       QCheckBox* box = chkControl.at(i);
-      if (!box || box->isHidden() || !box->isChecked()) continue;
+      if (!box || box->isHidden() || !box->isChecked() || kept(box)) continue;
       QString value = Caption(box);
       const bool isOther = value == other;
       if (isOther)
@@ -240,7 +252,7 @@ QString AttributeScreen::SaveData() {
       QLineEdit* box = txtControlSingle.at(i);
       if (!box || box->isHidden()) continue;
       const TagRecord record = tagOf(box);
-      if (record.IsFreeTextBox != 0) continue;
+      if (record.IsFreeTextBox != 0 || kept(box)) continue;
       const XmlNode attribute = attributeOf(box);
       if (HasChild(attribute, QStringLiteral("Type")) &&
           ChildText(attribute, QStringLiteral("Type")) == QLatin1String("N") && Blank(box->text()))
@@ -265,7 +277,7 @@ QString AttributeScreen::SaveData() {
 
     for (int i = 1; i <= lstControlSingle.count; ++i) {
       QListWidget* list = lstControlSingle.at(i);
-      if (!list || list->isHidden()) continue;
+      if (!list || list->isHidden() || kept(list)) continue;
       const QListWidgetItem* row = list->currentRow() >= 0 && list->currentItem()->isSelected()
                                        ? list->currentItem()
                                        : nullptr;
@@ -273,7 +285,7 @@ QString AttributeScreen::SaveData() {
     }
     for (int i = 1; i <= lstControlMulti.count; ++i) {
       QListWidget* list = lstControlMulti.at(i);
-      if (!list || list->isHidden()) continue;
+      if (!list || list->isHidden() || kept(list)) continue;
       const XmlNode attribute = attributeOf(list);
       for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->isSelected())
@@ -281,7 +293,7 @@ QString AttributeScreen::SaveData() {
     }
     for (int i = 1; i <= dtControl.count; ++i) {
       DateEdit* edit = dtControl.at(i);
-      if (!edit || edit->isHidden()) continue;
+      if (!edit || edit->isHidden() || kept(edit)) continue;
       const std::optional<QDate> date = edit->date();
       if (!date) continue;
       const XmlNode attribute = attributeOf(edit);

@@ -153,6 +153,40 @@ TEST_F(EntriesTest, ASellingPageKeepsTheProductsOwnValues) {
   EXPECT_EQ(page.selectedNode(), Doc(Attr("50", "<Value id=\"9\"><Name>SonyCorp</Name></Value>") + Attr("20", Name("mine"))));
 }
 
+// Once the page noted how its form first showed the stored values, an attribute whose
+// inputs the seller left as shown keeps its stored elements as they were, unchecked: a
+// choice the list does not offer (its placeholder shown, which the required rule would
+// refuse), a text typed for an "other" choice that its box shows as plain text, a choice
+// of an attribute the page has no input for.  What the seller changes is read from the form; without a noted form the
+// form decides, as before.
+TEST_F(EntriesTest, AttributesLeftAsShownKeepTheirStoredElements) {
+  const QString stored = Doc(Attr("40", Choice("99")) + Attr("41", Choice("3")) +
+                             Attr("44", "<Value id=\"-6\"><Name>Blue</Name></Value>") + Attr("45", Choice("7")));
+  const FormSnapshot shown = {Set("1234"), Select("attr1234_40", {Option("", true, "Pick one"), Option("r", false)}),
+                              Select("attr1234_41", {Option("3", true), Option("4", false)}),
+                              Text("attr_t1234_44", "Blue"), Submit()};
+  FormSnapshot changed = shown;
+  changed[2] = Select("attr1234_41", {Option("3", false), Option("4", true)});
+  page.AttributesXML = kDefinitions;
+  page.AttributesXSL = kStyle;
+  page.setSelectedNode(stored);
+  QString error;
+  ASSERT_TRUE(page.render(&error)) << error.toStdString();
+  page.noteShownForm(shown);
+  page.saveData(shown, true, true, nullptr);
+  EXPECT_EQ(page.selectedNode(), stored);
+  EXPECT_FALSE(page.validationError());
+  page.saveData(changed, true, true, nullptr);
+  EXPECT_EQ(page.selectedNode(), Doc(Attr("40", Choice("99")) + Attr("41", Choice("4")) +
+                                     Attr("44", "<Value id=\"-6\"><Name>Blue</Name></Value>") + Attr("45", Choice("7"))));
+  EXPECT_TRUE(messages().isEmpty());
+  // Drawn again without a noted form: what the form shows.
+  page.setSelectedNode(stored);
+  ASSERT_TRUE(page.render(&error)) << error.toStdString();
+  page.saveData(changed, true, false, nullptr);
+  EXPECT_EQ(page.selectedNode(), Doc(Attr("41", Choice("4")) + Attr("44", Name("Blue"))));
+}
+
 TEST_F(EntriesTest, ChecksStopAtTheFirstBrokenRuleAndAreClearedAtEachReading) {
   const FormSnapshot allowed = {Set("1234"), Select("attr1234_40", {Option("r", true, "R")}),
                                 Select("attr1234_41", {Option("1", true)}), Submit()};

@@ -186,6 +186,23 @@ TEST_F(LiveTest, WhatTheSellerEntersIsSavedAndChecked) {
   EXPECT_EQ(call(kSelectedNode).toString(), before);
 }
 
+// Values the page cannot show (a choice its list and its buttons do not offer, an
+// attribute it has no input for) stay as stored when the page is saved without a change;
+// the entry the seller changes is read from the page.
+TEST_F(LiveTest, WhatThePageCannotShowStaysAsStored) {
+  const QString stored = "<SelectedAttributes><AttributeSet id=\"1234\"><Attribute id=\"10\"><Value id=\"8\"/></Attribute>"
+                         "<Attribute id=\"20\"><Value><Name>Acme</Name></Value></Attribute>"
+                         "<Attribute id=\"30\"><Value id=\"99\"/></Attribute>"
+                         "<Attribute id=\"40\"><Value id=\"3\"/></Attribute></AttributeSet></SelectedAttributes>";
+  display(kDefinitions, AttributesStyle(), stored);
+  EXPECT_EQ(js("document.getElementById('s30').value").toString(), "");
+  EXPECT_EQ(call(kSaveData, {true, true}).toString(), "");
+  EXPECT_EQ(call(kSelectedNode).toString(), stored);
+  js("document.getElementById('t20').value = 'Sony';");
+  EXPECT_EQ(call(kSaveData, {true, true}).toString(), "");
+  EXPECT_EQ(call(kSelectedNode).toString(), QString(stored).replace("Acme", "Sony"));
+}
+
 TEST_F(LiveTest, APostedFormIsDrawnAgainOnceWithTheEntries) {
   display(kDefinitions, AttributesStyle(), kValues);
   js("document.getElementById('t20').value = 'Blue';");

@@ -158,8 +158,8 @@ TEST_F(NumberBoxTest, TheOtherTextOfANumericAttributeIsItsNumber) {
 }
 
 // A number stored before (with a point, as the marketplace reads it) shows in the seller's
-// form, so that it reads back as the same number, and a save without changes writes it
-// again.
+// form, so that it reads back as the same number, and a save without changes keeps it as
+// stored.
 TEST_F(NumberBoxTest, StoredNumbersShowInTheLocaleAndAreKept) {
   const struct {
     const char* locale;
@@ -170,7 +170,7 @@ TEST_F(NumberBoxTest, StoredNumbersShowInTheLocaleAndAreKept) {
   } cases[] = {
       {"de_DE", Attr("A", "Weight", "N", "TE", "<Value>12.5</Value>"), "12,5", "12.5"},
       {"de_DE", Attr("A", "Weight", "N", "TE", "<Value>1250</Value>"), "1250", "1250"},
-      {"fr_FR", Attr("A", "Weight", "N", "TE", "<Value>1.250</Value>"), "1,25", "1.25"},
+      {"fr_FR", Attr("A", "Weight", "N", "TE", "<Value>1.250</Value>"), "1,25", "1.250"},
       {"en_US", Attr("A", "Weight", "N", "TE", "<Value>12.5</Value>"), "12.5", "12.5"},
       {"ar_EG", Attr("A", "Weight", "N", "TE", "<Value>12.5</Value>"), QStringLiteral("\u0661\u0662\u066B\u0665"), "12.5"},
       {"de_DE",

@@ -528,5 +528,60 @@ TEST_F(SaveTest, StoredValuesComeBackAndAreKept) {
   EXPECT_TRUE(shown().isEmpty());
 }
 
+// A stored value its input cannot show (no entry of a drop-down, list or check box
+// without "Other (Specify)", no button of an option group, a number the stored reader
+// refuses, a date without its day number) or shows in a form of its own stays as stored
+// when the screen is saved without a change to its attribute, required or not: its
+// elements read back as they were.  What the seller changes in the attribute is written.
+TEST_F(SaveTest, StoredValuesTheInputsCannotShowStayUntilChanged) {
+  const struct {
+    const char* what;
+    QString attribute;   // the attribute of key A
+    QStringList stored;  // its Value texts, before and after a save without a change
+    std::function<void(Host&)> change;
+    QStringList changed;
+  } cases[] = {
+      {"a drop-down", Attr("A", "Colour", "T", "DR", "<Choices><Val Id='1'>Red</Val><Val Id='2'>Blue</Val></Choices>"
+                                                     "<Value>Midnight Blue</Value>"),
+       {"Midnight Blue"}, [](Host& h) { Choose(h, "cboControl1", "Red"); }, {"Red"}},
+      {"a required drop-down",
+       Attr("A", "Colour", "T", "DR", kRequired + "<Choices><Val Id='1'>Red</Val></Choices><Value>Midnight Blue</Value>"),
+       {"Midnight Blue"}, [](Host& h) { Choose(h, "cboControl1", "Red"); }, {"Red"}},
+      {"an option group", Attr("A", "Finish", "T", "RB", "<Choices><Val>Matt</Val><Val>Gloss</Val></Choices><Value>Satin</Value>"),
+       {"Satin"}, [](Host& h) { Pick(h, "optControl2"); }, {"Gloss"}},
+      {"a list", Attr("A", "Era", "T", "MU", "<Choices><Val>One</Val><Val>Two</Val></Choices><Value>Three</Value>"),
+       {"Three"}, [](Host& h) { h.find<QListWidget>("lstControlSingle1")->setCurrentRow(1); }, {"Two"}},
+      {"a list of several choices",
+       Attr("A", "Eras", "T", "MU",
+            "<Multi>1</Multi><Choices><Val>One</Val><Val>Two</Val></Choices><Value>One</Value><Value>Three</Value>"),
+       {"One", "Three"}, [](Host& h) { h.find<QListWidget>("lstControlMulti1")->item(1)->setSelected(true); },
+       {"One", "Two"}},
+      {"check boxes",
+       Attr("A", "Material", "T", "CB", "<Choices><Val>Wool</Val><Val>Silk</Val></Choices><Value>Wool</Value><Value>Linen</Value>"),
+       {"Wool", "Linen"}, [](Host& h) { Tick(h, "chkControl2", true); }, {"Wool", "Silk"}},
+      {"a number the reader refuses", Attr("A", "Weight", "N", "TE", "<Value>1,250</Value>"), {"1,250"},
+       [](Host& h) { Type(h, "txtControlSingle1", "12"); }, {"12"}},
+      {"a number in a form of its own", Attr("A", "Weight", "N", "TE", "<Value>1.50</Value>"), {"1.50"},
+       [](Host& h) { Type(h, "txtControlSingle1", "2"); }, {"2"}},
+      {"a date without its day number", Attr("A", "Made", "D", "", Years("1900", "2010") + "<Value>20040315</Value>"),
+       {"20040315"}, [](Host& h) { DateText(h, "dtControl1", "01/02/2003"); }, {"20030102"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwb::DialogService::instance().clear();
+    Host host;
+    host.start(Document({Domain("K", {c.attribute + Attr("B", "Note", "T", "TE", "<Value>kept</Value>")})}));
+    ASSERT_EQ(host.save(), QString());
+    ASSERT_FALSE(host.aborted()) << titles().join(u',').toStdString();
+    EXPECT_EQ(SavedTexts(host.parseXml(), "A"), c.stored) << "a save without a change wrote the attribute";
+    EXPECT_EQ(SavedTexts(host.parseXml(), "B"), QStringList{"kept"});
+    c.change(host);
+    ASSERT_EQ(host.save(), QString());
+    ASSERT_FALSE(host.aborted()) << titles().join(u',').toStdString();
+    EXPECT_EQ(SavedTexts(host.parseXml(), "A"), c.changed);
+    EXPECT_EQ(SavedTexts(host.parseXml(), "B"), QStringList{"kept"});
+  }
+}
+
 }  // namespace
 }  // namespace qzvtest

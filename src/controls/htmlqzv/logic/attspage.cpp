@@ -1,7 +1,9 @@
 #include "controls/htmlqzv/logic/attspage.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 #include "controls/htmlqzv/logic/numbers.h"
@@ -70,6 +72,56 @@ QString Part(const char* element, const QString& text) {
 bool AsksForText(const QString& value) {
   const std::optional<double> number = PlainNumber(value);
   return number && *number == -6;
+}
+
+// The attribute id in the name of a form element of the attribute set setId.
+QString AttributeIdOf(QString name, const QString& setId) {
+  for (const QString& marker : {QStringLiteral("attr_t") + setId + u'_', QStringLiteral("attr_d") + setId + u'_',
+                                QStringLiteral("attr") + setId + u'_', QStringLiteral("_c"), QStringLiteral("_d"),
+                                QStringLiteral("_m"), QStringLiteral("_y")})
+    name.remove(marker);
+  return name;
+}
+
+// A key of an attribute of a set: "set/attribute".
+QString KeyOf(const QString& setId, const QString& id) { return setId + u'/' + id; }
+
+// What the form's inputs of each attribute show, by its key: the checked buttons, the
+// texts, the chosen options.
+QHash<QString, QString> ShownStates(const FormSnapshot& form) {
+  QHash<QString, QString> states;
+  QString setId;
+  for (const FormElement& element : form) {
+    if (element.name == u"vcsid") setId = element.value;
+    if (!element.name.startsWith(QLatin1String("attr"))) continue;
+    QString& state = states[KeyOf(setId, AttributeIdOf(element.name, setId))];
+    state += element.name + u'=' + element.value + (element.checked ? u'+' : u'-');
+    for (const FormOption& option : element.options)
+      if (option.selected) state += u'[' + option.value + u']';
+    state += u'\n';
+  }
+  return states;
+}
+
+// The Attribute elements of a SelectedAttributes text by key, and the keys of each set in
+// their order; nothing for a text that is no XML.
+struct StoredAttributes {
+  QHash<QString, QStringList> elements;
+  QHash<QString, QStringList> keysOfSet;
+};
+StoredAttributes StoredAttributesOf(const QString& node) {
+  StoredAttributes stored;
+  XmlDocument values;
+  if (!values.loadXml(node)) return stored;
+  for (const XmlNode& set : values.selectNodes(QStringLiteral("SelectedAttributes/AttributeSet"))) {
+    const QString setId = set.attribute(QStringLiteral("id"));
+    for (const XmlNode& attribute : set.selectNodes(QStringLiteral("Attribute"))) {
+      const QString key = KeyOf(setId, attribute.attribute(QStringLiteral("id")));
+      if (!stored.elements.contains(key)) stored.keysOfSet[setId] << key;
+      stored.elements[key] << attribute.xml();
+    }
+  }
+  return stored;
 }
 
 }  // namespace
@@ -159,6 +211,8 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
     metadata_ = metadata;
     stylesheet_ = stylesheet;
   }
+  shownNode_ = selectedNode_;
+  shownForm_.reset();
   return rendered;
 }
 
@@ -196,11 +250,29 @@ QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool vali
     return QStringLiteral("<SelectedAttributes>") + setStart(form.empty() ? QString() : form.front().value) + kEnd;
 
   QString out = QStringLiteral("<SelectedAttributes>");
+  // The attributes drawn from values the seller left as the page showed them, and those
+  // of a shown set that the page has no input for, keep their stored elements.
+  const StoredAttributes stored = StoredAttributesOf(shownNode_);
+  const QHash<QString, QString> states = ShownStates(form);
+  const QHash<QString, QString> shownStates = shownForm_ ? ShownStates(*shownForm_) : QHash<QString, QString>();
+  const auto kept = [&](const QString& key) {
+    return stored.elements.contains(key) && shownForm_ && (!states.contains(key) || states[key] == shownStates.value(key));
+  };
+  QSet<QString> written;   // the kept attributes whose elements are written
+  const auto writeKept = [&](const QString& key) {
+    if (!written.contains(key)) out += stored.elements[key].join(QString());
+    written.insert(key);
+  };
   // A page without the set's id still gives a well-formed text.
   bool setOpen = std::none_of(form.begin(), form.end(),
                               [](const FormElement& e) { return e.name == u"vcsid"; });
   if (setOpen) out += setStart(QString());
   QString setId;
+  const auto closeSet = [&] {
+    for (const QString& key : stored.keysOfSet.value(setId))
+      if (!states.contains(key) && kept(key)) writeKept(key);
+    out += QStringLiteral("</AttributeSet>");
+  };
   XmlNode rulesOfSet;
   bool textPending = false;   // a list's "other" option waits for the next free text
 
@@ -220,7 +292,7 @@ QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool vali
     const FormElement& element = form[i];
     const QString& name = element.name;
     if (name == u"vcsid") {
-      if (setOpen) out += QStringLiteral("</AttributeSet>");
+      if (setOpen) closeSet();
       setOpen = true;
       setId = element.value;
       out += setStart(setId);
@@ -242,13 +314,16 @@ QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool vali
     }
     if (!name.startsWith(QLatin1String("attr"))) continue;
 
-    QString id = name;
-    for (const QString& marker : {QStringLiteral("attr_t") + setId + u'_', QStringLiteral("attr_d") + setId + u'_',
-                                  QStringLiteral("attr") + setId + u'_', QStringLiteral("_c"), QStringLiteral("_d"),
-                                  QStringLiteral("_m"), QStringLiteral("_y")})
-      id.remove(marker);
-
+    const QString id = AttributeIdOf(name, setId);
     const QString tag = element.tag.toUpper();
+    if (kept(KeyOf(setId, id))) {
+      writeKept(KeyOf(setId, id));
+      // A typed text still takes the place of the text a list's "other" option waits for.
+      if (tag == u"INPUT" && element.type.toLower() == u"text" && !name.contains(QLatin1String("_m")) &&
+          !name.contains(QLatin1String("_y")) && !name.contains(QLatin1String("_d")))
+        textPending = false;
+      continue;
+    }
     if (tag == u"INPUT") {
       const QString type = element.type.toLower();
       if (type == u"radio" || type == u"checkbox") {
@@ -294,7 +369,8 @@ QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool vali
       check(id, QString(), selected);
     }
   }
-  return out + kEnd;
+  closeSet();
+  return out + QStringLiteral("</SelectedAttributes>");
 }
 
 }  // namespace htmlqzv

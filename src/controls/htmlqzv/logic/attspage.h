@@ -17,7 +17,11 @@
 //     <Attribute id="A"><Value><Year>2004</Year><Month>00</Month><Day>00</Day></Value>…
 //                                            a typed date part (chosen ones: one element)
 //   </AttributeSet></SelectedAttributes>
-// with no line breaks, every text from the page escaped.
+// with no line breaks, every text from the page escaped.  Once the page noted how its
+// form first showed the values it was drawn with (noteShownForm), an attribute of those
+// values whose inputs the seller left as shown keeps its elements as they were, unchecked
+// (a value the page cannot show, or shows in a form of its own, stays), and so does one
+// of a shown attribute set that the page has no input for.
 #include <QString>
 #include <optional>
 #include <vector>
@@ -83,6 +87,8 @@ class AttsPage {
   // set (messages shown with parent as their owner).  realSave false reads for a redraw:
   // every chosen option is written as a choice.
   void saveData(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent);
+  // The form as the page rendered last first showed it, before the seller changed anything.
+  void noteShownForm(const FormSnapshot& form) { shownForm_ = form; }
 
  private:
   // The folder the page file goes to: SystemData/AppPath of the edition's settings, else
@@ -92,6 +98,9 @@ class AttsPage {
   QString readEntries(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent);
 
   QString selectedNode_;
+  // The values the page shown was drawn with, and its form as it first showed them.
+  QString shownNode_;
+  std::optional<FormSnapshot> shownForm_;
   PageMode mode_ = PageMode::Attributes;
   bool validationError_ = false;
   lwb::XmlDocument metadata_;

@@ -1,0 +1,192 @@
+// Windows that show stored values in their choices and write values back: each is named
+// with the way it writes back only what the seller changed, so that a new one cannot
+// appear unseen.  The program's object files answer, however the source spells the calls.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/fixture.h"
+#include "support/object_files.h"
+
+namespace {
+
+// A choice shown: an entry of a list chosen, a text put in a list's box, a button or
+// check box set, a slider or spin box moved, a date put in, a page of item specifics
+// drawn with its values.
+const QRegularExpression kShowsAChoice(QStringLiteral(
+    R"(^(QComboBox::(setCurrentIndex|setCurrentText|findData)\(|lwb::TwoColumnCombo::(setCurrentRow|setText)\(|)"
+    R"(QListWidget::setCurrentRow\(|QAbstractButton::setChecked\(|QAbstractSlider::setValue\(|)"
+    R"(Q(Double)?SpinBox::setValue\(|QDateTimeEdit::set(Date|Time|DateTime)\(|htmlqzv::AttsPage::render\())"));
+
+// A value stored: a setting, a field of a row, a theme, the attribute document of a
+// listing, the values of an item specifics page read back from its form.
+const QRegularExpression kStoresAValue(QStringLiteral(
+    R"(^(lwb::(SaveSetting|SaveProgramSetting|SaveWizardSetting|WriteUsersRow|WriteListingColumns|SetListingColumn|)"
+    R"(ReplaceThemeBlob|AddTheme)\(|lwb::Database::execute\(|lwb::Recordset::(update|setValue)\(|)"
+    R"(qzv::WriteValueNode\(|htmlqzv::AttsPage::saveData\())"));
+
+// The window a source of src/ belongs to: its header's name, for a source named after
+// the header with a part of its own ("wizard/frmwizard_steps.cpp" is "wizard/frmwizard").
+QString windowOf(const QString& source, const QString& tree) {
+  const QString stem = source.left(source.lastIndexOf(u'.'));
+  for (qsizetype cut = stem.lastIndexOf(u'_'); cut > stem.lastIndexOf(u'/'); cut = stem.lastIndexOf(u'_', cut - 1))
+    if (QFileInfo::exists(tree + QStringLiteral("/src/") + stem.left(cut) + QStringLiteral(".h"))) return stem.left(cut);
+  return stem;
+}
+
+// The windows whose sources both show choices and store values, with the calls of each
+// kind they make.  Without a build and tree: the program's own.
+QMap<QString, QStringList> windowsThatShowChoicesAndStoreValues(const QString& build = {}, const QString& tree = {}) {
+  const QString sources = tree.isEmpty() ? QDir::cleanPath(lwbtest::sourceTreePath(QStringLiteral("."))) : tree;
+  const auto referring = [&](const QRegularExpression& symbol) {
+    return build.isEmpty() ? lwbtest::SourcesReferringTo(symbol) : lwbtest::SourcesReferringTo(symbol, build, tree);
+  };
+  QMap<QString, QStringList> shows, stores;
+  const QMap<QString, QStringList> showing = referring(kShowsAChoice);
+  for (auto source = showing.cbegin(); source != showing.cend(); ++source)
+    if (!source.key().contains(QLatin1String("_autogen/"))) shows[windowOf(source.key(), sources)] << source.value();
+  const QMap<QString, QStringList> storing = referring(kStoresAValue);
+  for (auto source = storing.cbegin(); source != storing.cend(); ++source)
+    if (!source.key().contains(QLatin1String("_autogen/"))) stores[windowOf(source.key(), sources)] << source.value();
+  QMap<QString, QStringList> both;
+  for (auto window = shows.cbegin(); window != shows.cend(); ++window)
+    if (stores.contains(window.key())) {
+      QStringList calls = window.value() + stores.value(window.key());
+      calls.removeDuplicates();
+      both.insert(window.key(), calls);
+    }
+  return both;
+}
+
+QString listed(const QMap<QString, QStringList>& windows) {
+  QStringList lines;
+  for (auto window = windows.cbegin(); window != windows.cend(); ++window)
+    lines << window.key() + QStringLiteral(": ") + window.value().join(QStringLiteral(", "));
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
+// A window that shows a stored value in a choice (a list's entry, a button, a box of a
+// list) and writes values back writes back only what the seller changed, and keeps as
+// stored a value it cannot show: each is named here with the way it does so and the test
+// that shows it.  A new window of the kind fails here until its way is decided and shown.
+TEST(StoredChoicesSourceTest, AWindowWritesBackOnlyTheChoicesTheSellerChanged) {
+  const QMap<QString, QStringList> windows = windowsThatShowChoicesAndStoreValues();
+  const QStringList expected = {
+      // The item specifics page: once the page noted its form as drawn, an attribute whose
+      // inputs the seller left as shown keeps its stored elements
+      // (EntriesTest.AttributesLeftAsShownKeepTheirStoredElements).
+      "controls/htmlqzv/htmlatts",
+      // The item specifics screen: an attribute whose inputs the seller left as Start
+      // restored them keeps its stored elements (SaveTest.StoredValuesTheInputsCannotShowStayUntilChanged).
+      "controls/qzv/attributescreen",
+      // The theme editor: a theme's values and the sample texts are written only where the
+      // seller changed them, the rest of the theme's line as stored (ThemeEditorTest.OkWritesOnlyWhatTheSellerChanged).
+      "description/frmadstudio",
+      // The listing editor: a save writes only the controls changed since the read; its
+      // new listing's defaults are the settings dialog's own work.
+      "editor/listingeditor",
+      // The Afterbid offer: the option is kept only when the seller chose another
+      // (AfterbidTest.AChoiceLeftAsShownStaysAsStored).
+      "followup/frmafterbid",
+      // Cleanup: a box writes its setting when the seller clicks it, never by showing it.
+      "followup/frmcleanup",
+      // The after-sale window: writes the columns of the boxes the seller changed, and
+      // shows a stored state the list lacks as an entry of its own.
+      "followup/frmendingauction",
+      // Ending listings: OK keeps the reason the seller chose; opening, Cancel and Escape
+      // write nothing (EndListingTest.AStoredReasonTheDialogDoesNotOfferStaysUntilTheSellerChooses).
+      "followup/frmendlisting",
+      // The feedback preview: only the seller's "do not preview" is written
+      // (LeaveFeedbackTest.ThePreviewConfirmsOrWithdrawsTheComment).
+      "followup/leavefeedback",
+      // Maintenance: Apply writes the boxes the seller changed (MaintWindowTest.ApplyWritesTheFourSettingsByTheirRules).
+      "maintenance/maintenance",
+      // The update checks: their list shows their progress, no stored value.
+      "maintenance/updates",
+      // Archiving after the cleanup: a command of the seller's, not a stored value shown.
+      "mainwindow/aftersalewiring",
+      // The export: a choice is written when the seller clicks it.
+      "mainwindow/frmexportmultiview",
+      // The main window: the stored sort row and grid layout are shown, and only the
+      // seller's choice writes them (ViewsTest.UnknownSavedViewOpensNoViewAndSavedSortCaptionFallsBackToId,
+      // LayoutsTest.AStartWhoseLayoutNameLeadsOutOfTheFolderOpensDetails).
+      "mainwindow/frmitems",
+      // The settings dialog: held to the same rule by its own work.
+      "options/frmoptions",
+      // The picture editor: the automatic width and its box change only by the seller's
+      // choice (StudioTest.TheAutomaticWidthChangesOnlyByTheSellersChoice).
+      "pictures/frmprocessimage",
+      // The picture upload: a choice is written when the seller clicks it.
+      "pictures/frmuploadimages",
+      // The editor's picture slots: the picture the seller chose is shown, its folder kept.
+      "pictures/pictureslots",
+      // Vehicle and property attributes: Save writes only the controls the seller changed;
+      // a stored value a list lacks shows as an entry of its own
+      // (AttributesWindowTest.StoredValuesTheListsDoNotOfferShowAndStayAsStored).
+      "specifics/frmadditionalattributes",
+      // The catalogue: OK writes only the choices the seller changed
+      // (CatalogueTest.OkWritesOnlyTheChoicesTheSellerChanged).
+      "specifics/frmcatalog",
+      // The category window: its "keep the list" box is written only when changed
+      // (CategoryWindowTest.SearchHitsOpenTheirBranchOrChooseAndTheListIsKeptOnlyWhenAsked).
+      "specifics/frmcategory",
+      // The preview: "Run Silent" is written when the seller clicks it.
+      "submission/frmpreview",
+      // The set-up wizard: a step writes the fields the seller changed, and defaults where
+      // nothing is stored (GoldenTest.ARunThatChangesNothingWritesNothingBack).
+      "wizard/frmwizard",
+  };
+  EXPECT_EQ(windows.keys(), expected) << listed(windows).toStdString();
+}
+
+// The guard finds a window of its own: a small build whose one source chooses a list's
+// entry and stores a setting, and another that only chooses.
+TEST(StoredChoicesSourceTest, TheGuardFindsAWindowOfItsOwn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString tree = folder.filePath(QStringLiteral("tree"));
+  const QString objects = folder.filePath(QStringLiteral("build/src/elsewhere/CMakeFiles/t.dir"));
+  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/elsewhere")));
+  ASSERT_TRUE(QDir().mkpath(objects));
+  const struct {
+    const char* name;
+    const char* code;
+  } plants[] = {
+      {"planted", "#include <QtCore/QString>\n"
+                  "class QComboBox { public: void setCurrentIndex(int); };\n"
+                  "namespace lwb { bool SaveSetting(const QString&, const QString&, const QString&, const QString&); }\n"
+                  "void plant(QComboBox& list, const QString& stored) {\n"
+                  "  list.setCurrentIndex(stored.size());\n"
+                  "  lwb::SaveSetting(stored, stored, stored, stored);\n"
+                  "}\n"},
+      {"shown", "class QComboBox { public: void setCurrentIndex(int); };\n"
+                "void show(QComboBox& list) { list.setCurrentIndex(0); }\n"},
+  };
+  for (const auto& plant : plants) {
+    const QString source = tree + QStringLiteral("/src/elsewhere/%1.cpp").arg(QLatin1String(plant.name));
+    {
+      QFile file(source);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(plant.code);
+    }
+    QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
+                          QStringLiteral("-o"), objects + QStringLiteral("/%1.cpp.o").arg(QLatin1String(plant.name))};
+    for (const QString& headers : QStringLiteral(LWB_QT_NETWORK_INCLUDES).split(u'|', Qt::SkipEmptyParts))
+      arguments << QStringLiteral("-I") + headers;
+    QProcess compiler;
+    compiler.setProcessChannelMode(QProcess::MergedChannels);
+    compiler.start(QStringLiteral("c++"), arguments);
+    ASSERT_TRUE(compiler.waitForFinished(60000));
+    ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+  }
+  const QMap<QString, QStringList> windows =
+      windowsThatShowChoicesAndStoreValues(folder.filePath(QStringLiteral("build")), tree);
+  EXPECT_EQ(windows.keys(), QStringList{"elsewhere/planted"}) << listed(windows).toStdString();
+}
