@@ -74,6 +74,11 @@ void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, S
 // as it was until the seller types a value (typing, then clearing the box, stores an empty
 // text); one that writes it back to the listing leaves the column as it is.
 std::optional<QString> KeptNumberSetting(const QLineEdit* box);
+// The setting's number as stored, for a box filled by ShowNumberSetting that shows it
+// (maybe rounded: an amount stored as 0.125 shows as 0.13), while the box shows what it
+// was filled with and the seller has typed nothing into it; nothing otherwise.  A window
+// that writes the box's number elsewhere (a new listing) writes this one.
+std::optional<double> KeptSettingNumber(const QLineEdit* box);
 // What a number setting's box stores: the text it keeps (KeptNumberSetting), else its text
 // in the stored form of its kind (StoredAmountText, StoredPercentText,
 // StoredWholeNumberText).
