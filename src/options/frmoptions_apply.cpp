@@ -314,14 +314,14 @@ void frmOptions::applyShippingDefaults() {
     const Controls shipping{txtWeightLbs, txtWeightOz, SSDBComboShippingOpt, SSDBComboPackageSize};
     if (!takes("WeightLbs", shipping) && !takes("WeightOz", shipping)) return;
     const WeightApply weight = CheckWeightsForApply(txtWeightLbs->text(), txtWeightOz->text(), service, size);
-    const WeightApply asTyped = CheckWeightsForApply(txtWeightLbs->text(), txtWeightOz->text(), 0, 0);
     // Each message follows the store of the value it corrects.
-    if (takes("WeightLbs", {txtWeightLbs}) || weight.lbs != asTyped.lbs)
-      saveOpt(QStringLiteral("WeightLbs"), KeptNumberSetting(txtWeightLbs).value_or(weight.lbs));
-    if (takes("WeightOz", {txtWeightOz}) || weight.oz != asTyped.oz)
-      saveOpt(QStringLiteral("WeightOz"), KeptNumberSetting(txtWeightOz).value_or(weight.oz));
-    if (weight.lbs != asTyped.lbs) corrected_ << txtWeightLbs;
-    if (weight.oz != asTyped.oz) corrected_ << txtWeightOz;
+    const auto store = [&](const char* key, QLineEdit* box, const QString& value) {
+      const bool corrected = value != (ShippingNumber(box->text()) ? StoredWholeNumberText(box->text()) : QStringLiteral("0"));
+      if (corrected) corrected_ << box;
+      if (corrected || takes(key, {box})) saveOpt(QString::fromLatin1(key), KeptNumberSetting(box).value_or(value));
+    };
+    store("WeightLbs", txtWeightLbs, weight.lbs);
+    store("WeightOz", txtWeightOz, weight.oz);
     for (const ShippingMessage& m : weight.messages) message(m);
   });
   applyStep([&] { put("PackageSize", {SSDBComboPackageSize}, QString::number(size)); });

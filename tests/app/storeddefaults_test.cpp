@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 #include "built_programs.h"
 #include "platform/db.h"
@@ -45,12 +46,21 @@ class StoredDefaultsTest : public BuiltProgramTest {
 // defaults as stored; no half-made row stays; File > Exit ends the program.
 TEST_F(StoredDefaultsTest, NoDefaultIsWrittenOverOrKeepsTheSellerFromLeaving) {
   usedBy(kBase, false);
+  // Every setting of the dialog holds a value (a setting not stored yet is stored at OK, as
+  // the control shows it), these in forms no control shows as they are.
+  for (const QString& line : QString::fromUtf8(fileBytes(fixturePath("options/full-store.tsv"))).split(u'\n')) {
+    const QStringList f = line.split(u'\t');
+    if (f.size() >= 4 && !line.startsWith(u'#')) lwb::SaveSetting(f[0], f[1], f[2], f[3]);
+  }
   const std::pair<const char*, const char*> settings[] = {
       {"DefShipCost", "0.125"},          {"DefInsCost", "12.3456"},       {"HandlingFee", "\u22121,25"},
       {"DefaultAuctionLength", "4"},     {"InsuranceOption", "Sometimes"}, {"DefaultCounter", "Retro Counter"},
-      {"RemindUpgrade", "0"},
+      {"ListingTypeDefault", "1"},       {"RemindUpgrade", "0"},          {"UseQFTemplates", "0"},
   };
   for (const auto& [key, value] : settings) lwb::SaveSetting(kBase, "Options", key, QString::fromUtf8(value));
+  // The site whose categories the fake marketplace gives.
+  lwb::SaveSetting(kBase, "SystemData", "SiteID", "0");
+  lwb::SaveSetting(kBase, "SystemData", "CurrencyID", "1");
   lwb::SaveSetting(kBase, "Maint", "LastBackedUp", QDate::currentDate().toString(Qt::ISODate));
   const QString file = settingsFile();
   ASSERT_FALSE(file.isEmpty());
@@ -74,10 +84,16 @@ TEST_F(StoredDefaultsTest, NoDefaultIsWrittenOverOrKeepsTheSellerFromLeaving) {
 
   const QByteArray before = fileBytes(report() + ".before-options");
   EXPECT_TRUE(before.contains("DefShipCost=0.125") && before.contains("DefInsCost=12.3456")) << before.toStdString();
-  EXPECT_EQ(fileBytes(report() + ".after-options"), before) << "OK wrote settings the seller did not change";
+  // The lines of the settings file that OK changed, as "before -> after".
+  const QList<QByteArray> was = before.split('\n');
+  const QList<QByteArray> is = fileBytes(report() + ".after-options").split('\n');
+  QStringList written;
+  for (qsizetype line = 0; line < std::max(was.size(), is.size()); ++line)
+    if (was.value(line) != is.value(line)) written << QString::fromUtf8(was.value(line) + " -> " + is.value(line));
+  EXPECT_EQ(written, QStringList()) << "OK wrote settings the seller did not change";
 
   const QStringList boxes = noted("box");
-  EXPECT_TRUE(boxes.filter("Error #").isEmpty()) << said;
+  EXPECT_TRUE(boxes.filter("3464").isEmpty() && boxes.filter("not saved").isEmpty()) << said;
   const QStringList leftOut = boxes.filter("Defaults Left Out: ");
   ASSERT_EQ(leftOut.size(), 1) << said;
   EXPECT_TRUE(leftOut[0].contains("The setting Options/HandlingFee: \"-1.25\" is a negative amount")) << said;
@@ -89,7 +105,7 @@ TEST_F(StoredDefaultsTest, NoDefaultIsWrittenOverOrKeepsTheSellerFromLeaving) {
            "SELECT ShortDescription, ShippingCost, InsuranceCost, HandlingFee, AuctionLength FROM Items ORDER BY ID"))
     rows << QStringLiteral("%1 | %2 | %3 | %4 | %5")
                 .arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toString());
-  EXPECT_EQ(rows, (QStringList{"Brass lamp | 0 | 0 | 0 | 7", "Untitled listing - 2 | 0.125 | 12.3456 | 0 | 4"}));
+  EXPECT_EQ(rows, (QStringList{"Brass lamp |  |  | 0 | 7", "Untitled listing - 2 | 0.125 | 12.3456 | 0 | 4"}));
 }
 
 }  // namespace

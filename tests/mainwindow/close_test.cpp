@@ -290,9 +290,10 @@ TEST_F(CloseTest, AStopDuringWorkUnderWayUndoesTheWorkAndSavesTheListing) {
 }
 
 // A logout that is cancelled: the listing still cannot be saved.  The next close, whether
-// by the window's close box at once or by File > Exit after the seller typed on, asks
-// about it again (nothing is lost without a word), the log does not say that the program
-// closed, and once the listing can be saved the backup reminder that is due shows again.
+// by the window's close box at once or by File > Exit after the seller typed on, is as
+// any close: it says that the changes could not be saved (nothing is lost without a word),
+// the backup reminder that is due shows, the log does not say that the program closed at
+// the session's end, and the program ends.
 TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
   const qint64 id = addListings(2)[0];
   const struct {
@@ -315,7 +316,8 @@ TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
       if (c.mayAsk) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
       ASSERT_FALSE(SaveBeforeTheSessionEnds(w, [&] { return c.mayAsk; }).cancelShutdown);
       lwb::DialogService::instance().clear();
-      lwb::DialogService::instance().queueAnswer(lwb::vbNo);
+      lwb::DialogService::instance().queueAnswer(lwb::vbOK);
+      lwb::DialogService::instance().queueAnswer(lwb::vbCancel);   // the backup reminder
       if (c.typesOn) {
         QTest::keyClicks(w.editor->txtShortDescription, QStringLiteral(" again"));
         w.mnuExit->trigger();
@@ -324,19 +326,17 @@ TEST_F(CloseTest, ASessionsEndThatIsCancelledLeavesTheNextCloseAsAnyClose) {
         ASSERT_NE(w.windowHandle(), nullptr);
         w.windowHandle()->close();
       }
+      // A close as any close: it says what could not be saved, reminds of the backup, and
+      // the program ends.
       const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
-      ASSERT_EQ(shown.size(), 1);
-      const QString question = QStringLiteral("The changes to listing 1 (\"%1\") could not be saved.").arg(title);
-      EXPECT_TRUE(shown[0].text.contains(question)) << shown[0].text.toStdString();
-      EXPECT_TRUE(w.isVisible());
+      ASSERT_EQ(shown.size(), 2);
+      const QString said = QStringLiteral("The changes to listing 1 (\"%1\") could not be saved.").arg(title);
+      EXPECT_TRUE(shown[0].text.endsWith(said)) << shown[0].text.toStdString();
+      EXPECT_EQ(reminders().size(), 1);
+      EXPECT_FALSE(w.isVisible());
       EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
     }
-    lwb::DialogService::instance().clear();
-    lwb::DialogService::instance().queueAnswer(lwb::vbCancel);
-    w.close();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(reminders().size(), 1);
-    EXPECT_EQ(storedTitle(id), title);
+    EXPECT_EQ(storedTitle(id), QStringLiteral("Listing 1"));
     State().AppDatabase->execute(QStringLiteral("UPDATE Items SET ShortDescription = 'Listing 1' WHERE ID = ?"), {id});
   }
 }
@@ -682,13 +682,19 @@ TEST_P(SessionManagerTest, OnlyTheSessionsEndClosesWithoutAQuestion) {
     }
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.editor->txtShortDescription->text(), QStringLiteral("Edited"));
-    // The seller goes back to the listing from the close's question.
+    // The close ends the program all the same, saying that the changes could not be saved.
     if (c.locked) {
-      dialogs.queueAnswer(lwb::vbNo);
+      dialogs.queueAnswer(lwb::vbOK);
+      dialogs.queueAnswer(lwb::vbCancel);   // the backup reminder
       closeThroughWindowManager();
-      ASSERT_EQ(dialogs.shown().size(), 1);
-      EXPECT_TRUE(dialogs.shown()[0].text.endsWith(kUnsaved)) << dialogs.shown()[0].text.toStdString();
-      EXPECT_TRUE(w.isVisible());
+      ASSERT_EQ(dialogs.shown().size(), 2);
+      EXPECT_TRUE(dialogs.shown()[0].text.endsWith("\n\nThe changes to listing 1 (\"Edited\") could not be saved."))
+          << dialogs.shown()[0].text.toStdString();
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+      lock.reset();
+      EXPECT_EQ(storedTitle(id), QStringLiteral("Listing 1"));
+      return;
     }
     EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
   }

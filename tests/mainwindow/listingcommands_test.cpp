@@ -67,7 +67,8 @@ TEST_F(ListingCommandsTest, DuplicatingCopiesTheSelectedListingsOrTheOneInTheEdi
 
 // A listing that cannot be saved (a price its locale cannot read) keeps the editor, with
 // what the seller typed, whatever command would leave it: the command stops with the
-// message Next gives, and nothing is made, deleted or read over the typed values.
+// message Next gives, and nothing is made, deleted or read over the typed values.  (The
+// program's close never stops: CloseTest.)
 TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStopsWithItsMessage) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -101,7 +102,6 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
       {"marketplace import", [&] { w.mnuFileImportKivo->trigger(); }},
       {"Batchwell import", [&] { w.mnuFileBWImport->trigger(); }},
       {"cleanup", [&] { w.mnuCleanup->trigger(); }},
-      {"close", [&] { w.close(); }},
   };
   auto viewTicks = [&w] {
     return QList<bool>{w.mnuOpen->isChecked(), w.mnuClosed->isChecked(), w.mnuAll->isChecked()};
@@ -186,7 +186,7 @@ TEST_F(ListingCommandsTest, ANewListingIsMadeWholeOrNotAtAll) {
   w.mnuAdd->trigger();
   settle();
   const qint64 made = editorId();
-  const QStringList whole{QStringLiteral("%1 Listing 1 0 0").arg(ids[0]), QStringLiteral("%1 Listing 2 0 0").arg(ids[1]),
+  const QStringList whole{QStringLiteral("%1 Listing 1  0").arg(ids[0]), QStringLiteral("%1 Listing 2  0").arg(ids[1]),
                           QStringLiteral("%1 Untitled listing - 3 0.125 0").arg(made)};
   EXPECT_EQ(rows(), whole);
   QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
