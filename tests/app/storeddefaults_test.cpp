@@ -74,7 +74,7 @@ TEST_F(StoredDefaultsTest, NoDefaultIsWrittenOverOrKeepsTheSellerFromLeaving) {
   program.setProcessChannelMode(QProcess::MergedChannels);
   EndWithTheTest(program);
   program.start(LWB_PROGRAM, {});
-  const bool ended = program.waitForFinished(180000);
+  const bool ended = program.waitForFinished(60000);
   const std::string said = (QString::fromLocal8Bit(program.readAll()) + "\nnoted:\n" +
                             QString::fromUtf8(fileBytes(report()))).toStdString();
   ASSERT_TRUE(ended) << "File > Exit did not end the program\n" << said;
