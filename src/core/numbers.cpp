@@ -78,12 +78,15 @@ void tellOnce(const QString& key, const QString& text, const QString& why, Setti
 NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
   NumberRead number = readStoredAs(stored, kind);
   if (number.value) return number;
-  number.why = number.refusal(QStringLiteral("The setting Options/") + QLatin1String(key));
-  if (const char* what = SettingBoxOf(key).what)
-    number.why += QStringLiteral("  Please enter %1 again on %2.").arg(QLatin1String(what), SettingPlace(key));
-  else
-    number.why += QStringLiteral("  Please enter it again.");
+  number.why = SettingRefusal(key, number.why);
   return number;
+}
+
+QString SettingRefusal(const char* key, const QString& why) {
+  const QString refusal = NumberRead{std::nullopt, why}.refusal(QStringLiteral("The setting Options/") + QLatin1String(key));
+  if (const char* what = SettingBoxOf(key).what)
+    return refusal + QStringLiteral("  Please enter %1 again on %2.").arg(QLatin1String(what), SettingPlace(key));
+  return refusal + QStringLiteral("  Please enter it again.");
 }
 
 QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber kind) {

@@ -20,7 +20,6 @@
 #include "core/hunspellchecker.h"
 #include "core/money.h"
 #include "core/numbers.h"
-#include "core/optionspages.h"
 #include "core/state.h"
 #include "core/storeddate.h"
 #include "core/strings.h"
@@ -366,10 +365,7 @@ void ListingEditor::FillNewListing(int listingCount) {
     const FieldValue value = b ? fieldValue(*b) : FieldValue();
     if (!value.refused) return;
     box->setText(before);
-    const SettingBox& setting = SettingBoxOf(key);
-    leftOut << QStringLiteral("The setting Options/%1: %2  Please enter %3 again on %4.")
-                   .arg(QLatin1String(key), value.why,
-                        setting.what ? QLatin1String(setting.what) : QLatin1String(b->caption), SettingPlace(key));
+    leftOut << SettingRefusal(key, value.why);
   };
   const auto setText = [&](QLineEdit* box, const char* key, const QString& def) {
     takeDefault(box, key, [&] { box->setText(option(key, def)); });

@@ -118,7 +118,11 @@ void frmItems::mnuAdd_Click() {
     SaveRecord();
   } catch (const std::exception& e) {
     ReportNotSaved(QStringLiteral("The new listing could not be saved, and was not made."), GeneralErrorTextOf(e), this);
-    step([&] { AppDb().execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {id}); });
+    try {
+      AppDb().execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {id});
+    } catch (const std::exception& kept) {
+      ReportNotSaved(QStringLiteral("Its row, listing %1, could not be removed.").arg(id), GeneralErrorTextOf(kept), this);
+    }
     step([&] { ReopenListings(); });
     step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
     step([&] { SSDBGridMV->reload(); });

@@ -625,7 +625,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
     EXPECT_EQ(GetSetting(kBase, "Options", "DefaultMinimumBid"), "1,250");
     EXPECT_EQ(GetSetting(kBase, "Options", "DefAddlShipCost"), "1,250");
-    EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4.95");
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4,95");   // as stored: nothing was typed
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 
     editor.txtShortDescription->setText("Brass bell");
