@@ -78,12 +78,15 @@ void tellOnce(const QString& key, const QString& text, const QString& why, Setti
 NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
   NumberRead number = readStoredAs(stored, kind);
   if (number.value) return number;
-  number.why = number.refusal(QStringLiteral("The setting Options/") + QLatin1String(key));
-  if (const char* what = SettingBoxOf(key).what)
-    number.why += QStringLiteral("  Please enter %1 again on %2.").arg(QLatin1String(what), SettingPlace(key));
-  else
-    number.why += QStringLiteral("  Please enter it again.");
+  number.why = SettingRefusal(key, number.why);
   return number;
+}
+
+QString SettingRefusal(const char* key, const QString& why) {
+  const QString refusal = NumberRead{std::nullopt, why}.refusal(QStringLiteral("The setting Options/") + QLatin1String(key));
+  if (const char* what = SettingBoxOf(key).what)
+    return refusal + QStringLiteral("  Please enter %1 again on %2.").arg(QLatin1String(what), SettingPlace(key));
+  return refusal + QStringLiteral("  Please enter it again.");
 }
 
 QString ShownNumberSetting(const char* key, const QString& stored, SettingNumber kind) {
@@ -177,13 +180,23 @@ ListingNumber ReadListingNumber(const QString& column, const QVariant& stored) {
 
 namespace {
 
-// The child of a number box, filled from a setting or a listing, that keeps the refused
-// stored text, with the property that says whether the seller has typed into the box since.
+// The child of a number box, filled from a setting or a listing, that keeps the stored
+// text: its properties say whether the box shows it refused (left out), the text the box
+// was filled with, the setting's number, and whether the seller has typed into the box since.
 constexpr char kKeptSetting[] = "lwbKeptSetting";
+constexpr char kRefused[] = "refused";
+constexpr char kShown[] = "shown";
+constexpr char kNumber[] = "number";
 constexpr char kTyped[] = "typed";
 
 QObject* keptSetting(const QLineEdit* box) {
   return box->findChild<QObject*>(QLatin1String(kKeptSetting), Qt::FindDirectChildrenOnly);
+}
+
+// The kept child while the seller has typed nothing into its box.
+const QObject* untyped(const QLineEdit* box) {
+  const QObject* kept = keptSetting(box);
+  return kept && !kept->property(kTyped).toBool() ? kept : nullptr;
 }
 
 // The field read for a box or a list to show, a refused text told once.
@@ -201,14 +214,19 @@ QString shownText(const ListingNumber& number) {
 }
 
 // Shows a text in the box (one it shows already stays as it is, cursor and selection
-// too); a stored text left out of it as refused is kept for KeptNumberSetting.
-void showKeeping(QLineEdit* box, const QString& shown, const std::optional<QString>& refused) {
+// too), keeping the stored text it stands for: refused (left out of the box), or read as
+// the number.
+void showKeeping(QLineEdit* box, const QString& shown, const QString& stored, bool refused,
+                 std::optional<double> number = std::nullopt) {
   delete keptSetting(box);
   if (box->text() != shown) box->setText(shown);
-  if (!refused) return;
+  if (!refused && !number) return;
   auto* kept = new QObject(box);
   kept->setObjectName(QLatin1String(kKeptSetting));
-  kept->setProperty(kKeptSetting, *refused);
+  kept->setProperty(kKeptSetting, stored);
+  kept->setProperty(kRefused, refused);
+  kept->setProperty(kShown, shown);
+  if (number) kept->setProperty(kNumber, *number);
   QObject::connect(box, &QLineEdit::textEdited, kept, [kept] { kept->setProperty(kTyped, true); });
 }
 
@@ -216,18 +234,26 @@ void showKeeping(QLineEdit* box, const QString& shown, const std::optional<QStri
 
 void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, SettingNumber kind) {
   const QString shown = ShownNumberSetting(key, stored, kind);
-  showKeeping(box, shown, shown.isEmpty() && !stored.trimmed().isEmpty() ? std::optional(stored) : std::nullopt);
+  const bool refused = shown.isEmpty() && !stored.trimmed().isEmpty();
+  showKeeping(box, shown, stored, refused, refused ? std::nullopt : readStoredAs(stored, kind).value);
 }
 
 void ShowListingNumber(QLineEdit* box, qint64 listing, const QString& column, const QVariant& stored) {
   const ListingNumber number = readToShow(listing, column, stored);
-  showKeeping(box, shownText(number), number.refused() ? std::optional(stored.toString()) : std::nullopt);
+  showKeeping(box, shownText(number), stored.toString(), number.refused());
 }
 
 std::optional<QString> KeptNumberSetting(const QLineEdit* box) {
-  const QObject* kept = keptSetting(box);
-  if (!kept || kept->property(kTyped).toBool()) return std::nullopt;
+  const QObject* kept = untyped(box);
+  if (!kept || !kept->property(kRefused).toBool()) return std::nullopt;
   return kept->property(kKeptSetting).toString();
+}
+
+std::optional<double> KeptSettingNumber(const QLineEdit* box) {
+  const QObject* kept = untyped(box);
+  if (!kept || kept->property(kRefused).toBool() || box->text() != kept->property(kShown).toString())
+    return std::nullopt;
+  return kept->property(kNumber).toDouble();
 }
 
 QString StoredNumberSetting(const QLineEdit* box, SettingNumber kind) {

@@ -56,6 +56,9 @@ enum class SettingNumber { Amount, Percent, WholeNumber, Number };
 // number, or a refusal that names the setting and, for a key of SettingBoxes(), the tab of
 // the Options window where the seller enters it again.
 NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind);
+// Why a setting (section Options) is refused, naming it and, for a key of SettingBoxes(),
+// the tab of the Options window where the seller enters it again.
+QString SettingRefusal(const char* key, const QString& why);
 // The stored text of a number setting as its box shows it: the number it reads in the
 // locale's form (an amount as MoneyText, a percentage as NumberShown, a whole number in
 // its digits), which the box's reader reads back as the same number; empty for an
@@ -74,6 +77,11 @@ void ShowNumberSetting(QLineEdit* box, const char* key, const QString& stored, S
 // as it was until the seller types a value (typing, then clearing the box, stores an empty
 // text); one that writes it back to the listing leaves the column as it is.
 std::optional<QString> KeptNumberSetting(const QLineEdit* box);
+// The setting's number as stored, for a box filled by ShowNumberSetting that shows it
+// (maybe rounded: an amount stored as 0.125 shows as 0.13), while the box shows what it
+// was filled with and the seller has typed nothing into it; nothing otherwise.  A window
+// that writes the box's number elsewhere (a new listing) writes this one.
+std::optional<double> KeptSettingNumber(const QLineEdit* box);
 // What a number setting's box stores: the text it keeps (KeptNumberSetting), else its text
 // in the stored form of its kind (StoredAmountText, StoredPercentText,
 // StoredWholeNumberText).

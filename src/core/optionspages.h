@@ -19,8 +19,9 @@ enum OptionsPage : int {
 QString OptionsPageCaption(int page);
 
 // A setting (section Options) that a message sends the seller to, the object name of its
-// box in the Options window, the page that holds the box, and for a number setting what
-// the seller is asked to enter again ("the minimum bid").
+// box in the Options window, the page that holds the box, and for a setting the program
+// may refuse (a number, a listing's default) what the seller is asked to enter again
+// ("the minimum bid").
 struct SettingBox {
   const char* key;
   const char* box;

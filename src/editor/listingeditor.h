@@ -82,6 +82,10 @@ class ListingEditor : public QObject {
   // field (kind FieldTooSmall or TypeMismatch); nothing is written then and the controls
   // keep the seller's edit, so the caller shows the one message and stays.
   void SaveRecord();
+  // SaveRecord, except that a value its column cannot take is left out (its control keeps
+  // it) and the others are written: what was left out comes back, each as "<field>: <why>".
+  // Throws DbError when the database takes nothing.
+  QStringList SaveWhatCanBeSaved();
   // The ID of the listing the controls show (txtID); 0 when they show none.
   qint64 listingId() const;
   // The category number a category number box holds, read whole (ReadTypedWholeNumber);
@@ -116,8 +120,10 @@ class ListingEditor : public QObject {
   // Fills the controls with what a new listing starts with: the seller's listing
   // defaults (section Options of the settings), the title "Untitled listing - " with the
   // number of listings, and the fixed values of a listing not yet sent.  A setting that
-  // does not read as its control's value leaves that control as it was.  The next
-  // SaveRecord writes every field, as the controls show them.
+  // does not read as its control's value, or whose value the listing's field cannot take
+  // (a negative amount, a text longer than the field), leaves that control as it was; the
+  // seller is told which settings, and where to enter them.  The next SaveRecord writes
+  // every field, as the controls show them, and a default amount or number as stored.
   void FillNewListing(int listingCount);
 
   // Checks the picture name of a slot (0 to 5): a local path that names no file (a name
@@ -338,7 +344,15 @@ class ListingEditor : public QObject {
   void afterShow();
   void showValue(const Binding& b, const QVariant& value);
   QString stateOf(const Binding& b) const;
+  struct FieldValue;
+  FieldValue fieldValue(const Binding& b) const;
+  // fieldValue, a value the column cannot take thrown as DbError naming the control.
   QVariant controlValue(const Binding& b) const;
+  // The binding of a control; nullptr for a control of none.
+  const Binding* bindingOf(const QWidget* control) const;
+  // SaveRecord's work; with leaveOut, a value its column cannot take is left out, named in
+  // what comes back, and the rest is written.
+  QStringList saveColumns(bool leaveOut);
 
   std::vector<Binding> bindings_;
   QHash<QString, QString> shown_;   // column -> the control's state after ReadRecord

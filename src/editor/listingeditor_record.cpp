@@ -187,7 +187,7 @@ void ListingEditor::showValue(const Binding& b, const QVariant& v) {
       break;
     case Binding::Number:
     case Binding::Money:
-      static_cast<QLineEdit*>(b.control)->setText(ShownListingNumber(listingId(), b.field, v));
+      ShowListingNumber(static_cast<QLineEdit*>(b.control), listingId(), b.field, v);
       break;
     case Binding::Date:
       static_cast<QLineEdit*>(b.control)->setText(v.isNull() ? QString() : StoredDateText(v.toDateTime()));
@@ -283,7 +283,7 @@ QString ListingEditor::stateOf(const Binding& b) const {
   return {};
 }
 
-QVariant ListingEditor::controlValue(const Binding& b) const {
+ListingEditor::FieldValue ListingEditor::fieldValue(const Binding& b) const {
   const std::optional<FieldInfo> column = columnOf(b.field);
   switch (b.kind) {
     case Binding::Text: {
@@ -294,8 +294,8 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
       }
       const int limit = column && column->type == JetType::Text ? (column->size > 0 ? column->size : 255) : 0;
       if (limit > 0 && text.size() > limit)
-        refuse(DbErrorKind::FieldTooSmall, b.caption,
-               QStringLiteral("at most %1 characters fit here; this one has %2.").arg(limit).arg(text.size()));
+        return {{}, DbErrorKind::FieldTooSmall,
+                QStringLiteral("at most %1 characters fit here; this one has %2.").arg(limit).arg(text.size())};
       return text;
     }
     case Binding::Memo:
@@ -306,13 +306,14 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
       if (text.isEmpty()) return {};
       const NumberRead number = ReadTypedWholeNumber(text);
-      if (!number.value) refuse(DbErrorKind::TypeMismatch, b.caption, number.why);
-      const double whole = *number.value;
+      if (!number.value) return {{}, DbErrorKind::TypeMismatch, number.why};
+      // A default of the settings stands for its number as stored.
+      const double whole = KeptSettingNumber(static_cast<QLineEdit*>(b.control)).value_or(*number.value);
       if (column && (column->type == JetType::Integer || column->type == JetType::Long)) {
         const double high = column->type == JetType::Integer ? 32767 : 2147483647.0;
         if (whole > high)
-          refuse(DbErrorKind::FieldTooSmall, b.caption,
-                 QStringLiteral("%1 is beyond what the field holds (0 to %2).").arg(text).arg(high));
+          return {{}, DbErrorKind::FieldTooSmall,
+                  QStringLiteral("%1 is beyond what the field holds (0 to %2).").arg(text).arg(high)};
         return qint64(whole);
       }
       return whole;
@@ -321,16 +322,18 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
       if (text.isEmpty()) return b.rules & Binding::ZeroWhenEmpty ? QVariant(0.0) : QVariant();
       const NumberRead amount = ReadTypedAmount(text);
-      if (!amount.value) refuse(DbErrorKind::TypeMismatch, b.caption, amount.why);
-      return *amount.value;
+      if (!amount.value) return {{}, DbErrorKind::TypeMismatch, amount.why};
+      // A default of the settings stands for its amount as stored, which the box may show
+      // rounded.
+      return KeptSettingNumber(static_cast<QLineEdit*>(b.control)).value_or(*amount.value);
     }
     case Binding::Date: {
       const QString text = static_cast<QLineEdit*>(b.control)->text().trimmed();
       if (text.isEmpty()) return {};
       const QDateTime when = ReadStoredDate(text);
       if (!when.isValid())
-        refuse(DbErrorKind::TypeMismatch, b.caption,
-               QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text));
+        return {{}, DbErrorKind::TypeMismatch,
+                QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text)};
       return when;
     }
     case Binding::Check:
@@ -355,6 +358,12 @@ QVariant ListingEditor::controlValue(const Binding& b) const {
       return (optFlatRate->isChecked() ? cboInsOpt : cboShipping)->currentText();
   }
   return {};
+}
+
+QVariant ListingEditor::controlValue(const Binding& b) const {
+  FieldValue value = fieldValue(b);
+  if (value.refused) refuse(*value.refused, b.caption, value.why);
+  return value.value;
 }
 
 void ListingEditor::ReadRecord() {
@@ -424,21 +433,33 @@ void ListingEditor::afterShow() {
 
 qint64 ListingEditor::listingId() const { return std::max<qint64>(ShownWholeNumber(txtID), 0); }
 
-void ListingEditor::SaveRecord() {
+void ListingEditor::SaveRecord() { saveColumns(false); }
+
+QStringList ListingEditor::SaveWhatCanBeSaved() { return saveColumns(true); }
+
+QStringList ListingEditor::saveColumns(bool leaveOut) {
   const qint64 id = listingId();
   Database* db = State().AppDatabase.get();
-  if (id <= 0 || !db || showing_) return;
+  if (id <= 0 || !db || showing_) return {};
   // The controls show another listing than the one read last: all of them are its values.
   const bool everything = txtID->text() != shownId_;
   QStringList sets;
   QVariantList values;
+  QStringList leftOut;
+  QSet<QString> unsaved;
   for (const Binding& b : bindings_) {
     if (b.rules & Binding::ShowOnly) continue;
     if (!everything && stateOf(b) == shown_.value(b.field)) continue;
-    const QVariant value = controlValue(b);
-    if ((b.rules & Binding::OnlyWhenFilled) && TrimBlanks(value.toString()).isEmpty()) continue;
+    const FieldValue value = fieldValue(b);
+    if (value.refused) {
+      if (!leaveOut) refuse(*value.refused, b.caption, value.why);
+      leftOut << QLatin1String(b.caption) + QStringLiteral(": ") + value.why;
+      unsaved.insert(b.field);
+      continue;
+    }
+    if ((b.rules & Binding::OnlyWhenFilled) && TrimBlanks(value.value.toString()).isEmpty()) continue;
     sets << QLatin1Char('"') + b.field + QStringLiteral("\" = ?");
-    values << value;
+    values << value.value;
   }
   if (!sets.isEmpty()) {
     values << id;
@@ -447,7 +468,15 @@ void ListingEditor::SaveRecord() {
                 values);
   }
   shownId_ = txtID->text();
-  for (const Binding& b : bindings_) shown_.insert(b.field, stateOf(b));
+  for (const Binding& b : bindings_)
+    if (!unsaved.contains(b.field)) shown_.insert(b.field, stateOf(b));
+  return leftOut;
+}
+
+const ListingEditor::Binding* ListingEditor::bindingOf(const QWidget* control) const {
+  for (const Binding& b : bindings_)
+    if (b.control == control) return &b;
+  return nullptr;
 }
 
 EditorSnapshot ListingEditor::Snapshot() const {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <functional>
 
 #include "core/biginput.h"
 #include "core/codetables.h"
@@ -353,11 +354,27 @@ void ListingEditor::ClearAdditionalAttFields() {
 // ---- a new listing -----------------------------------------------------------------------
 
 void ListingEditor::FillNewListing(int listingCount) {
-  const auto setText = [](QLineEdit* box, const char* key, const QString& def) { box->setText(option(key, def)); };
+  // A default the listing's field cannot take (a negative amount, a text longer than the
+  // field) is left out: its box shows what the new row holds, and the seller is told which
+  // setting it is and where to enter it again.  The listing is made with the others.
+  QStringList leftOut;
+  const auto takeDefault = [&](QLineEdit* box, const char* key, const std::function<void()>& show) {
+    const QString before = box->text();
+    show();
+    const Binding* b = bindingOf(box);
+    const FieldValue value = b ? fieldValue(*b) : FieldValue();
+    if (!value.refused) return;
+    box->setText(before);
+    leftOut << SettingRefusal(key, value.why);
+  };
+  const auto setText = [&](QLineEdit* box, const char* key, const QString& def) {
+    takeDefault(box, key, [&] { box->setText(option(key, def)); });
+  };
   // Numbers are stored in one form whatever the locale; the boxes show the locale's, and
-  // nothing of a stored text that reads as no number or as two.
-  const auto setNumber = [](QLineEdit* box, const char* key, const QString& def, SettingNumber kind) {
-    box->setText(ShownNumberSetting(key, option(key, def), kind));
+  // nothing of a stored text that reads as no number or as two.  The listing takes the
+  // number as stored, which the box may show rounded.
+  const auto setNumber = [&](QLineEdit* box, const char* key, const QString& def, SettingNumber kind) {
+    takeDefault(box, key, [&] { ShowNumberSetting(box, key, option(key, def), kind); });
   };
   const auto setAmount = [&](QLineEdit* box, const char* key, const QString& def) {
     setNumber(box, key, def, SettingNumber::Amount);
@@ -431,18 +448,19 @@ void ListingEditor::FillNewListing(int listingCount) {
   txtCost->setText(QStringLiteral("0"));
   optGalleryPicture_Click(0);
   setCheck(chkFundraAccepted, "FundraAccepted", QStringLiteral("0"));
-  txtFundraEmail->setText(chkFundraAccepted->isChecked() ? option("FundraEmail") : QString());
+  if (chkFundraAccepted->isChecked()) setText(txtFundraEmail, "FundraEmail", QString());
+  else txtFundraEmail->clear();
 
   // The category's path name.
   txtCategory->setText(categoryName ? categoryName(txtCategoryNumber->text()) : QString());
 
   // Listing type and duration.
   const QString type = option("ListingTypeDefault", QStringLiteral("1"));
-  const QString length = option("DefaultAuctionLength", QStringLiteral("7"));
   const int code = type == u"7" ? 7 : type == u"9" ? 9 : 1;
   const int row = SSDBListingType->findData(code);
   if (row >= 0) SSDBListingType->setCurrentIndex(row);
-  txtAuctionLength->setText(code == 7 ? QStringLiteral("365") : length);
+  if (code == 7) txtAuctionLength->setText(QStringLiteral("365"));
+  else setText(txtAuctionLength, "DefaultAuctionLength", QStringLiteral("7"));
   ApplyListingTypeRules();
 
   // Store category: the list's first row, then the row the number names.
@@ -474,6 +492,10 @@ void ListingEditor::FillNewListing(int listingCount) {
   // Every value shown is the new listing's own, also one that looks like what the row held
   // (the carrier of a row's 0 shows as Priority Mail): the next save writes them all.
   shownId_.clear();
+  if (!leftOut.isEmpty())
+    MsgBox(QStringLiteral("The new listing was made without these defaults, which a listing cannot take:\r\n\r\n") +
+               leftOut.join(QStringLiteral("\r\n\r\n")),
+           vbOKOnly | vbExclamation, QStringLiteral("Defaults Left Out"), txtShortDescription->window());
 }
 
 }  // namespace lwb

@@ -92,9 +92,9 @@ class frmItems : public QMainWindow {
   // closes without waiting.
   void EndWithTheSession(SessionEnd how, int signal = 0);
   // Before the program ends otherwise than by this window's close (an archive, a program
-  // update): the listing shown saved, or let go by the seller, and every other window of
-  // the program but those kept closed.  False when the seller goes back to the listing
-  // or a window refuses to close; the program then goes on.
+  // update): what can be saved of the listing shown saved (SaveBeforeClosing), and every
+  // other window of the program but those kept closed.  False when a window refuses to
+  // close; the program then goes on.
   bool ReadyToEnd(const QList<const QWidget*>& keep);
   void UpdateNavButtons();
   void CheckImage(const QString& imageName, int imageIndex);
@@ -334,9 +334,11 @@ class frmItems : public QMainWindow {
   // refuses to close (but for the session's end): the window then stays, and the database
   // with it.
   bool Form_Unload();
-  // Saves the listing shown before the window closes; one that cannot be saved asks
-  // whether to close without its changes (true) or go back to it (false).
-  bool SaveBeforeClosing();
+  // Saves what can be saved of the listing shown before the program ends, and tells the
+  // seller what could not be saved (at the session's end, the activity log).
+  void SaveBeforeClosing();
+  // At the session's request to save: whether to close without the listing's changes that
+  // cannot be saved (true) or go back to it (false).
   bool CloseWithoutSaving(const std::exception& failure);
   // Asks every other window of the program but those kept to close (without questions
   // when the session ends); false when one refuses.

@@ -82,6 +82,7 @@ void frmItems::mnuAdd_Click() {
   QScopedValueRollback<bool> adding(addingListing_, true);
   // A listing that cannot be saved keeps the editor, with what the seller typed.
   if (!SaveBeforeLeaving()) return;
+  const qint64 before = editor->listingId();
   SSDBGridMV->setRedraw(false);
   step([&] {
     if (txtTotItem->text() == u"0") mnuAll_Click();
@@ -110,8 +111,29 @@ void frmItems::mnuAdd_Click() {
   // shown, the carrier included.
   step([&] { ReadRecord(); });
   step([&] { editor->FillNewListing(int(ShownWholeNumber(txtTotItem))); });
-  // The defaults the database does not take stay in the editor, and the seller is told.
-  SaveBeforeLeaving();
+  // The new listing leaves out the defaults it cannot take.  Should the database refuse it
+  // all the same, the seller is told and its row goes: no row is left half made, and the
+  // editor shows the listing it showed before.
+  try {
+    SaveRecord();
+  } catch (const std::exception& e) {
+    ReportNotSaved(QStringLiteral("The new listing could not be saved, and was not made."), GeneralErrorTextOf(e), this);
+    try {
+      AppDb().execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {id});
+    } catch (const std::exception& kept) {
+      ReportNotSaved(QStringLiteral("Its row, listing %1, could not be removed.").arg(id), GeneralErrorTextOf(kept), this);
+    }
+    step([&] { ReopenListings(); });
+    step([&] { txtTotItem->setText(QString::number(ItemsRs().RecordCount())); });
+    step([&] { SSDBGridMV->reload(); });
+    step([&] {
+      if (before > 0) FindListing(ItemsRs(), before);
+    });
+    step([&] { ReadRecord(); });
+    step([&] { UpdateNavButtons(); });
+    SSDBGridMV->setRedraw(true);
+    return;
+  }
   step([&] {
     if (!id) return;
     AppDb().execute(QStringLiteral("UPDATE Items SET UUID = ?, Aux4Text20 = '', Aux12Text20 = '', "

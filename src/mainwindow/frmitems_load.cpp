@@ -479,9 +479,8 @@ void frmItems::Form_Activate() {
 void frmItems::closeEvent(QCloseEvent* event) {
   // Only the close that the session's end brings goes by what the request to save noted.
   if (!endingSession_) unsavedAtSessionEnd_.clear();
-  // The close runs once: a window closed again has nothing left to save or close.  A
-  // listing that cannot be saved keeps the window open, with what the seller typed, when
-  // the seller goes back to it; so does another window that refuses to close.
+  // The close runs once: a window closed again has nothing left to save or close.  Another
+  // window that refuses to close keeps the window open.
   if (!unloaded_) {
     unloaded_ = true;
     if (!Form_Unload()) {
@@ -508,24 +507,37 @@ bool frmItems::CloseWithoutSaving(const std::exception& failure) {
   return MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, LoadResString(12), this) == vbYes;
 }
 
-bool frmItems::SaveBeforeClosing() {
+void frmItems::SaveBeforeClosing() {
+  // No listing keeps the program from ending: what can be saved of the listing shown is,
+  // and the seller is told what could not be, a value its field cannot take or every
+  // change when the database takes none.
+  QString notSaved;
+  QString failure;
   try {
-    SaveRecord();
-    return true;
+    const QStringList leftOut = editor->SaveWhatCanBeSaved();
+    if (leftOut.isEmpty()) return;
+    notSaved = QStringLiteral("Lotwise Basic saved %1 without these changes, which its fields cannot take:\r\n\r\n")
+                   .arg(ShownListingName()) +
+               leftOut.join(QStringLiteral("\r\n"));
   } catch (const std::exception& e) {
-    if (!endingSession_) return CloseWithoutSaving(e);
-    // Nobody to ask: the listing's changes go, named in the activity log unless the
-    // seller let them go at the request to save.
-    if (unsavedAtSessionEnd_ != editor->txtID->text())
-      LogError((*endingSession_ == SessionEnd::StopSignal
-                    ? QStringLiteral("Lotwise Basic was stopped (%1) and closed without saving the changes to %2.")
-                          .arg(StopSignalName(stopSignal_), ShownListingName())
-                    : QStringLiteral("The desktop session ended: Lotwise Basic closed without saving the changes to %1.")
-                          .arg(ShownListingName())) +
-                   QStringLiteral("\r\n") + GeneralErrorTextOf(e),
-               QString());
-    return true;
+    failure = GeneralErrorTextOf(e);
+    notSaved = failure + QStringLiteral("\r\n\r\nThe changes to %1 could not be saved.").arg(ShownListingName());
   }
+  if (!endingSession_) {
+    MsgBox(notSaved, vbOKOnly | vbExclamation, LoadResString(12), this);
+    return;
+  }
+  // Nobody to ask: what was not saved is named in the activity log, unless the seller let
+  // it go at the request to save.
+  if (unsavedAtSessionEnd_ == editor->txtID->text()) return;
+  const QString closed =
+      *endingSession_ == SessionEnd::StopSignal
+          ? QStringLiteral("Lotwise Basic was stopped (%1) and closed").arg(StopSignalName(stopSignal_))
+          : QStringLiteral("The desktop session ended: Lotwise Basic closed");
+  LogError(failure.isEmpty()
+               ? closed + QStringLiteral(".\r\n") + notSaved
+               : closed + QStringLiteral(" without saving the changes to %1.\r\n").arg(ShownListingName()) + failure,
+           QString());
 }
 
 SessionSaveAnswer frmItems::SessionSave(const SessionSaveRequest& request) {
@@ -583,14 +595,16 @@ bool frmItems::CloseOtherWindows(QList<const QWidget*> keep) {
 bool frmItems::ReadyToEnd(const QList<const QWidget*>& keep) {
   // A close of this window under way has done it already.
   if (unloaded_) return true;
-  return SaveBeforeClosing() && CloseOtherWindows(keep);
+  SaveBeforeClosing();
+  return CloseOtherWindows(keep);
 }
 
 bool frmItems::Form_Unload() {
   SharedState& s = State();
   QApplication::restoreOverrideCursor();
   // The session's end goes on past a window that refuses: nobody goes back to it.
-  if (!SaveBeforeClosing() || (!CloseOtherWindows({}) && !endingSession_)) return false;
+  SaveBeforeClosing();
+  if (!CloseOtherWindows({}) && !endingSession_) return false;
   try {
     s.ApiHttpRequest.reset();
 

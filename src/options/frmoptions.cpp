@@ -832,8 +832,13 @@ void frmOptions::connectRules() {
 
   // Image Hosting and FTP Settings.
   connect(optUseOwnFTP, &QRadioButton::toggled, this, &frmOptions::optUseOwnFTP_Click);
-  lostFocus_.insert(txtImageLoc, [this] { NormalizeImageUrl(); });
-  lostFocus_.insert(txtAuctionDir, [this] { NormalizeHostImageDir(); });
+  // A box the seller left as it was keeps its stored form.
+  lostFocus_.insert(txtImageLoc, [this] {
+    if (changed({txtImageLoc})) NormalizeImageUrl();
+  });
+  lostFocus_.insert(txtAuctionDir, [this] {
+    if (changed({txtAuctionDir})) NormalizeHostImageDir();
+  });
   lostFocus_.insert(txtFTPUserid, [this] { txtFTPUserid_LostFocus(); });
   keyFilters_.insert(txtFTPUserid, [this](QChar c) {
     if (c == u'@') MsgBox(LoadResString(537), vbExclamation, LoadResString(538), this);

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <array>
 #include <functional>
 
@@ -419,6 +420,20 @@ class frmOptions : public QDialog {
   // they go, named in the activity log.  True when nothing is left unapplied.
   bool SettleUnappliedSettings();
 
+  // What each box, list and switch showed once the settings were loaded, or last applied
+  // (noteShownSettings).  Apply stores a setting only from controls that changed since (by
+  // the seller, or by a rule that follows the seller's change), or one the settings do not
+  // hold yet, which takes what its control shows: a control left as it was keeps its
+  // setting as stored, also one it cannot show as stored (an amount of more decimals than
+  // its box shows, a text its list does not offer).
+  using Controls = QList<const QWidget*>;
+  void noteShownSettings();
+  bool changed(const Controls& controls) const;
+  bool takes(const QString& key, const Controls& controls, const QString& section = QStringLiteral("Options")) const;
+  // Stores the value under the key of section Options when takes() says so.
+  void put(const QString& key, const Controls& controls, const QString& value);
+  void putCheck(const QString& key, const QCheckBox* box);
+
   // Load steps: a failing step is reported by the dialog's load error rules and the next
   // step runs.  Apply steps: a failing step is passed over.
   void loadStep(const std::function<void()>& step);
@@ -443,8 +458,9 @@ class frmOptions : public QDialog {
   void applyListingFormat();
   void applyWebPages();
   void applyLastSettings();
-  // False when a number box holds a text that is no number of its kind (an empty box
-  // passes): the seller is told, naming the box, and it gets the focus on its page.
+  // False when a number box the seller changed holds a text that is no number of its kind
+  // (an empty box passes): the seller is told, naming the box, and it gets the focus on its
+  // page.
   bool numbersReadable();
   // An amount box's text in the locale's form when it is an amount.
   static void showAmount(QLineEdit* box);
@@ -479,13 +495,19 @@ class frmOptions : public QDialog {
   // Site, currency, country and region are stored the moment they are chosen: a choice
   // the settings refused (the check heard it) is told at once.
   void reportUnstoredChoice(const SettingsWriteCheck& check);
-  void selectCurrencyEntry();
+  // Shows the stored currency in the chooser; after the seller chose its site, stores the
+  // currency of the entry shown.
+  void selectCurrencyEntry(bool siteChosen);
   // Keys: filter of the characters a box accepts; focus: what leaving a box does.
   QHash<QObject*, std::function<bool(QChar)>> keyFilters_;
   QHash<QObject*, std::function<void()>> lostFocus_;
   QHash<QObject*, std::function<void()>> gotFocus_;
   bool activating_ = false;
   bool edited_ = false;   // a box, list or switch changed by the seller since the last Apply
+  QHash<const QWidget*, QString> shown_;   // see noteShownSettings
+  // The boxes whose typed value the last Apply stored corrected (a weight or fee beyond
+  // its limit): they still show the seller's change, for the next Apply to tell again.
+  QSet<const QWidget*> corrected_;
   SecretBoxes secrets_;
   // From the opening to the close, a keyring that did not answer the dialog is not asked
   // again for it until it answers: the dialog's reads and writes of secrets are made in

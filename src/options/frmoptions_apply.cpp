@@ -1,7 +1,10 @@
 // The settings dialog's Apply, OK and Cancel.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "core/codetables.h"
 #include "core/email.h"
@@ -25,9 +28,48 @@ namespace {
 
 QString trimmed(const QLineEdit* box) { return box->text().trimmed(); }
 
-void putCheck(const char* key, const QCheckBox* box) { saveOpt(QString::fromLatin1(key), CheckText(box)); }
+// What a control shows of its setting, to tell whether it changed since: a number box's
+// text, and the refused stored text it keeps until the seller types into it.
+QString shownState(const QWidget* control) {
+  if (const auto* box = qobject_cast<const QLineEdit*>(control)) {
+    const std::optional<QString> kept = KeptNumberSetting(box);
+    return kept ? box->text() + u'\0' + *kept : box->text();
+  }
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(control)) return text->toPlainText();
+  if (const auto* list = qobject_cast<const TwoColumnCombo*>(control))
+    return QString::number(list->currentIndex()) + u'\t' + list->text();
+  if (const auto* list = qobject_cast<const QComboBox*>(control))
+    return QString::number(list->currentIndex()) + u'\t' + list->currentText();
+  if (const auto* check = qobject_cast<const QCheckBox*>(control)) return QString::number(check->checkState());
+  if (const auto* option = qobject_cast<const QAbstractButton*>(control); option && option->isCheckable())
+    return option->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  return {};
+}
 
 }  // namespace
+
+void frmOptions::noteShownSettings() {
+  for (const QWidget* control : findChildren<QWidget*>())
+    if (!corrected_.contains(control)) shown_.insert(control, shownState(control));
+  corrected_.clear();
+}
+
+bool frmOptions::changed(const Controls& controls) const {
+  return std::any_of(controls.begin(), controls.end(),
+                     [this](const QWidget* control) { return shownState(control) != shown_.value(control); });
+}
+
+bool frmOptions::takes(const QString& key, const Controls& controls, const QString& section) const {
+  // No text the settings hold has this line break and bell.
+  const QString absent = QStringLiteral("\n\a");
+  return changed(controls) || setting(section, key, absent) == absent;
+}
+
+void frmOptions::put(const QString& key, const Controls& controls, const QString& value) {
+  if (takes(key, controls)) saveOpt(key, value);
+}
+
+void frmOptions::putCheck(const QString& key, const QCheckBox* box) { put(key, {box}, CheckText(box)); }
 
 QList<NumberBox> frmOptions::numberBoxes() const {
   const QString amount = QStringLiteral("Invalid Amount");
@@ -47,7 +89,11 @@ QList<NumberBox> frmOptions::numberBoxes() const {
 }
 
 bool frmOptions::numbersReadable() {
-  QLineEdit* box = RefuseUnreadBox(numberBoxes(), vbExclamation, this);
+  // A box the seller left as it was keeps its stored number, whatever its reader says of
+  // the text it shows (a percentage of more decimals than the reader takes).
+  QList<NumberBox> changedBoxes = numberBoxes();
+  changedBoxes.removeIf([this](const NumberBox& b) { return !changed({b.box}); });
+  QLineEdit* box = RefuseUnreadBox(changedBoxes, vbExclamation, this);
   if (!box) return true;
   for (int page = 0; page < SSTab1->count(); ++page)
     if (SSTab1->widget(page)->isAncestorOf(box)) SSTab1->setCurrentIndex(page);
@@ -89,12 +135,14 @@ bool frmOptions::cmdApply_Click() {
   applyStep([this] { readSettingsAgain(); });
   if (!secrets_.reportUnstored(then, this)) return false;
   forgetEdits();
+  noteShownSettings();
   return true;
 }
 
 void frmOptions::applyPayments() {
-  applyStep([&] { saveOpt(QStringLiteral("DefaultCharity"), cboCharity->currentText()); });
+  applyStep([&] { put("DefaultCharity", {cboCharity}, cboCharity->currentText()); });
   applyStep([&] {
+    if (!takes("TallyhitDays", {txtTallyhitDays})) return;
     if (const std::optional<QString> kept = KeptNumberSetting(txtTallyhitDays)) {
       saveOpt(QStringLiteral("TallyhitDays"), *kept);
       return;
@@ -102,64 +150,59 @@ void frmOptions::applyPayments() {
     const QString days = StoredWholeNumberText(txtTallyhitDays->text());
     saveOpt(QStringLiteral("TallyhitDays"), QString::number(ToInt16(days, QStringLiteral("Options/TallyhitDays"))));
   });
-  applyStep([&] { saveOpt(QStringLiteral("TallyhitEmail"), trimmed(txtTallyhitEmail)); });
+  applyStep([&] { put("TallyhitEmail", {txtTallyhitEmail}, trimmed(txtTallyhitEmail)); });
   applyStep([&] { saveSecret(txtTallyhitPass, trimmed(txtTallyhitPass)); });
   for (int n = 1; n <= 13; ++n)
-    if (n != 4) applyStep([&] { saveOpt(QStringLiteral("PaymentOpt %1").arg(n), CheckText(chkPayment[size_t(n - 1)])); });
+    if (n != 4) applyStep([&] { putCheck(QStringLiteral("PaymentOpt %1").arg(n), chkPayment[size_t(n - 1)]); });
   applyStep([&] { putCheck("FundraAccepted", chkFundraAccepted); });
-  applyStep([&] { saveOpt(QStringLiteral("FundraEmail"), txtFundraEmail->text()); });
-  applyStep([&] { saveOpt(QStringLiteral("PaymarqReturnMessage"), txtReturnMessage->toPlainText()); });
-  applyStep([&] { saveOpt(QStringLiteral("SalesTaxState"), dbcomboStates->currentText()); });
+  applyStep([&] { put("FundraEmail", {txtFundraEmail}, txtFundraEmail->text()); });
+  applyStep([&] { put("PaymarqReturnMessage", {txtReturnMessage}, txtReturnMessage->toPlainText()); });
+  applyStep([&] { put("SalesTaxState", {dbcomboStates}, dbcomboStates->currentText()); });
   applyStep([&] {
-    saveOpt(QStringLiteral("SalesTaxPercent"), StoredNumberSetting(txtSalesTaxPerc, SettingNumber::Percent));
+    put("SalesTaxPercent", {txtSalesTaxPerc}, StoredNumberSetting(txtSalesTaxPerc, SettingNumber::Percent));
   });
   applyStep([&] { putCheck("IncludeShipHand", chkIncludeShipHand); });
-  applyStep([&] { saveOpt(QStringLiteral("PaymentAddress"), txtPaymentAddress->toPlainText()); });
+  applyStep([&] { put("PaymentAddress", {txtPaymentAddress}, txtPaymentAddress->toPlainText()); });
 }
 
 void frmOptions::applyMailPages() {
   SharedState& s = State();
   applyStep([&] {
     if (chkAuthentication->checkState() != Qt::Checked) return;
-    saveOpt(QStringLiteral("AuthUserName"), txtAuthUserName->text());
+    put("AuthUserName", {txtAuthUserName}, txtAuthUserName->text());
     saveSecret(txtAuthPassword, txtAuthPassword->text());
   });
   applyStep([&] { putCheck("UseAuthentication", chkAuthentication); });
+  // The running program takes what the boxes show; the settings, what the seller changed.
   applyStep([&] {
-    saveOpt(QStringLiteral("RemoteSMTPHost"), trimmed(txtRemoteSMTPHost));
+    put("RemoteSMTPHost", {txtRemoteSMTPHost}, trimmed(txtRemoteSMTPHost));
     s.SmtpHost = trimmed(txtRemoteSMTPHost);
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("RemoteSMTPPort"), txtRemoteSMTPPort->text());
+    put("RemoteSMTPPort", {txtRemoteSMTPPort}, txtRemoteSMTPPort->text());
     s.SmtpPort = txtRemoteSMTPPort->text();
   });
-  applyStep([&] { saveOpt(QStringLiteral("UseMAPI"), optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0")); });
+  applyStep([&] {
+    put("UseMAPI", {optMAPI, optSMTP}, optMAPI->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+  });
 
-  applyStep([&] { saveOpt(QStringLiteral("FromAddress"), trimmed(txtFromAddress)); });
-  applyStep([&] { saveOpt(QStringLiteral("SendFrom"), trimmed(txtReplyTo)); });
-  applyStep([&] {
-    saveOpt(QStringLiteral("DefaultCC"), trimmed(txtCC));
-    s.NoteCcAddress = trimmed(txtCC);
-  });
-  applyStep([&] {
-    saveOpt(QStringLiteral("PayMsg"), txtPayMsg->text());
-    s.NotePayText = txtPayMsg->text();
-  });
-  QString* lines[] = {&s.NoteAddressLine0, &s.NoteAddressLine1, &s.NoteAddressLine2, &s.NoteAddressLine3};
-  for (int i = 0; i < 4; ++i)
-    applyStep([&] {
-      saveOpt(QStringLiteral("SendAddress%1").arg(i), txtSendAddress[size_t(i)]->text());
-      *lines[i] = txtSendAddress[size_t(i)]->text();
+  // The note texts, with the shared copy each one keeps in the running program.
+  const std::tuple<QLineEdit*, const char*, QString*> texts[] = {
+      {txtFromAddress, "FromAddress", nullptr}, {txtReplyTo, "SendFrom", nullptr},
+      {txtCC, "DefaultCC", &s.NoteCcAddress},   {txtPayMsg, "PayMsg", &s.NotePayText},
+      {txtSendAddress[0], "SendAddress0", &s.NoteAddressLine0}, {txtSendAddress[1], "SendAddress1", &s.NoteAddressLine1},
+      {txtSendAddress[2], "SendAddress2", &s.NoteAddressLine2}, {txtSendAddress[3], "SendAddress3", &s.NoteAddressLine3},
+      {txtRecdMsg, "RecdMsg", nullptr},         {txtClosing, "Closing", &s.NoteClosing},
+      {txtSignature, "Signature", &s.NoteSignature},
+  };
+  // The addresses are stored without the blanks around them.
+  const QList<const QLineEdit*> addresses{txtFromAddress, txtReplyTo, txtCC};
+  for (const auto& [box, key, shared] : texts)
+    applyStep([&, &box = box, &key = key, &shared = shared] {
+      const QString text = addresses.contains(box) ? trimmed(box) : box->text();
+      put(key, {box}, text);
+      if (shared) *shared = text;
     });
-  applyStep([&] { saveOpt(QStringLiteral("RecdMsg"), txtRecdMsg->text()); });
-  applyStep([&] {
-    saveOpt(QStringLiteral("Closing"), txtClosing->text());
-    s.NoteClosing = txtClosing->text();
-  });
-  applyStep([&] {
-    saveOpt(QStringLiteral("Signature"), txtSignature->text());
-    s.NoteSignature = txtSignature->text();
-  });
 }
 
 void frmOptions::applyImageHostingPages() {
@@ -171,7 +214,7 @@ void frmOptions::applyImageHostingPages() {
   };
   for (const auto& [box, key, shared] : texts)
     applyStep([&, &box = box, &key = key, &shared = shared] {
-      saveOpt(QString::fromLatin1(key), trimmed(box));
+      put(key, {box}, trimmed(box));
       *shared = trimmed(box);
     });
   applyStep([&] {
@@ -179,39 +222,41 @@ void frmOptions::applyImageHostingPages() {
     if (!secrets_.unread(txtFTPPassword)) s.FtpPassword = trimmed(txtFTPPassword);
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("RemotePort"), txtRemotePort->text());
+    put("RemotePort", {txtRemotePort}, txtRemotePort->text());
     s.FtpPort = txtRemotePort->text();
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("TBarImageIndex"), optTBPicture[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    put("TBarImageIndex", {optTBPicture[0], optTBPicture[1]},
+        optTBPicture[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("AuctionDir"), trimmed(txtAuctionDir));
+    put("AuctionDir", {txtAuctionDir}, trimmed(txtAuctionDir));
     s.FtpImageDir = txtAuctionDir->text();
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("UploadRelative"), BoolText(optUploadRelative->isChecked()));
-    saveOpt(QStringLiteral("UploadAbsolute"), BoolText(!optUploadRelative->isChecked()));
+    const Controls choice{optUploadRelative, optUploadAbsolute};
+    put("UploadRelative", choice, BoolText(optUploadRelative->isChecked()));
+    put("UploadAbsolute", choice, BoolText(!optUploadRelative->isChecked()));
     s.FtpRelativeDir = optUploadRelative->isChecked();
   });
   applyStep([&] { putCheck("Passive", chkPassive); });
-  applyStep([&] { saveOpt(QStringLiteral("PICImageURL"), txtPICImageURL->text()); });
-  applyStep([&] { saveOpt(QStringLiteral("UseIPIX"), BoolText(optUseIPIX->isChecked())); });
+  applyStep([&] { put("PICImageURL", {txtPICImageURL}, txtPICImageURL->text()); });
+  applyStep([&] { put("UseIPIX", {optUseIPIX, optUseOwnFTP}, BoolText(optUseIPIX->isChecked())); });
 }
 
 void frmOptions::applyGeneralPages() {
   SharedState& s = State();
   applyStep([&] {
-    saveOpt(QStringLiteral("UserEmail"), trimmed(txtUserEmail));
+    put("UserEmail", {txtUserEmail}, trimmed(txtUserEmail));
     s.ApiUserId = trimmed(txtUserEmail);
   });
   applyStep([&] {
     saveSecret(txtKivoPassword, trimmed(txtKivoPassword));
     if (!secrets_.unread(txtKivoPassword)) s.ApiPassword = trimmed(txtKivoPassword);
   });
-  applyStep([&] { saveOpt(QStringLiteral("Location"), txtLocation->text()); });
-  applyStep([&] { saveOpt(QStringLiteral("Feedback"), txtFeedback->toPlainText().trimmed()); });
-  applyStep([&] { saveOpt(QStringLiteral("PreviewFeedback"), BoolText(chkPreviewFeedback->isChecked())); });
+  applyStep([&] { put("Location", {txtLocation}, txtLocation->text()); });
+  applyStep([&] { put("Feedback", {txtFeedback}, txtFeedback->toPlainText().trimmed()); });
+  applyStep([&] { put("PreviewFeedback", {chkPreviewFeedback}, BoolText(chkPreviewFeedback->isChecked())); });
   const std::pair<const char*, QCheckBox*> boxes[] = {
       {"RemindUpgrade", chkRemindUpgrade},         {"RemindSlideshow", chkRemindSlideshow},
       {"RemindUpload", chkRemindUpload},           {"RemindDutchAuction", chkRemindDutchAuction},
@@ -221,32 +266,32 @@ void frmOptions::applyGeneralPages() {
       {"UseProxy", chkProxy},                      {"UseQFTemplates", chkUseQFTemplates},
   };
   for (const auto& [key, box] : boxes) applyStep([&, &key = key, &box = box] { putCheck(key, box); });
-  applyStep([&] { saveOpt(QLatin1String(kProxyUserKey), trimmed(txtProxyUserName)); });
+  applyStep([&] { put(QLatin1String(kProxyUserKey), {txtProxyUserName}, trimmed(txtProxyUserName)); });
   applyStep([&] { saveSecret(txtProxyPassword, txtProxyPassword->text()); });
   for (int i = 0; i < int(txtLinkName.size()); ++i) {
     const QString n = QString::number(i + 1);
-    applyStep([&] { saveOpt(QStringLiteral("LinkName ") + n, txtLinkName[size_t(i)]->text()); });
-    applyStep([&] { saveOpt(QStringLiteral("LinkURL ") + n, txtLinkURL[size_t(i)]->text()); });
+    applyStep([&] { put(QStringLiteral("LinkName ") + n, {txtLinkName[size_t(i)]}, txtLinkName[size_t(i)]->text()); });
+    applyStep([&] { put(QStringLiteral("LinkURL ") + n, {txtLinkURL[size_t(i)]}, txtLinkURL[size_t(i)]->text()); });
   }
 }
 
 void frmOptions::applyInputDefaults() {
   const std::pair<const char*, QLineEdit*> texts[] = {{"SubTitle", txtSubtitle}, {"DefGroup", txtGroup}};
   for (const auto& [key, box] : texts)
-    applyStep([&, &key = key, &box = box] { saveOpt(QString::fromLatin1(key), box->text()); });
+    applyStep([&, &key = key, &box = box] { put(key, {box}, box->text()); });
   applyStep([&] {
-    saveOpt(QStringLiteral("DefCategory"), StoredNumberSetting(txtCategoryNum, SettingNumber::WholeNumber));
+    put("DefCategory", {txtCategoryNum}, StoredNumberSetting(txtCategoryNum, SettingNumber::WholeNumber));
   });
   // Amounts are stored in one form whatever the locale.
   applyStep([&] {
-    saveOpt(QStringLiteral("DefaultMinimumBid"), StoredNumberSetting(txtMinimumBid, SettingNumber::Amount));
+    put("DefaultMinimumBid", {txtMinimumBid}, StoredNumberSetting(txtMinimumBid, SettingNumber::Amount));
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("DefaultReserveBid"), StoredNumberSetting(txtReserveBid, SettingNumber::Amount));
+    put("DefaultReserveBid", {txtReserveBid}, StoredNumberSetting(txtReserveBid, SettingNumber::Amount));
   });
-  applyStep([&] { saveOpt(QStringLiteral("DefaultAuctionLength"), cmbAuctionLength->currentText()); });
-  applyStep([&] { saveOpt(QStringLiteral("DefaultImageLocation"), cmbImageLocation->currentText()); });
-  applyStep([&] { saveOpt(QStringLiteral("DefaultCounter"), cboCounterStyles->currentText()); });
+  applyStep([&] { put("DefaultAuctionLength", {cmbAuctionLength}, cmbAuctionLength->currentText()); });
+  applyStep([&] { put("DefaultImageLocation", {cmbImageLocation}, cmbImageLocation->currentText()); });
+  applyStep([&] { put("DefaultCounter", {cboCounterStyles}, cboCounterStyles->currentText()); });
   const std::pair<const char*, QCheckBox*> boxes[] = {
       {"DefBold", chkBold},       {"DefHighlight", chkHighlight},     {"DefFeatured", chkFeatured},
       {"DefCatFeatured", chkCatFeatured}, {"DefPrivate", chkPrivate}, {"DefGallery", chkGallery},
@@ -260,30 +305,43 @@ void frmOptions::applyShippingDefaults() {
   const auto message = [this](const ShippingMessage& m) { MsgBox(m.text, vbOKOnly, m.title, this); };
   applyStep([&] { putCheck("ShippingDiscount", chkShippingDiscount); });
   applyStep([&] { putCheck("WillNotShipOption", chkWillNotShip); });
-  applyStep([&] { saveOpt(QStringLiteral("FlatRate"), BoolText(optFlatRate->isChecked())); });
+  applyStep([&] { put("FlatRate", {optFlatRate, optProvideNow}, BoolText(optFlatRate->isChecked())); });
   const int service = ShippingServiceCode(SSDBComboShippingOpt->text());
   const int size = PackageSizeCode(SSDBComboPackageSize->text());
   applyStep([&] {
+    // The weights' rules run on the seller's change of a weight, the service or the size;
+    // a weight is stored when its box changed, or when a rule changed it.
+    const Controls shipping{txtWeightLbs, txtWeightOz, SSDBComboShippingOpt, SSDBComboPackageSize};
+    if (!takes("WeightLbs", shipping) && !takes("WeightOz", shipping)) return;
     const WeightApply weight = CheckWeightsForApply(txtWeightLbs->text(), txtWeightOz->text(), service, size);
     // Each message follows the store of the value it corrects.
-    saveOpt(QStringLiteral("WeightLbs"), KeptNumberSetting(txtWeightLbs).value_or(weight.lbs));
-    saveOpt(QStringLiteral("WeightOz"), KeptNumberSetting(txtWeightOz).value_or(weight.oz));
+    const auto store = [&](const char* key, QLineEdit* box, const QString& value) {
+      const bool corrected = value != (ShippingNumber(box->text()) ? StoredWholeNumberText(box->text()) : QStringLiteral("0"));
+      if (corrected) corrected_ << box;
+      if (corrected || takes(key, {box})) saveOpt(QString::fromLatin1(key), KeptNumberSetting(box).value_or(value));
+    };
+    store("WeightLbs", txtWeightLbs, weight.lbs);
+    store("WeightOz", txtWeightOz, weight.oz);
     for (const ShippingMessage& m : weight.messages) message(m);
   });
-  applyStep([&] { saveOpt(QStringLiteral("PackageSize"), QString::number(size)); });
+  applyStep([&] { put("PackageSize", {SSDBComboPackageSize}, QString::number(size)); });
   applyStep([&] { putCheck("OddShaped", chkOddShaped); });
-  applyStep([&] { saveOpt(QStringLiteral("ShippingMethod"), QString::number(service)); });
+  applyStep([&] { put("ShippingMethod", {SSDBComboShippingOpt}, QString::number(service)); });
   applyStep([&] {
-    saveOpt(QStringLiteral("OriginZipCode"), txtOrigZipCode->text());
+    put("OriginZipCode", {txtOrigZipCode}, txtOrigZipCode->text());
     if (strCaller == u"ZipEdit") {
       strCaller.clear();
       GetOptionsHost().SetEditorZipCode(txtOrigZipCode->text());
     }
   });
   applyStep([&] {
+    if (!takes("HandlingFee", {txtPackHandlingFee})) return;
     const std::optional<double> fee = ReadTypedAmount(txtPackHandlingFee->text()).value;
     const bool tooHigh = fee && *fee > 999.99;
-    if (tooHigh) message(shipping::kFeeApply);
+    if (tooHigh) {
+      message(shipping::kFeeApply);
+      corrected_ << txtPackHandlingFee;
+    }
     const QString typed = fee && !tooHigh ? PlainMoneyText(*fee) : QStringLiteral("0");
     saveOpt(QStringLiteral("HandlingFee"), KeptNumberSetting(txtPackHandlingFee).value_or(typed));
   });
@@ -291,6 +349,8 @@ void frmOptions::applyShippingDefaults() {
 
 void frmOptions::applyShippingTerms() {
   applyStep([&] {
+    Controls controls{optInternationally, optHomeCountry, optWillNotShip, optHomeAndOthers};
+    for (const QCheckBox* region : chkOtherCountries) controls << region;
     QString destination;
     if (optInternationally->isChecked()) destination = QStringLiteral("Internationally");
     else if (optHomeCountry->isChecked()) destination = QStringLiteral("HomeCountryOnly");
@@ -300,20 +360,20 @@ void frmOptions::applyShippingTerms() {
                                          [](const QCheckBox* box) { return box->checkState() == Qt::Checked; });
       destination = anyRegion ? QStringLiteral("HomeCountryPlus") : QStringLiteral("HomeCountryOnly");
     }
-    saveOpt(QStringLiteral("ShippingDestination"), destination);
+    put("ShippingDestination", controls, destination);
   });
   for (int i = 0; i < int(chkOtherCountries.size()); ++i)
-    applyStep([&] { saveOpt(QStringLiteral("OtherCountry%1").arg(i), CheckText(chkOtherCountries[size_t(i)])); });
+    applyStep([&] { putCheck(QStringLiteral("OtherCountry%1").arg(i), chkOtherCountries[size_t(i)]); });
 }
 
 void frmOptions::applyListingFormat() {
   applyStep([&] { putCheck("UseStorefront", chkUseStorefront); });
   applyStep([&] {
     const int row = SSDBListingType->currentIndex();
-    saveOpt(QStringLiteral("ListingTypeDefault"), row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
+    put("ListingTypeDefault", {SSDBListingType}, row >= 0 ? SSDBListingType->cellText(row, 0) : QString());
   });
   applyStep([&] {
-    saveOpt(QStringLiteral("StoreCategory"), StoredNumberSetting(txtStoreCat, SettingNumber::WholeNumber));
+    put("StoreCategory", {txtStoreCat}, StoredNumberSetting(txtStoreCat, SettingNumber::WholeNumber));
   });
 }
 
@@ -324,15 +384,13 @@ void frmOptions::applyWebPages() {
       {"KivoSellerReport", txtKivoSellerReport},   {"KivoListing", txtKivoListing},
   };
   for (const auto& [key, box] : pages)
-    applyStep([&, &key = key, &box = box] {
-      saveOpt(QString::fromLatin1(key), trimmed(box));
-    });
+    applyStep([&, &key = key, &box = box] { put(key, {box}, trimmed(box)); });
 }
 
 void frmOptions::applyLastSettings() {
   SharedState& s = State();
-  const auto amount = [](const char* key, const QLineEdit* box) {
-    applyStep([&] { saveOpt(QString::fromLatin1(key), StoredNumberSetting(box, SettingNumber::Amount)); });
+  const auto amount = [this](const char* key, const QLineEdit* box) {
+    applyStep([&] { put(key, {box}, StoredNumberSetting(box, SettingNumber::Amount)); });
   };
   amount("DefShipCost", txtShipCostDef);
   amount("DefInsCost", txtInsCostDef);
@@ -341,15 +399,18 @@ void frmOptions::applyLastSettings() {
   applyStep([&] { putCheck("PayCondition", chkPayCondition); });
   applyStep([&] { putCheck("ImmediatePay", chkImmediatePay); });
   applyStep([&] {
+    // From the list of the way of shipping stored (just now, when it changed).
     const bool flatRate = SettingToBool(opt(QStringLiteral("FlatRate"), QStringLiteral("False")), false);
-    saveOpt(QStringLiteral("InsuranceOption"), (flatRate ? cboInsOpt : cboShippingIns)->currentText());
+    const QComboBox* insurance = flatRate ? cboInsOpt : cboShippingIns;
+    put("InsuranceOption", {insurance}, insurance->currentText());
   });
   applyStep([&] {
     GetOptionsHost().ShowPictureSlotLabels(
         SettingToBool(opt(QStringLiteral("UseIPIX"), QStringLiteral("True")), true));
   });
   applyStep([&] {
-    saveSetting(QStringLiteral("SystemData"), QStringLiteral("SpellLang"), cmbSpellLang->currentText());
+    if (takes("SpellLang", {cmbSpellLang}, QStringLiteral("SystemData")))
+      saveSetting(QStringLiteral("SystemData"), QStringLiteral("SpellLang"), cmbSpellLang->currentText());
     const QString dictionary = cmbSpellLang->currentData().toString();
     if (!dictionary.isEmpty()) GetOptionsHost().UseSpellDictionary(dictionary);
   });
@@ -365,16 +426,21 @@ void frmOptions::applyLastSettings() {
 }
 
 void frmOptions::cmdOK_Click() {
-  NormalizeImageUrl();
-  NormalizeHostImageDir();
+  // A box is put into its stored form only once the seller changed it.
+  if (changed({txtImageLoc})) NormalizeImageUrl();
+  if (changed({txtAuctionDir})) NormalizeHostImageDir();
   // A password box is a missing password only once the seller has emptied it: one left as
   // it was filled (empty because the keyring could not give its password, or because no
-  // keyring runs now to give it) changes nothing.
+  // keyring runs now to give it) changes nothing.  Authentication stored without a user
+  // name stays as stored until the seller changes one of them.
   if (chkAuthentication->checkState() == Qt::Checked &&
+      (changed({chkAuthentication, txtAuthUserName}) || secrets_.touched(txtAuthPassword)) &&
       (txtAuthUserName->text().trimmed().isEmpty() ||
        (txtAuthPassword->text().trimmed().isEmpty() && secrets_.touched(txtAuthPassword))))
     chkAuthentication->setChecked(false);
-  if (chkFundraAccepted->checkState() != Qt::Unchecked && !IsValidEmailAddress(txtFundraEmail->text())) {
+  // Checked once the seller changed them: what is stored stays until then.
+  if (changed({chkFundraAccepted, txtFundraEmail}) && chkFundraAccepted->checkState() != Qt::Unchecked &&
+      !IsValidEmailAddress(txtFundraEmail->text())) {
     MsgBox(QStringLiteral("You must enter a valid email address to accept Fundra payments."), vbExclamation,
            QStringLiteral("Not a valid email address."), this);
     txtFundraEmail->setFocus();

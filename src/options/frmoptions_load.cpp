@@ -120,6 +120,7 @@ void frmOptions::Form_Load() {
   loadLastSettings();
   // A remembered page that is not shown leaves the dialog on the first page.
   if (!SSTab1->isTabVisible(SSTab1->currentIndex())) SSTab1->setCurrentIndex(0);
+  noteShownSettings();
   QApplication::restoreOverrideCursor();
 }
 
@@ -497,7 +498,7 @@ void frmOptions::Form_Activate() {
     const bool chooser = ReadStoredNumber(ssdbcomboSites->cellText(siteRow, 0)).value == 2.0;
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
-    if (chooser) selectCurrencyEntry();
+    if (chooser) selectCurrencyEntry(false);
   });
   Quietly([&] {
     const int row =
@@ -530,13 +531,21 @@ bool frmOptions::showRegion(const QString& site, const QString& region) {
   return true;
 }
 
-void frmOptions::selectCurrencyEntry() {
-  // The chooser offers the first two currencies; any other stored goes back to the first.
+void frmOptions::selectCurrencyEntry(bool siteChosen) {
+  // The chooser offers the first two currencies.
   const double stored = SettingToNumber(setting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QStringLiteral("1")), 0);
+  if (!siteChosen) {
+    // Shown on opening: another currency stored shows no entry, and stays as stored until
+    // the seller chooses one.
+    const QSignalBlocker quiet(cboSelectCurrency);
+    cboSelectCurrency->setCurrentIndex(stored == 1 ? 0 : stored == 2 ? 1 : -1);
+    return;
+  }
+  // The site the seller chose takes the entry of the stored currency, any other the
+  // first: the stored currency follows the entry shown, also when it is shown already, and
+  // the settings are read again (cboSelectCurrency_Click).
   const int entry = stored == 2 ? 1 : 0;
   if (entry >= cboSelectCurrency->count()) return;
-  // The stored currency always follows the entry shown, also when it is shown already,
-  // and the settings are read again (cboSelectCurrency_Click).
   if (cboSelectCurrency->currentIndex() == entry) cboSelectCurrency_Click();
   else cboSelectCurrency->setCurrentIndex(entry);
 }

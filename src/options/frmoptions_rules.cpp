@@ -124,7 +124,7 @@ void frmOptions::ssdbcomboSites_CloseUp() {
     lblSelectCurrency->setVisible(chooser);
     cboSelectCurrency->setVisible(chooser);
     if (chooser) {
-      selectCurrencyEntry();
+      selectCurrencyEntry(true);
     } else {
       if (const std::optional<QString> currency = CurrencyForSite(int(siteNumber.value_or(-1))))
         saveSetting(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), *currency);

@@ -625,7 +625,7 @@ class WholeProgramTest : public lwbtest::LwbTest {
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>());
     EXPECT_EQ(GetSetting(kBase, "Options", "DefaultMinimumBid"), "1,250");
     EXPECT_EQ(GetSetting(kBase, "Options", "DefAddlShipCost"), "1,250");
-    EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4.95");
+    EXPECT_EQ(GetSetting(kBase, "Options", "DefShipCost"), "4,95");   // as stored: nothing was typed
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 
     editor.txtShortDescription->setText("Brass bell");
@@ -1558,10 +1558,9 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
 
   // ---- The seller retitles the listing while another program holds the database.  The
   // desktop session asks the program to save meanwhile, where the program may not ask,
-  // and the logout is cancelled.  The window's close box asks, with the failure, whether
-  // to go back to the listing or close without its changes.  Back keeps the window with
-  // the new title; the seller goes on in the picture's path box, and File > Exit asks
-  // again: the second time the program ends, the listing as it was stored.
+  // and the logout is cancelled.  The window's close box ends the program all the same:
+  // one box says, with the failure, that the changes could not be saved, and the listing
+  // stays as it was stored.
   w.editor->txtShortDescription->setText("Brass desk lamp, polished");
   {
     const lwbtest::DatabaseWriteLock otherProgram;
@@ -1570,19 +1569,12 @@ TEST_F(WholeProgramTest, TheAfterSaleWorkOfASoldListing) {
     logout.mayAsk = [] { return false; };
     ASSERT_FALSE(w.SessionSave(logout).cancelShutdown);
     lwb::DialogService::instance().clear();
-    lwb::DialogService::instance().queueAnswer(lwb::vbNo);
     w.windowHandle()->close();
     settle();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].startsWith("Error: Error #  3260 ")) << boxes()[0].toStdString();
-    EXPECT_TRUE(boxes()[0].contains("Close Lotwise Basic without them?")) << boxes()[0].toStdString();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.editor->txtShortDescription->text(), "Brass desk lamp, polished");
-    QTest::keyClick(w.editor->txtPicturePath[1], Qt::Key_End);
-    lwb::DialogService::instance().queueAnswer(lwb::vbYes);
-    w.mnuExit->trigger();
-    settle();
-    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0].endsWith(" (\"Brass desk lamp, polished\") could not be saved."))
+        << boxes()[0].toStdString();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(State().AppDatabase);
   }

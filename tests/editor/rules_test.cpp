@@ -481,6 +481,92 @@ TEST_F(EditorFixture, NoSettingComesIntoANewListingAsAnotherNumber) {
   }
 }
 
+// A new listing takes each default as the settings hold it, also an amount of more
+// decimals than its box shows; a default the listing's field cannot take (a negative
+// amount, a number or text larger than the field) is left out, its field as a new row has
+// it, and one box names each such setting and the tab where it is entered.  The listing
+// saves.  What the seller types into a box is what it holds.
+TEST_F(EditorFixture, ANewListingTakesTheDefaultsAsStoredAndLeavesOutThoseItCannotTake) {
+  const QString longText(60, u'x');
+  const struct {
+    const char* key;
+    QString stored;
+    const char* column;
+    QVariant saved;
+    const char* leftOut;   // the refusal named, for a default left out
+  } cases[] = {
+      {"DefShipCost", "0.125", "ShippingCost", 0.125, nullptr},
+      {"DefInsCost", "12.3456", "InsuranceCost", 12.3456, nullptr},
+      {"HandlingFee", QStringLiteral("\u22121,25"), "HandlingFee", 0.0,
+       "The setting Options/HandlingFee: \"-1.25\" is a negative amount, which the marketplace does not take.  "
+       "Please enter the packaging and handling fee again on the \"Shipping Defaults\" tab of the Options window "
+       "(File/Options)."},
+      {"DefAddlShipCost", "-3", "IPShippingXFee", 0.0, "The setting Options/DefAddlShipCost: \"-3.00\" is a negative amount"},
+      {"WeightLbs", "-2", "WeightLbs", 0, "The setting Options/WeightLbs: \"-2\" is a negative number."},
+      {"DefCategory", "9999999999", "CategoryNumber", 0,
+       "The setting Options/DefCategory: 9999999999 is beyond what the field holds"},
+      {"DefGroup", longText, "Group", "", "The setting Options/DefGroup: at most 50 characters fit here; this one has 60."},
+      {"DefaultAuctionLength", longText, "AuctionLength", "7",
+       "The setting Options/DefaultAuctionLength: at most 50 characters fit here; this one has 60.  Please enter the "
+       "duration again on the \"Input Defaults\" tab"},
+      {"FundraEmail", longText + longText + QStringLiteral("@shop.example"), "FundraEmail", "",
+       "The setting Options/FundraEmail: at most 80 characters fit here; this one has 133."},
+  };
+  const QString app = State().SettingsAppName;
+  lwb::SaveSetting(app, "Options", "FundraAccepted", "1");
+  for (const auto& c : cases) lwb::SaveSetting(app, "Options", c.key, c.stored);
+  const qint64 id = addListing();
+  show(id);
+  lwb::DialogService::instance().clear();
+  editor.FillNewListing(1);
+  const QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, QStringLiteral("Defaults Left Out"));
+  EXPECT_TRUE(shown[0].text.startsWith(u"The new listing was made without these defaults, which a listing cannot take:"))
+      << shown[0].text.toStdString();
+  EXPECT_EQ(editor.txtShippingCost->text(), QStringLiteral("0.13"));
+  EXPECT_EQ(editor.txtInsuranceCost->text(), QStringLiteral("12.35"));
+  editor.SaveRecord();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(field(id, c.column), c.saved);
+    if (c.leftOut) {
+      EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.leftOut))) << shown[0].text.toStdString();
+    } else {
+      EXPECT_FALSE(shown[0].text.contains(QStringLiteral("Options/%1:").arg(c.key))) << shown[0].text.toStdString();
+    }
+  }
+  EXPECT_EQ(field(id, QStringLiteral("ShortDescription")), QStringLiteral("Untitled listing - 1"));
+
+  // Typed over, the box holds what the seller typed.
+  editor.txtShippingCost->setFocus();
+  editor.txtShippingCost->selectAll();
+  QTest::keyClicks(editor.txtShippingCost, QStringLiteral("0.5"));
+  editor.SaveRecord();
+  EXPECT_EQ(field(id, QStringLiteral("ShippingCost")), 0.5);
+}
+
+// No default keeps a new listing from being saved: with every setting of the Options
+// window holding a value that no listing takes (a negative number, a number or a text
+// larger than any field), the new listing saves, with the title the program gives it.
+TEST_F(EditorFixture, NoDefaultKeepsANewListingFromBeingSaved) {
+  const QStringList keys = lwbtest::OptionsKeys();
+  ASSERT_GT(keys.size(), 100);
+  for (const QString& value : {QStringLiteral("\u22127"), QString(300, u'9')}) {
+    SCOPED_TRACE(value.left(5).toStdString());
+    for (const QString& key : keys) lwb::SaveSetting(State().SettingsAppName, "Options", key, value);
+    const qint64 id = addListing();
+    show(id);
+    editor.FillNewListing(1);
+    try {
+      editor.SaveRecord();
+    } catch (const lwb::DbError& e) {
+      ADD_FAILURE() << "a default kept the new listing from being saved: " << e.message().toStdString();
+    }
+    EXPECT_EQ(field(id, QStringLiteral("ShortDescription")), QStringLiteral("Untitled listing - 1"));
+  }
+}
+
 // The signs beside the price boxes, and the insurance note's amount, are the current
 // currency's, also when it changes while the editor is open.
 TEST_F(EditorFixture, PriceBoxesShowTheCurrentCurrencysSign) {

@@ -67,7 +67,8 @@ TEST_F(ListingCommandsTest, DuplicatingCopiesTheSelectedListingsOrTheOneInTheEdi
 
 // A listing that cannot be saved (a price its locale cannot read) keeps the editor, with
 // what the seller typed, whatever command would leave it: the command stops with the
-// message Next gives, and nothing is made, deleted or read over the typed values.
+// message Next gives, and nothing is made, deleted or read over the typed values.  (The
+// program's close never stops: CloseTest.)
 TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStopsWithItsMessage) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -101,7 +102,6 @@ TEST_F(ListingCommandsTest, ACommandThatWouldLeaveAListingThatCannotBeSavedStops
       {"marketplace import", [&] { w.mnuFileImportKivo->trigger(); }},
       {"Batchwell import", [&] { w.mnuFileBWImport->trigger(); }},
       {"cleanup", [&] { w.mnuCleanup->trigger(); }},
-      {"close", [&] { w.close(); }},
   };
   auto viewTicks = [&w] {
     return QList<bool>{w.mnuOpen->isChecked(), w.mnuClosed->isChecked(), w.mnuAll->isChecked()};
@@ -163,6 +163,50 @@ TEST_F(ListingCommandsTest, ANewListingTheDatabaseRefusesIsToldAndTheEditorKeeps
   const QList<QVariantList> before = row();
   w.SaveRecord();
   EXPECT_EQ(row(), before);
+}
+
+// New makes a listing whole or not at all.  A default the listing cannot take (a packaging
+// fee stored in sl_SI's form of -1.25) is left out and named, the listing is made with the
+// others as stored, and the table holds the listings it held and the new one.  Should the
+// database refuse the new listing all the same, the seller is told, its row goes and the
+// editor shows the listing it showed before.
+TEST_F(ListingCommandsTest, ANewListingIsMadeWholeOrNotAtAll) {
+  const QList<qint64> ids = addListings(2);
+  saveSetting(QStringLiteral("Options"), QStringLiteral("HandlingFee"), QStringLiteral("\u22121,25"));
+  saveSetting(QStringLiteral("Options"), QStringLiteral("DefShipCost"), QStringLiteral("0.125"));
+  lwb::frmItems& w = loadWindow();
+  const auto rows = [] {
+    QStringList found;
+    for (const QVariantList& row : lwb::State().AppDatabase->query(
+             QStringLiteral("SELECT ID, ShortDescription, ShippingCost, HandlingFee FROM Items ORDER BY ID")))
+      found << QStringLiteral("%1 %2 %3 %4").arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
+    return found;
+  };
+  lwb::DialogService::instance().clear();
+  w.mnuAdd->trigger();
+  settle();
+  const qint64 made = editorId();
+  const QStringList whole{QStringLiteral("%1 Listing 1  0").arg(ids[0]), QStringLiteral("%1 Listing 2  0").arg(ids[1]),
+                          QStringLiteral("%1 Untitled listing - 3 0.125 0").arg(made)};
+  EXPECT_EQ(rows(), whole);
+  QList<lwb::ShownDialog> shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].title, QStringLiteral("Defaults Left Out"));
+  EXPECT_TRUE(shown[0].text.contains(u"The setting Options/HandlingFee: \"-1.25\" is a negative amount")) << shown[0].text.toStdString();
+  EXPECT_TRUE(shown[0].text.contains(u"on the \"Shipping Defaults\" tab of the Options window")) << shown[0].text.toStdString();
+
+  lwb::State().AppDatabase->execute(QStringLiteral(
+      "CREATE TRIGGER refuseNew BEFORE UPDATE OF ShortDescription ON Items WHEN NEW.ShortDescription LIKE 'Untitled%' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  lwb::DialogService::instance().clear();
+  w.mnuAdd->trigger();
+  settle();
+  EXPECT_EQ(rows(), whole);
+  EXPECT_EQ(editorId(), made);
+  shown = lwb::DialogService::instance().shown();
+  ASSERT_EQ(shown.size(), 2);   // the default left out, and the refusal
+  EXPECT_TRUE(shown[1].text.contains(u"refused")) << shown[1].text.toStdString();
+  EXPECT_TRUE(shown[1].text.endsWith(u"The new listing could not be saved, and was not made.")) << shown[1].text.toStdString();
 }
 
 // The grid's page is not shown over a listing that cannot be saved: a click on another

@@ -292,10 +292,14 @@ TEST_F(FrameTest, StoredValuesTheControlsCannotTakeAreReportedAndTheDialogStillO
     unload();
     lwb::DeleteSetting(lwb::State().SettingsAppName, QStringLiteral("Options"), QString::fromLatin1(c.key));
   }
-  // A list that showed no choice stores an empty text at the next Apply.
+  // A list that showed no choice keeps the stored text at Apply, until the seller chooses.
   putOpt(QStringLiteral("DefaultAuctionLength"), QStringLiteral("12"));
-  open().cmdApply->click();
-  EXPECT_EQ(opt(QStringLiteral("DefaultAuctionLength")), QString());
+  frmOptions& w = open();
+  w.cmdApply->click();
+  EXPECT_EQ(opt(QStringLiteral("DefaultAuctionLength")), QStringLiteral("12"));
+  w.cmbAuctionLength->setCurrentIndex(w.cmbAuctionLength->findText(QStringLiteral("5")));
+  w.cmdApply->click();
+  EXPECT_EQ(opt(QStringLiteral("DefaultAuctionLength")), QStringLiteral("5"));
 }
 
 TEST_F(FrameTest, OkClearsAnIncompleteMailLogonAndKeepsTheStoredOne) {

@@ -2,14 +2,17 @@
 // name, section, spelling and value, from an empty store and from a full one.
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 #include "core/numbers.h"
+#include "core/optionspages.h"
 #include "core/state.h"
 #include "options/options_fixture.h"
 #include "platform/secrets.h"
@@ -89,7 +92,7 @@ TEST_F(GoldenTest, AnEmptyStoreOpenedAndAppliedHoldsEveryKeyWithItsDefault) {
   EXPECT_EQ(mainWindow->settingsReads, 1);
 }
 
-TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
+TEST_F(GoldenTest, AFullStoreComesBackAsItWas) {
   const QList<StoreRow> rows = readTable(fixturePath(QStringLiteral("options/full-store.tsv")), true);
   ASSERT_FALSE(rows.isEmpty());
   for (const StoreRow& row : rows) lwb::SaveSetting(row.tree, row.section, row.key, row.stored);
@@ -108,6 +111,115 @@ TEST_F(GoldenTest, AFullStoreComesBackAsItWasButForTheNormalForms) {
   EXPECT_TRUE(host->calls.contains(QStringLiteral("ShowPictureSlotLabels own FTP")));
   EXPECT_EQ(lwb::State().ApiUserId, QStringLiteral("pat-seller"));
   EXPECT_EQ(lwb::State().ApiPassword, QStringLiteral("Kv-secret-1"));
+}
+
+// The bytes of every settings file of the configuration folder, by name.
+QMap<QString, QByteArray> settingsFiles(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) files.insert(file.fileName(), lwbtest::fileBytes(file.filePath()));
+  return files;
+}
+
+// The files that differ, each with its first line that differs.
+QStringList changedFiles(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+  QStringList changed;
+  for (const QString& name : QSet<QString>(before.keyBegin(), before.keyEnd()) + QSet<QString>(after.keyBegin(), after.keyEnd())) {
+    if (before.value(name) == after.value(name)) continue;
+    const QList<QByteArray> was = before.value(name).split('\n');
+    const QList<QByteArray> is = after.value(name).split('\n');
+    qsizetype line = 0;
+    while (line < was.size() && line < is.size() && was[line] == is[line]) ++line;
+    changed << QStringLiteral("%1: \"%2\" became \"%3\"")
+                   .arg(name, QString::fromUtf8(was.value(line)), QString::fromUtf8(is.value(line)));
+  }
+  return changed;
+}
+
+// Settings that no control of the dialog shows as they are stored: an amount with more
+// decimals than its box shows, numbers in another form than the boxes write, a text
+// longer than its box takes, texts with blanks around them or not in the form the boxes
+// give, a text that no list offers, switches stored in other forms, a payment method the
+// site does not offer, a currency the site's chooser does not offer, authentication
+// stored without a user name.  With the store of every other key of the dialog.
+const std::pair<const char*, const char*> kUnshowable[] = {
+    {"Options/DefShipCost", "0.125"},
+    {"Options/DefInsCost", "12.3456"},
+    {"Options/DefAddlShipCost", "2"},
+    {"Options/DefaultMinimumBid", "5"},
+    {"Options/DefaultReserveBid", "25.5"},
+    {"Options/HandlingFee", "1.5"},
+    {"Options/SalesTaxPercent", "6.12345"},
+    {"Options/TallyhitDays", "012"},
+    {"Options/WeightLbs", "02"},
+    {"Options/WeightOz", "3.0"},
+    {"Options/DefCategory", "01234"},
+    {"Options/StoreCategory", "03"},
+    {"Options/SubTitle", "Fine old things from the attic, the cellar and the garden shed"},
+    {"Options/DefGroup", "Spring cleaning of the year two thousand and twenty-four"},
+    {"Options/FromAddress", " seller@shop.example "},
+    {"Options/RemoteSMTPHost", " mail.shop.example"},
+    {"Options/UserEmail", "pat-seller "},
+    {"Options/Feedback", "Great buyer!\n"},
+    {"Options/ImageLoc", "pics.shop.example/img"},
+    {"Options/AuctionDir", "pictures"},
+    {"Options/HomePage", " https://www.shop.example/ "},
+    {"Options/DefaultAuctionLength", "4"},
+    {"Options/DefaultImageLocation", "Centre"},
+    {"Options/DefaultCounter", "Retro Counter"},
+    {"Options/DefaultCharity", "Unknown Charity"},
+    {"Options/SalesTaxState", "ZZ"},
+    {"SystemData/SpellLang", "Klingon"},
+    {"Options/InsuranceOption", "Sometimes"},
+    {"Options/ListingTypeDefault", "4"},
+    {"Options/PackageSize", "99"},
+    {"Options/ShippingMethod", "77"},
+    {"Options/ShippingDestination", "Moon"},
+    {"SystemData/SiteID", "2"},
+    {"SystemData/CurrencyID", "3"},
+    {"Options/PaymentOpt 10", "1"},
+    {"Options/DefBold", "-1"},
+    {"Options/UseIPIX", "1"},
+    {"Options/UploadRelative", "1"},
+    {"Options/UseMAPI", "1"},
+    {"Options/PreviewFeedback", "-1"},
+    {"Options/FlatRate", "0"},
+    {"Options/AuthUserName", ""},
+};
+
+// OK pressed on the dialog as it opened (Apply too) writes nothing: every setting stays as
+// stored, byte for byte, also one that its control shows otherwise or not at all.  The
+// check sees what a control that writes back what it shows does: a box planted on a page
+// of the dialog, showing the shipping cost and storing it at OK, is caught.
+TEST_F(GoldenTest, OKWithNothingChangedWritesNothing) {
+  for (const StoreRow& row : readTable(fixturePath(QStringLiteral("options/full-store.tsv")), true))
+    lwb::SaveSetting(row.tree, row.section, row.key, row.stored);
+  for (const auto& [where, value] : kUnshowable)
+    put(QString::fromLatin1(where).section(u'/', 0, 0), QString::fromLatin1(where).section(u'/', 1), QString::fromUtf8(value));
+  lwb::State().CurrentCurrencyId = QStringLiteral("3");
+  // The files after OK on the dialog as it opened, the plant (when there is one) put into it.
+  const auto untouchedOK = [this](const std::function<void(lwb::frmOptions&)>& plant) {
+    const QMap<QString, QByteArray> before = settingsFiles(configPath());
+    lwb::frmOptions& w = open();
+    if (plant) plant(w);
+    w.cmdApply->click();
+    w.cmdOK->click();
+    EXPECT_FALSE(lwb::IsLoaded<lwb::frmOptions>()) << boxes().join('\n').toStdString();
+    unload();
+    return changedFiles(before, settingsFiles(configPath()));
+  };
+  EXPECT_EQ(untouchedOK({}), QStringList());
+  EXPECT_EQ(opt(QStringLiteral("DefShipCost")), QStringLiteral("0.125"));
+  EXPECT_EQ(opt(QStringLiteral("DefInsCost")), QStringLiteral("12.3456"));
+  EXPECT_EQ(get(QStringLiteral("SystemData"), QStringLiteral("CurrencyID")), QStringLiteral("3"));
+
+  const QStringList planted = untouchedOK([](lwb::frmOptions& w) {
+    auto* box = new QLineEdit(w.SSTab1->widget(lwb::kShippingDefaultsPage));
+    lwb::ShowNumberSetting(box, "DefShipCost", opt(QStringLiteral("DefShipCost")), lwb::SettingNumber::Amount);
+    QObject::connect(w.cmdOK, &QPushButton::pressed, box,
+                     [box] { putOpt(QStringLiteral("DefShipCost"), lwb::StoredAmountText(box->text())); });
+  });
+  ASSERT_EQ(planted.size(), 1);
+  EXPECT_TRUE(planted[0].endsWith(u"\"DefShipCost=0.125\" became \"DefShipCost=0.13\"")) << planted[0].toStdString();
 }
 
 // Every number box of the dialog shows a stored text of another locale's form as the

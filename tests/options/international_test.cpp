@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <functional>
 
 #include "core/money.h"
@@ -81,12 +82,15 @@ TEST_F(InternationalTest, TheCurrencyChooserFollowsTheCanadianSite) {
   put(QStringLiteral("SystemData"), QStringLiteral("CurrencyID"), QStringLiteral("3"));
   lwb::State().CurrentCurrencyId = QStringLiteral("3");
   frmOptions& w = open();
-  // Shown on opening: a currency the chooser does not offer becomes US dollars.
+  // Shown on opening: a currency the chooser does not offer shows no entry, and stays as
+  // stored until the seller chooses one.
   EXPECT_TRUE(chooserShown(w));
-  EXPECT_EQ(w.cboSelectCurrency->currentText(), QStringLiteral("US Dollar"));
-  EXPECT_EQ(system("CurrencyID"), QStringLiteral("1"));
-  EXPECT_EQ(lwb::State().CurrentCurrencyId, QStringLiteral("1"));
+  EXPECT_EQ(w.cboSelectCurrency->currentIndex(), -1);
+  EXPECT_EQ(system("CurrencyID"), QStringLiteral("3"));
+  EXPECT_EQ(lwb::State().CurrentCurrencyId, QStringLiteral("3"));
   EXPECT_EQ(w.ssdbcomboSites->text(), QStringLiteral("Canada"));
+  w.cmdApply->click();
+  EXPECT_EQ(system("CurrencyID"), QStringLiteral("3"));
 
   w.cboSelectCurrency->setCurrentIndex(1);
   EXPECT_EQ(system("CurrencyID"), QStringLiteral("2"));

@@ -224,7 +224,8 @@ TEST_F(ShippingTest, FeesAndAmountsTakeTheirFormAndTheFeeItsLimit) {
 }
 
 // Under German and French settings the amounts show the decimal comma and are stored with
-// a point; one of an older settings file, in the locale's text, reads as its amount.
+// a point; one of an older settings file, in the locale's text, reads as its amount and
+// stays as stored until the seller changes it.
 TEST_F(ShippingTest, AmountsShowTheLocalesFormAndAreStoredWithAPoint) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
   for (const char* locale : {"de_DE", "fr_FR"}) {
@@ -250,7 +251,7 @@ TEST_F(ShippingTest, AmountsShowTheLocalesFormAndAreStoredWithAPoint) {
     w.txtPackHandlingFee_LostFocus();
     EXPECT_EQ(w.txtPackHandlingFee->text(), QStringLiteral("12,50"));
     w.cmdApply->click();
-    const std::pair<const char*, const char*> applied[] = {{"DefaultMinimumBid", "1.00"}, {"DefaultReserveBid", "2.50"},
+    const std::pair<const char*, const char*> applied[] = {{"DefaultMinimumBid", "1.00"}, {"DefaultReserveBid", "2,50"},
                                                            {"DefShipCost", "3.75"},       {"DefInsCost", "4.20"},
                                                            {"HandlingFee", "12.50"}};
     for (const auto& [key, value] : applied) EXPECT_EQ(opt(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;

@@ -3,7 +3,8 @@
 // what they showed.  Each program loads it through Qt's generic plugins, the programs it
 // starts inheriting the environment:
 //   QT_PLUGIN_PATH=<folder holding generic/>
-//   QT_QPA_GENERIC_PLUGINS=lwbsellerdriver:<file>[:mail=<address>][:escape]
+//   QT_QPA_GENERIC_PLUGINS=lwbsellerdriver:<file>[:mail=<address>][:escape][:settings=<file>]
+//                          [:<command>]...
 // Every window is answered as it shows:
 //   a message box       its default button (else its first); "Updating Controls" is
 //                       answered OK once, by the first program that shows it, and Cancel
@@ -15,6 +16,13 @@
 //                       on step 2 (the wizard ends as having run to its end)
 //   the start-up checks Done, once their pass is over
 //   File Download       with "escape", Escape once, while its download runs
+// Once the main program's start is over, it gives the main window's commands in their
+// order, each once the one before is over (the main window shows with no window over it):
+//   options  File > Options, then OK without a key typed; the settings file (settings=)
+//            is copied to <file>.before-options before the dialog opens, and to
+//            <file>.after-options once it has closed
+//   new      File > New listing
+//   exit     File > Exit
 // Each program appends a line to the file for each thing it met, "<program>: <what>", line
 // breaks written "\n":
 //   <program>: box <title>: <text>
@@ -22,8 +30,11 @@
 //   <program>: escape
 //   <program>: idle <process id> <arguments>   the main window shows with no window over
 //                                               it: the program's start is over
+//   <program>: done <command>                   a command is over ("failed options": no
+//                                               settings dialog showed)
 // Should nobody end a program, it ends itself after five minutes.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGenericPlugin>
@@ -48,6 +59,8 @@ class SellerDriver : public QObject {
     for (const QString& part : parts.mid(1)) {
       if (part.startsWith(u"mail=")) mail_ = part.mid(5);
       if (part == u"escape") escape_ = true;
+      if (part.startsWith(u"settings=")) settings_ = part.mid(9);
+      if (part == u"options" || part == u"new" || part == u"exit") commands_ << part;
     }
     connect(&timer_, &QTimer::timeout, this, [this] { act(); });
     timer_.start(50);
@@ -71,6 +84,44 @@ class SellerDriver : public QObject {
     QString line = QCoreApplication::applicationName() + QStringLiteral(": ") + what;
     line.replace(u'\n', QLatin1String("\\n"));
     file.write(line.toUtf8() + '\n');
+  }
+
+  // Copies the settings file beside the report, with the ending.
+  void copySettings(const QString& ending) const {
+    QFile from(settings_);
+    QFile to(report_ + ending);
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly)) to.write(from.readAll());
+  }
+
+  static void trigger(QWidget* main, const char* action) {
+    if (auto* command = main->findChild<QAction*>(QLatin1String(action)))
+      QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+  }
+
+  // The next step of the commands, with the main window shown and no window over it, or
+  // the settings dialog shown.
+  void command(QWidget* main) {
+    if (QWidget* settings = shown(u"frmOptions")) {
+      if (!okClicked_) click(settings->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+      okClicked_ = true;
+      return;
+    }
+    if (!main || commands_.isEmpty()) return;
+    const QString now = commands_.first();
+    if (!started_) {
+      started_ = true;
+      if (now == u"options") {
+        copySettings(QStringLiteral(".before-options"));
+        trigger(main, "mnuOptions");
+      }
+      if (now == u"new") trigger(main, "mnuAdd");
+      if (now == u"exit") trigger(main, "mnuExit");
+      return;
+    }
+    if (now == u"options") copySettings(QStringLiteral(".after-options"));
+    note((now == u"options" && !okClicked_ ? QStringLiteral("failed ") : QStringLiteral("done ")) + now);
+    commands_.removeFirst();
+    started_ = false;
   }
 
   // True when a message box was there to answer.
@@ -154,11 +205,20 @@ class SellerDriver : public QObject {
       QTest::keyClick(download->windowHandle(), Qt::Key_Escape);
       return;
     }
+    if (idle_ && shown(u"frmOptions")) {
+      command(nullptr);
+      return;
+    }
     // So at two steps in a row: a window closed by an answer may leave the main window
     // alone for one step before the next window of the start opens.
     QWidget* main = shown(u"frmItems");
     if (!main || QApplication::activeModalWidget()) return;
-    if (idle_ || ++alone_ < 2) return;
+    if (++alone_ < 2) return;
+    if (idle_) {
+      alone_ = 0;
+      command(main);
+      return;
+    }
     idle_ = true;
     note(QStringLiteral("idle %1 %2")
              .arg(QCoreApplication::applicationPid())
@@ -167,6 +227,10 @@ class SellerDriver : public QObject {
 
   QString report_;
   QString mail_;
+  QString settings_;
+  QStringList commands_;   // the main window's commands still to give
+  bool started_ = false;   // the first of them is given
+  bool okClicked_ = false;
   bool escape_ = false;
   bool escaped_ = false;
   bool typed_ = false;
