@@ -57,7 +57,7 @@ enum class SettingNumber { Amount, Percent, WholeNumber, Number };
 // the Options window where the seller enters it again.
 NumberRead ReadNumberSetting(const char* key, const QString& stored, SettingNumber kind);
 // Why a setting (section Options) is refused, naming it and, for a key of SettingBoxes(),
-// the tab of the Options window where the seller enters it again.
+// the Options tab where the seller enters it again.
 QString SettingRefusal(const char* key, const QString& why);
 // The stored text of a number setting as its box shows it: the number it reads in the
 // locale's form (an amount as MoneyText, a percentage as NumberShown, a whole number in
