@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
-#include <functional>
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 
 #include "core/helpers.h"

@@ -795,9 +795,10 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
                              e.message());
     return;
   }
-  const auto usedOf = [](const QList<FileInUse>& used, const QString& file) -> const FileInUse* {
-    const auto found =
-        std::find_if(used.cbegin(), used.cend(), [&](const FileInUse& u) { return u.file == file; });
+  // A name on the host is used in any case of its letters, as the test found it.
+  const auto usedOf = [](const QList<FileInUse>& used, const QString& file, Qt::CaseSensitivity cs) {
+    const auto found = std::find_if(used.cbegin(), used.cend(),
+                                    [&](const FileInUse& u) { return u.file.compare(file, cs) == 0; });
     return found == used.cend() ? nullptr : &*found;
   };
 
@@ -806,7 +807,7 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
     if (local.isEmpty()) continue;
     const QString name = FileNameOf(entry);
     const QString remote = TrimBlanks(name);
-    const FileInUse* shownThere = usedOf(usedThere, remote);
+    const FileInUse* shownThere = usedOf(usedThere, remote, Qt::CaseInsensitive);
     if (shownThere)
       emit statusLine(QStringLiteral("Not deleted from FTP Host %1 (another listing or a theme still shows it): %2")
                           .arg(account_.host, account_.imageDir + remote) +
@@ -824,7 +825,7 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
       // Only the seller's picture files: a path that names anything else stays.
       if (!file.isFile() || file.isSymLink() || !HasPictureExtension(local)) {
         emit statusLine(QStringLiteral("Not deleted from this computer (not a picture file): %1").arg(local));
-      } else if (const FileInUse* usedHereToo = usedOf(usedHere, local)) {
+      } else if (const FileInUse* usedHereToo = usedOf(usedHere, local, Qt::CaseSensitive)) {
         emit statusLine(QStringLiteral("Not deleted from this computer (another listing or a theme still uses it):") +
                         FilesInUseLines({*usedHereToo}));
       } else if (QString why; !RemoveFile(local, &why)) {

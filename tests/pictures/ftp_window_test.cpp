@@ -613,8 +613,8 @@ TEST_F(FtpWindowTest, RemovalKeepsWhatAListingNotRemovedOrAThemeStillUses) {
   ASSERT_TRUE(QFile::copy(last, there + "last.jpg"));
   State().AppDatabase->close();
   frmFTP& unread = transfer({{last}, "RemoveImages", true});
-  EXPECT_TRUE(QFile::exists(last));
-  EXPECT_TRUE(QFile::exists(there + "last.jpg"));
+  EXPECT_TRUE(QFile::exists(last)) << "a picture was deleted from the computer unasked whether a listing uses it";
+  EXPECT_TRUE(QFile::exists(there + "last.jpg")) << "a copy was deleted on the host unasked whether a listing shows it";
   EXPECT_EQ(boxes(), QStringList{"Error with FTP test|Error #3420 - No picture was deleted: the listings that may "
                                  "still use them could not be read. The database is not open."});
   close(unread);
