@@ -112,6 +112,7 @@ struct SharedState {
   QStringList PictureFiles;
   qint16 PictureFileCount = 0;
   QString FTPAction;               // "UploadImages" or "RemoveImages"
+  QList<qint32> PictureListings;   // a removal: the listings whose pictures PictureFiles lists
   QString FirstRunImportChoice;    // "Kivo", "BW" or "None"
   qint32 CurrentItemID = 0;
   QString CurrentKivoID;

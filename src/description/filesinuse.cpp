@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 
 #include "core/helpers.h"
@@ -80,6 +81,32 @@ QString listingName(qint64 id, const QString& title) {
                          : QStringLiteral("listing %1 (\"%2\")").arg(id).arg(shown);
 }
 
+// Each listing but those leaving, in the order of their IDs: its name for a line and its
+// row, the columns asked for after its ID and ShortDescription.
+void eachOtherListing(const QList<qint32>& leaving, const QString& columns,
+                      const std::function<void(const QString& user, const RowView& row)>& each) {
+  QJsonArray ids;
+  for (qint32 id : leaving) ids.append(id);
+  AppDb().eachRow(QStringLiteral("SELECT ID, ShortDescription, %1 FROM Items "
+                                 "WHERE ID NOT IN (SELECT value FROM json_each(?)) ORDER BY ID")
+                      .arg(columns),
+                  {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))},
+                  [&](const RowView& row) { each(listingName(row.integer(0).value_or(0), row.value(1).toString()), row); });
+}
+
+// Each medium of each theme (background image, sound, border, title and inline image),
+// with the theme's name for a line.
+void eachThemeMedium(const std::function<void(const QString& user, const QString& medium)>& each) {
+  Database& db = AppDb();
+  if (!db.tableExists(QStringLiteral("Themes"))) return;
+  for (const QVariantList& theme : db.query(QStringLiteral("SELECT Name, ThemeBlob FROM Themes ORDER BY ID"))) {
+    const ThemeRecord r = DecodeThemeRecord(theme.value(1).toString(), State().ProgramFolder);
+    const QString user = QStringLiteral("the theme \"%1\"").arg(theme.value(0).toString());
+    for (const QString* media : {&r.backgroundImage, &r.soundFile, &r.borderImage, &r.titleImage, &r.inlineImage})
+      each(user, *media);
+  }
+}
+
 }  // namespace
 
 QList<FileInUse> FilesStillInUse(const QStringList& files, const QList<qint32>& leaving) {
@@ -103,33 +130,48 @@ QList<FileInUse> FilesStillInUse(const QStringList& files, const QList<qint32>& 
       if (sameFile(candidate, path, *known) && !candidate.users.contains(user)) candidate.users << user;
   };
 
-  QJsonArray ids;
-  for (qint32 id : leaving) ids.append(id);
   QString columns;
-  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral(", Picture%1Path, Picture%1IPIXPath").arg(slot);
-  Database& db = AppDb();
-  db.eachRow(QStringLiteral("SELECT ID, ShortDescription%1, GalleryImage, Description FROM Items "
-                            "WHERE ID NOT IN (SELECT value FROM json_each(?)) ORDER BY ID")
-                 .arg(columns),
-             {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}, [&](const RowView& row) {
-               const QString user = listingName(row.integer(0).value_or(0), row.value(1).toString());
-               const int description = row.columns() - 1;
-               for (int column = 2; column < description; ++column) refer(user, row.value(column).toString());
-               for (const QString& file : filesNamedIn(row.value(description).toString())) refer(user, file);
-             });
-  if (db.tableExists(QStringLiteral("Themes"))) {
-    for (const QVariantList& theme : db.query(QStringLiteral("SELECT Name, ThemeBlob FROM Themes ORDER BY ID"))) {
-      const ThemeRecord r = DecodeThemeRecord(theme.value(1).toString(), State().ProgramFolder);
-      const QString user = QStringLiteral("the theme \"%1\"").arg(theme.value(0).toString());
-      for (const QString* media : {&r.backgroundImage, &r.soundFile, &r.borderImage, &r.titleImage, &r.inlineImage})
-        refer(user, *media);
-    }
-  }
+  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral("Picture%1Path, Picture%1IPIXPath, ").arg(slot);
+  eachOtherListing(leaving, columns + QStringLiteral("GalleryImage, Description"),
+                   [&](const QString& user, const RowView& row) {
+                     const int description = row.columns() - 1;
+                     for (int column = 2; column < description; ++column) refer(user, row.value(column).toString());
+                     for (const QString& file : filesNamedIn(row.value(description).toString())) refer(user, file);
+                   });
+  eachThemeMedium(refer);
 
   QList<FileInUse> kept;
   for (const Candidate& candidate : candidates)
     if (!candidate.users.isEmpty()) kept << FileInUse{candidate.path, candidate.users};
   return kept;
+}
+
+QList<FileInUse> HostNamesStillInUse(const QStringList& names, const QList<qint32>& leaving) {
+  QList<FileInUse> asked;
+  QHash<QString, qsizetype> byName;   // a name without regard to case -> its place in asked
+  for (const QString& entry : names) {
+    const QString name = TrimBlanks(entry);
+    if (name.isEmpty() || byName.contains(name.toCaseFolded())) continue;
+    byName.insert(name.toCaseFolded(), asked.size());
+    asked << FileInUse{name, {}};
+  }
+  if (asked.isEmpty()) return {};
+
+  const auto refer = [&](const QString& user, const QString& reference) {
+    const auto found = byName.constFind(FileNameOf(TrimBlanks(reference)).toCaseFolded());
+    if (found == byName.cend()) return;
+    QStringList& users = asked[*found].users;
+    if (!users.contains(user)) users << user;
+  };
+  QString columns;
+  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral("Picture%1Path, ").arg(slot);
+  eachOtherListing(leaving, columns + QStringLiteral("GalleryImage"), [&](const QString& user, const RowView& row) {
+    for (int column = 2; column < row.columns(); ++column) refer(user, row.value(column).toString());
+  });
+  eachThemeMedium(refer);
+
+  asked.removeIf([](const FileInUse& name) { return name.users.isEmpty(); });
+  return asked;
 }
 
 QString FilesInUseLines(const QList<FileInUse>& kept) {

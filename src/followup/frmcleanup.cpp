@@ -65,6 +65,7 @@ bool RunCleanup(const QStringList& pictureFiles) {
   if (!afterSale.PositionOnCurrentListing()) return false;
   s.PictureFiles = pictureFiles;
   s.PictureFileCount = qint16(s.PictureFiles.size());
+  s.PictureListings = {afterSale.listingId()};
   s.ArchiveListing = false;
   frmCleanup& dialog = Form<frmCleanup>();
   dialog.listingId = afterSale.listingId();

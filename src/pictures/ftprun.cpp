@@ -16,9 +16,11 @@
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
+#include "description/filesinuse.h"
 #include "options/optionrules.h"
 #include "pictures/pictureops.h"
 #include "pictures/pictureslots.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -94,7 +96,7 @@ auto busyPointer() {
 
 FtpRequest FtpRequestFromState(bool deleteLocal) {
   const SharedState& s = State();
-  return {s.PictureFiles.mid(0, qMax<qsizetype>(0, s.PictureFileCount)), s.FTPAction, deleteLocal};
+  return {s.PictureFiles.mid(0, qMax<qsizetype>(0, s.PictureFileCount)), s.FTPAction, deleteLocal, s.PictureListings};
 }
 
 FtpAccount FtpAccountFromState() {
@@ -162,7 +164,7 @@ void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
     const Folder folder = setFolder(uploading ? QStringLiteral("upload") : QStringLiteral("delete"));
     if (folder != Folder::Stop) {
       if (uploading) upload(request.files, folder == Folder::Set);
-      else remove(request.files, request.deleteLocal, folder == Folder::Set);
+      else remove(request, folder == Folder::Set);
     }
   }
   if (stallCancelled_) return;   // logged off already
@@ -773,16 +775,48 @@ QList<FtpRun::Note> FtpRun::notesOf(const QString& picture, bool folderSet) cons
   return all;
 }
 
-void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) {
-  for (const QString& entry : files) {
+void FtpRun::remove(const FtpRequest& request, bool folderSet) {
+  // What a listing other than those whose pictures these are, or a theme, still uses stays:
+  // the local file it names, and the copy on the host under that file's name, which its
+  // published pages show.
+  QStringList locals, names;
+  for (const QString& entry : request.files) {
+    if (TrimBlanks(entry).isEmpty()) continue;
+    locals << TrimBlanks(entry);
+    names << TrimBlanks(FileNameOf(entry));
+  }
+  QList<FileInUse> usedHere, usedThere;
+  try {
+    if (request.deleteLocal) usedHere = FilesStillInUse(locals, request.leaving);
+    usedThere = HostNamesStillInUse(names, request.leaving);
+  } catch (const DbError& e) {
+    errorBox(e.number(), QStringLiteral("No picture was deleted: the listings that may still use them could not be "
+                                        "read. ") +
+                             e.message());
+    return;
+  }
+  // A name on the host is used in any case of its letters, as the test found it.
+  const auto usedOf = [](const QList<FileInUse>& used, const QString& file, Qt::CaseSensitivity cs) {
+    const auto found = std::find_if(used.cbegin(), used.cend(),
+                                    [&](const FileInUse& u) { return u.file.compare(file, cs) == 0; });
+    return found == used.cend() ? nullptr : &*found;
+  };
+
+  for (const QString& entry : request.files) {
     const QString local = TrimBlanks(entry);
     if (local.isEmpty()) continue;
     const QString name = FileNameOf(entry);
     const QString remote = TrimBlanks(name);
-    emit statusLine(LoadResString(215) + u' ' + account_.imageDir + name + u' ' + LoadResString(216) + u' ' +
-                    account_.host);
+    const FileInUse* shownThere = usedOf(usedThere, remote, Qt::CaseInsensitive);
+    if (shownThere)
+      emit statusLine(QStringLiteral("Not deleted from FTP Host %1 (another listing or a theme still shows it): %2")
+                          .arg(account_.host, account_.imageDir + remote) +
+                      FilesInUseLines({*shownThere}));
+    else
+      emit statusLine(LoadResString(215) + u' ' + account_.imageDir + name + u' ' + LoadResString(216) + u' ' +
+                      account_.host);
     const auto pointer = busyPointer();
-    if (deleteLocal) {
+    if (request.deleteLocal) {
       const QFileInfo file(local);
       if (!file.exists() && !file.isSymLink()) {
         errorBox(53, QStringLiteral("File not found: %1").arg(local));
@@ -791,27 +825,32 @@ void FtpRun::remove(const QStringList& files, bool deleteLocal, bool folderSet) 
       // Only the seller's picture files: a path that names anything else stays.
       if (!file.isFile() || file.isSymLink() || !HasPictureExtension(local)) {
         emit statusLine(QStringLiteral("Not deleted from this computer (not a picture file): %1").arg(local));
+      } else if (const FileInUse* usedHereToo = usedOf(usedHere, local, Qt::CaseSensitive)) {
+        emit statusLine(QStringLiteral("Not deleted from this computer (another listing or a theme still uses it):") +
+                        FilesInUseLines({*usedHereToo}));
       } else if (QString why; !RemoveFile(local, &why)) {
         errorBox(75, QStringLiteral("Cannot delete %1: %2").arg(local, why));
         return;
       }
     }
-    picture_ = remote;
-    const NetResult answer = erase(remote, folderSet);
-    if (!answer.ok() && answer.error != NetError::Refused) {
-      errorBox(answer.number, answer.errorText);
-      return;
+    if (!shownThere) {
+      picture_ = remote;
+      const NetResult answer = erase(remote, folderSet);
+      if (!answer.ok() && answer.error != NetError::Refused) {
+        errorBox(answer.number, answer.errorText);
+        return;
+      }
+      NetResult why;
+      if (!answer.ok() && look(remote, folderSet, &why) == Presence::Present) {
+        emit statusLine(
+            QStringLiteral("This image (%1) could not be deleted from the FTP host: %2").arg(remote, answer.errorText));
+      } else if (!answer.ok()) {
+        emit statusLine(QStringLiteral("This image (") + remote +
+                        QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
+      }
+      // The picture's noted files go with it, so that none takes its name again.
+      for (const Note& n : notesOf(remote, folderSet)) drop(n);
     }
-    NetResult why;
-    if (!answer.ok() && look(remote, folderSet, &why) == Presence::Present) {
-      emit statusLine(
-          QStringLiteral("This image (%1) could not be deleted from the FTP host: %2").arg(remote, answer.errorText));
-    } else if (!answer.ok()) {
-      emit statusLine(QStringLiteral("This image (") + remote +
-                      QStringLiteral(") does not exist on the FTP host. It may have been deleted previously."));
-    }
-    // The picture's noted files go with it, so that none takes its name again.
-    for (const Note& n : notesOf(remote, folderSet)) drop(n);
     if (abortRequested_) return;
   }
 }

@@ -38,7 +38,9 @@
 // until then, where the name holds nothing, the whole new picture (else the earlier one)
 // takes it again, a part goes, and any other noted file stays, named.  Each upload sees
 // to the noted files of each picture it uploads, and then to those of the folder's other
-// pictures; a removal of a picture deletes its noted files too.
+// pictures; a removal of a picture deletes its noted files too.  A removal keeps the local
+// file and the copy on the host that a listing not among those removed, or a theme, still
+// uses (FilesStillInUse, HostNamesStillInUse), and says so.
 //
 // The run never waits on a clock: the stall watch reads the time given to it only when the
 // client reports progress.
@@ -63,9 +65,12 @@ struct FtpRequest {
   QStringList files;      // local paths as the caller found them (blanks around them possible)
   QString action;         // "UploadImages", "RemoveImages"; anything else only logs on and off
   bool deleteLocal = false;   // a removal also deletes the local files (picture files only)
+  // A removal: the listings whose pictures these are.  A file, or a copy on the host, that
+  // another listing or a theme still uses stays.
+  QList<qint32> leaving = {};
 };
 // The request of the shared FTP action list: State().PictureFiles (its first
-// PictureFileCount entries) and State().FTPAction.
+// PictureFileCount entries), State().FTPAction and State().PictureListings.
 FtpRequest FtpRequestFromState(bool deleteLocal);
 
 // The seller's web host as the settings give it (the main window's copies of the
@@ -224,7 +229,7 @@ class FtpRun : public QObject {
   // was; proven: the upload of this run is proven under it); false, with why, when no
   // session could be had for it.
   bool settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, NetResult* why);
-  void remove(const QStringList& files, bool deleteLocal, bool folderSet);
+  void remove(const FtpRequest& request, bool folderSet);
 
   // The commands that change the host's files, each refused here for a name that is not
   // the picture's under way nor noted as the program's own.

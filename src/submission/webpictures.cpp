@@ -70,6 +70,8 @@ void ManageWebPictures() {
   }
   s.PictureFiles = files;
   s.PictureFileCount = qint16(files.size());
+  s.PictureListings.clear();
+  for (qint64 id : chosen) s.PictureListings << qint32(id);
   ShowUploadChoice();
 }
 

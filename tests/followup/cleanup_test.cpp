@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <memory>
 
 #include "aftersale_fixture.h"
@@ -15,8 +17,11 @@
 #include "followup/aftersalerow.h"
 #include "followup/frmcleanup.h"
 #include "options/frmoptions.h"
+#include "pictures/frmftp.h"
 #include "platform/db.h"
 #include "support/fake_main_window.h"
+#include "support/ftp_smtp_servers.h"
+#include "support/test_server.h"
 
 namespace lwbtest {
 namespace {
@@ -229,6 +234,44 @@ TEST_F(CleanupTest, TheWebEraseGoesToTheFtpWindowOrStopsForAMissingHost) {
     dialog.close();
   });
   EXPECT_FALSE(lwb::State().ArchiveListing);
+}
+
+// The web erase, in the FTP window as the main window hands it over, keeps on the host the
+// copy that another listing still shows, the picture of the same name; the listing's own
+// goes.  The window's line names the copy kept and the listing.
+TEST_F(CleanupTest, TheWebEraseKeepsTheCopyOnTheHostThatAnotherListingShows) {
+  qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
+  TestFtpServer server;
+  lwb::SharedState& s = lwb::State();
+  s.FtpHost = server.host();
+  s.FtpPort = QString::number(server.port());
+  s.FtpUserId = server.options().user;
+  s.FtpPassword = server.options().password;
+  s.FtpImageDir.clear();
+  const QString shared = file("pics/shared.jpg", "shared picture"), own = file("pics/own.jpg");
+  for (const QString& picture : {shared, own})
+    ASSERT_TRUE(QFile::copy(picture, server.home() + u'/' + QFileInfo(picture).fileName()));
+  const qint64 id = addListing({{"Picture1Path", shared}, {"Picture2Path", own}});
+  const qint64 other = addListing({{"Picture3Path", shared}, {"ShortDescription", "Blue vase"}});
+  lwb::HandoffWindows().openFtpWindow = [] { lwb::StartFtpTransfer(lwb::FtpRequestFromState(false), false); };
+  const auto unwired = qScopeGuard([] {
+    lwb::HandoffWindows().openFtpWindow = nullptr;
+    lwb::Unload<lwb::frmFTP>();
+  });
+  cleanup(id, {false, false, true, false}, [](frmCleanup& dialog) { dialog.cmdOK->click(); });
+  ASSERT_TRUE(QTest::qWaitFor([] {
+    return lwb::IsLoaded<lwb::frmFTP>() && lwb::Form<lwb::frmFTP>().cmdClose->isEnabled() &&
+           !lwb::Form<lwb::frmFTP>().FTP1->running();
+  }, 30000));
+  EXPECT_EQ(bytesOf(server.home() + "/shared.jpg"), QByteArray("shared picture"))
+      << "the copy another listing shows was erased on the host";
+  EXPECT_FALSE(QFile::exists(server.home() + "/own.jpg")) << "the listing's own picture was kept on the host";
+  EXPECT_TRUE(QFile::exists(shared) && QFile::exists(own));
+  EXPECT_TRUE(lwb::Form<lwb::frmFTP>().statusLines().contains(
+      QStringLiteral("Not deleted from FTP Host localhost (another listing or a theme still shows it): shared.jpg\n"
+                     "shared.jpg, used by:\n    listing %1 (\"Blue vase\")")
+          .arg(other)))
+      << lwb::Form<lwb::frmFTP>().statusLines().join(u'\n').toStdString();
 }
 
 TEST_F(CleanupTest, ArchivingIsReportedOnlyWhenOkCompletesAndFeedbackOnlyWhenLeft) {

@@ -1,7 +1,9 @@
 // A file that a listing may name (a picture of the seller's above all) is deleted only after
-// the one test of whether another listing or a theme still uses it (FilesStillInUse): the
-// program's object files tell which sources delete a file or put another in its place, and
-// each of them either asks that test or deletes only files of the program's own.
+// the one test of whether another listing or a theme still uses it (FilesStillInUse), and
+// a picture's copy on the seller's web host only after the test of whether another listing
+// or a theme still shows it (HostNamesStillInUse): the program's object files tell which
+// sources delete a file or put another in its place, and which delete a file on an FTP
+// host, and each of them either asks its test or deletes only files of the program's own.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,33 +19,41 @@ namespace {
 
 using Referring = std::function<QMap<QString, QStringList>(const QRegularExpression&)>;
 
-// The sources that delete a file (RemoveFile) or put another in its place (ReplaceFile)
-// without asking whether it is still used; RenameFile never takes a name that is there.
-QStringList deletingUnasked(const Referring& referring) {
-  const QMap<QString, QStringList> asking = referring(QRegularExpression(R"(^lwb::FilesStillInUse\()"));
+// A kind of deletion: the calls that delete, and the test that asks first.
+struct Deletion {
+  QRegularExpression deleting;
+  QRegularExpression asking;
+};
+// Here: RemoveFile deletes, ReplaceFile puts another file in its place; RenameFile never
+// takes a name that is there.
+const Deletion kHere{QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile)\()"),
+                     QRegularExpression(R"(^lwb::FilesStillInUse\()")};
+// On the web host: the FTP client's DELE.
+const Deletion kOnTheHost{QRegularExpression(R"(^lwb::FtpClient::remove\()"),
+                          QRegularExpression(R"(^lwb::HostNamesStillInUse\()")};
+
+// The sources that delete in that way without asking whether what they delete is still used.
+QStringList deletingUnasked(const Referring& referring, const Deletion& kind) {
+  const QMap<QString, QStringList> asking = referring(kind.asking);
   QStringList unasked;
-  for (const QString& source : referring(QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile)\()")).keys())
+  for (const QString& source : referring(kind.deleting).keys())
     if (!asking.contains(source)) unasked << source;
   return unasked;
 }
 
 TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) {
   const Referring program = [](const QRegularExpression& symbol) { return SourcesReferringTo(symbol); };
-  EXPECT_EQ(SourcesReferringTo(QRegularExpression(R"(^lwb::FilesStillInUse\()")).keys(),
-            QStringList{"followup/frmcleanup.cpp"});
+  EXPECT_EQ(SourcesReferringTo(kHere.asking).keys(), (QStringList{"followup/frmcleanup.cpp", "pictures/ftprun.cpp"}));
   // Each deletes only the program's own files, for the reason beside it; a new source
   // that deletes a file shows here until it asks, or its files are shown to be the
   // program's own.
-  EXPECT_EQ(deletingUnasked(program),
+  EXPECT_EQ(deletingUnasked(program, kHere),
             (QStringList{
                 "database/archive.cpp",             // its archives' parts and work files; a restore's database
                 "database/legacy_conversion.cpp",   // the conversion's new file and the backup it made
                 "database/shipped_database.cpp",    // the new database's work file
                 "maintenance/maintenance.cpp",      // the program's files put in place from an update's cabinet
                 "mainwindow/frmitems_commands.cpp",  // the activity log, StartResults.htm, a layout the seller deletes
-                // The seller's pictures, with Manage Web Images' "Also Delete these images
-                // from my hard drive": whether another listing uses one is not asked yet.
-                "pictures/ftprun.cpp",
                 "pictures/picturesession.cpp",      // the Picture Studio's work files origimg.jpg and crop.jpg
                 "platform/db.cpp",                  // a database file it made a moment before, when it failed
                 "platform/secrets.cpp",             // its own secrets file, once empty
@@ -54,10 +64,16 @@ TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) 
                 "updater/updater.cpp",              // its download and the copy it made
             }))
       << "these delete a file or write another over it, and do not ask whether a listing still uses it";
+  // The FTP run deletes a picture's copy on the host and files of its own there (the
+  // temporary and earlier copies of an upload, noted as its own before they were made).
+  EXPECT_EQ(SourcesReferringTo(kOnTheHost.deleting).keys(), QStringList{"pictures/ftprun.cpp"});
+  EXPECT_EQ(deletingUnasked(program, kOnTheHost), QStringList())
+      << "these delete a file on the web host, and do not ask whether a listing still shows it";
 }
 
-// The guard finds a deletion of its own: of two planted sources, the one that removes a
-// file without asking, not the one that asks first.
+// The guard finds a deletion of its own: of the planted sources, the one that removes a
+// file here without asking, and the one that deletes on the host after asking only the test
+// for files here; not those that ask their test first.
 TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -67,7 +83,9 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
   ASSERT_TRUE(QDir().mkpath(objects));
   const char* declarations =
       "class QString;\n"
-      "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path); }\n";
+      "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
+      "struct NetResult { int code; }; struct FtpClient { NetResult remove(const QString& name); };\n"
+      "int HostNamesStillInUse(const QString& name); }\n";
   const struct {
     const char* name;
     const char* body;
@@ -75,6 +93,12 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
       {"planted.cpp", "bool plant(const QString& path) { return lwb::RemoveFile(path, nullptr); }\n"},
       {"asking.cpp",
        "bool ask(const QString& path) { return lwb::FilesStillInUse(path) == 0 && lwb::RemoveFile(path, nullptr); }\n"},
+      {"plantedonthehost.cpp",
+       "int plant(lwb::FtpClient& c, const QString& name) {\n"
+       "  return lwb::FilesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n"},
+      {"askingonthehost.cpp",
+       "int ask(lwb::FtpClient& c, const QString& name) {\n"
+       "  return lwb::HostNamesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n"},
   };
   for (const auto& s : sources) {
     const QString source = tree + QStringLiteral("/src/elsewhere/") + QLatin1String(s.name);
@@ -90,8 +114,9 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
     ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
   }
   const QString build = folder.filePath(QStringLiteral("build"));
-  EXPECT_EQ(deletingUnasked([&](const QRegularExpression& symbol) { return SourcesReferringTo(symbol, build, tree); }),
-            QStringList{"elsewhere/planted.cpp"});
+  const Referring planted = [&](const QRegularExpression& symbol) { return SourcesReferringTo(symbol, build, tree); };
+  EXPECT_EQ(deletingUnasked(planted, kHere), QStringList{"elsewhere/planted.cpp"});
+  EXPECT_EQ(deletingUnasked(planted, kOnTheHost), QStringList{"elsewhere/plantedonthehost.cpp"});
 }
 
 }  // namespace

@@ -19,13 +19,17 @@
 
 #include "core/forms.h"
 #include "core/state.h"
+#include "description/themerecord.h"
+#include "description/themestore.h"
 #include "pictures/frmftp.h"
 #include "pictures/frmuploadimages.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/object_files.h"
+#include "support/program_database.h"
 #include "support/test_server.h"
 #include "support/windowfit.h"
 
@@ -81,7 +85,8 @@ class FtpWindowTest : public LwbTest {
     LwbTest::SetUp();
     qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
     State().SettingsAppName = QStringLiteral("Lotwise Basic");
-    State().ProgramFolder = homePath();
+    // The listings and themes that a removal asks whether they still use a picture.
+    OpenUpgradedProgramDatabase(homePath());
   }
   void TearDown() override {
     lwb::Unload<frmFTP>();
@@ -539,6 +544,80 @@ TEST_F(FtpWindowTest, RemovalDeletesOnTheHostAndOnlyPicturesHere) {
   EXPECT_TRUE(QFile::exists(server.home() + "/img/last.jpg"));
   EXPECT_EQ(boxes(), QStringList{"Error with FTP test|Error #53 - File not found: " + gone});
   close(again);
+}
+
+// A removal of listings' pictures keeps what a listing not removed or a theme still uses:
+// the local file it names, with its bytes, and the copy on the host under that file's name,
+// which its published pages show (a host may not tell the name's case apart).  A picture
+// that only the listings removed use goes here and there as before.  The lines name each
+// file kept and who uses it.
+TEST_F(FtpWindowTest, RemovalKeepsWhatAListingNotRemovedOrAThemeStillUses) {
+  TestFtpServer server;
+  const QString there = pictureFolder(server);
+  const QString shared = localFile("shared.jpg", 1000), own = localFile("own.jpg", 1001),
+                alike = localFile("alike.jpg", 1002), backdrop = localFile("backdrop.jpg", 1003);
+  for (const QString& file : {shared, own, alike, backdrop})
+    ASSERT_TRUE(QFile::copy(file, there + QFileInfo(file).fileName()));
+  const QByteArray sharedBytes = fileBytes(shared);
+  // Other files whose names differ from two of the pictures' in case only.
+  const QString alikeElsewhere = homePath() + "/elsewhere/ALIKE.JPG";
+  const QString backdropElsewhere = homePath() + "/elsewhere/Backdrop.jpg";
+  ASSERT_TRUE(QDir().mkpath(homePath() + "/elsewhere"));
+  for (const QString& file : {alikeElsewhere, backdropElsewhere}) {
+    QFile other(file);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("another picture");
+  }
+  const qint64 removed = AddListing(
+      {{"Picture1Path", shared}, {"Picture2Path", own}, {"Picture3Path", alike + " "}, {"Picture4Path", backdrop}});
+  const qint64 staying =
+      AddListing({{"ShortDescription", "Blue vase"}, {"Picture5Path", shared}, {"GalleryImage", alikeElsewhere}});
+  // Removed too: its use of own.jpg keeps nothing.
+  const qint64 alsoRemoved = AddListing({{"Picture1Path", own}});
+  lwb::ThemeRecord theme = lwb::NewThemeRecord("Blue");
+  theme.backgroundImage = backdropElsewhere;
+  lwb::AddTheme("Blue", lwb::EncodeThemeRecord(theme, lwb::ThemeFlagStyle::Saved));
+
+  // The shared list as Manage Web Images leaves it for the removal.
+  State().PictureFiles = {shared, own, alike + " ", backdrop};
+  State().PictureFileCount = 4;
+  State().FTPAction = "RemoveImages";
+  State().PictureListings = {qint32(removed), qint32(alsoRemoved)};
+  frmFTP& window = transfer(lwb::FtpRequestFromState(true));
+
+  EXPECT_EQ(fileBytes(shared), sharedBytes) << "the picture file another listing uses was deleted from the computer";
+  EXPECT_EQ(fileBytes(there + "shared.jpg"), sharedBytes) << "the copy another listing shows was deleted on the host";
+  EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"alike.jpg", "backdrop.jpg", "shared.jpg"}))
+      << "a copy another listing or a theme shows was deleted on the host, or one only the listings removed used "
+         "was kept";
+  for (const QString& file : {own, alike, backdrop})
+    EXPECT_FALSE(QFile::exists(file)) << qPrintable(file) << " is used by no listing kept, yet was not deleted";
+  EXPECT_EQ(lwb::AppDb().scalar("SELECT Picture5Path FROM Items WHERE ID = ?", {staying}).toString(), shared);
+  const QString user = QStringLiteral("    listing %1 (\"Blue vase\")").arg(staying);
+  const auto keptThere = [](const QString& name, const QString& by) {
+    return "Not deleted from FTP Host localhost (another listing or a theme still shows it): img/" + name + u'\n' +
+           name + ", used by:\n" + by;
+  };
+  EXPECT_EQ(window.statusLines(),
+            (QStringList{"Connecting to localhost", "Connected.", keptThere("shared.jpg", user),
+                         "Not deleted from this computer (another listing or a theme still uses it):\n" + shared +
+                             ", used by:\n" + user,
+                         deleteLine("img/own.jpg"), keptThere("alike.jpg", user),
+                         keptThere("backdrop.jpg", "    the theme \"Blue\""), kBye}));
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(CutListEntries(window), QStringList());
+  close(window);
+
+  // Where the listings cannot be read, nothing is deleted, here or on the host.
+  const QString last = localFile("last.jpg");
+  ASSERT_TRUE(QFile::copy(last, there + "last.jpg"));
+  State().AppDatabase->close();
+  frmFTP& unread = transfer({{last}, "RemoveImages", true});
+  EXPECT_TRUE(QFile::exists(last)) << "a picture was deleted from the computer unasked whether a listing uses it";
+  EXPECT_TRUE(QFile::exists(there + "last.jpg")) << "a copy was deleted on the host unasked whether a listing shows it";
+  EXPECT_EQ(boxes(), QStringList{"Error with FTP test|Error #3420 - No picture was deleted: the listings that may "
+                                 "still use them could not be read. The database is not open."});
+  close(unread);
 }
 
 TEST_F(FtpWindowTest, AbortDuringTheThirdOfFiveFiles) {
@@ -1211,8 +1290,10 @@ TEST_F(FtpWindowTest, AnUploadCutAtAnyStepOnAHostAnsweringFromACacheKeepsThePict
 // clock for a host's check to show a change: no time is long enough for every host.  Its
 // object file calls nothing that waits or reads the time (no sleep, poll, event loop, timer
 // or clock) but the FTP client's steps, which end within their own limits; anything it
-// calls outside the families known to do neither fails here until it is looked at.  The
-// stall watch's time comes through its clock, which the tables above count.
+// calls outside the families known to do neither fails here until it is looked at (the
+// tests of whether a listing still uses a picture read the database once, before the
+// first deletion).  The stall watch's time comes through its clock, which the tables above
+// count.
 TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
   lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
                                          QRegularExpression(R"(^lwb::FtpClient::(upload|uploadBytes|rename|remove)\()"),
@@ -1228,8 +1309,9 @@ TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
       "|QGuiApplication::(setOverrideCursor|restoreOverrideCursor)\\("
       "|QtPrivate::"
       "|lwb::FtpClient::|lwb::FtpRun::|vtable for lwb::FtpRun"
-      "|lwb::(DeleteSetting|DivideHalfEven|FileNameOf|GetSetting|HasPictureExtension|LoadResString|MsgBox|"
-      "PortNumber|RemoveFile|SaveSetting|SettingToNumber|State|TrimBlanks|net::failure)\\("
+      "|lwb::(DeleteSetting|DivideHalfEven|FileNameOf|FilesInUseLines|FilesStillInUse|GetSetting|"
+      "HasPictureExtension|HostNamesStillInUse|LoadResString|MsgBox|PortNumber|RemoveFile|SaveSetting|"
+      "SettingToNumber|State|TrimBlanks|net::failure)\\("
       "|qHash\\(|qBadAlloc\\(|qt_version_tag|qt_assert|q_check_ptr|operator (new|delete)|std::nothrow$"
       "|std::__throw_|vtable for __cxxabiv1::|typeinfo for |_Unwind_Resume$|__cxa_|__dso_handle$"
       "|__gxx_personality_v0$|_GLOBAL_OFFSET_TABLE_$|__stack_chk_fail$|mem(cpy|move|set|cmp)$|strlen$"

@@ -31,6 +31,8 @@ TEST_F(SubmissionTest, WebPicturesListTheLocalPicturesOnce) {
   files.sort();
   EXPECT_EQ(files, (QStringList{"/pics/a.jpg", "/pics/f.jpg", "/pics/g.jpg"}));
   EXPECT_EQ(s.PictureFileCount, 3);
+  // The listings whose pictures these are: what only they use may go.
+  EXPECT_EQ(s.PictureListings, (QList<qint32>{qint32(first), qint32(same), qint32(other)}));
   EXPECT_EQ(lwb::RecordedSubmissionWindows(), QStringList{"frmUploadImages"});
   EXPECT_TRUE(shownBoxes().isEmpty());
 
