@@ -4,11 +4,7 @@
 // or a theme still shows it (HostNamesStillInUse): the program's object files tell which
 // sources delete a file or put another in its place, and which delete a file on an FTP
 // host, and each of them either asks its test or deletes only files of the program's own.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <functional>
 
 #include "support/fixture.h"
@@ -75,12 +71,7 @@ TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) 
 // file here without asking, and the one that deletes on the host after asking only the test
 // for files here; not those that ask their test first.
 TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString tree = folder.filePath(QStringLiteral("tree"));
-  const QString objects = folder.filePath(QStringLiteral("build/src/elsewhere/CMakeFiles/t.dir"));
-  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/elsewhere")));
-  ASSERT_TRUE(QDir().mkpath(objects));
+  PlantedBuild build;
   const char* declarations =
       "class QString;\n"
       "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
@@ -100,21 +91,9 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
        "int ask(lwb::FtpClient& c, const QString& name) {\n"
        "  return lwb::HostNamesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n"},
   };
-  for (const auto& s : sources) {
-    const QString source = tree + QStringLiteral("/src/elsewhere/") + QLatin1String(s.name);
-    QFile file(source);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(declarations) + s.body);
-    file.close();
-    QProcess compiler;
-    compiler.setProcessChannelMode(QProcess::MergedChannels);
-    compiler.start(QStringLiteral("c++"), {QStringLiteral("-std=c++20"), QStringLiteral("-c"), source, QStringLiteral("-o"),
-                                           objects + u'/' + QLatin1String(s.name) + QStringLiteral(".o")});
-    ASSERT_TRUE(compiler.waitForFinished(60000));
-    ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
-  }
-  const QString build = folder.filePath(QStringLiteral("build"));
-  const Referring planted = [&](const QRegularExpression& symbol) { return SourcesReferringTo(symbol, build, tree); };
+  for (const auto& s : sources)
+    ASSERT_TRUE(build.compile(QLatin1String(s.name), QByteArray(declarations) + s.body));
+  const Referring planted = [&](const QRegularExpression& symbol) { return build.referringTo(symbol); };
   EXPECT_EQ(deletingUnasked(planted, kHere), QStringList{"elsewhere/planted.cpp"});
   EXPECT_EQ(deletingUnasked(planted, kOnTheHost), QStringList{"elsewhere/plantedonthehost.cpp"});
 }

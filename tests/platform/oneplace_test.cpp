@@ -563,13 +563,6 @@ TEST(OnePlaceTest, ADialogThatWaitsForWorkKeepsItsWindowWhileItRuns) {
 // save file, asks the toolkit's save dialog for a file it returns unasked, empties a file
 // by its name and sends a download to a file of its choosing.
 TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString tree = folder.filePath(QStringLiteral("tree"));
-  const QString objects = folder.filePath(QStringLiteral("build/src/elsewhere/CMakeFiles/t.dir"));
-  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/elsewhere")));
-  ASSERT_TRUE(QDir().mkpath(objects));
-  const QString source = tree + QStringLiteral("/src/elsewhere/planted.cpp");
   const QByteArray planted =
       "#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
       "#include <QtWidgets/QFileDialog>\n#include <curl/curl.h>\n"
@@ -584,21 +577,8 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       "  QFile::resize(path, 0);\n"
       "  download.outputFile = path;\n"
       "}\n";
-  {
-    QFile file(source);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(planted);
-  }
-  QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
-                        QStringLiteral("-o"), objects + QStringLiteral("/planted.cpp.o")};
-  for (const char* includes : {LWB_QT_NETWORK_INCLUDES, LWB_QT_WIDGETS_INCLUDES})
-    for (const QString& headers : QString::fromUtf8(includes).split(u'|', Qt::SkipEmptyParts))
-      arguments << QStringLiteral("-I") + headers;
-  QProcess compiler;
-  compiler.setProcessChannelMode(QProcess::MergedChannels);
-  compiler.start(QStringLiteral("c++"), arguments);
-  ASSERT_TRUE(compiler.waitForFinished(60000));
-  ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+  lwbtest::PlantedBuild build;
+  ASSERT_TRUE(build.compile(QStringLiteral("planted.cpp"), planted, {LWB_QT_NETWORK_INCLUDES, LWB_QT_WIDGETS_INCLUDES}));
 
   const struct {
     const lwbtest::Calls& calls;
@@ -616,8 +596,7 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.calls.what);
-    const QMap<QString, QStringList> found =
-        lwbtest::SourcesReferringTo(c.calls.symbol, folder.filePath(QStringLiteral("build")), tree);
+    const QMap<QString, QStringList> found = build.referringTo(c.calls.symbol);
     EXPECT_EQ(found.keys(), QStringList{"elsewhere/planted.cpp"});
     EXPECT_TRUE(found.value(QStringLiteral("elsewhere/planted.cpp")).contains(QLatin1String(c.call)))
         << found.value(QStringLiteral("elsewhere/planted.cpp")).join(u'\n').toStdString();

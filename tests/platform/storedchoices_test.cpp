@@ -2,13 +2,10 @@
 // with the way it writes back only what the seller changed, so that a new one cannot
 // appear unseen.  The program's object files answer, however the source spells the calls.
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "support/fixture.h"
 #include "support/object_files.h"
@@ -149,12 +146,7 @@ TEST(StoredChoicesSourceTest, AWindowWritesBackOnlyTheChoicesTheSellerChanged) {
 // The guard finds a window of its own: a small build whose one source chooses a list's
 // entry and stores a setting, and another that only chooses.
 TEST(StoredChoicesSourceTest, TheGuardFindsAWindowOfItsOwn) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString tree = folder.filePath(QStringLiteral("tree"));
-  const QString objects = folder.filePath(QStringLiteral("build/src/elsewhere/CMakeFiles/t.dir"));
-  ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/src/elsewhere")));
-  ASSERT_TRUE(QDir().mkpath(objects));
+  lwbtest::PlantedBuild build;
   const struct {
     const char* name;
     const char* code;
@@ -169,24 +161,10 @@ TEST(StoredChoicesSourceTest, TheGuardFindsAWindowOfItsOwn) {
       {"shown", "class QComboBox { public: void setCurrentIndex(int); };\n"
                 "void show(QComboBox& list) { list.setCurrentIndex(0); }\n"},
   };
-  for (const auto& plant : plants) {
-    const QString source = tree + QStringLiteral("/src/elsewhere/%1.cpp").arg(QLatin1String(plant.name));
-    {
-      QFile file(source);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(plant.code);
-    }
-    QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
-                          QStringLiteral("-o"), objects + QStringLiteral("/%1.cpp.o").arg(QLatin1String(plant.name))};
-    for (const QString& headers : QStringLiteral(LWB_QT_NETWORK_INCLUDES).split(u'|', Qt::SkipEmptyParts))
-      arguments << QStringLiteral("-I") + headers;
-    QProcess compiler;
-    compiler.setProcessChannelMode(QProcess::MergedChannels);
-    compiler.start(QStringLiteral("c++"), arguments);
-    ASSERT_TRUE(compiler.waitForFinished(60000));
-    ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
-  }
+  for (const auto& plant : plants)
+    ASSERT_TRUE(build.compile(QStringLiteral("%1.cpp").arg(QLatin1String(plant.name)), plant.code,
+                              {LWB_QT_NETWORK_INCLUDES}));
   const QMap<QString, QStringList> windows =
-      windowsThatShowChoicesAndStoreValues(folder.filePath(QStringLiteral("build")), tree);
+      windowsThatShowChoicesAndStoreValues(build.buildFolder(), build.treeFolder());
   EXPECT_EQ(windows.keys(), QStringList{"elsewhere/planted"}) << listed(windows).toStdString();
 }

@@ -191,6 +191,39 @@ QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol, 
   return referringTo(objects, symbol);
 }
 
+bool PlantedBuild::compile(const QString& name, const QByteArray& code, std::initializer_list<const char*> includes) {
+  const QString source = treeFolder() + QStringLiteral("/src/elsewhere/") + name;
+  const QString objects = buildFolder() + QStringLiteral("/src/elsewhere/CMakeFiles/t.dir");
+  if (!folder_.isValid() || !QDir().mkpath(QFileInfo(source).path()) || !QDir().mkpath(objects)) {
+    ADD_FAILURE() << "no folder for the planted build in " << folder_.path().toStdString();
+    return false;
+  }
+  QFile file(source);
+  if (!file.open(QIODevice::WriteOnly) || file.write(code) != code.size() || !file.flush()) {
+    ADD_FAILURE() << "the planted source " << source.toStdString() << " was not written";
+    return false;
+  }
+  file.close();
+  QStringList arguments{QStringLiteral("-std=c++20"), QStringLiteral("-fPIC"), QStringLiteral("-c"), source,
+                        QStringLiteral("-o"), objects + u'/' + name + QStringLiteral(".o")};
+  for (const char* list : includes)
+    for (const QString& headers : QString::fromUtf8(list).split(u'|', Qt::SkipEmptyParts))
+      arguments << QStringLiteral("-I") + headers;
+  QProcess compiler;
+  compiler.setProcessChannelMode(QProcess::MergedChannels);
+  compiler.start(QStringLiteral("c++"), arguments);
+  if (!compiler.waitForFinished(-1) || compiler.exitStatus() != QProcess::NormalExit || compiler.exitCode() != 0) {
+    ADD_FAILURE() << "the planted source " << name.toStdString() << " did not compile:\n"
+                  << compiler.readAll().toStdString();
+    return false;
+  }
+  return true;
+}
+
+QMap<QString, QStringList> PlantedBuild::referringTo(const QRegularExpression& symbol) const {
+  return SourcesReferringTo(symbol, buildFolder(), treeFolder());
+}
+
 QStringList StaleBuild(const QString& build, const QString& tree) {
   return staleObjects(build, tree, programObjects(build, tree));
 }

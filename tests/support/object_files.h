@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <initializer_list>
 
 namespace lwbtest {
 
@@ -35,6 +37,23 @@ QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol);
 // anew; the test fails when that build cannot answer.
 QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol, const QString& build,
                                               const QString& tree);
+
+// A small build of a test's own, for showing that a guard finds what it keeps out: each
+// source given is written as <tree>/src/elsewhere/<name> and compiled where the reading of
+// the object files finds it, as "elsewhere/<name>".
+class PlantedBuild {
+ public:
+  // Compiles code; each of includes is a list of header folders joined by "|".  Fails the
+  // test, and gives false, when it does not compile.
+  bool compile(const QString& name, const QByteArray& code, std::initializer_list<const char*> includes = {});
+  // SourcesReferringTo of this build.
+  QMap<QString, QStringList> referringTo(const QRegularExpression& symbol) const;
+  QString buildFolder() const { return folder_.filePath(QStringLiteral("build")); }
+  QString treeFolder() const { return folder_.filePath(QStringLiteral("tree")); }
+
+ private:
+  QTemporaryDir folder_;
+};
 
 // Fails the test unless the sources whose object files refer to a symbol of the calls are
 // the allowed ones, leaving out those whose path starts with one of leftOut; the failure
