@@ -73,6 +73,12 @@ class FleetlotImportTest : public ImportsTest {
     return w;
   }
   static QList<lwb::ShownDialog> boxes() { return DialogService::instance().shown(); }
+  // The entries of the log about the import's lines and values, in the order written.
+  static QStringList loggedRefusals() {
+    return QString::fromUtf8(fileBytes(lwb::LogFilePath()))
+        .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
+        .filter(u"Fleetlot CSV data");
+  }
 
   CountedCategoryNames* names_ = nullptr;
   bool importFromQL_ = false;
@@ -294,9 +300,7 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
     EXPECT_EQ(rows, c.rows) << "a listing was imported shifted, or a good one left out";
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
-    const QStringList log = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
-                                .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
-                                .filter(u"Fleetlot CSV data");
+    const QStringList log = loggedRefusals();
     ASSERT_EQ(log.size(), c.reported.size());
     for (qsizetype i = 0; i < log.size(); ++i) {
       EXPECT_TRUE(log[i].contains(QStringLiteral("for line %1 of the file").arg(c.reported[i]))) << log[i].toStdString();
@@ -343,9 +347,7 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
     EXPECT_EQ(rows, c.rows) << "a part of a listing was imported as a listing, or a listing was cut";
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
-    const QStringList log = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
-                                .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
-                                .filter(u"Fleetlot CSV data");
+    const QStringList log = loggedRefusals();
     ASSERT_EQ(log.size(), c.reported.size());
     for (qsizetype i = 0; i < log.size(); ++i) EXPECT_TRUE(log[i].contains(c.reported[i])) << log[i].toStdString();
   }
@@ -410,9 +412,7 @@ TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
     EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
     EXPECT_TRUE(boxes()[0].text.startsWith(u"5 Items were imported.  4 listing lines or values could not be imported"))
         << boxes()[0].text.toStdString();
-    const QStringList entries = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
-                                    .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
-                                    .filter(u"Fleetlot CSV data");
+    const QStringList entries = loggedRefusals();
     ASSERT_EQ(entries.size(), std::size(logged));
     for (const auto& [lineNumber, refusal] : logged) {
       const QStringList ofLine = entries.filter(QStringLiteral("for line %1 of the file").arg(lineNumber));
@@ -447,9 +447,7 @@ TEST_F(FleetlotImportTest, AWeightOrCodeTheImportCannotReadIsAFailedValueNeverZe
   EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
   EXPECT_TRUE(boxes()[0].text.startsWith(u"3 Items were imported.  5 listing lines or values could not be imported"))
       << boxes()[0].text.toStdString();
-  const QStringList entries = QString::fromUtf8(fileBytes(lwb::LogFilePath()))
-                                  .split(QStringLiteral("The following error"), Qt::SkipEmptyParts)
-                                  .filter(u"Fleetlot CSV data");
+  const QStringList entries = loggedRefusals();
   ASSERT_EQ(entries.size(), 5);
   const std::pair<QString, QString> cells[] = {{"WeightMajor", "\"1.5\" is not a whole number"},
                                                {"WeightMinor", "\"0.5\" is not a whole number"}};
