@@ -60,9 +60,10 @@ struct RunOptions {
 // The run.  The main program's version check passes "/Basic" and then the main program's
 // own arguments: the run is for the edition they name (core/program.h), whose downloads
 // go the way that edition's downloads go in the main program (UseProxy: the same proxy,
-// user name and password), and starts the main program again with them.  An older caller's arguments without "/Basic" first select the larger edition by
-// "/Pro" anywhere in them (in this letter case), else the base edition; the main program
-// then starts again without arguments.  After a failure the seller is told why, then the
+// user name and password), and starts the main program again with them.  An older
+// caller's arguments without "/Basic" first select the larger edition by "/Pro" anywhere
+// in them (in this letter case), else the base edition; the main program then starts
+// again without arguments.  After a failure the seller is told why, then the
 // main program starts again all the same; one that cannot be started is named, with why.
 // Returns the exit code: 0 when every record was installed and the main program started
 // again.
