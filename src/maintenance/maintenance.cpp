@@ -262,8 +262,7 @@ frmMaint::frmMaint(QWidget* parent)
   txtPastDays->setText(setting(QStringLiteral("Options"), QStringLiteral("PastDays"), QStringLiteral("2")));
   if (const auto parts = ReadStoredNumber(GetSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), QStringLiteral("0"))).value)
     chkPartsFinder->setChecked(*parts != 0);
-  for (const QWidget* box : std::initializer_list<const QWidget*>{txtBackupDays, chkUpgradeAlways, txtPastDays, chkPartsFinder})
-    shown_.note(box);
+  noteSettingBoxes();
   iCurrentPage = 1;
   framTabFrame[1]->show();
   fraRegistry->show();
@@ -360,7 +359,15 @@ bool frmMaint::cmdApply_Click() {
                    check.refusals().join(QStringLiteral("\r\n")), this);
     return false;
   }
+  // What is stored now is what the boxes show: a box the seller changes back after this
+  // Apply is written again.
+  noteSettingBoxes();
   return true;
+}
+
+void frmMaint::noteSettingBoxes() {
+  for (const QWidget* box : std::initializer_list<const QWidget*>{txtBackupDays, chkUpgradeAlways, txtPastDays, chkPartsFinder})
+    shown_.note(box);
 }
 
 void frmMaint::cmdOK_Click() {
@@ -508,8 +515,9 @@ bool frmMaint::haveCategoryAccount() {
 
 void frmMaint::cmdCategoryFiles_Click() {
   const WindowAtWork atWork(*this);
-  if (shown_.changed(chkPartsFinder))
-    SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder));
+  if (shown_.changed(chkPartsFinder) &&
+      SaveSetting(title(), kMaint, QStringLiteral("GetMotorsPartsFinder"), checkValue(chkPartsFinder)))
+    shown_.note(chkPartsFinder);
   if (haveCategoryAccount()) GetCategoryServices().RefreshCategoriesAndSpecifics();
   if (chkPartsFinder->isChecked()) buildPartsFinderData();
 }

@@ -124,6 +124,8 @@ class frmMaint : public QDialog {
   // True when each of the day boxes holds a whole number or nothing; else the seller is
   // told, naming the first box that does not, and it gets the focus on its page.
   bool daysRead(const QList<QLineEdit*>& boxes);
+  // Notes what the setting boxes show as what is stored.
+  void noteSettingBoxes();
 
   // The setting boxes as the settings filled them: only those the seller changed are
   // written back, the others keep the stored text (in a form of its own, or one they

@@ -368,6 +368,9 @@ void frmProcessImage::txtNewWidth_LostFocus() {
   }
   txtNewWidth->setText(QString::number(size.width()));
   txtNewHeight->setText(QString::number(size.height()));
+  // Only a width other than the picture's is a width chosen: leaving the box as it was,
+  // the seller chose none.
+  const bool resized = size != session_.working().size();
   if (const auto error = session_.scale(size)) {
     // The picture file keeps what it held, and the boxes show its size again.
     showSizeBoxes();
@@ -376,7 +379,7 @@ void frmProcessImage::txtNewWidth_LostFocus() {
   }
   ImageMan1->setPicture(session_.working());
   showNewSize();
-  widthChosen_ = true;
+  if (resized) widthChosen_ = true;
   const QSignalBlocker blocker(slidWidth);
   slidWidth->setValue(size.width());
 }

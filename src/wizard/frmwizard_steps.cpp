@@ -652,9 +652,12 @@ void frmWizard::saveStep3() {
   else saveOption(QStringLiteral("UseIPIX"), trueFalse(optIpix[0]->isChecked()), hosting);
   if (aolUser()) {
     if (optIpix[2]->isChecked()) {
-      const QString typed = trimmed(txtAOLImageFolder);
-      if (typed.isEmpty()) txtAOLImageFolder->clear();
-      else if (!typed.endsWith(u'/')) txtAOLImageFolder->setText(typed + u'/');
+      // A folder the seller typed is put in its form; one left as stored stays as it is.
+      if (chosen) {
+        const QString typed = trimmed(txtAOLImageFolder);
+        if (typed.isEmpty()) txtAOLImageFolder->clear();
+        else if (!typed.endsWith(u'/')) txtAOLImageFolder->setText(typed + u'/');
+      }
       saveOption(QStringLiteral("AOLSpaceUsed"), QStringLiteral("True"), hosting);
       saveOption(QStringLiteral("AOLImageFolder"), txtAOLImageFolder->text(), hosting);
       const QString folder = trimmed(txtAOLImageFolder);

@@ -101,6 +101,12 @@ TEST_F(MaintWindowTest, ApplyWritesTheFourSettingsByTheirRules) {
   window().cmdApply->click();
   EXPECT_EQ(stored("Maint", "UpgradeAlways"), window().chkUpgradeAlways->isChecked() ? "1" : "0");
   EXPECT_EQ(stored("Options", "PastDays"), "45");
+  // A box changed after an Apply is written by the next one, back to its first state too.
+  for (const bool always : {false, true}) {
+    window().chkUpgradeAlways->setChecked(always);
+    window().cmdApply->click();
+    EXPECT_EQ(stored("Maint", "UpgradeAlways"), always ? "1" : "0") << "the box and the stored setting differ";
+  }
   lwb::Unload<frmMaint>();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -469,6 +469,10 @@ TEST_F(StudioTest, TheAutomaticWidthChangesOnlyByTheSellersChoice) {
   frmProcessImage& studio = open(narrow);
   EXPECT_TRUE(studio.chkSaveWidth->isChecked());
   EXPECT_EQ(studio.txtNewWidth->text(), "300");
+  // Passing through the width box chooses no width.
+  studio.SSTab1->setCurrentIndex(kScaling);
+  studio.txtNewWidth->setFocus();
+  studio.cmdOK->setFocus();
   studio.cmdOK->click();
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidthFlag"), "-1");
   EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), "400");

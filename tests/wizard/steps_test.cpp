@@ -227,6 +227,15 @@ TEST_F(StepsTest, ChecksCorrectionsAndWritesWhileShown) {
        5, {},
        {{"Options/ImageLoc", "http://members.aol.example/Seller7/pics/"}, {"Options/AOLImageFolder", "pics/"},
         {"Options/AOLSpaceUsed", "True"}}},
+      // Left as shown, the web space and its folder stay as stored, in their own form.
+      {"AOL space left as stored", {{"AOLUser", "1"}, {"AOLScreenName", "Seller7"}, {"UseIPIX", "False"},
+                                    {"AOLSpaceUsed", "True"}, {"AOLImageFolder", "pics"}}, 3,
+       [&](frmWizard& w) {
+         EXPECT_TRUE(w.optIpix[2]->isChecked());
+         next(w);
+       },
+       5, {},
+       {{"Options/AOLImageFolder", "pics"}, {"Options/ImageLoc", "<absent>"}}},
       {"Next by its key with no amount in the box", {}, 14,
        [&](frmWizard& w) {
          w.txtMinBidDef->setText("1.00500");   // the box was never left

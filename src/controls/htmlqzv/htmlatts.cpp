@@ -222,10 +222,10 @@ QVariant HTMLAtts::invoke(int memberId, const QVariantList& args) {
   }
 }
 
-QString HTMLAtts::Display() {
+QString HTMLAtts::Display(bool redraw) {
   QString error;
   if (!webMain) return engineProblem_;
-  const std::optional<AttsPage::Rendered> rendered = page_.render(&error);
+  const std::optional<AttsPage::Rendered> rendered = page_.render(&error, redraw);
   if (!rendered) return error;
   address_ = QUrl::fromLocalFile(rendered->path);
   // A page that names no character set is read in the one it was written in.
@@ -305,7 +305,7 @@ void HTMLAtts::noteShownForm() {
 void HTMLAtts::formPosted(const QUrl& target) {
   if (page_.mode() != PageMode::CatalogueList) {
     // Drawn anew with the entries made so far.
-    if (SaveData(false, false).isEmpty()) Display();
+    if (SaveData(false, false).isEmpty()) Display(true);
     return;
   }
   if (!target.toString().contains(QLatin1String(kPageFileName))) return;

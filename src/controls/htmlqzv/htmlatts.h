@@ -34,7 +34,9 @@ class HTMLAtts : public QWidget, public lwb::HostedControl {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QString Display();
+  // Draws the page; redraw: again after a post, from the entries read for it
+  // (AttsPage::render).
+  QString Display(bool redraw = false);
   QString SaveData(bool realSave, bool validate);
   // Notes the form as the page just loaded shows it (AttsPage::noteShownForm).
   void noteShownForm();

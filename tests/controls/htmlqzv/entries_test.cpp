@@ -150,7 +150,16 @@ TEST_F(EntriesTest, ASellingPageKeepsTheProductsOwnValues) {
   ASSERT_EQ(page.mode(), htmlqzv::PageMode::CatalogueDetail);
   page.saveData({Set("1234"), Text("attr_t1234_20", "mine"), Submit(), Submit()}, true, false, nullptr);
   // Its choice and text, without the line break; not its date, nor an empty value.
-  EXPECT_EQ(page.selectedNode(), Doc(Attr("50", "<Value id=\"9\"><Name>SonyCorp</Name></Value>") + Attr("20", Name("mine"))));
+  const QString saved = Doc(Attr("50", "<Value id=\"9\"><Name>SonyCorp</Name></Value>") + Attr("20", Name("mine")));
+  EXPECT_EQ(page.selectedNode(), saved);
+  // Shown again as stored and saved unchanged: the product's values once, as before.
+  const FormSnapshot shown = {Set("1234"), Text("attr_t1234_20", "mine"), Submit(), Submit()};
+  page.setSelectedNode("catalogdet:" + saved);
+  QString error;
+  ASSERT_TRUE(page.render(&error)) << error.toStdString();
+  page.noteShownForm(shown);
+  page.saveData(shown, true, false, nullptr);
+  EXPECT_EQ(page.selectedNode(), saved) << "the product's own values are written twice";
 }
 
 // Once the page noted how its form first showed the stored values, an attribute whose
@@ -185,6 +194,30 @@ TEST_F(EntriesTest, AttributesLeftAsShownKeepTheirStoredElements) {
   ASSERT_TRUE(page.render(&error)) << error.toStdString();
   page.saveData(changed, true, false, nullptr);
   EXPECT_EQ(page.selectedNode(), Doc(Attr("41", Choice("4")) + Attr("44", Name("Blue"))));
+}
+
+// A page drawn again after a post, from the entries read for it as plain choices: the save
+// after it reads what the seller changed in its own form, and keeps what they left as first
+// shown as stored.
+TEST_F(EntriesTest, ASaveAfterARedrawWritesTheFormsOfTheValuesNotThoseReadForTheRedraw) {
+  const QString stored = Doc(Attr("30", "<Value><Month>04</Month></Value>") + Attr("41", Choice("3")));
+  const FormSnapshot shown = {Set("1234"), Select("attr_d1234_30_m", {Option("04", true), Option("05", false)}),
+                              Select("attr1234_41", {Option("3", true), Option("4", false)}), Submit()};
+  FormSnapshot changed = shown;
+  changed[1] = Select("attr_d1234_30_m", {Option("04", false), Option("05", true)});
+  page.AttributesXML = kDefinitions;
+  page.AttributesXSL = kStyle;
+  page.setSelectedNode(stored);
+  QString error;
+  ASSERT_TRUE(page.render(&error)) << error.toStdString();
+  page.noteShownForm(shown);
+  // The post: read for the redraw, drawn again with the month chosen, and that form noted.
+  page.saveData(changed, false, false, nullptr);
+  ASSERT_TRUE(page.render(&error, true)) << error.toStdString();
+  page.noteShownForm(changed);
+  page.saveData(changed, true, true, nullptr);
+  EXPECT_EQ(page.selectedNode(), Doc(Attr("30", "<Value><Month>05</Month></Value>") + Attr("41", Choice("3"))))
+      << "the month chosen before the post is stored as a plain choice";
 }
 
 TEST_F(EntriesTest, ChecksStopAtTheFirstBrokenRuleAndAreClearedAtEachReading) {

@@ -146,7 +146,7 @@ QString AttsPage::pageFolder() const {
   return folder.isEmpty() ? lwb::ProgramDataFolder() : folder;
 }
 
-std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
+std::optional<AttsPage::Rendered> AttsPage::render(QString* error, bool redraw) {
   // Everything is built aside and kept only once the page file is written: a failure
   // leaves the page shown and the documents behind it as they were.
   XmlDocument metadata, stylesheet;
@@ -211,8 +211,10 @@ std::optional<AttsPage::Rendered> AttsPage::render(QString* error) {
     metadata_ = metadata;
     stylesheet_ = stylesheet;
   }
-  shownNode_ = selectedNode_;
-  shownForm_.reset();
+  if (!redraw) {
+    shownNode_ = selectedNode_;
+    shownForm_.reset();
+  }
   return rendered;
 }
 
@@ -309,7 +311,10 @@ QString AttsPage::readEntries(const FormSnapshot& form, bool realSave, bool vali
             a.selectSingleNode(QStringLiteral(".//Value[node()]")).isNull())
           continue;
         const XmlNode value = a.selectSingleNode(QStringLiteral("Value"));
-        if (!value.isNull()) attribute(a.attribute(QStringLiteral("id")), value.xml());
+        if (value.isNull()) continue;
+        attribute(a.attribute(QStringLiteral("id")), value.xml());
+        // Written from the product, its stored copy is not written again.
+        written.insert(KeyOf(setId, a.attribute(QStringLiteral("id"))));
       }
     }
     if (!name.startsWith(QLatin1String("attr"))) continue;

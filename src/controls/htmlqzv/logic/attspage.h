@@ -80,15 +80,21 @@ class AttsPage {
     QString encoding;
     QString notice{}; // empty for the page itself
   };
-  std::optional<Rendered> render(QString* error);
+  // redraw: the page drawn again from the entries read for it (saveData without realSave),
+  // after a post; the values and the form it first showed stay those an attribute left
+  // as shown keeps.
+  std::optional<Rendered> render(QString* error, bool redraw = false);
 
   // Reads the first form: on a catalogue list the chosen product's id into ProdID, else
   // the entries into the selected-node text, checked against the rules when validate is
   // set (messages shown with parent as their owner).  realSave false reads for a redraw:
   // every chosen option is written as a choice.
   void saveData(const FormSnapshot& form, bool realSave, bool validate, QWidget* parent);
-  // The form as the page rendered last first showed it, before the seller changed anything.
-  void noteShownForm(const FormSnapshot& form) { shownForm_ = form; }
+  // The form as the page rendered last first showed it, before the seller changed anything;
+  // a redraw keeps the form noted before it.
+  void noteShownForm(const FormSnapshot& form) {
+    if (!shownForm_) shownForm_ = form;
+  }
 
  private:
   // The folder the page file goes to: SystemData/AppPath of the edition's settings, else
