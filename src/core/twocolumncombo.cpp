@@ -114,6 +114,12 @@ bool TwoColumnCombo::IsItemInList() const {
   return false;
 }
 
+void TwoColumnCombo::showText(const QString& text) {
+  const int row = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (row >= 0) setCurrentRow(row);
+  else setText(text);
+}
+
 void TwoColumnCombo::setCurrentRow(int row) {
   setCurrentIndex(row);
   ownText_ = false;

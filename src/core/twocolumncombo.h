@@ -56,6 +56,9 @@ class TwoColumnCombo : public QComboBox {
   // The current row (-1 for none); choosing one shows its text.
   int currentRow() const { return currentIndex(); }
   void setCurrentRow(int row);
+  // Shows a text: the row of that text becomes the current row; a text that no row holds
+  // is shown all the same.
+  void showText(const QString& text);
 
   void showPopup() override;
 

@@ -230,10 +230,7 @@ void ListingEditor::showValue(const Binding& b, const QVariant& v) {
     case Binding::ServiceName: {
       const int code = int(std::lround(ListingNumberToShow(listingId(), b.field, v).value_or(0)));
       // The box shows the listing's service even when the package size does not offer it.
-      const QString name = ShippingServiceName(code);
-      const int row = SSDBComboShippingOpt->findText(name);
-      if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
-      else SSDBComboShippingOpt->setText(name);
+      SSDBComboShippingOpt->showText(ShippingServiceName(code));
       break;
     }
     case Binding::PackageName: {

@@ -178,9 +178,7 @@ void ListingEditor::fillServiceList() {
   SSDBComboShippingOpt->RemoveAll();
   FillShippingServiceCombo(ShippingServiceMask(PackageSizeCode(SSDBComboPackageSize->currentText())),
                            *SSDBComboShippingOpt);
-  const int row = SSDBComboShippingOpt->findText(shown);
-  if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
-  else SSDBComboShippingOpt->setText(shown);
+  SSDBComboShippingOpt->showText(shown);
 }
 
 void ListingEditor::SSDBComboPackageSize_CloseUp() { fillServiceList(); }

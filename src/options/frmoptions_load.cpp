@@ -306,13 +306,13 @@ void frmOptions::loadShippingDefaults() {
   loadStep([&] { loadNumber(txtWeightOz, "WeightOz", QStringLiteral("0"), SettingNumber::WholeNumber); });
   loadStep([&] {
     const qint16 size = ToInt16(opt(QStringLiteral("PackageSize"), QStringLiteral("4")), optName(QStringLiteral("PackageSize")));
-    ShowText(SSDBComboPackageSize, PackageSizeName(size));
+    SSDBComboPackageSize->showText(PackageSizeName(size));
     SSDBComboPackageSize_CloseUp();
   });
   loadStep([&] {
     const qint16 service =
         ToInt16(opt(QStringLiteral("ShippingMethod"), QStringLiteral("0")), optName(QStringLiteral("ShippingMethod")));
-    ShowText(SSDBComboShippingOpt, ShippingServiceName(service));
+    SSDBComboShippingOpt->showText(ShippingServiceName(service));
   });
   loadStep([&] { loadCheck(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0")); });
   loadStep([&] { loadCheck(chkShippingDiscount, QStringLiteral("ShippingDiscount"), QStringLiteral("0")); });
@@ -413,7 +413,7 @@ void frmOptions::loadPayments() {
 void frmOptions::loadListingFormat() {
   loadStep([&] {
     const QString code = opt(QStringLiteral("ListingTypeDefault"), QStringLiteral("0")).trimmed();
-    ShowText(SSDBListingType, code == u"7"   ? QStringLiteral("Store Item")
+    SSDBListingType->showText(code == u"7"   ? QStringLiteral("Store Item")
                              : code == u"9" ? QStringLiteral("Fixed Price")
                                             : QStringLiteral("Auction"));
   });

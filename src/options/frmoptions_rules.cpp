@@ -240,7 +240,7 @@ void frmOptions::SSDBComboPackageSize_CloseUp() {
   // The service shown stays, also when the new size does not offer it.
   const QString service = SSDBComboShippingOpt->text();
   fillShippingServices();
-  ShowText(SSDBComboShippingOpt, service);
+  SSDBComboShippingOpt->showText(service);
 }
 
 void frmOptions::SSDBComboShippingOpt_CloseUp() {
@@ -430,7 +430,7 @@ void frmOptions::chkUseStorefront_Click() {
     framStorefront->hide();
     const bool storeShown = SSDBListingType->text() == u"Store Item";
     if (SSDBListingType->count() == 3) SSDBListingType->RemoveItem(2);
-    if (storeShown) ShowText(SSDBListingType, QStringLiteral("Auction"));
+    if (storeShown) SSDBListingType->showText(QStringLiteral("Auction"));
   });
 }
 

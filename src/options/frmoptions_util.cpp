@@ -61,12 +61,6 @@ int FindCodeRow(const TwoColumnCombo* list, const QString& code) {
   return -1;
 }
 
-void ShowText(TwoColumnCombo* list, const QString& text) {
-  const int row = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (row >= 0) list->setCurrentRow(row);
-  else list->setText(text);
-}
-
 int FindNumberRow(const TwoColumnCombo* list, const QString& stored) {
   const std::optional<double> wanted = ReadStoredNumber(stored).value;
   if (!wanted) return -1;

@@ -34,9 +34,6 @@ void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& para
 int FindNumberRow(const TwoColumnCombo* list, const QString& stored);
 // The row whose code is the text, in any case; -1 for none.
 int FindCodeRow(const TwoColumnCombo* list, const QString& code);
-// Shows a text in a list: the row of that text becomes the current row; a text that no
-// row holds is shown all the same.
-void ShowText(TwoColumnCombo* list, const QString& text);
 
 // Runs a step whose failure is passed over without a word.
 template <class F>

@@ -476,30 +476,21 @@ void frmWizard::fillStep18() {
   fillNumber(txtWeightLbs, "WeightLbs", QStringLiteral("0"), QStringLiteral("WeightLbs"), SettingNumber::WholeNumber);
   fillNumber(txtWeightOz, "WeightOz", QStringLiteral("0"), QStringLiteral("WeightOz"), SettingNumber::WholeNumber);
   // A code of no service or size shows as stored (none, 0, chooses Priority Mail and a
-  // letter); the lists keep all their rows.
-  const auto noneStored = [](const QString& stored) {
-    return TrimBlanks(stored).isEmpty() || ReadStoredNumber(stored).value == 0.0;
+  // letter); the lists keep all their rows.  A code of the list shows its name, and any
+  // other text as it stands.
+  const auto fillCoded = [&](TwoColumnCombo* list, const QString& key, const QString& byDefault, int first, int last,
+                             int none, QString (*nameOf)(int)) {
+    fillField([&] {
+      const QString stored = textFromStore(key, byDefault, key);
+      const double code = ReadCode(stored);
+      const bool ofTheList = code >= first && code <= last && code == int(code);
+      const bool noneStored = TrimBlanks(stored).isEmpty() || ReadStoredNumber(stored).value == 0.0;
+      const QString text = ofTheList ? nameOf(int(code)) : noneStored ? nameOf(none) : stored;
+      list->showText(text);
+    });
   };
-  fillField([&] {
-    const QString stored = textFromStore(QStringLiteral("ShippingMethod"), QStringLiteral("0"), QStringLiteral("ShippingMethod"));
-    const double code = ReadCode(stored);
-    const QString text = code >= 3 && code <= 10 && code == int(code) ? ShippingServiceName(int(code))
-                         : noneStored(stored)                         ? ShippingServiceName(7)
-                                                                      : stored;
-    const int row = SSDBComboShippingOpt->findText(text);
-    if (row >= 0) SSDBComboShippingOpt->setCurrentRow(row);
-    else SSDBComboShippingOpt->setText(text);
-  });
-  fillField([&] {
-    const QString stored = textFromStore(QStringLiteral("PackageSize"), QStringLiteral("4"), QStringLiteral("PackageSize"));
-    const double code = ReadCode(stored);
-    const QString text = code >= 1 && code <= 7 && code == int(code) ? PackageSizeName(int(code))
-                         : noneStored(stored)                        ? PackageSizeName(1)
-                                                                     : stored;
-    const int row = SSDBComboPackageSize->findText(text);
-    if (row >= 0) SSDBComboPackageSize->setCurrentRow(row);
-    else SSDBComboPackageSize->setText(text);
-  });
+  fillCoded(SSDBComboShippingOpt, QStringLiteral("ShippingMethod"), QStringLiteral("0"), 3, 10, 7, ShippingServiceName);
+  fillCoded(SSDBComboPackageSize, QStringLiteral("PackageSize"), QStringLiteral("4"), 1, 7, 1, PackageSizeName);
   setCheckFromStore(chkOddShaped, QStringLiteral("OddShaped"), QStringLiteral("0"), QStringLiteral("OddShaped"));
   fillField([&] { txtOrigZipCode->setText(textFromStore(QStringLiteral("OriginZipCode"), QString(), QStringLiteral("OriginZipcode"))); });
   fillNumber(txtPackHandlingFee, "HandlingFee", QStringLiteral("0"), QStringLiteral("HandlingFee"), SettingNumber::Amount);
@@ -521,9 +512,7 @@ void frmWizard::fillStep19() {
     const QString text = code == 7 ? QStringLiteral("Store Item")
                          : code == 9 ? QStringLiteral("Fixed Price")
                                      : QStringLiteral("Auction");
-    const int row = SSDBListingType->findText(text);
-    if (row >= 0) SSDBListingType->setCurrentRow(row);
-    else SSDBListingType->setText(text);   // "Store Item" while the store box is clear
+    SSDBListingType->showText(text);   // "Store Item" while the store box is clear
   });
 }
 

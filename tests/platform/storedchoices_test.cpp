@@ -16,7 +16,7 @@ namespace {
 // check box set, a slider or spin box moved, a date put in, a page of item specifics
 // drawn with its values.
 const QRegularExpression kShowsAChoice(QStringLiteral(
-    R"(^(QComboBox::(setCurrentIndex|setCurrentText|findData)\(|lwb::TwoColumnCombo::(setCurrentRow|setText)\(|)"
+    R"(^(QComboBox::(setCurrentIndex|setCurrentText|findData)\(|lwb::TwoColumnCombo::(setCurrentRow|setText|showText)\(|)"
     R"(QListWidget::setCurrentRow\(|QAbstractButton::setChecked\(|QAbstractSlider::setValue\(|)"
     R"(Q(Double)?SpinBox::setValue\(|QDateTimeEdit::set(Date|Time|DateTime)\(|htmlqzv::AttsPage::render\())"));
 
