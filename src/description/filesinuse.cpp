@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -85,12 +83,10 @@ QString listingName(qint64 id, const QString& title) {
 // row, the columns asked for after its ID and ShortDescription.
 void eachOtherListing(const QList<qint32>& leaving, const QString& columns,
                       const std::function<void(const QString& user, const RowView& row)>& each) {
-  QJsonArray ids;
-  for (qint32 id : leaving) ids.append(id);
   AppDb().eachRow(QStringLiteral("SELECT ID, ShortDescription, %1 FROM Items "
                                  "WHERE ID NOT IN (SELECT value FROM json_each(?)) ORDER BY ID")
                       .arg(columns),
-                  {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))},
+                  {IdListParameter(leaving)},
                   [&](const RowView& row) { each(listingName(row.integer(0).value_or(0), row.value(1).toString()), row); });
 }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <algorithm>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 #include <cerrno>
 #include <unistd.h>
@@ -694,6 +696,12 @@ void Database::copyTo(const QString& path) {
     RemoveFile(path);
     throw;
   }
+}
+
+QString IdListParameter(const QList<qint64>& ids) {
+  QJsonArray array;
+  for (const qint64 id : ids) array.append(id);
+  return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace lwb

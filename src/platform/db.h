@@ -316,4 +316,9 @@ class Recordset {
   friend class Database;
 };
 
+// Row ids as the one text bound to "... IN (SELECT value FROM json_each(?))": however many
+// there are, the statement keeps one parameter.
+QString IdListParameter(const QList<qint64>& ids);
+inline QString IdListParameter(const QList<qint32>& ids) { return IdListParameter(QList<qint64>(ids.begin(), ids.end())); }
+
 }  // namespace lwb

@@ -1,8 +1,6 @@
 #include "submission/queuedata.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QToolButton>
 
@@ -47,12 +45,10 @@ void QueueData::setQueue(const QList<qint64>& ids, const QString& orderBy) {
 void QueueData::removeId(qint64 id) { ids_.removeAll(id); }
 
 void QueueData::refresh() {
-  QJsonArray ids;
-  for (qint64 id : ids_) ids.append(id);
   // The order comes from the main window's view query (the program's own text).
   const QList<QVariantList> found = AppDb().query(
       QStringLiteral("SELECT ID FROM Items WHERE ID IN (SELECT value FROM json_each(?)) ") + orderBy_,
-      {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
+      {IdListParameter(ids_)});
   rows_.clear();
   for (const QVariantList& row : found) rows_ << row.value(0).toLongLong();
   pos_ = -1;

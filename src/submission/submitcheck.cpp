@@ -1,7 +1,5 @@
 #include "submission/submitcheck.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QLocale>
 #include <QWidget>
@@ -177,14 +175,12 @@ CheckRun RunSubmissionCheck(const QList<qint64>& chosen, bool relist) {
   CheckRun run;
   Database& db = AppDb();
   // The chosen rows in one read.
-  QJsonArray ids;
-  for (qint64 id : chosen) ids.append(id);
   QHash<qint64, QVariantList> rows;
   const QStringList names = QString::fromLatin1(kCheckColumns).split(QStringLiteral(", "));
   for (const QVariantList& row :
        db.query(QStringLiteral("SELECT %1 FROM Items WHERE ID IN (SELECT value FROM json_each(?))")
                     .arg(QLatin1String(kCheckColumns)),
-                {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}))
+                {IdListParameter(chosen)}))
     rows.insert(row.value(0).toLongLong(), row);
 
   // The fix-ups of many listings are written together.  A commit the database refuses

@@ -1,7 +1,5 @@
 #include "submission/webpictures.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 
 #include "core/helpers.h"
@@ -29,14 +27,12 @@ void ManageWebPictures() {
   }
   const QList<qint64> chosen = ChosenListings();
 
-  QJsonArray ids;
-  for (qint64 id : chosen) ids.append(id);
   QList<QVariantList> rows;
   try {
     rows = AppDb().query(
         QStringLiteral("SELECT DISTINCT Picture1Path, Picture2Path, Picture3Path, Picture4Path, Picture5Path, "
                        "Picture6Path FROM Items WHERE ID IN (SELECT value FROM json_each(?))"),
-        {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
+        {IdListParameter(chosen)});
   } catch (const DbError& e) {
     MsgBox(e.message(), vbExclamation, QString(), owner);
     return;
