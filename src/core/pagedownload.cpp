@@ -84,26 +84,34 @@ PageDownloadLimits& PageDownloadTimeLimits() {
   return limits;
 }
 
-DownloadProxy PageDownloadProxy(const QString& appName) {
-  const bool wanted =
-      SettingToNumber(GetSetting(appName, QStringLiteral("Options"), QStringLiteral("UseProxy"), QStringLiteral("0")),
-                      0) == 1;
-  if (!wanted) return {};
+DownloadProxy SystemProxyFor(const QString& url) {
   QString enabled;
-  if (!ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, QStringLiteral("ProxyEnable"), enabled) ||
-      !SettingToBool(enabled, false))
-    return {};
+  if (!ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, QStringLiteral("ProxyEnable"), enabled))
+    return DesktopProxy(url);
+  if (!SettingToBool(enabled, false)) return {};
   QString server;
   if (!ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, QStringLiteral("ProxyServer"), server))
     return {};
   return ParseProxyServer(server);
 }
 
+DownloadProxy PageDownloadProxy(const QString& appName, const QString& url) {
+  const QString options = QStringLiteral("Options");
+  const bool wanted =
+      SettingToNumber(GetSetting(appName, options, QStringLiteral("UseProxy"), QStringLiteral("0")), 0) == 1;
+  if (!wanted || SessionSendsDirectly(url)) return {};
+  if (DownloadProxy system = SystemProxyFor(url); !system.host.isEmpty()) return system;
+  return ParseProxyServer(GetSetting(appName, options, QStringLiteral("ProxyServer")).trimmed() + u':' +
+                          GetSetting(appName, options, QStringLiteral("ProxyPort"), QStringLiteral("80")).trimmed());
+}
+
 SecretStatus UseProxy(HttpRequestSpec& request, const QString& appName) {
-  const DownloadProxy proxy = PageDownloadProxy(appName);
-  if (proxy.host.isEmpty()) return SecretStatus::Ok;
+  const DownloadProxy proxy = PageDownloadProxy(appName, request.url);
   request.proxyHost = proxy.host;
   request.proxyPort = proxy.port;
+  request.proxyUser.clear();
+  request.proxyPassword.clear();
+  if (proxy.host.isEmpty()) return SecretStatus::Ok;
   // The server name and password of the options belong to the proxy, never to a site.  The
   // request refuses the one without the other, naming the one that is missing and where the
   // seller sets it.
@@ -125,8 +133,7 @@ QString UseDownloadProxy(HttpRequestSpec& request, QWidget* parent) {
 }
 
 bool TellProxyRefusal(const HttpResponse& response, QWidget* parent) {
-  if (response.error != HttpResponse::Error::NoCredential && response.error != HttpResponse::Error::ProxyAuthentication)
-    return false;
+  if (!response.proxyFailed()) return false;
   MsgBox(response.errorText, vbExclamation, LoadResString(12), parent);
   return true;
 }
@@ -205,11 +212,7 @@ void frmLoadWebPage::StartDownload() {
   outgoing.idleTimeoutSecs = limits.idleSecs;
   outgoing.totalTimeoutSecs = limits.totalSecs;
 
-  const bool proxyRefused = !UseDownloadProxy(outgoing, this).isEmpty();
-  if (!outgoing.proxyHost.isEmpty()) AddLoadStatus(LoadResString(225) + outgoing.proxyHost);
-  AddLoadStatus(LoadResString(226));
-  state.PageLoadFailed = proxyRefused;
-
+  state.PageLoadFailed = false;
   QString address = txtLoadWebPageURL->text();
   if (address.contains(QLatin1String("MfcISAPI"))) {
     outgoing.method = HttpRequestSpec::Method::Post;
@@ -222,8 +225,17 @@ void frmLoadWebPage::StartDownload() {
   // A download that starts on https never goes on over plain http.
   const bool secure = address.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 
-  for (int redirects = 0; !proxyRefused; ++redirects) {
+  for (int redirects = 0;; ++redirects) {
     outgoing.url = address;
+    // Each address takes its own proxy: the session's no_proxy may name one and not another.
+    if (!UseDownloadProxy(outgoing, this).isEmpty()) {
+      state.PageLoadFailed = true;
+      break;
+    }
+    if (redirects == 0) {
+      if (!outgoing.proxyHost.isEmpty()) AddLoadStatus(LoadResString(225) + outgoing.proxyHost);
+      AddLoadStatus(LoadResString(226));
+    }
     const HttpResponse response = HTTPLoadWebPage->send(outgoing);
     if (tooLarge_) {
       state.PageLoadFailed = true;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/desktopproxy.h"
 #include "platform/http.h"
 #include "platform/secrets.h"
 
@@ -44,36 +45,40 @@ PageDownloadLimits& PageDownloadTimeLimits();
 // Redirects followed in a row before a download is given up.
 constexpr int kMaxPageRedirects = 10;
 
-// The proxy of the downloads of the edition whose settings name is appName: used only when
-// its Options/UseProxy is 1 ("Detect my Windows proxy settings automatically." on the
-// Options window's "Miscellaneous" tab), the system's proxy switch is on and its proxy
-// server is a host, optionally with ":" and a port (port 80 when none).  Anything else, a
-// missing or unreadable switch or server value included, gives no proxy (an empty host).
-struct DownloadProxy {
-  QString host;
-  int port = 80;
-};
-DownloadProxy PageDownloadProxy(const QString& appName);
+// The proxy the system gives for url: that of the Internet settings where the settings
+// folder holds their proxy switch (the registry wrapper's "ProxyEnable"; its "ProxyServer"
+// is a host, optionally with ":" and a port, port 80 when none: anything else, or the
+// switch off, gives none); otherwise the desktop's (DesktopProxy).
+DownloadProxy SystemProxyFor(const QString& url);
+
+// The proxy of the downloads of the edition whose settings name is appName, to url: none
+// unless its Options/UseProxy is 1 ("Detect my Windows proxy settings automatically." on
+// the Options window's "Miscellaneous" tab), and none for a host that the session's
+// no_proxy names; else the system's (SystemProxyFor), and where it gives none, the server
+// and port typed on the set-up wizard's proxy step (Options/ProxyServer and ProxyPort, as
+// the system's server is read).  None is an empty host.
+DownloadProxy PageDownloadProxy(const QString& appName, const QString& url);
 
 // The settings (section Options) of the proxy's user name and password, which the seller
 // enters in the Options window and in the set-up wizard beside the proxy.
 inline constexpr char kProxyUserKey[] = "ServerName";
 inline constexpr char kProxyPasswordKey[] = "ServerPass";
 
-// Puts the downloads' proxy of the settings appName (PageDownloadProxy) into the request,
-// none when its host is empty, with the proxy's user name and password (kProxyUserKey and
-// kProxyPasswordKey of those settings): whole, or, where one of them is not set, with the
-// request's refusal naming the one that is missing and the window where it is set
-// (NoCredential).  Ok, or why the password cannot be read (the keyring is locked): then
-// nothing is to be sent.  Every request through a proxy gets it here, the updater's too, so
-// that every download of every program goes the same way with the same credentials.
+// Puts the downloads' proxy of the settings appName to the request's url
+// (PageDownloadProxy) into the request, and none when its host is empty, with the proxy's
+// user name and password (kProxyUserKey and kProxyPasswordKey of those settings): whole,
+// or, where one of them is not set, with the request's refusal naming the one that is
+// missing and the window where it is set (NoCredential).  Ok, or why the password cannot
+// be read (the keyring is locked): then nothing is to be sent.  Every request through a
+// proxy gets it here, the updater's too, so that every download of every program goes the
+// same way with the same credentials; a request to another address takes it again.
 SecretStatus UseProxy(HttpRequestSpec& request, const QString& appName);
 
 // UseProxy with the running edition's settings.  Empty when the request may go; otherwise
 // why not, as the seller was just told it (the password cannot be read).
 QString UseDownloadProxy(HttpRequestSpec& request, QWidget* parent = nullptr);
-// Tells the seller why the proxy refused the request (NoCredential, ProxyAuthentication)
-// and returns true; false, telling nothing, for any other response.
+// Tells the seller why the proxy refused or broke off the request (proxyFailed) and
+// returns true; false, telling nothing, for any other response.
 bool TellProxyRefusal(const HttpResponse& response, QWidget* parent = nullptr);
 
 class frmLoadWebPage : public QDialog {

@@ -79,6 +79,27 @@ QString proxyAuthenticationText(const HttpRequestSpec& outgoing) {
          credentialsPlaceText(outgoing, QStringLiteral(" on %1")) + u'.';
 }
 
+// Why the connection through the proxy failed before any server answered, and where the
+// proxy is turned on.
+QString proxyBrokenText(const HttpRequestSpec& outgoing, const QString& reason) {
+  return QStringLiteral("The connection through the proxy %1 failed: %2.  Check that the proxy is working")
+             .arg(outgoing.proxyHost, reason) +
+         credentialsPlaceText(outgoing, QStringLiteral(", or turn it off on %1")) + u'.';
+}
+
+// The failures of a request through a proxy that come from the proxy: the connection to it,
+// the proxy's name, and its tunnel (no CONNECT answered 200), while no server has answered.
+bool brokenAtTheProxy(CURLcode code, long connectCode, int status) {
+  if (status != 0 || connectCode == 200) return false;
+  switch (code) {
+    case CURLE_COULDNT_CONNECT: case CURLE_COULDNT_RESOLVE_PROXY: case CURLE_RECV_ERROR: case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: case CURLE_PROXY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 struct HttpRequest::Private {
@@ -330,16 +351,20 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& outgoing
     r.errorText = proxyAuthenticationText(outgoing);
   } else if (code != CURLE_OK) {
     r.curlCode = int(code);
+    const QString reason = errorBuffer[0] ? QString::fromUtf8(errorBuffer).trimmed()
+                                          : QString::fromUtf8(curl_easy_strerror(code));
     if (!fileError.isEmpty()) {
       r.error = Error::Other;
       r.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, fileError);
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL && r.status >= 300 && r.status < 400) {
       r.error = Error::BadRedirect;   // to a scheme not allowed (ftp:, or http: from https:)
       r.errorText = QString::fromUtf8(errorBuffer).trimmed();
+    } else if (!outgoing.proxyHost.isEmpty() && brokenAtTheProxy(code, connectCode, r.status)) {
+      r.error = Error::ProxyBroken;
+      r.errorText = proxyBrokenText(outgoing, reason);
     } else {
       r.error = errorKind(code);
-      r.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer).trimmed()
-                                   : QString::fromUtf8(curl_easy_strerror(code));
+      r.errorText = reason;
     }
   } else if (r.status >= 300 && r.status < 400 && outgoing.followRedirects) {
     // libcurl follows every redirect that names where to go.

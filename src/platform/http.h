@@ -34,9 +34,10 @@ struct HttpRequestSpec {
   QString proxyUser;                            // sent to the proxy only, never to a server
   QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
                                                 // sent (NoCredential)
-  // Where the seller sets the proxy's user name and password ("the "Miscellaneous" tab of
-  // the Options window (File/Options)"), which that refusal and a proxy's 407
-  // (ProxyAuthentication) name; empty: they name no place.
+  // Where the seller sets the proxy's user name and password and turns the proxy on ("the
+  // "Miscellaneous" tab of the Options window (File/Options)"), which that refusal, a
+  // proxy's 407 (ProxyAuthentication) and a proxy that breaks off (ProxyBroken) name; empty:
+  // they name no place.
   QString proxyCredentialsPlace;
   // When set, a 2xx body is written to this file: to a temporary file beside it that
   // takes its name once the transfer is complete.  A failed transfer leaves the file as
@@ -59,6 +60,8 @@ struct HttpResponse {
     NoCredential,       // a proxy user without its password, or a password without its user: nothing was sent
     ProxyAuthentication,   // the proxy asks for a user name and password (407): none was given, or it did
                            // not take those given
+    ProxyBroken,        // the proxy could not be reached, broke off the connection or refused to make it
+                        // (its answer to CONNECT), before any server answered
     Other,
   };
   Error error = Error::None;
@@ -70,6 +73,11 @@ struct HttpResponse {
   QString finalUrl;
 
   bool ok() const { return error == Error::None; }
+  // The proxy stopped the request: NoCredential, ProxyAuthentication or ProxyBroken, whose
+  // texts name the proxy and where the seller sets it.
+  bool proxyFailed() const {
+    return error == Error::NoCredential || error == Error::ProxyAuthentication || error == Error::ProxyBroken;
+  }
 };
 
 class HttpRequest : public QObject {

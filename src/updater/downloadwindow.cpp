@@ -18,15 +18,12 @@ namespace {
 
 constexpr int kBarWidth = 337;   // the outline's width in pixels
 
-// What every download of the run sends: the user agent, and the proxy the program's
-// downloads take in the edition's settings, with that edition's user name and password.
-HttpRequestSpec downloadRequest(const QString& settingsName) {
+// What every download of the run sends, but its proxy.
+HttpRequestSpec downloadRequest() {
   HttpRequestSpec outgoing;
   outgoing.userAgent = QStringLiteral("Mozilla/4.0");
   outgoing.connectTimeoutSecs = 30;
   outgoing.idleTimeoutSecs = 60;
-  if (const SecretStatus status = UseProxy(outgoing, settingsName); status != SecretStatus::Ok)
-    throw UpdateError(kProxyRefused, SecretNotReadText(QStringLiteral("proxy password"), status));
   return outgoing;
 }
 
@@ -40,7 +37,8 @@ frmHTTP::frmHTTP(const QString& settingsName, QWidget* parent)
       Shape1(new QFrame(this)),
       Shape2(new QFrame(Shape1)),
       HTTP1(new HttpRequest(this)),
-      request_(downloadRequest(settingsName)) {
+      settingsName_(settingsName),
+      request_(downloadRequest()) {
   setObjectName(QStringLiteral("frmHTTP"));
   setWindowTitle(QStringLiteral("File Download"));
   QFont font(QStringLiteral("Tahoma"));
@@ -81,6 +79,10 @@ HttpResponse frmHTTP::Get(const QString& url) {
   HttpRequestSpec outgoing = request_;
   outgoing.url = url;
   outgoing.outputFile = LocalFile;
+  // The proxy the program's downloads take to this address in the edition's settings, with
+  // that edition's user name and password.
+  if (const SecretStatus status = UseProxy(outgoing, settingsName_); status != SecretStatus::Ok)
+    throw UpdateError(kProxyRefused, SecretNotReadText(QStringLiteral("proxy password"), status));
   return HTTP1->send(outgoing);
 }
 

@@ -16,9 +16,9 @@ namespace lwb::updater {
 class frmHTTP : public QDialog {
   Q_OBJECT
  public:
-  // Every download takes the proxy the program's downloads take in the settings of the
-  // edition the run is for, with its user name and password (UseProxy).  Throws
-  // UpdateError when the proxy's password cannot be read (the keyring is locked).
+  // Every download takes the proxy the program's downloads take to its address in the
+  // settings of the edition the run is for (settingsName), with its user name and password
+  // (UseProxy).
   explicit frmHTTP(const QString& settingsName, QWidget* parent = nullptr);
 
   QPushButton* cmdCancel;
@@ -32,8 +32,9 @@ class frmHTTP : public QDialog {
   QString LocalFile;               // where the next download goes
 
   // Downloads url into LocalFile (a failed transfer leaves the file as it was) and
-  // returns when the transfer has ended.  A proxy that refuses it (ProxyAuthentication, or
-  // NoCredential where only one of its user name and password is set) fails it with why.
+  // returns when the transfer has ended.  A proxy that refuses it or breaks it off
+  // (HttpResponse::proxyFailed) fails it with why.  Throws UpdateError, sending nothing,
+  // when the proxy's password cannot be read (the keyring is locked).
   HttpResponse Get(const QString& url);
 
   // Bytes announced for the current download (1 until a length was announced).
@@ -52,7 +53,8 @@ class frmHTTP : public QDialog {
   void HTTP1_Transfer(qint64 received);
 
  private:
-  HttpRequestSpec request_;   // what every download sends: the user agent and the proxy
+  QString settingsName_;
+  HttpRequestSpec request_;   // what every download sends: the user agent and the time limits
   qint64 expectedTotal_ = 1;
 };
 

@@ -153,8 +153,7 @@ class Run {
     for (int attempt = 1;; ++attempt) {
       const HttpResponse response = window_->Get(address);
       if (response.ok()) return;
-      if (response.error == HttpResponse::Error::ProxyAuthentication ||
-          response.error == HttpResponse::Error::NoCredential)
+      if (response.proxyFailed())
         throw UpdateError(kProxyRefused, response.errorText);
       const bool serverError = response.error == HttpResponse::Error::HttpStatus;
       if (serverError && attempt < options_.tries) {

@@ -92,6 +92,8 @@ void frmWizard::LoadWizardSettings(int step) {
   fillStep(step);
   for (QWidget* w : fraStep[step]->findChildren<QWidget*>()) filled_.note(w);
   restoreTyped(step);
+  // The seller's Yes to the desktop's proxy is a change of theirs, which Next stores.
+  if (step == 16) offerDesktopProxy();
   txtStep->setText(QStringLiteral("Step %1 of %2").arg(StepNumber).arg(StepCount));
 }
 

@@ -176,6 +176,7 @@ class frmWizard : public QDialog {
   QLineEdit* txtProxyUserName;
   QLabel* lblProxyPassword;
   QLineEdit* txtProxyPassword;
+  QLabel* lblProxyTaken;   // which proxy the downloads take, where the desktop gives one
   // Step 17.
   QPlainTextEdit* txtPackListMsg;
   // Step 18.
@@ -270,6 +271,9 @@ class frmWizard : public QDialog {
   void fillStep14();
   void fillStep15();
   void fillStep16();
+  // Asks whether to use the proxy the desktop gives, once step 16 shows what was stored,
+  // while its box is not ticked; Yes ticks it.
+  void offerDesktopProxy();
   void fillStep17();
   void fillStep18();
   void fillStep19();

@@ -309,9 +309,15 @@ void frmWizard::chkProxy_Click() {
   showAll({lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort, lblProxyUserName, txtProxyUserName,
            lblProxyPassword, txtProxyPassword},
           on);
-  if (!on) return;
-  const std::optional<QString> server = WizardSystemProxy().ProxyServer();
-  if (!server || TrimBlanks(*server).isEmpty()) return;
+  const std::optional<QString> server = on ? WizardSystemProxy().ProxyServer() : std::nullopt;
+  const bool given = server && !TrimBlanks(*server).isEmpty();
+  // The downloads take the desktop's proxy while it gives one, whatever the boxes hold.
+  lblProxyTaken->setText(given ? QStringLiteral("Downloads take the proxy your desktop gives, %1, while it gives one; "
+                                                "the server and port above are used when it gives none.")
+                                     .arg(*server)
+                               : QString());
+  lblProxyTaken->setVisible(given);
+  if (!given) return;
   if (const auto parts = SplitProxyServer(*server)) {
     txtProxyServer->setText(parts->first);
     txtProxyPort->setText(parts->second);

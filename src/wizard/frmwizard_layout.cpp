@@ -555,9 +555,12 @@ void frmWizard::buildWindow() {
     txtProxyPassword = lineEdit(QStringLiteral("txtProxyPassword"), 0, 12109);
     txtProxyPassword->setEchoMode(QLineEdit::Password);
     addRow(g, lblProxyPassword, txtProxyPassword);
+    lblProxyTaken = named(new QLabel, QStringLiteral("lblProxyTaken"));
+    lblProxyTaken->setWordWrap(true);
+    page->addWidget(lblProxyTaken);
     for (QWidget* w : std::initializer_list<QWidget*>{lblProxyServer, txtProxyServer, lblProxyPort, txtProxyPort,
                                                       lblProxyUserName, txtProxyUserName, lblProxyPassword,
-                                                      txtProxyPassword})
+                                                      txtProxyPassword, lblProxyTaken})
       w->setVisible(false);
     page->addStretch();
   }

@@ -430,6 +430,9 @@ void frmWizard::fillStep16() {
   fillNumber(txtProxyPort, "ProxyPort", QStringLiteral("80"), QString(), SettingNumber::WholeNumber);
   fillField([&] { txtProxyUserName->setText(option(QLatin1String(kProxyUserKey), QString())); });
   fillSecret(txtProxyPassword, QLatin1String(kProxyPasswordKey));
+}
+
+void frmWizard::offerDesktopProxy() {
   if (chkProxy->isChecked()) return;
   const std::optional<int> enabled = WizardSystemProxy().ProxyEnable();
   if (!enabled || *enabled != 1) return;

@@ -1,5 +1,8 @@
 #include "wizard/wizardservices.h"
 
+#include "core/pagedownload.h"
+#include "core/webpages.h"
+
 namespace lwb {
 
 namespace {
@@ -10,28 +13,19 @@ class NoHelp : public HelpService {
   void close() override {}
 };
 
-class EnvironmentProxy : public SystemProxy {
+// The proxy the program's downloads take from the system, to the maker's site.
+class DownloadsSystemProxy : public SystemProxy {
  public:
-  std::optional<int> ProxyEnable() override { return variable().isEmpty() ? 0 : 1; }
+  std::optional<int> ProxyEnable() override { return proxy().host.isEmpty() ? 0 : 1; }
 
   std::optional<QString> ProxyServer() override {
-    QString server = variable();
-    if (server.isEmpty()) return std::nullopt;
-    const qsizetype scheme = server.indexOf(QLatin1String("://"));
-    if (scheme >= 0) server = server.mid(scheme + 3);
-    // Credentials in the address are the proxy's, never shown or stored by the wizard.
-    const qsizetype at = server.lastIndexOf(u'@');
-    if (at >= 0) server = server.mid(at + 1);
-    while (server.endsWith(u'/')) server.chop(1);
-    return server;
+    const DownloadProxy given = proxy();
+    if (given.host.isEmpty()) return std::nullopt;
+    return given.host + u':' + QString::number(given.port);
   }
 
  private:
-  static QString variable() {
-    QString value = qEnvironmentVariable("http_proxy").trimmed();
-    if (value.isEmpty()) value = qEnvironmentVariable("HTTP_PROXY").trimmed();
-    return value;
-  }
+  static DownloadProxy proxy() { return SystemProxyFor(DefaultHomePage()); }
 };
 
 std::unique_ptr<HelpService>& help() {
@@ -40,7 +34,7 @@ std::unique_ptr<HelpService>& help() {
 }
 
 std::unique_ptr<SystemProxy>& proxy() {
-  static std::unique_ptr<SystemProxy> instance = std::make_unique<EnvironmentProxy>();
+  static std::unique_ptr<SystemProxy> instance = std::make_unique<DownloadsSystemProxy>();
   return instance;
 }
 
@@ -55,7 +49,7 @@ void SetWizardHelp(std::unique_ptr<HelpService> service) {
 SystemProxy& WizardSystemProxy() { return *proxy(); }
 
 void SetWizardSystemProxy(std::unique_ptr<SystemProxy> service) {
-  proxy() = service ? std::move(service) : std::make_unique<EnvironmentProxy>();
+  proxy() = service ? std::move(service) : std::make_unique<DownloadsSystemProxy>();
 }
 
 }  // namespace lwb

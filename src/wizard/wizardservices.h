@@ -18,9 +18,8 @@ HelpService& WizardHelp();
 void SetWizardHelp(std::unique_ptr<HelpService> help);   // nullptr: the default again
 
 // The desktop's proxy settings: whether a proxy is in use (1) and its "host:port".
-// Nothing when the value cannot be read.  The default takes $http_proxy (else
-// $HTTP_PROXY): set means in use; its scheme, any user name and password, and a trailing
-// "/" are dropped.
+// Nothing when the value cannot be read.  The default is the proxy that the program's
+// downloads take from the system (SystemProxyFor) to the maker's site.
 class SystemProxy {
  public:
   virtual ~SystemProxy() = default;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -314,10 +315,89 @@ TEST_F(PageDownloadTest, ProxyChoice) {
     lwb::DeleteSetting("registry", kInternetSettings);
     option("UseProxy", c.useProxy);
     systemProxy(c.enable, c.server);
-    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName);
+    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName, "https://www.lotwise.example/");
     EXPECT_EQ(proxy.host, c.host);
     EXPECT_EQ(proxy.port, c.port);
   }
+}
+
+// Where the settings folder has no Internet settings, the proxy is the desktop's: the
+// session's https_proxy for an https address, else its http_proxy, else all_proxy (either
+// case), none for a host its no_proxy names; where the desktop gives none, the server and
+// port the set-up wizard's proxy step stored, but not for a host no_proxy names.
+TEST_F(PageDownloadTest, TheDesktopsProxyElseTheWizardsServer) {
+  const QString url = "https://www.lotwise.example/VersionsPr.xml";
+  const struct {
+    const char* what;
+    QList<std::pair<const char*, QString>> session;
+    const char *typedServer, *typedPort;
+    QString host;
+    int port;
+  } cases[] = {
+      {"https_proxy", {{"https_proxy", "http://secure.example:3129"}, {"http_proxy", "http://plain.example:3128"}},
+       "", "80", "secure.example", 3129},
+      {"HTTP_PROXY for https too", {{"HTTP_PROXY", "http://user:pw@plain.example:3128/"}}, "", "80", "plain.example",
+       3128},
+      {"a port of its own", {{"http_proxy", "http://plain.example"}}, "", "80", "plain.example", 80},
+      {"ALL_PROXY", {{"ALL_PROXY", "http://every.example:8080"}}, "", "80", "every.example", 8080},
+      {"a SOCKS proxy is not taken", {{"all_proxy", "socks5://socks.example:1080"}}, "", "80", "", 80},
+      {"the desktop's over the wizard's", {{"https_proxy", "http://secure.example:3129"}}, "typed.example", "3128",
+       "secure.example", 3129},
+      {"the wizard's where the desktop gives none", {}, " typed.example ", "3128", "typed.example", 3128},
+      {"the wizard's port alone is none", {}, "", "3128", "", 80},
+      {"no_proxy names the domain", {{"https_proxy", "http://secure.example:3129"}, {"no_proxy", "other.example,.lotwise.example"}},
+       "typed.example", "3128", "", 80},
+      {"NO_PROXY names the host", {{"NO_PROXY", "www.lotwise.example"}}, "typed.example", "3128", "", 80},
+      {"no_proxy names another", {{"no_proxy", "lotwise.example.net"}}, "typed.example", "3128", "typed.example", 3128},
+  };
+  option("UseProxy", "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lwbtest::SetSessionProxy(c.session);
+    option("ProxyServer", c.typedServer);
+    option("ProxyPort", c.typedPort);
+    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName, url);
+    EXPECT_EQ(proxy.host, c.host);
+    EXPECT_EQ(proxy.port, c.port);
+  }
+}
+
+// A desktop's own proxy settings are the downloads' proxy as its session's variables are:
+// here a GNOME session, whose settings (org.gnome.system.proxy, in GSettings' key file)
+// name a proxy that asks for a user name and password, counted there, and a host to
+// reach directly.  libproxy reads them the first time a download asks, as the program
+// does once in its run.
+TEST_F(PageDownloadTest, AGnomeDesktopsOwnProxySettings) {
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  answer(site, "GET", "/page", 200, "page");
+  const QTemporaryDir desktop;
+  QDir().mkpath(desktop.filePath("glib-2.0/settings"));
+  QFile keyfile(desktop.filePath("glib-2.0/settings/keyfile"));
+  ASSERT_TRUE(keyfile.open(QIODevice::WriteOnly));
+  keyfile.write(QString("[system/proxy]\nmode='manual'\nignore-hosts=['localhost']\n\n"
+                        "[system/proxy/https]\nhost='127.0.0.1'\nport=%1\n")
+                    .arg(proxy.port())
+                    .toUtf8());
+  keyfile.close();
+  qputenv("DESKTOP_SESSION", "gnome");
+  qputenv("GSETTINGS_BACKEND", "keyfile");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.path()));
+  option("UseProxy", "1");
+  option("ServerName", "seller");
+  option("ServerPass", "s3cret");
+
+  const QString port = QString::number(site.port());
+  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
+  const std::vector<QByteArray> heads = proxy.heads();
+  ASSERT_EQ(heads.size(), 1u) << "the download did not go through the desktop's proxy";
+  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
+  EXPECT_TRUE(heads[0].contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
+      << heads[0].toStdString();
+
+  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
+  EXPECT_EQ(proxy.heads().size(), 1u) << "a host the desktop's settings ignore went through the proxy";
+  EXPECT_TRUE(dialogs().isEmpty());
 }
 
 // The options' server name and password are proxy credentials: they go to the proxy
@@ -365,6 +445,22 @@ TEST_F(PageDownloadTest, ServerCredentialsGoOnlyToTheProxy) {
   ASSERT_EQ(proxy.requests().size(), 2u) << "the file transfer went around the proxy";
   EXPECT_EQ(header(proxy.requests()[1], "Proxy-Authorization"),
             "Basic " + QByteArray("seller:s3cret").toBase64().toStdString());
+
+  // The desktop's proxy, and a host its no_proxy names, which both downloads reach directly
+  // without the proxy's user name and password.
+  lwb::DeleteSetting("registry", kInternetSettings);
+  lwbtest::SetSessionProxy(
+      {{"http_proxy", QString("http://127.0.0.1:%1").arg(proxy.port())}, {"no_proxy", "localhost,127.0.0.1"}});
+  const size_t before = origin.requests().size();
+  EXPECT_EQ(LoadWebPage(origin.url("/page"), false), "direct");
+  lwb::frmHTTP& directly = lwb::Form<lwb::frmHTTP>();
+  directly.LocalFile = homePath() + "/direct.txt";
+  EXPECT_TRUE(directly.Get(origin.url("/page")).ok());
+  lwb::Unload<lwb::frmHTTP>();
+  EXPECT_EQ(proxy.requests().size(), 2u) << "a host that no_proxy names went through the proxy";
+  ASSERT_EQ(origin.requests().size(), before + 2);
+  for (size_t i = before; i < origin.requests().size(); ++i)
+    EXPECT_EQ(header(origin.requests()[i], "Proxy-Authorization"), "") << "the proxy's credentials went to a site";
 }
 
 TEST_F(PageDownloadTest, StatusLinesFollowTheDownload) {

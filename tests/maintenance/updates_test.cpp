@@ -530,23 +530,32 @@ const QString kNoPassword =
 
 // After a proxy's refusal the checks name it, not a failed connection to the upgrade server:
 // nothing was sent for a password that is not set, and the copy is not asked for through a
-// proxy that asked for them.
+// proxy that asked for them, or broke off the connection (it takes the tunnel's CONNECT and
+// closes).  The desktop's proxy (the session's https_proxy) is asked as the system's is.
 TEST_F(StartupChecksTest, AProxysRefusalIsNamedAsTheCause) {
   notFirstStart();
+  const QString broken =
+      "The connection through the proxy 127.0.0.1 failed: Proxy CONNECT aborted.  Check that the proxy is working, or "
+      "turn it off on the \"Miscellaneous\" tab of the Options window (File/Options).";
   const struct {
     const char *user, *password;
+    QByteArray reply;   // the proxy's to what it reads
+    bool desktops;      // the desktop's proxy; else the system's Internet settings name it
     QString cause;
     int connections;   // at the proxy
   } cases[] = {
-      {"seller", "", kNoPassword, 0},
-      {"", "", kProxyAsksForThem, 1},
+      {"seller", "", kProxyAsks, false, kNoPassword, 0},
+      {"", "", kProxyAsks, false, kProxyAsksForThem, 1},
+      {"", "", kProxyAsks, true, kProxyAsksForThem, 1},
+      {"", "", "", false, broken, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cause.toStdString());
     lwb::Unload<lwb::frmUpdates>();
     lwb::DialogService::instance().clear();
-    lwbtest::RawTcpServer proxy(lwbtest::RawTcpServer::Behaviour::Reply, kProxyAsks);
+    lwbtest::RawTcpServer proxy(lwbtest::RawTcpServer::Behaviour::Reply, c.reply);
     useProxyAt(proxy.port());
+    if (c.desktops) lwbtest::UseDesktopProxyAt(proxy.port(), kBase);
     ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerName", c.user));
     ASSERT_TRUE(SaveSetting(kBase, "Options", "ServerPass", c.password));
     runPass();

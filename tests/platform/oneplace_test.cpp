@@ -302,6 +302,8 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
     // The transport, whose proxy is the request's; a proxy given to the library anywhere
     // else (CURLOPT_PROXY) is a call of it.
     {"the HTTP library", QRegularExpression(R"(^curl_)"), {"platform/http.cpp"}},
+    // The desktop's proxy settings, read through libproxy in one place.
+    {"the desktop's proxy settings", QRegularExpression(R"(^px_proxy_factory_)"), {"platform/desktopproxy.cpp"}},
 };
 
 // A request goes through a proxy only as it is given in one place (UseProxy), with the
@@ -311,15 +313,20 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
 // or gives them its own way, and every download takes its proxy there: the page download
 // and the file transfer beside it, and these, each of which tells a proxy's refusal as the
 // proxy's (TellProxyRefusal, the updater's own message).  The proxy's server and port are
-// read there alone (the system's), so that no program's download goes another way: the
-// set-up wizard's proxy step fills and stores the server and port it shows, which no
-// download reads.  The marketplace's own calls go to the marketplace directly.
+// read there alone (the system's: the Internet settings of the settings folder, else the
+// desktop's; where it gives none, the server and port that the set-up wizard's proxy step
+// stores), so that no program's download goes another way; the wizard shows the system's
+// as the downloads read it.  The marketplace's own calls go to the marketplace directly.
 TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
   const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
   EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h"}));
   const QRegularExpression server(QStringLiteral(R"re("Proxy(Server|Port)")re"));
   EXPECT_EQ(filesMatching(server), (QStringList{"core/pagedownload.cpp", "wizard/frmwizard_steps.cpp"}));
   for (const auto& calls : kProxiesOfTheirOwn) lwbtest::ExpectCalledOnlyByTheAllowed(calls);
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"a proxy read from the system", QRegularExpression(R"(^lwb::(DesktopProxy|SystemProxyFor|PageDownloadProxy)\()"),
+       {"core/pagedownload.cpp",            // UseProxy's own
+        "wizard/wizardservices.cpp"}});     // the wizard's proxy step, which shows the system's
   const QRegularExpression useProxy(QStringLiteral(R"(^lwb::Use(Download)?Proxy\()"));
   lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", useProxy,
                                          {"maintenance/makerfiles.cpp",      // the maker's files
@@ -558,18 +565,20 @@ TEST(OnePlaceTest, ADialogThatWaitsForWorkKeepsItsWindowWhileItRuns) {
 }
 
 // The guards find what they keep in one place done in a source of its own: a small build
-// whose one source sets a proxy through the toolkit and gives one to the HTTP library,
-// removes a file by its name and lists a folder, writes over a file through the toolkit's
-// save file, asks the toolkit's save dialog for a file it returns unasked, empties a file
-// by its name and sends a download to a file of its choosing.
+// whose one source sets a proxy through the toolkit, gives one to the HTTP library, reads
+// the desktop's through libproxy, removes a file by its name and lists a folder, writes
+// over a file through the toolkit's save file, asks the toolkit's save dialog for a file it
+// returns unasked, empties a file by its name and sends a download to a file of its
+// choosing.
 TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   const QByteArray planted =
       "#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
-      "#include <QtWidgets/QFileDialog>\n#include <curl/curl.h>\n"
+      "#include <QtWidgets/QFileDialog>\n#include <curl/curl.h>\n#include <proxy.h>\n"
       "struct Download { QString outputFile; };\n"
       "void plant(CURL* curl, const QString& path, Download& download) {\n"
       "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
       "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
+      "  px_proxy_factory_free(px_proxy_factory_new());\n"
       "  for (const QString& name : QDir(\"GridLayouts\").entryList()) QFile::remove(name);\n"
       "  QSaveFile saved(path);\n"
       "  if (saved.open(QIODevice::WriteOnly)) saved.commit();\n"
@@ -586,6 +595,7 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   } cases[] = {
       {kProxiesOfTheirOwn[0], "QNetworkProxy::setApplicationProxy(QNetworkProxy const&)"},
       {kProxiesOfTheirOwn[2], "curl_easy_setopt"},
+      {kProxiesOfTheirOwn[3], "px_proxy_factory_new"},
       {kEntriesRemovedRenamedListed[0], "QFile::remove(QString const&)"},
       {kEntriesRemovedRenamedListed[1], "QDir::entryList(QFlags<QDir::Filter>, QFlags<QDir::SortFlag>) const"},
       {kFilesWrittenOver[0], "QSaveFile::QSaveFile(QString const&)"},

@@ -177,12 +177,13 @@ TEST_F(PartsUpdateTest, ANewerCabinetReplacesTheOldOne) {
   EXPECT_EQ(host.count("/data/MPFData_000.cab"), 1);
 }
 
-// Behind a proxy that asks for a user name and password, the cabinet comes through it with
-// those of the settings, as the version list did; a proxy that does not take them is told
-// as the proxy's refusal, once, and the old cabinet and version stay.
+// Behind the desktop's proxy (the session's https_proxy), which asks for a user name and
+// password, the cabinet comes through it with those of the settings, as the version list
+// did; a proxy that does not take them is told as the proxy's refusal, once, and the old
+// cabinet and version stay.
 TEST_F(PartsUpdateTest, TheCabinetComesThroughTheProxyOfTheVersionList) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
-  lwbtest::UseDownloadProxyAt(proxy.port(), "Lotwise Basic");
+  lwbtest::UseDesktopProxyAt(proxy.port(), "Lotwise Basic");
   ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", "ServerName", "seller"));
   serveList(host.url("/data/MPFData_000.cab"));
   host.serve("/data/MPFData_000.cab", Reply::bytes(cabinet(5000)));

@@ -1,6 +1,6 @@
 // GoogleTest main of every test program: a QApplication on the offscreen platform with a
-// screen of 1280 by 800, scripted dialogs, and program and configuration folders that are
-// never the user's.  The tests are offscreen by design: whatever platform, scaling or
+// screen of 1280 by 800, scripted dialogs, program and configuration folders that are
+// never the user's, and no proxy of the user's.  The tests are offscreen by design: whatever platform, scaling or
 // system settings folders the caller's environment names, every test runs on this screen.
 // Tests registered for another screen name it in LWBTEST_SCREEN, as "<width>x<height>"
 // in pixels of the screen, with "@<scale>" for a high-density screen scaled as
@@ -72,6 +72,12 @@ int main(int argc, char** argv) {
   qputenv("LWBASIC_CONFIG", (scratch.path() + "/config").toLocal8Bit());
   qputenv("XDG_CONFIG_DIRS", (scratch.path() + "/system").toLocal8Bit());
   qputenv("LWBASIC_SECRETS", "file");
+  // No proxy of the caller's session or desktop reaches a test (the program's downloads take
+  // the desktop's): a test that gives one sets it in its own process.
+  for (const char* proxy : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                            "no_proxy", "NO_PROXY", "ftp_proxy", "FTP_PROXY", "DESKTOP_SESSION",
+                            "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
+    qunsetenv(proxy);
   lwb::DeferBrowserEngineGraphics();   // as the program does
   // As the program does: a failure that a command does not catch is reported where the
   // events are delivered, and the desktop session of a test under a session manager is

@@ -459,8 +459,11 @@ void TunnellingProxy::run() {
   }
 }
 
+// The registry wrapper's key of the system's Internet settings.
+const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+
 void UseDownloadProxyAt(int port, const QString& settingsName) {
-  const QString internet = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+  const QString& internet = kInternetSettings;
   lwb::CRegistry registry;
   qint32 disposition = 0;
   ASSERT_NE(registry.OpenKey(lwb::HKEY_CURRENT_USER, internet, true, 0, disposition, true, 0, 15), 0);
@@ -468,6 +471,19 @@ void UseDownloadProxyAt(int port, const QString& settingsName) {
                                        QStringLiteral("1")));
   ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, QStringLiteral("ProxyServer"),
                                        QStringLiteral("127.0.0.1:%1").arg(port)));
+  ASSERT_TRUE(lwb::SaveSetting(settingsName, QStringLiteral("Options"), QStringLiteral("UseProxy"), QStringLiteral("1")));
+}
+
+void SetSessionProxy(const QList<std::pair<const char*, QString>>& variables) {
+  for (const char* name :
+       {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+    qunsetenv(name);
+  for (const auto& [name, value] : variables) qputenv(name, value.toUtf8());
+}
+
+void UseDesktopProxyAt(int port, const QString& settingsName, const char* variable) {
+  lwb::DeleteSetting(QStringLiteral("registry"), kInternetSettings);
+  SetSessionProxy({{variable, QStringLiteral("http://127.0.0.1:%1").arg(port)}});
   ASSERT_TRUE(lwb::SaveSetting(settingsName, QStringLiteral("Options"), QStringLiteral("UseProxy"), QStringLiteral("1")));
 }
 

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -164,5 +165,16 @@ class TunnellingProxy {
 // system's settings give it (their switch on, their server) and the options of the
 // settings name turn it on (UseProxy).
 void UseDownloadProxyAt(int port, const QString& settingsName);
+
+// Sets the session's proxy variables of this process as a desktop session sets them: each
+// name to its value, every other proxy variable (http_proxy, https_proxy, all_proxy,
+// no_proxy, in either case) cleared.
+void SetSessionProxy(const QList<std::pair<const char*, QString>>& variables);
+
+// Makes a proxy at 127.0.0.1 and the port the proxy of the program's downloads, as the
+// desktop's session gives it (its variable, https_proxy unless named), with the settings
+// folder's Internet settings taken away and the options of the settings name turning it on
+// (UseProxy).
+void UseDesktopProxyAt(int port, const QString& settingsName, const char* variable = "https_proxy");
 
 }  // namespace lwbtest

@@ -295,41 +295,69 @@ TEST_F(UpdaterTest, CancelEscapeAndTheCloseBoxEndTheRunAsAnInterruptedTransfer) 
 }
 
 // The updater's download goes the way the program's downloads go in the edition it runs
-// for, with the same user name and password: through the system's proxy where the
-// edition's settings turn it on ("Detect my Windows proxy settings automatically." on the
-// "Miscellaneous" tab), straight to the maker's host where they do not or the system has
-// none, whatever server and port the set-up wizard's proxy step stored.  Each download is
-// counted at the proxy, with what it received.
+// for, with the same user name and password: where the edition's settings turn the proxy
+// on ("Detect my Windows proxy settings automatically." on the "Miscellaneous" tab),
+// through the system's proxy (the settings folder's Internet settings where it has them,
+// else the desktop's: the session's https_proxy, http_proxy or all_proxy), and where the
+// system gives none, through the server and port the set-up wizard's proxy step stored;
+// straight to the maker's host where they do not, or the session's no_proxy names it.
+// Each download is counted at the proxy, with what it received.
 TEST_F(UpdaterTest, ItsDownloadsGoTheWayOfTheProgramsWithTheSameCredentials) {
   const EditionsProxy editions;
   const QByteArray file = listOneFile();
   maker.serve("/page", FakeMakerHost::Reply::bytes("page"));
   const QString internet = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+  const QString proxyAddress = QString("http://127.0.0.1:%1").arg(editions.proxy.port());
+  const int nobody = lwbtest::freePort();   // a proxy that is not there
+  enum class Wizard { None, Proxy, Elsewhere };   // the wizard's server and port: none, the proxy's, nobody's
   const struct {
     const char* what;
     QStringList arguments;      // the updater's
     const char* edition;        // whose settings both downloads go by
     const char* useProxy;       // its Options/UseProxy
-    const char* systemSwitch;   // the system's ProxyEnable
-    bool wizardsServer;         // its Options/ProxyServer and ProxyPort are the proxy's; else none
+    const char* systemSwitch;   // the Internet settings' ProxyEnable (its server the proxy); nullptr: none
+    QList<std::pair<const char*, QString>> session;   // the session's proxy variables
+    Wizard wizard;
     size_t requests;            // at the proxy, of each of the two downloads
     QByteArray credentials;     // what the proxy got
   } cases[] = {
-      {"the system's proxy, detected", {"/Basic"}, "Lotwise Basic", "1", "1", false, 1, "base:base-pw"},
-      {"the International edition's", {"/Basic", "/BLD:International"}, "Lotwise Basic International", "1", "1", false,
-       1, "abroad:abroad-pw"},
-      {"not detected", {"/Basic"}, "Lotwise Basic", "0", "1", true, 0, ""},
-      {"the system's proxy switched off", {"/Basic"}, "Lotwise Basic", "1", "0", true, 0, ""},
+      {"the system's proxy, detected", {"/Basic"}, "Lotwise Basic", "1", "1", {}, Wizard::None, 1, "base:base-pw"},
+      {"the International edition's", {"/Basic", "/BLD:International"}, "Lotwise Basic International", "1", "1", {},
+       Wizard::None, 1, "abroad:abroad-pw"},
+      {"not detected", {"/Basic"}, "Lotwise Basic", "0", "1", {{"https_proxy", proxyAddress}}, Wizard::Proxy, 0, ""},
+      {"the system's proxy switched off", {"/Basic"}, "Lotwise Basic", "1", "0", {}, Wizard::None, 0, ""},
+      {"the system's proxy switched off: the wizard's", {"/Basic"}, "Lotwise Basic", "1", "0", {}, Wizard::Proxy, 1,
+       "base:base-pw"},
+      {"the desktop's https_proxy", {"/Basic"}, "Lotwise Basic", "1", nullptr, {{"https_proxy", proxyAddress}},
+       Wizard::None, 1, "base:base-pw"},
+      {"the desktop's HTTP_PROXY, for https too", {"/Basic", "/BLD:International"}, "Lotwise Basic International", "1",
+       nullptr, {{"HTTP_PROXY", proxyAddress}}, Wizard::None, 1, "abroad:abroad-pw"},
+      {"the desktop's all_proxy", {"/Basic"}, "Lotwise Basic", "1", nullptr, {{"all_proxy", proxyAddress + "/"}},
+       Wizard::None, 1, "base:base-pw"},
+      {"the desktop's over the wizard's", {"/Basic"}, "Lotwise Basic", "1", nullptr, {{"https_proxy", proxyAddress}},
+       Wizard::Elsewhere, 1, "base:base-pw"},
+      {"the desktop gives none: the wizard's", {"/Basic"}, "Lotwise Basic", "1", nullptr, {}, Wizard::Proxy, 1,
+       "base:base-pw"},
+      {"no_proxy names the maker's host", {"/Basic"}, "Lotwise Basic", "1", nullptr,
+       {{"https_proxy", proxyAddress}, {"no_proxy", "example.net, localhost"}}, Wizard::Proxy, 0, ""},
+      {"NO_PROXY names every host", {"/Basic"}, "Lotwise Basic", "1", "1", {{"NO_PROXY", "*"}}, Wizard::None, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     lwb::DialogService::instance().clear();
     QFile::remove(controls() + "/file.dat");
     ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "UseProxy", c.useProxy));
-    ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyEnable", c.systemSwitch));
-    ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "ProxyServer", c.wizardsServer ? "127.0.0.1" : ""));
-    ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "ProxyPort",
-                                 c.wizardsServer ? QString::number(editions.proxy.port()) : "80"));
+    lwb::DeleteSetting("registry", internet);
+    if (c.systemSwitch) {
+      lwbtest::UseDownloadProxyAt(editions.proxy.port(), c.edition);
+      ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "UseProxy", c.useProxy));
+      ASSERT_TRUE(lwb::WriteRegistryString(lwb::HKEY_CURRENT_USER, internet, "ProxyEnable", c.systemSwitch));
+    }
+    lwbtest::SetSessionProxy(c.session);
+    ASSERT_TRUE(lwb::SaveSetting(c.edition, "Options", "ProxyServer", c.wizard == Wizard::None ? "" : "127.0.0.1"));
+    ASSERT_TRUE(lwb::SaveSetting(
+        c.edition, "Options", "ProxyPort",
+        QString::number(c.wizard == Wizard::Proxy ? editions.proxy.port() : c.wizard == Wizard::Elsewhere ? nobody : 80)));
 
     size_t before = editions.proxy.heads().size();
     lwb::State().SettingsAppName = c.edition;
@@ -347,8 +375,8 @@ TEST_F(UpdaterTest, ItsDownloadsGoTheWayOfTheProgramsWithTheSameCredentials) {
     EXPECT_EQ(messages(), QStringList());
     EXPECT_EQ(fileBytes(controls() + "/file.dat"), file);
   }
-  EXPECT_EQ(maker.count("/page"), 4);
-  EXPECT_EQ(maker.count("/file.dat"), 4);
+  EXPECT_EQ(maker.count("/page"), int(std::size(cases)));
+  EXPECT_EQ(maker.count("/file.dat"), int(std::size(cases)));
 }
 
 // The edition's proxy asks for a user name and password, as the program's downloads pass
@@ -411,6 +439,23 @@ TEST_F(UpdaterTest, AProxyThatAsksForAPasswordGetsTheOneOfTheSettings) {
       EXPECT_EQ(starts, QStringList{"/opt/lotwise/bin/lwbasic"});
     }
   }
+}
+
+// A proxy that breaks off the connection (it takes the tunnel's CONNECT and closes) is
+// named as the cause, with the tab where the proxy is turned on, as its refusal is; the run
+// stops at once, and asks it nothing more.
+TEST_F(UpdaterTest, AProxyThatBreaksOffTheConnectionIsNamedWithTheTab) {
+  listOneFile();
+  lwbtest::RawTcpServer breaking(lwbtest::RawTcpServer::Behaviour::Reply, "");
+  useProxyAt(breaking.port());
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(messages(), QStringList{"Update Failure: The connection through the proxy 127.0.0.1 failed: Proxy CONNECT "
+                                    "aborted.  Check that the proxy is working, or turn it off on the "
+                                    "\"Miscellaneous\" tab of the Options window (File/Options).\n\nThe controls were "
+                                    "not updated.\n\nLotwise Basic starts again now."});
+  EXPECT_EQ(breaking.connections(), 1);
+  EXPECT_EQ(maker.count("/file.dat"), 0);
+  EXPECT_FALSE(QFile::exists(controls() + "/file.dat"));
 }
 
 // What the seller reads when a proxy did not take the International edition's user name

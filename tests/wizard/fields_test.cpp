@@ -16,10 +16,13 @@
 
 #include "core/money.h"
 #include "core/numbers.h"
+#include "core/pagedownload.h"
 #include "core/twocolumncombo.h"
 #include "platform/dialogs.h"
+#include "platform/http.h"
 #include "platform/settings.h"
 #include "support/amount_cases.h"
+#include "support/test_server.h"
 #include "wizard/wizard_fixture.h"
 #include "wizard/wizardstrings.h"
 
@@ -423,23 +426,92 @@ TEST_F(FieldsTest, ProxyDetectedFromTheDesktop) {
   EXPECT_EQ(lwb::DialogService::instance().shown().value(0).style, lwb::vbQuestion | lwb::vbYesNo);
 }
 
-TEST_F(FieldsTest, DesktopProxyFromTheEnvironment) {
+// The step's desktop proxy is the one the downloads take from the system to the maker's
+// site: the desktop's (here the session's), a user name and password in its address left
+// out, or the settings folder's Internet settings where it has them.
+TEST_F(FieldsTest, TheDesktopProxyIsTheOneOfTheDownloads) {
   lwb::SetWizardSystemProxy(nullptr);
-  const QByteArray saved = qgetenv("http_proxy");
-  const QByteArray savedUpper = qgetenv("HTTP_PROXY");
-  qunsetenv("HTTP_PROXY");
-  qputenv("http_proxy", "http://user:secret@proxy.example.org:3128/");
-  EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), 1);
-  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), "proxy.example.org:3128");
-  qunsetenv("http_proxy");
-  EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), 0);
-  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), std::nullopt);
-  qputenv("HTTP_PROXY", "proxy.example.org:80");
-  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), "proxy.example.org:80");
-  qputenv("http_proxy", saved);
-  qputenv("HTTP_PROXY", savedUpper);
-  if (saved.isNull()) qunsetenv("http_proxy");
-  if (savedUpper.isNull()) qunsetenv("HTTP_PROXY");
+  const struct {
+    const char* what;
+    QList<std::pair<const char*, QString>> session;
+    std::optional<QString> server;
+  } cases[] = {
+      {"https_proxy", {{"https_proxy", "http://user:secret@proxy.example.org:3128/"}}, "proxy.example.org:3128"},
+      {"HTTP_PROXY without a port", {{"HTTP_PROXY", "http://proxy.example.org"}}, "proxy.example.org:80"},
+      {"none", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSessionProxy(c.session);
+    EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), c.server ? 1 : 0);
+    EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), c.server);
+  }
+  UseDownloadProxyAt(8080, "Lotwise Basic");
+  EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), "127.0.0.1:8080");
+}
+
+// What the proxy step stores is what the next download takes, counted at a proxy that asks
+// for the user name and password stored beside it.  The seller's Yes to the desktop's
+// proxy is stored by Next, though the stored choice was No (any earlier OK stores it), and
+// the step says that the downloads take the desktop's proxy; where the desktop gives none,
+// the server and port the seller types there are the proxy.
+TEST_F(FieldsTest, WhatTheProxyStepStoresIsWhatTheNextDownloadTakes) {
+  lwb::SetWizardSystemProxy(nullptr);
+  qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
+  TunnellingProxy proxy("seller", "s3cret");
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  site.on("GET", "/file", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("through the proxy", "text/plain");
+  });
+  const QString port = QString::number(proxy.port());
+  const struct {
+    const char* what;
+    bool desktopGives;   // the session's https_proxy is the proxy; else the desktop gives none
+    QStringList titles;  // message boxes shown
+    bool typed;          // the seller ticks the box and types the proxy's server and port
+    QString said;        // the step's word on the proxy the downloads take
+  } cases[] = {
+      {"Yes to the desktop's proxy", true, {"Proxy Detected"}, false,
+       "Downloads take the proxy your desktop gives, 127.0.0.1:" + port +
+           ", while it gives one; the server and port above are used when it gives none."},
+      {"the server typed where the desktop gives none", false, {}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshStores();
+    lwb::DialogService::instance().clear();
+    SetSessionProxy(c.desktopGives ? QList<std::pair<const char*, QString>>{{"https_proxy", "http://127.0.0.1:" + port}}
+                                   : QList<std::pair<const char*, QString>>{});
+    for (const auto& [key, value] : {std::pair{"UseProxy", "0"}, {"ServerName", "seller"}, {"ServerPass", "s3cret"}})
+      ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", key, value));
+    if (c.desktopGives) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+    frmWizard& w = start();
+    w.SetStep(16, lwb::Direction::None);
+    if (c.typed) {
+      w.chkProxy->setChecked(true);
+      w.txtProxyServer->setText("127.0.0.1");
+      w.txtProxyPort->setText(port);
+    }
+    EXPECT_EQ(shownTitles(), c.titles);
+    EXPECT_EQ(w.lblProxyTaken->isHidden(), c.said.isEmpty());
+    EXPECT_EQ(w.lblProxyTaken->text(), c.said);
+    w.cmdNav_Click(3);
+    ASSERT_NE(w.CurrentStep, 16) << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UseProxy"), "1") << "the seller's choice was not stored";
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "ProxyServer"), "127.0.0.1");
+    EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "ProxyPort"), port);
+
+    const size_t before = proxy.heads().size();
+    lwb::HttpRequestSpec outgoing;
+    outgoing.url = site.url("/file");
+    ASSERT_EQ(lwb::UseProxy(outgoing, "Lotwise Basic"), lwb::SecretStatus::Ok);
+    lwb::HttpRequest request;
+    EXPECT_EQ(request.send(outgoing).body, "through the proxy");
+    const std::vector<QByteArray> heads = proxy.heads();
+    ASSERT_EQ(heads.size(), before + 1) << "the download did not go through the proxy the step stored";
+    EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
+        << heads.back().toStdString();
+  }
 }
 
 TEST_F(FieldsTest, EveryFieldCarriesItsHelpText) {

@@ -300,9 +300,9 @@ TEST_F(WizardStandInKeyringTest, TheProxysUserNameAndPasswordTypedOnItsStepReach
   qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
   lwb::HttpRequestSpec outgoing;
   outgoing.url = site.url("/file");
-  // The downloads take the system's proxy, which the step's box turns on.
+  // The downloads take the server and port typed on the step, which its box turns on,
+  // where the system gives no proxy.
   ASSERT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "UseProxy"), "1");
-  lwbtest::UseDownloadProxyAt(proxy.port(), "Lotwise Basic");
   ASSERT_EQ(lwb::UseProxy(outgoing, "Lotwise Basic"), lwb::SecretStatus::Ok);
   lwb::HttpRequest request;
   const lwb::HttpResponse response = request.send(outgoing);
