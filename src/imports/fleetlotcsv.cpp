@@ -205,19 +205,19 @@ bool FleetlotCsvReader::readLine(QString& into) {
 
 void FleetlotCsvReader::readExported(QStringView text) {
   exported_.fields.resize(0);
-  open_ = close_ = -1;
+  // The first pair of quote marks protects the commas between them; a lone one, and every
+  // quote mark after the pair, is a character of its field.  The marks and the commas are
+  // found by searches that run in vectors: a description is long.
+  open_ = text.indexOf(u'"');
+  close_ = open_ < 0 ? -1 : text.indexOf(u'"', open_ + 1);
   qsizetype start = 0;
-  for (qsizetype i = 0, size = text.size(); i < size; ++i) {
-    if (text[i] == u',') {
-      exported_.fields.append(text.sliced(start, i - start));
-      start = i + 1;
-    } else if (text[i] == u'"' && open_ < 0) {
-      // The first pair of quote marks protects the commas between them; a lone one, and
-      // every quote mark after the pair, is a character of its field.
-      open_ = i;
-      close_ = text.indexOf(u'"', i + 1);
-      if (close_ >= 0) i = close_;
+  for (qsizetype comma = text.indexOf(u','); comma >= 0; comma = text.indexOf(u',', comma + 1)) {
+    if (close_ >= 0 && comma > open_ && comma < close_) {
+      comma = close_;
+      continue;
     }
+    exported_.fields.append(text.sliced(start, comma - start));
+    start = comma + 1;
   }
   exported_.fields.append(text.sliced(start));
   fit(exported_);

@@ -52,8 +52,9 @@ class FleetlotCsvReader {
 
   // One listing: the numbers of its first and last line in the file (two lines or more
   // where a quoted field holds a line end) and its values, one per column, each a view of
-  // the reader's text that holds until the next call of next(); or, for a listing whose
-  // fields do not line up with the header, the reason in `error`.
+  // the reader's text that holds until the next call of next(); or, for lines refused
+  // (they line up with the header in no way or in two, or the file ends inside them), the
+  // reason in `error`.
   struct Row {
     qint64 lineNumber = 0;
     qint64 lastLineNumber = 0;
