@@ -194,41 +194,32 @@ bool CAuction::FileReadTabDelimLive(const QString& varLine) {
   auto field = [&](int number) { return fields[number - 1]; };
   auto whole = [&](int number) { return wholeNumber<qint16>(field(number)); };
   auto flag = [&](int number) { return field(number) == u"1"; };
+  // Every number is read before anything is taken: a line with one that is none leaves
+  // the record as it was.
+  const auto gallery = whole(4), category = whole(8), quantity = whole(11), duration = whole(12),
+             international = whole(17), icon = whole(19);
+  const auto minBid = money(field(9)), reserve = money(field(10));
+  if (!gallery || !category || !minBid || !reserve || !quantity || !duration || !international || !icon)
+    return false;
 
   m_strOneLineDesc += field(1);
   m_variantNarrDesc += field(2);
   m_strPictureURL += field(3);
   m_strGalleryPhoto += field(5);
-  const auto gallery = whole(4);
-  if (!gallery) return false;
   m_iInGallery = *gallery;
   m_strLocation += field(6);
   m_strZip += field(7);
-  const auto category = whole(8);
-  if (!category) return false;
   m_iCategory = *category;
-  const auto minBid = money(field(9));
-  if (!minBid) return false;
   m_curMinBid = *minBid;
-  const auto reserve = money(field(10));
-  if (!reserve) return false;
   m_curReservePrice = *reserve;
-  const auto quantity = whole(11);
-  if (!quantity) return false;
   m_iQuantity = *quantity;
-  const auto duration = whole(12);
-  if (!duration) return false;
   m_iPostDur = *duration;
   m_boolPrivate = flag(13);
   m_boolBold = flag(14);
   m_boolCategoryFeatured = flag(15);
   m_boolFeatured = flag(16);
-  const auto international = whole(17);
-  if (!international) return false;
   m_iWillShipInternationally = *international;
   m_strLAShippingRegions += field(18);
-  const auto icon = whole(19);
-  if (!icon) return false;
   m_iIcon = *icon;
   m_strPaymentMethods += field(20);
   m_strShippingMethods += field(21);

@@ -99,8 +99,8 @@ class CAuction {
   bool FileReadDBC(QIODevice& file, qint16 iFileVersionNum = 0);
   // Fills the record from one tab-delimited line (33 fields and an optional tail of
   // three).  Text fields are appended to the members; false, reading nothing, for a line
-  // of another number of fields, and false when a number field is empty, no number or out
-  // of range.  No fix-ups run.
+  // of another number of fields or with a number field that is empty, no number or out of
+  // range.  No fix-ups run.
   bool FileReadTabDelimLive(const QString& varLine);
   // Writes the record at the file's position in the version-4 layout.  False when a
   // tagged text is longer than 65,535 characters (nothing written) or writing fails.

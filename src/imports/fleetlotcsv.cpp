@@ -22,28 +22,6 @@ bool nameChar(char32_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// Whether the text ends inside a quoted field as CSV files commonly quote: a field that
-// opens with a quote mark runs, commas and line ends included, to the next quote mark that
-// is not one of a doubled pair.
-bool endsInsideQuotes(QStringView text) {
-  qsizetype at = 0;   // where a field starts
-  for (;;) {
-    if (at < text.size() && text[at] == u'"') {
-      qsizetype quote = at + 1;
-      for (;;) {
-        quote = text.indexOf(u'"', quote);
-        if (quote < 0) return true;
-        if (quote + 1 < text.size() && text[quote + 1] == u'"') quote += 2;
-        else break;
-      }
-      at = quote + 1;
-    }
-    const qsizetype comma = text.indexOf(u',', at);
-    if (comma < 0) return false;
-    at = comma + 1;
-  }
-}
-
 }  // namespace
 
 bool IsXmlElementName(const QString& name) {
@@ -62,20 +40,59 @@ QStringList FleetlotColumnNames(const QString& headerLine) {
 
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   file_.setFileName(path);
-  if (!file_.open(QIODevice::ReadOnly)) return status_ = Status::Unreadable;
+  if (!file_.open(QIODevice::ReadOnly)) {
+    refusal_ = QStringLiteral("The file cannot be opened: %1.").arg(file_.errorString());
+    return status_ = Status::Unreadable;
+  }
   // An empty file, or a read failure.
-  if (!readLine()) return status_ = Status::Unreadable;
+  if (!readLine(line_)) {
+    if (status_ == Status::Ok) refusal_ = QStringLiteral("The file is empty.");
+    return status_ = Status::Unreadable;
+  }
+  status_ = Status::BadHeader;
   // The export ends every line: a header that runs into the end of the file was cut.
-  if (!lineEnded_) return status_ = Status::BadHeader;
+  if (!lineEnded_) {
+    refusal_ = QStringLiteral("The file ends inside its first line, the column names: it was cut short.  Export "
+                              "the listings from Fleetlot again.");
+    return status_;
+  }
+  if (line_.count(u';') > line_.count(u',')) {
+    refusal_ = QStringLiteral("The file separates its values with \";\": save it with \",\" as the separator.");
+    return status_;
+  }
   columns_ = FleetlotColumnNames(line_);
+  // Names in quotes: a spreadsheet that quotes every text, or this program's export of its
+  // listings grid, which quotes every field and has no Format column.
+  if (line_.startsWith(u'"') || line_.contains(QStringLiteral(",\""))) {
+    refusal_ = columns_.contains(QStringLiteral("\"ID\"")) && columns_.contains(QStringLiteral("\"Title\"")) &&
+                       !columns_.contains(QStringLiteral("\"Format\""))
+                   ? QStringLiteral("The file is an export of the listings grid of Lotwise Basic, not an export of "
+                                    "Fleetlot: choose the CSV file that Fleetlot exported.")
+                   : QStringLiteral("The file's column names are in quotes: save it again with no quotes around "
+                                    "texts, the column names as Fleetlot wrote them.");
+    return status_;
+  }
   // A header that ends with a comma names no column there: the file ends its lines so.
   if (columns_.size() > 1 && columns_.last().isEmpty()) {
     columns_.removeLast();
     trailingField_ = true;
   }
-  for (const QString& name : std::as_const(columns_))
-    if (!IsXmlElementName(name)) return status_ = Status::BadHeader;
-  return status_;
+  for (qsizetype i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].isEmpty()) {
+      refusal_ = QStringLiteral("Column %1 of the first line has no name: two commas stand together.  The first "
+                                "line names every column as Fleetlot exported it.")
+                     .arg(i + 1);
+      return status_;
+    }
+    if (!IsXmlElementName(columns_[i])) {
+      refusal_ = QStringLiteral("The column name \"%1\" cannot be read: a name starts with a letter and holds "
+                                "letters, digits, \"_\" and \".\".  The first line names every column as Fleetlot "
+                                "exported it.")
+                     .arg(columns_[i]);
+      return status_;
+    }
+  }
+  return status_ = Status::Ok;
 }
 
 int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
@@ -99,21 +116,21 @@ bool FleetlotCsvReader::tellEncoding() {
   return true;
 }
 
-bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
+bool FleetlotCsvReader::appendText(QString& into, QByteArrayView bytes) {
   if (!utf8_) {
     // ASCII reads the same in either encoding, so the bytes are read as Windows-1252
     // until the file's first byte above ASCII tells its encoding; the bytes that held
     // it are then read again in that encoding.
-    const qsizetype at = line_.size();
-    if (!AppendAnsi(line_, bytes)) return true;
+    const qsizetype at = into.size();
+    if (!AppendAnsi(into, bytes)) return true;
     if (!encodingKnown_) {
-      line_.resize(at);
+      into.resize(at);
       if (!tellEncoding()) return false;
       if (!utf8_) {
         // The mark stands at the file's start, before its first byte above ASCII.
         if (markAhead_) bytes = bytes.sliced(3);
         markAhead_ = false;
-        AppendAnsi(line_, bytes);
+        AppendAnsi(into, bytes);
       }
     }
     if (!utf8_) {
@@ -128,38 +145,39 @@ bool FleetlotCsvReader::appendText(QByteArrayView bytes) {
     }
   }
   // A sequence cut between two reads is completed by the decoder with the next bytes.
-  const qsizetype at = line_.size();
-  line_.resize(at + utf8_->requiredSpace(bytes.size()));
-  const QChar* end = utf8_->appendToBuffer(line_.data() + at, bytes);
-  line_.resize(end - line_.constData());
+  const qsizetype at = into.size();
+  into.resize(at + utf8_->requiredSpace(bytes.size()));
+  const QChar* end = utf8_->appendToBuffer(into.data() + at, bytes);
+  into.resize(end - into.constData());
   return true;
 }
 
-bool FleetlotCsvReader::readLine(bool more) {
-  // The line's text goes into line_, whose memory serves every line: a line longer than
+bool FleetlotCsvReader::readLine(QString& into) {
+  // The line's text goes into a string whose memory serves every line: a line longer than
   // any before grows it once, and the buffer of the file's bytes keeps to one read.
-  const qsizetype before = more ? line_.size() : 0;
-  line_.resize(before);
-  if (more) line_.append(crLf_ ? QStringView(u"\r\n") : QStringView(u"\r"));
-  const qsizetype start = line_.size();
+  into.resize(0);
   for (;;) {
-    const qsizetype cr = buffer_.indexOf('\r', at_);
+    // The file's first line end tells how its lines end: a lone LF, or CR (with or without
+    // an LF after it).
+    if (!lineEndKnown_) {
+      const qsizetype cr = buffer_.indexOf('\r', at_), lf = buffer_.indexOf('\n', at_);
+      lfEnds_ = lf >= 0 && (cr < 0 || lf < cr);
+      lineEndKnown_ = lf >= 0 || cr >= 0;
+    }
+    const qsizetype end = buffer_.indexOf(lfEnds_ ? '\n' : '\r', at_);
     // A CR at the very end of the buffer may be followed by the LF of the next read.
-    if (cr >= 0 && (cr + 1 < buffer_.size() || atEnd_)) {
-      if (!appendText(QByteArrayView(buffer_).sliced(at_, cr - at_))) return false;
-      at_ = cr + 1;
-      crLf_ = at_ < buffer_.size() && buffer_[at_] == '\n';
+    if (end >= 0 && (lfEnds_ || end + 1 < buffer_.size() || atEnd_)) {
+      if (!appendText(into, QByteArrayView(buffer_).sliced(at_, end - at_))) return false;
+      at_ = end + 1;
+      crLf_ = !lfEnds_ && at_ < buffer_.size() && buffer_[at_] == '\n';
       if (crLf_) ++at_;
       ++lineNumber_;
       lineEnded_ = true;
       return true;
     }
     if (atEnd_) {
-      if (at_ >= buffer_.size() && line_.size() == start) {
-        line_.resize(before);
-        return false;
-      }
-      if (!appendText(QByteArrayView(buffer_).sliced(at_))) return false;
+      if (at_ >= buffer_.size() && into.isEmpty()) return false;
+      if (!appendText(into, QByteArrayView(buffer_).sliced(at_))) return false;
       at_ = buffer_.size();
       ++lineNumber_;
       lineEnded_ = false;
@@ -167,8 +185,8 @@ bool FleetlotCsvReader::readLine(bool more) {
     }
     // No line end yet: what the buffer holds joins the line (but a CR at its end, which
     // waits for the next read), and the buffer starts again.
-    const qsizetype held = cr >= 0 ? cr : buffer_.size();
-    if (!appendText(QByteArrayView(buffer_).sliced(at_, held - at_))) return false;
+    const qsizetype held = end >= 0 ? end : buffer_.size();
+    if (!appendText(into, QByteArrayView(buffer_).sliced(at_, held - at_))) return false;
     buffer_.remove(0, held);
     at_ = 0;
     // The next bytes are read straight behind those the buffer keeps.
@@ -178,93 +196,284 @@ bool FleetlotCsvReader::readLine(bool more) {
     buffer_.resize(kept + std::max<qint64>(read, 0));
     if (read < 0) {
       status_ = Status::Unreadable;
+      refusal_ = QStringLiteral("The file cannot be read: %1.").arg(file_.errorString());
       return false;
     }
     atEnd_ = read == 0;
   }
 }
 
-bool FleetlotCsvReader::splitLine() {
-  // The first quoted span protects its commas; its quote marks become blanks once the
-  // listing is known to end with the text.
-  fields_.resize(0);
-  char16_t* text = reinterpret_cast<char16_t*>(line_.data());
-  const qsizetype size = line_.size();
-  qsizetype open = -1, close = -1;   // the quote marks of the first quoted span
-  bool openAtField = false, laterQuote = false;
+void FleetlotCsvReader::readExported(QStringView text) {
+  exported_.fields.resize(0);
+  // The first pair of quote marks protects the commas between them; a lone one, and every
+  // quote mark after the pair, is a character of its field.  The marks and the commas are
+  // found by searches that run in vectors: a description is long.
+  open_ = text.indexOf(u'"');
+  close_ = open_ < 0 ? -1 : text.indexOf(u'"', open_ + 1);
   qsizetype start = 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    if (text[i] == u',') {
-      fields_.append(QStringView(text + start, i - start));
-      start = i + 1;
-    } else if (text[i] == u'"') {
-      if (open >= 0) {
-        laterQuote = true;
-        continue;
+  for (qsizetype comma = text.indexOf(u','); comma >= 0; comma = text.indexOf(u',', comma + 1)) {
+    if (close_ >= 0 && comma > open_ && comma < close_) {
+      comma = close_;
+      continue;
+    }
+    exported_.fields.append(text.sliced(start, comma - start));
+    start = comma + 1;
+  }
+  exported_.fields.append(text.sliced(start));
+  fit(exported_);
+}
+
+bool FleetlotCsvReader::readSpreadsheet(QStringView text) {
+  Reading& r = spreadsheet_;
+  r.fields.resize(0);
+  r.quoted.resize(0);
+  r.lines = r.spare = false;
+  // A field's text with its doubled quote marks made one goes into spread_, which never
+  // needs more room than the line: its views stay where they are.
+  spread_.resize(0);
+  spread_.reserve(text.size());
+  const qsizetype size = text.size();
+  qsizetype at = 0;
+  for (;;) {
+    if (at < size && text[at] == u'"') {
+      qsizetype from = at + 1, quote;
+      bool doubled = false;
+      for (;;) {
+        quote = text.indexOf(u'"', from);
+        if (quote < 0) return false;
+        if (quote + 1 < size && text[quote + 1] == u'"') {
+          from = quote + 2;
+          doubled = true;
+        } else {
+          break;
+        }
       }
-      open = i;
-      openAtField = i == start;
-      close = line_.indexOf(u'"', i + 1);
-      if (close >= 0) i = close;
+      if (doubled) {
+        const qsizetype begin = spread_.size();
+        for (qsizetype i = at + 1; i < quote; ++i) {
+          spread_.append(text[i]);
+          if (text[i] == u'"') ++i;
+        }
+        r.fields.append(QStringView(spread_).sliced(begin));
+      } else {
+        r.fields.append(text.sliced(at + 1, quote - at - 1));
+      }
+      r.quoted.append(true);
+      at = quote + 1;
+      // A closing quote mark ends its field: anything else after it reads no field.
+      if (at == size) break;
+      if (text[at] != u',') return true;
+      ++at;
+      continue;
+    }
+    const qsizetype comma = text.indexOf(u',', at);
+    r.fields.append(text.sliced(at, (comma < 0 ? size : comma) - at));
+    r.quoted.append(false);
+    if (comma < 0) break;
+    at = comma + 1;
+  }
+  fit(r);
+  return true;
+}
+
+void FleetlotCsvReader::fit(Reading& reading) const {
+  const qsizetype count = columns_.size(), fields = reading.fields.size();
+  reading.spare = trailingField_ && fields == count + 1 && reading.fields.last().isEmpty();
+  reading.lines = fields == count || reading.spare;
+}
+
+bool FleetlotCsvReader::sameValues() const {
+  const QList<QStringView>& a = exported_.fields;
+  const QList<QStringView>& b = spreadsheet_.fields;
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    // The field the export's quote marks enclose whole: they become its two blanks.
+    const QStringView field = a[i];
+    const bool enclosed = spreadsheet_.quoted[i] && close_ >= 0 && field.size() == b[i].size() + 2 &&
+                          field.data() == exported_.fields[0].data() + open_ &&
+                          open_ + field.size() - 1 == close_ && field.sliced(1, field.size() - 2) == b[i];
+    if (!enclosed) return false;
+  }
+  return true;
+}
+
+FleetlotCsvReader::Fit FleetlotCsvReader::readBoth(QStringView text) {
+  readExported(text);
+  chosen_ = &exported_;
+  spreadOpen_ = false;
+  // Without a quote mark the two readings are one.
+  if (open_ < 0) {
+    spreadsheet_.lines = false;
+    if (!exported_.lines) return Fit::None;
+  } else {
+    spreadOpen_ = !readSpreadsheet(text);
+    if (!exported_.lines && !spreadsheet_.lines) return Fit::None;
+    if (exported_.lines && spreadsheet_.lines) {
+      if (!sameValues()) return Fit::Differ;
+    } else if (spreadsheet_.lines) {
+      chosen_ = &spreadsheet_;
     }
   }
-  fields_.append(QStringView(text + start, size - start));
-  if (open < 0) return true;
-  // A quoted field as CSV files commonly quote it (it opens with a quote mark) may hold a
-  // line end.  The first span is such a field, whole on its line, when it opens a field
-  // and closes it, and no other quote mark follows; else the quotes are read out.
-  const bool runsOn = close < 0 ? openAtField
-                                : (!openAtField || laterQuote || (close + 1 < size && text[close + 1] != u',')) &&
-                                      endsInsideQuotes(QStringView(line_));
-  if (runsOn) return false;
-  if (close >= 0) text[open] = text[close] = u' ';
-  return true;
+  // A line with the spare field, where a line before had none, may as well be a line
+  // without it whose values a comma outside quotes moved on.
+  if (chosen_->spare && sawPlain_) return Fit::Spare;
+  return Fit::One;
+}
+
+QString FleetlotCsvReader::twoReadings() const {
+  // The values as each reading would store them, column by column where they differ.
+  auto shown = [](QStringView value, bool blanks, qsizetype offset, qsizetype open, qsizetype close) {
+    QString text = value.toString();
+    if (blanks) {
+      if (open >= offset && open < offset + text.size()) text[open - offset] = u' ';
+      if (close >= offset && close < offset + text.size()) text[close - offset] = u' ';
+    }
+    if (text == u"~") return QStringLiteral("\"\"");
+    return u'"' + text.replace(u'|', u',') + u'"';
+  };
+  QStringList exported, spreadsheet;
+  const QChar* line = exported_.fields[0].data();
+  for (qsizetype i = 0; i < columns_.size(); ++i) {
+    const QStringView a = i < exported_.fields.size() ? exported_.fields[i] : QStringView();
+    const QStringView b = i < spreadsheet_.fields.size() ? spreadsheet_.fields[i] : QStringView();
+    const QString x = shown(a, close_ >= 0, a.isNull() ? 0 : a.data() - line, open_, close_),
+                  y = shown(b, false, 0, -1, -1);
+    if (x == y) continue;
+    exported << columns_[i] + u' ' + x;
+    spreadsheet << columns_[i] + u' ' + y;
+  }
+  return QStringLiteral("The line reads two ways with different values, so none of them was imported.  As the "
+                        "Fleetlot export writes it (the first two quote marks protect the commas between them): "
+                        "%1.  As a spreadsheet writes it (a field in quote marks, two of them for one inside): %2.")
+      .arg(exported.join(QStringLiteral(", ")), spreadsheet.join(QStringLiteral(", ")));
+}
+
+void FleetlotCsvReader::takeValues() {
+  // Every "|" stands for a comma; the text keeps its length, so the fields stay where they
+  // are.  One pass over the text without a branch, which the compiler runs in vectors: a
+  // description holds many bars.
+  auto commas = [](QString& text) {
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) chars[i] = chars[i] == u'|' ? u',' : chars[i];
+  };
+  commas(line_);
+  if (chosen_ == &spreadsheet_) {
+    commas(spread_);
+  } else if (close_ >= 0) {
+    line_[open_] = line_[close_] = u' ';
+  }
+  if (trailingField_ && !chosen_->spare) sawPlain_ = true;
+  for (qsizetype f = 0, count = columns_.size(); f < count; ++f) {
+    const QStringView field = chosen_->fields[f];
+    row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);
+  }
+}
+
+bool FleetlotCsvReader::closesQuote(QStringView line) {
+  for (qsizetype at = line.indexOf(u'"'); at >= 0; at = line.indexOf(u'"', at + 2))
+    if (at + 1 >= line.size() || line[at + 1] != u'"') return true;
+  return false;
 }
 
 const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
   if (status_ != Status::Ok) return nullptr;
-  while (readLine()) {
+  for (;;) {
+    qint64 number = lineNumber_;
+    if (holding_) {
+      line_.swap(held_);
+      number = heldNumber_;
+      holding_ = false;
+    } else if (readLine(line_)) {
+      number = lineNumber_;
+    } else {
+      return nullptr;
+    }
     if (line_.isEmpty()) continue;
-    row_.lineNumber = lineNumber_;
+    row_.lineNumber = row_.lastLineNumber = number;
     row_.error.clear();
     row_.values.resize(0);
-    // A line end inside a quoted field does not end the listing: the next line is its own.
-    bool whole = true;
-    while (!splitLine())
-      if (!(whole = readLine(true))) break;
-    if (status_ != Status::Ok) return nullptr;
-    row_.lastLineNumber = lineNumber_;
-    if (!whole) {
-      row_.error = QStringLiteral("A quoted field opens on line %1 and the file ends before a quote mark closes "
-                                  "it, so nothing from that line on was imported.")
-                       .arg(row_.lineNumber);
-      return &row_;
+    Fit fit = readBoth(line_);
+    // A line that opens a quoted field and does not close it, and lines up no way, goes on
+    // in the next lines up to the one that closes the field, unless a line before that is a
+    // listing alone: then the lines before it are refused, and it is read next.
+    while (fit == Fit::None && spreadOpen_) {
+      auto lines = [&] {
+        return row_.lastLineNumber > row_.lineNumber
+                   ? QStringLiteral("lines %1 to %2 were").arg(row_.lineNumber).arg(row_.lastLineNumber)
+                   : QStringLiteral("the line was");
+      };
+      const QStringView end = lfEnds_ ? QStringView(u"\n") : crLf_ ? QStringView(u"\r\n") : QStringView(u"\r");
+      if (!readLine(next_)) {
+        if (status_ != Status::Ok) return nullptr;
+        row_.error = QStringLiteral("A quoted field opens on line %1 and the file ends before a quote mark closes "
+                                    "it, so %2 not imported.")
+                         .arg(row_.lineNumber)
+                         .arg(lines());
+        return &row_;
+      }
+      const qint64 nextLine = lineNumber_;
+      const bool alone = readBoth(next_) != Fit::None;
+      const qsizetype before = line_.size();
+      line_ += end;
+      line_ += next_;
+      // Only a quote mark can close the field: the lines are read together again then.
+      if (closesQuote(next_)) {
+        fit = readBoth(line_);
+        if (fit == Fit::None && !spreadOpen_ && !alone) {
+          row_.lastLineNumber = nextLine;
+          row_.error = QStringLiteral("A quoted field opens on line %1 and closes on line %2, and the lines read "
+                                      "together do not line up with the header's %3 columns, so they were not imported.")
+                           .arg(row_.lineNumber)
+                           .arg(nextLine)
+                           .arg(columns_.size());
+          return &row_;
+        }
+      }
+      if (fit == Fit::None && alone) {
+        line_.resize(before);
+        next_.swap(held_);
+        heldNumber_ = nextLine;
+        holding_ = true;
+        row_.error = QStringLiteral("A quoted field opens on line %1 and no quote mark closes it before line %2, "
+                                    "which is a listing of its own, so %3 not imported.")
+                         .arg(row_.lineNumber)
+                         .arg(nextLine)
+                         .arg(lines());
+        return &row_;
+      }
+      row_.lastLineNumber = nextLine;
+      if (fit == Fit::None) spreadOpen_ = true;
     }
-    const qsizetype count = columns_.size();
-    const qsizetype fields = fields_.size();
-    if (fields != count && !(trailingField_ && fields == count + 1 && fields_.last().isEmpty())) {
-      row_.error = fields < count
-                       ? QStringLiteral("The line has %1 fields where the header names %2 columns.")
-                             .arg(fields)
-                             .arg(count)
-                       : QStringLiteral("The line has %1 fields where the header names %2 columns: a comma "
-                                        "outside quotes shifts its values, so none of them was imported.")
-                             .arg(fields)
-                             .arg(count);
-      return &row_;
-    }
-    // Every "|" stands for a comma; the text keeps its length, so the fields stay where
-    // they are.  One pass over the line without a branch, which the compiler runs in
-    // vectors: a description holds many bars.
-    char16_t* text = reinterpret_cast<char16_t*>(line_.data());
-    for (qsizetype i = 0, n = line_.size(); i < n; ++i) text[i] = text[i] == u'|' ? u',' : text[i];
-    for (qsizetype f = 0; f < count; ++f) {
-      const QStringView field = fields_[f];
-      row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);
+    switch (fit) {
+      case Fit::One:
+        takeValues();
+        break;
+      case Fit::Differ:
+        row_.error = twoReadings();
+        break;
+      case Fit::Spare:
+        row_.error = QStringLiteral("The line ends with an empty field past the header's %1 columns, as the "
+                                    "header does, where a line before has none: the field may be the spare one "
+                                    "or a value moved on by a comma outside quotes, so none of its values was "
+                                    "imported.")
+                         .arg(columns_.size());
+        break;
+      case Fit::None: {
+        const qsizetype count = columns_.size(), fields = exported_.fields.size();
+        row_.error = fields < count
+                         ? QStringLiteral("The line has %1 fields where the header names %2 columns.")
+                               .arg(fields)
+                               .arg(count)
+                         : QStringLiteral("The line has %1 fields where the header names %2 columns: a comma "
+                                          "outside quotes shifts its values, so none of them was imported.")
+                               .arg(fields)
+                               .arg(count);
+        break;
+      }
     }
     return &row_;
   }
-  return nullptr;
 }
 
 }  // namespace lwb

@@ -3,20 +3,28 @@
 //
 // The file is UTF-8 text when its bytes are valid UTF-8 and start with the UTF-8 byte-order
 // mark or hold at least one multi-byte sequence (as spreadsheets save CSV today), else
-// Windows-1252 text (a byte-order mark over other bytes is left out of the text); a line
-// ends at CR LF or at a lone CR (a lone LF stays inside the line).  Line 1 names the
-// columns, separated by commas; every blank, "-", "/" and "&" is removed from the names,
-// and each must then be a valid XML element name (the export's columns were always
-// addressed as elements).  Every further non-empty line is one listing: the first
-// double-quoted span of the line protects its commas (its two quote marks become blanks),
-// then the line splits at every comma; a field that is exactly "~" is empty, and every "|"
-// stands for a comma.  A line end inside a quoted field (one that opens with a quote mark,
-// as CSV files commonly quote, up to the quote mark that closes it) does not end the
-// listing: its lines are read as one, the line end kept in the field.  A line has one field
-// per column; one empty field more is taken only where the header ends with a comma too,
-// the file's own form of lines that end so: any other line whose fields do not line up
-// with the header is refused, never read shifted, and so is a quoted field that the file
-// ends inside.
+// Windows-1252 text (a byte-order mark over other bytes is left out of the text).  The
+// file's first line end tells how its lines end: where it is a lone LF (as text files are
+// written here), every LF ends a line; else a line ends at CR LF or at a lone CR and a lone
+// LF stays inside the line.  Line 1 names the columns, separated by commas; every blank,
+// "-", "/" and "&" is removed from the names, and each must then be a valid XML element
+// name (the export's columns were always addressed as elements).
+//
+// Every further non-empty line is one listing, read two ways: as the export writes it (the
+// first pair of quote marks in the line protects its commas and becomes two blanks, later
+// quote marks and a lone one are ordinary characters), and as a spreadsheet writes it (a
+// field that opens with a quote mark runs to the quote mark that closes it, a doubled one
+// inside standing for one).  Either way a field that is exactly "~" is empty and every "|"
+// stands for a comma.  A reading lines up with the header when it has one field per
+// column (one empty field more where the header ends with a comma too).  Where only one
+// reading lines up, the line is read that way; where both do and give the same values
+// (but for the blanks of the export's quote marks), as the export writes it; where they
+// give different values, the line is refused, its error naming both.  A line that lines
+// up neither way but opens a quoted field that it does not close goes on in the next lines
+// (the line ends kept in the field) up to the line that closes it, so long as no line in
+// between lines up alone: such a line is a listing of its own, and the lines before it are
+// refused together.  Any other line that does not line up is refused by itself, never read
+// shifted; reading goes on with the next line.
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
@@ -38,11 +46,15 @@ class FleetlotCsvReader {
     BadHeader,    // a column name that cannot name an element, or a header cut short
                   // (the file ends inside it)
   };
+  // Why the file was not read, for the seller: what was found and what to do; empty while
+  // the status is Ok.
+  const QString& refusal() const { return refusal_; }
 
   // One listing: the numbers of its first and last line in the file (two lines or more
   // where a quoted field holds a line end) and its values, one per column, each a view of
-  // the reader's text that holds until the next call of next(); or, for a listing whose
-  // fields do not line up with the header, the reason in `error`.
+  // the reader's text that holds until the next call of next(); or, for lines refused
+  // (they line up with the header in no way or in two, or the file ends inside them), the
+  // reason in `error`.
   struct Row {
     qint64 lineNumber = 0;
     qint64 lastLineNumber = 0;
@@ -67,20 +79,61 @@ class FleetlotCsvReader {
   bool byteOrderMark() const { return byteOrderMark_; }
 
  private:
-  // Reads the next line into line_, or, with `more`, adds it to line_ after the line end
-  // that ended the line before; false at the end of the file or after a read failure.
-  bool readLine(bool more = false);
-  // The bytes' text added at the end of line_; the bytes stand at at_ in the buffer.
+  // The fields of one reading of a line.  A field is a view of the line's text or, for a
+  // quoted field with a doubled quote mark as a spreadsheet writes it, of spread_.
+  struct Reading {
+    QList<QStringView> fields;
+    QList<bool> quoted;   // the spreadsheet's reading: the field was in quotes
+    bool lines = false;   // it lines up with the header
+    bool spare = false;   // only with an empty field past the header's columns
+  };
+  enum class Fit { None, One, Differ, Spare };
+
+  // Reads the next line of the file into `into`; false at the end of the file or after a
+  // read failure.
+  bool readLine(QString& into);
+  // The bytes' text added at the end of `into`; the bytes stand at at_ in the buffer.
   // False after a read failure.
-  bool appendText(QByteArrayView bytes);
+  bool appendText(QString& into, QByteArrayView bytes);
   // Tells the file's encoding from its bytes from at_ on, all those before being ASCII,
   // which reads the same in either encoding; false after a read failure.
   bool tellEncoding();
-  // Splits line_ into fields_: the first quoted span protects its commas (its quote marks
-  // become blanks in place), every other comma ends a field.  False, leaving the text as
-  // it is, where it ends inside a quoted field: the listing goes on in the next line.
-  bool splitLine();
+  // The line read the export's way into exported_: the first pair of quote marks protects
+  // its commas (open_ and close_ are where they stand, -1 where there are none).
+  void readExported(QStringView text);
+  // The line read a spreadsheet's way into spreadsheet_; false where it ends inside a
+  // quoted field (the field goes on in the next line).
+  bool readSpreadsheet(QStringView text);
+  // Whether the fields line up with the header.
+  void fit(Reading& reading) const;
+  // How the line lines up: in one way (kept in chosen_), in two with different values, in
+  // two with the spare field, or in none.
+  Fit readBoth(QStringView text);
+  // Whether the two readings give the same values, but for the blanks of the export's
+  // quote marks.
+  bool sameValues() const;
+  // The refusal of a line that reads two ways.
+  QString twoReadings() const;
+  // The listing from the chosen reading: the export's quote marks become blanks, "|" a
+  // comma and "~" an empty value.
+  void takeValues();
+  // Whether a quoted field that the lines before left open may close in this line: it holds
+  // a quote mark that is not one of a doubled pair.
+  static bool closesQuote(QStringView line);
 
+  QString refusal_;
+  bool lineEndKnown_ = false;
+  bool lfEnds_ = false;   // the file's lines end with a lone LF
+  QString next_;          // a line read ahead
+  QString held_;          // a line read ahead that is to be read next
+  bool holding_ = false;
+  qint64 heldNumber_ = 0;
+  bool spreadOpen_ = false;   // the line ends inside a quoted field as a spreadsheet reads it
+  Reading exported_, spreadsheet_;
+  const Reading* chosen_ = nullptr;
+  QString spread_;        // unescaped texts of the spreadsheet's reading
+  qsizetype open_ = -1, close_ = -1;
+  bool sawPlain_ = false;   // a line was read without the header's spare field
   QFile file_;
   bool encodingKnown_ = false;            // told at the file's first byte above ASCII
   std::optional<QStringDecoder> utf8_;   // set for a UTF-8 file
@@ -95,7 +148,6 @@ class FleetlotCsvReader {
   bool lineEnded_ = false;   // the line read last ended with CR (the file's last may not)
   bool crLf_ = false;        // it ended with CR LF
   qint64 lineNumber_ = 0;
-  QList<QStringView> fields_;
   Row row_;
   bool trailingField_ = false;   // the header ends with a comma: so may every line
   QStringList columns_;

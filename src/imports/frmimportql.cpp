@@ -619,13 +619,15 @@ void frmImportQL::cmdImport_Click() {
   }
 
   setBusy(true);
+  FleetlotCsvReader reader;
+  // The reader's reason, what it found and what to do, follows the box's own text.
   auto readFailed = [&] {
-    MsgBox(kUnreadable, vbOKOnly, QStringLiteral("Error in import"), this);
+    MsgBox(kUnreadable + QStringLiteral("\r\n\r\n") + reader.refusal(), vbOKOnly, QStringLiteral("Error in import"),
+           this);
     MsgBox(QStringLiteral("Unable to read Import CSV file."), vbCritical, QStringLiteral("Import unsuccesful"), this);
     setBusy(false);
     StatusBar1->clearMessage();
   };
-  FleetlotCsvReader reader;
   switch (reader.open(csvPath)) {
     case FleetlotCsvReader::Status::Ok:
       break;
@@ -633,7 +635,8 @@ void frmImportQL::cmdImport_Click() {
       readFailed();
       return;
     case FleetlotCsvReader::Status::BadHeader:
-      MsgBox(QStringLiteral("Error loading CSV file."), vbExclamation, QStringLiteral("CSV Load error"), this);
+      MsgBox(QStringLiteral("Error loading CSV file.\r\n\r\n") + reader.refusal(), vbExclamation,
+             QStringLiteral("CSV Load error"), this);
       setBusy(false);
       done(Rejected);
       MsgBox(QStringLiteral("Unable to read Import CSV file."), vbCritical, QStringLiteral("Import unsuccesful"));

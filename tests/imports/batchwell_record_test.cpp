@@ -349,10 +349,17 @@ TEST_F(BatchwellRecordTest, TabDelimitedLines) {
     changed[field - 1] = value;
     return changed.join(u'\t');
   };
+  // A line with a number that is none is refused reading nothing: the texts before and
+  // after the number stay as they were, never half a record taken.
   for (const QString& bad : {with(8, QStringLiteral("40000")), with(11, QString()), with(4, QStringLiteral("x")),
-                             with(9, QStringLiteral("1,250")), fields.mid(0, 18).join(u'\t')}) {
+                             with(9, QStringLiteral("1,250")), with(19, QStringLiteral("?")),
+                             fields.mid(0, 18).join(u'\t')}) {
     CAuction failed;
+    failed.strOneLineDesc(QStringLiteral("Kept"));
     EXPECT_FALSE(failed.FileReadTabDelimLive(bad)) << bad.toStdString();
+    EXPECT_EQ(failed.strOneLineDesc(), u"Kept") << bad.toStdString();
+    EXPECT_EQ(failed.strLAShippingRegions(), u"") << bad.toStdString();
+    EXPECT_EQ(failed.iInGallery(), 0) << bad.toStdString();
   }
   // A line of another number of fields is refused before anything is read: a spare tab at
   // its end would make a tail of it (an item of another type), a tab in a text would have

@@ -39,21 +39,40 @@ TEST_F(FleetlotCsvTest, HeaderNamesLoseBlanksDashesSlashesAndAmpersands) {
   EXPECT_TRUE(r.rows.isEmpty());   // a header alone imports nothing
 }
 
-TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFiles) {
-  const std::pair<QByteArray, FleetlotCsvReader::Status> cases[] = {
-      {"Title,\"Price\"\r\n", FleetlotCsvReader::Status::BadHeader},
-      {"Title,1st\r\n", FleetlotCsvReader::Status::BadHeader},
-      {"Title,Price[US]\r\n", FleetlotCsvReader::Status::BadHeader},
-      {"Title,Price:US\r\n", FleetlotCsvReader::Status::BadHeader},
-      {"Title,,Price\r\n", FleetlotCsvReader::Status::BadHeader},
-      {",\r\n", FleetlotCsvReader::Status::BadHeader},
-      {"Title,Price\nBike,5\n", FleetlotCsvReader::Status::BadHeader},   // LF-only: one line
-      {"Title,Sta", FleetlotCsvReader::Status::BadHeader},                  // cut inside the header
-      {"", FleetlotCsvReader::Status::Unreadable},
+// A file that is not read names what it found and what to do: the seller sees it in the
+// box.
+TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFilesSayWhy) {
+  using Status = FleetlotCsvReader::Status;
+  const struct {
+    QByteArray bytes;
+    Status status;
+    const char* refusal;
+  } cases[] = {
+      {"Title,1st\r\n", Status::BadHeader, "The column name \"1st\" cannot be read"},
+      {"Title,Price[US]\r\n", Status::BadHeader, "The column name \"Price[US]\" cannot be read"},
+      {"Title,Price:US\r\n", Status::BadHeader, "The column name \"Price:US\" cannot be read"},
+      {"Title,,Price\r\n", Status::BadHeader, "Column 2 of the first line has no name"},
+      {",\r\n", Status::BadHeader, "Column 1 of the first line has no name"},
+      {"Title,Sta", Status::BadHeader, "The file ends inside its first line, the column names: it was cut short."},
+      {"Format;Title;Starting Price\r\n1;Lamp;4,50\r\n", Status::BadHeader,
+       "The file separates its values with \";\": save it with \",\" as the separator."},
+      {"\"Format\",\"Title\",\"Starting Price\"\r\n\"1\",\"Lamp\",4\r\n", Status::BadHeader,
+       "The file's column names are in quotes: save it again with no quotes around texts"},
+      {"Title,\"Price\"\r\n", Status::BadHeader, "The file's column names are in quotes"},
+      {"\"ID\",\"Kivo Listing #\",\"Title\",\"Listing Type\"\r\n\"1\",\"\",\"Lamp\",\"Auction\"\r\n", Status::BadHeader,
+       "The file is an export of the listings grid of Lotwise Basic, not an export of Fleetlot: choose the CSV file "
+       "that Fleetlot exported."},
+      {"", Status::Unreadable, "The file is empty."},
   };
-  for (const auto& [bytes, status] : cases) EXPECT_EQ(read(bytes).status, status) << bytes.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.toStdString());
+    FleetlotCsvReader reader;
+    EXPECT_EQ(reader.open(writeFile(QStringLiteral("export.csv"), c.bytes)), c.status);
+    EXPECT_TRUE(reader.refusal().startsWith(QString::fromLatin1(c.refusal))) << reader.refusal().toStdString();
+  }
   FleetlotCsvReader reader;
-  EXPECT_EQ(reader.open(homePath() + QStringLiteral("/missing.csv")), FleetlotCsvReader::Status::Unreadable);
+  EXPECT_EQ(reader.open(homePath() + QStringLiteral("/missing.csv")), Status::Unreadable);
+  EXPECT_TRUE(reader.refusal().startsWith(u"The file cannot be opened: ")) << reader.refusal().toStdString();
   EXPECT_TRUE(lwb::IsXmlElementName(QStringLiteral("_x.y-z\u00E9")));
 }
 
@@ -98,10 +117,32 @@ TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {
                                         {"!error"}, {"14", "15"}}));
 }
 
+// The file's first line end tells how its lines end: a file whose lines end with a lone LF
+// (as text files are written here) is read line by line, a CR in it a character of its
+// field, a quoted field keeping its LF.
+TEST_F(FleetlotCsvTest, AFileIsReadByItsFirstLineEnd) {
+  const struct {
+    const char* name;
+    QByteArray file;
+    QList<QStringList> rows;
+  } cases[] = {
+      {"LF", "A,B,C\n1,2,3\n4,\"x\ny\",6\n7,8,9\r0\n\n1,2,3", {{"1", "2", "3"}, {"4", " x\ny ", "6"}, {"7", "8", "9\r0"}, {"1", "2", "3"}}},
+      {"CR", "A,B,C\r1,2,3\r4,\"x\ry\",6\r7,8,9\n0\r", {{"1", "2", "3"}, {"4", " x\ry ", "6"}, {"7", "8", "9\n0"}}},
+      {"CR LF", "A,B,C\r\n1,2,3\r\n4,\"x\r\ny\",6\r\n", {{"1", "2", "3"}, {"4", " x\r\ny ", "6"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = read(c.file);
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(r.columns, QStringList({"A", "B", "C"}));
+    EXPECT_EQ(r.rows, c.rows);
+  }
+}
+
 // A line may end with one empty field past the header's columns only where the header
-// ends with a comma too.  Anywhere else one field more is a comma outside quotes (a decimal
-// comma) that shifts the line's values, even where every line has one, and the line is
-// refused, never read shifted.
+// ends with a comma too, and only while no line before has gone without it.  Anywhere else
+// one field more is a comma outside quotes (a decimal comma) that shifts the line's values,
+// even where every line has one, and the line is refused, never read shifted.
 TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) {
   struct Case {
     const char* name;
@@ -116,6 +157,11 @@ TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) 
       {"the header ends with a comma", "A,B,C,\r\n1,2,3,\r\n4,5,6\r\n7,8,9,10\r\n1,2,3,,\r\n",
        {{"1", "2", "3"}, {"4", "5", "6"}, {"!error"}, {"!error"}}},
       {"one line of several", "A,B,C\r\n1,2,3\r\n4,5,6,\r\n7,8,\r\n", {{"1", "2", "3"}, {"!error"}, {"7", "8", ""}}},
+      // 1,2|5 written with a decimal comma and no spare field of its own lines up with the
+      // spare field too: after a line without it, such a line is refused, read two ways.
+      {"the header ends with a comma, a line before has no spare field", "A,B,C,\r\n1,2,3\r\n1,2,5,\r\n4,5,6\r\n",
+       {{"1", "2", "3"}, {"!error"}, {"4", "5", "6"}}},
+      {"the header and every line end with a comma", "A,B,C,\r\n1,2,3,\r\n4,5,,\r\n", {{"1", "2", "3"}, {"4", "5", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,12 +172,13 @@ TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) 
   }
 }
 
-// A line end inside a quoted field, one that opens with a quote mark as CSV files commonly
-// quote, does not end the listing: its lines are one listing, the field keeps the line end
-// (CR LF or a lone CR) and the listing's first and last line are named; a quote mark inside
-// a field quotes nothing.  Where the file ends inside the field, the lines from its opening
-// on are one listing, refused.
-TEST_F(FleetlotCsvTest, ALineEndInsideAQuotedFieldDoesNotEndTheListing) {
+// A line that lines up with the header alone is a listing of its own, a lone quote mark a
+// character of its field.  A line that lines up no way and opens a quoted field goes on in
+// the next lines up to the one that closes it: they are one listing, the field keeping the
+// line ends, the listing's first and last line named.  A line between that lines up alone
+// ends that: it is a listing, and the lines before it are refused together; so are lines
+// that the file ends inside.  Reading goes on after them.
+TEST_F(FleetlotCsvTest, LinesAreJoinedOnlyWhereNoneOfThemIsAListingAlone) {
   struct Case {
     const char* name;
     QByteArray lines;          // after the header A,B,C
@@ -142,14 +189,20 @@ TEST_F(FleetlotCsvTest, ALineEndInsideAQuotedFieldDoesNotEndTheListing) {
        {{"2", "3", "1", " one\r\ntwo, three ", "2"}, {"4", "4", "4", "5", "6"}}},
       {"a lone CR and an empty line", "1,\"one\r\r\ntwo\",2\r\n", {{"2", "4", "1", " one\r\r\ntwo ", "2"}}},
       {"after the first quoted span", "\"p\",\"q\r\nr, s\",t\r\n4,5,6\r\n",
+       {{"2", "3", "p", "q\r\nr, s", "t"}, {"4", "4", "4", "5", "6"}}},
+      {"a doubled quote mark read two ways", "1,\"x\"\"\r\ny\",2\r\n4,5,6\r\n",
        {{"2", "3", "!error"}, {"4", "4", "4", "5", "6"}}},
-      {"a doubled quote mark closes no field", "1,\"x\"\"\r\ny\",2\r\n4,5,6\r\n",
-       {{"2", "3", "1", " x \"\r\ny\"", "2"}, {"4", "4", "4", "5", "6"}}},
       {"a quote mark inside a field", "12\" pipe,b,c\r\n4,5,6\r\n",
        {{"2", "2", "12\" pipe", "b", "c"}, {"3", "3", "4", "5", "6"}}},
+      {"a lone quote mark opening a field", "Ruler,\"12 inch rule,3\r\nLamp,\"Brass lamp\",4\r\n",
+       {{"2", "2", "Ruler", "\"12 inch rule", "3"}, {"3", "3", "Lamp", " Brass lamp ", "4"}}},
+      {"a line between lines up alone", "1,\"a\r\nb\r\n4,5,6\r\n7,8,9\r\n",
+       {{"2", "3", "!error"}, {"4", "4", "4", "5", "6"}, {"5", "5", "7", "8", "9"}}},
+      {"the lines read together do not line up", "1,\"a\r\nb\",2,3,4\r\n7,8,9\r\n",
+       {{"2", "3", "!error"}, {"4", "4", "7", "8", "9"}}},
       {"the file ends inside the field", "1,2,3\r\n4,\"five\r\n6,7,8\r\n9,10,11",
-       {{"2", "2", "1", "2", "3"}, {"3", "5", "!error"}}},
-      {"the file ends inside it right after a line end", "4,\"five\r\n", {{"2", "2", "!error"}}},
+       {{"2", "2", "1", "2", "3"}, {"3", "3", "!error"}, {"4", "4", "6", "7", "8"}, {"5", "5", "9", "10", "11"}}},
+      {"the file ends inside it right after a line end", "4,\"five\r\nsix\r\n", {{"2", "3", "!error"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +218,53 @@ TEST_F(FleetlotCsvTest, ALineEndInsideAQuotedFieldDoesNotEndTheListing) {
     }
     EXPECT_EQ(reader.status(), FleetlotCsvReader::Status::Ok);
     EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// A line is read as the export writes it and as a spreadsheet writes it: the one reading
+// that lines up with the header is taken, two that give the same values (but for the
+// export's blanks) are taken the export's way, and two that differ refuse the line, naming
+// both readings of the columns where they differ.
+TEST_F(FleetlotCsvTest, ALineThatReadsTwoWaysIsReadTheOneWayThatLinesUpOrRefused) {
+  const struct {
+    const char* name;
+    QByteArray line;       // under Title,Description,Price
+    QStringList values;    // or the refusal's readings
+    const char* refusal = nullptr;
+  } cases[] = {
+      {"an inch mark and an HTML attribute", "17\" monitor,<font color=\"red\">SALE</font>,5",
+       {"17\" monitor", "<font color=\"red\">SALE</font>", "5"}},
+      {"every text quoted", "\"Lamp\",\"Brass, old\",5", {"Lamp", "Brass, old", "5"}},
+      {"one quoted field", "Lamp,\"Brass, old\",5", {"Lamp", " Brass, old ", "5"}},
+      {"a quoted tilde and bars", "\"~\",a|b,~", {" ~ ", "a,b", ""}},
+      {"an inch mark before a quoted field", "12\" ruler,\"Fine, works\",5", {},
+       "As the Fleetlot export writes it (the first two quote marks protect the commas between them): Title "
+       "\"12  ruler, Fine\", Description \" works\"\".  As a spreadsheet writes it (a field in quote marks, two of "
+       "them for one inside): Title \"12\" ruler\", Description \"Fine, works\"."},
+      {"a spreadsheet's doubled quote mark", "\"X1 12\"\" Vinyl LP| mint\",d,5", {},
+       "As the Fleetlot export writes it (the first two quote marks protect the commas between them): Title "
+       "\" X1 12 \" Vinyl LP, mint\"\".  As a spreadsheet writes it (a field in quote marks, two of them for one "
+       "inside): Title \"X1 12\" Vinyl LP, mint\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FleetlotCsvReader reader;
+    ASSERT_EQ(reader.open(writeFile(QStringLiteral("export.csv"), "Title,Description,Price\r\n" + c.line + "\r\n")),
+              FleetlotCsvReader::Status::Ok);
+    const FleetlotCsvReader::Row* row = reader.next();
+    ASSERT_NE(row, nullptr);
+    QStringList values;
+    for (const QStringView value : row->values) values << value.toString();
+    EXPECT_EQ(values, c.values);
+    if (c.refusal) {
+      EXPECT_TRUE(row->error.startsWith(u"The line reads two ways with different values, so none of them was "
+                                        u"imported."))
+          << row->error.toStdString();
+      EXPECT_TRUE(row->error.endsWith(QString::fromLatin1(c.refusal))) << row->error.toStdString();
+    } else {
+      EXPECT_EQ(row->error, QString());
+    }
+    EXPECT_EQ(reader.next(), nullptr);
   }
 }
 
@@ -200,6 +300,7 @@ TEST_F(FleetlotCsvTest, TheFirstByteAboveAsciiAfterTheFirstReadStillTellsTheWhol
     const char* name;
     QByteArray lines;
     QList<QStringList> rows;
+    bool mark = false;   // the file starts with the UTF-8 byte-order mark
   };
   const Case cases[] = {
       {"UTF-8 only late", padding + "\r\n\xC3\xA9t\xC3\xA9\r\n", {{"..."}, {QStringLiteral("\u00E9t\u00E9")}}},
@@ -208,10 +309,14 @@ TEST_F(FleetlotCsvTest, TheFirstByteAboveAsciiAfterTheFirstReadStillTellsTheWhol
        {{"..."}, {QStringLiteral("\u00C3\u00A9")}, {"..."}, {QStringLiteral("\u00E9")}}},
       {"a byte-order mark inside the file", padding + "\r\n\xEF\xBB\xBFx\r\n\xE9\r\n",
        {{"..."}, {QStringLiteral("\u00EF\u00BB\u00BFx")}, {QStringLiteral("\u00E9")}}},
+      // The mark stands before the header and the bytes after it are not UTF-8: the header
+      // is read without it (else its first name is no name and the file is refused).
+      {"a byte-order mark over Windows-1252 bytes", "\xE9t\x80\r\n", {{QStringLiteral("\u00E9t\u20AC")}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Result r = read("A\r\n" + c.lines);
+    Result r = read((c.mark ? "\xEF\xBB\xBF" : "") + QByteArray("A\r\n") + c.lines);
+    EXPECT_EQ(r.columns, QStringList{"A"});
     EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
     for (QStringList& row : r.rows)
       if (row == QStringList{QString::fromLatin1(padding)}) row = QStringList{"..."};

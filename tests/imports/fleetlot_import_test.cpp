@@ -222,6 +222,108 @@ TEST_F(FleetlotImportTest, UTF8AndWindows1252FilesGiveTheSameTitles) {
   }
 }
 
+// Files as the export and a spreadsheet write them, each imported through the window: a
+// line is read the one way its writer can have meant, or reported with both readings; a
+// file is refused whole only with the reason in the box, and what to do.
+TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
+  const QByteArray header = "Format,Title,Description,Starting Price,Duration";
+  const QByteArray bom = "\xEF\xBB\xBF";
+  const QString twoWays = QStringLiteral(
+      "The line reads two ways with different values, so none of them was imported.  As the Fleetlot export "
+      "writes it (the first two quote marks protect the commas between them): %1.  As a spreadsheet writes it (a "
+      "field in quote marks, two of them for one inside): %2.");
+  const struct {
+    const char* name;
+    QByteArray file;
+    QList<QStringList> rows;    // title, description, minimum bid, duration
+    QStringList logged;         // each entry of the log on the import's lines, in order
+    QString box;                // the closing box's text begins so; for a refused file, its reason
+    bool refused = false;
+    bool ansi = false;          // the log notes the file was read as Windows-1252 (line 2)
+  } files[] = {
+      {"the export's own form, Windows-1252, CR LF",
+       header + "\r\n"
+                "1,Caf\xE9 chair,\"Oak, old\",12.50,7\r\n"
+                "1,17\" monitor,<font color=\"red\">SALE</font>,40,~\r\n"
+                "1,Steel ruler,\"12 inch (30 cm) rule,3,5\r\n"
+                "1,Desk lamp,\"Brass lamp\",4,5\r\n"
+                "1,12\" ruler,\"Fine, works\",3,5\r\n",
+       {{QStringLiteral("Caf\u00E9 chair"), " Oak, old ", "12.5", "7"},
+        {"17\" monitor", "<font color=\"red\">SALE</font>", "40", "7"},
+        {"Steel ruler", "\"12 inch (30 cm) rule", "3", "5"},
+        {"Desk lamp", " Brass lamp ", "4", "5"}},
+       {"for line 6 of the file\r\nError #: 13 - " +
+        twoWays.arg("Title \"12  ruler, Fine\", Description \" works\"\"", "Title \"12\" ruler\", Description \"Fine, works\"")},
+       "4 Items were imported.  1 listing line or value could not be imported; the activity log names it.", false, true},
+      {"a spreadsheet's CSV with its defaults, UTF-8, LF",
+       header + "\n"
+                "1,Caf\xC3\xA9 chair,\"Oak, old\",12.50,7\n"
+                "1,Lamp,\"Line one\nLine two, blue\",25,5\n"
+                "1,\"17\"\" monitor\",Flat screen,40,3\n"
+                "1,Vase,Blue,3,5\n",
+       {{QStringLiteral("Caf\u00E9 chair"), " Oak, old ", "12.5", "7"},
+        {"Lamp", " Line one\nLine two, blue ", "25", "5"},
+        {"Vase", "Blue", "3", "5"}},
+       {"for line 5 of the file\r\nError #: 13 - " + twoWays.arg("Title \" 17 \" monitor\"\"", "Title \"17\" monitor\"")},
+       "3 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {"a header that ends with a comma, UTF-8 with a byte-order mark, CR",
+       bom + header + ",\r"
+                      "1,Ruler,Steel,12,7\r"
+                      "1,Chair,Oak,12,50,\r"   // 12,50 and an empty duration, no spare field
+                      "1,Vase,Blue,3,5\r",
+       {{"Ruler", "Steel", "12", "7"}, {"Vase", "Blue", "3", "5"}},
+       {"for line 3 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns, as "
+        "the header does, where a line before has none: the field may be the spare one or a value moved on by a "
+        "comma outside quotes, so none of its values was imported."},
+       "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {"a spreadsheet's CSV quoting every text, UTF-8 with a byte-order mark, CR LF",
+       bom + "\"Format\",\"Title\",\"Description\",\"Starting Price\",\"Duration\"\r\n1,\"Lamp\",\"Brass\",4,5\r\n",
+       {}, {},
+       "The file's column names are in quotes: save it again with no quotes around texts, the column names as "
+       "Fleetlot wrote them.", true},
+      {"a spreadsheet's CSV with \";\", Windows-1252, CR",
+       "Format;Title;Description;Starting Price;Duration\r1;Caf\xE9;Oak;4,50;5\r", {}, {},
+       "The file separates its values with \";\": save it with \",\" as the separator.", true},
+      {"the export of the listings grid", "\"ID\",\"Kivo Listing #\",\"Title\",\"Listing Type\"\r\n\"1\",\"\",\"Lamp\",\"Auction\"\r\n",
+       {}, {},
+       "The file is an export of the listings grid of Lotwise Basic, not an export of Fleetlot: choose the CSV file "
+       "that Fleetlot exported.", true},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    run(writeFile(QStringLiteral("export.csv"), f.file));
+
+    QList<QStringList> rows;
+    for (const QVariantMap& row : listings({"ShortDescription", "Description", "MinBid", "AuctionLength"}))
+      rows << QStringList{row["ShortDescription"].toString(), row["Description"].toString(), row["MinBid"].toString(),
+                          row["AuctionLength"].toString()};
+    EXPECT_EQ(rows, f.rows) << "a listing was imported with values its writer did not write, or was lost";
+    const QStringList entries = loggedRefusals();
+    ASSERT_EQ(entries.size(), f.logged.size()) << entries.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+      EXPECT_TRUE(entries[i].contains(f.logged[i])) << entries[i].toStdString();
+    const QStringList ansi = logLines().filter(u"not UTF-8");
+    ASSERT_EQ(ansi.size(), f.ansi ? 1 : 0) << ansi.join(u'\n').toStdString();
+    if (f.ansi) {
+      EXPECT_TRUE(ansi[0].endsWith(u"Line 2 of the Fleetlot CSV file holds a byte that is not UTF-8: the whole file "
+                                   u"was read as Windows-1252 text."))
+          << ansi[0].toStdString();
+    }
+    if (f.refused) {
+      ASSERT_EQ(boxes().size(), 2);
+      EXPECT_EQ(boxes()[0].title, u"CSV Load error");
+      EXPECT_EQ(boxes()[0].text, QStringLiteral("Error loading CSV file.\n\n") + f.box);
+      EXPECT_EQ(boxes()[1].text, u"Unable to read Import CSV file.");
+    } else {
+      ASSERT_EQ(boxes().size(), 1);
+      EXPECT_TRUE(boxes()[0].text.startsWith(f.box)) << boxes()[0].text.toStdString();
+    }
+  }
+}
+
 TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
   run(csv({line({{"Title", QString(101, u'x')}, {"Bold", "1"}}),   // the title does not fit
            line({{"Title", "Fine"}, {"WeightMajor", "70000"}}),     // out of the field's range
@@ -248,7 +350,9 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
 // counted in the closing box, never imported with its values one column on (a starting
 // price of 12 and a Snapbuy price of 50).  One empty field more is taken only where the
 // header ends with a comma too: a file whose every line has a decimal comma and an empty
-// last cell, or ends with a comma under a header that does not, has every line refused.
+// last cell, or ends with a comma under a header that does not, has every line refused; and
+// where a line without it came before, a line with it may be a line shifted by a decimal
+// comma: it is refused.
 TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShifted) {
   const QStringList header = {"Format",   "Title",        "Description",  "Starting Price",    "SNP Price",
                               "Category 1", "Category 2", "Duration",     "Weight Major",      "Weight Minor",
@@ -268,9 +372,17 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
        {d0, d2}, {3},
        "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
       {"the header ends with a comma", header + QStringList{""},
-       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
        {d0, d2}, {3},
        "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      // D1 has an empty last cell and no spare field of its own: it lines up with the spare
+      // field only by its decimal comma, as D2 lines up with it by its own.  After D0 has
+      // none, each may be either, and neither is imported.
+      {"the header ends with a comma, a line without the spare field first", header + QStringList{""},
+       {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,0,14,7,2,3,0,", "2,D2,d,11,0,0,0,5,1,4,3,1,1,"},
+       {d0}, {3, 4},
+       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of "
+       "them."},
       {"every line ends with a comma, the header not", header,
        {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
        {}, {2, 3, 4},
@@ -304,16 +416,19 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
     ASSERT_EQ(log.size(), c.reported.size());
     for (qsizetype i = 0; i < log.size(); ++i) {
       EXPECT_TRUE(log[i].contains(QStringLiteral("for line %1 of the file").arg(c.reported[i]))) << log[i].toStdString();
-      EXPECT_TRUE(log[i].contains(u"where the header names 13 columns")) << log[i].toStdString();
+      EXPECT_TRUE(log[i].contains(u"where the header names 13 columns") ||
+                  log[i].contains(u"The line ends with an empty field past the header's 13 columns, as the header "
+                                  u"does, where a line before has none"))
+          << log[i].toStdString();
     }
   }
 }
 
 // A line end inside a quoted field (one that opens with a quote mark) never splits a
-// listing in two: the lines are one listing, whose description keeps its line break, or,
-// where its fields do not line up with the header or the file ends inside the field, the
-// lines are refused together, the log naming them and the box counting each.  No part of
-// them becomes a listing of its own ("Line two" at the price of the listing it came from).
+// listing in two where neither part is a listing alone: the lines are one listing, whose
+// description keeps its line break.  A line that lines up with the header alone is a
+// listing, and the lines before it that a quoted field left open are refused, the log
+// naming them and the box counting each; no listing takes another's line.
 TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWhole) {
   const QStringList header = {"Title", "Description", "Format", "Starting Price"};
   const struct {
@@ -326,11 +441,15 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
       {"the description holds the line end", "Lamp,\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
        {{"Lamp", " Line one\r\nLine two, blue ", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
       {"the title is quoted too", "\"Lamp\",\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
-       {{"Vase", "v", "3"}}, {"for lines 2 to 3 of the file"},
-       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
+       {{"Lamp", "Line one\r\nLine two, blue", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
       {"the file ends inside the quotes", "Vase,v,1,3\r\nLamp,\"Line one\r\nLine two, blue,1,12.50\r\nBowl,b,1,4\r\n",
-       {{"Vase", "v", "3"}}, {"for lines 3 to 5 of the file"},
-       "1 Item was imported.  3 listing lines or values could not be imported; the activity log names each of them."},
+       {{"Vase", "v", "3"}, {"Line two", " blue", "12.5"}, {"Bowl", "b", "4"}},
+       {"for line 3 of the file\r\nError #: 13 - A quoted field opens on line 3 and no quote mark closes it before "
+        "line 4, which is a listing of its own, so the line was not imported."},
+       "3 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {"a lone quote mark opens a field", "Steel ruler,\"12 inch (30 cm) rule,1,3\r\nDesk lamp,\"Brass lamp\",1,4\r\n",
+       {{"Steel ruler", "\"12 inch (30 cm) rule", "3"}, {"Desk lamp", " Brass lamp ", "4"}}, {},
+       "2 Items were imported."},
       {"a quote mark inside a title quotes nothing", "Pipe 3/4\" brass,p,1,4\r\nBolt,b,1,2\r\n",
        {{"Pipe 3/4\" brass", "p", "4"}, {"Bolt", "b", "2"}}, {}, "2 Items were imported."},
   };
@@ -606,6 +725,7 @@ TEST_F(FleetlotImportTest, AFailedReadGivesTheWindowBack) {
   lwb::frmImportQL& w = run(writeFile(QStringLiteral("empty.csv"), QByteArray()));
   ASSERT_EQ(boxes().size(), 2);
   EXPECT_EQ(boxes()[0].title, u"Error in import");
+  EXPECT_TRUE(boxes()[0].text.endsWith(u"is correct.\n\nThe file is empty.")) << boxes()[0].text.toStdString();
   EXPECT_EQ(boxes()[1].text, u"Unable to read Import CSV file.");
   EXPECT_EQ(boxes()[1].style, lwb::vbCritical);
   EXPECT_TRUE(lwb::IsLoaded<lwb::frmImportQL>());
