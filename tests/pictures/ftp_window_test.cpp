@@ -1380,6 +1380,11 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
       EXPECT_EQ(changes.count(command), 1) << "sent more than once: " << qPrintable(command);
     EXPECT_EQ(commands.filter(QRegularExpression("^USER ")).size(), logons) << qPrintable(commands.join('\n'));
   };
+  // A step the host leaves unanswered fails within seconds, by the lines it leaves.
+  const auto run = [](const FtpRequest& request) {
+    Form<frmFTP>().FTP1->timeLimitSecs = 10;
+    return &transfer(request);
+  };
   const auto earlierFile = [](const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -1390,7 +1395,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
     for (const bool tls : {false, true}) {
       SCOPED_TRACE(qPrintable(HostFtpServer::name(kind) + (tls ? " with TLS required" : " without TLS")));
       {
-        HostFtpServer server({.kind = kind, .tls = tls, .bytesPerSecond = 512 * 1024});
+        HostFtpServer server({.kind = kind, .tls = tls, .bytesPerSecond = 1024 * 1024});
         const QString there = server.home() + "/img/";
         QDir().mkpath(there);
         earlierFile(there + "x.jpg", kEarlier);
@@ -1398,7 +1403,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
         useAccount(server.port(), server.user(), server.password(), "img/", true, false);
 
         qsizetype seen = server.commands().size();
-        frmFTP& window = transfer({{x, y}, "UploadImages"});
+        frmFTP& window = *run({{x, y}, "UploadImages"});
         EXPECT_EQ(window.statusLines(), plainLines({x, y}));
         EXPECT_EQ(holds(there), (QStringList{"x.jpg", "y.jpg", "z.jpg"}));
         EXPECT_EQ(fileBytes(there + "x.jpg"), fileBytes(x));
@@ -1408,6 +1413,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
 
         // The sessions cut once the host holds 256 kB of z.jpg under a name of the program's own.
         bool cut = false;
+        Form<frmFTP>().FTP1->timeLimitSecs = 10;
         lwb::StartFtpTransfer({{z}, "UploadImages"}, false);
         QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::progressShare, [&] {
           for (const QString& part : QDir(there).entryList({"z.jpg.*.part"}, QDir::Files))
@@ -1429,13 +1435,13 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
         close(Form<frmFTP>());
 
         seen = server.commands().size();
-        frmFTP& again = transfer({{z}, "UploadImages"});
+        frmFTP& again = *run({{z}, "UploadImages"});
         EXPECT_EQ(again.statusLines(), plainLines({z}));
         EXPECT_EQ(fileBytes(there + "z.jpg"), fileBytes(z));
         expectEachSentOnce(server.commands().mid(seen), 1);
         close(again);
 
-        frmFTP& removal = transfer({{y}, "RemoveImages"});
+        frmFTP& removal = *run({{y}, "RemoveImages"});
         EXPECT_EQ(removal.statusLines(), (QStringList{"Connecting to localhost", "Connected.",
                                                       deleteLine("img/y.jpg"), kBye}));
         EXPECT_EQ(holds(there), (QStringList{"x.jpg", "z.jpg"}));
@@ -1447,7 +1453,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
         QDir().mkpath(there);
         earlierFile(there + "x.jpg", kEarlier);
         useAccount(server.port(), server.user(), server.password(), "img/", true, true);
-        frmFTP& window = transfer({{x}, "UploadImages"});
+        frmFTP& window = *run({{x}, "UploadImages"});
         QStringList lines = window.statusLines();
         ASSERT_EQ(lines.size(), 5) << qPrintable(lines.join('\n'));
         EXPECT_TRUE(shaped(lines[3]).startsWith("The earlier x.jpg stays on the FTP host as x.jpg.*.old: localhost "
@@ -1458,7 +1464,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
         EXPECT_EQ(fileBytes(there + QDir(there).entryList({"*.old"}).value(0)), kEarlier);
         close(window);
 
-        frmFTP& removal = transfer({{x}, "RemoveImages"});
+        frmFTP& removal = *run({{x}, "RemoveImages"});
         lines = removal.statusLines();
         ASSERT_EQ(lines.size(), 5) << qPrintable(lines.join('\n'));
         EXPECT_TRUE(lines[3].startsWith("This image (x.jpg) could not be deleted from the FTP host: localhost "
