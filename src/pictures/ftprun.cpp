@@ -29,7 +29,6 @@ namespace lwb {
 
 namespace {
 
-const QString kLoginRequest = QStringLiteral("530 Please login with USER and PASS.");
 const QString kPartFiles = QStringLiteral("FtpPartFiles");
 // The ends of the names of the program's own files: a temporary copy of a new picture,
 // and an earlier picture kept aside.  Before them stands the picture's name, a dot and a
@@ -130,9 +129,7 @@ int TransferShare(qint64 sent, qint64 total) {
 FtpRun::FtpRun(QWidget* parent, std::function<QDateTime()> clock)
     : QObject(parent), clock(std::move(clock)), parent_(parent) {
   QObject::connect(&client_, &FtpClient::trace, this, [this](int direction, const QString& line) {
-    if (direction == kTraceFromServer && line == kLoginRequest) relogonNeeded_ = true;
-    if (direction != kTraceToServer) return;
-    if (line.startsWith(QLatin1String("STOR "))) storSent_ = true;
+    if (direction == kTraceToServer && line.startsWith(QLatin1String("STOR "))) storSent_ = true;
   });
   // The bar and the Abort button show for the seller's picture, not for the run's checks.
   QObject::connect(&client_, &FtpClient::transferStarted, this, [this] {
@@ -149,7 +146,7 @@ FtpRun::FtpRun(QWidget* parent, std::function<QDateTime()> clock)
 
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
-  abortRequested_ = relogonNeeded_ = stallCancelled_ = noSizes_ = filesSent_ = filesUnsent_ = false;
+  abortRequested_ = stallCancelled_ = noSizes_ = filesSent_ = filesUnsent_ = false;
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -202,8 +199,13 @@ bool FtpRun::logon() {
   if (!result.ok()) return failed(result.number, result.errorText);
   if (!client_.connected()) return false;
   emit statusLine(LoadResString(210));
-  relogonNeeded_ = false;
   return true;
+}
+
+QString FtpRun::hostPath(const QString& name) const {
+  const QString& folder = account_.imageDir;
+  const bool separated = folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\');
+  return separated ? folder + name : folder + u'/' + name;
 }
 
 FtpRun::Folder FtpRun::setFolder(const QString& verb) {
@@ -245,10 +247,11 @@ NetResult FtpRun::step(bool folderSet, const std::function<NetResult()>& command
   NetResult result;
   if (!session(folderSet, &result)) return result;
   result = command();
-  if (!stallCancelled_ && relogonNeeded_) {
-    relogonNeeded_ = false;
-    if (logonAgain(folderSet).ok()) result = command();
-  }
+  // Only the command's own answer tells that the session lapsed: a 530 ("not logged
+  // in") to it is a refusal, so the command did not run and goes once more in a new
+  // session.  A 530 to another command (one of a log-on: "AUTH TLS" on a host without
+  // TLS) says nothing of this one, which is never sent twice on its account.
+  if (!stallCancelled_ && result.replyCode == 530 && logonAgain(folderSet).ok()) result = command();
   return result;
 }
 
@@ -269,7 +272,7 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
     const QString remote = TrimBlanks(FileNameOf(entry));
     const QString local = TrimBlanks(entry);
     emit statusLine(LoadResString(211) + u' ' + entry + u' ' + LoadResString(212) + u' ' + account_.host + u' ' +
-                    LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + account_.imageDir + remote);
+                    LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + hostPath(remote));
     picture_ = remote;
     const Outcome outcome = uploadFile(local, remote, folderSet);
     if (stallCancelled_) return;
@@ -316,7 +319,7 @@ FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, 
   if (!sent.ok()) {
     // Only a host that refuses the temporary name gets the picture under its name alone.
     const bool nameRefused = sent.error == NetError::Refused && !transferBegan_;
-    drop(noteOf(picture, temporary, false, folderSet));
+    dropStored(noteOf(picture, temporary, false, folderSet), sent);
     if (!nameRefused) return Outcome::of(sent);
     temporary.clear();
   }
@@ -404,7 +407,16 @@ FtpRun::Outcome FtpRun::place(const Picture& picture, QString temporary, bool fo
     read(earlier.aside, folderSet, kMaxEarlierBytes);
     if (heldUnderName()) return outcome;
   }
-  const Held named = *outcome.named;
+  Held named = *outcome.named;
+  if (named.kind == Held::Unknown && !put.ok() && client_.connected()) {
+    // A store that failed on a host that does not send files back: a store it refused
+    // before its go-ahead left the name as the run found it; any other may have left a
+    // broken copy there.  Either way the earlier picture goes back under the name.
+    if (put.error == NetError::Refused && put.replyCode / 100 == 5 && !transferBegan_) named.kind = Held::Nothing;
+    restore(picture, earlier, temporary, named, folderSet);
+    outcome.result = put;
+    return outcome;
+  }
   if (named.kind == Held::Unknown) {
     if (!client_.connected()) return put.ok() ? lost(named.why) : Outcome::of(put);
     // A host that does not send files back: the earlier picture, where there was one,
@@ -460,10 +472,9 @@ FtpRun::Earlier FtpRun::keepEarlier(const Picture& picture, bool folderSet) {
     // refuses.
     NetResult why;
     if (const QString probe = freshName(picture, false, folderSet, &why); !probe.isEmpty()) {
-      if (storeBytes({}, probe, folderSet).ok() && read(probe, folderSet, 0).kind == Held::Unknown &&
-          client_.connected())
-        filesUnsent_ = true;
-      drop(noteOf(picture, probe, false, folderSet));
+      const NetResult stored = storeBytes({}, probe, folderSet);
+      if (stored.ok() && read(probe, folderSet, 0).kind == Held::Unknown && client_.connected()) filesUnsent_ = true;
+      dropStored(noteOf(picture, probe, false, folderSet), stored);
     }
     if (filesSent_) named = read(picture.name, folderSet, kMaxEarlierBytes, &bytes);
   }
@@ -496,7 +507,7 @@ FtpRun::Earlier FtpRun::keepEarlier(const Picture& picture, bool folderSet) {
     return kept;
   }
   if (!client_.connected()) return lostOr(Earlier::Lost, stored.ok() ? aside.why : stored);
-  drop(noteOf(picture, kept.aside, true, folderSet));
+  dropStored(noteOf(picture, kept.aside, true, folderSet), stored);
   return lostOr(Earlier::Unkept,
                 net::failure(NetError::Refused, neterr::kFtpRefused,
                              unkept + QStringLiteral("and its copy %1 did not arrive whole (%2).")
@@ -517,9 +528,11 @@ void FtpRun::restore(const Picture& picture, const Earlier& earlier, const QStri
     // What the store left goes, and the earlier picture is renamed back onto the name once
     // the host answered that deletion as done (a reading after it could come from a cache)
     // or the name reads as holding nothing.
-    if (named.kind == Held::Bytes && erase(picture.name, folderSet).ok()) named.kind = Held::Nothing;
+    // A name that could not be read back may hold what the store left: renaming the earlier
+    // picture onto it replaces only that.
+    if (named.kind != Held::Nothing && erase(picture.name, folderSet).ok()) named.kind = Held::Nothing;
     restored = named.kind == Held::Nothing;
-    if (restored && earlier.how == Earlier::Moved) {
+    if (earlier.how == Earlier::Moved && named.kind != Held::Bytes) {
       restored = rename(earlier.aside, picture.name, folderSet).ok();
       if (restored) forget(earlier.aside, folderSet);
     }
@@ -527,6 +540,10 @@ void FtpRun::restore(const Picture& picture, const Earlier& earlier, const QStri
   if (!restored) {
     if (client_.connected() && named.kind == Held::Bytes)
       emit statusLine(QStringLiteral("%1 on the FTP host holds a broken copy of the picture.").arg(picture.name));
+    else if (client_.connected() && named.kind == Held::Unknown)
+      emit statusLine(QStringLiteral("%1 on the FTP host may hold a broken copy of the picture: it could be neither "
+                                     "read back nor deleted.")
+                          .arg(picture.name));
     return;
   }
   // The earlier state is back: the seller's file is where it was, and the copy here is
@@ -625,7 +642,10 @@ NetResult FtpRun::store(const QString& local, const QString& name, bool folderSe
 
 NetResult FtpRun::storeBytes(const QByteArray& bytes, const QString& name, bool folderSet) {
   if (!mayChange(name, folderSet)) return notTheProgramsOwn(name);
-  return step(folderSet, [&] { return client_.uploadBytes(bytes, name); });
+  return step(folderSet, [&] {
+    transferBegan_ = storSent_ = false;
+    return client_.uploadBytes(bytes, name);
+  });
 }
 
 NetResult FtpRun::rename(const QString& from, const QString& to, bool folderSet, bool* fromAccepted) {
@@ -658,7 +678,10 @@ FtpRun::Held FtpRun::read(const QString& name, bool folderSet, qint64 maxBytes, 
     held.sha = sha256(bytes);
     if (content) *content = bytes;
   } else if (held.why.error == NetError::Refused && held.why.replyCode / 100 == 5 && filesSent_) {
-    held.kind = Held::Nothing;
+    // A host that sends files back refuses to send one it does not have, but also one it
+    // may not send: only a name it shows no file of holds nothing.
+    NetResult shown;
+    if (look(name, folderSet, &shown) == Presence::Absent) held.kind = Held::Nothing;
   }
   return held;
 }
@@ -696,6 +719,14 @@ QString FtpRun::freshName(const Picture& picture, bool earlier, bool folderSet, 
   *why = net::failure(NetError::Refused, neterr::kFtpRefused,
                       QStringLiteral("The FTP host shows a file under every new name tried for %1.").arg(picture.name));
   return {};
+}
+
+void FtpRun::dropStored(const Note& noted, const NetResult& stored) {
+  // A store the host refused for good (5xx) before its go-ahead made no file there.
+  if (stored.error == NetError::Refused && stored.replyCode / 100 == 5 && !transferBegan_)
+    forget(noted.name, !noted.folder.isEmpty());
+  else
+    drop(noted);
 }
 
 void FtpRun::drop(const Note& noted) {
@@ -810,10 +841,10 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
     const FileInUse* shownThere = usedOf(usedThere, remote, Qt::CaseInsensitive);
     if (shownThere)
       emit statusLine(QStringLiteral("Not deleted from FTP Host %1 (another listing or a theme still shows it): %2")
-                          .arg(account_.host, account_.imageDir + remote) +
+                          .arg(account_.host, hostPath(remote)) +
                       FilesInUseLines({*shownThere}));
     else
-      emit statusLine(LoadResString(215) + u' ' + account_.imageDir + name + u' ' + LoadResString(216) + u' ' +
+      emit statusLine(LoadResString(215) + u' ' + hostPath(name) + u' ' + LoadResString(216) + u' ' +
                       account_.host);
     const auto pointer = busyPointer();
     if (request.deleteLocal) {

@@ -207,12 +207,14 @@ class FtpRun : public QObject {
 
   bool logon();
   Folder setFolder(const QString& verb);
+  // A file of the picture folder as the window's lines name it.
+  QString hostPath(const QString& name) const;
   NetResult logonAgain(bool folderSet);
   // The session for the next step: the one open, or a new one (none once the seller
   // gave up a stalled transfer); why: what kept it from coming.
   bool session(bool folderSet, NetResult* why);
-  // Runs a command in the session, once more after a log-on the server asked for (a 530
-  // reply that ends the logon).
+  // Runs a command in the session, once more in a new session when the server refused
+  // it as not logged on (its own reply a 530).
   NetResult step(bool folderSet, const std::function<NetResult()>& command);
 
   void upload(const QStringList& files, bool folderSet);
@@ -239,10 +241,12 @@ class FtpRun : public QObject {
   NetResult erase(const QString& name, bool folderSet);
   bool mayChange(const QString& name, bool folderSet) const;
   // What the host holds under name, read back (at most maxBytes; content: the bytes).
+  // Nothing: a host seen to send files back refused it, and shows no file of the name.
   Held read(const QString& name, bool folderSet, qint64 maxBytes, QByteArray* content = nullptr);
   // Whether the host shows a file of that name (SIZE, or its listing of names).  Either may
-  // come from a cache: what a look shows passes a name over or words a line, and never
-  // lets a file go, a note be dropped or a file be stored over.
+  // come from a cache: what a look shows passes a name over or words a line; on its own it
+  // never lets a file go, a note be dropped or a file be stored over (only together with
+  // a reading of the name that the host refused does it show the name empty).
   Presence look(const QString& name, bool folderSet, NetResult* why);
   // A name of the program's own for the picture, noted: a random one, passed over when the
   // host shows a file of that name.
@@ -252,6 +256,9 @@ class FtpRun : public QObject {
   // shown gone (a host that sends files back refused it); otherwise it stays noted for the
   // next upload.
   void drop(const Note& noted);
+  // The same of the file a store was to make (stored: its result): one the host refused
+  // for good before its go-ahead is not there, and its note goes at once.
+  void dropStored(const Note& noted, const NetResult& stored);
 
   // The notes of files left on this host, and their changes.
   QList<Note> notes() const;
@@ -275,7 +282,6 @@ class FtpRun : public QObject {
   StallWatch watch_;
   bool running_ = false;
   bool abortRequested_ = false;
-  bool relogonNeeded_ = false;
   bool stallCancelled_ = false;
   bool storSent_ = false;        // the STOR of the file under way went out
   bool transferBegan_ = false;   // the host began to take the file under way (it exists there)

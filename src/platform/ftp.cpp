@@ -536,17 +536,24 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QIODevice* sou
       wait = endUpload(channel, data.get(), limitMs, report, &broken);
       if (wait == Wait::Done && broken)
         outcome = net::failure(NetError::ConnectionLost, neterr::kCommunication,
-                               QStringLiteral("The FTP host broke off the data connection at the end of the file: "
-                                              "the file may not have arrived whole."));
+                               QStringLiteral("The FTP host broke off the data connection while the file was being "
+                                              "sent: the file may not have arrived whole."));
     }
   } else {
     const auto overlong = [&] {
       received->append(data->read(maxReceived + 1 - received->size()));
       return received->size() > maxReceived;
     };
-    wait = channel.waitFor([&] { return overlong() || data->state() == QAbstractSocket::UnconnectedState; },
-                           channel.idleTimeoutMs, {data.get()});
+    // The data ends where the server closes the connection or, over TLS, sends its close
+    // alert: a server that then waits for the client to close TLS (as vsftpd does before
+    // it confirms the transfer) gets that close below.
+    const auto ended = [&] {
+      return data->state() == QAbstractSocket::UnconnectedState ||
+             (dataProtected && data->error() == QAbstractSocket::RemoteHostClosedError);
+    };
+    wait = channel.waitFor([&] { return overlong() || ended(); }, channel.idleTimeoutMs, {data.get()});
     if (wait == Wait::Done && overlong()) return dropAll(tooLong);
+    if (wait == Wait::Done) data->disconnectFromHost();
   }
   if (wait == Wait::Aborted) return dropAll(net::Channel::abortedFailure());
   if (wait == Wait::TimedOut) return dropAll(channel.timeoutFailure());

@@ -28,6 +28,7 @@
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/host_ftp_servers.h"
 #include "support/object_files.h"
 #include "support/program_database.h"
 #include "support/test_server.h"
@@ -41,6 +42,8 @@ using lwb::Form;
 using lwb::frmFTP;
 using lwb::FtpRequest;
 using lwb::State;
+using lwbtest::HostFtp;
+using lwbtest::HostFtpServer;
 
 const QString kBye = QStringLiteral("Logging off.  Bye!");
 const QByteArray kEarlier = "earlier picture";
@@ -98,10 +101,14 @@ class FtpWindowTest : public LwbTest {
   // The FTP settings of the program pointing at the server.
   static void useServer(const TestFtpServer& server, const QString& folder = QString(), bool relative = true,
                         bool passive = false) {
-    State().FtpHost = server.host();
-    State().FtpPort = QString::number(server.port());
-    State().FtpUserId = server.options().user;
-    State().FtpPassword = server.options().password;
+    useAccount(server.port(), server.options().user, server.options().password, folder, relative, passive);
+  }
+  static void useAccount(int port, const QString& user, const QString& password, const QString& folder,
+                         bool relative, bool passive) {
+    State().FtpHost = QStringLiteral("localhost");
+    State().FtpPort = QString::number(port);
+    State().FtpUserId = user;
+    State().FtpPassword = password;
     State().FtpImageDir = folder;
     State().FtpRelativeDir = relative;
     lwb::SaveSetting("Lotwise Basic", "Options", "Passive", passive ? "1" : "0");
@@ -327,10 +334,12 @@ TEST_F(FtpWindowTest, UploadsIntoThePictureFolder) {
     QString folder;
     QString command;   // the folder change the server sees; empty: none
     QString mode;
-    QString target;    // where the files land, below the account's home
+    QString target;    // where the files land, below the account's home, as the lines name it
   };
   const Case cases[] = {
       {"relative", ServerTls::None, true, false, "img/", "CWD ./img/", "Relative", "img/"},
+      {"relative, the folder set without its separator", ServerTls::None, true, false, "img", "CWD ./img",
+       "Relative", "img/"},
       {"absolute over TLS", ServerTls::Trusted, false, true, "img/", "CWD /img/", "Absolute", "img/"},
       {"log-on folder", ServerTls::None, true, true, "", "", "", ""},
   };
@@ -344,9 +353,9 @@ TEST_F(FtpWindowTest, UploadsIntoThePictureFolder) {
     frmFTP& window = transfer({{files[0], "", "  " + files[1] + " ", files[2]}, "UploadImages"});
     EXPECT_EQ(window.statusLines(),
               (QStringList{"Connecting to localhost", "Connected.",
-                           transferLine(files[0], c.mode, c.folder + "one.jpg"),
-                           transferLine("  " + files[1] + " ", c.mode, c.folder + "two.jpg"),
-                           transferLine(files[2], c.mode, c.folder + "three.gif"), kBye}));
+                           transferLine(files[0], c.mode, c.target + "one.jpg"),
+                           transferLine("  " + files[1] + " ", c.mode, c.target + "two.jpg"),
+                           transferLine(files[2], c.mode, c.target + "three.gif"), kBye}));
     for (const QString& file : files)
       EXPECT_EQ(fileBytes(server.home() + u'/' + c.target + QFileInfo(file).fileName()), fileBytes(file));
     const QStringList commands = server.commands();
@@ -875,6 +884,52 @@ TEST_F(FtpWindowTest, HostsWhoseAnswersBelieWhatTheyDidKeepAWholePicture) {
   });
 }
 
+// Hosts that send no file back (every RETR refused) and take no renaming onto the
+// picture's name: the store straight onto the name that the host cuts (426) or refuses
+// for a full quota (552) puts the earlier picture, moved aside, back under its name; where
+// the host lets nothing be deleted or renamed any more, the lines say that the name may
+// hold a broken copy and which file holds the earlier picture.  A host that sends files
+// back but refuses x.jpg's is no proof that x.jpg holds nothing: nothing is stored over
+// it.  A temporary name the host refused makes no file there, and no line says one stays.
+TEST_F(FtpWindowTest, AStoreUnderTheNameThatFailsPutsTheEarlierPictureBack) {
+  using Scripted = lwbtest::FtpServerOptions::Scripted;
+  using Then = Scripted::Then;
+  const Scripted nothingSentBack{"RETR", "550 Permission denied."};
+  const QString unread = "could not be read back to check it (localhost answered: 550 Permission denied.)";
+  // The aside renaming goes through; the temporary copy is not renamed onto the name.
+  const QList<Scripted> notOntoTheName = {nothingSentBack, {"RNTO", "", 1, Then::CarryOut}, {"RNTO", "553 Not allowed.", 1}};
+  const auto cutWith = [&](const QString& reply, QList<Scripted> scripted) {
+    return FtpServerOptions{.scripted = scripted, .dataResetAfter = 100 * 1024, .dataResetReply = reply,
+                            .dataResetFrom = 2};
+  };
+  const QString quotaReply = QStringLiteral("552 Disk quota exceeded.");
+  expectRunsOnOneHost({
+      {"the store under the name cut (426)", cutWith(kCutReply, notOntoTheName),
+       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "localhost answered: " + kCutReply}}}},
+      {"the store under the name refused for a full quota (552)", cutWith(quotaReply, notOntoTheName),
+       {{up, "x.jpg", {"x.jpg=earlier"}, {kFailed + "localhost answered: " + quotaReply}}}},
+      {"the same cut, then nothing deleted or renamed",
+       cutWith(kCutReply, {nothingSentBack, {"RNTO", "", 1, Then::CarryOut}, {"RNTO", "553 Not allowed."},
+                           {"DELE", "550 Permission denied."}}),
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x", "x.jpg=part"},
+         {kFailed + "localhost answered: " + kCutReply,
+          "x.jpg on the FTP host may hold a broken copy of the picture: it could be neither read back nor deleted.",
+          "The temporary file x.jpg.*.part stays on the FTP host: it could not be read back (localhost answered: 550 "
+          "Permission denied.); the next upload to this host sees to it.",
+          keptEarlier(unread)}}}},
+      {"x.jpg's reading refused by a host that sends files back, no renaming, a store cut",
+       {.scripted = {{"RETR", "", 1, Then::CarryOut}, {"RETR", "550 Permission denied."}, kNoRenaming},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
+       {{up, "x.jpg", {"x.jpg=earlier"},
+         {kFailed + "x.jpg is not replaced on the FTP host: it was not renamed aside (localhost answered: 502 "
+                    "Command not implemented.), nor sent back to be copied aside (localhost answered: 550 Permission "
+                    "denied.)."}}}},
+      {"the temporary name refused, nothing sent back",
+       {.scripted = {{"STOR", "553 Not allowed.", 1}, nothingSentBack}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(unread)}}}},
+  });
+}
+
 // Hosts whose checks lag for longer than any wait or are missing: sizes or listings
 // answered from a cache, no SIZE, listings of names only or NLST alone, no reading back,
 // a host that keeps the earlier file when a store is cut off.  On each, a store that the
@@ -1294,6 +1349,134 @@ TEST_F(FtpWindowTest, AnUploadCutAtAnyStepOnAHostAnsweringFromACacheKeepsThePict
 // tests of whether a listing still uses a picture read the database once, before the
 // first deletion).  The stall watch's time comes through its clock, which the tables above
 // count.
+// The roads of an upload against the FTP servers hosting companies run, plain and with TLS
+// required, each server started once for its roads: a changed and a new picture arrive
+// byte for byte with one log-on; a cut of the session in the middle of a picture leaves the
+// earlier one whole, is seen to in one new log-on that sends no command twice and leaves
+// nothing of the program's own, and the same upload then arrives whole; a removal deletes
+// only its picture.  On a host that refuses every deletion, the earlier picture kept aside
+// and the picture not removed are named in the lines.
+TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
+  const QByteArray earlierZ = "the earlier z picture";
+  const QString x = localFile("x.jpg", 200 * 1024);
+  const QString y = localFile("y.jpg");
+  const QString z = localFile("z.jpg", 2 * 1024 * 1024);
+  const auto holds = [](const QString& there) {
+    QStringList folder = shaped(QDir(there).entryList(QDir::Files).join('\n')).split('\n', Qt::SkipEmptyParts);
+    folder.sort();
+    return folder;
+  };
+  const auto plainLines = [&](const QStringList& entries) {
+    QStringList lines = {"Connecting to localhost", "Connected."};
+    for (const QString& entry : entries)
+      lines << transferLine(entry, "Relative", "img/" + QFileInfo(entry).fileName());
+    return lines << kBye;
+  };
+  // The commands of the last run that changed the host, each sent once, and its log-ons.
+  const auto expectEachSentOnce = [](const QStringList& commands, int logons) {
+    static const QRegularExpression changing(R"(^(STOR|RNFR|RNTO|DELE) )");
+    const QStringList changes = commands.filter(changing);
+    for (const QString& command : changes)
+      EXPECT_EQ(changes.count(command), 1) << "sent more than once: " << qPrintable(command);
+    EXPECT_EQ(commands.filter(QRegularExpression("^USER ")).size(), logons) << qPrintable(commands.join('\n'));
+  };
+  // A step the host leaves unanswered fails within seconds, by the lines it leaves.
+  const auto run = [](const FtpRequest& request) {
+    Form<frmFTP>().FTP1->timeLimitSecs = 10;
+    return &transfer(request);
+  };
+  const auto earlierFile = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  for (const HostFtp kind : {HostFtp::Vsftpd, HostFtp::Proftpd}) {
+    if (HostFtpServer::missing(kind)) continue;
+    for (const bool tls : {false, true}) {
+      SCOPED_TRACE(qPrintable(HostFtpServer::name(kind) + (tls ? " with TLS required" : " without TLS")));
+      {
+        HostFtpServer server({.kind = kind, .tls = tls, .bytesPerSecond = 1024 * 1024});
+        const QString there = server.home() + "/img/";
+        QDir().mkpath(there);
+        earlierFile(there + "x.jpg", kEarlier);
+        earlierFile(there + "z.jpg", earlierZ);
+        useAccount(server.port(), server.user(), server.password(), "img/", true, false);
+
+        qsizetype seen = server.commands().size();
+        frmFTP& window = *run({{x, y}, "UploadImages"});
+        EXPECT_EQ(window.statusLines(), plainLines({x, y}));
+        EXPECT_EQ(holds(there), (QStringList{"x.jpg", "y.jpg", "z.jpg"}));
+        EXPECT_EQ(fileBytes(there + "x.jpg"), fileBytes(x));
+        EXPECT_EQ(fileBytes(there + "y.jpg"), fileBytes(y));
+        expectEachSentOnce(server.commands().mid(seen), 1);
+        close(window);
+
+        // The sessions cut once the host holds 256 kB of z.jpg under a name of the program's own.
+        bool cut = false;
+        Form<frmFTP>().FTP1->timeLimitSecs = 10;
+        lwb::StartFtpTransfer({{z}, "UploadImages"}, false);
+        QObject::connect(Form<frmFTP>().FTP1, &lwb::FtpRun::progressShare, [&] {
+          for (const QString& part : QDir(there).entryList({"z.jpg.*.part"}, QDir::Files))
+            if (!cut && QFileInfo(there + part).size() >= 256 * 1024) {
+              cut = true;
+              server.cutSessions();
+            }
+        });
+        seen = server.commands().size();
+        ASSERT_TRUE(QTest::qWaitFor(runsEnded, 60000));
+        EXPECT_TRUE(cut);
+        const QStringList lines = Form<frmFTP>().statusLines();
+        EXPECT_EQ(lines.filter("Could not transfer " + z + ": ").size(), 1) << qPrintable(lines.join('\n'));
+        EXPECT_EQ(lines.size(), 5) << qPrintable(lines.join('\n'));
+        EXPECT_EQ(fileBytes(there + "z.jpg"), earlierZ);
+        EXPECT_EQ(holds(there), (QStringList{"x.jpg", "y.jpg", "z.jpg"}));
+        EXPECT_TRUE(lwb::GetAllSettings("Lotwise Basic", "FtpPartFiles").isEmpty());
+        expectEachSentOnce(server.commands().mid(seen), 2);
+        close(Form<frmFTP>());
+
+        seen = server.commands().size();
+        frmFTP& again = *run({{z}, "UploadImages"});
+        EXPECT_EQ(again.statusLines(), plainLines({z}));
+        EXPECT_EQ(fileBytes(there + "z.jpg"), fileBytes(z));
+        expectEachSentOnce(server.commands().mid(seen), 1);
+        close(again);
+
+        frmFTP& removal = *run({{y}, "RemoveImages"});
+        EXPECT_EQ(removal.statusLines(), (QStringList{"Connecting to localhost", "Connected.",
+                                                      deleteLine("img/y.jpg"), kBye}));
+        EXPECT_EQ(holds(there), (QStringList{"x.jpg", "z.jpg"}));
+        close(removal);
+      }
+      {
+        HostFtpServer server({.kind = kind, .tls = tls, .refusesDeletion = true});
+        const QString there = server.home() + "/img/";
+        QDir().mkpath(there);
+        earlierFile(there + "x.jpg", kEarlier);
+        useAccount(server.port(), server.user(), server.password(), "img/", true, true);
+        frmFTP& window = *run({{x}, "UploadImages"});
+        QStringList lines = window.statusLines();
+        ASSERT_EQ(lines.size(), 5) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(shaped(lines[3]).startsWith("The earlier x.jpg stays on the FTP host as x.jpg.*.old: localhost "
+                                                "answered: 550 "))
+            << qPrintable(lines[3]);
+        EXPECT_EQ(holds(there), (QStringList{"x.jpg", "x.jpg.*.old"}));
+        EXPECT_EQ(fileBytes(there + "x.jpg"), fileBytes(x));
+        EXPECT_EQ(fileBytes(there + QDir(there).entryList({"*.old"}).value(0)), kEarlier);
+        close(window);
+
+        frmFTP& removal = *run({{x}, "RemoveImages"});
+        lines = removal.statusLines();
+        ASSERT_EQ(lines.size(), 5) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines[3].startsWith("This image (x.jpg) could not be deleted from the FTP host: localhost "
+                                        "answered: 550 "))
+            << qPrintable(lines[3]);
+        EXPECT_EQ(fileBytes(there + "x.jpg"), fileBytes(x));
+        close(removal);
+      }
+    }
+  }
+}
+
 TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
   lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
                                          QRegularExpression(R"(^lwb::FtpClient::(upload|uploadBytes|rename|remove)\()"),
@@ -1323,6 +1506,24 @@ TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
     if (!neitherWaitsNorReadsTheTime.match(symbol).hasMatch()) unknown << symbol;
   EXPECT_EQ(unknown, QStringList()) << "the FTP run calls these, which may wait or read the time: a run that waits "
                                        "on a clock for a host's check can wait past any limit";
+}
+
+// Each place that logs on to an FTP host takes a 530 for a lapsed session only where it
+// answers a command of that place's own work: the run's steps, which send such a command
+// once more; the options' test, which lists again only when the listing got it; the
+// wizard's test, which logs on once.  A new place that logs on is one more to keep to that:
+// the guard names it, as it names the planted one.
+TEST(FtpRunSource, TheFtpLogOnsAreTheKnownOnes) {
+  const QRegularExpression logon(R"(^lwb::FtpClient::logon\()");
+  lwbtest::ExpectCalledOnlyByTheAllowed(
+      {"the FTP log-ons", logon,
+       {"pictures/ftprun.cpp", "options/frmoptions_connections.cpp", "wizard/frmwizard_ftptest.cpp"}});
+  lwbtest::PlantedBuild build;
+  ASSERT_TRUE(build.compile("planted.cpp",
+                            "namespace lwb { struct FtpSettings {}; struct NetResult { int code; };\n"
+                            "struct FtpClient { NetResult logon(const FtpSettings& settings); }; }\n"
+                            "int plant(lwb::FtpClient& c) { return c.logon({}).code; }\n"));
+  EXPECT_EQ(build.referringTo(logon).keys(), QStringList{"elsewhere/planted.cpp"});
 }
 
 // The choice dialog: what it remembers, and the run it asks the FTP window for.

@@ -10,6 +10,7 @@
 
 #include "support/fixture.h"
 #include "support/ftp_smtp_servers.h"
+#include "support/host_ftp_servers.h"
 #include "support/scripted_server.h"
 #include "support/test_server.h"
 
@@ -200,6 +201,12 @@ TEST_F(FtpTest, UploadToBusyServer) {
         EXPECT_EQ(result.error, NetError::ConnectionLost) << result.errorText.toStdString();
         EXPECT_EQ(result.number, neterr::kCommunication);
         EXPECT_LT(QFileInfo(remote).size(), QFileInfo(local).size());
+        // Said as it happened: the file broken off on its way, not at its end.
+        const QStringList said = {
+            "The FTP host closed the data connection before the whole file was sent.",
+            "The FTP host broke off the data connection while the file was being sent: the file may not have arrived "
+            "whole."};
+        EXPECT_TRUE(said.contains(result.errorText)) << result.errorText.toStdString();
         EXPECT_TRUE(ftp.connected());
       }
     }
@@ -600,3 +607,53 @@ TEST_F(FtpTest, BytesSentAndFilesReadBack) {
 }
 
 }  // namespace
+
+// Every step of a session with the FTP servers hosting companies run, plain and with TLS
+// required (whose data connections reuse the control connection's TLS session and end
+// only once the client closes TLS on them), in both modes: each answers at once, and what
+// is read back and listed is what was sent.
+TEST_F(FtpTest, EveryStepWithTheServersHostsRun) {
+  using lwbtest::HostFtp;
+  using lwbtest::HostFtpServer;
+  const QString local = localFile(QStringLiteral("photo.jpg"), 300 * 1024 + 17);
+  for (const HostFtp kind : {HostFtp::Vsftpd, HostFtp::Proftpd}) {
+    if (HostFtpServer::missing(kind)) continue;
+    for (const bool tls : {false, true}) {
+      HostFtpServer server({.kind = kind, .tls = tls});
+      for (const bool passive : {true, false}) {
+        SCOPED_TRACE(testing::Message() << HostFtpServer::name(kind).toStdString() << " tls " << tls << " passive "
+                                        << passive);
+        QDir(server.home()).removeRecursively();
+        QDir().mkpath(server.home());
+        FtpClient ftp;
+        FtpSettings settings;
+        settings.host = server.host();
+        settings.port = server.port();
+        settings.user = server.user();
+        settings.password = server.password();
+        settings.passive = passive;
+        // A step that stalls fails within seconds, by its result.
+        settings.connectTimeoutSecs = settings.idleTimeoutSecs = settings.stalledUploadSecs = 5;
+        ASSERT_TRUE(succeeded(ftp.logon(settings)));
+        EXPECT_EQ(ftp.secure(), tls);
+        EXPECT_TRUE(succeeded(ftp.makeDirectory(QStringLiteral("pics"))));
+        EXPECT_TRUE(succeeded(ftp.changeDirectory(QStringLiteral("pics"))));
+        QStringList names{QStringLiteral("stale")};
+        const NetResult emptyListing = ftp.list(&names);
+        EXPECT_TRUE(succeeded(emptyListing) || emptyListing.replyCode == 450 || emptyListing.replyCode == 550);
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_TRUE(succeeded(ftp.upload(local, QStringLiteral("photo.jpg"))));
+        EXPECT_EQ(lwbtest::fileBytes(server.home() + QStringLiteral("/pics/photo.jpg")), lwbtest::fileBytes(local));
+        QByteArray back;
+        EXPECT_TRUE(succeeded(ftp.download(QStringLiteral("photo.jpg"), &back, 1024 * 1024)));
+        EXPECT_TRUE(back == lwbtest::fileBytes(local)) << "read back: " << back.size() << " bytes";
+        EXPECT_TRUE(succeeded(ftp.list(&names)));
+        EXPECT_EQ(names, QStringList{QStringLiteral("photo.jpg")});
+        EXPECT_TRUE(succeeded(ftp.rename(QStringLiteral("photo.jpg"), QStringLiteral("photo.jpg.old"))));
+        EXPECT_TRUE(succeeded(ftp.remove(QStringLiteral("photo.jpg.old"))));
+        EXPECT_EQ(QDir(server.home() + QStringLiteral("/pics")).entryList(QDir::Files), QStringList());
+        EXPECT_TRUE(succeeded(ftp.logoff()));
+      }
+    }
+  }
+}
