@@ -1,5 +1,6 @@
 #include "description/filesinuse.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 #include "core/helpers.h"
@@ -33,6 +35,14 @@ Reached reach(const QString& path) {
   return {errno == ENOENT || errno == ENOTDIR ? Reached::Nothing : Reached::Unknown};
 }
 
+// The SHA-256 of a file's bytes; none when it cannot be read.
+std::optional<QByteArray> contentHash(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return std::nullopt;
+  return hash.result();
+}
+
 // A file the caller means to delete.
 struct Candidate {
   QString path;   // as the caller gave it
@@ -48,29 +58,47 @@ bool sameFile(const Candidate& candidate, const QString& reference, const Reache
   return FileNameOf(TrimBlanks(candidate.path)).compare(FileNameOf(reference), Qt::CaseInsensitive) == 0;
 }
 
-// The local files a description's HTML names: the addresses of its src, href, background,
-// data and poster attributes and of CSS url(), a file: address as its path, anything else
-// as a path; an address of another kind (http:, data:, mailto: ...) names none.
-QStringList filesNamedIn(const QString& html) {
+// One thing a listing or a theme refers to: a file on this computer, or a copy on the web
+// (its address's path).  A web page shows the copy on the seller's host by its file name.
+struct Reference {
+  QString path;
+  bool web = false;
+};
+
+// A scheme of two characters or more: "C:" is a drive, not a scheme.
+const QRegularExpression& schemeOf() {
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+  return scheme;
+}
+
+// What a value names: a file: address as its path, any other address (http:, data:,
+// mailto: ...) or a "www." name as a web address, anything else as a path.
+Reference referenceOf(const QString& value) {
+  const QString text = TrimBlanks(value);
+  if (const QRegularExpressionMatch s = schemeOf().match(text); s.hasMatch()) {
+    if (s.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) return {QUrl(text).toLocalFile()};
+    return {QUrl(text).path(QUrl::FullyDecoded), true};
+  }
+  if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) return {text, true};
+  return {text};
+}
+
+// The addresses a description's HTML names: those of its src, href, background, data and
+// poster attributes and of CSS url().
+QList<Reference> referencesIn(const QString& html) {
   static const QRegularExpression address(
       QStringLiteral(R"re(\b(?:src|href|background|data|poster)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))|)re"
                      R"re(\burl\(\s*(?:"([^"]*)"|'([^']*)'|([^\s"')]+))\s*\))re"),
       QRegularExpression::CaseInsensitiveOption);
-  // A scheme of two characters or more: "C:" is a drive, not a scheme.
-  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
-  QStringList files;
-  for (QRegularExpressionMatchIterator found = address.globalMatch(html); found.hasNext();) {
-    const QRegularExpressionMatch m = found.next();
+  QList<Reference> found;
+  for (QRegularExpressionMatchIterator each = address.globalMatch(html); each.hasNext();) {
+    const QRegularExpressionMatch m = each.next();
     QString value;
     for (int i = 1; i <= m.lastCapturedIndex() && value.isEmpty(); ++i) value = m.captured(i);
-    value = TrimBlanks(value.replace(QLatin1String("&amp;"), QLatin1String("&")));
-    if (const QRegularExpressionMatch s = scheme.match(value); s.hasMatch()) {
-      if (s.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) continue;
-      value = QUrl(value).toLocalFile();
-    }
-    if (!value.isEmpty()) files << value;
+    if (const Reference r = referenceOf(value.replace(QLatin1String("&amp;"), QLatin1String("&"))); !r.path.isEmpty())
+      found << r;
   }
-  return files;
+  return found;
 }
 
 QString listingName(qint64 id, const QString& title) {
@@ -79,27 +107,34 @@ QString listingName(qint64 id, const QString& title) {
                          : QStringLiteral("listing %1 (\"%2\")").arg(id).arg(shown);
 }
 
-// Each listing but those leaving, in the order of their IDs: its name for a line and its
-// row, the columns asked for after its ID and ShortDescription.
-void eachOtherListing(const QList<qint32>& leaving, const QString& columns,
-                      const std::function<void(const QString& user, const RowView& row)>& each) {
-  AppDb().eachRow(QStringLiteral("SELECT ID, ShortDescription, %1 FROM Items "
+// The one reading of what the listings and themes use: each listing but those leaving, in
+// the order of their IDs, by its picture slots (Picture1Path to Picture6Path and their
+// picture service columns), its gallery picture and the addresses of its description's
+// HTML; then each theme by its media (background image, sound, border, title and inline
+// image).  Each reference with its user's name for a line; blank ones are left out.
+void eachUse(const QList<qint32>& leaving, const std::function<void(const QString& user, const Reference&)>& each) {
+  const auto refer = [&](const QString& user, const Reference& r) {
+    if (!r.path.isEmpty()) each(user, r);
+  };
+  QString columns;
+  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral("Picture%1Path, Picture%1IPIXPath, ").arg(slot);
+  AppDb().eachRow(QStringLiteral("SELECT ID, ShortDescription, %1GalleryImage, Description FROM Items "
                                  "WHERE ID NOT IN (SELECT value FROM json_each(?)) ORDER BY ID")
                       .arg(columns),
-                  {IdListParameter(leaving)},
-                  [&](const RowView& row) { each(listingName(row.integer(0).value_or(0), row.value(1).toString()), row); });
-}
-
-// Each medium of each theme (background image, sound, border, title and inline image),
-// with the theme's name for a line.
-void eachThemeMedium(const std::function<void(const QString& user, const QString& medium)>& each) {
+                  {IdListParameter(leaving)}, [&](const RowView& row) {
+                    const QString user = listingName(row.integer(0).value_or(0), row.value(1).toString());
+                    const int description = row.columns() - 1;
+                    for (int column = 2; column < description; ++column)
+                      refer(user, referenceOf(row.value(column).toString()));
+                    for (const Reference& r : referencesIn(row.value(description).toString())) refer(user, r);
+                  });
   Database& db = AppDb();
   if (!db.tableExists(QStringLiteral("Themes"))) return;
   for (const QVariantList& theme : db.query(QStringLiteral("SELECT Name, ThemeBlob FROM Themes ORDER BY ID"))) {
     const ThemeRecord r = DecodeThemeRecord(theme.value(1).toString(), State().ProgramFolder);
     const QString user = QStringLiteral("the theme \"%1\"").arg(theme.value(0).toString());
     for (const QString* media : {&r.backgroundImage, &r.soundFile, &r.borderImage, &r.titleImage, &r.inlineImage})
-      each(user, *media);
+      refer(user, referenceOf(*media));
   }
 }
 
@@ -117,24 +152,14 @@ QList<FileInUse> FilesStillInUse(const QStringList& files, const QList<qint32>& 
   if (candidates.isEmpty()) return {};
 
   QHash<QString, Reached> reachedBefore;   // listings share their pictures: each path is asked once
-  const auto refer = [&](const QString& user, const QString& reference) {
-    const QString path = TrimBlanks(reference);
-    if (path.isEmpty()) return;
+  eachUse(leaving, [&](const QString& user, const Reference& r) {
+    if (r.web) return;   // a copy on the web is no file here
+    const QString& path = r.path;
     auto known = reachedBefore.constFind(path);
     if (known == reachedBefore.cend()) known = reachedBefore.insert(path, reach(path));
     for (Candidate& candidate : candidates)
       if (sameFile(candidate, path, *known) && !candidate.users.contains(user)) candidate.users << user;
-  };
-
-  QString columns;
-  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral("Picture%1Path, Picture%1IPIXPath, ").arg(slot);
-  eachOtherListing(leaving, columns + QStringLiteral("GalleryImage, Description"),
-                   [&](const QString& user, const RowView& row) {
-                     const int description = row.columns() - 1;
-                     for (int column = 2; column < description; ++column) refer(user, row.value(column).toString());
-                     for (const QString& file : filesNamedIn(row.value(description).toString())) refer(user, file);
-                   });
-  eachThemeMedium(refer);
+  });
 
   QList<FileInUse> kept;
   for (const Candidate& candidate : candidates)
@@ -153,21 +178,72 @@ QList<FileInUse> HostNamesStillInUse(const QStringList& names, const QList<qint3
   }
   if (asked.isEmpty()) return {};
 
-  const auto refer = [&](const QString& user, const QString& reference) {
-    const auto found = byName.constFind(FileNameOf(TrimBlanks(reference)).toCaseFolded());
+  eachUse(leaving, [&](const QString& user, const Reference& r) {
+    const auto found = byName.constFind(FileNameOf(r.path).toCaseFolded());
     if (found == byName.cend()) return;
     QStringList& users = asked[*found].users;
     if (!users.contains(user)) users << user;
-  };
-  QString columns;
-  for (int slot = 1; slot <= 6; ++slot) columns += QStringLiteral("Picture%1Path, ").arg(slot);
-  eachOtherListing(leaving, columns + QStringLiteral("GalleryImage"), [&](const QString& user, const RowView& row) {
-    for (int column = 2; column < row.columns(); ++column) refer(user, row.value(column).toString());
   });
-  eachThemeMedium(refer);
 
   asked.removeIf([](const FileInUse& name) { return name.users.isEmpty(); });
   return asked;
+}
+
+QList<NameClash> HostNameClashes(const QStringList& files) {
+  QHash<QString, std::optional<QByteArray>> hashes;   // listings share their pictures: each file is read once
+  const auto hashOf = [&](const QString& path) {
+    auto known = hashes.constFind(path);
+    if (known == hashes.cend()) known = hashes.insert(path, contentHash(path));
+    return *known;
+  };
+  struct Upload {
+    NameClash clash;
+    QString name;   // the file name, without regard to case
+    QByteArray hash;
+  };
+  QList<Upload> uploads;
+  for (const QString& file : files) {
+    const QString path = TrimBlanks(file);
+    if (path.isEmpty() ||
+        std::any_of(uploads.cbegin(), uploads.cend(), [&](const Upload& u) { return u.clash.upload.file == path; }))
+      continue;
+    // A picture that cannot be read here is left to the upload, which says so.
+    if (const std::optional<QByteArray> hash = hashOf(path))
+      uploads << Upload{{{path, {}}, {}}, FileNameOf(path).toCaseFolded(), *hash};
+  }
+  if (uploads.isEmpty()) return {};
+
+  const auto use = [&](const QString& user, const QString& path) {
+    const QString name = FileNameOf(path).toCaseFolded();
+    for (Upload& u : uploads) {
+      if (u.name != name) continue;
+      // Another file of the name: another picture unless its bytes are the same.
+      FileInUse* file = &u.clash.upload;
+      if (hashOf(path) != u.hash) {
+        QList<FileInUse>& others = u.clash.others;
+        auto found = std::find_if(others.begin(), others.end(), [&](const FileInUse& o) { return o.file == path; });
+        file = found != others.end() ? &*found : &others.emplace_back(FileInUse{path, {}});
+      }
+      if (!user.isEmpty() && !file->users.contains(user)) file->users << user;
+    }
+  };
+  eachUse({}, [&](const QString& user, const Reference& r) {
+    if (!r.web) use(user, r.path);   // a copy on the web is no file here to compare
+  });
+  // The other pictures of the list.
+  for (qsizetype i = 0; i < uploads.size(); ++i) use(QString(), QString(uploads[i].clash.upload.file));
+
+  QList<NameClash> clashes;
+  const auto named = [](FileInUse& file) {
+    if (file.users.isEmpty()) file.users << QStringLiteral("this upload");
+  };
+  for (Upload& u : uploads) {
+    if (u.clash.others.isEmpty()) continue;
+    named(u.clash.upload);
+    for (FileInUse& other : u.clash.others) named(other);
+    clashes << u.clash;
+  }
+  return clashes;
 }
 
 QString FilesInUseLines(const QList<FileInUse>& kept) {

@@ -1,6 +1,7 @@
 // The post-sale cleanup: which pictures it erases on the disk, its hand-over to the FTP
 // window, its stops, and what it leaves to its caller (archiving, the feedback mark).
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -237,8 +238,9 @@ TEST_F(CleanupTest, TheWebEraseGoesToTheFtpWindowOrStopsForAMissingHost) {
 }
 
 // The web erase, in the FTP window as the main window hands it over, keeps on the host the
-// copy that another listing still shows, the picture of the same name; the listing's own
-// goes.  The window's line names the copy kept and the listing.
+// copy that another listing still shows, the picture of the same name: by a picture slot or
+// by its description's HTML (an image's or a background's address, in any case of its
+// letters); the listing's own goes.  The window's line names the copy kept and the listing.
 TEST_F(CleanupTest, TheWebEraseKeepsTheCopyOnTheHostThatAnotherListingShows) {
   qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
   TestFtpServer server;
@@ -249,29 +251,48 @@ TEST_F(CleanupTest, TheWebEraseKeepsTheCopyOnTheHostThatAnotherListingShows) {
   s.FtpPassword = server.options().password;
   s.FtpImageDir.clear();
   const QString shared = file("pics/shared.jpg", "shared picture"), own = file("pics/own.jpg");
-  for (const QString& picture : {shared, own})
-    ASSERT_TRUE(QFile::copy(picture, server.home() + u'/' + QFileInfo(picture).fileName()));
-  const qint64 id = addListing({{"Picture1Path", shared}, {"Picture2Path", own}});
-  const qint64 other = addListing({{"Picture3Path", shared}, {"ShortDescription", "Blue vase"}});
   lwb::HandoffWindows().openFtpWindow = [] { lwb::StartFtpTransfer(lwb::FtpRequestFromState(false), false); };
   const auto unwired = qScopeGuard([] {
     lwb::HandoffWindows().openFtpWindow = nullptr;
     lwb::Unload<lwb::frmFTP>();
   });
-  cleanup(id, {false, false, true, false}, [](frmCleanup& dialog) { dialog.cmdOK->click(); });
-  ASSERT_TRUE(QTest::qWaitFor([] {
-    return lwb::IsLoaded<lwb::frmFTP>() && lwb::Form<lwb::frmFTP>().cmdClose->isEnabled() &&
-           !lwb::Form<lwb::frmFTP>().FTP1->running();
-  }, 30000));
-  EXPECT_EQ(bytesOf(server.home() + "/shared.jpg"), QByteArray("shared picture"))
-      << "the copy another listing shows was erased on the host";
-  EXPECT_FALSE(QFile::exists(server.home() + "/own.jpg")) << "the listing's own picture was kept on the host";
-  EXPECT_TRUE(QFile::exists(shared) && QFile::exists(own));
-  EXPECT_TRUE(lwb::Form<lwb::frmFTP>().statusLines().contains(
-      QStringLiteral("Not deleted from FTP Host localhost (another listing or a theme still shows it): shared.jpg\n"
-                     "shared.jpg, used by:\n    listing %1 (\"Blue vase\")")
-          .arg(other)))
-      << lwb::Form<lwb::frmFTP>().statusLines().join(u'\n').toStdString();
+  const struct {
+    const char* how;
+    QVariantMap shows;
+  } cases[] = {
+      {"a picture slot", {{"Picture3Path", shared}}},
+      {"an image of its description", {{"Description", "<p>See:</p><img src=\"http://www.example.com/pics/shared.jpg\">"}}},
+      {"a background of its description, in other letters' case",
+       {{"Description", "<div style=\"background:url('https://www.example.com/pics/SHARED.JPG?v=2')\">x</div>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    lwb::AppDb().execute(QStringLiteral("DELETE FROM Items"));
+    for (const QString& picture : {shared, own}) {
+      QFile::remove(server.home() + u'/' + QFileInfo(picture).fileName());
+      ASSERT_TRUE(QFile::copy(picture, server.home() + u'/' + QFileInfo(picture).fileName()));
+    }
+    const qint64 id = addListing({{"Picture1Path", shared}, {"Picture2Path", own}});
+    QVariantMap shows = c.shows;
+    shows.insert("ShortDescription", "Blue vase");
+    const qint64 other = addListing(shows);
+    cleanup(id, {false, false, true, false}, [](frmCleanup& dialog) { dialog.cmdOK->click(); });
+    ASSERT_TRUE(QTest::qWaitFor([] {
+      return lwb::IsLoaded<lwb::frmFTP>() && lwb::Form<lwb::frmFTP>().cmdClose->isEnabled() &&
+             !lwb::Form<lwb::frmFTP>().FTP1->running();
+    }, 30000));
+    EXPECT_EQ(bytesOf(server.home() + "/shared.jpg"), QByteArray("shared picture"))
+        << "the copy another listing shows was erased on the host";
+    EXPECT_FALSE(QFile::exists(server.home() + "/own.jpg")) << "the listing's own picture was kept on the host";
+    EXPECT_TRUE(QFile::exists(shared) && QFile::exists(own));
+    EXPECT_TRUE(lwb::Form<lwb::frmFTP>().statusLines().contains(
+        QStringLiteral("Not deleted from FTP Host localhost (another listing or a theme still shows it): shared.jpg\n"
+                       "shared.jpg, used by:\n    listing %1 (\"Blue vase\")")
+            .arg(other)))
+        << lwb::Form<lwb::frmFTP>().statusLines().join(u'\n').toStdString();
+    lwb::Form<lwb::frmFTP>().cmdClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(CleanupTest, ArchivingIsReportedOnlyWhenOkCompletesAndFeedbackOnlyWhenLeft) {

@@ -1,9 +1,11 @@
 // A file that a listing may name (a picture of the seller's above all) is deleted only after
-// the one test of whether another listing or a theme still uses it (FilesStillInUse), and
-// a picture's copy on the seller's web host only after the test of whether another listing
-// or a theme still shows it (HostNamesStillInUse): the program's object files tell which
-// sources delete a file or put another in its place, and which delete a file on an FTP
-// host, and each of them either asks its test or deletes only files of the program's own.
+// the one test of whether another listing or a theme still uses it (FilesStillInUse), a
+// picture's copy on the seller's web host only after the test of whether another listing
+// or a theme still shows it (HostNamesStillInUse), and a picture goes up to the host only
+// after the test of whether another picture has its name there (HostNameClashes): the
+// program's object files tell which sources delete a file or put another in its place,
+// which delete a file on an FTP host and which start an FTP run, and each of them either
+// asks its test or deletes only files of the program's own.
 #include <QRegularExpression>
 #include <functional>
 
@@ -27,6 +29,9 @@ const Deletion kHere{QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile)\()"),
 // On the web host: the FTP client's DELE.
 const Deletion kOnTheHost{QRegularExpression(R"(^lwb::FtpClient::remove\()"),
                           QRegularExpression(R"(^lwb::HostNamesStillInUse\()")};
+// Put in the place of a copy on the web host: an FTP run, which uploads a picture under its
+// file's name (the FTP client's stores are the run's alone, ftp_window_test).
+const Deletion kUploaded{QRegularExpression(R"(^lwb::FtpRun::run\()"), QRegularExpression(R"(^lwb::HostNameClashes\()")};
 
 // The sources that delete in that way without asking whether what they delete is still used.
 QStringList deletingUnasked(const Referring& referring, const Deletion& kind) {
@@ -65,18 +70,24 @@ TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) 
   EXPECT_EQ(SourcesReferringTo(kOnTheHost.deleting).keys(), QStringList{"pictures/ftprun.cpp"});
   EXPECT_EQ(deletingUnasked(program, kOnTheHost), QStringList())
       << "these delete a file on the web host, and do not ask whether a listing still shows it";
+  // The FTP window starts the runs, each upload after the test.
+  EXPECT_EQ(SourcesReferringTo(kUploaded.deleting).keys(), QStringList{"pictures/frmftp.cpp"});
+  EXPECT_EQ(deletingUnasked(program, kUploaded), QStringList())
+      << "these start an FTP run, and do not ask whether a picture would take another's place on the host";
 }
 
 // The guard finds a deletion of its own: of the planted sources, the one that removes a
-// file here without asking, and the one that deletes on the host after asking only the test
-// for files here; not those that ask their test first.
+// file here without asking, the one that deletes on the host after asking only the test
+// for files here, and the one that starts a run after asking only the removal's test; not
+// those that ask their test first.
 TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
   PlantedBuild build;
   const char* declarations =
       "class QString;\n"
       "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
       "struct NetResult { int code; }; struct FtpClient { NetResult remove(const QString& name); };\n"
-      "int HostNamesStillInUse(const QString& name); }\n";
+      "int HostNamesStillInUse(const QString& name); int HostNameClashes(const QString& name);\n"
+      "struct FtpRun { void run(const QString& name); }; }\n";
   const struct {
     const char* name;
     const char* body;
@@ -90,12 +101,17 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
       {"askingonthehost.cpp",
        "int ask(lwb::FtpClient& c, const QString& name) {\n"
        "  return lwb::HostNamesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n"},
+      {"plantedupload.cpp",
+       "void plant(lwb::FtpRun& r, const QString& name) { if (lwb::HostNamesStillInUse(name) == 0) r.run(name); }\n"},
+      {"askingupload.cpp",
+       "void ask(lwb::FtpRun& r, const QString& name) { if (lwb::HostNameClashes(name) == 0) r.run(name); }\n"},
   };
   for (const auto& s : sources)
     ASSERT_TRUE(build.compile(QLatin1String(s.name), QByteArray(declarations) + s.body));
   const Referring planted = [&](const QRegularExpression& symbol) { return build.referringTo(symbol); };
   EXPECT_EQ(deletingUnasked(planted, kHere), QStringList{"elsewhere/planted.cpp"});
   EXPECT_EQ(deletingUnasked(planted, kOnTheHost), QStringList{"elsewhere/plantedonthehost.cpp"});
+  EXPECT_EQ(deletingUnasked(planted, kUploaded), QStringList{"elsewhere/plantedupload.cpp"});
 }
 
 }  // namespace

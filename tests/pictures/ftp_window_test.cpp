@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,13 +129,14 @@ class FtpWindowTest : public LwbTest {
     return there;
   }
 
-  // A local picture file of random bytes.
+  // A local picture file of random bytes (the same for the same size) in the folder "pics"
+  // (name may begin with a folder of its own).
   QString localFile(const QString& name, qsizetype size = 3000) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator generator{quint32(size)};
     for (char& b : bytes) b = char(generator.bounded(256));
     const QString path = homePath() + QStringLiteral("/pics/") + name;
-    QDir().mkpath(homePath() + QStringLiteral("/pics"));
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -626,6 +628,172 @@ TEST_F(FtpWindowTest, RemovalKeepsWhatAListingNotRemovedOrAThemeStillUses) {
   EXPECT_TRUE(QFile::exists(there + "last.jpg")) << "a copy was deleted on the host unasked whether a listing shows it";
   EXPECT_EQ(boxes(), QStringList{"Error with FTP test|Error #3420 - No picture was deleted: the listings that may "
                                  "still use them could not be read. The database is not open."});
+  close(unread);
+}
+
+// Two pictures of one file name: an upload never puts a picture under a name on the host
+// that another listing or a theme shows for another picture.  The picture is left out, the
+// rest of the upload goes on, and a line and a box name the files, who uses them and what
+// to do.
+const QString kNotUploadedBox = QStringLiteral(
+    "FTP|These pictures were not uploaded: another picture has the same file name, and on the FTP host it would take "
+    "the other's place on every page that shows that one.\n\n%1\n\nRename one of the files of each name on this "
+    "computer, choose the renamed file again in its listing or theme, and upload the pictures again.");
+QString notUploadedLine(const QString& name, const QString& users) {
+  return "Not uploaded to FTP Host localhost (another picture has the same name): img/" + name + users;
+}
+
+// Listing 1's spring/IMG_0001.jpg is on the host; listing 2's summer/IMG_0001.jpg would
+// take its place.  Once the seller has renamed it as the box says, it goes up under its
+// new name and each listing's page shows its own picture.
+TEST_F(FtpWindowTest, APictureIsNotUploadedInThePlaceOfAnotherListingsPictureOfTheSameName) {
+  TestFtpServer server;
+  const QString there = pictureFolder(server);
+  const QString spring = localFile("spring/IMG_0001.jpg", 1000);
+  const qint64 first = AddListing({{"ShortDescription", "Spring coat"}, {"Picture1Path", spring}});
+  const auto upload = [this](const QStringList& files) {
+    frmFTP& window = transfer({files, "UploadImages"});
+    const QStringList lines = window.statusLines();
+    close(window);
+    return lines;
+  };
+  EXPECT_EQ(upload({spring}), (QStringList{"Connecting to localhost", "Connected.",
+                                           transferLine(spring, "Relative", "img/IMG_0001.jpg"), kBye}));
+  const QByteArray springBytes = fileBytes(spring);
+  ASSERT_EQ(fileBytes(there + "IMG_0001.jpg"), springBytes);
+
+  const QString summer = localFile("summer/IMG_0001.jpg", 1001), beach = localFile("summer/beach.jpg", 1002);
+  const QByteArray summerBytes = fileBytes(summer);
+  const qint64 second =
+      AddListing({{"ShortDescription", "Summer dress"}, {"Picture1Path", summer}, {"Picture2Path", beach}});
+  const QStringList lines = upload({summer, beach});
+  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), springBytes)
+      << "listing 1's picture on the host was replaced by another listing's picture of the same name";
+  EXPECT_EQ(fileBytes(there + "beach.jpg"), fileBytes(beach)) << "the rest of the upload did not go on";
+  EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"beach.jpg", "IMG_0001.jpg"}));
+  const QString users = QStringLiteral("\n%1, used by:\n    listing %2 (\"Summer dress\")\n\n%3, used by:\n"
+                                       "    listing %4 (\"Spring coat\")")
+                            .arg(summer)
+                            .arg(second)
+                            .arg(spring)
+                            .arg(first);
+  EXPECT_EQ(lines, (QStringList{notUploadedLine("IMG_0001.jpg", users), "Connecting to localhost", "Connected.",
+                                transferLine(beach, "Relative", "img/beach.jpg"), kBye}));
+  EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+
+  // The seller renames the file as the box says and chooses it again in listing 2.
+  const QString renamed = homePath() + "/pics/summer/IMG_0001-summer.jpg";
+  ASSERT_TRUE(QFile::rename(summer, renamed));
+  lwb::AppDb().execute("UPDATE Items SET Picture1Path = ? WHERE ID = ?", {renamed, second});
+  DialogService::instance().clear();
+  upload({renamed, beach});
+  EXPECT_EQ(boxes(), QStringList());
+  // Each listing's page shows the host's copy under the name of its picture's file.
+  for (const auto& [listing, bytes] : {std::pair{first, springBytes}, std::pair{second, summerBytes}}) {
+    const QString slot = lwb::AppDb().scalar("SELECT Picture1Path FROM Items WHERE ID = ?", {listing}).toString();
+    EXPECT_EQ(fileBytes(there + QFileInfo(slot).fileName()), bytes)
+        << "the page of listing " << listing << " shows another picture than its own";
+  }
+}
+
+// Every way a listing or a theme names a file of that name on this computer counts, in
+// any case of its letters; a file of the same bytes is the same picture, and a web
+// address names no file here.
+TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
+  const struct {
+    const char* what;
+    QVariantMap other;   // listing 1's fields ("%o": the other file's path); none: no listing 1
+    bool theme;          // a theme's background image is the other file
+    qsizetype size;      // the other file's size (its bytes: those of the picture for 1000); 0: it is gone
+    QString user;        // who is named as using the other file; empty: the picture is uploaded
+    QString name = "IMG_0001.jpg";   // the other file's name
+  } cases[] = {
+      {"another slot", {{"Picture4Path", "%o"}}, false, 1001, "listing %1"},
+      {"the gallery picture", {{"GalleryImage", " %o "}}, false, 1001, "listing %1"},
+      {"the name in other letters' case", {{"Picture1Path", "%o"}}, false, 1001, "listing %1", "img_0001.JPG"},
+      {"an image of the description", {{"Description", "<p>Worn once.</p><IMG SRC='file://%o'>"}}, false, 1001,
+       "listing %1"},
+      {"a theme's image", {}, true, 1001, "the theme \"Blue\""},
+      {"a file gone from this computer (the host's copy may be all that is left of it)", {{"Picture1Path", "%o"}},
+       false, 0, "listing %1"},
+      {"a copy with the same bytes", {{"Picture1Path", "%o"}}, false, 1000, {}},
+      {"a web address of the name",
+       {{"Picture1Path", "http://www.example.com/img/IMG_0001.jpg"},
+        {"Description", "<img src=\"https://www.example.com/img/IMG_0001.jpg\">"}},
+       false, 1001, {}},
+  };
+  TestFtpServer server;
+  const QString there = pictureFolder(server);
+  const QString summer = localFile("summer/IMG_0001.jpg", 1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogService::instance().clear();
+    lwb::AppDb().execute("DELETE FROM Items");
+    lwb::AppDb().execute("DELETE FROM Themes");
+    QDir(homePath() + "/pics/spring").removeRecursively();
+    QFile::remove(there + "IMG_0001.jpg");
+    const QString other = homePath() + "/pics/spring/" + c.name;
+    if (c.size > 0) localFile("spring/" + c.name, c.size);
+    QVariantMap fields = c.other;
+    for (QVariant& value : fields) value = value.toString().replace("%o", other);
+    const qint64 first = fields.isEmpty() ? 0 : AddListing(fields);
+    if (c.theme) {
+      lwb::ThemeRecord theme = lwb::NewThemeRecord("Blue");
+      theme.backgroundImage = other;
+      lwb::AddTheme("Blue", lwb::EncodeThemeRecord(theme, lwb::ThemeFlagStyle::Saved));
+    }
+    const qint64 second = AddListing({{"Picture1Path", summer}});
+
+    frmFTP& window = transfer({{summer}, "UploadImages"});
+    if (c.user.isEmpty()) {
+      EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), fileBytes(summer))
+          << "a picture that takes no other's place was not uploaded";
+      EXPECT_EQ(boxes(), QStringList());
+    } else {
+      EXPECT_FALSE(QFile::exists(there + "IMG_0001.jpg")) << "the picture was uploaded in the place of another";
+      const QString users = QStringLiteral("\n%1, used by:\n    listing %2\n\n%3, used by:\n    %4")
+                                .arg(summer)
+                                .arg(second)
+                                .arg(other, c.user.contains(u'%') ? c.user.arg(first) : c.user);
+      EXPECT_EQ(window.statusLines().value(0), notUploadedLine("IMG_0001.jpg", users));
+      EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+    }
+    close(window);
+  }
+}
+
+// Two pictures of one name in one upload (two listings chosen together): neither goes up,
+// the host's copy stays as it was, and no session is opened for nothing.  A picture that
+// no listing uses yet (a theme's medium being made) is named as this upload's.  Where the
+// listings cannot be read, nothing is uploaded.
+TEST_F(FtpWindowTest, TwoPicturesOfOneNameInOneUploadLeaveTheHostsCopyAsItWas) {
+  TestFtpServer server;
+  const QString there = pictureFolder(server, {"IMG_0001.jpg"});
+  const QString spring = localFile("spring/IMG_0001.jpg", 1000), summer = localFile("summer/IMG_0001.jpg", 1001);
+  const qint64 first = AddListing({{"Picture1Path", spring}});
+
+  frmFTP& window = transfer({{spring, " " + summer + " "}, "UploadImages"});
+  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), kEarlier) << "the host's copy was replaced";
+  const QString springFirst =
+      QStringLiteral("\n%1, used by:\n    listing %2\n\n%3, used by:\n    this upload").arg(spring).arg(first).arg(summer);
+  const QString summerFirst =
+      QStringLiteral("\n%1, used by:\n    this upload\n\n%2, used by:\n    listing %3").arg(summer, spring).arg(first);
+  EXPECT_EQ(window.statusLines(), (QStringList{notUploadedLine("IMG_0001.jpg", springFirst),
+                                               notUploadedLine("IMG_0001.jpg", summerFirst)}));
+  EXPECT_EQ(server.commands(), QStringList()) << "the window connected to the host with nothing to upload";
+  EXPECT_EQ(boxes(),
+            QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + springFirst + "\n\nIMG_0001.jpg:" + summerFirst)});
+  close(window);
+
+  DialogService::instance().clear();
+  State().AppDatabase->close();
+  const QString text = QStringLiteral("No picture was uploaded: the listings that may show another picture of the "
+                                      "same name could not be read. The database is not open.");
+  frmFTP& unread = transfer({{summer}, "UploadImages"});
+  EXPECT_EQ(unread.statusLines(), QStringList{text});
+  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), kEarlier) << "a picture was uploaded unasked whether it takes "
+                                                            "another's place";
+  EXPECT_EQ(boxes(), QStringList{"FTP|" + text});
   close(unread);
 }
 
