@@ -17,6 +17,7 @@
 
 #include "app/marketplaceaddresses.h"
 #include "core/browsercheck.h"
+#include "core/certificatetrust.h"
 #include "core/country.h"
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -618,6 +619,7 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   s.Arguments = arguments;
   s.Edition = EditionOf(commandLine);
   s.SettingsAppName = EditionSettingsName(s.Edition);
+  KeepCertificateTrustInSettings(s.SettingsAppName);
   openFolders();
   takeDataFolder();
   keepUnreadSettingsFiles();

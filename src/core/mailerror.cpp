@@ -68,7 +68,7 @@ void ShowSmtpFailure(const NetResult& result, QWidget* parent) {
     showMailConnectText(MailConnectErrorText(result.number).replace(u'#', result.replyText()), QString(), parent);
     return;
   }
-  QString detail = HasMailConnectErrorText(result.number) ? QString() : result.errorText;
+  QString detail = HasMailConnectErrorText(result.number) && !result.reasonMatters ? QString() : result.errorText;
   if (result.number == neterr::kTlsRequired)
     detail += QStringLiteral("\r\nTo send through this server without authentication, clear the box \"%1\" on "
                              "%2; to send with it, choose a mail server or port that offers TLS (STARTTLS).")

@@ -29,7 +29,8 @@ bool HasMailConnectErrorText(int number);
 void ShowMailConnectError(int number, const QString& detail = QString(), QWidget* parent = nullptr);
 // That message for a failed step of the SMTP client: the text of its error number, with
 // the server's reply in the place of its "#" when the server refused the step, or the
-// client's reason when the table has no text for the number; credentials refused for
+// client's reason when the table has no text for the number or the reason matters
+// (NetResult::reasonMatters: the note may have gone); credentials refused for
 // want of TLS also get what to change in the settings.
 void ShowSmtpFailure(const NetResult& result, QWidget* parent = nullptr);
 // That message for a mail port that is not a number from 1 to 65535.

@@ -157,7 +157,6 @@ struct FtpClient::Private {
                      const NetResult& tooLong = {});
   // STOR of source under remoteName (what: the source's name for a failure).
   NetResult store(QIODevice* source, const QString& what, const QString& remoteName);
-  void secureData(QSslSocket* data) const;
   // Ends the session after a failure that leaves it in no known state.
   NetResult dropped(const NetResult& result) {
     channel.close();
@@ -374,14 +373,6 @@ NetResult FtpClient::logoff() {
   });
 }
 
-void FtpClient::Private::secureData(QSslSocket* data) const {
-  QSslConfiguration configuration = net::tlsConfiguration();
-  configuration.setSessionTicket(channel.socket()->sslConfiguration().sessionTicket());
-  data->setSslConfiguration(configuration);
-  data->setPeerVerifyName(settings.host);
-  data->startClientEncryption();
-}
-
 // One data transfer: sets up the data connection (passive: PASV/EPSV and connect;
 // active: listen and PORT/EPRT), sends the command, secures the data connection when the
 // session protects data, then sends source or collects into received, and reads the
@@ -442,7 +433,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QIODevice* sou
 
   const NetResult sent = channel.send(command);
   if (!sent.ok()) return dropAll(sent);
-  if (data && dataProtected) secureData(data.get());
+  if (data && dataProtected) channel.secureData(data.get());
 
   // The preliminary reply, the server's connection (active mode) and the handshake, in
   // whatever order they come.
@@ -456,7 +447,7 @@ NetResult FtpClient::Private::transfer(const QByteArray& command, QIODevice* sou
       if (unmapped(incoming->peerAddress()).isEqual(peer)) {
         incoming->setParent(nullptr);
         data.reset(incoming);
-        if (dataProtected) secureData(data.get());
+        if (dataProtected) channel.secureData(data.get());
       } else {
         incoming->abort();   // only the server may connect
       }

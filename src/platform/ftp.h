@@ -7,7 +7,8 @@
 //
 // TLS whenever the server offers it: after the greeting the client asks for "AUTH TLS";
 // when the server agrees, the handshake must succeed (certificate verified against
-// $LWBASIC_CA_FILE or the system's store, host name checked) before the user name and
+// $LWBASIC_CA_FILE or the system's store, or trusted by the seller as net.h's
+// CertificateTrust says; host name checked) before the user name and
 // password are sent, and the data connections are protected too ("PBSZ 0", "PROT P";
 // a server that refuses those gets its data unprotected, the logon stays protected).
 // A failed handshake ends the logon: there is no retry without TLS.  A server that

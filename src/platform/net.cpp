@@ -1,5 +1,6 @@
 #include "platform/net.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QSocketNotifier>
@@ -19,6 +20,17 @@ bool IsCommandSafe(const QString& text) {
 
 QString TlsCaFile() { return qEnvironmentVariable("LWBASIC_CA_FILE"); }
 
+namespace {
+
+CertificateTrust& certificateTrust() {
+  static CertificateTrust trust;
+  return trust;
+}
+
+}  // namespace
+
+void SetCertificateTrust(CertificateTrust trust) { certificateTrust() = std::move(trust); }
+
 namespace net {
 
 namespace {
@@ -32,6 +44,36 @@ constexpr qsizetype kMaxLineBytes = 64 * 1024;
 constexpr qsizetype kShownBytes = 120;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the errors of a handshake say only that no authority known here signs the
+// certificate: the faults that the seller's trust in that very certificate answers.
+bool onlyUnknownIssuer(const QList<QSslError>& errors) {
+  if (errors.isEmpty()) return false;
+  for (const QSslError& error : errors) {
+    switch (error.error()) {
+      case QSslError::UnableToGetIssuerCertificate: case QSslError::UnableToGetLocalIssuerCertificate:
+      case QSslError::UnableToVerifyFirstCertificate: case QSslError::SelfSignedCertificate:
+      case QSslError::SelfSignedCertificateInChain:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+QString fingerprintOf(const QSslCertificate& certificate) {
+  return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+// A certificate's subject or issuer as "CN=…, O=…", in the order the certificate names them.
+QString distinguishedName(const QSslCertificate& certificate, bool issuer) {
+  QStringList parts;
+  for (const QByteArray& attribute : issuer ? certificate.issuerInfoAttributes() : certificate.subjectInfoAttributes())
+    for (const QString& value : issuer ? certificate.issuerInfo(attribute) : certificate.subjectInfo(attribute))
+      parts << QString::fromLatin1(attribute) + u'=' + value;
+  return parts.join(QStringLiteral(", "));
+}
 
 // The first line of bytes, shortened, for a message.
 QString firstLine(const QByteArray& bytes) {
@@ -144,12 +186,15 @@ Channel::Wait Channel::waitFor(const std::function<bool()>& done, int limitMs,
   }
 }
 
-NetResult Channel::open(const QString& host, int port) {
+NetResult Channel::open(const QString& host, int port, bool tlsFromStart) {
   close();
   socket_ = std::make_unique<QSslSocket>();
   socket_->setProxy(QNetworkProxy::NoProxy);
   socket_->setSslConfiguration(tlsConfiguration());
+  // A handshake stops at certificate errors until the seller's trust has answered them.
+  socket_->setPauseMode(QAbstractSocket::PauseOnSslErrors);
   host_ = host;
+  port_ = port;
   touch();
   socket_->connectToHost(host, quint16(port));
   const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
@@ -170,7 +215,18 @@ NetResult Channel::open(const QString& host, int port) {
     close();
     return result;
   }
+  if (tlsFromStart) {
+    const NetResult secured = handshake();
+    if (!secured.ok()) return secured;
+  }
   NetResult greeting = readReply("");
+  if (!tlsFromStart && greeting.errorText == timeoutFailure().errorText) {
+    // Not a byte came: a server that waits for the client's TLS handshake says nothing first.
+    greeting.errorText = QStringLiteral("The server at %1 accepted the connection but sent no greeting within %2 "
+                                        "seconds: it may expect TLS from the start of the connection (as mail "
+                                        "servers on port 465 do).").arg(where).arg(idleTimeoutMs / 1000);
+    greeting.reasonMatters = true;
+  }
   for (int waits = 0; waits < 3 && greeting.ok() && greeting.replyCode / 100 == 1; ++waits)
     greeting = readReply("");   // "120 Ready in n minutes"
   if (greeting.ok() && greeting.replyCode != 220) {
@@ -191,28 +247,83 @@ NetResult Channel::startTls(const QString& host) {
                    QStringLiteral("No secure connection with %1: before the TLS handshake it sent a line that no "
                                   "command asked for (\"%2\").").arg(host, line));
   }
-  socket_->setPeerVerifyName(host);
+  return handshake();
+}
+
+NetResult Channel::handshake() {
+  socket_->setPeerVerifyName(host_);
+  bool stopped = false;   // at certificate errors (PauseOnSslErrors)
+  const QMetaObject::Connection stops =
+      QObject::connect(socket_.get(), &QSslSocket::sslErrors, [&stopped] { stopped = true; });
+  const auto disconnect = qScopeGuard([&stops] { QObject::disconnect(stops); });
   touch();
   socket_->startClientEncryption();
-  const Wait wait = waitFor([this] { return socket_->isEncrypted() || !isOpen(); }, idleTimeoutMs);
-  if (wait == Wait::Aborted) {
-    close();
-    return abortedFailure();
-  }
-  if (wait == Wait::TimedOut) {
-    close();
-    return failure(NetError::TlsFailed, neterr::kTlsFailed,
-                   QStringLiteral("The TLS handshake with %1 did not end within %2 seconds.")
-                       .arg(host).arg(idleTimeoutMs / 1000));
+  for (;;) {
+    const Wait wait = waitFor([&] { return socket_->isEncrypted() || !isOpen() || stopped; }, idleTimeoutMs);
+    if (wait == Wait::Aborted) {
+      close();
+      return abortedFailure();
+    }
+    if (wait == Wait::TimedOut) {
+      close();
+      return failure(NetError::TlsFailed, neterr::kTlsFailed,
+                     QStringLiteral("The TLS handshake with %1 did not end within %2 seconds.")
+                         .arg(host_).arg(idleTimeoutMs / 1000));
+    }
+    if (!stopped || !isOpen()) break;
+    stopped = false;
+    const NetResult trusted = trustPeer();
+    if (!trusted.ok()) {
+      close();
+      return trusted;
+    }
+    socket_->ignoreSslErrors(socket_->sslHandshakeErrors());
+    touch();
+    socket_->resume();
   }
   if (!socket_->isEncrypted()) {
     NetResult result = failure(NetError::TlsFailed, neterr::kTlsFailed,
-                               QStringLiteral("No secure connection with %1: %2").arg(host, verifyErrors(socket_.get())));
+                               QStringLiteral("No secure connection with %1: %2").arg(host_, verifyErrors(socket_.get())));
     close();
     return result;
   }
   secure_ = true;
   return NetResult();
+}
+
+NetResult Channel::trustPeer() {
+  const QString refused = QStringLiteral("No secure connection with %1: %2").arg(host_, verifyErrors(socket_.get()));
+  if (!onlyUnknownIssuer(socket_->sslHandshakeErrors()))
+    return failure(NetError::TlsFailed, neterr::kTlsFailed, refused);
+  const CertificateTrust& trust = certificateTrust();
+  const QSslCertificate peer = socket_->peerCertificate();
+  ServerCertificate shown{host_, port_, distinguishedName(peer, false), distinguishedName(peer, true),
+                          peer.effectiveDate(), peer.expiryDate(), fingerprintOf(peer), QString()};
+  const QString trusted = trust.trusted ? trust.trusted(host_, port_) : QString();
+  if (!trusted.isEmpty() && trusted.compare(shown.fingerprint, Qt::CaseInsensitive) == 0) return NetResult();
+  if (!trust.ask) return failure(NetError::TlsFailed, neterr::kTlsFailed, refused);
+  shown.trustedBefore = trusted;
+  if (trust.ask(shown)) return NetResult();
+  return failure(NetError::TlsFailed, neterr::kTlsFailed,
+                 QStringLiteral("No secure connection with %1, port %2: its certificate (SHA-256 %3) is signed by no "
+                                "authority known to this computer, and it was not trusted%4.")
+                     .arg(host_).arg(port_).arg(shown.fingerprint,
+                                                trusted.isEmpty() ? QString()
+                                                                  : QStringLiteral(" (it is not the one trusted before)")));
+}
+
+void Channel::secureData(QSslSocket* data) const {
+  QSslConfiguration configuration = tlsConfiguration();
+  configuration.setSessionTicket(socket_->sslConfiguration().sessionTicket());
+  data->setSslConfiguration(configuration);
+  data->setPeerVerifyName(host_);
+  QObject::connect(data, &QSslSocket::sslErrors, data,
+                   [data, session = socket_->peerCertificate()](const QList<QSslError>& errors) {
+                     // The session's own certificate got past its checks: by the authorities,
+                     // or through the seller's trust.
+                     if (onlyUnknownIssuer(errors) && data->peerCertificate() == session) data->ignoreSslErrors(errors);
+                   });
+  data->startClientEncryption();
 }
 
 NetResult Channel::send(const QByteArray& line, const QString& shown) {

@@ -2,8 +2,10 @@
 // What the FTP and SMTP clients (ftp.h, smtp.h) have in common: the outcome of one step
 // with the server's reply, the error numbers, the trace directions, and the check of a
 // text bound for a command line.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace lwb {
 
@@ -64,6 +66,9 @@ struct NetResult {
   QStringList replyLines;   // that reply's lines as received, without CR LF
   QString errorText;        // readable reason, with the server's reply when it refused;
                             // never a password or its Base64; empty when ok
+  // The reason says what the error number's own text cannot (the note may have gone; the
+  // server may expect TLS from the start), so every message of the failure shows it.
+  bool reasonMatters = false;
 
   bool ok() const { return error == NetError::None; }
   QString replyText() const { return replyLines.join(QLatin1Char('\n')); }
@@ -85,5 +90,36 @@ bool IsCommandSafe(const QString& text);
 // The CA bundle that TLS peers are checked against: $LWBASIC_CA_FILE, or empty for the
 // system's store.
 QString TlsCaFile();
+
+// A server's certificate that no certificate authority known here signs (one its owner
+// made, or one of a company's own authority), as the seller is shown it.
+struct ServerCertificate {
+  QString host;
+  int port = 0;
+  QString subject;         // whom it is made out to: "CN=mail.example.com, O=Example"
+  QString issuer;          // who signed it, named the same way
+  QDateTime validFrom;
+  QDateTime validUntil;
+  QString fingerprint;     // its SHA-256, upper-case hex pairs joined by ":"
+  QString trustedBefore;   // the fingerprint the seller trusted for this host and port
+                           // before, when the certificate changed since; else empty
+};
+
+// The seller's trust in such certificates, which the program keeps with its settings and
+// sets here at its start.  The FTP and mail connections (TLS of the session and of FTP's
+// data connections) use a certificate no authority signs only when the seller trusted
+// that very certificate for its host and port; one not trusted yet, or changed since, is
+// shown through ask() while its handshake waits.  The host name is checked all the same,
+// and any other fault of a certificate (out of its dates, a wrong name, a bad signature)
+// ends the connection as it does for any certificate.  Without a trust set here (or with
+// empty members) only the authorities' certificates are used.
+struct CertificateTrust {
+  // The fingerprint trusted for host and port; empty when none.
+  std::function<QString(const QString& host, int port)> trusted;
+  // Shows the certificate and asks the seller whether to trust it for its host and port:
+  // true when the seller trusts it (trusted() gives its fingerprint from then on).
+  std::function<bool(const ServerCertificate& certificate)> ask;
+};
+void SetCertificateTrust(CertificateTrust trust);
 
 }  // namespace lwb

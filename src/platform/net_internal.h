@@ -54,10 +54,17 @@ class Channel {
   void setTimeouts(int connectSecs, int idleSecs);
 
   // Connects and reads the greeting, which must be 220 (FTP and SMTP alike); the result
-  // carries the greeting.
-  NetResult open(const QString& host, int port);
-  // TLS handshake on the open connection; on failure the connection is closed.
+  // carries the greeting.  tlsFromStart: the connection is secured before the greeting,
+  // from its first byte.
+  NetResult open(const QString& host, int port, bool tlsFromStart = false);
+  // TLS handshake on the open connection; on failure the connection is closed.  A
+  // certificate no authority signs goes by the seller's trust (CertificateTrust).
   NetResult startTls(const QString& host);
+  // Secures an FTP data connection of this session (a QSslSocket connected to the same
+  // host): the session's TLS settings and session ticket, the host name checked, and a
+  // certificate no authority signs taken only when it is the very one this session runs
+  // on, which the seller trusted.
+  void secureData(QSslSocket* data) const;
   // Sends one line (CR LF added); shown is what the trace gets instead of the line
   // (for secrets).  Then reads the reply; a reply whose first digit is not in
   // acceptedClasses (e.g. "23" for 2xx and 3xx) is a Refused failure.
@@ -100,12 +107,19 @@ class Channel {
 
  private:
   QString verifyErrors(QSslSocket* socket) const;
+  // The handshake, on the open connection; on failure the connection is closed.
+  NetResult handshake();
+  // Whether the handshake that stopped over the certificate errors may go on: a
+  // certificate no authority signs that the seller trusts (or trusts now, asked); the
+  // failure otherwise.
+  NetResult trustPeer();
 
   int refusedNumber_;
   Trace trace_;
   const bool* abortRequested_;
   std::unique_ptr<QSslSocket> socket_;
   QString host_;
+  int port_ = 0;
   bool secure_ = false;
   // The connection closed and the failure for lines no command asked for (buffer_ and
   // pending_).

@@ -120,10 +120,10 @@ NetResult SmtpClient::open(const SmtpSettings& settings) {
     if (d.settings.heloName.isEmpty()) d.settings.heloName = QStringLiteral("localhost");
     d.channel.setTimeouts(settings.connectTimeoutSecs, settings.idleTimeoutSecs);
 
-    NetResult reply = d.channel.open(host, settings.port);
+    NetResult reply = d.channel.open(host, settings.port, settings.port == kSmtpTlsPort);
     if (!reply.ok()) return reply;
     reply = d.hello(true);
-    if (!reply.ok() || !d.startTlsOffered) return reply;
+    if (!reply.ok() || !d.startTlsOffered || d.channel.secure()) return reply;
     reply = d.channel.command("STARTTLS", "2");
     if (!reply.ok()) return d.dropped(reply);
     reply = d.channel.startTls(host);
@@ -214,7 +214,18 @@ NetResult SmtpClient::data(const QByteArray& message) {
     if (reply.ok()) reply = d.channel.command("DATA", "3");
     if (!reply.ok()) return reply;
     d.channel.write(messageBody(message));
-    return d.channel.command(".", "2");
+    reply = d.channel.send(".");
+    if (!reply.ok()) return reply;
+    reply = d.channel.readReply("2");
+    if (!reply.ok() && reply.error != NetError::Refused) {
+      // The server has the whole message: it may have queued it before the end.
+      reply.errorText = QStringLiteral("The whole note went to the mail server %1, but the connection ended before "
+                                       "the server confirmed it (%2): the note may have been sent.  Please make sure "
+                                       "that it did not arrive before you send it again.")
+                            .arg(d.settings.host, reply.errorText);
+      reply.reasonMatters = true;
+    }
+    return reply;
   });
 }
 

@@ -5,10 +5,11 @@
 // error number (net.h); a reply with another class than the step needs is
 // NetError::Refused with number 20162 and the reply in errorText.
 //
-// TLS whenever the server offers it: when the EHLO reply lists STARTTLS the client
-// upgrades at once; the handshake must succeed (certificate verified against
-// $LWBASIC_CA_FILE or the system's store, host name checked), else the session ends
-// with TlsFailed and nothing more is sent.  Credentials go over TLS only: authenticate()
+// TLS whenever the server offers it: on the port kSmtpTlsPort from the first byte, else
+// when the EHLO reply lists STARTTLS the client upgrades at once; the handshake must
+// succeed (certificate verified against $LWBASIC_CA_FILE or the system's store, or
+// trusted by the seller as net.h's CertificateTrust says; host name checked), else the
+// session ends with TlsFailed and nothing more is sent.  Credentials go over TLS only: authenticate()
 // on a session without TLS fails with TlsRequired and sends nothing; with an empty user name
 // or password it fails with NoCredential and sends nothing.
 //
@@ -27,6 +28,9 @@
 #include "platform/net.h"
 
 namespace lwb {
+
+// The mail port whose servers speak TLS from the first byte of the connection.
+constexpr int kSmtpTlsPort = 465;
 
 struct SmtpSettings {
   QString host;
@@ -50,9 +54,10 @@ class SmtpClient : public QObject {
   explicit SmtpClient(QObject* parent = nullptr);
   ~SmtpClient() override;   // drops the session without QUIT; never while a step runs
 
-  // Connects, reads the greeting, says EHLO (HELO when the server refuses EHLO) and,
-  // when the server offers STARTTLS, secures the session and says EHLO again.  A
-  // session already open is dropped first.  The result carries the last hello reply.
+  // Connects (over TLS from the start on kSmtpTlsPort), reads the greeting, says EHLO
+  // (HELO when the server refuses EHLO) and, when the server offers STARTTLS on a
+  // session without TLS, secures it and says EHLO again.  A session already open is
+  // dropped first.  The result carries the last hello reply.
   NetResult open(const SmtpSettings& settings);
   // Says EHLO (extended) or HELO again, as a recovery after a reply the server
   // did not take.
@@ -64,6 +69,8 @@ class SmtpClient : public QObject {
   NetResult rcptTo(const QString& address);     // "RCPT TO:<address>"
   // Sends the whole message (header lines, an empty line, the text): line ends become
   // CR LF and lines that begin with "." are escaped; the result is the reply to its end.
+  // A failure after the end went out, other than the server's refusal, says that the
+  // note may have been sent (reasonMatters).
   NetResult data(const QByteArray& message);
   NetResult reset();                            // "RSET"
   // Sends QUIT and closes the session; without a session it does nothing and succeeds.

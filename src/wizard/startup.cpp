@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/certificatetrust.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
 #include "platform/typedinput.h"
@@ -18,6 +19,7 @@ bool StartWizard(const QString& commandLine) {
     return false;
   }
   if (!OpenWizardStores(parsed.proEdition, parsed.edition)) return false;
+  KeepCertificateTrustInSettings(Wizard().SettingsAppName);
   InstallKeyboardRules();
   InstallTextLengthRule();
   auto* window = new frmWizard;

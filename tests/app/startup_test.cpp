@@ -54,9 +54,11 @@
 #include "platform/dialogs.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "platform/smtp.h"
 #include "specifics/frmcategory.h"
 #include "support/fake_marketplace.h"
 #include "support/fixture.h"
+#include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 
 namespace {
@@ -309,6 +311,31 @@ TEST_F(StartupTest, EachEditionReadsItsOwnSettingsAndTheBulkListerItsOwn) {
   EXPECT_EQ(State().CurrentSiteId, "0");
   EXPECT_EQ(State().CurrentCurrencyId, "1");
   EXPECT_TRUE(State().BatchwellSecurePay);
+}
+
+// The start sets the trust the FTP and mail connections go by: a server certificate no
+// authority signs is shown to the seller, and a Yes is kept in the edition's own settings.
+TEST_F(StartupTest, TheStartKeepsTheTrustInServerCertificatesWithTheEditionsSettings) {
+  usedProgramFolder();
+  SaveSetting(kIntl, "SystemData", "AppPath", homePath());
+  ASSERT_FALSE(startEnds("/BLD:International"));
+  lwbtest::TestSmtpServer server({.tls = lwbtest::ServerTls::SelfSigned});
+  lwb::DialogService::instance().clear();
+  lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+  lwb::SmtpClient smtp;
+  lwb::SmtpSettings settings;
+  settings.host = server.host();
+  settings.port = server.port();
+  const lwb::NetResult opened = smtp.open(settings);
+  EXPECT_TRUE(opened.ok()) << opened.errorText.toStdString();
+  EXPECT_TRUE(smtp.secure());
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0].title, "Unknown Server Certificate");
+  const QString key = QStringLiteral("localhost:%1").arg(server.port());
+  EXPECT_EQ(GetSetting(kIntl, "TrustedCertificates", key),
+            "02:DB:DA:73:EA:2D:47:98:82:CC:A8:41:4F:64:EC:38:60:A2:8E:93:56:05:F1:F8:31:11:53:7B:49:A1:26:4D");
+  EXPECT_EQ(GetSetting(kBase, "TrustedCertificates", key, "absent"), "absent");
+  smtp.quit();
 }
 
 TEST_F(StartupTest, FirstStartMakesTheDatabaseAndASecondStartChangesNothing) {

@@ -12,7 +12,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "aftersale_fixture.h"
+#include "core/certificatetrust.h"
 #include "core/state.h"
 #include "followup/aftersaleneighbours.h"
 #include "followup/frmnote.h"
@@ -20,6 +23,7 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/secrets.h"
+#include "platform/settings.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/keyring.h"
 #include "support/test_server.h"
@@ -678,6 +682,157 @@ TEST_F(MailSendTest, InternationalAddressesGoInTheFormTheServerTakes) {
     n.close();
     lwb::Form<W>().close();
   }
+}
+
+// The SHA-256 fingerprints of the self-signed certificates of tests/fixtures/tls.
+const QString kSelfSigned =
+    QStringLiteral("02:DB:DA:73:EA:2D:47:98:82:CC:A8:41:4F:64:EC:38:60:A2:8E:93:56:05:F1:F8:31:11:53:7B:49:A1:26:4D");
+const QString kRenewed =
+    QStringLiteral("32:93:2A:7B:B7:AA:7F:82:5C:42:DB:62:6A:5F:FF:53:CE:5D:1A:B3:46:67:1B:22:10:AB:F0:73:21:6C:2C:7C");
+
+// The question about a certificate of localhost that no authority signs, as the seller sees it.
+QString certificateQuestion(int port, const QString& fingerprint, const QString& trustedBefore = {}) {
+  const QString server = QStringLiteral("localhost (port %1)").arg(port);
+  QString text = trustedBefore.isEmpty()
+                     ? QStringLiteral("Unknown Server Certificate: The server %1 shows a certificate that no certificate "
+                                      "authority known to this computer has signed: one its owner made, or one of a "
+                                      "company's own authority.  Someone who stands between you and the server would "
+                                      "show such a certificate too.\n\n").arg(server)
+                     : QStringLiteral("Server Certificate Changed: The certificate of the server %1 has CHANGED since "
+                                      "you trusted it, and no certificate authority known to this computer has signed "
+                                      "the new one.  A server's certificate changes when its owner replaces it; it also "
+                                      "changes when someone else stands between you and the server.\n\n").arg(server);
+  text += QStringLiteral("Issued to: CN=localhost, O=Example Hosting\nIssued by: CN=localhost, O=Example Hosting\n"
+                         "Valid from 2020-01-01 to 2099-12-31 (UTC)\nSHA-256 fingerprint: ") + fingerprint + u'\n';
+  if (!trustedBefore.isEmpty()) text += QStringLiteral("Trusted before: ") + trustedBefore + u'\n';
+  return text + QStringLiteral("\nTrust this certificate for %1?  Answer Yes only when its fingerprint is the one your "
+                               "host or mail provider gives you.  Lotwise Basic then uses this server with it and asks "
+                               "again if it changes; No ends the connection before any password, note or file goes to "
+                               "it.").arg(server);
+}
+
+// A mail server whose certificate no authority signs (one its owner made, here) gets
+// notes once the seller trusted that very certificate for its host and port: the
+// certificate is shown, a No sends nothing, a Yes sends the note and is kept with the
+// settings, so the next note goes without a question.  A new certificate on that host and
+// port is asked about again, saying that it changed; a certificate made out to another
+// name is never offered, however it is trusted.
+TEST_F(MailSendTest, AServerCertificateNoAuthoritySignsCarriesNotesOnlyAsTheSellerTrustedIt) {
+  lwb::KeepCertificateTrustInSettings(lwb::State().SettingsAppName);
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  auto server = std::make_unique<TestSmtpServer>(SmtpServerOptions{.tls = ServerTls::SelfSigned, .auth = {"LOGIN"}});
+  const int port = server->port();
+  useServer(port);
+  const QString key = QStringLiteral("localhost:%1").arg(port);
+  const auto trusted = [&] { return lwb::GetSetting("Lotwise Basic", "TrustedCertificates", key); };
+  const auto send = [&](std::optional<int> answer) {
+    clearBoxes();
+    if (answer) lwb::DialogService::instance().queueAnswer(*answer);
+    frmNote& n = note(QStringLiteral("WinningConfirmation"));
+    n.cmdSend_Click();
+    n.close();
+    lwb::Form<W>().close();
+  };
+  const QString notTrusted =
+      connectionFailed(QStringLiteral("Error: 20310\nNo secure connection with localhost, port %1: its certificate "
+                                      "(SHA-256 %2) is signed by no authority known to this computer, and it was not "
+                                      "trusted%3."));
+
+  send(lwb::vbNo);
+  EXPECT_EQ(boxes(), (QStringList{certificateQuestion(port, kSelfSigned), notTrusted.arg(port).arg(kSelfSigned, "")}));
+  EXPECT_EQ(shown()[0].style, lwb::vbYesNo | lwb::vbExclamation | lwb::vbDefaultButton2);
+  EXPECT_EQ(verbs(server->commands()), (QStringList{"EHLO", "STARTTLS"}));
+  EXPECT_TRUE(server->logins().isEmpty());
+  EXPECT_TRUE(trusted().isEmpty());
+  EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
+
+  send(lwb::vbYes);
+  EXPECT_EQ(boxes(), QStringList{certificateQuestion(port, kSelfSigned)});
+  EXPECT_EQ(server->messages().size(), 1);
+  EXPECT_EQ(server->logins().size(), 1);
+  EXPECT_EQ(trusted(), kSelfSigned);
+
+  send(std::nullopt);
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+  EXPECT_EQ(server->messages().size(), 2);
+
+  // The host's certificate renewed: asked again, and with a No nothing goes.
+  server.reset();
+  server = std::make_unique<TestSmtpServer>(
+      SmtpServerOptions{.tls = ServerTls::SelfSignedRenewed, .auth = {"LOGIN"}, .port = port});
+  send(lwb::vbNo);
+  EXPECT_EQ(boxes(), (QStringList{certificateQuestion(port, kRenewed, kSelfSigned),
+                                  notTrusted.arg(port).arg(kRenewed, " (it is not the one trusted before)")}));
+  EXPECT_TRUE(server->messages().isEmpty());
+  EXPECT_TRUE(server->logins().isEmpty());
+  EXPECT_EQ(trusted(), kSelfSigned);
+  send(lwb::vbYes);
+  EXPECT_EQ(server->messages().size(), 1);
+  EXPECT_EQ(trusted(), kRenewed);
+
+  // A certificate made out to another name ends the connection unasked, also with its
+  // fingerprint trusted for the host and port.
+  server.reset();
+  server = std::make_unique<TestSmtpServer>(
+      SmtpServerOptions{.tls = ServerTls::SelfSignedOtherName, .auth = {"LOGIN"}, .port = port});
+  lwb::SaveSetting("Lotwise Basic", "TrustedCertificates", key,
+                   "E9:97:F4:DB:3D:25:DE:B9:A4:8A:99:9B:28:F1:E8:35:1C:BD:CE:19:6E:BC:B6:5B:2B:0D:D3:F8:A4:61:B8:DF");
+  send(lwb::vbYes);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].startsWith(connectionFailed("Error: 20310\nNo secure connection with localhost: ")))
+      << boxes()[0].toStdString();
+  EXPECT_TRUE(server->messages().isEmpty());
+  EXPECT_TRUE(server->logins().isEmpty());
+}
+
+// A mail server on port 465 speaks TLS from the first byte: the note goes over it with
+// the credentials, without STARTTLS.  (Port 465 can be listened on only as root.)
+TEST_F(MailSendTest, MailOnPort465GoesOverTlsFromTheFirstByte) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may listen on port 465";
+  putOpt(QStringLiteral("UseAuthentication"), QStringLiteral("1"));
+  TestSmtpServer server({.tls = ServerTls::Trusted, .auth = {"LOGIN"}, .tlsFromStart = true, .port = 465});
+  useServer(465);
+  frmNote& n = note(QStringLiteral("WinningConfirmation"));
+  n.smtpTimeoutSecs = 5;
+  n.cmdSend_Click();
+  EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+  EXPECT_EQ(verbs(server.commands()), (QStringList{"EHLO", "AUTH", "MAIL", "RCPT", "DATA", "QUIT"}));
+  EXPECT_EQ(server.messages().size(), 1);
+  ASSERT_EQ(server.logins().size(), 1);
+  EXPECT_EQ(server.logins()[0].password, QStringLiteral("m4il pass"));
+  EXPECT_FALSE(field(listing, "DateBuyerContacted").isNull());
+}
+
+// A server on another port that waits for TLS from the first byte sends no greeting: the
+// message names it as one that may expect TLS from the start.
+TEST_F(MailSendTest, AServerThatSendsNoGreetingIsNamedAsOneThatMayExpectTlsFromTheStart) {
+  TestSmtpServer server({.tls = ServerTls::Trusted, .tlsFromStart = true});
+  useServer(server.port());
+  frmNote& n = note(QStringLiteral("WinningConfirmation"));
+  n.smtpTimeoutSecs = 2;
+  n.cmdSend_Click();
+  EXPECT_EQ(boxes(), QStringList{connectionFailed(
+                         QStringLiteral("Connection timed out.\nThe server at localhost:%1 accepted the connection but "
+                                        "sent no greeting within 2 seconds: it may expect TLS from the start of the "
+                                        "connection (as mail servers on port 465 do).").arg(server.port()))});
+  EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// A connection lost after the whole note went and before the server confirmed it: the
+// server may have taken the note (this one did), and the message says so, so that the
+// seller does not send it twice unknowing.
+TEST_F(MailSendTest, ACutAfterTheWholeNoteWentSaysThatItMayHaveGone) {
+  TestSmtpServer server({.dropAfterData = true});
+  useServer(server.port());
+  frmNote& n = note(QStringLiteral("WinningConfirmation"));
+  n.cmdSend_Click();
+  EXPECT_EQ(server.messages().size(), 1);
+  EXPECT_EQ(boxes(), QStringList{connectionFailed(
+                         "Error communicating with server.\nThe whole note went to the mail server localhost, but the "
+                         "connection ended before the server confirmed it (The server at localhost closed the "
+                         "connection.): the note may have been sent.  Please make sure that it did not arrive before "
+                         "you send it again.")});
+  EXPECT_TRUE(field(listing, "DateBuyerContacted").isNull());
 }
 
 }  // namespace

@@ -606,6 +606,76 @@ TEST_F(FtpTest, BytesSentAndFilesReadBack) {
   }
 }
 
+// A host whose certificate no authority signs (one its owner made) gets the logon, and
+// its protected data connections the files, once the seller trusted that very
+// certificate for its host and port, which the program's trust is asked about while the
+// handshake waits; until then, and after a No, the logon ends before the user name goes
+// out.  A certificate made out to another name is never offered to the seller, however
+// it is trusted.
+TEST_F(FtpTest, ACertificateNoAuthoritySignsCarriesTheSessionOnlyOnceTrusted) {
+  const QString selfSigned =
+      QStringLiteral("02:DB:DA:73:EA:2D:47:98:82:CC:A8:41:4F:64:EC:38:60:A2:8E:93:56:05:F1:F8:31:11:53:7B:49:A1:26:4D");
+  QMap<QString, QString> kept;   // "host:port" -> fingerprint, as the program keeps them
+  QList<lwb::ServerCertificate> asked;
+  bool answer = false;
+  lwb::SetCertificateTrust({[&](const QString& host, int port) { return kept.value(host + ':' + QString::number(port)); },
+                            [&](const lwb::ServerCertificate& certificate) {
+                              asked << certificate;
+                              if (answer)
+                                kept[certificate.host + ':' + QString::number(certificate.port)] = certificate.fingerprint;
+                              return answer;
+                            }});
+  const QString local = localFile(QStringLiteral("photo.jpg"), 200 * 1024 + 3);
+  TestFtpServer server({.tls = ServerTls::SelfSigned});
+  QFile::copy(local, server.home() + QStringLiteral("/photo.jpg"));
+
+  FtpClient ftp;
+  NetResult result = ftp.logon(settingsFor(server));
+  EXPECT_EQ(result.error, NetError::TlsFailed);
+  EXPECT_EQ(result.errorText, QStringLiteral("No secure connection with localhost, port %1: its certificate (SHA-256 %2) "
+                                             "is signed by no authority known to this computer, and it was not trusted.")
+                                  .arg(server.port()).arg(selfSigned));
+  EXPECT_EQ(server.commands(), QStringList{QStringLiteral("AUTH TLS")});
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].host, QStringLiteral("localhost"));
+  EXPECT_EQ(asked[0].port, server.port());
+  EXPECT_EQ(asked[0].subject, QStringLiteral("CN=localhost, O=Example Hosting"));
+  EXPECT_EQ(asked[0].issuer, QStringLiteral("CN=localhost, O=Example Hosting"));
+  EXPECT_EQ(asked[0].validFrom, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+  EXPECT_EQ(asked[0].validUntil, QDateTime(QDate(2099, 12, 31), QTime(0, 0), Qt::UTC));
+  EXPECT_EQ(asked[0].fingerprint, selfSigned);
+  EXPECT_TRUE(asked[0].trustedBefore.isEmpty());
+
+  answer = true;
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    ASSERT_TRUE(succeeded(ftp.logon(settingsFor(server, passive))));
+    EXPECT_TRUE(ftp.secure());
+    EXPECT_TRUE(succeeded(ftp.upload(local, QStringLiteral("held.jpg"))));
+    EXPECT_EQ(lwbtest::fileBytes(server.home() + QStringLiteral("/held.jpg")), lwbtest::fileBytes(local));
+    QByteArray read;
+    EXPECT_TRUE(succeeded(ftp.download(QStringLiteral("photo.jpg"), &read, 1 << 20)));
+    EXPECT_EQ(read, lwbtest::fileBytes(local));
+    QStringList names;
+    EXPECT_TRUE(succeeded(ftp.list(&names)));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"held.jpg", "photo.jpg"}));
+    EXPECT_TRUE(succeeded(ftp.logoff()));
+  }
+  EXPECT_EQ(asked.size(), 2);   // asked once more, then trusted
+  EXPECT_TRUE(server.commands().contains(QStringLiteral("PROT P")));
+
+  TestFtpServer otherName({.tls = ServerTls::SelfSignedOtherName});
+  kept[QStringLiteral("localhost:%1").arg(otherName.port())] =
+      QStringLiteral("E9:97:F4:DB:3D:25:DE:B9:A4:8A:99:9B:28:F1:E8:35:1C:BD:CE:19:6E:BC:B6:5B:2B:0D:D3:F8:A4:61:B8:DF");
+  result = ftp.logon(settingsFor(otherName));
+  EXPECT_EQ(result.error, NetError::TlsFailed);
+  EXPECT_TRUE(result.errorText.startsWith(QStringLiteral("No secure connection with localhost: ")))
+      << result.errorText.toStdString();
+  EXPECT_EQ(otherName.commands(), QStringList{QStringLiteral("AUTH TLS")});
+  EXPECT_EQ(asked.size(), 2);
+}
+
 }  // namespace
 
 // Every step of a session with the FTP servers hosting companies run, plain and with TLS

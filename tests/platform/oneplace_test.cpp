@@ -685,6 +685,31 @@ TEST(OnePlaceTest, AProgramWaitedForIsReadByHowItEnded) {
         "platform/childprocesses.cpp"}});  // waits for the programs it ends
 }
 
+// The TLS of the FTP and mail connections is set up, and its certificates judged, in one
+// place (platform/net.cpp): the authorities' store ($LWBASIC_CA_FILE or the system's),
+// the host name checked, and a certificate no authority signs taken only as the seller
+// trusted it.  A socket secured, or a certificate error passed over, anywhere else would
+// go around that; the HTTP library's own checks are set where every other option of it is
+// (platform/http.cpp, kProxiesOfTheirOwn).  A small build whose one source passes over a
+// socket's certificate errors shows that the guard finds it.
+const lwbtest::Calls kTlsJudged{
+    "TLS set up or its certificates judged",
+    QRegularExpression(R"(^QSsl(Socket|Configuration)::(ignoreSslErrors|start(Client|Server)Encryption|)"
+                       R"(setSslConfiguration|setPeerVerify\w*|setDefaultConfiguration|(set|add)\w*CaCertificates?)\()"),
+    {"platform/net.cpp"}};
+
+TEST(OnePlaceTest, TlsIsSetUpAndItsCertificatesJudgedInOnePlace) {
+  lwbtest::ExpectCalledOnlyByTheAllowed(kTlsJudged);
+  lwbtest::PlantedBuild build;
+  ASSERT_TRUE(build.compile(QStringLiteral("planted.cpp"),
+                            "#include <QtNetwork/QSslSocket>\n"
+                            "void plant(QSslSocket& socket) { socket.ignoreSslErrors(); }\n",
+                            {LWB_QT_NETWORK_INCLUDES}));
+  const QMap<QString, QStringList> found = build.referringTo(kTlsJudged.symbol);
+  EXPECT_EQ(found.keys(), QStringList{"elsewhere/planted.cpp"});
+  EXPECT_EQ(found.value(QStringLiteral("elsewhere/planted.cpp")), QStringList{"QSslSocket::ignoreSslErrors()"});
+}
+
 // The guards that read the object files answer for the source only when the build is up
 // to date: an object file older than its source, or than a header its compile read (by
 // Ninja's record of the dependencies), makes the build stale, naming the file that

@@ -20,6 +20,7 @@
 #include "core/state.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/net.h"
 #include "platform/settings.h"
 
 namespace lwbtest {
@@ -47,6 +48,9 @@ void LwbTest::TearDown() {
     QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
   lwb::SetTerminateHandler({});
   lwb::DialogService::instance().clear();
+  // A start of the program (or a test) set the trust in certificates: the next test
+  // starts without it.
+  lwb::SetCertificateTrust({});
 }
 
 QString LwbTest::homePath() const { return dir_.path() + QStringLiteral("/home"); }

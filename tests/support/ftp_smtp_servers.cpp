@@ -20,11 +20,23 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 constexpr int kStartLimitMs = 60000;
 
 void addTls(QJsonObject& settings, ServerTls tls) {
-  if (tls == ServerTls::None) return;
   const TestCertificates& c = testCertificates();
-  const bool trusted = tls == ServerTls::Trusted;
-  settings[QStringLiteral("certfile")] = trusted ? c.serverCertFile : c.untrustedCertFile;
-  settings[QStringLiteral("keyfile")] = trusted ? c.serverKeyFile : c.untrustedKeyFile;
+  const auto use = [&](const QString& certFile, const QString& keyFile) {
+    settings[QStringLiteral("certfile")] = certFile;
+    settings[QStringLiteral("keyfile")] = keyFile;
+  };
+  const auto fixture = [&](const char* name) {
+    const QString stem = sourceTreePath(QStringLiteral("tests/fixtures/tls/") + QLatin1String(name));
+    use(stem + QStringLiteral(".pem"), stem + QStringLiteral("-key.pem"));
+  };
+  switch (tls) {
+    case ServerTls::None: break;
+    case ServerTls::Trusted: use(c.serverCertFile, c.serverKeyFile); break;
+    case ServerTls::Untrusted: use(c.untrustedCertFile, c.untrustedKeyFile); break;
+    case ServerTls::SelfSigned: fixture("selfsigned"); break;
+    case ServerTls::SelfSignedRenewed: fixture("renewed"); break;
+    case ServerTls::SelfSignedOtherName: fixture("othername"); break;
+  }
 }
 
 QJsonObject toJson(const QMap<QString, QString>& map) {
@@ -153,7 +165,10 @@ QJsonObject smtpSettings(const TestSmtpServer::Options& options) {
                        {QStringLiteral("auth_over_plain"), options.authOverPlain},
                        {QStringLiteral("smtputf8"), options.smtpUtf8},
                        {QStringLiteral("refuse"), toJson(options.refuse)},
-                       {QStringLiteral("replies"), toJson(options.replies)}};
+                       {QStringLiteral("replies"), toJson(options.replies)},
+                       {QStringLiteral("tls_from_start"), options.tlsFromStart},
+                       {QStringLiteral("port"), options.port},
+                       {QStringLiteral("drop_after_data"), options.dropAfterData}};
   addTls(settings, options.tls);
   return settings;
 }

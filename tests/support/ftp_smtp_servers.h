@@ -17,8 +17,11 @@
 namespace lwbtest {
 
 // TLS of a test server: none, a certificate of the test CA (the one $LWBASIC_CA_FILE
-// points to in the tests), or one of the CA nobody trusts.
-enum class ServerTls { None, Trusted, Untrusted };
+// points to in the tests), or one of the CA nobody trusts (as a company's own authority's);
+// or a self-signed certificate of tests/fixtures/tls (its fingerprint is written in the
+// tests): for localhost, another one for localhost (the first one renewed), or one made
+// out to another host name.
+enum class ServerTls { None, Trusted, Untrusted, SelfSigned, SelfSignedRenewed, SelfSignedOtherName };
 
 // A Python test server: the script gets its settings as a JSON argument and a file for
 // its records, prints its port when it listens and ends when its stdin closes.
@@ -141,7 +144,7 @@ class TestFtpServer {
 };
 
 struct SmtpServerOptions {
-  ServerTls tls = ServerTls::None;       // STARTTLS offered
+  ServerTls tls = ServerTls::None;       // STARTTLS offered (see tlsFromStart)
   QStringList auth = {};                 // mechanisms offered ("LOGIN", "PLAIN"); empty: none
   QString user = QStringLiteral("mailer");
   QString password = QStringLiteral("m4il pass");
@@ -152,6 +155,10 @@ struct SmtpServerOptions {
   QMap<QString, QString> refuse = {};    // recipient -> the reply to its RCPT TO
   QMap<QString, QString> replies = {};   // verb -> the reply every such command gets (MAIL,
                                          // RCPT and DATA are still carried out)
+  bool tlsFromStart = false;             // with tls: TLS from the first byte instead of STARTTLS
+  int port = 0;                          // the port to listen on; 0: a free one
+  bool dropAfterData = false;            // the server takes the message (it is recorded) and
+                                         // ends the connection without replying to its end
 };
 
 class TestSmtpServer {

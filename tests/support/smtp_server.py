@@ -15,6 +15,13 @@ Started by tests/support/python_server.cpp with one argument, a JSON object:
   ident     text of the greeting after the host name ("220 localhost <ident>")
   certfile, keyfile
             when given, STARTTLS is offered
+  tls_from_start
+            with certfile: TLS from the first byte of each connection instead (no
+            STARTTLS; AUTH then needs no STARTTLS)
+  port      the port to listen on; 0 or absent: a free one
+  drop_after_data
+            the message is taken (recorded) and the connection ends without a reply to
+            its end
   auth      list of mechanisms to offer ("LOGIN", "PLAIN"); empty: no AUTH
   user, password
             the credentials AUTH accepts
@@ -76,6 +83,8 @@ class Handler:
         record(event="message", mail_from=envelope.mail_from, mail_options=envelope.mail_options,
                rcpt_tos=envelope.rcpt_tos, data=envelope.content.decode("utf-8", "replace"),
                parsed=parsed(envelope.content))
+        if config.get("drop_after_data"):
+            server.transport.abort()
         return replies.get("DATA", "250 Message accepted")
 
 
@@ -124,6 +133,7 @@ tls_context = None
 if config.get("certfile"):
     tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls_context.load_cert_chain(config["certfile"], config["keyfile"])
+from_start = tls_context is not None and config.get("tls_from_start", False)
 
 excluded = [m for m in ("LOGIN", "PLAIN") if m not in mechanisms]
 
@@ -131,8 +141,8 @@ excluded = [m for m in ("LOGIN", "PLAIN") if m not in mechanisms]
 def make_protocol():
     return RecordingSMTP(
         Handler(), hostname="localhost", ident=config.get("ident", "ESMTP test server"),
-        tls_context=tls_context, authenticator=authenticator,
-        auth_require_tls=not config.get("auth_over_plain", False),
+        tls_context=None if from_start else tls_context, authenticator=authenticator,
+        auth_require_tls=not (from_start or config.get("auth_over_plain", False)),
         enable_SMTPUTF8=config.get("smtputf8", False),
         auth_exclude_mechanism=excluded, loop=loop)
 
@@ -140,7 +150,8 @@ def make_protocol():
 logging.basicConfig(level=logging.CRITICAL)
 loop = asyncio.new_event_loop()
 asyncio.set_event_loop(loop)
-server = loop.run_until_complete(loop.create_server(make_protocol, "127.0.0.1", 0))
+server = loop.run_until_complete(loop.create_server(make_protocol, "127.0.0.1", config.get("port", 0),
+                                                   ssl=tls_context if from_start else None))
 print(server.sockets[0].getsockname()[1], flush=True)
 
 

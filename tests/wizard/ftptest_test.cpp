@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include "platform/settings.h"
+#include "wizard/startup.h"
 #include "support/ftp_smtp_servers.h"
 #include "support/test_server.h"
 #include "wizard/wizard_fixture.h"
@@ -122,6 +124,42 @@ TEST_F(FtpConnectionTest, TlsWheneverTheServerOffersIt) {
   ASSERT_EQ(shownTexts().size(), 1);
   EXPECT_TRUE(shownTexts()[0].startsWith("Error #20310 - ")) << shownTexts()[0].toStdString();
   for (const QString& command : untrusted.commands()) EXPECT_FALSE(command.startsWith("PASS"));
+}
+
+// The wizard sets the trust in server certificates at its start, as the program does: a
+// host whose certificate no authority signs is tested once the seller trusted that very
+// certificate, which is kept with the edition's settings.
+TEST_F(FtpConnectionTest, AHostCertificateTheSellerTrustsIsKeptWithTheSettings) {
+  TestFtpServer server({.tls = ServerTls::SelfSigned});
+  ASSERT_TRUE(lwb::StartWizard("Version=Basic"));
+  frmWizard* w = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* wizard = qobject_cast<frmWizard*>(window)) w = wizard;
+  ASSERT_TRUE(w);
+  const auto closeWizard = qScopeGuard([w] { delete w; });
+  const QString key = QStringLiteral("localhost:%1").arg(server.port());
+  for (int answer : {lwb::vbNo, lwb::vbYes}) {
+    w->SetStep(4, lwb::Direction::None);
+    w->txtRemoteHost->setText("localhost");
+    w->txtRemotePort->setText(QString::number(server.port()));
+    w->txtFTPUserid->setText(server.options().user);
+    w->txtFTPPassword->setText(server.options().password);
+    w->txtAuctionDir->setText("");
+    lwb::DialogService::instance().clear();
+    lwb::DialogService::instance().queueAnswer(answer);
+    w->cmdTestFTP->click();
+    ASSERT_EQ(shownTitles().size(), 2);
+    EXPECT_EQ(shownTitles()[0], "Unknown Server Certificate");
+    if (answer == lwb::vbNo) {
+      EXPECT_TRUE(shownTexts()[1].startsWith("Error #20310 - ")) << shownTexts()[1].toStdString();
+      EXPECT_EQ(server.commands(), QStringList{"AUTH TLS"});
+      EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "TrustedCertificates", key, "absent"), "absent");
+    } else {
+      EXPECT_EQ(shownTexts()[1], "SUCCESS! The attempt to connect to localhost was successful.");
+      EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "TrustedCertificates", key),
+                "02:DB:DA:73:EA:2D:47:98:82:CC:A8:41:4F:64:EC:38:60:A2:8E:93:56:05:F1:F8:31:11:53:7B:49:A1:26:4D");
+    }
+  }
 }
 
 }  // namespace
