@@ -267,9 +267,17 @@ void ExportAll(benchmark::State& state) {
       e.chkColHeaders->setChecked(true);
       e.chkIncludeHidden->setChecked(true);
       e.txtExportFile->setText(path);
+      // The file of the iteration before is there: the export asks, and the seller wants it
+      // written.
+      if (QFileInfo::exists(path)) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
       timer.start();
       e.cmdExport->click();
       state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+      // An export that wrote nothing leaves its window open: no figure, and no wait.
+      if (e.isVisible()) {
+        state.SkipWithError("the export wrote no file");
+        e.cmdCancel->click();
+      }
     });
     window->Toolbar3_ButtonClick(window->Toolbar3Button(QStringLiteral("ExportMultiview")));
   }

@@ -311,7 +311,7 @@ void openDatabase(const StartupServices& services) {
       else if (isNewProgramFolder())
         services.createShippedDatabase(s.DatabasePath);
     }
-    s.AppDatabase = Database::open(s.DatabasePath);
+    OpenAppDatabase();
   } catch (const DbError& error) {
     if (error.kind() != DbErrorKind::FileNotFound) endWithFailure(error);
     s.MessageText = text(1) + QLatin1Char(' ') + text(333) + QLatin1Char(' ') + text(1) +

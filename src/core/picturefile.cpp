@@ -144,14 +144,21 @@ std::optional<PictureError> WriteFileBytes(const QByteArray& bytes, const QStrin
   return PictureError{kFileAccess, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
 }
 
-std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
+std::optional<PictureError> EncodeJpeg(const QImage& image, QByteArray* bytes) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "jpeg");
   writer.setQuality(kJpegQuality);
   if (!writer.write(image))
-    return PictureError{kFileAccess, QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString())};
+    return PictureError{kFileAccess, QStringLiteral("Cannot make a JPEG picture: %1").arg(writer.errorString())};
+  *bytes = std::move(encoded);
+  return std::nullopt;
+}
+
+std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written) {
+  QByteArray bytes;
+  if (const auto error = EncodeJpeg(image, &bytes)) return error;
   if (const auto error = WriteFileBytes(bytes, path)) return error;
   if (written) *written = bytes;
   return std::nullopt;

@@ -41,12 +41,6 @@ constexpr char kArchiveWorkFileName[] = "LWBasicnew.db";
 // Each restore keeps the database it replaces as a safety copy of its own, named by this
 // and the date and time; an earlier version kept one, LWBasicUnrestore.db.
 constexpr char kSafetyCopyPrefix[] = "LWBasicUnrestore";
-// Every archive the program writes carries this in its header, as SQLite's application id
-// ("LWBA"); the database in use and the safety copies of restores never do.  Backup Now
-// writes over a file without asking only when it carries it: a file whose tables look like
-// the program's may be another seller's database or another program's file.
-constexpr quint32 kArchiveMark = 0x4C574241;
-
 FileCopyFaultHook& copyFaultHook() {
   static FileCopyFaultHook hook;
   return hook;

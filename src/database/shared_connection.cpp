@@ -63,9 +63,17 @@ void CloseAppDatabase() {
   s.AppDatabase.reset();
 }
 
-void ReopenAppDatabase() {
+void OpenAppDatabase() {
   SharedState& s = State();
   s.AppDatabase = Database::open(s.DatabasePath);
+  if (!s.AppDatabase->whyReadOnly() &&
+      s.AppDatabase->scalar(QStringLiteral("PRAGMA application_id")).toLongLong() == kArchiveMark)
+    s.AppDatabase->execute(QStringLiteral("PRAGMA application_id = 0"));
+}
+
+void ReopenAppDatabase() {
+  SharedState& s = State();
+  OpenAppDatabase();
   const ClosedRecordsets was = std::exchange(closed(), {});
   if (was.items.open) s.ItemsRecordset = reopen(*s.AppDatabase, QStringLiteral("Items"), was.items);
   if (was.view.open && !s.ViewSql.isEmpty())

@@ -369,17 +369,18 @@ void frmProcessImage::txtNewWidth_LostFocus() {
   txtNewWidth->setText(QString::number(size.width()));
   txtNewHeight->setText(QString::number(size.height()));
   // Only a width other than the picture's is a width chosen: leaving the box as it was,
-  // the seller chose none.
-  const bool resized = size != session_.working().size();
-  if (const auto error = session_.scale(size)) {
-    // The picture file keeps what it held, and the boxes show its size again.
-    showSizeBoxes();
-    RedHerring(*error, QStringLiteral("txtNewWidth_LostFocus"));
-    return;
+  // the seller chose none, and the picture stays as it is.
+  if (size != session_.working().size()) {
+    if (const auto error = session_.scale(size)) {
+      // The picture keeps what it held, and the boxes show its size again.
+      showSizeBoxes();
+      RedHerring(*error, QStringLiteral("txtNewWidth_LostFocus"));
+      return;
+    }
+    ImageMan1->setPicture(session_.working());
+    showNewSize();
+    widthChosen_ = true;
   }
-  ImageMan1->setPicture(session_.working());
-  showNewSize();
-  if (resized) widthChosen_ = true;
   const QSignalBlocker blocker(slidWidth);
   slidWidth->setValue(size.width());
 }
@@ -428,13 +429,27 @@ void frmProcessImage::optRotate_Click(int) {
 
 void frmProcessImage::cmdOK_Click() { accept(); }
 
-void frmProcessImage::cmdCancel_Click() {
-  const int answer = MsgBox(QStringLiteral("If you Cancel, all changes made to your image will be lost.  "
-                                           "Do you still want to Cancel?"),
-                            vbYesNo | vbExclamation, QStringLiteral("Cancel Image Processing"), this);
-  if (answer != vbYes) return;
-  if (const auto error = session_.restoreOriginal()) RedHerring(*error, QStringLiteral("cmdCancel_Click"));
-  reject();
+void frmProcessImage::accept() {
+  // The window stays open, with the edits, when the picture file cannot take them.
+  if (const auto error = session_.save()) {
+    RedHerring(*error, QStringLiteral("cmdOK_Click"));
+    return;
+  }
+  QDialog::accept();
+}
+
+void frmProcessImage::cmdCancel_Click() { reject(); }
+
+void frmProcessImage::reject() {
+  // Cancel, Escape and the close box: the edits are let go once the seller says so; the
+  // picture file still holds what it held.  A picture that could not be opened leaves
+  // nothing to ask about.
+  if (session_.hasPicture() &&
+      MsgBox(QStringLiteral("If you Cancel, all changes made to your image will be lost.  "
+                            "Do you still want to Cancel?"),
+             vbYesNo | vbExclamation, QStringLiteral("Cancel Image Processing"), this) != vbYes)
+    return;
+  QDialog::reject();
 }
 
 void frmProcessImage::done(int result) {

@@ -4,10 +4,10 @@
 // depth, Effects with brightness, contrast and rotation).  The caller sets txtFileName
 // and PictureIndex and shows the window modal; it opens the picture when it shows, and a
 // picture it cannot open (not a picture, too large) closes it again after the message.
-// Each operation writes its result into the picture file at once (picturesession.h);
-// OK only closes, Cancel asks and then puts the picture file back as it was opened.
-// However the window closes, the picture file's path goes back into the editor's slot
-// and the listing is saved.
+// The operations are trial edits (picturesession.h): OK writes their result into the
+// picture file, when it changed the picture; Cancel, Escape and the close box ask, and
+// on Yes close with the picture file as the seller had it.  However the window closes,
+// the picture file's path goes back into the editor's slot and the listing is saved.
 //
 // Two options live under the program's own settings name "Lotwise Basic" (whatever the
 // edition), section Options: AutoImageWidthFlag ("1": reduce wider pictures when the
@@ -67,6 +67,8 @@ class frmProcessImage : public QDialog {
   const PictureSession& session() const { return session_; }
 
  public slots:
+  void accept() override;
+  void reject() override;
   void cmdOK_Click();
   void cmdCancel_Click();
   // A rectangle dragged on the working picture, in picture pixels (right and bottom just

@@ -1,7 +1,6 @@
 #include "pictures/picturesession.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "platform/paths.h"
 
@@ -12,13 +11,11 @@ PictureSession::PictureSession(const QString& folder) : folder_(folder) {}
 QString PictureSession::origPath() const { return folder_ + QStringLiteral("/origimg.jpg"); }
 QString PictureSession::cropPath() const { return folder_ + QStringLiteral("/crop.jpg"); }
 
-qint64 PictureSession::fileSize() const { return QFileInfo(file_).size(); }
-
 QList<PictureError> PictureSession::open(const QString& path) {
   working_ = QImage();
   reference_.clear();
   referenceSize_ = QSize();
-  opened_.clear();
+  saved_.clear();
   current_.clear();
   file_ = path;
   QFile source(path);
@@ -44,7 +41,7 @@ QList<PictureError> PictureSession::open(const QString& path) {
     file_ = copy;
     if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
   }
-  opened_ = current_ = reference_ = bytes;
+  saved_ = current_ = reference_ = bytes;
   referenceSize_ = picture.size();
   working_ = Compact(std::move(picture));
   return errors;
@@ -61,8 +58,12 @@ void PictureSession::takeReference() {
   referenceSize_ = working_.size();
 }
 
-std::optional<PictureError> PictureSession::keep(const QImage& result) {
-  if (const auto error = WriteJpeg(result, file_, &current_)) return error;
+std::optional<PictureError> PictureSession::keep(const QImage& result, bool unchanged) {
+  if (unchanged) {
+    current_ = reference_;
+  } else if (const auto error = EncodeJpeg(result, &current_)) {
+    return error;
+  }
   working_ = result;
   return std::nullopt;
 }
@@ -94,11 +95,9 @@ std::optional<PictureError> PictureSession::undoCrop() {
   const QByteArray bytes = saved.readAll();
   working_ = QImage();
   PictureRead read = ReadPictureData(bytes);
-  std::optional<PictureError> error = read.error;
-  if (!error) error = WriteFileBytes(bytes, file_);
-  if (error) {
+  if (read.error) {
     readWorkingBack();
-    return error;
+    return read.error;
   }
   current_ = reference_ = bytes;
   working_ = Compact(std::move(read.image));
@@ -110,7 +109,7 @@ std::optional<PictureError> PictureSession::scale(const QSize& size) {
   // Read at the new size: a reduction never holds the reference whole.
   PictureRead read = ReadPictureDataAtSize(reference_, size);
   if (read.error) return read.error;
-  return keep(Opaque(read.image));
+  return keep(Opaque(read.image), size == referenceSize_);
 }
 
 std::optional<PictureError> PictureSession::reduceColours(ColourDepth depth) {
@@ -129,15 +128,15 @@ std::optional<PictureError> PictureSession::applyEffects(int brightness, int con
   // what one 32-bit picture takes, not twice.
   const QImage result =
       Rotated(AdjustLevels(Compact(std::move(read.image)), brightness, contrast), quarterTurns);
-  const auto error = keep(result);
+  const auto error = keep(result, brightness == 0 && contrast == 0 && quarterTurns % 4 == 0);
   if (error) readWorkingBack();
   return error;
 }
 
-std::optional<PictureError> PictureSession::restoreOriginal() {
-  if (working_.width() < 1) return std::nullopt;
-  if (const auto error = WriteFileBytes(opened_, file_)) return error;
-  current_ = opened_;
+std::optional<PictureError> PictureSession::save() {
+  if (!hasPicture() || current_ == saved_) return std::nullopt;
+  if (const auto error = WriteFileBytes(current_, file_)) return error;
+  saved_ = current_;
   return std::nullopt;
 }
 

@@ -1,23 +1,24 @@
 #pragma once
-// One picture edited in place by the Picture Studio.  The picture file holds the result
-// of every operation at once, as JPEG; the working picture is what it holds, and the
-// reference picture is what colour depth, effects and scaling start from, so that within
-// one tab their changes never pile up.  Work files in the program folder: origimg.jpg
-// (the picture as opened, saved as JPEG; removed by finish()) and crop.jpg (the picture
-// before the crops, which Undo Crop brings back; it stays).
+// One picture edited by the Picture Studio.  The operations are trial edits: they change
+// the working picture and its JPEG data in memory, and the picture file keeps what it
+// held until save() (the Studio's OK) puts the result in its place in one step, and then
+// only when it differs from what the file holds; Cancel, Escape and the close box leave
+// the file as the seller had it.  The reference picture is what colour depth, effects and
+// scaling start from, so that within one tab their changes never pile up.  Work files in
+// the program folder: origimg.jpg (the picture as opened; removed by finish()) and
+// crop.jpg (the picture before the crops, which Undo Crop brings back; it stays).
 //
-// A picture in another format than JPEG is edited in a JPEG copy beside it (the original
-// file stays); that copy is then the picture file.  Cancel writes back, byte for byte,
-// what the picture file held once it was opened.
+// A picture in another format than JPEG is edited in a JPEG copy beside it, made when it
+// opens (the original file stays); that copy is then the picture file.
 //
 // Memory: pictures of up to 100 megapixels open (picturefile.h).  The working picture is
-// held whole; the reference picture is held as the file bytes it was read from and read
+// held whole; the reference picture is held as the JPEG data it was read from and read
 // again by the operation that starts from it: reduced while it is read when the result
 // is smaller (scaling, the reference view), whole for the others.  An operation whose
 // result is as large as the picture lets go of the working picture first (and reads it
-// back from the picture file when it fails), so that no more than two pictures of full
-// size are in memory at once: a caller that keeps a copy of working() drops it before
-// such an operation.
+// back from its data when it fails), so that no more than two pictures of full size are
+// in memory at once: a caller that keeps a copy of working() drops it before such an
+// operation.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -42,7 +43,7 @@ class PictureSession {
   bool hasPicture() const { return !working_.isNull(); }
 
   QString file() const { return file_; }   // the picture file (the copy for a converted one)
-  qint64 fileSize() const;
+  qint64 fileSize() const { return current_.size(); }   // of the picture as edited, as JPEG
   const QImage& working() const { return working_; }
   QSize referenceSize() const { return referenceSize_; }
   // The reference picture reduced to fit within bound (as the reference view shows it).
@@ -54,7 +55,7 @@ class PictureSession {
   std::optional<PictureError> saveCropState();
   // Cuts the working picture to the rectangle; the result is also the new reference.
   std::optional<PictureError> crop(const QRect& part);
-  // Brings back crop.jpg as the picture file, working and reference picture; nothing
+  // Brings back crop.jpg as the working and reference picture; nothing
   // when crop.jpg is missing or empty.
   std::optional<PictureError> undoCrop();
   // The reference picture scaled, with its colours reduced, or with the effects applied
@@ -62,8 +63,9 @@ class PictureSession {
   std::optional<PictureError> scale(const QSize& size);
   std::optional<PictureError> reduceColours(ColourDepth depth);
   std::optional<PictureError> applyEffects(int brightness, int contrast, int quarterTurns);
-  // Cancel: the picture file as it was once opened.
-  std::optional<PictureError> restoreOriginal();
+  // OK: the picture file takes the picture as edited, in one step, when it differs from
+  // what the file holds; on a failure the file keeps what it held.
+  std::optional<PictureError> save();
   // Removes origimg.jpg.
   void finish();
 
@@ -71,16 +73,18 @@ class PictureSession {
   QString cropPath() const;
 
  private:
-  std::optional<PictureError> keep(const QImage& result);
+  // The result of an operation becomes the working picture; one that left the reference
+  // as it was (unchanged) keeps the reference's own data, not a JPEG of it made anew.
+  std::optional<PictureError> keep(const QImage& result, bool unchanged = false);
   // The reference picture read whole, once the working picture has been let go.
   PictureRead wholeReference();
-  // After a failed operation: the working picture as the picture file holds it.
+  // After a failed operation: the working picture from its data.
   void readWorkingBack();
 
   QString folder_;
   QString file_;
-  QByteArray opened_;      // the picture file's bytes once opened
-  QByteArray current_;     // what the picture file holds now
+  QByteArray saved_;       // what the picture file holds: its bytes once opened, or as saved
+  QByteArray current_;     // the working picture as JPEG data
   QImage working_;
   QByteArray reference_;   // the file bytes the reference picture is read from
   QSize referenceSize_;

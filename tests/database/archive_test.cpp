@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <limits>
+#include <tuple>
 
 #include "core/forms.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "database/archive.h"
+#include "database/shared_connection.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
@@ -114,6 +116,32 @@ class ArchiveTest : public lwbtest::LwbTest {
   }
 
   lwb::ShownDialog lastMessage() const { return lwbtest::Last(DialogService::instance().shown()); }
+
+  // Backup Now of another shop, from a data folder and a database of its own, typed onto
+  // target; the seller answers No when asked.  Whether they were asked.  The test's shop is
+  // the one in use again afterwards, its connection closed.
+  bool anotherShopsBackupNowAsks(QString target) {   // a copy: the database path changes meanwhile
+    const QString folder = homePath() + "/other-shop";
+    QDir().mkpath(folder);
+    const auto ours = std::tuple(State().ProgramFolder, State().DatabasePath);
+    State().AppDatabase.reset();
+    State().ProgramFolder = folder;
+    State().DatabasePath = folder + "/lwbasic.db";
+    if (!QFileInfo::exists(State().DatabasePath)) makeDatabase(State().DatabasePath, "the other shop's listing", 3);
+    State().AppDatabase = Database::open(State().DatabasePath);
+    DialogService::instance().clear();
+    DialogService::instance().queueAnswer(lwb::vbNo);
+    frmCompactDatabase& w = openWindow("Archive");
+    w.txtArchiveFilename->setText(target);
+    clickOK(w);
+    bool asked = false;
+    for (const lwb::ShownDialog& d : DialogService::instance().shown()) asked = asked || d.title == "File Already There";
+    lwb::Unload<frmCompactDatabase>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    State().AppDatabase.reset();
+    std::tie(State().ProgramFolder, State().DatabasePath) = ours;
+    return asked;
+  }
 
   // Nothing but the database and what the test made itself is in the program folder.
   QStringList programFolderFiles() const {
@@ -507,7 +535,8 @@ TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
   ASSERT_EQ(copies.size(), 1);
   const QString unrestore = copies.first();
   EXPECT_EQ(contents(State().DatabasePath), archived);
-  EXPECT_EQ(applicationId(State().DatabasePath), 0);
+  const QStringList restored = rowsOf(State().DatabasePath, "SELECT ID, Title FROM Items ORDER BY ID");
+  EXPECT_EQ(restored.value(19), "20 archived 20");
   EXPECT_EQ(contents(unrestore), before_);
   EXPECT_EQ(fileBytes(archive), archiveBytes);
   EXPECT_EQ(lastMessage().title, "Restore Database Complete.");
@@ -515,6 +544,41 @@ TEST_F(ArchiveTest, RestoreKeepsASafetyCopyAndPutsTheArchiveInPlace) {
                                     " has been restored. Unrestore database is " + unrestore);
   EXPECT_TRUE(lwb::GetSetting("Lotwise Basic", "Maint", "LastBackedUp").isEmpty());
   EXPECT_EQ(programFolderFiles(), QStringList({QFileInfo(unrestore).fileName(), "archive.db", "lwbasic.db"}));
+
+  // The restored database is the seller's, no archive: another shop's Backup Now typed onto
+  // it asks first, and its listings stay.
+  EXPECT_TRUE(anotherShopsBackupNowAsks(State().DatabasePath));
+  EXPECT_EQ(rowsOf(State().DatabasePath, "SELECT ID, Title FROM Items ORDER BY ID"), restored)
+      << "another shop's Backup Now replaced the restored database";
+}
+
+// A seller moves a shop by copying its Backup Now file into the new data folder as the
+// database.  Once the program has opened it as its database it is no archive: through
+// new listings and Exit, another shop's Backup Now typed onto it asks first, and its
+// listings stay.
+TEST_F(ArchiveTest, AShopMovedByCopyingItsBackupIsNoArchiveOnceOpened) {
+  const QString backup = homePath() + "/moved.db";
+  {
+    frmCompactDatabase& w = openWindow("Archive");
+    w.txtArchiveFilename->setText(backup);
+    ASSERT_EQ(clickOK(w), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  const QString moved = homePath() + "/new-home/lwbasic.db";
+  QDir().mkpath(homePath() + "/new-home");
+  ASSERT_TRUE(QFile::copy(backup, moved));
+  State().ProgramFolder = homePath() + "/new-home";
+  State().DatabasePath = moved;
+  lwb::OpenAppDatabase();
+  State().AppDatabase->execute("INSERT INTO Items (Title, Notes) VALUES ('listed after the move', '')");
+  State().AppDatabase.reset();   // Exit
+  const QStringList listings = rowsOf(moved, "SELECT ID, Title FROM Items ORDER BY ID");
+  ASSERT_EQ(listings.size(), 301);
+  EXPECT_EQ(listings.last(), "301 listed after the move");
+
+  EXPECT_TRUE(anotherShopsBackupNowAsks(moved));
+  EXPECT_EQ(rowsOf(moved, "SELECT ID, Title FROM Items ORDER BY ID"), listings)
+      << "another shop's Backup Now replaced the moved shop's database";
 }
 
 // Each restore keeps the database it replaces under a name of its own: after two restores

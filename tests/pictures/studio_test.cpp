@@ -1,5 +1,7 @@
 // The Picture Studio on small generated pictures: the operations of its tabs, what they
-// write into the picture file, the work files, OK and Cancel, its options, bad input.
+// write into the picture file (on OK only), the work files, OK, Cancel, Escape and the
+// close box, its options, bad input.
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -114,6 +116,8 @@ class StudioTest : public PicturesFixture {
   }
 
   static QSize sizeOf(const QString& path) { return readBack(path).size(); }
+  // The picture as the Studio holds it, edited and not yet written.
+  static QImage edited(const frmProcessImage& studio) { return studio.session().working(); }
   QString workFile(const char* name) const { return homePath() + u'/' + QString::fromLatin1(name); }
 
   qint64 id = 0;
@@ -143,12 +147,14 @@ TEST_F(StudioTest, WidthRuleScalesFromTheReferenceKeepingProportions) {
     type(studio, studio.txtNewWidth, c.typed);
     EXPECT_EQ(studio.txtNewWidth->text(), QString::number(c.result.width()));
     EXPECT_EQ(studio.txtNewHeight->text(), QString::number(c.result.height()));
-    EXPECT_EQ(sizeOf(path), c.result);
+    EXPECT_EQ(edited(studio).size(), c.result);
     EXPECT_EQ(studio.lblNewWidth->text(), QString::number(c.result.width()));
+    studio.cmdOK->click();
+    EXPECT_EQ(sizeOf(path), c.result);
+    // A picture left at its size is not written again.
     if (c.result == c.picture) {
       EXPECT_EQ(fileBytes(path), before);
     }
-    studio.cmdOK->click();
   }
 }
 
@@ -179,21 +185,23 @@ TEST_F(StudioTest, ASizeThatIsNoWholeNumberIsRefusedAndScalesNothing) {
   }
 }
 
-TEST_F(StudioTest, AWidthRuleThatCannotWriteSaysWhy) {
+// OK that cannot write the picture file says why, and the window stays open with the
+// edits, so that the seller may try again or cancel.
+TEST_F(StudioTest, AnOkThatCannotWriteSaysWhyAndKeepsTheEdits) {
   const QString path = writePicture(QStringLiteral("shots/gone/lost.jpg"), QSize(80, 60));
   frmProcessImage& studio = open(path);
   studio.SSTab1->setCurrentIndex(kScaling);
+  type(studio, studio.txtNewWidth, "40");
   ASSERT_TRUE(QDir(homePath() + QStringLiteral("/shots/gone")).removeRecursively());
   DialogService::instance().clear();
-  type(studio, studio.txtNewWidth, "40");
+  studio.cmdOK->click();
   const QStringList shown = messages();
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].startsWith(programBox("-  An Error Occured in RU Rid at txtNewWidth_LostFocus.  Error Number:  75   Cannot write ")))
+  EXPECT_TRUE(shown[0].startsWith(programBox("-  An Error Occured in RU Rid at cmdOK_Click.  Error Number:  75   Cannot write ")))
       << qPrintable(shown[0]);
-  // The boxes show the picture's size again.
-  EXPECT_EQ(studio.txtNewWidth->text(), "80");
-  EXPECT_EQ(studio.txtNewHeight->text(), "60");
-  EXPECT_EQ(studio.lblNewWidth->text(), "80");
+  EXPECT_TRUE(studio.isVisible());
+  EXPECT_EQ(edited(studio).size(), QSize(40, 30));
+  EXPECT_EQ(studio.lblNewWidth->text(), "40");
 }
 
 TEST_F(StudioTest, HeightBoxNeverScales) {
@@ -208,7 +216,7 @@ TEST_F(StudioTest, HeightBoxNeverScales) {
     SCOPED_TRACE(qPrintable(c.typed));
     type(studio, studio.txtNewHeight, c.typed);
     EXPECT_EQ(studio.txtNewHeight->text(), c.height);
-    EXPECT_EQ(sizeOf(path), QSize(80, 60));
+    EXPECT_EQ(edited(studio).size(), QSize(80, 60));
   }
 }
 
@@ -239,11 +247,11 @@ TEST_F(StudioTest, CropKeepsTheDraggedPartOnTheCroppingTabOnly) {
       EXPECT_FALSE(studio.cmdResetCrop->isEnabled());
     } else {
       EXPECT_EQ(studio.session().working().convertToFormat(original.format()), original.copy(c.kept));
-      EXPECT_EQ(sizeOf(path), c.kept.size());
       EXPECT_EQ(studio.lblNewWidth->text(), QString::number(c.kept.width()));
       EXPECT_TRUE(studio.cmdResetCrop->isEnabled());
     }
     studio.cmdOK->click();
+    EXPECT_EQ(sizeOf(path), c.kept.isEmpty() ? original.size() : c.kept.size());
   }
 
   // A rectangle dragged with the mouse, in picture pixels (the small picture shows at its
@@ -262,9 +270,9 @@ TEST_F(StudioTest, UndoCropBringsBackThePictureFromBeforeTheFirstCrop) {
   frmProcessImage& studio = open(path);
   studio.ImageMan1_Select(10, 10, 50, 40);
   studio.ImageMan1_Select(5, 5, 20, 20);
-  EXPECT_EQ(sizeOf(path), QSize(15, 15));
+  EXPECT_EQ(edited(studio).size(), QSize(15, 15));
   studio.cmdResetCrop->click();
-  EXPECT_EQ(sizeOf(path), QSize(60, 50));
+  EXPECT_EQ(edited(studio).size(), QSize(60, 50));
   EXPECT_EQ(studio.lblNewWidth->text(), "60");
   EXPECT_FALSE(studio.cmdResetCrop->isEnabled());
   studio.cmdOK->click();
@@ -276,15 +284,17 @@ TEST_F(StudioTest, UndoCropBringsBackThePictureFromBeforeTheFirstCrop) {
   const QString wide = writePicture(QStringLiteral("shots/wide.jpg"), QSize(1024, 768));
   const QString narrow = writePicture(QStringLiteral("shots/narrow.jpg"), QSize(300, 200));
   const QByteArray narrowBytes = fileBytes(narrow);
+  const QByteArray wideBytes = fileBytes(wide);
   frmProcessImage& reduced = open(wide);
-  EXPECT_EQ(sizeOf(wide), QSize(400, 300));
+  EXPECT_EQ(edited(reduced).size(), QSize(400, 300));
   EXPECT_EQ(reduced.lblNewWidth->text(), "400");
   EXPECT_EQ(reduced.lblOrigWidth->text(), "1024");
   EXPECT_EQ(reduced.slidWidth->maximum(), 2048);
   reduced.ImageMan1_Select(0, 0, 100, 100);
   reduced.cmdResetCrop->click();
-  EXPECT_EQ(sizeOf(wide), QSize(1024, 768));
+  EXPECT_EQ(edited(reduced).size(), QSize(1024, 768));
   reduced.cmdOK->click();
+  EXPECT_EQ(fileBytes(wide), wideBytes);
   open(narrow).cmdOK->click();
   EXPECT_EQ(fileBytes(narrow), narrowBytes);
 }
@@ -295,9 +305,8 @@ TEST_F(StudioTest, ColourDepthAndEffectsStartFromTheReference) {
     const QString path = writePicture(QStringLiteral("shots/colours.jpg"), original);
     frmProcessImage& studio = open(path);
     steps(studio);
-    const QByteArray bytes = fileBytes(path);
     studio.cmdOK->click();
-    return bytes;
+    return fileBytes(path);
   };
   const auto colours = [](frmProcessImage& s, std::initializer_list<int> options) {
     s.SSTab1->setCurrentIndex(kResolution);
@@ -318,7 +327,7 @@ TEST_F(StudioTest, ColourDepthAndEffectsStartFromTheReference) {
   colours(studio, {1});
   EXPECT_TRUE(studio.session().working().allGray());
   turns(studio, {1});
-  EXPECT_EQ(sizeOf(path), QSize(20, 40));
+  EXPECT_EQ(edited(studio).size(), QSize(20, 40));
   EXPECT_EQ(studio.lblNewWidth->text(), "20");
   // The tab's results are where the next tab starts: greyscale stays.
   EXPECT_TRUE(studio.session().working().allGray());
@@ -332,9 +341,9 @@ TEST_F(StudioTest, EffectsAreNeverAppliedTwice) {
   studio.SSTab1->setCurrentIndex(kEffects);
   studio.slidBrightness->setValue(60);
   studio.optRotate[1]->click();
-  EXPECT_NEAR(readBack(path).pixelColor(5, 5).red(), 160, 3);
-  EXPECT_EQ(sizeOf(path), QSize(20, 40));
-  const QByteArray effected = fileBytes(path);
+  EXPECT_NEAR(edited(studio).pixelColor(5, 5).red(), 160, 3);
+  EXPECT_EQ(edited(studio).size(), QSize(20, 40));
+  const QImage effected = edited(studio);
 
   // Leaving the tab and coming back: the controls start from nothing, the picture keeps
   // what it has.
@@ -343,8 +352,9 @@ TEST_F(StudioTest, EffectsAreNeverAppliedTwice) {
   EXPECT_EQ(studio.slidBrightness->value(), 0);
   EXPECT_EQ(studio.slidContrast->value(), 0);
   for (QRadioButton* option : studio.optRotate) EXPECT_FALSE(option->isChecked());
-  EXPECT_EQ(fileBytes(path), effected);
+  EXPECT_EQ(edited(studio), effected);
   studio.slidContrast->setValue(10);
+  studio.cmdOK->click();
   EXPECT_NEAR(readBack(path).pixelColor(5, 5).red(), 163, 3);   // 128 + 32 * 110%
   EXPECT_EQ(sizeOf(path), QSize(20, 40));
 }
@@ -408,37 +418,126 @@ TEST_F(StudioTest, PcxPicturesOfEveryLayoutAreEditedInAJpegCopy) {
   }
 }
 
-TEST_F(StudioTest, CancelPutsBackTheOriginalBytesAndOkKeepsTheEdits) {
-  const QString path = writePicture(QStringLiteral("shots/chair.jpg"), QSize(64, 48));
-  const QByteArray original = fileBytes(path);
+// The operations are trial edits: the seller's picture file keeps its bytes while the
+// Studio is open, and takes the edits on OK only, when they changed the picture.  Escape
+// and the close box ask as Cancel does, and on Yes leave the file as it was; on No the
+// window stays open with the edits.  A camera picture of 1200 x 900 at JPEG quality 92:
+// kept bytes are kept quality.
+TEST_F(StudioTest, ThePictureFileTakesTheEditsOnOkOnly) {
+  QByteArray original;
+  {
+    QBuffer buffer(&original);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(patternPicture(QSize(1200, 900)).save(&buffer, "jpeg", 92));
+  }
+  enum Closing { Escape, CloseBox, Cancel, Ok };
+  const auto closeBy = [](frmProcessImage& s, Closing how) {
+    switch (how) {
+      case Escape: QTest::keyClick(&s, Qt::Key_Escape); break;
+      case CloseBox: s.close(); break;   // as the window manager's close box does
+      case Cancel: s.cmdCancel->click(); break;
+      case Ok: s.cmdOK->click(); break;
+    }
+  };
+  const auto rotate = [](frmProcessImage& s) {
+    s.SSTab1->setCurrentIndex(kEffects);
+    s.optRotate[1]->click();
+  };
+  const auto scale = [](frmProcessImage& s) {
+    s.SSTab1->setCurrentIndex(kScaling);
+    type(s, s.txtNewWidth, "400");
+  };
+  const auto nothing = [](frmProcessImage&) {};
+  const QSize kept;   // the file keeps its bytes
+  const struct {
+    const char* name;
+    bool autoReduce;   // "Automatically reduce images to this width..." stored, at 400
+    std::function<void(frmProcessImage&)> edit;
+    Closing closing;
+    QSize file;        // the picture file afterwards
+  } cases[] = {
+      {"turned, Escape", false, rotate, Escape, kept},
+      {"turned, close box", false, rotate, CloseBox, kept},
+      {"turned, Cancel", false, rotate, Cancel, kept},
+      {"turned, OK", false, rotate, Ok, {900, 1200}},
+      {"scaled, Escape", false, scale, Escape, kept},
+      {"scaled, close box", false, scale, CloseBox, kept},
+      {"scaled, OK", false, scale, Ok, {400, 300}},
+      {"reduced on opening, Escape", true, nothing, Escape, kept},
+      {"reduced on opening, close box", true, nothing, CloseBox, kept},
+      {"reduced on opening, OK", true, nothing, Ok, {400, 300}},
+      {"through the width box, OK", false,
+       [](frmProcessImage& s) {
+         s.SSTab1->setCurrentIndex(kScaling);
+         s.txtNewWidth->setFocus();
+         s.cmdOK->setFocus();
+       },
+       Ok, kept},
+      {"turned and back, OK", false,
+       [&](frmProcessImage& s) {
+         rotate(s);
+         s.optRotate[0]->click();
+       },
+       Ok, kept},
+      {"scaled and back, OK", false,
+       [&](frmProcessImage& s) {
+         scale(s);
+         type(s, s.txtNewWidth, "1200");
+       },
+       Ok, kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", c.autoReduce ? "1" : "0");
+    lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidth", "400");
+    const QString path = writeFile(QStringLiteral("shots/camera.jpg"), original);
+    frmProcessImage& studio = open(path);
+    c.edit(studio);
+    EXPECT_TRUE(fileBytes(path) == original) << "the picture file took a trial edit: it is now "
+                                              << sizeOf(path).width() << " x " << sizeOf(path).height();
+    EXPECT_TRUE(QFile::exists(workFile("origimg.jpg")));
+    DialogService::instance().clear();
+    DialogService::instance().queueAnswer(lwb::vbYes);
+    closeBy(studio, c.closing);
+    EXPECT_FALSE(studio.isVisible());
+    QStringList asked;
+    for (const lwb::ShownDialog& d : DialogService::instance().shown()) asked << d.title;
+    EXPECT_EQ(asked, c.closing == Ok ? QStringList() : QStringList{"Cancel Image Processing"});
+    if (c.file.isValid()) {
+      EXPECT_EQ(sizeOf(path), c.file);
+    } else {
+      EXPECT_TRUE(fileBytes(path) == original) << "the picture file was written: it is now " << sizeOf(path).width()
+                                               << " x " << sizeOf(path).height();
+    }
+    EXPECT_FALSE(QFile::exists(workFile("origimg.jpg")));
+    EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), path);
+  }
+
+  // No to the question: the window stays open with the edits, whichever way it was asked.
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", "0");
+  const QString path = writeFile(QStringLiteral("shots/camera.jpg"), original);
   frmProcessImage& studio = open(path);
-  EXPECT_TRUE(QFile::exists(workFile("origimg.jpg")));
-  studio.SSTab1->setCurrentIndex(kEffects);
-  studio.slidBrightness->setValue(40);
-  const QByteArray edited = fileBytes(path);
-  EXPECT_NE(edited, original);
-
-  DialogService::instance().queueAnswer(lwb::vbNo);
-  studio.cmdCancel->click();
-  EXPECT_TRUE(studio.isVisible());
-  EXPECT_EQ(fileBytes(path), edited);
-  const lwb::ShownDialog question = Last(DialogService::instance().shown());
-  EXPECT_EQ(question.title, "Cancel Image Processing");
-  EXPECT_EQ(question.text, "If you Cancel, all changes made to your image will be lost.  Do you still want to Cancel?");
-
-  DialogService::instance().queueAnswer(lwb::vbYes);
-  studio.cmdCancel->click();
-  EXPECT_FALSE(studio.isVisible());
-  EXPECT_EQ(fileBytes(path), original);
-  EXPECT_FALSE(QFile::exists(workFile("origimg.jpg")));
+  rotate(studio);
+  for (const Closing how : {Escape, CloseBox, Cancel}) {
+    DialogService::instance().clear();
+    DialogService::instance().queueAnswer(lwb::vbNo);
+    closeBy(studio, how);
+    EXPECT_TRUE(studio.isVisible());
+    EXPECT_EQ(edited(studio).size(), QSize(900, 1200));
+    const lwb::ShownDialog question = Last(DialogService::instance().shown());
+    EXPECT_EQ(question.title, "Cancel Image Processing");
+    EXPECT_EQ(question.text, "If you Cancel, all changes made to your image will be lost.  Do you still want to Cancel?");
+    EXPECT_EQ(question.style, lwb::vbYesNo | lwb::vbExclamation);
+  }
+  EXPECT_TRUE(fileBytes(path) == original) << "the picture file took a trial edit";
 
   // OK keeps the edits; the before-crop state stays in the program folder.
-  frmProcessImage& again = open(path);
-  again.ImageMan1_Select(0, 0, 32, 24);
-  again.cmdOK->click();
-  EXPECT_EQ(sizeOf(path), QSize(32, 24));
+  studio.SSTab1->setCurrentIndex(kCropping);
+  studio.ImageMan1_Select(0, 0, 450, 600);
+  studio.cmdOK->click();
+  EXPECT_EQ(sizeOf(path), QSize(450, 600));
   EXPECT_FALSE(QFile::exists(workFile("origimg.jpg")));
-  EXPECT_EQ(sizeOf(workFile("crop.jpg")), QSize(64, 48));
+  EXPECT_EQ(sizeOf(workFile("crop.jpg")), QSize(900, 1200));
   EXPECT_FALSE(QFile::exists(workFile("temp.jpg")));
 }
 
@@ -449,7 +548,7 @@ TEST_F(StudioTest, OptionsLiveUnderTheProgramsOwnName) {
   const QString path = writePicture(QStringLiteral("shots/intl.jpg"), QSize(500, 250));
   frmProcessImage& studio = open(path);
   EXPECT_TRUE(studio.chkSaveWidth->isChecked());
-  EXPECT_EQ(sizeOf(path), QSize(200, 100));
+  EXPECT_EQ(edited(studio).size(), QSize(200, 100));
   studio.SSTab1->setCurrentIndex(kScaling);
   studio.chkSaveWidth->click();
   type(studio, studio.txtNewWidth, "300");

@@ -261,6 +261,47 @@ const lwbtest::Calls kFilesWrittenOver[] = {
      {"platform/dialogs.cpp"}},   // the one dialog service, whose save dialog asks before it returns a file there
 };
 
+// Opening a database, told by what the built program calls, with the sources that may.
+const lwbtest::Calls kDatabasesOpened{
+    "a database opened", QRegularExpression(R"(^lwb::Database::open\()"),
+    {"database/shared_connection.cpp",    // the live database, once the folder is locked, and again after an
+                                          // archive or a restore failed; any archive's mark goes there
+     "database/archive.cpp",              // the copy to be restored, tried before it is put in place
+     "database/legacy_conversion.cpp",    // the new file of the conversion, before it is put in place
+     "database/shipped_database.cpp",     // the new database's work file, before it is put in place
+     "imports/frmimportql.cpp",           // the database file the seller chose to import into
+     "wizard/frmwizard_fields.cpp",       // the set-up wizard reads its lists, and writes nothing
+     "wizard/wizardstores.cpp"}};         // the larger edition's database, not this program's
+
+// Escape and the close box do what Cancel does.  The windows (by class) whose Cancel does
+// more than close the window (asks, puts back, clears what it leaves) while neither their
+// reject(), which Escape and the close box call, nor their closeEvent with CancelOnEscape
+// does it too.
+QStringList cancelsThatEscapeSkips(const QMap<QString, QString>& code = programCode()) {
+  static const QRegularExpression cancel(QStringLiteral(R"(\bvoid\s+(\w+)::cmdCancel_Click\s*\(\s*\)\s*\{)"));
+  static const QRegularExpression closing(QStringLiteral(R"(^(reject|close|hide)\(\);$|^done\((QDialog::)?Rejected\);$)"));
+  const auto defines = [&code](const QString& function) {
+    for (const QString& text : code)
+      if (text.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(QRegularExpression::escape(function)))))
+        return true;
+    return false;
+  };
+  QStringList skipped;
+  for (const QString& text : code)
+    for (QRegularExpressionMatchIterator found = cancel.globalMatch(text); found.hasNext();) {
+      const QRegularExpressionMatch match = found.next();
+      qsizetype end = match.capturedEnd();
+      for (int depth = 1; end < text.size() && depth > 0; ++end) depth += text[end] == u'{' ? 1 : text[end] == u'}' ? -1 : 0;
+      const QString body = text.mid(match.capturedEnd(), end - 1 - match.capturedEnd()).simplified().remove(u' ');
+      const QString window = match.captured(1);
+      if (body.contains(closing) || defines(window + QStringLiteral("::reject"))) continue;
+      if (defines(window + QStringLiteral("::closeEvent")) && defines(QStringLiteral("CancelOnEscape"))) continue;
+      skipped << window;
+    }
+  skipped.sort();
+  return skipped;
+}
+
 // A download is written to the output file its request names (platform/http.cpp writes it
 // whole, then puts it in place of what was there): named only in these sources, each a
 // file of the program's own.  And no dialog is told to return a file there unasked.
@@ -575,6 +616,7 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       "#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
       "#include <QtWidgets/QFileDialog>\n#include <curl/curl.h>\n#include <proxy.h>\n"
       "struct Download { QString outputFile; };\n"
+      "namespace lwb { struct Database { static void* open(const QString& path, bool create = false); }; }\n"
       "void plant(CURL* curl, const QString& path, Download& download) {\n"
       "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
       "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
@@ -585,6 +627,12 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       "  QFileDialog::getSaveFileName(nullptr, QString(), path, QString(), nullptr, QFileDialog::DontConfirmOverwrite);\n"
       "  QFile::resize(path, 0);\n"
       "  download.outputFile = path;\n"
+      "  lwb::Database::open(path);\n"
+      "}\n"
+      "struct frmPlanted { void restore(); void reject(); void cmdCancel_Click(); };\n"
+      "void frmPlanted::cmdCancel_Click() {\n"
+      "  restore();\n"
+      "  reject();\n"
       "}\n";
   lwbtest::PlantedBuild build;
   ASSERT_TRUE(build.compile(QStringLiteral("planted.cpp"), planted, {LWB_QT_NETWORK_INCLUDES, LWB_QT_WIDGETS_INCLUDES}));
@@ -603,6 +651,7 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       {kFilesWrittenOver[1],
        "QFileDialog::getSaveFileName(QWidget*, QString const&, QString const&, QString const&, QString*, "
        "QFlags<QFileDialog::Option>)"},
+      {kDatabasesOpened, "lwb::Database::open(QString const&, bool)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.calls.what);
@@ -617,6 +666,12 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
     SCOPED_TRACE(scan.pattern().toStdString());
     EXPECT_EQ(filesMatching(scan, {}, code), QStringList{"elsewhere/planted.cpp"});
   }
+  EXPECT_EQ(cancelsThatEscapeSkips(code), QStringList{"frmPlanted"});
+  // Its reject() doing the same, Escape and the close box do it too.
+  const QMap<QString, QString> rejecting{
+      {QStringLiteral("elsewhere/planted.cpp"),
+       codeOf(QString::fromUtf8(planted) + QStringLiteral("void frmPlanted::reject() { restore(); }\n"))}};
+  EXPECT_EQ(cancelsThatEscapeSkips(rejecting), QStringList());
 }
 
 // The lengths of the program's text boxes are set in one place (SetTextLimit, the program's
@@ -633,16 +688,17 @@ TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
 // place that opens a database, in a program of its own above all, is weighed against the
 // lock first.
 TEST(OnePlaceTest, TheDatabaseIsOpenedOnlyInPlacesThatKeepToTheFoldersLock) {
-  lwbtest::ExpectCalledOnlyByTheAllowed(
-      {"a database opened", QRegularExpression(R"(^lwb::Database::open\()"),
-       {"app/startup.cpp",                   // the shared connection, once the folder is locked
-        "database/shared_connection.cpp",    // the same again, after an archive or a restore failed
-        "database/archive.cpp",              // the copy to be restored, tried before it is put in place
-        "database/legacy_conversion.cpp",    // the new file of the conversion, before it is put in place
-        "database/shipped_database.cpp",     // the new database's work file, before it is put in place
-        "imports/frmimportql.cpp",           // the database file the seller chose to import into
-        "wizard/frmwizard_fields.cpp",       // the set-up wizard reads its lists, and writes nothing
-        "wizard/wizardstores.cpp"}});        // the larger edition's database, not this program's
+  lwbtest::ExpectCalledOnlyByTheAllowed(kDatabasesOpened);
+}
+
+// Escape and the close box do what Cancel does: a window whose Cancel asks, puts the
+// seller's things back or clears what it leaves does it from reject() as well (or from its
+// closeEvent and CancelOnEscape).  A new one shows here until it does.
+TEST(OnePlaceTest, EscapeAndTheCloseBoxDoWhatCancelDoes) {
+  EXPECT_EQ(cancelsThatEscapeSkips(),
+            (QStringList{"frmExportMultiview",   // clears the caller's mark, which every opener sets anew
+                         "frmImportQL",          // tells the first start that no import was chosen
+                         "frmSaveGridLayout"})); // clears the name, which its exec() clears first
 }
 
 // A file the seller names for the program to write (an archive, an export) is written over
