@@ -20,9 +20,10 @@ QString StoredAmountText(const QString& typed) {
   return amount ? PlainMoneyText(*amount) : typed;
 }
 
-void TakeNumberKeys(QLineEdit* box) {
-  SetTextLimit(box, 0, QString());
-  AcceptPastesAsTyped(box, CharactersOnly(NumberCharacter));
+void TakeNumberKeys(const NumberBox& box) {
+  SetTextLimit(box.box, 0, QString());
+  TakeTypedCharacters(box.box, CharactersOnly(NumberCharacter),
+                      {[box](const QString& text) { return box.read(text).refusal(box.name); }, box.title});
 }
 
 QLineEdit* RefuseUnreadBox(const QList<NumberBox>& boxes, int style, QWidget* parent) {

@@ -29,11 +29,6 @@ NumberRead ReadTypedAmount(const QString& text);
 // text but the empty one before).
 QString StoredAmountText(const QString& typed);
 
-// Makes the box a number box: it takes every key of a number (NumberCharacter) wherever
-// it is typed, and a paste puts in what typing it would.  No length cuts a number: the
-// box's reader, not its length, refuses what is no number of its kind.
-void TakeNumberKeys(QLineEdit* box);
-
 // A number box of a window's one table: the box, its name in refusals, its reader and the
 // title of the message that refuses its text.
 struct NumberBox {
@@ -42,6 +37,13 @@ struct NumberBox {
   NumberRead (*read)(const QString& text) = nullptr;
   QString title;
 };
+
+// Makes the box a number box: it takes every key of a number (NumberCharacter) wherever
+// it is typed.  A paste that holds any other character is refused whole, with the word its
+// reader gives the text the box would hold (the box named, titled as its refusals are).
+// No length cuts a number: the box's reader, not its length, refuses what is no number
+// of its kind.
+void TakeNumberKeys(const NumberBox& box);
 // The first box of the table whose text its reader refuses (an empty or blank box
 // passes): the seller is told, naming the box, in a message box of this style and the
 // box's title, and the box comes back for its window to show it; nullptr when every box

@@ -29,6 +29,7 @@
 #include "database/wait_cursor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/opening.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
@@ -275,11 +276,7 @@ frmCompactDatabase::frmCompactDatabase(QWidget* parent)
   connect(cmdBrowse, &QPushButton::clicked, this, &frmCompactDatabase::cmdBrowse_Click);
   connect(cmdOK, &QPushButton::clicked, this, &frmCompactDatabase::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmCompactDatabase::cmdCancel_Click);
-}
-
-void frmCompactDatabase::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  Form_Activate();
+  ReadOnOpening(*this, [this] { Form_Activate(); });
 }
 
 void frmCompactDatabase::Form_Activate() {

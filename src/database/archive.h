@@ -67,10 +67,9 @@ class frmCompactDatabase : public QDialog {
   void cmdOK_Click();
   void cmdCancel_Click();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
+  // Captions the window by its mode and proposes the archive's name; runs when it opens
+  // (ReadOnOpening), so a name the seller typed stays through a minimise.
   void Form_Activate();
   // Whether the archive may be written at that name: never in a folder that is not there,
   // nor over the files that archive and restore keep for themselves; over a file that is not

@@ -42,19 +42,26 @@ namespace lwb {
 
 namespace {
 
+// Why a text is no date of a date box.
+QString notADate(const QString& text) {
+  return QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text);
+}
+
 // What a text box lets the seller type: characters of a number or a date (a text box,
-// and an amount box as every amount box of the program, takes every key).  A paste puts
-// in what typing it would: the characters the box takes.  Whether the whole text reads as
-// its type is checked when the listing is saved: the amount reader refuses, naming the
-// box, a text that is no amount.  A text box takes at most its column's size
-// (SetTextLimit, when the record is read).
+// and an amount box as every amount box of the program, takes every key).  A paste that
+// holds another character is refused whole, with the word the box's reader gives the text
+// it would make, naming the box.  Whether the whole text reads as its type is checked when
+// the listing is saved: the amount reader refuses, naming the box, a text that is no
+// amount.  A text box takes at most its column's size (SetTextLimit, when the record is
+// read).
 //
 // A number box takes every character that may be part of a number (NumberCharacter),
 // wherever it is typed.
 class FieldValidator : public TypedInputValidator {
  public:
   enum Kind { Text, Number, Date };
-  FieldValidator(Kind kind, QLineEdit* box) : TypedInputValidator(box, {}), kind_(kind) {
+  FieldValidator(Kind kind, QLineEdit* box, const QString& caption)
+      : TypedInputValidator(box, {}, refusal(kind, caption)), kind_(kind) {
     setRule([this](const QString& text, int at, QChar c) { return accepts(QString(text).insert(at, c), c); });
   }
 
@@ -72,6 +79,13 @@ class FieldValidator : public TypedInputValidator {
   }
   static bool matches(const QString& input, const QString& pattern) {
     return QRegularExpression(pattern).match(input).hasMatch();
+  }
+  static PasteRefusal refusal(Kind kind, const QString& caption) {
+    if (kind == Number)
+      return {[caption](const QString& text) { return ReadTypedWholeNumber(text).refusal(caption); },
+              QStringLiteral("Invalid Number")};
+    return {[caption](const QString& text) { return caption + QStringLiteral(": ") + notADate(text); },
+            QStringLiteral("Invalid Date")};
   }
   Kind kind_;
 };
@@ -173,7 +187,7 @@ void ListingEditor::bindFields() {
     FieldValidator::Kind kind = FieldValidator::Text;   // an amount box too: every key
     if (b.kind == B::Date) kind = FieldValidator::Date;
     else if (b.kind == B::Number) kind = FieldValidator::Number;
-    box->setValidator(new FieldValidator(kind, box));
+    box->setValidator(new FieldValidator(kind, box, QLatin1String(b.caption)));
   }
 }
 
@@ -329,8 +343,7 @@ ListingEditor::FieldValue ListingEditor::fieldValue(const Binding& b) const {
       if (text.isEmpty()) return {};
       const QDateTime when = ReadStoredDate(text);
       if (!when.isValid())
-        return {{}, DbErrorKind::TypeMismatch,
-                QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text)};
+        return {{}, DbErrorKind::TypeMismatch, notADate(text)};
       return when;
     }
     case Binding::Check:

@@ -1,7 +1,6 @@
 #include "followup/frmcleanup.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "options/frmoptions.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/opening.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
@@ -70,7 +70,6 @@ bool RunCleanup(const QStringList& pictureFiles) {
   frmCleanup& dialog = Form<frmCleanup>();
   dialog.listingId = afterSale.listingId();
   dialog.show();
-  dialog.Form_Activate();
   WaitWhileShown(&dialog);
   return true;
 }
@@ -112,11 +111,7 @@ frmCleanup::frmCleanup(QWidget* parent)
 
   connect(cmdOK, &QPushButton::clicked, this, &frmCleanup::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmCleanup::cmdCancel_Click);
-}
-
-bool frmCleanup::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) Form_Activate();
-  return QDialog::event(event);
+  ReadOnOpening(*this, [this] { Form_Activate(); });
 }
 
 void frmCleanup::Form_Activate() {

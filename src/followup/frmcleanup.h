@@ -34,7 +34,7 @@ class frmCleanup : public QDialog {
   explicit frmCleanup(QWidget* parent = nullptr);
 
   // The web box follows Options/UseIPIX: pictures on the marketplace's service leave
-  // nothing on the seller's host to erase.
+  // nothing on the seller's host to erase.  Runs when the dialog opens (ReadOnOpening).
   void Form_Activate();
 
   // The listing the cleanup is for: feedback is left only while the after-sale window
@@ -55,7 +55,6 @@ class frmCleanup : public QDialog {
   void cmdCancel_Click();
 
  protected:
-  bool event(QEvent* event) override;
   void done(int result) override;
 
  private:

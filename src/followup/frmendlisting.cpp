@@ -24,6 +24,7 @@
 #include "marketplace/apitexts.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/opening.h"
 
 namespace lwb {
 
@@ -78,18 +79,15 @@ frmEndListing::frmEndListing(QWidget* parent)
   });
   connect(cmdOK, &QPushButton::clicked, this, &frmEndListing::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmEndListing::cmdCancel_Click);
-}
-
-void frmEndListing::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  Form_Activate();
+  ReadOnOpening(*this, [this] { Form_Activate(); });
 }
 
 void frmEndListing::Form_Activate() {
   const double stored = ReadStoredNumber(storedEndCode()).value.value_or(1);
   const int code = stored >= 1 && stored <= 4 ? int(stored) : 1;
   // The reason shown is written by the seller's choice and OK, not by showing it: a stored
-  // reason the dialog does not offer stays as it is until the seller chooses one.
+  // reason the dialog does not offer stays as it is until the seller chooses one.  The
+  // dialog shown again after a minimise keeps the seller's choice.
   chosen_ = false;
   const QSignalBlocker quiet(optEndingListing[size_t(code)]->group());
   optEndingListing[size_t(code)]->setChecked(true);

@@ -36,13 +36,11 @@ class frmEndListing : public QDialog {
   void cmdOK_Click();
   void cmdCancel_Click();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
+  // Shows the stored reason; runs when the dialog opens (ReadOnOpening).
   void Form_Activate();
 
-  bool chosen_ = false;   // the seller chose a reason since the dialog showed
+  bool chosen_ = false;   // the seller chose a reason since the dialog opened
 };
 
 // End Selected Listing(s): after the reason dialog, each chosen listing (from an editor

@@ -88,7 +88,7 @@ frmImportKivo::frmImportKivo(QWidget* parent)
   txtPassword->setEchoMode(QLineEdit::Password);
   // The days box takes every key of a number (another typed character beeps): Import reads
   // the whole text or refuses it, naming the box.
-  TakeNumberKeys(txtPastDays);
+  TakeNumberKeys({txtPastDays, QStringLiteral("Days in the past"), ReadTypedWholeNumber, QStringLiteral("Import from Kivo")});
   connect(txtPastDays, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
   txtPastDays->installEventFilter(this);
 

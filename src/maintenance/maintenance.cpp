@@ -235,8 +235,8 @@ frmMaint::frmMaint(QWidget* parent)
   connect(cmdItemSpecifics, &QPushButton::clicked, this, &frmMaint::cmdItemSpecifics_Click);
   // The day boxes take every key of a number: Apply reads the whole text or refuses it,
   // naming the box.
-  for (QLineEdit* box : {txtBackupDays, txtPastDays}) {
-    box->installEventFilter(this);
+  for (const NumberBox& box : dayBoxes()) {
+    box.box->installEventFilter(this);
     TakeNumberKeys(box);
   }
 
@@ -319,12 +319,14 @@ void frmMaint::txtPastDays_LostFocus() {
   if (txtPastDays->text().trimmed().isEmpty()) txtPastDays->setText(QStringLiteral("2"));
 }
 
+QList<NumberBox> frmMaint::dayBoxes() const {
+  return {{txtBackupDays, QStringLiteral("Backup reminder days"), ReadTypedWholeNumber, title()},
+          {txtPastDays, QStringLiteral("Refresh days"), ReadTypedWholeNumber, title()}};
+}
+
 bool frmMaint::daysRead(const QList<QLineEdit*>& boxes) {
-  QList<NumberBox> table;
-  if (boxes.contains(txtBackupDays))
-    table.append({txtBackupDays, QStringLiteral("Backup reminder days"), ReadTypedWholeNumber, title()});
-  if (boxes.contains(txtPastDays))
-    table.append({txtPastDays, QStringLiteral("Refresh days"), ReadTypedWholeNumber, title()});
+  QList<NumberBox> table = dayBoxes();
+  table.removeIf([&](const NumberBox& b) { return !boxes.contains(b.box); });
   QLineEdit* refused = RefuseUnreadBox(table, vbExclamation, this);
   if (!refused) return true;
   TabStrip1->setCurrentIndex(refused == txtBackupDays ? 0 : 2);

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "core/numbers.h"
 #include "platform/shownvalues.h"
 
 class QCheckBox;
@@ -124,6 +125,8 @@ class frmMaint : public QDialog {
   // True when each of the day boxes holds a whole number or nothing; else the seller is
   // told, naming the first box that does not, and it gets the focus on its page.
   bool daysRead(const QList<QLineEdit*>& boxes);
+  // The day boxes, their names and reader.
+  QList<NumberBox> dayBoxes() const;
   // Notes what the setting boxes show as what is stored.
   void noteSettingBoxes();
 

@@ -15,6 +15,7 @@
 #include "core/forms.h"
 #include "core/program.h"
 #include "platform/browserengine.h"
+#include "platform/opening.h"
 
 namespace lwb {
 
@@ -120,6 +121,13 @@ frmExplorer::frmExplorer(QWidget* parent) : QDialog(parent) {
   page_->setGeometry(0, px(1320), px(4695), px(2655));
   connect(cmdGo, &QPushButton::clicked, this, &frmExplorer::cmdGo_Click);
   connect(ctHome, &QPushButton::clicked, this, &frmExplorer::ctHome_Click);
+  // Each opening places the controls and loads the address written before the window
+  // showed; shown again after a minimise, it keeps the page and what the seller typed.
+  ReadOnOpening(*this, [this] {
+    Form_Resize();
+    if (ziRizeruzo1 && QUrl::fromUserInput(txtLocation->text(), QString(), QUrl::AssumeLocalFile) != ziRizeruzo1->url())
+      cmdGo_Click();
+  });
 }
 
 void frmExplorer::Navigate(const QString& address) {
@@ -135,14 +143,6 @@ void frmExplorer::cmdGo_Click() { Navigate(txtLocation->text()); }
 
 void frmExplorer::ctHome_Click() {
   if (homeUrl.isValid() && ziRizeruzo1) ziRizeruzo1->load(homeUrl);
-}
-
-void frmExplorer::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  Form_Resize();
-  // The address written before the window showed loads now.
-  if (ziRizeruzo1 && QUrl::fromUserInput(txtLocation->text(), QString(), QUrl::AssumeLocalFile) != ziRizeruzo1->url())
-    cmdGo_Click();
 }
 
 void frmExplorer::resizeEvent(QResizeEvent* event) {

@@ -64,7 +64,6 @@ class frmExplorer : public QDialog {
   void ctHome_Click();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -16,6 +16,7 @@
 #include "core/program.h"
 #include "core/strings.h"
 #include "platform/dialogs.h"
+#include "platform/opening.h"
 
 namespace lwb {
 
@@ -89,7 +90,7 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
   txtBuyerName = box("txtBuyerName");
   txtItemNumber = box("txtItemNumber");
   // Every key of a number: Find reads the whole text or refuses it, naming the box.
-  TakeNumberKeys(txtItemNumber);
+  TakeNumberKeys({txtItemNumber, QStringLiteral("Listing Number"), ReadTypedWholeNumber, LoadResString(192)});
   txtLastItem = box("txtLastItem");
   txtLastItem->hide();
   optFromBeg = new QRadioButton;
@@ -144,8 +145,12 @@ frmFind::frmFind(QWidget* parent) : QDialog(parent) {
   connect(cmdClear, &QPushButton::clicked, this, &frmFind::cmdClear_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmFind::cmdCancel_Click);
   for (QLineEdit* b : {txtKivoID, txtDescription, txtBuyerEmail, txtBuyerName, txtItemNumber}) b->installEventFilter(this);
-  optFromBeg->setChecked(true);
   ApplyFindTexts();
+  // Every opening starts from the first listing.
+  ReadOnOpening(*this, [this] {
+    optFromBeg->setChecked(true);
+    txtKivoID->setFocus();
+  });
 }
 
 void frmFind::ApplyFindTexts() {
@@ -165,13 +170,6 @@ void frmFind::ApplyFindTexts() {
   cmdItemFind->setText(LoadResString(16));
   cmdCancel->setText(LoadResString(3));
   cmdClear->setText(LoadResString(1072));
-}
-
-void frmFind::showEvent(QShowEvent* event) {
-  // Every showing starts from the first listing.
-  optFromBeg->setChecked(true);
-  txtKivoID->setFocus();
-  QDialog::showEvent(event);
 }
 
 bool frmFind::eventFilter(QObject* watched, QEvent* event) {

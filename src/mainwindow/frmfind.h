@@ -81,7 +81,6 @@ class frmFind : public QDialog {
   void cmdCancel_Click();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "marketplace/apierror.h"
 #include "options/frmoptions_util.h"
 #include "platform/dialogs.h"
+#include "platform/opening.h"
 #include "platform/typedinput.h"
 
 namespace lwb {
@@ -127,6 +127,12 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
   connectRules();
   followEdits();
   Form_Load();
+  // Each opening positions the lists on the stored choices; a locked keyring is asked to
+  // unlock once the window shows.
+  ReadOnOpening(*this, [this] {
+    Form_Activate();
+    QTimer::singleShot(0, this, &frmOptions::askForSecrets);
+  });
 }
 
 void frmOptions::followEdits() {
@@ -867,14 +873,10 @@ void frmOptions::connectRules() {
   // The number boxes that take no amount take every key of a number, and no length cuts
   // one: Apply reads the whole text or refuses it, naming the box.
   for (const NumberBox& b : numberBoxes())
-    if (b.read != ReadTypedAmount) TakeNumberKeys(b.box);
-  for (auto it = keyFilters_.cbegin(); it != keyFilters_.cend(); ++it) {
-    it.key()->installEventFilter(this);
-    // A paste puts in what typing it would (the FTP user's box takes every character: its
-    // filter only warns about an "@").
-    if (auto* box = qobject_cast<QLineEdit*>(it.key()); box && box != txtFTPUserid)
-      AcceptPastesAsTyped(box, CharactersOnly(it.value()));
-  }
+    if (b.read != ReadTypedAmount) TakeNumberKeys(b);
+  // The FTP user's box takes every character, typed or pasted: its filter only warns
+  // about an "@".
+  for (auto it = keyFilters_.cbegin(); it != keyFilters_.cend(); ++it) it.key()->installEventFilter(this);
   for (auto it = lostFocus_.cbegin(); it != lostFocus_.cend(); ++it) it.key()->installEventFilter(this);
   for (auto it = gotFocus_.cbegin(); it != gotFocus_.cend(); ++it) it.key()->installEventFilter(this);
 }
@@ -913,19 +915,6 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void frmOptions::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  Form_Activate();
-  if (!event->spontaneous()) QTimer::singleShot(0, this, &frmOptions::askForSecrets);
-}
-
-void frmOptions::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  // Becoming the active window again (after a window of its own closed, or when the
-  // seller comes back to it) positions the lists on the stored choices.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Form_Activate();
 }
 
 void frmOptions::closeEvent(QCloseEvent* event) {

@@ -62,6 +62,9 @@ class frmOptions : public QDialog {
   bool mblnFtpNoFiles = false;
 
   void Form_Load();
+  // Positions the site, currency, country, region and store-category lists on the stored
+  // choices.  Runs when the dialog opens (ReadOnOpening), not when it is the active window
+  // again: what the seller chose meanwhile stays.
   void Form_Activate();
   void SetOptionsCaptions();
   // Lists the spell checker's languages in cmbSpellLang.
@@ -387,8 +390,6 @@ class frmOptions : public QDialog {
   void Destination_Click();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -502,7 +503,8 @@ class frmOptions : public QDialog {
   QHash<QObject*, std::function<bool(QChar)>> keyFilters_;
   QHash<QObject*, std::function<void()>> lostFocus_;
   QHash<QObject*, std::function<void()>> gotFocus_;
-  bool activating_ = false;
+  // While the dialog loads: why each stored value a list does not hold was refused.
+  QStringList refusedLists_;
   bool edited_ = false;   // a box, list or switch changed by the seller since the last Apply
   QHash<const QWidget*, QString> shown_;   // see noteShownSettings
   // The boxes whose typed value the last Apply stored corrected (a weight or fee beyond

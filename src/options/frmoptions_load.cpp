@@ -1,5 +1,5 @@
 // The settings dialog's load: the page table, the captions, every setting into its
-// control (with the rules that follow the values), and the activation that positions the
+// control (with the rules that follow the values), and the opening's positioning of the
 // site, currency, country, region and store-category lists.
 #include <QApplication>
 #include <QGroupBox>
@@ -57,9 +57,9 @@ void frmOptions::loadStep(const std::function<void()>& step) {
   try {
     step();
   } catch (const OptionError& e) {
-    if (e.number() == OptionError::NotInList)
-      MsgBox(LoadResString(535), vbInformation, LoadResString(536), this);
-    else if (e.number() != OptionError::InvalidValue)
+    if (e.number() == OptionError::NotInList) {
+      if (!refusedLists_.contains(e.description())) refusedLists_ << e.description();
+    } else if (e.number() != OptionError::InvalidValue)
       ShowErrorBox(e.number(), LoadResString(879), e.description(), this);
   } catch (const DbError& e) {
     ShowErrorBox(e.number(), QStringLiteral("Database"), e.message(), this);
@@ -122,6 +122,9 @@ void frmOptions::Form_Load() {
   if (!SSTab1->isTabVisible(SSTab1->currentIndex())) SSTab1->setCurrentIndex(0);
   noteShownSettings();
   QApplication::restoreOverrideCursor();
+  // The stored values the lists do not hold, each named with its tab, in one message.
+  if (!refusedLists_.isEmpty())
+    MsgBox(std::exchange(refusedLists_, {}).join(QStringLiteral("\r\n\r\n")), vbInformation, LoadResString(536), this);
 }
 
 void frmOptions::SetOptionsCaptions() {
@@ -335,8 +338,12 @@ void frmOptions::loadInputDefaults() {
   });
   loadStep([&] { loadNumber(txtMinimumBid, "DefaultMinimumBid", QStringLiteral("1"), SettingNumber::Amount); });
   loadStep([&] { loadNumber(txtReserveBid, "DefaultReserveBid", QStringLiteral("0"), SettingNumber::Amount); });
-  loadStep([&] { SetListText(cmbImageLocation, opt(QStringLiteral("DefaultImageLocation"), LoadResString(279))); });
-  loadStep([&] { SetListText(cmbAuctionLength, opt(QStringLiteral("defaultAuctionLength"), QStringLiteral("7"))); });
+  loadStep([&] {
+    SetListText(cmbImageLocation, "DefaultImageLocation", opt(QStringLiteral("DefaultImageLocation"), LoadResString(279)));
+  });
+  loadStep([&] {
+    SetListText(cmbAuctionLength, "DefaultAuctionLength", opt(QStringLiteral("defaultAuctionLength"), QStringLiteral("7")));
+  });
   const std::pair<QCheckBox*, const char*> boxes[] = {
       {chkBold, "DefBold"},       {chkHighlight, "DefHighlight"},     {chkFeatured, "DefFeatured"},
       {chkCatFeatured, "DefCatFeatured"}, {chkPrivate, "DefPrivate"}, {chkGallery, "DefGallery"},
@@ -392,7 +399,9 @@ void frmOptions::loadPayments() {
       dbcomboStates->addItem(r.value(0).toString());
     dbcomboStates->setCurrentIndex(-1);
   });
-  loadStep([&] { SetListText(dbcomboStates, opt(QStringLiteral("SalesTaxState"), QStringLiteral("NA"))); });
+  loadStep([&] {
+    SetListText(dbcomboStates, "SalesTaxState", opt(QStringLiteral("SalesTaxState"), QStringLiteral("NA")));
+  });
   loadStep([&] {
     if (opt(QStringLiteral("SalesTaxPercent")).isEmpty()) saveOpt(QStringLiteral("SalesTaxPercent"), QStringLiteral("0"));
     loadNumber(txtSalesTaxPerc, "SalesTaxPercent", QStringLiteral("0"), SettingNumber::Percent);
@@ -448,8 +457,8 @@ void frmOptions::loadLastSettings() {
   loadStep([&] { chkPayCondition_Click(); });
   loadStep([&] {
     const QString insurance = opt(QStringLiteral("InsuranceOption"), QStringLiteral("Optional"));
-    loadStep([&] { SetListText(cboInsOpt, insurance); });
-    SetListText(cboShippingIns, insurance == u"Included" ? QStringLiteral("Optional") : insurance);
+    loadStep([&] { SetListText(cboInsOpt, "InsuranceOption", insurance); });
+    SetListText(cboShippingIns, "InsuranceOption", insurance == u"Included" ? QStringLiteral("Optional") : insurance);
   });
   loadStep([&] {
     chooseOne(optUseIPIX, optUseOwnFTP, loadBool(QStringLiteral("UseIPIX"), QStringLiteral("True")));
@@ -465,15 +474,19 @@ void frmOptions::loadLastSettings() {
   loadStep([&] {
     FillInSpellLanguages();
     const QString language = setting(QStringLiteral("SystemData"), QStringLiteral("SpellLang"), QStringLiteral("American"));
-    SetListText(cmbSpellLang, cmbSpellLang->findText(language, Qt::MatchFixedString) >= 0 ? language
-                                                                                          : QStringLiteral("American"));
+    // A stored language without its dictionary shows American; with neither dictionary
+    // found, the list shows none, and the stored language stays stored.
+    const int row = cmbSpellLang->findText(language, Qt::MatchFixedString);
+    cmbSpellLang->setCurrentIndex(row >= 0 ? row : cmbSpellLang->findText(QStringLiteral("American"), Qt::MatchFixedString));
   });
   const QString noCounter = QStringLiteral("No hit counter");
   loadStep([&] {
     if (opt(QStringLiteral("DefaultCounter")).trimmed().isEmpty()) saveOpt(QStringLiteral("DefaultCounter"), noCounter);
-    SetListText(cboCounterStyles, opt(QStringLiteral("DefaultCounter"), noCounter));
+    SetListText(cboCounterStyles, "DefaultCounter", opt(QStringLiteral("DefaultCounter"), noCounter));
   });
-  loadStep([&] { SetListText(cboCharity, opt(QStringLiteral("DefaultCharity"), QStringLiteral("None"))); });
+  loadStep([&] {
+    SetListText(cboCharity, "DefaultCharity", opt(QStringLiteral("DefaultCharity"), QStringLiteral("None")));
+  });
 }
 
 void frmOptions::FillInSpellLanguages() {
@@ -485,8 +498,6 @@ void frmOptions::FillInSpellLanguages() {
 }
 
 void frmOptions::Form_Activate() {
-  if (activating_) return;
-  activating_ = true;
   const QString site = setting(QStringLiteral("SystemData"), QStringLiteral("SiteID"), QStringLiteral("0"));
   int siteRow = -1;
   Quietly([&] { siteRow = FindNumberRow(ssdbcomboSites, site); });
@@ -517,7 +528,6 @@ void frmOptions::Form_Activate() {
     if (category && *category >= 1 && *category <= SSDBComboSFCategories->count())
       SSDBComboSFCategories->setCurrentRow(int(*category) - 1);
   });
-  activating_ = false;
 }
 
 bool frmOptions::showRegion(const QString& site, const QString& region) {

@@ -42,11 +42,12 @@ void SetCheck(QCheckBox* box, const QString& stored, const QString& what) {
   box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
-void SetListText(QComboBox* list, const QString& text) {
+void SetListText(QComboBox* list, const char* key, const QString& text) {
   const int row = list->findText(text, Qt::MatchFixedString);
   list->setCurrentIndex(row);
   if (row < 0)
-    throw OptionError(OptionError::NotInList, QStringLiteral("'%1' is not in the list.").arg(text));
+    throw OptionError(OptionError::NotInList,
+                      SettingRefusal(key, QuotedText(text) + QStringLiteral(" is not one of the entries of its list.")));
 }
 
 void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params) {

@@ -25,9 +25,10 @@ QString CheckText(const QCheckBox* box);
 // Sets a check box from a stored number (0, 1 or 2); what names the setting.
 void SetCheck(QCheckBox* box, const QString& stored, const QString& what);
 inline QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-// Chooses the entry of a drop-down list that equals the text (in any case); fails with
-// "not in list" and shows no choice when the list has none.
-void SetListText(QComboBox* list, const QString& text);
+// Chooses the entry of a drop-down list that equals the text (in any case); shows no
+// choice when the list has none, and fails with "not in list", whose description names
+// the setting (key, section Options) and its tab (SettingRefusal).
+void SetListText(QComboBox* list, const char* key, const QString& text);
 // The rows of a query (code, name) in a list, which keeps its shown text.
 void FillRows(TwoColumnCombo* list, const QString& sql, const QVariantList& params = {});
 // The row of a list whose code is the number the stored text holds; -1 for none.

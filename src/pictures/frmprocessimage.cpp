@@ -96,12 +96,12 @@ frmProcessImage::frmProcessImage(QWidget* parent)
   txtFileName->setReadOnly(true);
   ImageMan2->setFixedSize(160, 120);
   cmdResetCrop->setEnabled(false);
-  for (QLineEdit* box : {txtNewWidth, txtNewHeight}) {
+  for (const auto& [box, name] : {std::pair{txtNewWidth, "New image width"}, std::pair{txtNewHeight, "New image height"}}) {
     box->setMaximumWidth(70);
     box->installEventFilter(this);
     // Every key of a number: leaving the box reads the whole text or refuses it, naming
     // the box.
-    TakeNumberKeys(box);
+    TakeNumberKeys({box, QLatin1String(name), ReadTypedWholeNumber, windowTitle()});
   }
 
   // Cropping.

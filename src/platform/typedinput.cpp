@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -24,17 +23,20 @@ constexpr int kAnyLength = INT_MAX;
 constexpr char kLimit[] = "TextLimit";
 constexpr char kLimitName[] = "TextLimitName";
 
-// Tells the seller, once the paste is over, that the box takes no more than its limit and
-// that nothing went in.
+// Tells the seller why a paste went nowhere, once the paste is over.
+void tellRefusedPaste(QWidget* box, const QString& text, const QString& title) {
+  QMetaObject::invokeMethod(
+      box, [box, text, title] { MsgBox(text, vbExclamation, title, box->window()); }, Qt::QueuedConnection);
+}
+
+// Tells the seller that the box takes no more than its limit and that nothing went in.
 void refusePaste(QWidget* box, const QString& name, int limit, qsizetype wouldHold) {
   const QLocale locale;
-  const QString text =
-      QStringLiteral("%1: the box takes at most %2 characters, and with what was pasted it would hold %3.  "
-                     "Nothing was pasted: shorten the text and paste it again.")
-          .arg(name, locale.toString(limit), locale.toString(qlonglong(wouldHold)));
-  QMetaObject::invokeMethod(
-      box, [box, text] { MsgBox(text, vbExclamation, QStringLiteral("Text Too Long"), box->window()); },
-      Qt::QueuedConnection);
+  tellRefusedPaste(box,
+                   QStringLiteral("%1: the box takes at most %2 characters, and with what was pasted it would hold "
+                                  "%3.  Nothing was pasted: shorten the text and paste it again.")
+                       .arg(name, locale.toString(limit), locale.toString(qlonglong(wouldHold))),
+                   QStringLiteral("Text Too Long"));
 }
 
 // Gives the box any length, keeping its cursor and selection (a new length sets the text
@@ -66,27 +68,9 @@ class TextLengthRule : public QObject {
 
 }  // namespace
 
-TypedInputValidator::TypedInputValidator(QLineEdit* box, TypedCharacterRule rule)
-    : QValidator(box), rule_(std::move(rule)), last_(box->text()) {
-  connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) {
-    last_ = text;
-    if (cut_) makeUndoable(box, *std::exchange(cut_, std::nullopt));
-  });
-}
-
-// A box takes the text that validate() changed as a text set anew and drops its undo
-// history.  So the insertion is made again, as it went in, from the text before it: one
-// undo step takes it back.  Nothing of this is signalled; the text and the cursor end as
-// they were when the change was signalled.
-void TypedInputValidator::makeUndoable(QLineEdit* box, const Cut& cut) {
-  const QSignalBlocker quiet(box);
-  box->setText(cut.before);
-  if (cut.replaced > 0)
-    box->setSelection(cut.at, cut.replaced);
-  else
-    box->setCursorPosition(cut.at);
-  // validate() takes it as it is: it makes last_, the text validated already.
-  box->insert(cut.inserted);
+TypedInputValidator::TypedInputValidator(QLineEdit* box, TypedCharacterRule rule, PasteRefusal refusal)
+    : QValidator(box), rule_(std::move(rule)), refusal_(std::move(refusal)), last_(box->text()) {
+  connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
 }
 
 QValidator::State TypedInputValidator::validate(QString& input, int& pos) const {
@@ -95,7 +79,6 @@ QValidator::State TypedInputValidator::validate(QString& input, int& pos) const 
   // taken as it is.
   const auto* box = qobject_cast<const QLineEdit*>(parent());
   if (box && !box->isUndoAvailable()) return Acceptable;
-  cut_.reset();
   // What changed: the text before the cursor past what it shares with the text before,
   // up to the unchanged text after the cursor (an insertion leaves the cursor after what
   // it put in).
@@ -111,27 +94,29 @@ QValidator::State TypedInputValidator::validate(QString& input, int& pos) const 
   const QString inserted = input.mid(prefix, input.size() - suffix - prefix);
   // A deletion brings nothing to filter.
   if (inserted.isEmpty()) return Acceptable;
+  // A key the box refuses goes in nowhere; a paste that holds one, nowhere whole, with the
+  // box's word on the text it would have made.
+  const bool pasted = inserted.toUcs4().size() > 1;   // a key of a pair of surrogates is one character
   QString text = last_.left(prefix) + last_.right(suffix);
-  int at = int(prefix);
-  for (const QChar c : inserted)
-    if (!rule_ || rule_(text, at, c)) text.insert(at++, c);
-  if (at == prefix) return Invalid;
+  for (qsizetype i = 0; i < inserted.size(); ++i) {
+    if (rule_ && !rule_(text, int(prefix + i), inserted[i])) {
+      if (pasted && box && refusal_.message)
+        tellRefusedPaste(const_cast<QLineEdit*>(box), refusal_.message(input), refusal_.title);
+      return Invalid;
+    }
+    text.insert(prefix + i, inserted[i]);
+  }
   // Past the box's limit: a typed key is refused as at a full box, a paste whole, with a
   // word.
-  if (const int limit = box ? box->property(kLimit).toInt() : 0; limit > 0 && text.size() > limit) {
-    if (at - prefix > 1)
-      refusePaste(const_cast<QLineEdit*>(box), box->property(kLimitName).toString(), limit, text.size());
+  if (const int limit = box ? box->property(kLimit).toInt() : 0; limit > 0 && input.size() > limit) {
+    if (pasted) refusePaste(const_cast<QLineEdit*>(box), box->property(kLimitName).toString(), limit, input.size());
     return Invalid;
   }
-  if (text != input)
-    cut_ = Cut{last_, int(prefix), int(last_.size() - suffix - prefix), text.mid(prefix, at - prefix)};
-  input = text;
-  pos = at;
   return Acceptable;
 }
 
-void AcceptPastesAsTyped(QLineEdit* box, TypedCharacterRule rule) {
-  box->setValidator(new TypedInputValidator(box, std::move(rule)));
+void TakeTypedCharacters(QLineEdit* box, TypedCharacterRule rule, PasteRefusal refusal) {
+  box->setValidator(new TypedInputValidator(box, std::move(rule), std::move(refusal)));
 }
 
 TypedCharacterRule CharactersOnly(std::function<bool(QChar c)> allowed) {
@@ -149,7 +134,8 @@ void SetTextLimit(QLineEdit* box, int characters, const QString& name) {
   takeAnyLength(box);
   box->setProperty(kLimit, characters > 0 ? QVariant(characters) : QVariant());
   box->setProperty(kLimitName, characters > 0 ? QVariant(name) : QVariant());
-  if (characters > 0 && !dynamic_cast<const TypedInputValidator*>(box->validator())) AcceptPastesAsTyped(box, {});
+  if (characters > 0 && !dynamic_cast<const TypedInputValidator*>(box->validator()))
+    box->setValidator(new TypedInputValidator(box, {}));
 }
 
 LimitedTextArea::LimitedTextArea(int characters, const QString& name, QWidget* parent)

@@ -2,13 +2,12 @@
 // What a text box takes of what is typed or pasted into it: its characters, its length.
 //
 // A key filter sees one typed character at a time; a paste, a drop or a middle-click
-// insertion brings many at once, past the filter.  The validator installed here lets such
-// an insertion put in what typing its characters one by one would have put in: each
-// character the box would refuse is left out.  An insertion of which nothing would go in
-// changes nothing, as a refused key does.  A text the program sets in the box is taken as
-// it is.  An insertion the box took only part of undoes as one step, as any paste does
-// (Ctrl+Z gives back the text before it); the steps before it are not kept, as the box's
-// own history is dropped whenever its validator changes what was put in.
+// insertion brings many at once, past the filter.  The validator installed here holds such
+// an insertion to the box's rule of typed characters: a typed key the box refuses goes in
+// nowhere, and an insertion of several characters that holds one the box refuses is
+// refused whole, with a word naming the box (its PasteRefusal), so that no character left
+// out turns the text pasted into another ("1e3" into 13).  A text the program sets in the
+// box is taken as it is.
 //
 // No length cuts what is typed or pasted.  Every text box of the program takes a text of
 // any length (InstallTextLengthRule lifts Qt's own limit of 32,767 characters from every
@@ -22,7 +21,6 @@
 #include <QString>
 #include <QValidator>
 #include <functional>
-#include <optional>
 
 class QLineEdit;
 
@@ -31,11 +29,20 @@ namespace lwb {
 // Whether typing the character c at position at of the box's text is accepted.
 using TypedCharacterRule = std::function<bool(const QString& text, int at, QChar c)>;
 
+// What a box says when it refuses a paste that holds a character it does not take: the
+// message about the text the box would hold with the paste in it, naming the box and
+// saying why that text is none of its kind (as the box's reader refuses it), and the
+// message's title.  It is shown once the paste is over.
+struct PasteRefusal {
+  std::function<QString(const QString& text)> message;
+  QString title;
+};
+
 class TypedInputValidator : public QValidator {
  public:
   // Follows the box's text to tell what an insertion brought.  An empty rule takes every
   // character.
-  TypedInputValidator(QLineEdit* box, TypedCharacterRule rule);
+  TypedInputValidator(QLineEdit* box, TypedCharacterRule rule, PasteRefusal refusal = {});
   State validate(QString& input, int& pos) const override;
 
  protected:
@@ -43,24 +50,14 @@ class TypedInputValidator : public QValidator {
   void setRule(TypedCharacterRule rule) { rule_ = std::move(rule); }
 
  private:
-  // An insertion that validate() cut down: the text before it, the part it replaced and
-  // what went in.
-  struct Cut {
-    QString before;
-    int at = 0;
-    int replaced = 0;
-    QString inserted;
-  };
-  void makeUndoable(QLineEdit* box, const Cut& cut);
-
   TypedCharacterRule rule_;
+  PasteRefusal refusal_;
   QString last_;   // the box's text before the change being validated
-  mutable std::optional<Cut> cut_;
 };
 
-// Installs a TypedInputValidator with this rule on the box (replacing its validator); an
-// empty rule takes every character.  A limit the box has (SetTextLimit) stays.
-void AcceptPastesAsTyped(QLineEdit* box, TypedCharacterRule rule);
+// Installs a TypedInputValidator with this rule and refusal on the box (replacing its
+// validator).  A limit the box has (SetTextLimit) stays.
+void TakeTypedCharacters(QLineEdit* box, TypedCharacterRule rule, PasteRefusal refusal);
 
 // The rule of a box that takes one kind of character wherever it is typed.
 TypedCharacterRule CharactersOnly(std::function<bool(QChar c)> allowed);

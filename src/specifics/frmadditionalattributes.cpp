@@ -22,6 +22,7 @@
 #include "editor/listingeditor.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
+#include "platform/opening.h"
 #include "platform/typedinput.h"
 #include "specifics/common.h"
 
@@ -115,6 +116,10 @@ frmAdditionalAttributes::frmAdditionalAttributes(ListingEditor& editor, QWidget*
   buildParts();
   buildFrames();
   ApplyAttributesTexts();
+  // The mileages are numbers, named in a refused paste as their labels name them.
+  for (const auto& [box, label] : {std::pair{txtCars[3], lblCars[4]}, std::pair{txtMotorcycle[2], lblMotorcycle[3]}})
+    TakeNumberKeys({box, fieldName(label->text()), ReadTypedWholeNumber, QString()});
+  ReadOnOpening(*this, [this] { Form_Activate(); });
 }
 
 void frmAdditionalAttributes::buildCars() {
@@ -127,7 +132,6 @@ void frmAdditionalAttributes::buildCars() {
   } boxes[5] = {{0, nullptr}, {12, "Sub Model"}, {17, "VIN"}, {0, nullptr}, {0, nullptr}};
   for (int i = 0; i < 5; ++i)
     txtCars[size_t(i)] = textBox(fraCars, QStringLiteral("txtCars_%1").arg(i), boxes[i].limit, boxes[i].caption);
-  TakeNumberKeys(txtCars[3]);
   cboYear = pickList(fraCars, "cboYear");
   cboExteriorColor = pickList(fraCars, "cboExteriorColor", kColours);
   cboInteriorColor = pickList(fraCars, "cboInteriorColor",
@@ -172,7 +176,6 @@ void frmAdditionalAttributes::buildMotorcycles() {
   for (int i = 0; i < 4; ++i)
     txtMotorcycle[size_t(i)] =
         textBox(fraMotorcycles, QStringLiteral("txtMotorcycle_%1").arg(i), boxes[i].limit, boxes[i].caption);
-  TakeNumberKeys(txtMotorcycle[2]);
   cboMotorcycleYear = pickList(fraMotorcycles, "cboMotorcycleYear");
   cboColor = pickList(fraMotorcycles, "cboColor", kColours);
   cboEngineType = pickList(fraMotorcycles, "cboEngineType",
@@ -387,11 +390,6 @@ std::optional<int> frmAdditionalAttributes::CategoryKind(const ListingEditor& ed
                    .arg(TrimBlanks(number)),
          vbOKOnly | vbExclamation);
   return std::nullopt;
-}
-
-void frmAdditionalAttributes::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  Form_Activate();
 }
 
 void frmAdditionalAttributes::Form_Activate() {

@@ -8,7 +8,7 @@
 //
 // The values live in the listing's generic columns (Aux1Text20 ..., Aux1Num ...,
 // Aux1Boolean ..., kmGiftIconIndex, CheckLimitedWarranty), whose meaning depends on the
-// kind; the listing requests read them the same way.  Each showing reads them anew: a
+// kind; the listing requests read them the same way.  Each opening reads them anew: a
 // list shows a stored value it does not offer as an entry of its own, and nothing where
 // nothing is stored.  Save Changes checks the VIN rule (a vehicle of 1981 or later needs
 // one) and the values, then writes the columns of the controls the seller changed in one
@@ -43,7 +43,8 @@ class frmAdditionalAttributes : public QDialog {
   static std::optional<int> CategoryKind(const ListingEditor& editor);
 
   // Chooses the panel by the first category's kind, fills its lists and reads the
-  // listing's values.  Runs when the window shows.
+  // listing's values.  Runs when the window opens (ReadOnOpening): shown again after a
+  // minimise, it keeps what the seller typed.
   void Form_Activate();
   void cmdSave_Click();
 
@@ -106,9 +107,6 @@ class frmAdditionalAttributes : public QDialog {
 
   QPushButton* cmdSave;
   QPushButton* cmdCancel;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   // How a control's value goes between the window and its column.

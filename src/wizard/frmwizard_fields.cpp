@@ -64,11 +64,17 @@ void frmWizard::wireFields() {
   // number, an amount or not, so that no dropped key changes the number typed: each is
   // read whole or refused, naming the box.
   txtOrigZipCode->setProperty("KeyFilter", int(KeyFilter::Digits));
-  AcceptPastesAsTyped(txtOrigZipCode, CharactersOnly([](QChar c) { return KeyAccepted(KeyFilter::Digits, c); }));
+  TakeTypedCharacters(txtOrigZipCode, CharactersOnly([](QChar c) { return KeyAccepted(KeyFilter::Digits, c); }),
+                      {[](const QString& text) {
+                         return QStringLiteral("Originating zip code: %1 is not a zip code.  Zip codes are written in "
+                                               "digits, like 12345.")
+                             .arg(QuotedText(text));
+                       },
+                       kInvalidNumber});
   for (const NumberBox& b : numberBoxes()) {
     if (b.read == ReadTypedAmount) continue;
     b.box->setProperty("KeyFilter", int(KeyFilter::Number));
-    TakeNumberKeys(b.box);
+    TakeNumberKeys(b);
   }
   // Boxes whose whole text is selected when they get the focus, so that typing replaces
   // it: every box with a key filter, the amount boxes (which take every key: the amount

@@ -382,6 +382,44 @@ TEST_F(EditorFixture, TextBoxesTakeNoMoreThanTheirColumnAndAmountBoxesEveryKey) 
   EXPECT_EQ(editor.txtMinBid->text(), QStringLiteral("$12.50"));
 }
 
+// A paste into a whole-number box that holds a character the box does not take is
+// refused whole, with the word the box's reader gives the text it would make: no
+// character left out turns it into another number.  The box and the row keep their
+// number; a paste of a number goes in and is saved.
+TEST_F(EditorFixture, APasteANumberBoxDoesNotTakeIsRefusedWholeWithAWord) {
+  const QString kWhole = QStringLiteral("Invalid Number: %1: \"%2\" is not a whole number.  Whole numbers are written "
+                                        "like 12.");
+  const struct {
+    const char* column;
+    QLineEdit* box;
+    QString pasted;
+    double saved;
+    const char* name;   // in the refusal; none: taken
+  } cases[] = {
+      {"WeightLbs", editor.txtWeightLbs, QStringLiteral("1\u00BD"), 5, "Package weight (lbs.)"},
+      {"Quantity", editor.txtQuantity, QStringLiteral("1e3"), 5, "Qty"},
+      {"Quantity", editor.txtQuantity, QStringLiteral("2x3"), 5, "Qty"},
+      {"Quantity", editor.txtQuantity, QStringLiteral("23"), 23, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.pasted.toStdString());
+    const QString column = QString::fromLatin1(c.column);
+    const qint64 id = addListing({{column, 5}});
+    show(id);
+    lwb::DialogService::instance().clear();
+    c.box->selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();   // the refusal shows once the paste is over
+    QStringList shown;
+    for (const lwb::ShownDialog& d : lwb::DialogService::instance().shown()) shown << d.title + ": " + d.text;
+    EXPECT_EQ(shown, c.name ? QStringList{kWhole.arg(QLatin1String(c.name), c.pasted)} : QStringList());
+    EXPECT_EQ(c.box->text(), c.name ? QStringLiteral("5") : c.pasted);
+    editor.SaveRecord();
+    EXPECT_EQ(field(id, column).toDouble(), c.saved) << "the row holds another number than the seller's";
+  }
+}
+
 // A price typed or pasted as sellers of the locale write one stays whole in its box: it
 // is saved as the locale reads it, or refused at saving as no amount, never cut to
 // another amount.

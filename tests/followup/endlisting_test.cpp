@@ -18,14 +18,19 @@ class EndListingTest : public FollowupTest {
  protected:
   // Answers the reason dialog: notes the reason it offers, then chooses one (0: none)
   // and leaves by OK, Cancel or Escape.
+  // Shown again: the dialog is minimised and brought back after the choice.
   enum class Leave { OK, Cancel, Escape };
-  void answerDialog(int reason, Leave leave) {
+  void answerDialog(int reason, Leave leave, bool shownAgain = false) {
     whenModalShows([=, this](QWidget* modal) {
       auto* dialog = qobject_cast<lwb::frmEndListing*>(modal);
       ASSERT_NE(dialog, nullptr);
       for (int i = 1; i <= 4; ++i)
         if (dialog->optEndingListing[size_t(i)]->isChecked()) offered = i;
       if (reason > 0) dialog->optEndingListing[size_t(reason)]->click();
+      if (shownAgain) {
+        dialog->showMinimized();
+        dialog->showNormal();
+      }
       if (leave == Leave::OK) dialog->cmdOK->click();
       else if (leave == Leave::Cancel) dialog->cmdCancel->click();
       else QTest::keyClick(dialog, Qt::Key_Escape);
@@ -109,6 +114,28 @@ TEST_F(EndListingTest, AStoredReasonTheDialogDoesNotOfferStaysUntilTheSellerChoo
     ASSERT_EQ(market->calls("EndItem").size(), before + 1) << "the listing was not ended";
     EXPECT_EQ(market->calls("EndItem").back().element("EndCode"), QLatin1String(c.sent));
     EXPECT_EQ(programSetting("States", "EndCode"), QLatin1String(c.kept)) << "the stored reason was turned into another";
+  }
+}
+
+// A reason chosen stays chosen when the dialog is shown again after a minimise: OK ends the
+// listing for it and keeps it, not the reason stored before.
+TEST_F(EndListingTest, AReasonChosenStaysWhenTheDialogIsShownAgain) {
+  const struct {
+    const char* stored;
+    int chosen;
+  } cases[] = {{"2", 3}, {"9", 4}};
+  int item = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " chosen " + std::to_string(c.chosen));
+    mainWindow->selected = {running("12000000000" + std::to_string(++item))};
+    setProgramSetting("States", "EndCode", c.stored);
+    const size_t before = market->calls("EndItem").size();
+    answerDialog(c.chosen, Leave::OK, true);
+    lwb::EndListings();
+    ASSERT_EQ(market->calls("EndItem").size(), before + 1) << "the listing was not ended";
+    EXPECT_EQ(market->calls("EndItem").back().element("EndCode"), QString::number(c.chosen))
+        << "the listing was ended for the reason stored before";
+    EXPECT_EQ(programSetting("States", "EndCode"), QString::number(c.chosen));
   }
 }
 

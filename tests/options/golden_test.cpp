@@ -229,7 +229,12 @@ TEST_F(GoldenTest, OKWithNothingChangedWritesNothing) {
 // dialog opens.
 TEST_F(GoldenTest, NoNumberBoxShowsAStoredTextAsAnotherNumber) {
   const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-  const auto told = [] { return boxes().filter(QStringLiteral("The setting Options/")); };
+  // The number boxes' refusals (the lists' own come in one message of their own).
+  const auto told = [] {
+    QStringList numbers = boxes().filter(QStringLiteral("The setting Options/"));
+    numbers.removeIf([](const QString& box) { return box.startsWith(QLatin1String("Incorrect Option Value: ")); });
+    return numbers;
+  };
   const QStringList keys = lwbtest::OptionsKeys();
   ASSERT_GT(keys.size(), 100);
   for (const lwbtest::StoredNumberProbe& probe : lwbtest::StoredNumberProbes()) {

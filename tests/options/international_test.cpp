@@ -103,7 +103,7 @@ TEST_F(InternationalTest, TheCurrencyChooserFollowsTheCanadianSite) {
   EXPECT_EQ(system("CurrencyID"), QStringLiteral("1"));
 }
 
-TEST_F(InternationalTest, CountryAndRegionAreStoredWhenChosenAndShownAgainOnActivation) {
+TEST_F(InternationalTest, CountryAndRegionAreStoredWhenChosenAndShownAgainWhenTheDialogOpens) {
   frmOptions& w = open();
   choose(w.SSDBComboCountries, "UK");
   w.SSDBComboCountries_CloseUp();
@@ -112,10 +112,11 @@ TEST_F(InternationalTest, CountryAndRegionAreStoredWhenChosenAndShownAgainOnActi
   EXPECT_EQ(system("CountryCode"), QStringLiteral("UK"));
   EXPECT_EQ(system("Region"), QStringLiteral("10"));
   EXPECT_EQ(opt(QStringLiteral("Region")), QStringLiteral("IL-Chicago"));
-  // Another window changes the store; the lists follow at the next activation.
+  // Another window changes the store; the lists follow when the dialog opens again.
   put(QStringLiteral("SystemData"), QStringLiteral("Region"), QStringLiteral("0"));
   put(QStringLiteral("SystemData"), QStringLiteral("CountryCode"), QStringLiteral("ca"));
-  w.Form_Activate();
+  w.hide();
+  w.show();
   EXPECT_EQ(w.SSDBComboRegions->text(), QStringLiteral("Do not list regionally"));
   EXPECT_EQ(w.SSDBComboCountries->text(), QStringLiteral("Canada"));
   EXPECT_EQ(w.SSDBComboCurrencies->text(), QStringLiteral("US Dollar"));

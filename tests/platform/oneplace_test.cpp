@@ -682,6 +682,82 @@ TEST(OnePlaceTest, TheLengthsOfTextBoxesAreSetInOnePlace) {
   EXPECT_EQ(filesMatching(lengths), QStringList{"platform/typedinput.cpp"});
 }
 
+// What a text box takes of a paste is decided in one place (platform/typedinput.cpp): a
+// paste goes in whole, or is refused whole with a word naming the box, never cut down to
+// the characters the box takes ("1e3" into 13).  No window sets a validator or takes a
+// drop or a paste of its own, which could keep part of one; the listing editor's boxes
+// are TypedInputValidators of their own kinds.
+TEST(OnePlaceTest, WhatABoxTakesOfAPasteIsDecidedInOnePlace) {
+  const QRegularExpression pastes(
+      QStringLiteral(R"(\bsetValidator\s*\(|\binsertFromMimeData\s*\(|\bpublic\s+Q\w*Validator\b)"));
+  EXPECT_EQ(filesMatching(pastes),
+            (QStringList{"editor/listingeditor_record.cpp", "platform/typedinput.cpp", "platform/typedinput.h"}));
+  const QMap<QString, QString> planted{
+      {QStringLiteral("elsewhere/digits.cpp"),
+       codeOf(QStringLiteral("void digits(QLineEdit* box) { box->setValidator(new QIntValidator(0, 99, box)); }\n"))},
+      {QStringLiteral("elsewhere/dropped.cpp"),
+       codeOf(QStringLiteral("void Box::insertFromMimeData(const QMimeData* m) { insertPlainText(digitsOf(m)); }\n"))},
+  };
+  EXPECT_EQ(filesMatching(pastes, {}, planted), (QStringList{"elsewhere/digits.cpp", "elsewhere/dropped.cpp"}));
+}
+
+// What a window does when it is shown or becomes the active window: a show event of its
+// own, an event of showing, exposure, activation or a change of its state, a signal of the
+// active window.
+const QRegularExpression kShownOrActivated(QStringLiteral(
+    R"(\bshowEvent\s*\(|\bQEvent::(Show|ShowToParent|Expose|WindowActivate|ActivationChange|ApplicationStateChange|)"
+    R"(WindowStateChange)\b|\b(focusWindowChanged|applicationStateChanged|focusChanged)\b)"));
+
+// The windows of the files that match, each once ("wizard/frmftp" for its .h and .cpp).
+QStringList windowsMatching(const QRegularExpression& pattern, const QMap<QString, QString>& code = programCode()) {
+  QStringList windows;
+  for (const QString& file : filesMatching(pattern, {}, code)) windows << file.left(file.lastIndexOf(u'.'));
+  windows.removeDuplicates();
+  return windows;
+}
+
+// A window reads what it shows when it opens (ReadOnOpening), not each time it is shown:
+// shown again after it or the main window was minimised, or active again when the seller
+// comes back to it, it keeps what the seller typed.  Each window that does anything when
+// it is shown or activated is named here with what it does; none reads the seller's things
+// anew.  A new one fails here until it reads through ReadOnOpening or its work is weighed.
+TEST(OnePlaceTest, AWindowReadsWhatItShowsWhenItOpens) {
+  EXPECT_EQ(windowsMatching(kShownOrActivated),
+            (QStringList{
+                "core/fitwindow",             // places a window, whole on the screen, at its first showing
+                "description/frmadstudio",    // activation shows the menus and the Media tab the stored
+                                              // settings allow; no value of the seller's
+                "followup/frmendingauction",  // activation follows the main window's listing, writing the one
+                                              // it leaves; every box the seller changed stays
+                "maintenance/updates",        // starts its checks at its first showing
+                "mainwindow/frmitems",        // (its show event, in frmitems_load)
+                "mainwindow/frmitems_load",   // first showing: its size, its activation once; active again
+                                              // after another of the program's windows: the settings those
+                                              // stored (menus, lists), the editor's values kept
+                "pictures/frmftp",            // starts the transfers asked of it
+                "pictures/frmprocessimage",   // loads the picture at its first showing only
+                "platform/dialogs",           // a message box kept within the screen
+                "platform/firstshowing",      // reports the first exposure, for timing a start
+                "platform/opening",           // ReadOnOpening: the program's showings, not the window system's
+                "specifics/frmcategory",      // turns a maximised window back
+                "submission/frmpreview",      // its first showing's pass, once
+                "wizard/frmftp",              // chooses the first profile when none is chosen
+            }));
+  // The guard finds a window of its own that reads its row at each showing or activation.
+  const QMap<QString, QString> planted{
+      {QStringLiteral("elsewhere/shown.cpp"),
+       codeOf(QStringLiteral("void frmPlanted::showEvent(QShowEvent* e) { QDialog::showEvent(e); readRow(); }\n"))},
+      {QStringLiteral("elsewhere/activated.cpp"),
+       codeOf(QStringLiteral("bool frmPlanted::event(QEvent* e) {\n"
+                             "  if (e->type() == QEvent::WindowActivate) readRow();  // each activation\n"
+                             "  return QDialog::event(e);\n}\n"))},
+      {QStringLiteral("elsewhere/opened.cpp"),
+       codeOf(QStringLiteral("frmPlanted::frmPlanted() { ReadOnOpening(*this, [this] { readRow(); }); }\n"
+                             "// a showEvent here is only a word\n"))},
+  };
+  EXPECT_EQ(windowsMatching(kShownOrActivated, planted), (QStringList{"elsewhere/activated", "elsewhere/shown"}));
+}
+
 // The database is opened by the main program once it holds its data folder's lock (one
 // copy per folder: no other copy has the database open when one restores, archives or
 // converts it), and elsewhere only where nothing is replaced under a copy that runs.  A new

@@ -1,5 +1,5 @@
-// Pastes into boxes that filter what is typed: what typing the pasted characters one by
-// one would put in goes in.  Lengths: every box takes a text of any length; a box with a
+// Pastes into boxes that filter what is typed: a paste goes in whole, or is refused whole
+// with a word.  Lengths: every box takes a text of any length; a box with a
 // limit of its own refuses, with a word, a paste that would take it past the limit.
 #include <gtest/gtest.h>
 
@@ -26,11 +26,17 @@ QStringList shownTexts() {
   return texts;
 }
 
-TEST(TypedInputTest, APastePutsInWhatTypingItWould) {
+// A paste goes in whole, or is refused whole: one that holds a character the box refuses
+// (a typed key of it would be) changes nothing and is told, with the box's word on the
+// text it would have made; so is one that would take the box past its limit.  A single
+// key the box refuses goes in nowhere, without a word.
+TEST(TypedInputTest, APasteGoesInWholeOrIsRefusedWholeWithAWord) {
   // Digits and one point, at most five characters.
   const lwb::TypedCharacterRule rule = [](const QString& text, int, QChar c) {
     return c.isDigit() || (c == u'.' && !text.contains(u'.'));
   };
+  const lwb::PasteRefusal noAmount{[](const QString& text) { return "Amount: \"" + text + "\" is not an amount."; },
+                                   QStringLiteral("Invalid Amount")};
   const char* const tooLong =
       "Amount: the box takes at most 5 characters, and with what was pasted it would hold 9.  Nothing was "
       "pasted: shorten the text and paste it again.";
@@ -43,22 +49,22 @@ TEST(TypedInputTest, APastePutsInWhatTypingItWould) {
     int cursor;
     const char* refusal = nullptr;
   } cases[] = {
-      {"its digits", "", 0, 0, "$1a2", "12", 2},
-      {"one point", "", 0, 0, "1.2.3", "1.23", 4},
-      {"what fits", "12", 1, 1, "$34 USD", "1342", 3},
+      {"digits", "", 0, 0, "12", "12", 2},
+      {"a letter: nothing, with a word", "", 0, 0, "$1a2", "", 0, "Amount: \"$1a2\" is not an amount."},
+      {"a second point: nothing", "", 0, 0, "1.2.3", "", 0, "Amount: \"1.2.3\" is not an amount."},
+      {"over a selection: the text it would make", "12.5", 0, 4, "9.75 USD", "12.5", 4,
+       "Amount: \"9.75 USD\" is not an amount."},
+      {"a refused character inside the box's text", "12", 1, 1, "3 4", "12", 1, "Amount: \"13 42\" is not an amount."},
       {"past the limit: nothing, with a word", "12", 1, 1, "3456789", "12", 1, tooLong},
-      {"past the limit by what the box takes", "12", 1, 1, "3 4 5 6 7 8 9", "12", 1, tooLong},
-      {"over a selection", "12.5", 0, 4, "9.75 USD", "9.75", 4},
       {"up to the limit over a selection", "12.5", 1, 4, "3456", "13456", 5},
-      {"nothing that goes in: no change", "12", 2, 2, "abc", "12", 2},
-      {"nothing over a selection: no change", "12", 0, 2, "x", "12", 2},
+      {"one key refused: no change, no word", "12", 2, 2, "x", "12", 2},
   };
   lwb::DialogService::instance().clear();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QLineEdit box;
     box.setText(QString::fromLatin1(c.before));
-    lwb::AcceptPastesAsTyped(&box, rule);
+    lwb::TakeTypedCharacters(&box, rule, noAmount);
     lwb::SetTextLimit(&box, 5, QStringLiteral("Amount"));
     box.setSelection(c.from, c.to - c.from);
     if (c.from == c.to) box.setCursorPosition(c.from);
@@ -69,7 +75,7 @@ TEST(TypedInputTest, APastePutsInWhatTypingItWould) {
   }
   // A text the program sets is taken as it is, past the limit too.
   QLineEdit box;
-  lwb::AcceptPastesAsTyped(&box, rule);
+  lwb::TakeTypedCharacters(&box, rule, noAmount);
   lwb::SetTextLimit(&box, 5, QStringLiteral("Amount"));
   box.setText(QStringLiteral("1234567.89 x"));
   EXPECT_EQ(box.text(), QStringLiteral("1234567.89 x"));
@@ -83,7 +89,7 @@ TEST(TypedInputTest, ABoxWithALimitStopsTypingAndRefusesAPasteThatDoesNotFit) {
   QWidget window;
   auto* box = new QLineEdit(&window);
   lwb::SetTextLimit(box, 10, QStringLiteral("Zip"));
-  lwb::AcceptPastesAsTyped(box, lwb::CharactersOnly([](QChar c) { return c != u'#'; }));
+  lwb::TakeTypedCharacters(box, lwb::CharactersOnly([](QChar c) { return c != u'#'; }), {});
   window.show();
   lwb::DialogService::instance().clear();
   QTest::keyClicks(box, QStringLiteral("12345 6789 0#1"));
@@ -158,9 +164,9 @@ TEST(TypedInputTest, BoxesTakeAnyLengthButTheirOwnLimit) {
   EXPECT_EQ(area->toPlainText(), long40k);
 }
 
-// A paste undoes as one step, also when the box left characters of it out: Ctrl+Z gives
-// back the text before the paste, Ctrl+Y the paste again.
-TEST(TypedInputTest, APasteTheBoxTrimmedUndoesAsOneStep) {
+// A paste taken undoes as one step (Ctrl+Z gives back the text before it, Ctrl+Y the
+// paste again); one refused leaves the box and what Ctrl+Z gives back as they were.
+TEST(TypedInputTest, APasteUndoesAsOneStepAndARefusedOneLeavesTheUndoAsItWas) {
   // A title box: any character.  An amount box: digits and one point.
   const lwb::TypedCharacterRule title = [](const QString&, int, QChar) { return true; };
   const lwb::TypedCharacterRule amount = [](const QString& text, int, QChar c) {
@@ -174,24 +180,32 @@ TEST(TypedInputTest, APasteTheBoxTrimmedUndoesAsOneStep) {
     QString pasted;
     QString after;
   } cases[] = {
-      {"characters left out, over a selection", amount, "12.5", true, QStringLiteral("$9.75 USD"),
-       QStringLiteral("9.75")},
+      {"refused, over a selection", amount, "12.5", true, QStringLiteral("$9.75 USD"), QStringLiteral("12.5")},
       {"taken whole", title, "abc", false, QStringLiteral("def"), QStringLiteral("abcdef")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // What Ctrl+Z gives back of the typing alone.
+    QLineEdit typedOnly;
+    lwb::TakeTypedCharacters(&typedOnly, c.rule, {});
+    QTest::keyClicks(&typedOnly, QString::fromLatin1(c.typed));
+    QTest::keyClick(&typedOnly, Qt::Key_Z, Qt::ControlModifier);
     QLineEdit box;
-    lwb::AcceptPastesAsTyped(&box, c.rule);
+    lwb::TakeTypedCharacters(&box, c.rule, {});
     QTest::keyClicks(&box, QString::fromLatin1(c.typed));
     if (c.selectAll) box.selectAll();
     QGuiApplication::clipboard()->setText(c.pasted);
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box.text(), c.after);
     QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), QString::fromLatin1(c.typed));
-    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), c.after);
+    const bool taken = c.after != QString::fromLatin1(c.typed);
+    EXPECT_EQ(box.text(), taken ? QString::fromLatin1(c.typed) : typedOnly.text());
+    if (taken) {
+      QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+      EXPECT_EQ(box.text(), c.after);
+    }
   }
+  lwb::DialogService::instance().clear();
 }
 
 }  // namespace

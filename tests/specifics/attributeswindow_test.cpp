@@ -366,6 +366,22 @@ TEST_F(AttributesWindowTest, AListingOnTheMarketplaceShowsLockedAndCancelWritesN
   EXPECT_EQ(field(id, "Aux2Text20").toString(), "Base");
 }
 
+// The window shown again after it was minimised keeps what the seller typed and chose
+// there, and Save writes it.
+TEST_F(AttributesWindowTest, TheWindowShownAgainKeepsWhatTheSellerTyped) {
+  const qint64 id = showListing({{"CategoryNumber", 6001}, {"Aux2Text20", "LX"}, {"Aux4Text20", "Midnight Blue"}});
+  open([](frmAdditionalAttributes& w) {
+    QTest::keyClick(w.txtCars[1], Qt::Key_End);
+    QTest::keyClicks(w.txtCars[1], QStringLiteral("X"));
+    pick(w.cboExteriorColor, QStringLiteral("Red"));
+    w.showMinimized();
+    w.showNormal();
+    save(w);
+  });
+  EXPECT_EQ(field(id, "Aux2Text20").toString(), "LXX");
+  EXPECT_EQ(field(id, "Aux4Text20").toString(), "Red");
+}
+
 TEST_F(AttributesWindowTest, ThePartsFinderListsEachLevelOfTheChosenVehicle) {
   showListing({{"CategoryNumber", 6028}});
   open([](frmAdditionalAttributes& w) {
