@@ -151,9 +151,11 @@ void frmImportKivo::cmdImport_Click() {
   {
     WaitCursor hourglass;
     cmdImport->setEnabled(false);
+    // A box the seller did not touch holds what is stored: nothing is written over it (a
+    // stored user ID with blanks around it stays as it is).
     const bool userIdSaved =
+        txtUserid->text() == s.SellerUserId ||
         SaveSetting(app, QStringLiteral("Options"), QStringLiteral("UserEmail"), TrimBlanks(txtUserid->text()));
-    // A box the seller did not touch holds what is stored: nothing is written over it.
     const SecretStatus password =
         userIdSaved && secrets_.touched(txtPassword)
             ? WriteSetting(app, QStringLiteral("Options"), kPasswordKey, TrimBlanks(txtPassword->text()))

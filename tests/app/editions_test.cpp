@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,18 +122,48 @@ class EditionsTest : public BuiltProgramTest {
   }
 
   // Waits until a program notes that its start is over (the main window shows with nothing
-  // over it); its process id, or 0 when every program ended first.  Programs that still run
-  // after three minutes end the wait too, with 0.
-  qint64 startOver() {
+  // over it); its process id, or 0 when every program ended first, or when the test's own
+  // end of the wait (given) came first.  Programs that still run after three minutes end
+  // the wait too, with 0.
+  qint64 startOver(const std::function<bool()>& endOfTheWait = {}) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 180000) {
       if (const QStringList idle = noted(kBaseEdition, "idle"); !idle.isEmpty())
         return idle.first().section(u' ', 0, 0).toLongLong();
-      if (ours().isEmpty()) return 0;
+      if (ours().isEmpty() || (endOfTheWait && endOfTheWait())) return 0;
       QThread::msleep(50);
     }
     return 0;
+  }
+
+  // The maker's version list, on which the build's category control is below the maker's
+  // minimum and the file listed for it is the build's library, served as the reply given
+  // (the library, or bytes that are not it); the other controls are current.  The path of
+  // the control's file at the maker's host.
+  std::string serveNewerCategoryControl(const std::function<FakeMakerHost::Reply(const QByteArray& library)>& file) {
+    const QString control = QFileInfo(LWB_CATEGORY_CONTROL).fileName();
+    const QByteArray library = fileBytes(LWB_CATEGORY_CONTROL);
+    EXPECT_FALSE(library.isEmpty());
+    const std::string path = ("/files/" + control).toStdString();
+    const auto entry = [](const QString& name, int major, const QString& url, const QByteArray& digest) {
+      const QString version = QString("<MAJOR>%1</MAJOR><MINOR>%2</MINOR><SUBMINOR>%3</SUBMINOR>")
+                                  .arg(major)
+                                  .arg(LWB_VERSION_MINOR)
+                                  .arg(LWB_VERSION_PATCH);
+      return QString("<FILE_VERSION><FILENAME>%1</FILENAME>%2<MINIMUM_VERSION_REQUIRED>%2</MINIMUM_VERSION_REQUIRED>"
+                     "<FILE_URL>%3</FILE_URL><SHA256>%4</SHA256></FILE_VERSION>\n")
+          .arg(name, version, url, QString::fromLatin1(digest));
+    };
+    QString list = "<?xml version=\"1.0\"?>\n<VERSION_INFO>\n" +
+                   entry("lwbasic", LWB_VERSION_MAJOR, "https://www.lotwise.example/lwbasic", "00");
+    for (const QString& name : QDir(QFileInfo(LWB_CATEGORY_CONTROL).path()).entryList({"*.so"}, QDir::Files))
+      list += name == control ? entry(name, LWB_VERSION_MAJOR + 1, maker.url(QString::fromStdString(path)),
+                                      QCryptographicHash::hash(library, QCryptographicHash::Sha256).toHex())
+                              : entry(name, LWB_VERSION_MAJOR, "https://www.lotwise.example/" + name, "00");
+    maker.serve("/VersionsPr.xml", FakeMakerHost::Reply::bytes((list + "</VERSION_INFO>\n").toUtf8()));
+    maker.serve(path, file(library));
+    return path;
   }
 
   // The arguments the program of that process id was started with, as it noted them.
@@ -190,31 +221,51 @@ TEST_F(EditionsTest, TheInternationalEditionsFirstStartRunsItsOwnSteps) {
 // The daily check with the maker's host out of reach: the first start of the day asks it
 // once (the upgrade file, then its copy) after the reminder, and says it could not reach
 // it; a later start that day asks nothing and shows no reminder.  The next day asks again.
+// A check that hands over to the updater is that day's check too, whatever the update
+// does: the program the updater starts again after an update that failed asks nothing,
+// shows no reminder and hands over no second time.
 TEST_F(EditionsTest, TheDailyCheckRunsOnceADayWhetherTheMakersHostAnsweredOrNot) {
   usedBy(kBaseEdition, true);
   const struct {
     const char* start;
     bool dayBefore;   // the stored day of the last check set back to the day before
-    int asked;        // the requests for the upgrade file and its copy, all starts together
-    int reminders;    // the reminders the start showed
-  } starts[] = {{"the first start of the day", false, 1, 1},
-                {"a later start that day", false, 1, 0},
-                {"the next day's first start", true, 2, 1}};
+    bool handsOver;   // the maker's host offers an update, whose file is not the one listed
+    int asked;        // the requests for the upgrade file, all starts together
+    int reminders;    // the reminders the starts showed
+  } starts[] = {{"the first start of the day", false, false, 1, 1},
+                {"a later start that day", false, false, 1, 0},
+                {"the next day's first start", true, false, 2, 1},
+                {"the first start of the day after, which hands over to an update that fails", true, true, 3, 1}};
   for (const auto& s : starts) {
     SCOPED_TRACE(s.start);
     QFile::remove(report());
     if (s.dayBefore)
       lwb::SaveSetting(kBaseEdition, "Maint", "DateUpgraded", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+    if (s.handsOver) {
+      serveUpgradeFile();
+      serveNewerCategoryControl([](const QByteArray&) { return FakeMakerHost::Reply::bytes("not the library"); });
+    }
     const qint64 started = start({});
-    ASSERT_EQ(startOver(), started) << "the start did not end\n" << said();
+    // A check again, by the program the updater started, ends the wait: it would hand over
+    // again, and again.
+    const qint64 over = startOver([&] { return maker.count("/upgrade.txt") > s.asked; });
     endPrograms();
-    EXPECT_EQ(maker.count("/upgrade.txt"), s.asked)
-        << "the maker's host was not asked once a day: " << noted().join('\n').toStdString();
-    EXPECT_EQ(maker.count("/copy/upgrade.txt"), s.asked);
+    const std::string seen = noted().join('\n').toStdString();
+    EXPECT_EQ(maker.count("/upgrade.txt"), s.asked) << "the maker's host was not asked once a day: " << seen;
+    if (!s.handsOver) {
+      EXPECT_EQ(maker.count("/copy/upgrade.txt"), s.asked);
+    }
     EXPECT_EQ(noted(kBaseEdition, "reminder").size(), size_t(s.reminders))
-        << "the reminder of the daily check does not match the checks: " << noted().join('\n').toStdString();
+        << "the reminder of the daily check does not match the checks: " << seen;
     EXPECT_EQ(lwb::GetSetting(kBaseEdition, "Maint", "DateUpgraded"), QDate::currentDate().toString(Qt::ISODate))
         << "the day of the check was not written";
+    if (s.handsOver) {
+      EXPECT_EQ(noted("Updater", "box").size(), 1) << "the update did not fail once: " << seen;
+      EXPECT_EQ(noted(kBaseEdition, "box").filter(QRegularExpression("^Updating Controls: ")).size(), 1)
+          << "the update was offered again that day: " << seen;
+    }
+    ASSERT_NE(over, 0) << "no start was over\n" << said();
+    EXPECT_EQ(over != started, s.handsOver) << "the start over is not the one after the hand-over\n" << seen;
   }
 }
 
@@ -253,32 +304,14 @@ TEST_P(HandOverTest, TheUpdaterWorksForTheEditionThatHandedOverAndStartsItAgain)
     lwb::SaveSetting(e.edition, "Options", "ServerName", e.user);
     lwb::SaveSetting(e.edition, "Options", "ServerPass", e.password);
   }
-  // The category control of the build is below the maker's minimum; the file listed for
-  // it is the build's library.  The other controls are current.
+  using File = HandOverCase::File;
+  const std::string path = serveNewerCategoryControl([&](const QByteArray& library) {
+    return c.file == File::NotListed ? FakeMakerHost::Reply::bytes("not the library")
+           : c.file == File::Slow    ? FakeMakerHost::Reply::bytes(library).slow(30000)
+                                     : FakeMakerHost::Reply::bytes(library);
+  });
   const QString control = QFileInfo(LWB_CATEGORY_CONTROL).fileName();
   const QByteArray library = fileBytes(LWB_CATEGORY_CONTROL);
-  ASSERT_FALSE(library.isEmpty());
-  const std::string path = ("/files/" + control).toStdString();
-  const auto entry = [](const QString& file, int major, const QString& url, const QByteArray& digest) {
-    const QString version = QString("<MAJOR>%1</MAJOR><MINOR>%2</MINOR><SUBMINOR>%3</SUBMINOR>")
-                                .arg(major)
-                                .arg(LWB_VERSION_MINOR)
-                                .arg(LWB_VERSION_PATCH);
-    return QString("<FILE_VERSION><FILENAME>%1</FILENAME>%2<MINIMUM_VERSION_REQUIRED>%2</MINIMUM_VERSION_REQUIRED>"
-                   "<FILE_URL>%3</FILE_URL><SHA256>%4</SHA256></FILE_VERSION>\n")
-        .arg(file, version, url, QString::fromLatin1(digest));
-  };
-  QString list = "<?xml version=\"1.0\"?>\n<VERSION_INFO>\n" +
-                 entry("lwbasic", LWB_VERSION_MAJOR, "https://www.lotwise.example/lwbasic", "00");
-  for (const QString& file : QDir(QFileInfo(LWB_CATEGORY_CONTROL).path()).entryList({"*.so"}, QDir::Files))
-    list += file == control ? entry(file, LWB_VERSION_MAJOR + 1, maker.url(QString::fromStdString(path)),
-                                    QCryptographicHash::hash(library, QCryptographicHash::Sha256).toHex())
-                            : entry(file, LWB_VERSION_MAJOR, "https://www.lotwise.example/" + file, "00");
-  maker.serve("/VersionsPr.xml", FakeMakerHost::Reply::bytes((list + "</VERSION_INFO>\n").toUtf8()));
-  using File = HandOverCase::File;
-  maker.serve(path, c.file == File::NotListed ? FakeMakerHost::Reply::bytes("not the library")
-                    : c.file == File::Slow    ? FakeMakerHost::Reply::bytes(library).slow(30000)
-                                              : FakeMakerHost::Reply::bytes(library));
 
   const qint64 first = start({"/BLD:International", "/developer"}, c.escape ? ":escape" : "");
   // The first start ends in its checks, handing over; the start that is over is the next.

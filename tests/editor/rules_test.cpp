@@ -546,6 +546,47 @@ TEST_F(EditorFixture, ANewListingTakesTheDefaultsAsStoredAndLeavesOutThoseItCann
   EXPECT_EQ(field(id, QStringLiteral("ShippingCost")), 0.5);
 }
 
+// A new listing made over a full store of settings (a value of its own for every key of the
+// settings dialog) holds each default as the store holds it, the amounts of more decimals
+// than their boxes show too: the box shows the amount rounded, the listing keeps the
+// amount the seller stored, not the rounded one.
+TEST_F(EditorFixture, ANewListingOverAFullStoreHoldsEachAmountAsStored) {
+  for (const QString& line : QString::fromUtf8(lwbtest::fileBytes(fixturePath("options/full-store.tsv"))).split(u'\n')) {
+    const QStringList f = line.split(u'\t');
+    if (f.size() >= 4 && !line.startsWith(u'#')) lwb::SaveSetting(f[0], f[1], f[2], f[3]);
+  }
+  const struct {
+    const char* key;
+    const char* stored;   // nullptr: as the full store holds it
+    const char* column;
+    QVariant saved;
+  } cases[] = {
+      {"DefaultMinimumBid", "5.1255", "MinBid", 5.1255},
+      {"DefaultReserveBid", "25.0049", "Reserve", 25.0049},
+      {"DefShipCost", "4.1275", "ShippingCost", 4.1275},
+      {"DefInsCost", "1.2575", "InsuranceCost", 1.2575},
+      {"DefAddlShipCost", "2.0001", "IPShippingXFee", 2.0001},
+      {"HandlingFee", "1.5049", "HandlingFee", 1.5049},
+      {"WeightLbs", nullptr, "WeightLbs", 2},
+      {"WeightOz", nullptr, "WeightOz", 3},
+      {"DefCategory", nullptr, "CategoryNumber", 1234},
+      {"DefGroup", nullptr, "Group", "Spring"},
+  };
+  for (const auto& c : cases)
+    if (c.stored) lwb::SaveSetting(State().SettingsAppName, "Options", c.key, c.stored);
+  const qint64 id = addListing();
+  show(id);
+  lwb::DialogService::instance().clear();
+  editor.FillNewListing(1);
+  QStringList told;
+  for (const lwb::ShownDialog& box : lwb::DialogService::instance().shown()) told << box.title + ": " + box.text;
+  EXPECT_EQ(told, QStringList());
+  EXPECT_EQ(editor.txtInsuranceCost->text(), QStringLiteral("1.26"));
+  editor.SaveRecord();
+  for (const auto& c : cases)
+    EXPECT_EQ(field(id, c.column), c.saved) << c.key << ": the new listing does not hold the default as stored";
+}
+
 // No default keeps a new listing from being saved: with every setting of the Options
 // window holding a value that no listing takes (a negative number, a number or a text
 // larger than any field), the new listing saves, with the title the program gives it.

@@ -14,6 +14,34 @@
 namespace lwbtest {
 namespace {
 
+// A text split into values: at a separator, by a pattern, cut at a separator (section).
+const QRegularExpression kSplits(R"(^(QString::split|QStringView::split|QByteArray::split|QByteArrayView::split|)"
+                                 R"(QStringTokenizer|QtPrivate::Tok::|QRegularExpression::split|QString::section|)"
+                                 R"(lwb::CAuction::FileReadTabDelimLive)\b)");
+// A file's bytes read as lines or decoded as text, in any encoding (Latin-1 too).
+const QRegularExpression kDecodes(R"(^(QIODevice::readLine|QTextStream::|QString::fromUtf8|QString::fromLocal8Bit|)"
+                                  R"(QString::fromLatin1|QString::fromUtf16|QString::fromUcs4|QString::fromWCharArray|)"
+                                  R"(QUtf8::|QStringConverter::encodingInterfaces|QStringConverter::QStringConverter|)"
+                                  R"(lwb::(FromAnsi|AppendAnsi|FromUtf8OrAnsi|TellFileEncoding))\b)");
+// A file's bytes read (or a device's: a peer's reply, a program's output).
+const QRegularExpression kReadsAFile(R"(^(QIODevice::(readAll|readLine|read|peek)\(|QTextStream::QTextStream\(|)"
+                                     R"(QFile::open\(|lwb::OpenForReading\())");
+
+// The sources that read a file and split a text, of the program's build, or of the
+// planted one given.
+QStringList sourcesThatReadAFileAndSplit(const PlantedBuild* planted = nullptr) {
+  const auto referring = [&](const QRegularExpression& symbol) {
+    return planted ? planted->referringTo(symbol) : SourcesReferringTo(symbol);
+  };
+  const QMap<QString, QStringList> reading = referring(kReadsAFile);
+  QStringList found;
+  for (const QString& source : referring(kSplits).keys())
+    if (reading.contains(source) && !source.startsWith(QLatin1String("imports/")) &&
+        !source.contains(QLatin1String("_autogen/")))
+      found << source;
+  return found;
+}
+
 // The imports and the database conversions read the numbers of their files one way
 // (ReadFileNumber and the stored readers, or the point form a database writes): none reads
 // one by the running locale, as a box's typed text is read.
@@ -68,29 +96,71 @@ TEST(FileNumbersTest, AFilesNumberIsTheOneNumberItStandsForInEveryLocale) {
 // two forms; a collection's texts are counted, read by the record.  The text of an import's
 // file is decoded in those readers too, each telling its encoding as its form says.
 // Another split or decoding of an import file would have to do the same, and is to be
-// added here once it does.
+// added here once it does.  A text cut at a separator (section) is split too, and bytes
+// read as Latin-1 are decoded (as no file of an import is: its 8-bit form is
+// Windows-1252, whose letters and signs at 0x80 to 0x9F Latin-1 reads as control codes).
 TEST(FileLinesSourceTest, TheImportsSplitAFilesLinesOnlyInTheReadersThatHoldThemToTheForm) {
   QStringList otherFolders;
   for (const QString& folder : QDir(sourceTreePath(QStringLiteral("src"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     if (folder != u"imports") otherFolders << folder + u'/';
-  ExpectCalledOnlyByTheAllowed(
-      {"a text split into values",
-       QRegularExpression(R"(^(QString::split|QStringView::split|QByteArray::split|QByteArrayView::split|)"
-                          R"(QStringTokenizer|QtPrivate::Tok::|QRegularExpression::split|)"
-                          R"(lwb::CAuction::FileReadTabDelimLive)\b)"),
-       {"imports/fleetlotcsv.cpp",     // the header's column names
-        "imports/cauction.cpp",        // the tab-delimited record line
-        "imports/importcommon.cpp"}},  // a file dialog's filter, no file
-      otherFolders);
-  ExpectCalledOnlyByTheAllowed(
-      {"a file's bytes read as lines or decoded as text",
-       QRegularExpression(R"(^(QIODevice::readLine|QTextStream::|QString::fromUtf8|QString::fromLocal8Bit|)"
-                          R"(QUtf8::|QStringConverter::encodingInterfaces|QStringConverter::QStringConverter|)"
-                          R"(lwb::(FromAnsi|AppendAnsi|FromUtf8OrAnsi|TellFileEncoding))\b)"),
-       {"imports/fleetlotcsv.cpp",          // the export, UTF-8 or Windows-1252 as its bytes are
-        "imports/cauction.cpp",             // a record's counted texts (Windows-1252)
-        "imports/cauctioncollection.cpp"}},  // the collection header's texts (Windows-1252)
-      otherFolders);
+  ExpectCalledOnlyByTheAllowed({"a text split into values", kSplits,
+                                {"imports/fleetlotcsv.cpp",     // the header's column names
+                                 "imports/cauction.cpp",        // the tab-delimited record line
+                                 "imports/importcommon.cpp"}},  // a file dialog's filter, no file
+                               otherFolders);
+  ExpectCalledOnlyByTheAllowed({"a file's bytes read as lines or decoded as text", kDecodes,
+                                {"imports/fleetlotcsv.cpp",          // the export, UTF-8 or Windows-1252 as its bytes are
+                                 "imports/cauction.cpp",             // a record's counted texts (Windows-1252)
+                                 "imports/cauctioncollection.cpp",   // the collection header's texts (Windows-1252)
+                                 "imports/frmbwimport.cpp",          // these three: their own texts, written in the
+                                 "imports/frmimportkivo.cpp",        //   source as Latin-1 (the names of columns and
+                                 "imports/frmimportql.cpp"}},        //   labels), no file's
+                               otherFolders);
+}
+
+// Outside the imports, a source that reads a file (or a peer's reply) and splits a text is
+// one of these, each with what it splits and the form that holds it: a new one that
+// splits the lines of a file it reads fails here until its form is decided.
+TEST(FileLinesSourceTest, AFilesLinesAreSplitOutsideTheImportsOnlyInTheseReaders) {
+  EXPECT_EQ(sourcesThatReadAFileAndSplit(),
+            (QStringList{
+                "core/hunspellchecker.cpp",        // the seller's word list, a word a line, as the checker writes it
+                "core/strings.cpp",                // the string table, a number and a text a line, shipped with it
+                "database/theme_files.cpp",        // a theme file's name cut at its ending; the file is read whole
+                "maintenance/settingsbackup.cpp",  // the settings backup, in the form the program writes it
+                "mainwindow/gridlayout.cpp",       // a layout file's name cut at its ending; the file is read whole
+                "pictures/ftprun.cpp",             // the web host's listing of names and the stored part files
+                "platform/browserengine.cpp",      // the browser engine's report, in the program's own check
+                "platform/ftp.cpp",                // an FTP host's listing, a name a line
+                "platform/paths.cpp",              // a path cut into its folders; a file read only to be copied
+                "platform/settings_file.cpp",      // a settings file, in the form the program writes it
+                "specifics/partsdata.cpp",         // the parts data's text (Windows-1252 by its form), and a version
+                "submission/pictureservice.cpp",   // the service's list of addresses; the picture read only to be sent
+                "updater/updater.cpp",             // the updater's list of files, in the form the program writes it
+            }));
+}
+
+// The guards find a source of their own: of a small build's sources, the one that reads a
+// file and splits its lines, and the one that reads a file's bytes as Latin-1 and cuts
+// them at a separator; not the one that splits a text it reads from no file.
+TEST(FileLinesSourceTest, TheGuardsFindASplitOrADecodingOfTheirOwn) {
+  PlantedBuild build;
+  const char* declarations = "#include <QtCore/QFile>\n#include <QtCore/QStringList>\n";
+  const struct {
+    const char* name;
+    const char* body;
+  } sources[] = {
+      {"lines.cpp",
+       "QStringList lines(QFile& file) { return QString::fromUtf8(file.readAll()).split(u'\\n'); }\n"},
+      {"latin1.cpp",
+       "QString field(QFile& file) { return QString::fromLatin1(file.readLine()).section(u',', 1, 1); }\n"},
+      {"nofile.cpp", "QStringList words(const QString& text) { return text.split(u' '); }\n"},
+  };
+  for (const auto& source : sources)
+    ASSERT_TRUE(build.compile(QLatin1String(source.name), QByteArray(declarations) + source.body, {LWB_QT_CORE_INCLUDES}));
+  EXPECT_EQ(sourcesThatReadAFileAndSplit(&build), (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp"}));
+  EXPECT_EQ(build.referringTo(kSplits).keys(), (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp", "elsewhere/nofile.cpp"}));
+  EXPECT_EQ(build.referringTo(kDecodes).keys(), (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp"}));
 }
 
 // The text of a file that may be UTF-8 or Windows-1252, or is Windows-1252 by its form, is

@@ -117,6 +117,21 @@ TEST_F(KivoImportTest, ImportSavesTheAccountAndRefreshesWithMissingListings) {
   EXPECT_FALSE(fileBytes(configPath() + QStringLiteral("/lotwise basic.ini")).contains("pw"));
 }
 
+// A user ID the seller leaves as the box shows it stays as stored, blanks and all: Import
+// writes it back neither trimmed nor otherwise.
+TEST_F(KivoImportTest, AUserIdLeftAsShownStaysAsStored) {
+  lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("UserEmail"),
+                   QStringLiteral(" pat-seller "));
+  lwb::State().SellerUserId = QStringLiteral(" pat-seller ");
+  lwb::frmImportKivo& w = lwb::Form<lwb::frmImportKivo>();
+  w.show();
+  EXPECT_EQ(w.txtUserid->text(), u" pat-seller ");
+  w.txtPastDays->setText(QStringLiteral("5"));
+  QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+  EXPECT_FALSE(calls.isEmpty()) << "the import did not run";
+  EXPECT_EQ(option(QStringLiteral("UserEmail")), u" pat-seller ") << "the stored user ID was written over";
+}
+
 TEST_F(KivoImportTest, WithoutTheSellerListDateTheStoredDaysAreUsed) {
   lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Settings WHERE SettingName = 'DateLastGetSellerList'"));
   lwb::SaveSetting(QStringLiteral("Lotwise Basic"), QStringLiteral("Options"), QStringLiteral("PastDays"),

@@ -303,9 +303,13 @@ QStringList cancelsThatEscapeSkips(const QMap<QString, QString>& code = programC
 }
 
 // A download is written to the output file its request names (platform/http.cpp writes it
-// whole, then puts it in place of what was there): named only in these sources, each a
-// file of the program's own.  And no dialog is told to return a file there unasked.
-const QRegularExpression kDownloadsFile(QStringLiteral(R"(\b(outputFile|LocalFile)\s*(=[^=]|\{))"));
+// whole, then puts it in place of what was there), which the page download and the
+// updater's window set from their LocalFile: these names are named only in the sources
+// that set them to a file of the program's own, or read them, however the code writes
+// to them (set, added to, changed in place, passed on to be filled).  The reply kind
+// NetError::LocalFile is another name.  And no dialog is told to return a file there
+// unasked.
+const QRegularExpression kDownloadsFile(QStringLiteral(R"((?<!::)\b(outputFile|LocalFile)\b)"));
 const QRegularExpression kUnaskedSaveDialog(QStringLiteral(R"(\bDontConfirmOverwrite\b)"));
 
 // Every entry of the program's folders is removed, renamed and listed in one place
@@ -382,13 +386,17 @@ TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
                                  "submission/pictureservice.cpp"}));   // the marketplace's picture service
 }
 
+// The key of the day of the daily check.
+const QString kDailyCheckKey = QStringLiteral("DateUpgraded");
+
 // The day of the daily check is written in one place, the start-up checks', as soon as
 // the maker's host was asked, before the version check may hand over to the updater and
 // end the program; the start reads it.  Another place that wrote it (after the hand-over,
 // say) would let an update that failed or was cancelled bring the check back that day.
+// The object files answer, whatever the source's spelling of the key (two literals the
+// compiler joins, another case, which the settings store reads as the same key).
 TEST(OnePlaceTest, TheDayOfTheDailyCheckIsWrittenInOnePlace) {
-  EXPECT_EQ(filesMatching(QRegularExpression(QStringLiteral(R"re("DateUpgraded")re"))),
-            (QStringList{"app/startup.cpp", "maintenance/updates.cpp"}));
+  EXPECT_EQ(lwbtest::SourcesHoldingText(kDailyCheckKey), (QStringList{"app/startup.cpp", "maintenance/updates.cpp"}));
 }
 
 // A locked keyring shows its unlock prompt when a secret is read or stored outside a
@@ -609,15 +617,17 @@ TEST(OnePlaceTest, ADialogThatWaitsForWorkKeepsItsWindowWhileItRuns) {
 // whose one source sets a proxy through the toolkit, gives one to the HTTP library, reads
 // the desktop's through libproxy, removes a file by its name and lists a folder, writes
 // over a file through the toolkit's save file, asks the toolkit's save dialog for a file it
-// returns unasked, empties a file by its name and sends a download to a file of its
-// choosing.
+// returns unasked, empties a file by its name, sends a download to a file of its choosing
+// and adds to where another goes, opens a database, and names the daily check's key in two
+// literals, and in capitals.
 TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
   const QByteArray planted =
       "#include <QNetworkProxy>\n#include <QtCore/QDir>\n#include <QtCore/QFile>\n#include <QtCore/QSaveFile>\n"
       "#include <QtWidgets/QFileDialog>\n#include <curl/curl.h>\n#include <proxy.h>\n"
       "struct Download { QString outputFile; };\n"
       "namespace lwb { struct Database { static void* open(const QString& path, bool create = false); }; }\n"
-      "void plant(CURL* curl, const QString& path, Download& download) {\n"
+      "struct Transfer { QString LocalFile; };\n"
+      "void plant(CURL* curl, const QString& path, Download& download, Transfer& transfer) {\n"
       "  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, \"proxy.lan\", 3128));\n"
       "  curl_easy_setopt(curl, CURLOPT_PROXY, \"proxy.lan:3128\");\n"
       "  px_proxy_factory_free(px_proxy_factory_new());\n"
@@ -627,8 +637,10 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       "  QFileDialog::getSaveFileName(nullptr, QString(), path, QString(), nullptr, QFileDialog::DontConfirmOverwrite);\n"
       "  QFile::resize(path, 0);\n"
       "  download.outputFile = path;\n"
+      "  transfer.LocalFile += path;\n"
       "  lwb::Database::open(path);\n"
       "}\n"
+      "QString dailyCheck() { return QStringLiteral(\"Date\" \"Upgraded\"); }\n"
       "struct frmPlanted { void restore(); void reject(); void cmdCancel_Click(); };\n"
       "void frmPlanted::cmdCancel_Click() {\n"
       "  restore();\n"
@@ -636,6 +648,8 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       "}\n";
   lwbtest::PlantedBuild build;
   ASSERT_TRUE(build.compile(QStringLiteral("planted.cpp"), planted, {LWB_QT_NETWORK_INCLUDES, LWB_QT_WIDGETS_INCLUDES}));
+  ASSERT_TRUE(build.compile(QStringLiteral("capitals.cpp"), "const char* dailyCheck() { return \"DATEUPGRADED\"; }\n"));
+  EXPECT_EQ(build.holdingText(kDailyCheckKey), (QStringList{"elsewhere/capitals.cpp", "elsewhere/planted.cpp"}));
 
   const struct {
     const lwbtest::Calls& calls;
@@ -672,6 +686,25 @@ TEST(OnePlaceTest, TheGuardsFindCallsInASourceOfItsOwn) {
       {QStringLiteral("elsewhere/planted.cpp"),
        codeOf(QString::fromUtf8(planted) + QStringLiteral("void frmPlanted::reject() { restore(); }\n"))}};
   EXPECT_EQ(cancelsThatEscapeSkips(rejecting), QStringList());
+  // Each way of writing where a download goes is found on its own; a reply kind of the
+  // same name, and a name that only begins as it does, are not.
+  const struct {
+    const char* code;
+    bool found;
+  } downloads[] = {
+      {"transfer.LocalFile += path;", true},
+      {"LocalFile.append(u\"/part\");", true},
+      {"std::swap(download.outputFile, path);", true},
+      {"fillIn(transfer.LocalFile);", true},
+      {"return net::failure(NetError::LocalFile, neterr::kLocalFile);", false},
+      {"outputFile_ = path;", false},
+  };
+  for (const auto& d : downloads) {
+    SCOPED_TRACE(d.code);
+    const QMap<QString, QString> one{{QStringLiteral("elsewhere/download.cpp"), codeOf(QString::fromUtf8(d.code))}};
+    EXPECT_EQ(filesMatching(kDownloadsFile, {}, one),
+              d.found ? QStringList{"elsewhere/download.cpp"} : QStringList());
+  }
 }
 
 // The lengths of the program's text boxes are set in one place (SetTextLimit, the program's
@@ -798,8 +831,15 @@ TEST(OnePlaceTest, AFileTheSellerNamesIsWrittenOverOnlyWithTheirWord) {
   for (const auto& calls : kFilesWrittenOver) lwbtest::ExpectCalledOnlyByTheAllowed(calls, {"platform/paths.cpp"});
   EXPECT_EQ(filesMatching(kDownloadsFile),
             (QStringList{"core/pagedownload.cpp",         // the file transfer's, from its LocalFile, set by no caller
+                         "core/pagedownload.h",
+                         "platform/http.cpp",             // writes the download there
+                         "platform/http.h",
+                         "platform/net.h",                // the reply kind NetError::LocalFile, another name
                          "specifics/partsdata.cpp",       // the parts data's cabinet, beside its place
+                         "updater/cabinet/cabfile.cpp",   // a name of its own: the file a cabinet's entry is
+                         "updater/cabinet/cabfile.h",     //   written to, in a folder its caller makes its own
                          "updater/downloadwindow.cpp",    // the updater's window, from its LocalFile, which
+                         "updater/downloadwindow.h",
                          "updater/updater.cpp"}));        //   the updater sets beside a file of the Controls folder
   EXPECT_EQ(filesMatching(kUnaskedSaveDialog), QStringList());
 }

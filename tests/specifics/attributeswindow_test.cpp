@@ -97,15 +97,10 @@ TEST_F(AttributesWindowTest, TheCategoryKindChoosesThePanel) {
       EXPECT_EQ(w.fraKMGiftIcon->isVisible(), c.gift) << c.category;
       EXPECT_EQ(w.fraLimWarranty->isVisible(), c.warranty) << c.category;
       if (c.category == 6001 || c.category == 6024) {
-        // The model years reach the next year (sold in this one), whenever the test runs.
-        const int next = QDate::currentDate().year() + 1;
         for (QComboBox* years : {w.cboYear, w.cboMotorcycleYear}) {
-          if (!years->isVisible()) continue;
-          EXPECT_EQ(years->count(), next - 1903 + 1);
-          EXPECT_EQ(years->itemText(0), QString::number(next));
-          EXPECT_GE(years->findText("2015"), 0);
-          EXPECT_EQ(years->itemText(years->count() - 1), "1903");
-          EXPECT_EQ(years->currentText(), "") << "no year is stored";
+          if (years->isVisible()) {
+            EXPECT_EQ(years->currentText(), "") << "no year is stored";
+          }
         }
       }
       if (c.category == 6001) {
@@ -120,6 +115,40 @@ TEST_F(AttributesWindowTest, TheCategoryKindChoosesThePanel) {
   State().AppDatabase->execute(QStringLiteral("UPDATE Categories SET AttributeIndex = 0 WHERE AttributeIndex = 4"));
   showListing({{"CategoryNumber", 6038}});
   open([](frmAdditionalAttributes& w) { EXPECT_TRUE(w.lblNoAttribs->text().startsWith("This category will allow you")); });
+}
+
+// A car's or a motorcycle's model year is chosen from the next year (whose models are sold
+// in this one), at the top, down to 1903, and Save stores the year chosen; no year outside
+// these is offered.  The next year is this one's, by the clock, and one.
+TEST_F(AttributesWindowTest, TheModelYearsRunFromNextYearDownTo1903) {
+  const QString thisYear = QString::number(QDate::currentDate().year());
+  const QString nextYear = QString::number(QDate::currentDate().year() + 1);
+  const QString afterNext = QString::number(QDate::currentDate().year() + 2);
+  const struct {
+    int category;
+    const char* column;   // where the year is stored
+  } kinds[] = {{6001, "Aux1Num"}, {6024, "Aux2Num"}};
+  for (const auto& kind : kinds) {
+    const int category = kind.category;
+    for (const QString& year : {QStringLiteral("1903"), QStringLiteral("1904"), QStringLiteral("1980"),
+                                QStringLiteral("2015"), thisYear, nextYear}) {
+      SCOPED_TRACE(std::to_string(category) + " " + year.toStdString());
+      const qint64 id = showListing({{"CategoryNumber", category}});
+      open([&](frmAdditionalAttributes& w) {
+        QComboBox* years = category == 6001 ? w.cboYear : w.cboMotorcycleYear;
+        EXPECT_EQ(years->itemText(0), nextYear);
+        EXPECT_EQ(years->itemText(1), thisYear);
+        for (const QString& never : {QStringLiteral("1902"), afterNext})
+          EXPECT_EQ(years->findText(never), -1) << never.toStdString() << " is offered";
+        const int at = years->findText(year);
+        EXPECT_GE(at, 0) << "the seller cannot choose the model year " << year.toStdString();
+        years->setCurrentIndex(at);
+        (category == 6001 ? w.txtCars[2] : w.txtMotorcycle[1])->setText(QStringLiteral("1FAFP404X1F123456"));
+        save(w);
+      });
+      EXPECT_EQ(field(id, kind.column).toString(), year) << "the listing does not hold the model year chosen";
+    }
+  }
 }
 
 TEST_F(AttributesWindowTest, EachKindSavesItsColumnsAndShowsThemAgain) {

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 struct ObjectFiles {
   QMap<QString, QStringList> symbols;   // source -> the symbols its object files refer to
+  QHash<QString, QString> sources;      // object file -> its source
   QStringList problems;                 // why the build cannot answer
 };
 
@@ -131,6 +134,7 @@ ObjectFiles read(const QString& build, const QString& tree) {
   const QString built = build + QStringLiteral("/src");
   const QString sources = tree + QStringLiteral("/src");
   const QHash<QString, QString> sourceOfObject = programObjects(build, tree);
+  found.sources = sourceOfObject;
   const QStringList objects = sourceOfObject.keys();
   QSet<QString> compiled;
   for (const QString& source : sourceOfObject) compiled << source;
@@ -170,18 +174,70 @@ QMap<QString, QStringList> referringTo(const ObjectFiles& objects, const QRegula
   return found;
 }
 
-}  // namespace
+// The bytes of the sections of an ELF object file that the program loads as data (its
+// literals, its tables), one after the other; none of its code, symbols or debugging
+// information.  Empty when it is no 64-bit ELF file.
+QByteArray loadedData(const QString& object) {
+  QFile file(object);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  Elf64_Ehdr header{};
+  if (bytes.size() < qsizetype(sizeof header) || !bytes.startsWith(ELFMAG) || bytes[EI_CLASS] != ELFCLASS64) return {};
+  std::memcpy(&header, bytes.constData(), sizeof header);
+  QByteArray data;
+  for (qsizetype i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section{};
+    const qsizetype at = qsizetype(header.e_shoff) + i * header.e_shentsize;
+    if (at < 0 || at + qsizetype(sizeof section) > bytes.size()) break;
+    std::memcpy(&section, bytes.constData() + at, sizeof section);
+    if (section.sh_type != SHT_PROGBITS || !(section.sh_flags & SHF_ALLOC) || (section.sh_flags & SHF_EXECINSTR) ||
+        section.sh_offset + section.sh_size > quint64(bytes.size()))
+      continue;
+    data += bytes.mid(qsizetype(section.sh_offset), qsizetype(section.sh_size)) + '\0';
+  }
+  return data;
+}
 
-QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol) {
+// The sources whose object files hold the text as data, in 8 or 16 bits a character,
+// without regard to the case of its ASCII letters.
+QStringList holdingText(const ObjectFiles& objects, const QString& text) {
+  const QByteArray narrow = text.toLatin1().toLower();
+  QByteArray wide;
+  for (const char c : narrow) wide += QByteArray(1, c) + '\0';
+  QStringList found;
+  for (auto object = objects.sources.cbegin(); object != objects.sources.cend(); ++object) {
+    const QByteArray data = loadedData(object.key()).toLower();
+    if ((data.contains(narrow) || data.contains(wide)) && !found.contains(object.value())) found << object.value();
+  }
+  found.sort();
+  return found;
+}
+
+// The object files of the program's own build, read once; what keeps them from answering
+// is said once in each test that asks.
+const ObjectFiles& programObjectFiles() {
   static const ObjectFiles objects =
       read(QStringLiteral(LWB_DEFAULT_BUILD_DIR), QDir::cleanPath(sourceTreePath(QStringLiteral("."))));
-  // Said once in each test that asks.
   static const ::testing::TestInfo* told = nullptr;
   if (!objects.problems.isEmpty() && told != ::testing::UnitTest::GetInstance()->current_test_info()) {
     told = ::testing::UnitTest::GetInstance()->current_test_info();
     ADD_FAILURE() << objects.problems.join(u'\n').toStdString();
   }
-  return referringTo(objects, symbol);
+  return objects;
+}
+
+}  // namespace
+
+QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol) {
+  return referringTo(programObjectFiles(), symbol);
+}
+
+QStringList SourcesHoldingText(const QString& text) { return holdingText(programObjectFiles(), text); }
+
+QStringList SourcesHoldingText(const QString& text, const QString& build, const QString& tree) {
+  const ObjectFiles objects = read(build, tree);
+  EXPECT_EQ(objects.problems, QStringList());
+  return holdingText(objects, text);
 }
 
 QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol, const QString& build,
@@ -222,6 +278,10 @@ bool PlantedBuild::compile(const QString& name, const QByteArray& code, std::ini
 
 QMap<QString, QStringList> PlantedBuild::referringTo(const QRegularExpression& symbol) const {
   return SourcesReferringTo(symbol, buildFolder(), treeFolder());
+}
+
+QStringList PlantedBuild::holdingText(const QString& text) const {
+  return SourcesHoldingText(text, buildFolder(), treeFolder());
 }
 
 QStringList StaleBuild(const QString& build, const QString& tree) {

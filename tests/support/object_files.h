@@ -38,6 +38,14 @@ QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol);
 QMap<QString, QStringList> SourcesReferringTo(const QRegularExpression& symbol, const QString& build,
                                               const QString& tree);
 
+// The sources whose object files hold a text in the data the program loads (its literals,
+// "Date" "Upgraded" as the compiler joins them), in 8 or 16 bits a character, without
+// regard to case (as the settings store reads its keys).  The build must be whole and up
+// to date, as above.
+QStringList SourcesHoldingText(const QString& text);
+// The same of another build folder and its source tree.
+QStringList SourcesHoldingText(const QString& text, const QString& build, const QString& tree);
+
 // A small build of a test's own, for showing that a guard finds what it keeps out: each
 // source given is written as <tree>/src/elsewhere/<name> and compiled where the reading of
 // the object files finds it, as "elsewhere/<name>".
@@ -48,6 +56,8 @@ class PlantedBuild {
   bool compile(const QString& name, const QByteArray& code, std::initializer_list<const char*> includes = {});
   // SourcesReferringTo of this build.
   QMap<QString, QStringList> referringTo(const QRegularExpression& symbol) const;
+  // SourcesHoldingText of this build.
+  QStringList holdingText(const QString& text) const;
   QString buildFolder() const { return folder_.filePath(QStringLiteral("build")); }
   QString treeFolder() const { return folder_.filePath(QStringLiteral("tree")); }
 
