@@ -527,7 +527,7 @@ TEST_F(NumbersTest, ANumberBoxTakesEveryKeyOfANumber) {
     QLocale::setDefault(QLocale(c.locale));
     QLineEdit box;
     box.setMaxLength(2);   // a length set before is no limit of a number box
-    lwb::TakeNumberKeys(&box);
+    lwb::TakeNumberKeys({&box, QStringLiteral("Amount"), &lwb::ReadTypedAmount, QStringLiteral("Amount")});
     lwbtest::TypeInto(&box, c.typed);
     EXPECT_EQ(box.text(), c.shown) << c.locale << " " << c.typed.toStdString();
   }
