@@ -60,9 +60,11 @@ void frmReminder::cmdOK_Click() {
   accept();
 }
 
-void frmReminder::cmdCancel_Click() {
+void frmReminder::cmdCancel_Click() { reject(); }
+
+void frmReminder::reject() {
   State().ReminderResult = QStringLiteral("CANCEL");
-  reject();
+  QDialog::reject();
 }
 
 }  // namespace lwb

@@ -28,6 +28,10 @@ class frmReminder : public QDialog {
   void chkRemind_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
+
+ protected:
+  // Escape and the close box cancel as the Cancel button does.
+  void reject() override;
 };
 
 }  // namespace lwb

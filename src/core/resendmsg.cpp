@@ -50,9 +50,11 @@ void frmGetResendMsg::cmdOK_Click() {
   accept();
 }
 
-void frmGetResendMsg::cmdCancel_Click() {
+void frmGetResendMsg::cmdCancel_Click() { reject(); }
+
+void frmGetResendMsg::reject() {
   State().ResendMessageText = QStringLiteral("LWPCancel");
-  reject();
+  QDialog::reject();
 }
 
 }  // namespace lwb

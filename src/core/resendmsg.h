@@ -24,6 +24,10 @@ class frmGetResendMsg : public QDialog {
  private slots:
   void cmdOK_Click();
   void cmdCancel_Click();
+
+ protected:
+  // Escape and the close box cancel as the Cancel button does.
+  void reject() override;
 };
 
 }  // namespace lwb

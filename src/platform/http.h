@@ -34,10 +34,9 @@ struct HttpRequestSpec {
   QString proxyUser;                            // sent to the proxy only, never to a server
   QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
                                                 // sent (NoCredential)
-  // Where the seller sets the proxy's user name and password and turns the proxy on ("the
-  // "Miscellaneous" tab of the Options window (File/Options)"), which that refusal, a
-  // proxy's 407 (ProxyAuthentication) and a proxy that breaks off (ProxyBroken) name; empty:
-  // they name no place.
+  // Where the seller sets the proxy's user name and password and turns the proxy on (the
+  // Options tab that holds them), which that refusal, a proxy's 407 (ProxyAuthentication)
+  // and a proxy that breaks off (ProxyBroken) name; empty: they name no place.
   QString proxyCredentialsPlace;
   // When set, a 2xx body is written to this file: to a temporary file beside it that
   // takes its name once the transfer is complete.  A failed transfer leaves the file as

@@ -60,8 +60,8 @@ TEST_F(CommonDialogsTest, ReminderSwitchSavesAtOnceAndOnlyButtonsSetTheResult) {
   }
 
   lwb::State().ReminderResult = "earlier";
-  note.close();   // the close box: the result stays as it was
-  EXPECT_EQ(lwb::State().ReminderResult, "earlier");
+  note.close();   // the close box cancels, as the Cancel button does
+  EXPECT_EQ(lwb::State().ReminderResult, "CANCEL");
   flushDeletes();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmReminder>());
 
@@ -152,12 +152,12 @@ TEST_F(CommonDialogsTest, ResendMessageIsTrimmedOrCancelled) {
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmGetResendMsg>()) << qPrintable(c.typed);
   }
 
-  // The close box leaves the text as the caller set it (re-send without a message).
+  // The close box cancels, as the Cancel button does: nothing is re-sent.
   lwb::State().ResendMessageText.clear();
   lwb::frmGetResendMsg& prompt = lwb::Form<lwb::frmGetResendMsg>();
   prompt.show();
   prompt.close();
-  EXPECT_EQ(lwb::State().ResendMessageText, "");
+  EXPECT_EQ(lwb::State().ResendMessageText, "LWPCancel");
   flushDeletes();
   EXPECT_FALSE(lwb::IsLoaded<lwb::frmGetResendMsg>());
 }

@@ -647,6 +647,7 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
         "core/helpers.cpp",                        // a value that is no text (a text is read as stored)
         "database/jet_file.cpp",                   // the legacy file's numbers
         "database/listing_indexes.cpp",            // the database's values
+        "database/shared_connection.cpp",          // the database file's header mark
         "database/table_definition.cpp",           // the database's values
         "database/upgrade_pass1.cpp",              // the database's values
         "description/designertemplates.cpp",       // the database's values

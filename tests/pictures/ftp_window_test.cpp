@@ -651,7 +651,7 @@ TEST_F(FtpWindowTest, APictureIsNotUploadedInThePlaceOfAnotherListingsPictureOfT
   const QString there = pictureFolder(server);
   const QString spring = localFile("spring/IMG_0001.jpg", 1000);
   const qint64 first = AddListing({{"ShortDescription", "Spring coat"}, {"Picture1Path", spring}});
-  const auto upload = [this](const QStringList& files) {
+  const auto upload = [](const QStringList& files) {
     frmFTP& window = transfer({files, "UploadImages"});
     const QStringList lines = window.statusLines();
     close(window);
