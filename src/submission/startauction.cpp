@@ -18,6 +18,7 @@
 #include "core/storeddate.h"
 #include "core/strings.h"
 #include "database/wait_cursor.h"
+#include "description/filesinuse.h"
 #include "editor/listingeditor.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
@@ -28,6 +29,7 @@
 #include "submission/catalogue.h"
 #include "submission/fees.h"
 #include "submission/listingrow.h"
+#include "submission/picturefiles.h"
 #include "submission/pictureservice.h"
 #include "submission/requestbuilder.h"
 #include "submission/submissionhost.h"
@@ -66,6 +68,35 @@ QDateTime localTime(const QString& gmt) {
   return FromKivoTime(when);
 }
 
+// Why the listing's page would show another listing's picture: a picture of its own that
+// another picture's file name has (the host keeps one picture of each name, and the page
+// names it by that name); empty when none has.  The upload withholds such a picture.
+QString PictureNameClash(qint64 listingId) {
+  const ListingRow row = ListingRow::read(listingId);
+  QStringList own;
+  for (int n = 1; n <= 6; ++n) {
+    const QString path = row.trimmed(QStringLiteral("Picture%1Path").arg(n));
+    if (!path.isEmpty() && !IsWebAddress(path, Qt::CaseInsensitive)) own << path;
+  }
+  QList<NameClash> clashes;
+  try {
+    clashes = HostNameClashes(own);
+  } catch (const DbError& e) {
+    return QStringLiteral("The listings that may show another picture of the same name could not be read. ") +
+           e.message();
+  }
+  if (clashes.isEmpty()) return {};
+  QString named;
+  for (const NameClash& clash : clashes)
+    named += QStringLiteral("\n\n") + FileNameOf(clash.upload.file) + u':' +
+             FilesInUseLines(QList<FileInUse>{clash.upload} + clash.others);
+  return QStringLiteral("Another picture has the same file name as a picture of this listing: on the FTP host one "
+                        "picture of each name is kept, and the listing's page would show the other one.") +
+         named +
+         QStringLiteral("\n\nRename one of the files of each name on this computer, choose the renamed file again "
+                        "in its listing or theme, upload the pictures and submit the listing again.");
+}
+
 }  // namespace
 
 QString ItemSpecificsChangedText() {
@@ -88,6 +119,17 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
   }
   ListingEditor* editor = ListingEditor::instance();
   const bool pictureService = SettingToBool(option("UseIPIX", "True"), true);
+
+  // With the seller's own pictures the page names each by its file name on the FTP host.
+  if (!pictureService) {
+    if (const QString clash = PictureNameClash(listingId); !clash.isEmpty()) {
+      const QString message = QStringLiteral("The listing with the ID %1 was not submitted. ").arg(listingId) + clash;
+      LogError(message, kArea);
+      if (!runSilent) MsgBox(message, vbExclamation);
+      errorOccurred = true;
+      return;
+    }
+  }
 
   if (SettingToNumber(option("RemindUpload", "1"), 0) == 1 && !pictureService && !Remind(722, 720, QStringLiteral("RemindUpload")))
     return;

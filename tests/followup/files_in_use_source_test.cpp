@@ -1,11 +1,12 @@
 // A file that a listing may name (a picture of the seller's above all) is deleted only after
 // the one test of whether another listing or a theme still uses it (FilesStillInUse), a
 // picture's copy on the seller's web host only after the test of whether another listing
-// or a theme still shows it (HostNamesStillInUse), and a picture goes up to the host only
-// after the test of whether another picture has its name there (HostNameClashes): the
-// program's object files tell which sources delete a file or put another in its place,
-// which delete a file on an FTP host and which start an FTP run, and each of them either
-// asks its test or deletes only files of the program's own.
+// or a theme still shows it (HostNamesStillInUse), and a picture goes up to the host, or a
+// listing's page that shows it there, only after the test of whether another picture has
+// its name there (HostNameClashes): the program's object files tell which sources delete a
+// file or put another in its place, which delete a file on an FTP host, which start an FTP
+// run and which build a listing's request, and each of them either asks its test or
+// deletes only files of the program's own.
 #include <QRegularExpression>
 #include <functional>
 
@@ -32,6 +33,9 @@ const Deletion kOnTheHost{QRegularExpression(R"(^lwb::FtpClient::remove\()"),
 // Put in the place of a copy on the web host: an FTP run, which uploads a picture under its
 // file's name (the FTP client's stores are the run's alone, ftp_window_test).
 const Deletion kUploaded{QRegularExpression(R"(^lwb::FtpRun::run\()"), QRegularExpression(R"(^lwb::HostNameClashes\()")};
+// Shown in the place of another's copy: a listing's page, which names each of the seller's
+// pictures by its file name on the host, built to go on the marketplace.
+const Deletion kShownByName{QRegularExpression(R"(^lwb::BuildAddItemRequest\()"), kUploaded.asking};
 
 // The sources that delete in that way without asking whether what they delete is still used.
 QStringList deletingUnasked(const Referring& referring, const Deletion& kind) {
@@ -74,6 +78,10 @@ TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) 
   EXPECT_EQ(SourcesReferringTo(kUploaded.deleting).keys(), QStringList{"pictures/frmftp.cpp"});
   EXPECT_EQ(deletingUnasked(program, kUploaded), QStringList())
       << "these start an FTP run, and do not ask whether a picture would take another's place on the host";
+  // A listing goes on the marketplace only after the test; the fee estimate's request puts
+  // no page up.
+  EXPECT_EQ(deletingUnasked(program, kShownByName), QStringList{"submission/fees.cpp"})
+      << "these put a listing's page up, and do not ask whether it would show another listing's picture";
 }
 
 // The guard finds a deletion of its own: of the planted sources, the one that removes a

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -35,13 +36,20 @@ class ResendTest : public FollowupTest {
                                                    {"ShippingCost", 5.0},
                                                    {"PayCondition", true}});
   }
-  // The prompt answered with this message (OK), or cancelled, once it shows.
-  QPointer<QTimer> answerPrompt(const QString& message, bool ok = true) {
+  // How the seller leaves the prompt.
+  enum class Leave { Ok, Cancel, Escape, CloseBox };
+  // The prompt answered with this message, left as the seller chose, once it shows.
+  QPointer<QTimer> answerPrompt(const QString& message, Leave how = Leave::Ok) {
     return whenModalShows([=](QWidget* modal) {
       auto* prompt = qobject_cast<lwb::frmGetResendMsg*>(modal);
       ASSERT_NE(prompt, nullptr);
       prompt->txtBuyerMsg->setPlainText(message);
-      (ok ? prompt->cmdOK : prompt->cmdCancel)->click();
+      switch (how) {
+        case Leave::Ok: prompt->cmdOK->click(); break;
+        case Leave::Cancel: prompt->cmdCancel->click(); break;
+        case Leave::Escape: QTest::keyClick(prompt, Qt::Key_Escape); break;
+        case Leave::CloseBox: prompt->close(); break;
+      }
     });
   }
 };
@@ -148,13 +156,22 @@ TEST_F(ResendTest, TheCostsGoAsTheListingHoldsThem) {
   }
 }
 
-TEST_F(ResendTest, CancelSendsNothing) {
-  mainWindow->selected = {soldListing("110000000001", 30)};
-  answerPrompt(QStringLiteral("Not this time"), false);
-  lwb::ResendCheckoutDetails();
-  EXPECT_TRUE(market->calls().empty());
-  EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
-  EXPECT_TRUE(mainWindow->window.isEnabled());
+// Cancel, Escape and the close box each send nothing: no details, no message.
+TEST_F(ResendTest, CancelEscapeAndTheCloseBoxSendNothing) {
+  for (const auto& [how, name] : {std::pair{Leave::Cancel, "Cancel"}, std::pair{Leave::Escape, "Escape"},
+                                  std::pair{Leave::CloseBox, "close box"}}) {
+    SCOPED_TRACE(name);
+    const qint64 id = soldListing("110000000001", 30);
+    mainWindow->selected = {id};
+    answerPrompt(QStringLiteral("Not this time"), how);
+    lwb::ResendCheckoutDetails();
+    EXPECT_EQ(modalsAnswered, 1);
+    modalsAnswered = 0;
+    EXPECT_TRUE(market->calls().empty()) << "the checkout details went to the buyer after " << name;
+    EXPECT_EQ(text(id, "KPStatusID"), "30");
+    EXPECT_EQ(Last(mainWindow->statusTexts), "Done.");
+    EXPECT_TRUE(mainWindow->window.isEnabled());
+  }
 }
 
 // The details count as sent when the call ends with error 0, whatever else the answer

@@ -262,5 +262,45 @@ TEST_F(SubmissionTest, RemindersGoOnOnlyWithOk) {
   EXPECT_EQ(reminder.shown, QStringList{"Slideshow has an associated fee"});
 }
 
+// With the seller's own pictures a listing's page shows each picture by its file name on
+// the FTP host, which keeps one picture of each name: a listing whose picture has the name
+// of another listing's other picture is not submitted (its page would show that one), and
+// the box names the file, both listings and what to do.  A copy of the same bytes under
+// another folder is the same picture.
+TEST_F(SubmissionTest, AListingWhosePictureHasAnotherPicturesNameIsNotSubmitted) {
+  market().answer("AddItem", FakeMarketplace::listedXml("110012345678"));
+  setOption("UseIPIX", "False");
+  setOption("RemindUpload", "0");
+  const QString spring = makeFile("spring/IMG_0001.jpg", "spring's ruler");
+  const QString summer = makeFile("summer/IMG_0001.jpg", "summer's lamp");
+  const QString copy = makeFile("copies/IMG_0001.jpg", "spring's ruler");
+  addAuction({{"ShortDescription", "Steel ruler"}, {"Picture1Path", spring}});
+  const qint64 lamp = addAuction({{"ShortDescription", "Desk lamp"}, {"Picture2Path", summer}});
+  bool failed = false;
+  lwb::StartAuction(lamp, false, failed, false);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(market().calls("AddItem").empty()) << "the lamp's page went up showing the ruler's picture";
+  EXPECT_EQ(field(lamp, "KivoID").toString(), "");
+  const QStringList shown = boxes();
+  ASSERT_EQ(shown.size(), 1);
+  for (const QString& part : {summer, spring, QStringLiteral("(\"Desk lamp\")"), QStringLiteral("(\"Steel ruler\")"),
+                              QStringLiteral("Rename one of the files")})
+    EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << " not in: " << shown[0].toStdString();
+  EXPECT_TRUE(logText().contains("was not submitted")) << logText().toStdString();
+
+  // The seller renames the lamp's picture: the lamp goes, and so does a listing with a copy
+  // of the ruler's picture.
+  const QString renamed = makeFile("summer/IMG_0001-lamp.jpg", "summer's lamp");
+  lwb::State().AppDatabase->execute(QStringLiteral("UPDATE Items SET Picture2Path = ? WHERE ID = ?"), {renamed, lamp});
+  const qint64 sameBytes = addAuction({{"ShortDescription", "Second ruler"}, {"Picture1Path", copy}});
+  for (const qint64 id : {lamp, sameBytes}) {
+    failed = true;
+    lwb::StartAuction(id, false, failed, false);
+    EXPECT_FALSE(failed) << id;
+  }
+  EXPECT_EQ(market().calls("AddItem").size(), 2u);
+  EXPECT_EQ(boxes().size(), 1);
+}
+
 }  // namespace
 }  // namespace lwbtest
