@@ -315,10 +315,27 @@ FleetlotCsvReader::Fit FleetlotCsvReader::readBoth(QStringView text) {
       chosen_ = &spreadsheet_;
     }
   }
-  // A line with the spare field, where a line before had none, may as well be a line
-  // without it whose values a comma outside quotes moved on.
-  if (chosen_->spare && sawPlain_) return Fit::Spare;
+  // A line with the spare field, where another line of the file has none, may as well be a
+  // line without it whose values a comma outside quotes moved on.
+  if (chosen_->spare && (sawPlain_ || plainAhead())) return Fit::Spare;
   return Fit::One;
+}
+
+bool FleetlotCsvReader::plainAhead() {
+  if (!plainScanned_) {
+    plainScanned_ = true;
+    // The file read once more, by a reader of its own that asks no further, to its first
+    // line without the spare field.
+    if (!scanning_) {
+      FleetlotCsvReader scan;
+      scan.scanning_ = true;
+      if (scan.open(file_.fileName()) == Status::Ok)
+        while (!scan.sawPlain_ && scan.next()) {
+        }
+      plainInFile_ = scan.sawPlain_;
+    }
+  }
+  return plainInFile_;
 }
 
 QString FleetlotCsvReader::twoReadings() const {
@@ -454,7 +471,7 @@ const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
         break;
       case Fit::Spare:
         row_.error = QStringLiteral("The line ends with an empty field past the header's %1 columns, as the "
-                                    "header does, where a line before has none: the field may be the spare one "
+                                    "header does, where another line of the file has none: the field may be the spare one "
                                     "or a value moved on by a comma outside quotes, so none of its values was "
                                     "imported.")
                          .arg(columns_.size());

@@ -16,7 +16,9 @@
 // field that opens with a quote mark runs to the quote mark that closes it, a doubled one
 // inside standing for one).  Either way a field that is exactly "~" is empty and every "|"
 // stands for a comma.  A reading lines up with the header when it has one field per
-// column (one empty field more where the header ends with a comma too).  Where only one
+// column (one empty field more where the header ends with a comma too; but where another
+// line of the file has no such field, a line with it is refused, for a comma outside quotes
+// may have moved its values on).  Where only one
 // reading lines up, the line is read that way; where both do and give the same values
 // (but for the blanks of the export's quote marks), as the export writes it; where they
 // give different values, the line is refused, its error naming both.  A line that lines
@@ -134,6 +136,11 @@ class FleetlotCsvReader {
   QString spread_;        // unescaped texts of the spreadsheet's reading
   qsizetype open_ = -1, close_ = -1;
   bool sawPlain_ = false;   // a line was read without the header's spare field
+  // Whether a line of the file lines up without the header's spare field, asked at the
+  // first line with it where no line before had none: the file is read ahead once for it.
+  bool plainAhead();
+  bool plainScanned_ = false, plainInFile_ = false;
+  bool scanning_ = false;   // the reader that reads ahead: it asks no further
   QFile file_;
   bool encodingKnown_ = false;            // told at the file's first byte above ASCII
   std::optional<QStringDecoder> utf8_;   // set for a UTF-8 file

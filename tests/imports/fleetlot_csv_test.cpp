@@ -154,8 +154,10 @@ TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) 
        {{"!error"}, {"!error"}, {"!error"}}},
       {"every line holds a decimal comma and ends empty", "A,B,C\r\n1,2,5,\r\n4,3,5,\r\n",
        {{"!error"}, {"!error"}}},
+      // 1,2,3, lines up with the spare field and, where a line of the file has none, as
+      // 1,2|3 with its duration empty: a line after it decides, as one before would.
       {"the header ends with a comma", "A,B,C,\r\n1,2,3,\r\n4,5,6\r\n7,8,9,10\r\n1,2,3,,\r\n",
-       {{"1", "2", "3"}, {"4", "5", "6"}, {"!error"}, {"!error"}}},
+       {{"!error"}, {"4", "5", "6"}, {"!error"}, {"!error"}}},
       {"one line of several", "A,B,C\r\n1,2,3\r\n4,5,6,\r\n7,8,\r\n", {{"1", "2", "3"}, {"!error"}, {"7", "8", ""}}},
       // 1,2|5 written with a decimal comma and no spare field of its own lines up with the
       // spare field too: after a line without it, such a line is refused, read two ways.

@@ -273,9 +273,27 @@ TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
                       "1,Vase,Blue,3,5\r",
        {{"Ruler", "Steel", "12", "7"}, {"Vase", "Blue", "3", "5"}},
        {"for line 3 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns, as "
-        "the header does, where a line before has none: the field may be the spare one or a value moved on by a "
+        "the header does, where another line of the file has none: the field may be the spare one or a value moved on by a "
         "comma outside quotes, so none of its values was imported."},
        "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {"a header that ends with a comma, the first listing line shifted, CR LF",
+       header + ",\r\n"
+                "1,Chair,Oak,12,50,\r\n"   // 12,50 and an empty duration, no spare field
+                "1,Ruler,Steel,12,7\r\n"
+                "1,Vase,Blue,3,5,\r\n",
+       {{"Ruler", "Steel", "12", "7"}},
+       {"for line 2 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns, as "
+        "the header does, where another line of the file has none: the field may be the spare one or a value moved "
+        "on by a comma outside quotes, so none of its values was imported.",
+        "for line 4 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns"},
+       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
+      {"a header that ends with a comma, as every line does, LF",
+       header + ",\n"
+                "1,Chair,Oak,12.50,,\n"
+                "1,Ruler,Steel,12,7,\n",
+       {{"Chair", "Oak", "12.5", "7"}, {"Ruler", "Steel", "12", "7"}},   // an empty duration is 7 days
+       {},
+       "2 Items were imported."},
       {"a spreadsheet's CSV quoting every text, UTF-8 with a byte-order mark, CR LF",
        bom + "\"Format\",\"Title\",\"Description\",\"Starting Price\",\"Duration\"\r\n1,\"Lamp\",\"Brass\",4,5\r\n",
        {}, {},
@@ -418,7 +436,7 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
       EXPECT_TRUE(log[i].contains(QStringLiteral("for line %1 of the file").arg(c.reported[i]))) << log[i].toStdString();
       EXPECT_TRUE(log[i].contains(u"where the header names 13 columns") ||
                   log[i].contains(u"The line ends with an empty field past the header's 13 columns, as the header "
-                                  u"does, where a line before has none"))
+                                  u"does, where another line of the file has none"))
           << log[i].toStdString();
     }
   }
