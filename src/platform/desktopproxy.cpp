@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <QUrl>
-#include <memory>
 
 namespace lwb {
 
@@ -24,11 +23,13 @@ DownloadProxy httpProxy(const QString& address) {
 }
 
 // libproxy's reader, made once: it loads the desktops' modules, and with GNOME's starts
-// the helper that follows its settings.  Its lookups read the session's variables anew.
+// the helper that follows its settings (which ends with the program).  Its lookups read the
+// session's variables anew.  It is kept to the end of the process, never freed: freeing
+// it unloads its modules, while the JavaScript engine that runs a PAC script keeps threads
+// running in their code, which then crash the program as it exits.
 pxProxyFactory* factory() {
-  static const std::unique_ptr<pxProxyFactory, decltype(&px_proxy_factory_free)> reader(px_proxy_factory_new(),
-                                                                                       &px_proxy_factory_free);
-  return reader.get();
+  static pxProxyFactory* const reader = px_proxy_factory_new();
+  return reader;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/forms.h"
 #include "core/state.h"
@@ -362,6 +364,20 @@ TEST_F(PageDownloadTest, TheDesktopsProxyElseTheWizardsServer) {
   }
 }
 
+// A desktop session whose settings file (under its XDG_CONFIG_HOME, which the folder
+// becomes) holds that text.
+void desktopSession(const QTemporaryDir& folder, const QString& file, const QString& text,
+                    const std::vector<std::pair<const char*, const char*>>& variables) {
+  const QString path = folder.filePath(file);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile settings(path);
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(text.toUtf8());
+  settings.close();
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+  for (const auto& [name, value] : variables) qputenv(name, value);
+}
+
 // A desktop's own proxy settings are the downloads' proxy as its session's variables are:
 // here a GNOME session, whose settings (org.gnome.system.proxy, in GSettings' key file)
 // name a proxy that asks for a user name and password, counted there, and a host to
@@ -372,17 +388,11 @@ TEST_F(PageDownloadTest, AGnomeDesktopsOwnProxySettings) {
   TestHttpServer site(TestHttpServer::Mode::Https);
   answer(site, "GET", "/page", 200, "page");
   const QTemporaryDir desktop;
-  QDir().mkpath(desktop.filePath("glib-2.0/settings"));
-  QFile keyfile(desktop.filePath("glib-2.0/settings/keyfile"));
-  ASSERT_TRUE(keyfile.open(QIODevice::WriteOnly));
-  keyfile.write(QString("[system/proxy]\nmode='manual'\nignore-hosts=['localhost']\n\n"
-                        "[system/proxy/https]\nhost='127.0.0.1'\nport=%1\n")
-                    .arg(proxy.port())
-                    .toUtf8());
-  keyfile.close();
-  qputenv("DESKTOP_SESSION", "gnome");
-  qputenv("GSETTINGS_BACKEND", "keyfile");
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.path()));
+  desktopSession(desktop, "glib-2.0/settings/keyfile",
+                 QString("[system/proxy]\nmode='manual'\nignore-hosts=['localhost']\n\n"
+                         "[system/proxy/https]\nhost='127.0.0.1'\nport=%1\n")
+                     .arg(proxy.port()),
+                 {{"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}});
   option("UseProxy", "1");
   option("ServerName", "seller");
   option("ServerPass", "s3cret");
@@ -397,6 +407,70 @@ TEST_F(PageDownloadTest, AGnomeDesktopsOwnProxySettings) {
 
   EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
   EXPECT_EQ(proxy.heads().size(), 1u) << "a host the desktop's settings ignore went through the proxy";
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// A desktop whose proxy is a PAC address (GNOME's automatic mode) gives the proxy that
+// its script names for each address: the download goes through it, and a host the script
+// sends directly is reached directly.
+TEST_F(PageDownloadTest, TheProxyADesktopsPacScriptNames) {
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  answer(site, "GET", "/page", 200, "page");
+  TestHttpServer pac;
+  pac.on("GET", "/proxy.pac", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(QString("function FindProxyForURL(url, host) {\n"
+                            "  if (host == \"localhost\") return \"DIRECT\";\n"
+                            "  return \"PROXY 127.0.0.1:%1\";\n}\n")
+                        .arg(proxy.port())
+                        .toStdString(),
+                    "application/x-ns-proxy-autoconfig");
+  });
+  const QTemporaryDir desktop;
+  // No host ignored: GNOME's own list ignores 127.0.0.0/8 unless the seller changed it.
+  desktopSession(desktop, "glib-2.0/settings/keyfile",
+                 QString("[system/proxy]\nmode='auto'\nautoconfig-url='%1'\nignore-hosts=@as []\n").arg(pac.url("/proxy.pac")),
+                 {{"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}});
+  option("UseProxy", "1");
+  option("ServerName", "seller");
+  option("ServerPass", "s3cret");
+
+  const QString port = QString::number(site.port());
+  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
+  const std::vector<QByteArray> heads = proxy.heads();
+  ASSERT_EQ(heads.size(), 1u) << "the download did not go through the proxy the desktop's PAC script names";
+  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
+
+  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
+  EXPECT_EQ(proxy.heads().size(), 1u) << "a host the PAC script sends directly went through the proxy";
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// A KDE desktop's proxy settings (System Settings > Network > Proxy, kept in kioslaverc):
+// the proxy it names for https addresses, a host it names to reach directly not through it.
+TEST_F(PageDownloadTest, AKdeDesktopsOwnProxySettings) {
+  lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  answer(site, "GET", "/page", 200, "page");
+  const QTemporaryDir desktop;
+  // KDE writes a proxy's port after a blank.
+  desktopSession(desktop, "kioslaverc",
+                 QString("[Proxy Settings]\nProxyType=1\nhttpsProxy=http://127.0.0.1 %1\nNoProxyFor=localhost\n")
+                     .arg(proxy.port()),
+                 {{"KDE_FULL_SESSION", "true"}, {"XDG_CURRENT_DESKTOP", "KDE"}});
+  qunsetenv("DESKTOP_SESSION");
+  option("UseProxy", "1");
+  option("ServerName", "seller");
+  option("ServerPass", "s3cret");
+
+  const QString port = QString::number(site.port());
+  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
+  const std::vector<QByteArray> heads = proxy.heads();
+  ASSERT_EQ(heads.size(), 1u) << "the download did not go through the KDE desktop's proxy";
+  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
+
+  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
+  EXPECT_EQ(proxy.heads().size(), 1u) << "a host the KDE desktop's settings send directly went through the proxy";
   EXPECT_TRUE(dialogs().isEmpty());
 }
 
