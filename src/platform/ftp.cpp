@@ -321,8 +321,10 @@ NetResult FtpClient::list(QStringList* names, const QString& folder) {
                          .arg(kMaxListingBytes >> 20)));
     if (names) {
       names->clear();
+      // Some servers (pure-ftpd) list the folder itself and its parent too.
       if (result.ok())
-        for (const QByteArray& line : listingLines(listing)) names->append(QString::fromUtf8(line));
+        for (const QByteArray& line : listingLines(listing))
+          if (line != "." && line != "..") names->append(QString::fromUtf8(line));
     }
     return result;
   });

@@ -58,7 +58,7 @@ class FtpClient : public QObject {
   // The remote folder, relative to the current one or absolute ("/..."): CWD / MKD.
   NetResult changeDirectory(const QString& folder);
   NetResult makeDirectory(const QString& folder);
-  // The names in the current remote folder, or in folder (NLST).
+  // The names in the current remote folder, or in folder (NLST), without "." and "..".
   NetResult list(QStringList* names, const QString& folder = {});
   // Sends localFile into the current remote folder under remoteName (STOR; a file of
   // that name is replaced when the server allows it).  progress() reports the bytes sent;

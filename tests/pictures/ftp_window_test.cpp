@@ -1558,7 +1558,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   };
-  for (const HostFtp kind : {HostFtp::Vsftpd, HostFtp::Proftpd}) {
+  for (const HostFtp kind : {HostFtp::Vsftpd, HostFtp::Proftpd, HostFtp::Pureftpd}) {
     if (HostFtpServer::missing(kind)) continue;
     for (const bool tls : {false, true}) {
       SCOPED_TRACE(qPrintable(HostFtpServer::name(kind) + (tls ? " with TLS required" : " without TLS")));
@@ -1568,6 +1568,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
         QDir().mkpath(there);
         earlierFile(there + "x.jpg", kEarlier);
         earlierFile(there + "z.jpg", earlierZ);
+        server.handHomeToAccount();
         useAccount(server.port(), server.user(), server.password(), "img/", true, false);
 
         qsizetype seen = server.commands().size();
@@ -1620,6 +1621,7 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
         const QString there = server.home() + "/img/";
         QDir().mkpath(there);
         earlierFile(there + "x.jpg", kEarlier);
+        server.handHomeToAccount();
         useAccount(server.port(), server.user(), server.password(), "img/", true, true);
         frmFTP& window = *run({{x}, "UploadImages"});
         QStringList lines = window.statusLines();

@@ -686,15 +686,14 @@ TEST_F(FtpTest, EveryStepWithTheServersHostsRun) {
   using lwbtest::HostFtp;
   using lwbtest::HostFtpServer;
   const QString local = localFile(QStringLiteral("photo.jpg"), 300 * 1024 + 17);
-  for (const HostFtp kind : {HostFtp::Vsftpd, HostFtp::Proftpd}) {
+  for (const HostFtp kind : {HostFtp::Vsftpd, HostFtp::Proftpd, HostFtp::Pureftpd}) {
     if (HostFtpServer::missing(kind)) continue;
     for (const bool tls : {false, true}) {
       HostFtpServer server({.kind = kind, .tls = tls});
       for (const bool passive : {true, false}) {
         SCOPED_TRACE(testing::Message() << HostFtpServer::name(kind).toStdString() << " tls " << tls << " passive "
                                         << passive);
-        QDir(server.home()).removeRecursively();
-        QDir().mkpath(server.home());
+        QDir(server.home() + QStringLiteral("/pics")).removeRecursively();
         FtpClient ftp;
         FtpSettings settings;
         settings.host = server.host();

@@ -1,12 +1,15 @@
 #include "support/host_ftp_servers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -28,9 +31,39 @@ const QString kProftpd = kProftpdRoot + QStringLiteral("/usr/sbin/proftpd");
 const QString kProftpdModules = kProftpdRoot + QStringLiteral("/usr/lib/proftpd");
 const QString kProftpdUser = QStringLiteral("seller");
 const QString kProftpdPassword = QStringLiteral("pa55 word");
+// Where scripts/setup unpacks pure-ftpd.
+const QString kPureftpdRoot = QStringLiteral("/opt/lwbasic-test-servers/pure-ftpd");
+const QString kPureftpd = kPureftpdRoot + QStringLiteral("/usr/sbin/pure-ftpd");
+const QString kPurePw = kPureftpdRoot + QStringLiteral("/usr/bin/pure-pw");
 constexpr int kStartLimitMs = 10000;
 
-QString program(HostFtp kind) { return kind == HostFtp::Vsftpd ? kVsftpd : kProftpd; }
+QString program(HostFtp kind) {
+  switch (kind) {
+    case HostFtp::Vsftpd: return kVsftpd;
+    case HostFtp::Proftpd: return kProftpd;
+    case HostFtp::Pureftpd: return kPureftpd;
+  }
+  return {};
+}
+
+// The user and group ids of pure-ftpd's account: the test's own, or nobody's where the
+// test runs as root.
+std::pair<uid_t, gid_t> pureftpdAccount() {
+  if (::getuid() != 0) return {::getuid(), ::getgid()};
+  const passwd* nobody = ::getpwnam("nobody");
+  return nobody ? std::pair{nobody->pw_uid, nobody->pw_gid} : std::pair<uid_t, gid_t>{65534, 65534};
+}
+
+// The password's hash as the system's user files hold it.
+QByteArray passwordHash(const QString& password) {
+  QProcess hasher;
+  hasher.start(QStringLiteral("openssl"), {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-stdin")});
+  hasher.write(password.toUtf8() + '\n');
+  hasher.closeWriteChannel();
+  const QByteArray hashed = hasher.waitForFinished(kStartLimitMs) ? hasher.readAllStandardOutput().trimmed() : "";
+  if (!hashed.startsWith("$6$")) throw std::runtime_error("openssl gave no password hash");
+  return hashed;
+}
 
 bool writeFile(const QString& path, const QByteArray& text, QFileDevice::Permissions permissions) {
   QFile file(path);
@@ -76,7 +109,8 @@ QList<pid_t> descendants(pid_t pid) {
 bool HostFtpServer::missing(HostFtp kind) {
   const QString path = program(kind);
   if (QFileInfo(path).isExecutable() &&
-      (kind != HostFtp::Proftpd || QFileInfo::exists(kProftpdModules + QStringLiteral("/mod_tls.so"))))
+      (kind != HostFtp::Proftpd || QFileInfo::exists(kProftpdModules + QStringLiteral("/mod_tls.so"))) &&
+      (kind != HostFtp::Pureftpd || QFileInfo(kPurePw).isExecutable()))
     return false;
   if (!qEnvironmentVariableIsEmpty("LWB_REQUIRE_SHARED"))
     ADD_FAILURE() << "the FTP server " << name(kind).toStdString() << " is not there (" << path.toStdString()
@@ -84,9 +118,7 @@ bool HostFtpServer::missing(HostFtp kind) {
   return true;
 }
 
-QString HostFtpServer::name(HostFtp kind) {
-  return kind == HostFtp::Vsftpd ? QStringLiteral("vsftpd") : QStringLiteral("proftpd");
-}
+QString HostFtpServer::name(HostFtp kind) { return QFileInfo(program(kind)).fileName(); }
 
 QString HostFtpServer::user() const {
   return options_.kind == HostFtp::Vsftpd ? QStringLiteral("anonymous") : kProftpdUser;
@@ -97,6 +129,18 @@ QString HostFtpServer::password() const {
 }
 
 QString HostFtpServer::home() const { return dir_.filePath(QStringLiteral("home")); }
+
+void HostFtpServer::handHomeToAccount() const {
+  if (options_.kind != HostFtp::Pureftpd) return;
+  const auto [uid, gid] = pureftpdAccount();
+  QStringList paths{home()};
+  for (QDirIterator it(home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+       it.hasNext();)
+    paths << it.next();
+  for (const QString& path : paths)
+    if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
+      throw std::runtime_error("cannot hand " + path.toStdString() + " to pure-ftpd's account");
+}
 
 HostFtpServer::HostFtpServer(const HostFtpOptions& options) : options_(options) {
   if (!dir_.isValid() || !QDir(dir_.path()).mkpath(QStringLiteral("home")) ||
@@ -121,17 +165,39 @@ HostFtpServer::HostFtpServer(const HostFtpOptions& options) : options_(options) 
     if (options.tls)
       lines << "ssl_enable=YES" << "allow_anon_ssl=YES" << "force_anon_logins_ssl=YES" << "force_anon_data_ssl=YES"
             << "rsa_cert_file=" + certificates.serverCertFile << "rsa_private_key_file=" + certificates.serverKeyFile;
+  } else if (options.kind == HostFtp::Pureftpd) {
+    // Its settings are its arguments; its account is a line of its user file, which
+    // pure-pw indexes into the database it reads.
+    const QString users = dir_.filePath(QStringLiteral("pureftpd.passwd"));
+    const QString database = dir_.filePath(QStringLiteral("pureftpd.pdb"));
+    const auto [uid, gid] = pureftpdAccount();
+    if (!writeFile(users,
+                   QStringLiteral("%1:%2:%3:%4::%5/./::::::::::::\n")
+                       .arg(kProftpdUser, QString::fromLatin1(passwordHash(kProftpdPassword)))
+                       .arg(uid)
+                       .arg(gid)
+                       .arg(home())
+                       .toUtf8(),
+                   owner))
+      throw std::runtime_error("cannot write pure-ftpd's user file");
+    QProcess indexer;
+    indexer.start(kPurePw, {QStringLiteral("mkdb"), database, QStringLiteral("-f"), users});
+    if (!indexer.waitForFinished(kStartLimitMs) || indexer.exitCode() != 0)
+      throw std::runtime_error("pure-pw did not make pure-ftpd's user database");
+    handHomeToAccount();
+    lines = {QStringLiteral("--bind=127.0.0.1,%1").arg(port_), "--login=puredb:" + database, "--noanonymous",
+             "--chrooteveryone", "--verboselog", QStringLiteral("--minuid=%1").arg(uid),
+             "--pidfile=" + dir_.filePath(QStringLiteral("pid"))};
+    if (options.refusesDeletion) lines << "--keepallfiles";
+    if (options.bytesPerSecond > 0)
+      lines << QStringLiteral("--userbandwidth=%1:%1").arg(std::max(1, options.bytesPerSecond / 1024));
+    if (options.tls)
+      lines << "--tls=3" << "--certfile=" + certificates.serverCertFile + u',' + certificates.serverKeyFile;
   } else {
     config = dir_.filePath(QStringLiteral("proftpd.conf"));
     const QString users = dir_.filePath(QStringLiteral("passwd"));
     const QString groups = dir_.filePath(QStringLiteral("group"));
-    // The password's hash as the system's user files hold it.
-    QProcess hasher;
-    hasher.start(QStringLiteral("openssl"), {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-stdin")});
-    hasher.write(kProftpdPassword.toUtf8() + '\n');
-    hasher.closeWriteChannel();
-    const QByteArray hashed = hasher.waitForFinished(kStartLimitMs) ? hasher.readAllStandardOutput().trimmed() : "";
-    if (!hashed.startsWith("$6$")) throw std::runtime_error("openssl gave no password hash");
+    const QByteArray hashed = passwordHash(kProftpdPassword);
     if (!writeFile(users,
                    QStringLiteral("%1:%2:%3:%4::%5:/bin/sh\n")
                        .arg(kProftpdUser, QString::fromLatin1(hashed))
@@ -160,15 +226,22 @@ HostFtpServer::HostFtpServer(const HostFtpOptions& options) : options_(options) 
             << "TLSECCertificateKeyFile " + certificates.serverKeyFile
             << "TLSLog " + dir_.filePath(QStringLiteral("tls.log"));
   }
-  if (!writeFile(config, lines.join(u'\n').toUtf8() + '\n', owner))
+  if (!config.isEmpty() && !writeFile(config, lines.join(u'\n').toUtf8() + '\n', owner))
     throw std::runtime_error("cannot write the FTP server's settings");
 
   EndWithTheTest(process_);
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
-  if (options.kind == HostFtp::Vsftpd)
+  if (options.kind == HostFtp::Vsftpd) {
     process_.start(kVsftpd, {config});
-  else
+  } else if (options.kind == HostFtp::Pureftpd) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LWB_SYSLOG_TO_FILE));
+    environment.insert(QStringLiteral("LWB_SYSLOG_FILE"), log);
+    process_.setProcessEnvironment(environment);
+    process_.start(kPureftpd, lines);
+  } else {
     process_.start(kProftpd, {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), config});
+  }
   QElapsedTimer timer;
   timer.start();
   for (;;) {
@@ -201,14 +274,20 @@ void HostFtpServer::cutSessions() {
 }
 
 QStringList HostFtpServer::commands() const {
-  // vsftpd: '... FTP command: Client "127.0.0.1", "STOR x.jpg"'; proftpd: the line itself.
+  // vsftpd: '... FTP command: Client "127.0.0.1", "STOR x.jpg"'; proftpd: the line itself;
+  // pure-ftpd: '(seller@localhost) [DEBUG] Command [stor] [x.jpg]', the command in small
+  // letters.
   static const QRegularExpression vsftpd(QStringLiteral("FTP command: Client \"[^\"]*\", \"(.*)\"$"));
+  static const QRegularExpression pureftpd(QStringLiteral("\\[DEBUG\\] Command \\[([^\\]]*)\\] \\[(.*)\\]$"));
   QStringList commands;
   for (const QByteArray& raw : fileBytes(dir_.filePath(QStringLiteral("commands.log"))).split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     if (line.isEmpty()) continue;
     if (options_.kind == HostFtp::Proftpd) {
       commands << line;
+    } else if (options_.kind == HostFtp::Pureftpd) {
+      if (const QRegularExpressionMatch match = pureftpd.match(line); match.hasMatch())
+        commands << (match.captured(1).toUpper() + u' ' + match.captured(2)).trimmed();
     } else if (const QRegularExpressionMatch match = vsftpd.match(line); match.hasMatch()) {
       commands << match.captured(1);
     }

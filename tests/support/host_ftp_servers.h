@@ -7,9 +7,14 @@
 //   proftpd runs from the folder scripts/setup unpacks it into, with an account of its own
 //     user file under the test's own user id (chrooted into its home where the test runs
 //     as root).
+//   pure-ftpd runs from the folder scripts/setup unpacks it into, with a virtual account
+//     of its own user database, chrooted into its home, under the test's own user id, or
+//     where the test runs as root (whose id pure-ftpd gives no account) under nobody's,
+//     which owns the home.  It logs the commands it receives only to syslog: the test's
+//     syslog_to_file, preloaded into it, writes them to a file.
 // With TLS the server requires it for the log-on and for every data connection, with a
-// certificate of the test CA, and keeps its own defaults otherwise: both want the TLS
-// session of the control connection reused on the data connections.
+// certificate of the test CA, and keeps its own defaults otherwise: vsftpd and proftpd
+// want the TLS session of the control connection reused on the data connections.
 // The constructor returns once the server listens (it throws std::runtime_error when that
 // takes longer than ten seconds); the destructor ends it.
 #include <QProcess>
@@ -19,7 +24,7 @@
 
 namespace lwbtest {
 
-enum class HostFtp { Vsftpd, Proftpd };
+enum class HostFtp { Vsftpd, Proftpd, Pureftpd };
 
 struct HostFtpOptions {
   HostFtp kind = HostFtp::Vsftpd;
@@ -46,6 +51,9 @@ class HostFtpServer {
   QString password() const;
   const HostFtpOptions& options() const { return options_; }
   QString home() const;           // the account's home folder, empty at the start
+  // Makes what the test put in the home the account's, for the server to write over and
+  // rename it (pure-ftpd's account is not the test's where the test runs as root).
+  void handHomeToAccount() const;
   QStringList commands() const;   // the command lines received, in order, as the server logs them
   // Ends the server's sessions (the processes it started for them) at once, as a line
   // that drops does; the server goes on listening.
