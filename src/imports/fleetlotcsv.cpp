@@ -211,11 +211,16 @@ void FleetlotCsvReader::readExported(QStringView text) {
   open_ = text.indexOf(u'"');
   close_ = open_ < 0 ? -1 : text.indexOf(u'"', open_ + 1);
   qsizetype start = 0;
-  for (qsizetype comma = text.indexOf(u','); comma >= 0; comma = text.indexOf(u',', comma + 1)) {
-    if (close_ >= 0 && comma > open_ && comma < close_) {
-      comma = close_;
-      continue;
+  for (;;) {
+    // The span between the marks, a description above all, is not searched again.
+    qsizetype comma = -1;
+    if (close_ >= 0 && start <= open_) {
+      comma = text.first(open_).indexOf(u',', start);
+      if (comma < 0) comma = text.indexOf(u',', close_ + 1);
+    } else {
+      comma = text.indexOf(u',', start);
     }
+    if (comma < 0) break;
     exported_.fields.append(text.sliced(start, comma - start));
     start = comma + 1;
   }
@@ -306,6 +311,11 @@ FleetlotCsvReader::Fit FleetlotCsvReader::readBoth(QStringView text) {
   if (open_ < 0) {
     spreadsheet_.lines = false;
     if (!exported_.lines) return Fit::None;
+  } else if (enclosesOneField(text)) {
+    // The one pair of quote marks encloses a whole field, as both forms write it: the two
+    // readings are one, but for the blanks of the marks.
+    spreadsheet_.lines = false;
+    if (!exported_.lines) return Fit::None;
   } else {
     spreadOpen_ = !readSpreadsheet(text);
     if (!exported_.lines && !spreadsheet_.lines) return Fit::None;
@@ -336,6 +346,11 @@ bool FleetlotCsvReader::plainAhead() {
     }
   }
   return plainInFile_;
+}
+
+bool FleetlotCsvReader::enclosesOneField(QStringView text) const {
+  return close_ >= 0 && (open_ == 0 || text[open_ - 1] == u',') &&
+         (close_ + 1 == text.size() || text[close_ + 1] == u',') && text.indexOf(u'"', close_ + 1) < 0;
 }
 
 QString FleetlotCsvReader::twoReadings() const {

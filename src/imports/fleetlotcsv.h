@@ -111,6 +111,9 @@ class FleetlotCsvReader {
   // How the line lines up: in one way (kept in chosen_), in two with different values, in
   // two with the spare field, or in none.
   Fit readBoth(QStringView text);
+  // Whether the line's quote marks are one pair that encloses a whole field: the export's
+  // reading is then the spreadsheet's too.
+  bool enclosesOneField(QStringView text) const;
   // Whether the two readings give the same values, but for the blanks of the export's
   // quote marks.
   bool sameValues() const;
