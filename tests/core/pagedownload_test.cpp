@@ -378,6 +378,29 @@ void desktopSession(const QTemporaryDir& folder, const QString& file, const QStr
   for (const auto& [name, value] : variables) qputenv(name, value);
 }
 
+// The desktop gives the proxy, which asks for the options' user name and password: a
+// download from 127.0.0.1 goes through it (once, named by the harm in `through`), and one
+// from localhost, which the desktop's settings send directly, does not (`around`).
+void expectTheDesktopsProxy(lwbtest::TunnellingProxy& proxy, const char* through, const char* around) {
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  answer(site, "GET", "/page", 200, "page");
+  for (const auto& [key, value] :
+       {std::pair{"UseProxy", "1"}, std::pair{"ServerName", "seller"}, std::pair{"ServerPass", "s3cret"}})
+    ASSERT_TRUE(lwb::SaveSetting("LWBasic", "Options", key, value));
+
+  const QString port = QString::number(site.port());
+  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
+  const std::vector<QByteArray> heads = proxy.heads();
+  ASSERT_EQ(heads.size(), 1u) << through;
+  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
+  EXPECT_TRUE(heads[0].contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
+      << heads[0].toStdString();
+
+  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
+  EXPECT_EQ(proxy.heads().size(), 1u) << around;
+  EXPECT_TRUE(DialogService::instance().shown().isEmpty());
+}
+
 // A desktop's own proxy settings are the downloads' proxy as its session's variables are:
 // here a GNOME session, whose settings (org.gnome.system.proxy, in GSettings' key file)
 // name a proxy that asks for a user name and password, counted there, and a host to
@@ -385,29 +408,14 @@ void desktopSession(const QTemporaryDir& folder, const QString& file, const QStr
 // does once in its run.
 TEST_F(PageDownloadTest, AGnomeDesktopsOwnProxySettings) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
-  TestHttpServer site(TestHttpServer::Mode::Https);
-  answer(site, "GET", "/page", 200, "page");
   const QTemporaryDir desktop;
   desktopSession(desktop, "glib-2.0/settings/keyfile",
                  QString("[system/proxy]\nmode='manual'\nignore-hosts=['localhost']\n\n"
                          "[system/proxy/https]\nhost='127.0.0.1'\nport=%1\n")
                      .arg(proxy.port()),
                  {{"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}});
-  option("UseProxy", "1");
-  option("ServerName", "seller");
-  option("ServerPass", "s3cret");
-
-  const QString port = QString::number(site.port());
-  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
-  const std::vector<QByteArray> heads = proxy.heads();
-  ASSERT_EQ(heads.size(), 1u) << "the download did not go through the desktop's proxy";
-  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
-  EXPECT_TRUE(heads[0].contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
-      << heads[0].toStdString();
-
-  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
-  EXPECT_EQ(proxy.heads().size(), 1u) << "a host the desktop's settings ignore went through the proxy";
-  EXPECT_TRUE(dialogs().isEmpty());
+  expectTheDesktopsProxy(proxy, "the download did not go through the desktop's proxy",
+                         "a host the desktop's settings ignore went through the proxy");
 }
 
 // A desktop whose proxy is a PAC address (GNOME's automatic mode) gives the proxy that
@@ -415,8 +423,6 @@ TEST_F(PageDownloadTest, AGnomeDesktopsOwnProxySettings) {
 // sends directly is reached directly.
 TEST_F(PageDownloadTest, TheProxyADesktopsPacScriptNames) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
-  TestHttpServer site(TestHttpServer::Mode::Https);
-  answer(site, "GET", "/page", 200, "page");
   TestHttpServer pac;
   pac.on("GET", "/proxy.pac", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(QString("function FindProxyForURL(url, host) {\n"
@@ -431,27 +437,14 @@ TEST_F(PageDownloadTest, TheProxyADesktopsPacScriptNames) {
   desktopSession(desktop, "glib-2.0/settings/keyfile",
                  QString("[system/proxy]\nmode='auto'\nautoconfig-url='%1'\nignore-hosts=@as []\n").arg(pac.url("/proxy.pac")),
                  {{"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}});
-  option("UseProxy", "1");
-  option("ServerName", "seller");
-  option("ServerPass", "s3cret");
-
-  const QString port = QString::number(site.port());
-  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
-  const std::vector<QByteArray> heads = proxy.heads();
-  ASSERT_EQ(heads.size(), 1u) << "the download did not go through the proxy the desktop's PAC script names";
-  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
-
-  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
-  EXPECT_EQ(proxy.heads().size(), 1u) << "a host the PAC script sends directly went through the proxy";
-  EXPECT_TRUE(dialogs().isEmpty());
+  expectTheDesktopsProxy(proxy, "the download did not go through the proxy the desktop's PAC script names",
+                         "a host the PAC script sends directly went through the proxy");
 }
 
 // A KDE desktop's proxy settings (System Settings > Network > Proxy, kept in kioslaverc):
 // the proxy it names for https addresses, a host it names to reach directly not through it.
 TEST_F(PageDownloadTest, AKdeDesktopsOwnProxySettings) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
-  TestHttpServer site(TestHttpServer::Mode::Https);
-  answer(site, "GET", "/page", 200, "page");
   const QTemporaryDir desktop;
   // KDE writes a proxy's port after a blank.
   desktopSession(desktop, "kioslaverc",
@@ -459,19 +452,8 @@ TEST_F(PageDownloadTest, AKdeDesktopsOwnProxySettings) {
                      .arg(proxy.port()),
                  {{"KDE_FULL_SESSION", "true"}, {"XDG_CURRENT_DESKTOP", "KDE"}});
   qunsetenv("DESKTOP_SESSION");
-  option("UseProxy", "1");
-  option("ServerName", "seller");
-  option("ServerPass", "s3cret");
-
-  const QString port = QString::number(site.port());
-  EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
-  const std::vector<QByteArray> heads = proxy.heads();
-  ASSERT_EQ(heads.size(), 1u) << "the download did not go through the KDE desktop's proxy";
-  EXPECT_TRUE(heads[0].startsWith("CONNECT 127.0.0.1:" + port.toLatin1() + " ")) << heads[0].toStdString();
-
-  EXPECT_EQ(LoadWebPage("https://localhost:" + port + "/page", false), "page");
-  EXPECT_EQ(proxy.heads().size(), 1u) << "a host the KDE desktop's settings send directly went through the proxy";
-  EXPECT_TRUE(dialogs().isEmpty());
+  expectTheDesktopsProxy(proxy, "the download did not go through the KDE desktop's proxy",
+                         "a host the KDE desktop's settings send directly went through the proxy");
 }
 
 // The options' server name and password are proxy credentials: they go to the proxy
