@@ -7,8 +7,9 @@
 //                    INSERT of the fields the import writes through the SQLite C API in
 //                    one transaction (counters: yardstick_ms, and ratio = import time /
 //                    yardstick time, target under 1.5; cpu_ratio is the same ratio of the
-//                    thread's processor time, which a machine busy with other work
-//                    disturbs less than the wall time); peak_rss_mb is the process's peak
+//                    storing thread's processor time, which a machine busy with other work
+//                    disturbs less than the wall time: the file is read on a thread of its
+//                    own, whose time it leaves out); peak_rss_mb is the process's peak
 //                    resident memory over its whole run up to the import's end,
 //                    rss_before_mb its memory before the import (the growth target is
 //                    under 100 MB);

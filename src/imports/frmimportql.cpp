@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "database/wait_cursor.h"
 #include "imports/categorynames.h"
+#include "imports/fleetlotahead.h"
 #include "imports/fleetlotcsv.h"
 #include "imports/importcommon.h"
 #include "imports/importhost.h"
@@ -378,7 +379,8 @@ class RowWriter {
   void setCategoryName(Field numberField, Field nameField) {
     const QVariant number = rs_.value(numberField);
     if (number.isNull()) return;
-    const double key = number.toDouble();
+    // A category number is held as a whole number: read in place, not converted.
+    const double key = number.typeId() == QMetaType::Int ? number.toInt() : number.toDouble();
     auto cached = nameCache_.constFind(key);
     if (cached == nameCache_.cend()) cached = nameCache_.insert(key, names_.GetCategoryName(key));
     set(nameField, *cached);
@@ -422,8 +424,9 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
   try {
     std::unique_ptr<Recordset> rs = newListings(target);
     RowWriter writer(*rs, columns, names, nameCache);
+    std::optional<FleetlotRowsAhead> ahead(std::in_place, reader);
     qint64 lines = 0;
-    while (const FleetlotCsvReader::Row* row = reader.next()) {
+    while (const FleetlotCsvReader::Row* row = ahead->next()) {
       if (++lines % kPaintEvery == 0) KeepPainted();
       if (!row->error.isEmpty()) {
         // Each line of the listing counts: none of them was imported.
@@ -449,6 +452,7 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
       }
     }
     rs->Close();
+    ahead.reset();
     if (reader.status() != FleetlotCsvReader::Status::Ok) {
       target.rollback();
       return {FleetlotImportResult::ReadFailed, 0, 0, {}};

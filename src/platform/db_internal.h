@@ -46,9 +46,9 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BoundTexts&
 QString dateText(const QDateTime& value);             // "yyyy-MM-dd HH:mm:ss", local time
 std::optional<QDateTime> parseDateText(QStringView text);
 
-// Converts a value for storing in a field (Recordset::setValue): TypeMismatch or
-// FieldTooSmall when it cannot be stored.
-QVariant toFieldValue(const FieldInfo& field, const QVariant& value);
+// Stores a value into a field's place in a row (Recordset::setValue), converted for the
+// field: TypeMismatch or FieldTooSmall, the place unchanged, when it cannot be stored.
+void storeFieldValue(const FieldInfo& field, const QVariant& value, QVariant& into);
 
 // ---- schema ---------------------------------------------------------------------------
 

@@ -597,7 +597,7 @@ void Recordset::setValue(int i, const QVariant& value) {
   const FieldInfo& f = d->fields.at(i);
   if (f.counter)
     fail(DbErrorKind::NotUpdatable, QStringLiteral("The field '%1' cannot be updated.").arg(f.name));
-  d->buffer[i] = dbi::toFieldValue(f, value);
+  dbi::storeFieldValue(f, value, d->buffer[i]);
   d->dirty[size_t(i)] = true;
 }
 

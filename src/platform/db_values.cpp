@@ -94,6 +94,12 @@ qsizetype characters(const QString& s) {
   return n;
 }
 
+// FieldTooSmall where a text is longer than its Text field holds.
+void checkFits(const FieldInfo& field, const QString& text) {
+  if (field.type == JetType::Text && text.size() > field.size && characters(text) > field.size)
+    tooSmall(field.name);
+}
+
 int twoDigits(QStringView s, int at) {
   if (at + 2 > s.size() || !s[at].isDigit() || !s[at + 1].isDigit()) return -1;
   return s[at].digitValue() * 10 + s[at + 1].digitValue();
@@ -383,16 +389,16 @@ std::optional<QDateTime> parseDateText(QStringView s) {
   return QDateTime(date, time);
 }
 
-QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
+namespace {
+
+// A value converted for the field; the value is not of the kind the field holds.
+QVariant convertedFieldValue(const FieldInfo& field, const QVariant& value) {
   // A Yes/No field cannot hold Null: Null stores the field's default (No without one).
   if (value.isNull())
     return field.type == JetType::Boolean ? QVariant(!field.defaultValue.isNull() && field.defaultValue.toBool())
                                           : QVariant();
-  // A value of the kind the field holds is stored as it is given (a text once it is seen
-  // to fit): what rows are mostly given takes no conversion.
   switch (field.type) {
     case JetType::Boolean: {
-      if (value.typeId() == QMetaType::Bool) return value;
       if (value.typeId() == QMetaType::QString) {
         const QString w = value.toString().trimmed().toLower();
         if (w == u"true" || w == u"yes") return true;
@@ -405,10 +411,8 @@ QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
     case JetType::Integer:
       return int(integerFor(field.name, value, kIntegerMin, kIntegerMax));
     case JetType::Long:
-      if (value.typeId() == QMetaType::Int) return value;
       return int(integerFor(field.name, value, kLongMin, kLongMax));
     case JetType::Double: {
-      if (value.typeId() == QMetaType::Double) return value;
       const auto d = numberOf(value);
       if (!d) mismatch(field.name, value);
       return *d;
@@ -431,23 +435,36 @@ QVariant toFieldValue(const FieldInfo& field, const QVariant& value) {
       }
       mismatch(field.name, value);
     case JetType::Text: case JetType::Memo: {
-      auto checked = [&](const QString& text) {
-        if (field.type == JetType::Text && text.size() > field.size && characters(text) > field.size)
-          tooSmall(field.name);
-      };
-      if (value.typeId() == QMetaType::QString) {
-        checked(*static_cast<const QString*>(value.constData()));
-        return value;
-      }
       QString text;
       if (value.typeId() == QMetaType::QDateTime) text = dateText(value.toDateTime());
       else if (value.canConvert<QString>()) text = value.toString();
       else mismatch(field.name, value);
-      checked(text);
+      checkFits(field, text);
       return text;
     }
   }
   mismatch(field.name, value);
+}
+
+}  // namespace
+
+void storeFieldValue(const FieldInfo& field, const QVariant& value, QVariant& into) {
+  // A value of the kind the field holds is stored as it is given (a text once it is seen
+  // to fit): what rows are mostly given takes no conversion, nor a copy of its own.  A
+  // value of these kinds is never Null.
+  bool asGiven = false;
+  switch (value.typeId()) {
+    case QMetaType::Bool: asGiven = field.type == JetType::Boolean; break;
+    case QMetaType::Int: asGiven = field.type == JetType::Long; break;
+    case QMetaType::Double: asGiven = field.type == JetType::Double; break;
+    case QMetaType::QString:
+      asGiven = field.type == JetType::Text || field.type == JetType::Memo;
+      if (asGiven) checkFits(field, *static_cast<const QString*>(value.constData()));
+      break;
+    default: break;
+  }
+  if (asGiven) into = value;
+  else into = convertedFieldValue(field, value);
 }
 
 // ---- schema ---------------------------------------------------------------------------

@@ -490,6 +490,51 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
   }
 }
 
+// A large file is read ahead of the storing, a part at a time: every listing is stored
+// whole and in the file's order, whichever part its line falls in, long descriptions
+// included, and each refused line is named by its own line number.
+TEST_F(FleetlotImportTest, ALargeFileIsStoredWholeAndInOrder) {
+  QByteArray file = "Title,Description,Format,Starting Price\r\n";
+  QStringList titles, descriptions, prices;
+  for (int n = 1; n <= 1000; ++n) {
+    const QByteArray number = QByteArray::number(n);
+    QByteArray description = "d" + number;
+    if (n == 256 || n == 700) {   // on lines 257 and 702
+      file += "too,few\r\n";
+      continue;
+    }
+    if (n >= 10 && n <= 13) description = QByteArray(400'000, char('a' + n));
+    if (n == 500) {   // over lines 501 and 502
+      file += "L500,\"first\r\nsecond\",1,500\r\n";
+      description = " first\r\nsecond ";
+    } else {
+      file += "L" + number + "," + description + ",1," + number + "\r\n";
+    }
+    titles << "L" + QString::number(n);
+    descriptions << QString::fromLatin1(description);
+    prices << QString::number(n);
+  }
+  run(writeFile(QStringLiteral("export.csv"), file));
+
+  const QList<QVariantMap> rows = listings({"ShortDescription", "Description", "MinBid"});
+  ASSERT_EQ(rows.size(), 998) << "listings were lost or stored twice";
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(titles[i].toStdString());
+    EXPECT_EQ(rows[i]["ShortDescription"].toString(), titles[i]) << "a listing is out of the file's order";
+    EXPECT_TRUE(rows[i]["Description"].toString() == descriptions[i]) << "a listing holds another's description";
+    EXPECT_EQ(rows[i]["MinBid"].toString(), prices[i]);
+  }
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].text.startsWith(
+      u"998 Items were imported.  2 listing lines or values could not be imported; the activity log names each "
+      u"of them."))
+      << boxes()[0].text.toStdString();
+  const QStringList log = loggedRefusals();
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(log[0].contains(u"for line 257 of the file")) << log[0].toStdString();
+  EXPECT_TRUE(log[1].contains(u"for line 702 of the file")) << log[1].toStdString();
+}
+
 // A file carries no locale: its numbers are read as stored numbers, the same in every
 // locale (the export writes a comma inside a field as "|").  A text that one way of
 // writing numbers reads is that number; one that two ways read as two numbers ("1.250",
@@ -761,21 +806,37 @@ TEST_F(FleetlotImportTest, AFailedReadGivesTheWindowBack) {
   EXPECT_EQ(listingCount(), 0);
 }
 
+// The database failing part-way leaves nothing stored, in a short file and in one whose
+// later listings are still being read when it fails.
 TEST_F(FleetlotImportTest, ADatabaseFailureRollsEverythingBack) {
-  int adds = 0;
-  lwb::Database::setFaultHook([&](const QString& sql) -> std::optional<lwb::DbError> {
-    if (sql.startsWith(u"INSERT INTO") && ++adds == 2)
-      return lwb::DbError(lwb::DbErrorKind::DiskError, QStringLiteral("Disk or network error."));
-    return std::nullopt;
-  });
-  lwb::frmImportQL& w = run(csv({line({{"Title", "one"}}), line({{"Title", "two"}}), line({{"Title", "three"}})}));
-  lwb::Database::setFaultHook({});
-  EXPECT_EQ(listingCount(), 0);
-  ASSERT_EQ(boxes().size(), 1);
-  EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-  EXPECT_TRUE(boxes()[0].text.startsWith(u"Error #: 3043 - Disk or network error.\nNo listings were imported."));
-  EXPECT_TRUE(w.cmdImport->isEnabled());
-  EXPECT_EQ(lwb::State().AppDatabase->transactionDepth(), 0);
+  QList<QByteArray> manyLines;
+  for (int n = 1; n <= 3000; ++n) manyLines << line({{"Title", QStringLiteral("L%1").arg(n)}});
+  const struct {
+    const char* name;
+    QList<QByteArray> lines;
+    int failingAdd;
+  } cases[] = {
+      {"three listings", {line({{"Title", "one"}}), line({{"Title", "two"}}), line({{"Title", "three"}})}, 2},
+      {"3,000 listings", manyLines, 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogService::instance().clear();
+    int adds = 0;
+    lwb::Database::setFaultHook([&](const QString& sql) -> std::optional<lwb::DbError> {
+      if (sql.startsWith(u"INSERT INTO") && ++adds == c.failingAdd)
+        return lwb::DbError(lwb::DbErrorKind::DiskError, QStringLiteral("Disk or network error."));
+      return std::nullopt;
+    });
+    lwb::frmImportQL& w = run(csv(c.lines));
+    lwb::Database::setFaultHook({});
+    EXPECT_EQ(listingCount(), 0) << "listings stored before the failure were kept";
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
+    EXPECT_TRUE(boxes()[0].text.startsWith(u"Error #: 3043 - Disk or network error.\nNo listings were imported."));
+    EXPECT_TRUE(w.cmdImport->isEnabled());
+    EXPECT_EQ(lwb::State().AppDatabase->transactionDepth(), 0);
+  }
 }
 
 }  // namespace
