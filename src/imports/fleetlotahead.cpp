@@ -1,7 +1,5 @@
 #include "imports/fleetlotahead.h"
 
-#include <utility>
-
 namespace lwb {
 
 namespace {
@@ -85,7 +83,7 @@ void FleetlotRowsAhead::read() {
 const FleetlotCsvReader::Row* FleetlotRowsAhead::next() {
   while (!current_ || nextRow_ == current_->rows.size()) {
     if (current_ && current_->last) {
-      if (current_->failure) std::rethrow_exception(std::exchange(current_->failure, nullptr));
+      if (current_->failure) std::rethrow_exception(current_->failure);
       return nullptr;
     }
     std::unique_lock lock(mutex_);

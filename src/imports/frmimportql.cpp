@@ -424,9 +424,9 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
   try {
     std::unique_ptr<Recordset> rs = newListings(target);
     RowWriter writer(*rs, columns, names, nameCache);
-    std::optional<FleetlotRowsAhead> ahead(std::in_place, reader);
+    FleetlotRowsAhead ahead(reader);
     qint64 lines = 0;
-    while (const FleetlotCsvReader::Row* row = ahead->next()) {
+    while (const FleetlotCsvReader::Row* row = ahead.next()) {
       if (++lines % kPaintEvery == 0) KeepPainted();
       if (!row->error.isEmpty()) {
         // Each line of the listing counts: none of them was imported.
@@ -452,7 +452,6 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
       }
     }
     rs->Close();
-    ahead.reset();
     if (reader.status() != FleetlotCsvReader::Status::Ok) {
       target.rollback();
       return {FleetlotImportResult::ReadFailed, 0, 0, {}};
