@@ -240,7 +240,8 @@ void FleetlotImport(benchmark::State& state) {
     const double cpuSeconds = threadSeconds() - cpuStart;
     state.SetIterationTime(seconds);
     state.counters["rows"] = result.stored;
-    state.counters["failures"] = result.failures;
+    state.counters["refused"] = result.refused;
+    state.counters["failed_values"] = result.failedValues;
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = lwbbench::MemoryMb("VmHWM:");
     const auto [yardstick, yardstickCpu] = addThroughPlainInserts(yardstickPath, importedRows(target.path(), lastId));

@@ -14,7 +14,8 @@ constexpr int kBatches = 3;
 }  // namespace
 
 void FleetlotRowsAhead::Batch::add(const FleetlotCsvReader::Row& row) {
-  rows.push_back({row.lineNumber, row.lastLineNumber, row.error, spans.size(), size_t(row.values.size())});
+  rows.push_back(
+      {row.lineNumber, row.lastLineNumber, row.error, row.title, spans.size(), size_t(row.values.size())});
   for (const QStringView value : row.values) {
     if (value.isNull()) {
       spans.push_back({-1, 0});
@@ -102,6 +103,7 @@ const FleetlotCsvReader::Row* FleetlotRowsAhead::next() {
   row_.lineNumber = entry.lineNumber;
   row_.lastLineNumber = entry.lastLineNumber;
   row_.error = entry.error;
+  row_.title = entry.title;
   row_.values.resize(qsizetype(entry.values));
   const QString& text = current_->text;
   for (size_t i = 0; i < entry.values; ++i) {

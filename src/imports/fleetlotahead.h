@@ -41,6 +41,7 @@ class FleetlotRowsAhead {
     qint64 lineNumber;
     qint64 lastLineNumber;
     QString error;
+    QString title;
     size_t firstValue;   // in spans
     size_t values;
   };

@@ -1,5 +1,7 @@
 #include "imports/fleetlotcsv.h"
 
+#include <cstring>
+
 #include "platform/ansi.h"
 
 namespace lwb {
@@ -7,6 +9,9 @@ namespace lwb {
 namespace {
 
 constexpr qint64 kChunk = 1 << 16;
+// The form is told from reads of this size: the file is read whole, and fewer reads cost
+// less.
+constexpr qint64 kFormChunk = 1 << 18;
 
 bool nameStart(char32_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
@@ -22,6 +27,18 @@ bool nameChar(char32_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
+// A column name with every blank, "-", "/" and "&" removed.
+QString cleanName(QString name) {
+  for (const QChar c : {u' ', u'-', u'/', u'&'}) name.remove(c);
+  return name;
+}
+
+// The names of this program's export of its listings grid.
+bool gridExport(const QStringList& names) {
+  return names.contains(QStringLiteral("ID")) && names.contains(QStringLiteral("Title")) &&
+         !names.contains(QStringLiteral("Format"));
+}
+
 }  // namespace
 
 bool IsXmlElementName(const QString& name) {
@@ -32,10 +49,131 @@ bool IsXmlElementName(const QString& name) {
   return true;
 }
 
-QStringList FleetlotColumnNames(const QString& headerLine) {
-  QString cleaned = headerLine;
-  for (const QChar c : {u' ', u'-', u'/', u'&'}) cleaned.remove(c);
-  return cleaned.split(u',');
+QStringList FleetlotColumnNames(const QString& headerLine) { return cleanName(headerLine).split(u','); }
+
+bool FleetlotCsvReader::tellForm() {
+  // The file's bytes are read once.  The characters that tell the form (quote marks,
+  // commas, CR and LF) are ASCII, which neither UTF-8 nor Windows-1252 uses inside another
+  // character, so the bytes are read before the encoding is told.  Outside quotes a quote
+  // mark opens a field only at the field's start: after a comma, a line end, or at the
+  // file's start (after a byte-order mark); inside, two stand for one and one closes the
+  // field, which ends there, at a comma or a line end.  Most of a file is text between
+  // quote marks, found by searches.
+  enum class State { Plain, Quoted, QuoteInQuoted } state = State::Plain;
+  constexpr int kStart = 256;   // the byte "before" the file's first
+  int before1 = kStart, before2 = kStart;   // the last two bytes of the reads before
+  qint64 offset = 0, opened = 0;
+  QByteArray chunk(kFormChunk, Qt::Uninitialized);
+  if (!file_.seek(0)) return false;
+  for (;;) {
+    const qint64 read = file_.read(chunk.data(), kFormChunk);
+    if (read < 0) return false;
+    if (read == 0) break;
+    const char* bytes = chunk.constData();
+    const qsizetype n = read;
+    qsizetype i = 0, floor = 0;
+    if (offset == 0 && n >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) i = floor = 3;
+    // The file's first line end tells how its lines end, as the reading of its lines
+    // tells it.
+    if (!lineEndKnown_) {
+      const void* cr = std::memchr(bytes, '\r', size_t(n));
+      const void* lf = std::memchr(bytes, '\n', size_t(n));
+      lfEnds_ = lf && (!cr || lf < cr);
+      lineEndKnown_ = lf || cr;
+    }
+    const auto byteAt = [&](qsizetype at) {
+      return at >= floor ? int(uchar(bytes[at])) : at == floor - 1 ? before1 : before2;
+    };
+    const auto endsLine = [&](int c) { return lfEnds_ ? c == '\n' : c == '\r'; };
+    while (i < n && formFault_ == FormFault::None) {
+      switch (state) {
+        case State::Plain: {
+          const char* quote = static_cast<const char*>(std::memchr(bytes + i, '"', size_t(n - i)));
+          if (!quote) {
+            i = n;
+            break;
+          }
+          const qsizetype at = quote - bytes;
+          const int b1 = byteAt(at - 1), b2 = byteAt(at - 2);
+          const bool fieldStart = b1 == kStart || b1 == ',' || endsLine(b1) || (!lfEnds_ && b1 == '\n' && b2 == '\r');
+          if (!fieldStart) {
+            formFault_ = FormFault::QuoteInField;
+            formOffset_ = offset + at;
+            break;
+          }
+          opened = offset + at;
+          state = State::Quoted;
+          i = at + 1;
+          break;
+        }
+        case State::Quoted: {
+          const char* quote = static_cast<const char*>(std::memchr(bytes + i, '"', size_t(n - i)));
+          if (!quote) {
+            i = n;
+            break;
+          }
+          state = State::QuoteInQuoted;
+          i = quote - bytes + 1;
+          break;
+        }
+        case State::QuoteInQuoted: {
+          const char c = bytes[i];
+          if (c == '"') {
+            state = State::Quoted;
+          } else if (c == ',' || endsLine(c)) {
+            state = State::Plain;
+          } else {
+            formFault_ = FormFault::AfterClosingQuote;
+            formOffset_ = offset + i;
+            break;
+          }
+          ++i;
+          break;
+        }
+      }
+    }
+    if (formFault_ != FormFault::None) break;
+    before2 = n - floor >= 2 ? uchar(bytes[n - 2]) : before1;
+    before1 = n - floor >= 1 ? uchar(bytes[n - 1]) : before1;
+    offset += n;
+  }
+  if (formFault_ == FormFault::None && state == State::Quoted) {
+    formFault_ = FormFault::OpenAtEnd;
+    formOffset_ = opened;
+  }
+  if (formFault_ != FormFault::None) {
+    form_ = Form::Export;
+    // The line of the fault: the line ends before it, counted again.
+    if (!file_.seek(0)) return false;
+    formLine_ = 1;
+    const char end = lfEnds_ ? '\n' : '\r';
+    for (qint64 left = formOffset_; left > 0;) {
+      const qint64 read = file_.read(chunk.data(), std::min(left, kFormChunk));
+      if (read <= 0) return false;
+      formLine_ += std::count(chunk.constData(), chunk.constData() + read, end);
+      left -= read;
+    }
+  }
+  formKnown_ = true;
+  return file_.seek(0);
+}
+
+QString FleetlotCsvReader::formReason() const {
+  switch (formFault_) {
+    case FormFault::QuoteInField:
+      return QStringLiteral("line %1 holds a quote mark inside a field, where a spreadsheet puts the whole field "
+                            "in quote marks and doubles the mark")
+          .arg(formLine_);
+    case FormFault::AfterClosingQuote:
+      return QStringLiteral("line %1 goes on after the quote mark that closes a quoted field, where a spreadsheet "
+                            "ends the field there")
+          .arg(formLine_);
+    case FormFault::OpenAtEnd:
+      return QStringLiteral("a quoted field opens on line %1 and no quote mark closes it").arg(formLine_);
+    case FormFault::None:
+      break;
+  }
+  return {};
 }
 
 FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
@@ -44,13 +182,17 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
     refusal_ = QStringLiteral("The file cannot be opened: %1.").arg(file_.errorString());
     return status_ = Status::Unreadable;
   }
+  if (!formKnown_ && !tellForm()) {
+    refusal_ = QStringLiteral("The file cannot be read: %1.").arg(file_.errorString());
+    return status_ = Status::Unreadable;
+  }
   // An empty file, or a read failure.
-  if (!readLine(line_)) {
+  if (!(form_ == Form::Spreadsheet ? readHeaderRecord() : readLine(line_))) {
     if (status_ == Status::Ok) refusal_ = QStringLiteral("The file is empty.");
     return status_ = Status::Unreadable;
   }
   status_ = Status::BadHeader;
-  // The export ends every line: a header that runs into the end of the file was cut.
+  // Every line of the file ends: a header that runs into the end of the file was cut.
   if (!lineEnded_) {
     refusal_ = QStringLiteral("The file ends inside its first line, the column names: it was cut short.  Export "
                               "the listings from Fleetlot again.");
@@ -60,16 +202,25 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
     refusal_ = QStringLiteral("The file separates its values with \";\": save it with \",\" as the separator.");
     return status_;
   }
-  columns_ = FleetlotColumnNames(line_);
-  // Names in quotes: a spreadsheet that quotes every text, or this program's export of its
-  // listings grid, which quotes every field and has no Format column.
-  if (line_.startsWith(u'"') || line_.contains(QStringLiteral(",\""))) {
-    refusal_ = columns_.contains(QStringLiteral("\"ID\"")) && columns_.contains(QStringLiteral("\"Title\"")) &&
-                       !columns_.contains(QStringLiteral("\"Format\""))
-                   ? QStringLiteral("The file is an export of the listings grid of Lotwise Basic, not an export of "
-                                    "Fleetlot: choose the CSV file that Fleetlot exported.")
-                   : QStringLiteral("The file's column names are in quotes: save it again with no quotes around "
-                                    "texts, the column names as Fleetlot wrote them.");
+  if (form_ == Form::Spreadsheet) {
+    for (const QStringView name : spreadsheet_.fields) columns_ << cleanName(name.toString());
+  } else {
+    columns_ = FleetlotColumnNames(line_);
+  }
+  QStringList unquoted = columns_;
+  unquoted.replaceInStrings(QStringLiteral("\""), QString());
+  if (gridExport(unquoted)) {
+    refusal_ = QStringLiteral("The file is an export of the listings grid of Lotwise Basic, not an export of "
+                              "Fleetlot: choose the CSV file that Fleetlot exported.");
+    return status_;
+  }
+  // Names in quotes, in a file whose other lines are not all written as a spreadsheet
+  // writes them.
+  if (form_ == Form::Export && (line_.startsWith(u'"') || line_.contains(QStringLiteral(",\"")))) {
+    refusal_ = QStringLiteral("The file's column names are in quotes, as a spreadsheet writes them, but %1: the "
+                              "file is read as the Fleetlot export writes it, whose column names have no quotes.  "
+                              "Mend that line, or save the file again from the spreadsheet.")
+                   .arg(formReason());
     return status_;
   }
   // A header that ends with a comma names no column there: the file ends its lines so.
@@ -92,11 +243,27 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
       return status_;
     }
   }
+  titleColumn_ = columnIndex(QStringLiteral("Title"));
   return status_ = Status::Ok;
 }
 
 int FleetlotCsvReader::columnIndex(const QString& name) const { return int(columns_.indexOf(name)); }
 
+bool FleetlotCsvReader::readHeaderRecord() {
+  if (!readLine(line_)) return false;
+  // A quoted name that holds a line end goes on in the next line; it names no element.
+  while (!readSpreadsheet(line_)) {
+    const QStringView end = lineEnd();
+    if (!readLine(next_)) {
+      if (status_ != Status::Ok) return false;
+      lineEnded_ = false;
+      return true;
+    }
+    line_ += end;
+    line_ += next_;
+  }
+  return true;
+}
 bool FleetlotCsvReader::tellEncoding() {
   // The file is read from the byte before (ASCII, or the file's start), so that only the
   // file's own first bytes are taken for a byte-order mark.
@@ -228,11 +395,31 @@ void FleetlotCsvReader::readExported(QStringView text) {
   fit(exported_);
 }
 
+QStringView FleetlotCsvReader::lineEnd() const {
+  return lfEnds_ ? QStringView(u"\n") : crLf_ ? QStringView(u"\r\n") : QStringView(u"\r");
+}
+
+bool FleetlotCsvReader::nextLine(QString& into, qint64& number, QStringView& end) {
+  if (!held_.empty()) {
+    HeldLine& line = held_.front();
+    into.swap(line.text);
+    number = line.number;
+    end = line.end;
+    held_.pop_front();
+    return true;
+  }
+  if (!readLine(into)) return false;
+  number = lineNumber_;
+  end = lineEnd();
+  return true;
+}
+
 bool FleetlotCsvReader::readSpreadsheet(QStringView text) {
   Reading& r = spreadsheet_;
   r.fields.resize(0);
   r.quoted.resize(0);
   r.lines = r.spare = false;
+  closedAtFieldEnd_ = true;
   // A field's text with its doubled quote marks made one goes into spread_, which never
   // needs more room than the line: its views stay where they are.
   spread_.resize(0);
@@ -267,7 +454,10 @@ bool FleetlotCsvReader::readSpreadsheet(QStringView text) {
       at = quote + 1;
       // A closing quote mark ends its field: anything else after it reads no field.
       if (at == size) break;
-      if (text[at] != u',') return true;
+      if (text[at] != u',') {
+        closedAtFieldEnd_ = false;
+        return true;
+      }
       ++at;
       continue;
     }
@@ -307,6 +497,7 @@ FleetlotCsvReader::Fit FleetlotCsvReader::readBoth(QStringView text) {
   readExported(text);
   chosen_ = &exported_;
   spreadOpen_ = false;
+  closedAtFieldEnd_ = true;
   // Without a quote mark the two readings are one.
   if (open_ < 0) {
     spreadsheet_.lines = false;
@@ -331,14 +522,24 @@ FleetlotCsvReader::Fit FleetlotCsvReader::readBoth(QStringView text) {
   return Fit::One;
 }
 
+FleetlotCsvReader::Fit FleetlotCsvReader::readCells(QStringView text) {
+  spreadOpen_ = !readSpreadsheet(text);
+  chosen_ = &spreadsheet_;
+  if (spreadOpen_ || !spreadsheet_.lines) return Fit::None;
+  if (spreadsheet_.spare && (sawPlain_ || plainAhead())) return Fit::Spare;
+  return Fit::One;
+}
+
 bool FleetlotCsvReader::plainAhead() {
   if (!plainScanned_) {
     plainScanned_ = true;
-    // The file read once more, by a reader of its own that asks no further, to its first
-    // line without the spare field.
+    // The file read once more, in the form told, by a reader of its own that asks no
+    // further, to its first line without the spare field.
     if (!scanning_) {
       FleetlotCsvReader scan;
       scan.scanning_ = true;
+      scan.form_ = form_;
+      scan.formKnown_ = true;
       if (scan.open(file_.fileName()) == Status::Ok)
         while (!scan.sawPlain_ && scan.next()) {
         }
@@ -377,29 +578,50 @@ QString FleetlotCsvReader::twoReadings() const {
   }
   return QStringLiteral("The line reads two ways with different values, so none of them was imported.  As the "
                         "Fleetlot export writes it (the first two quote marks protect the commas between them): "
-                        "%1.  As a spreadsheet writes it (a field in quote marks, two of them for one inside): %2.")
-      .arg(exported.join(QStringLiteral(", ")), spreadsheet.join(QStringLiteral(", ")));
+                        "%1.  As a spreadsheet writes it (a field in quote marks, two of them for one inside): %2.  "
+                        "The file is read as the Fleetlot export writes it, for %3.")
+      .arg(exported.join(QStringLiteral(", ")), spreadsheet.join(QStringLiteral(", ")), formReason());
+}
+
+bool FleetlotCsvReader::noValue(const Reading& reading) const {
+  for (const QStringView field : reading.fields) {
+    if (form_ == Form::Export && field == u"~") continue;
+    for (const QChar c : field)
+      if (c != u' ') return false;
+  }
+  return true;
 }
 
 void FleetlotCsvReader::takeValues() {
-  // Every "|" stands for a comma; the text keeps its length, so the fields stay where they
-  // are.  One pass over the text without a branch, which the compiler runs in vectors: a
-  // description holds many bars.
-  auto commas = [](QString& text) {
-    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) chars[i] = chars[i] == u'|' ? u',' : chars[i];
-  };
-  commas(line_);
-  if (chosen_ == &spreadsheet_) {
-    commas(spread_);
-  } else if (close_ >= 0) {
-    line_[open_] = line_[close_] = u' ';
+  if (form_ == Form::Export) {
+    // Every "|" stands for a comma; the text keeps its length, so the fields stay where
+    // they are.  One pass over the text without a branch, which the compiler runs in
+    // vectors: a description holds many bars.
+    auto commas = [](QString& text) {
+      char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+      for (qsizetype i = 0, n = text.size(); i < n; ++i) chars[i] = chars[i] == u'|' ? u',' : chars[i];
+    };
+    commas(line_);
+    if (chosen_ == &spreadsheet_) {
+      commas(spread_);
+    } else if (close_ >= 0) {
+      line_[open_] = line_[close_] = u' ';
+    }
   }
   if (trailingField_ && !chosen_->spare) sawPlain_ = true;
+  const bool tilde = form_ == Form::Export;
   for (qsizetype f = 0, count = columns_.size(); f < count; ++f) {
     const QStringView field = chosen_->fields[f];
-    row_.values.append(field.size() == 1 && field[0] == u'~' ? QStringView() : field);
+    row_.values.append(tilde && field.size() == 1 && field[0] == u'~' ? QStringView() : field);
   }
+}
+
+void FleetlotCsvReader::takeTitle(Fit fit) {
+  // Of a line that reads two ways, the title a spreadsheet's reading gives: the export's
+  // holds the quote marks and commas of its span.
+  const Reading* reading = fit == Fit::Differ ? &spreadsheet_ : chosen_;
+  if (titleColumn_ < 0 || !reading || reading->fields.size() <= titleColumn_) return;
+  row_.title = reading->fields[titleColumn_].trimmed().toString();
 }
 
 bool FleetlotCsvReader::closesQuote(QStringView line) {
@@ -408,102 +630,164 @@ bool FleetlotCsvReader::closesQuote(QStringView line) {
   return false;
 }
 
-const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
-  if (status_ != Status::Ok) return nullptr;
-  for (;;) {
-    qint64 number = lineNumber_;
-    if (holding_) {
-      line_.swap(held_);
-      number = heldNumber_;
-      holding_ = false;
-    } else if (readLine(line_)) {
-      number = lineNumber_;
-    } else {
-      return nullptr;
-    }
-    if (line_.isEmpty()) continue;
-    row_.lineNumber = row_.lastLineNumber = number;
-    row_.error.clear();
-    row_.values.resize(0);
+QString FleetlotCsvReader::rowLines() const {
+  return row_.lastLineNumber > row_.lineNumber
+             ? QStringLiteral("lines %1 to %2 were").arg(row_.lineNumber).arg(row_.lastLineNumber)
+             : QStringLiteral("the line was");
+}
+
+FleetlotCsvReader::Fit FleetlotCsvReader::readRecord() {
+  if (form_ == Form::Export) {
     Fit fit = readBoth(line_);
-    // A line that opens a quoted field and does not close it, and lines up no way, goes on
-    // in the next lines up to the one that closes the field, unless a line before that is a
-    // listing alone: then the lines before it are refused, and it is read next.
-    while (fit == Fit::None && spreadOpen_) {
-      auto lines = [&] {
-        return row_.lastLineNumber > row_.lineNumber
-                   ? QStringLiteral("lines %1 to %2 were").arg(row_.lineNumber).arg(row_.lastLineNumber)
-                   : QStringLiteral("the line was");
-      };
-      const QStringView end = lfEnds_ ? QStringView(u"\n") : crLf_ ? QStringView(u"\r\n") : QStringView(u"\r");
-      if (!readLine(next_)) {
-        if (status_ != Status::Ok) return nullptr;
+    if (spreadOpen_ && !joinExportLines(fit)) return Fit::None;
+    return fit;
+  }
+  // A spreadsheet's quoted field holds its line ends: the record goes on to the line that
+  // closes it.  Only a quote mark can close it: the lines are read together again then.
+  Fit fit = readCells(line_);
+  while (spreadOpen_) {
+    const QStringView end = lineEnd_;
+    qint64 number = 0;
+    if (!nextLine(next_, number, lineEnd_)) {
+      if (status_ == Status::Ok)
         row_.error = QStringLiteral("A quoted field opens on line %1 and the file ends before a quote mark closes "
                                     "it, so %2 not imported.")
                          .arg(row_.lineNumber)
-                         .arg(lines());
-        return &row_;
+                         .arg(rowLines());
+      return Fit::None;
+    }
+    row_.lastLineNumber = number;
+    line_ += end;
+    line_ += next_;
+    if (closesQuote(next_)) fit = readCells(line_);
+  }
+  return fit;
+}
+
+bool FleetlotCsvReader::joinExportLines(Fit& fit) {
+  // A line that lines up alone is joined only to lines that do not, up to one that closes
+  // its quoted field at a field's end, where the lines read together line up; else it is
+  // read alone, and the lines read ahead are read next.
+  const bool alone = fit != Fit::None;
+  const qsizetype firstSize = line_.size();
+  std::vector<HeldLine> taken;
+  auto readAlone = [&] {
+    held_.insert(held_.begin(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    line_.resize(firstSize);
+    row_.lastLineNumber = row_.lineNumber;
+    fit = readBoth(line_);
+    return true;
+  };
+  // The lines joined so far are refused; their readings are read again for the title.
+  auto refuse = [&](const QString& error) {
+    readBoth(line_);
+    row_.error = error;
+    return false;
+  };
+  for (;;) {
+    HeldLine next{{}, 0, {}};
+    const QStringView end = lineEnd_;
+    if (!nextLine(next.text, next.number, next.end)) {
+      if (status_ != Status::Ok) return false;
+      if (alone) return readAlone();
+      return refuse(QStringLiteral("A quoted field opens on line %1 and the file ends before a quote mark closes "
+                                   "it, so %2 not imported.")
+                        .arg(row_.lineNumber)
+                        .arg(rowLines()));
+    }
+    lineEnd_ = next.end;
+    const bool nextAlone = readBoth(next.text) != Fit::None;
+    if (alone && nextAlone) {
+      taken.push_back(std::move(next));
+      return readAlone();
+    }
+    const qsizetype before = line_.size();
+    line_ += end;
+    line_ += next.text;
+    const qint64 lastBefore = row_.lastLineNumber;
+    row_.lastLineNumber = next.number;
+    // Only a quote mark can close the field: the lines are read together again then.
+    if (closesQuote(next.text)) {
+      fit = readBoth(line_);
+      if (alone && !spreadOpen_) {
+        if (fit != Fit::None && closedAtFieldEnd_) return true;
+        taken.push_back(std::move(next));
+        return readAlone();
       }
-      const qint64 nextLine = lineNumber_;
-      const bool alone = readBoth(next_) != Fit::None;
-      const qsizetype before = line_.size();
-      line_ += end;
-      line_ += next_;
-      // Only a quote mark can close the field: the lines are read together again then.
-      if (closesQuote(next_)) {
-        fit = readBoth(line_);
-        if (fit == Fit::None && !spreadOpen_ && !alone) {
-          row_.lastLineNumber = nextLine;
-          row_.error = QStringLiteral("A quoted field opens on line %1 and closes on line %2, and the lines read "
-                                      "together do not line up with the header's %3 columns, so they were not imported.")
-                           .arg(row_.lineNumber)
-                           .arg(nextLine)
-                           .arg(columns_.size());
+      if (!alone && fit != Fit::None) return true;
+      if (!alone && !spreadOpen_ && !nextAlone)
+        return refuse(QStringLiteral("A quoted field opens on line %1 and closes on line %2, and the lines read "
+                                     "together do not line up with the header's %3 columns, so they were not "
+                                     "imported.")
+                          .arg(row_.lineNumber)
+                          .arg(next.number)
+                          .arg(columns_.size()));
+    }
+    if (nextAlone) {
+      // A listing of its own: the lines before it are refused, and it is read next.
+      line_.resize(before);
+      row_.lastLineNumber = lastBefore;
+      const qint64 number = next.number;
+      held_.push_front(std::move(next));
+      return refuse(QStringLiteral("A quoted field opens on line %1 and no quote mark closes it before line %2, "
+                                   "which is a listing of its own, so %3 not imported.")
+                        .arg(row_.lineNumber)
+                        .arg(number)
+                        .arg(rowLines()));
+    }
+    if (alone) taken.push_back(next);
+  }
+}
+
+const FleetlotCsvReader::Row* FleetlotCsvReader::next() {
+  if (status_ != Status::Ok) return nullptr;
+  for (;;) {
+    qint64 number = 0;
+    if (!nextLine(line_, number, lineEnd_)) return nullptr;
+    if (line_.isEmpty()) continue;
+    row_.lineNumber = row_.lastLineNumber = number;
+    row_.error.clear();
+    row_.title.clear();
+    row_.values.resize(0);
+    const Fit fit = readRecord();
+    if (status_ != Status::Ok) return nullptr;
+    if (row_.error.isEmpty()) {
+      // A record with no value is no listing.
+      if (fit != Fit::Differ && noValue(*chosen_)) {
+        ++blankRecords_;
+        continue;
+      }
+      switch (fit) {
+        case Fit::One:
+          takeValues();
           return &row_;
+        case Fit::Differ:
+          row_.error = twoReadings();
+          break;
+        case Fit::Spare:
+          row_.error = QStringLiteral("The line ends with an empty field past the header's %1 columns, as the "
+                                      "header does, where another line of the file has none: the field may be the "
+                                      "spare one or a value moved on by a comma outside quotes, so none of its "
+                                      "values was imported.")
+                           .arg(columns_.size());
+          break;
+        case Fit::None: {
+          const qsizetype count = columns_.size(), fields = chosen_->fields.size();
+          const QString has = row_.lastLineNumber > row_.lineNumber
+                                  ? QStringLiteral("Lines %1 to %2, one listing, have").arg(row_.lineNumber).arg(row_.lastLineNumber)
+                                  : QStringLiteral("The line has");
+          row_.error = fields < count
+                           ? QStringLiteral("%1 %2 fields where the header names %3 columns.").arg(has).arg(fields).arg(count)
+                           : QStringLiteral("%1 %2 fields where the header names %3 columns: a comma outside quotes "
+                                            "shifts its values, so none of them was imported.")
+                                 .arg(has)
+                                 .arg(fields)
+                                 .arg(count);
+          break;
         }
       }
-      if (fit == Fit::None && alone) {
-        line_.resize(before);
-        next_.swap(held_);
-        heldNumber_ = nextLine;
-        holding_ = true;
-        row_.error = QStringLiteral("A quoted field opens on line %1 and no quote mark closes it before line %2, "
-                                    "which is a listing of its own, so %3 not imported.")
-                         .arg(row_.lineNumber)
-                         .arg(nextLine)
-                         .arg(lines());
-        return &row_;
-      }
-      row_.lastLineNumber = nextLine;
-      if (fit == Fit::None) spreadOpen_ = true;
     }
-    switch (fit) {
-      case Fit::One:
-        takeValues();
-        break;
-      case Fit::Differ:
-        row_.error = twoReadings();
-        break;
-      case Fit::Spare:
-        row_.error = QStringLiteral("The line ends with an empty field past the header's %1 columns, as the "
-                                    "header does, where another line of the file has none: the field may be the spare one "
-                                    "or a value moved on by a comma outside quotes, so none of its values was "
-                                    "imported.")
-                         .arg(columns_.size());
-        break;
-      case Fit::None: {
-        const qsizetype count = columns_.size(), fields = exported_.fields.size();
-        row_.error = fields < count
-                         ? QStringLiteral("The line has %1 fields where the header names %2 columns.")
-                               .arg(fields)
-                               .arg(count)
-                         : QStringLiteral("The line has %1 fields where the header names %2 columns: a comma "
-                                          "outside quotes shifts its values, so none of them was imported.")
-                               .arg(fields)
-                               .arg(count);
-        break;
-      }
-    }
+    takeTitle(fit);
     return &row_;
   }
 }

@@ -272,8 +272,8 @@ void frmBWImport::btnImport_Click() {
           MsgBox(imported, vbOKOnly, LoadResString(701), this);
         else
           MsgBox(imported + QStringLiteral("\r\n\r\n") +
-                     NotImportedText(result.failures, QStringLiteral("record or value"),
-                                     QStringLiteral("records or values")),
+                     NotImportedText({{result.failures, QStringLiteral("record or value"),
+                                      QStringLiteral("records or values")}}),
                  vbExclamation, LoadResString(701), this);
       }
     } catch (const DbError& e) {

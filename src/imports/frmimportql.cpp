@@ -145,17 +145,30 @@ class RowWriter {
             QHash<double, QString>& nameCache)
       : rs_(rs), columns_(columns), names_(names), nameCache_(nameCache) {}
 
-  // Logged failures of the row: those that left a value or the row unstored, and the
-  // others (a duration that could not be compared).
+  // Logged values of the row that were not stored.
   int unstored = 0;
-  // The listing's price could not be read: the row is not to be stored.
-  bool priceUnread = false;
+  // The listing's format is none the import knows, or its price could not be read: the
+  // row is not to be stored.
+  bool refused = false;
 
   void write(const FleetlotCsvReader::Row& row) {
     row_ = &row;
     unstored = 0;
-    priceUnread = false;
-    const bool auction = is(format_, {u"1", u"2"}), store = is(format_, {u"7"}), fixed = is(format_, {u"9"});
+    refused = false;
+    // An empty Format, or none, leaves the listing the auction that a new row is; the
+    // prices typed go where an auction's go.  A format the import does not know is not
+    // guessed: the listing's prices go to other fields for each.
+    const QStringView format = trimBlanks(cell(format_));
+    const bool auction = format.isEmpty() || format == u"1" || format == u"2", store = format == u"7",
+               fixed = format == u"9";
+    if (!auction && !store && !fixed) {
+      refused = true;
+      log(row, titleOf(row), kTypeMismatch,
+          QStringLiteral("The Format %1 is none of those the import knows: 1 or 2 (an auction), 7 (a store item), "
+                         "9 (a fixed price); the listing was not imported, for where its prices go depends on it.")
+              .arg(QuotedText(format.toString())));
+      return;
+    }
 
     step({&format_}, [&] {
       if (auction) set(ListingType, 1);
@@ -209,9 +222,8 @@ class RowWriter {
       const QStringView duration = cell(duration_);
       set(AuctionLength, trimBlanks(duration).isEmpty() ? QStringLiteral("7") : duration.toString());
     });
-    step({&duration_, &format_}, [&] {
-      const QString stored = rs_.value(AuctionLength).toString();
-      if (compared(stored) < 30 && compared(cell(format_)) == 7) set(AuctionLength, QStringLiteral("30"));
+    step({&duration_}, [&] {
+      if (store && compared(rs_.value(AuctionLength).toString()) < 30) set(AuctionLength, QStringLiteral("30"));
     });
     numeric(giftIcon_, kmGiftIconIndex);
     flag(acceptFundra_, FundraAccepted);
@@ -251,18 +263,26 @@ class RowWriter {
     }
   }
 
-  // The failure of one step, logged with the lines it came from.
-  static void log(const FleetlotCsvReader::Row& row, int errorNumber, const QString& description) {
+  // The failure of one step, or of a whole record, logged with the lines it came from and
+  // the listing's title where there is one.
+  static void log(const FleetlotCsvReader::Row& row, const QString& title, int errorNumber,
+                  const QString& description) {
     const QString lines = row.lastLineNumber > row.lineNumber
                               ? QStringLiteral("lines %1 to %2").arg(row.lineNumber).arg(row.lastLineNumber)
                               : QStringLiteral("line %1").arg(row.lineNumber);
+    const QString titled = title.isEmpty() ? QString() : QStringLiteral(", titled ") + QuotedText(title);
     LogError(QStringLiteral("The following error occurred while trying to import the Fleetlot CSV "
-                            "data for %1 of the file").arg(lines) +
+                            "data for %1 of the file%2").arg(lines, titled) +
                  QStringLiteral("\r\nError #: ") + QString::number(errorNumber) +
                  QStringLiteral(" - ") + description,
              QStringLiteral("Items"));
   }
 
+  // The title of the listing of a record the reader gave; that of a refused record comes
+  // from the reader.
+  QString titleOf(const FleetlotCsvReader::Row& row) {
+    return row.error.isEmpty() ? trimBlanks(cell(title_)).toString() : row.title;
+  }
  private:
   int at(Column& column) {
     if (column.at == -2) column.at = columns_.value(QLatin1String(column.name), -1);
@@ -272,11 +292,6 @@ class RowWriter {
   QStringView cell(Column& column) {
     const int i = at(column);
     return i < 0 ? QStringView() : row_->values[i];
-  }
-  bool is(Column& column, std::initializer_list<QStringView> codes) {
-    if (at(column) < 0) return false;
-    const QStringView text = cell(column);
-    return std::any_of(codes.begin(), codes.end(), [&](QStringView code) { return text == code; });
   }
   // The reading of a cell's text as the column's kind of number.
   static const NumberRead& reading(Column& column, Readings& kind, QStringView text) {
@@ -329,7 +344,7 @@ class RowWriter {
     try {
       setAmount(field, startingPrice_);
     } catch (const UnreadableValue& failed) {
-      priceUnread = true;
+      refused = true;
       throw UnreadableValue{failed.description + QStringLiteral("  The line was not imported.")};
     }
   }
@@ -345,12 +360,12 @@ class RowWriter {
     } catch (const DbError& e) {
       if (!IsRowFailure(e)) throw;
       ++unstored;
-      log(*row_, e.number(), e.message());
+      log(*row_, titleOf(*row_), e.number(), e.message());
     } catch (const Mismatch& m) {
-      log(*row_, kTypeMismatch, m.description);
+      log(*row_, titleOf(*row_), kTypeMismatch, m.description);
     } catch (const UnreadableValue& a) {
       ++unstored;
-      log(*row_, kTypeMismatch, a.description);
+      log(*row_, titleOf(*row_), kTypeMismatch, a.description);
     }
   }
   void flag(Column& column, Field field) {
@@ -428,40 +443,46 @@ FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& tar
     qint64 lines = 0;
     while (const FleetlotCsvReader::Row* row = ahead.next()) {
       if (++lines % kPaintEvery == 0) KeepPainted();
+      // A record refused counts once, whatever the lines it holds.
       if (!row->error.isEmpty()) {
-        // Each line of the listing counts: none of them was imported.
-        result.failures += int(row->lastLineNumber - row->lineNumber + 1);
-        writer.log(*row, kTypeMismatch, row->error);
+        ++result.refused;
+        writer.log(*row, row->title, kTypeMismatch, row->error);
         continue;
       }
       rs->AddNew();
       writer.write(*row);
-      result.failures += writer.unstored;
-      if (writer.priceUnread) {
+      if (writer.refused) {
         rs->CancelUpdate();
+        ++result.refused;
         continue;
       }
       try {
         rs->Update();
         ++result.stored;
+        result.failedValues += writer.unstored;
       } catch (const DbError& e) {
         if (!IsRowFailure(e)) throw;
         rs->CancelUpdate();
-        ++result.failures;
-        writer.log(*row, e.number(), e.message());
+        ++result.refused;
+        writer.log(*row, writer.titleOf(*row), e.number(), e.message());
       }
     }
     rs->Close();
     if (reader.status() != FleetlotCsvReader::Status::Ok) {
       target.rollback();
-      return {FleetlotImportResult::ReadFailed, 0, 0, {}};
+      FleetlotImportResult failed;
+      failed.outcome = FleetlotImportResult::ReadFailed;
+      return failed;
     }
     target.commitTrans();
   } catch (const DbError& e) {
     target.rollback();
-    return {FleetlotImportResult::DatabaseFailed, 0, 0,
-            QStringLiteral("Error #: %1 - %2").arg(e.number()).arg(e.message())};
+    FleetlotImportResult failed;
+    failed.outcome = FleetlotImportResult::DatabaseFailed;
+    failed.error = QStringLiteral("Error #: %1 - %2").arg(e.number()).arg(e.message());
+    return failed;
   }
+  result.blankRecords = reader.blankRecords();
   // A file that is not UTF-8 is read as Windows-1252 as a whole, a byte-order mark before
   // it left out; the log names the line of the byte that told it, so that a stray byte in
   // a UTF-8 file can be found.
@@ -673,15 +694,19 @@ void frmImportQL::cmdImport_Click() {
   unsetCursor();
   const QString imported = result.stored == 1 ? QStringLiteral("1 Item was imported.")
                                               : QStringLiteral("%1 Items were imported.").arg(result.stored);
-  if (result.failures == 0) {
+  const QString blank = result.blankRecords == 0   ? QString()
+                        : result.blankRecords == 1 ? QStringLiteral("  1 blank row was left out.")
+                                                   : QStringLiteral("  %1 blank rows were left out.").arg(result.blankRecords);
+  if (result.refused == 0 && result.failedValues == 0) {
     StatusBar1->showMessage(QStringLiteral("Done."));
-    MsgBox(imported, vbOKOnly, QStringLiteral("Success"), this);
+    MsgBox(imported + blank, vbOKOnly, QStringLiteral("Success"), this);
   } else {
     StatusBar1->showMessage(QStringLiteral("Error(s) in database import."));
-    const QString failed = NotImportedText(result.failures, QStringLiteral("listing line or value"),
-                                           QStringLiteral("listing lines or values"));
-    MsgBox(imported + QStringLiteral("  ") + failed + advice, vbExclamation, QStringLiteral("Import Unsuccessful"),
-           this);
+    MsgBox(imported + QStringLiteral("  ") +
+               NotImportedText({{result.refused, QStringLiteral("listing"), QStringLiteral("listings")},
+                                {result.failedValues, QStringLiteral("value"), QStringLiteral("values")}}) +
+               blank + advice,
+           vbExclamation, QStringLiteral("Import Unsuccessful"), this);
   }
   done(Accepted);
 }

@@ -22,18 +22,21 @@ struct FleetlotImportResult {
     DatabaseFailed,   // the database failed: nothing written
   };
   Outcome outcome = Done;
-  int stored = 0;     // rows added
-  int failures = 0;   // lines or values that were not stored (each logged)
-  QString error;      // the database's failure for DatabaseFailed
+  int stored = 0;         // listings added
+  int refused = 0;        // records not stored, each logged
+  int failedValues = 0;   // values of the listings added that were not stored, each logged
+  qint64 blankRecords = 0;   // records with no value, passed over
+  QString error;          // the database's failure for DatabaseFailed
 };
 
-// Adds one Items row per listing line of the opened file to the target database, in
-// one transaction.  Every value is written on its own, its numbers read as a file's are
+// Adds one Items row per listing of the opened file to the target database, in one
+// transaction.  Every value is written on its own, its numbers read as a file's are
 // (ReadFileNumber): a column the file lacks is passed over, a value the row cannot take
 // is logged and the row goes on (a number that is none is one: its field stays empty); a
-// line whose price is none, a listing that does not fit the header (each of its lines
-// counted) or that the file ends inside, or a row that cannot be saved, is logged and left
-// out.  A file read as Windows-1252 has the log name the line that told it.
+// listing whose format the import does not know or whose price is none, a record that does
+// not fit the header or that the file ends inside, or a row that cannot be saved, is logged
+// and left out, counted once.  A file read as Windows-1252 has the log name the line that
+// told it.
 // Category path names come from `names`.
 FleetlotImportResult ImportFleetlotRows(FleetlotCsvReader& reader, Database& target,
                                         CategoryNameLookup& names);

@@ -28,11 +28,17 @@ NumberRead ReadFileNumber(const QString& text, int decimals, bool negative) {
   return read;
 }
 
-QString NotImportedText(int count, const QString& one, const QString& many) {
-  return count == 1 ? QStringLiteral("1 %1 could not be imported; the activity log names it.").arg(one)
-                    : QStringLiteral("%1 %2 could not be imported; the activity log names each of them.")
-                          .arg(count)
-                          .arg(many);
+QString NotImportedText(std::initializer_list<Counted> counts) {
+  QStringList kinds;
+  int total = 0;
+  for (const Counted& c : counts) {
+    if (c.count == 0) continue;
+    kinds << (c.count == 1 ? QStringLiteral("1 ") + c.one : QStringLiteral("%1 %2").arg(c.count).arg(c.many));
+    total += c.count;
+  }
+  return kinds.join(QStringLiteral(" and ")) +
+         (total == 1 ? QStringLiteral(" could not be imported; the activity log names it.")
+                     : QStringLiteral(" could not be imported; the activity log names each of them."));
 }
 
 bool IsRowFailure(const DbError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the import windows.
 #include <QString>
+#include <initializer_list>
 
 #include "core/numberreader.h"
 
@@ -26,10 +27,16 @@ struct ImportFailure {
   QString description;
 };
 
+// A count of one kind of thing, with its name for one and for many.
+struct Counted {
+  int count;
+  QString one, many;
+};
 // The closing box's sentence on what an import could not store, each named in the
-// activity log: "1 record or value could not be imported; the activity log names it.",
-// "2 records or values could not be imported; the activity log names each of them."
-QString NotImportedText(int count, const QString& one, const QString& many);
+// activity log, the kinds counted joined by "and" (those of none left out): "1 record or
+// value could not be imported; the activity log names it.", "2 listings and 1 value could
+// not be imported; the activity log names each of them."
+QString NotImportedText(std::initializer_list<Counted> counts);
 
 // Failures of one row or value (a text too long, a number out of range, a required
 // field left empty); any other database failure stops the whole import.

@@ -1,5 +1,6 @@
-// Reading Fleetlot CSV exports: header names, the first quoted span, "~" and "|", line
-// ends, and lines that do not fit the header.
+// Reading Fleetlot CSV files: the form told from the whole file, header names, a
+// spreadsheet's cells, the export's first quoted span, "~" and "|", line ends, and records
+// that do not fit the header.
 #include "imports/fleetlotcsv.h"
 #include "imports/imports_fixture.h"
 
@@ -12,19 +13,21 @@ class FleetlotCsvTest : public ImportsTest {
  protected:
   struct Result {
     FleetlotCsvReader::Status status;
+    FleetlotCsvReader::Form form;
     QStringList columns;
-    QList<QStringList> rows;   // a line that does not fit gives {"!error"}
+    QList<QStringList> rows;   // a record refused gives {"!error"}, or {its error} where asked
   };
-  Result read(const QByteArray& bytes) {
+  Result read(const QByteArray& bytes, bool errors = false) {
     FleetlotCsvReader reader;
     Result r;
     r.status = reader.open(writeFile(QStringLiteral("export.csv"), bytes));
+    r.form = reader.form();
     r.columns = reader.columns();
     if (r.status != FleetlotCsvReader::Status::Ok) return r;
     while (const FleetlotCsvReader::Row* row = reader.next()) {
       QStringList values;
       for (const QStringView value : row->values) values << value.toString();
-      r.rows << (row->error.isEmpty() ? values : QStringList{"!error"});
+      r.rows << (row->error.isEmpty() ? values : QStringList{errors ? row->error : QStringLiteral("!error")});
     }
     r.status = reader.status();
     return r;
@@ -56,9 +59,18 @@ TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFilesSayWhy) {
       {"Title,Sta", Status::BadHeader, "The file ends inside its first line, the column names: it was cut short."},
       {"Format;Title;Starting Price\r\n1;Lamp;4,50\r\n", Status::BadHeader,
        "The file separates its values with \";\": save it with \",\" as the separator."},
-      {"\"Format\",\"Title\",\"Starting Price\"\r\n\"1\",\"Lamp\",4\r\n", Status::BadHeader,
-       "The file's column names are in quotes: save it again with no quotes around texts"},
-      {"Title,\"Price\"\r\n", Status::BadHeader, "The file's column names are in quotes"},
+      // Names in quotes, in a file one of whose lines a spreadsheet does not write.
+      {"\"Format\",\"Title\",\"Starting Price\"\r\n\"1\",\"Lamp\",4\r\n1,12\" pipe,5\r\n", Status::BadHeader,
+       "The file's column names are in quotes, as a spreadsheet writes them, but line 3 holds a quote mark inside a "
+       "field, where a spreadsheet puts the whole field in quote marks and doubles the mark: the file is read as the "
+       "Fleetlot export writes it, whose column names have no quotes.  Mend that line, or save the file again from "
+       "the spreadsheet."},
+      {"Title,\"Price\"\r\n\"a\"b,1\r\n", Status::BadHeader,
+       "The file's column names are in quotes, as a spreadsheet writes them, but line 2 goes on after the quote mark "
+       "that closes a quoted field"},
+      {"Title,\"Price\"\r\nx,\"1\r\n", Status::BadHeader,
+       "The file's column names are in quotes, as a spreadsheet writes them, but a quoted field opens on line 2 and no "
+       "quote mark closes it"},
       {"\"ID\",\"Kivo Listing #\",\"Title\",\"Listing Type\"\r\n\"1\",\"\",\"Lamp\",\"Auction\"\r\n", Status::BadHeader,
        "The file is an export of the listings grid of Lotwise Basic, not an export of Fleetlot: choose the CSV file "
        "that Fleetlot exported."},
@@ -76,7 +88,10 @@ TEST_F(FleetlotCsvTest, HeadersThatCannotNameElementsAndUnreadableFilesSayWhy) {
   EXPECT_TRUE(lwb::IsXmlElementName(QStringLiteral("_x.y-z\u00E9")));
 }
 
-TEST_F(FleetlotCsvTest, OnlyTheFirstQuotedSpanProtectsItsCommas) {
+// A file one of whose lines a spreadsheet does not write (here its first, with an inch mark
+// inside a field) is read as the export writes it: the first pair of quote marks of a line
+// protects its commas and becomes two blanks, "|" is a comma and "~" an empty value.
+TEST_F(FleetlotCsvTest, InTheExportsFormOnlyTheFirstQuotedSpanProtectsItsCommas) {
   struct Case {
     QByteArray line;
     QStringList fields;
@@ -91,12 +106,44 @@ TEST_F(FleetlotCsvTest, OnlyTheFirstQuotedSpanProtectsItsCommas) {
       {"caf\x80,<b>&amp;</b>,\"5,000\",", {"caf\u20AC", "<b>&amp;</b>", " 5|000 ", ""}},
   };
   for (const Case& c : cases) {
-    const Result r = read("A,B,C,D\r\n" + c.line + "\r\n");
-    ASSERT_EQ(r.rows.size(), 1) << c.line.toStdString();
+    const Result r = read("A,B,C,D\r\n12\" pipe,b,c,d\r\n" + c.line + "\r\n");
     // "|" inside a field reads as a comma.
     QStringList expected = c.fields;
     for (QString& f : expected) f.replace(u'|', u',');
-    EXPECT_EQ(r.rows[0], expected) << c.line.toStdString();
+    EXPECT_EQ(r.rows, (QList<QStringList>{{"12\" pipe", "b", "c", "d"}, expected})) << c.line.toStdString();
+  }
+}
+
+// A file whose every record a spreadsheet can have written is read as it writes them: a
+// field in quote marks is its text, two marks inside standing for one, and none of the
+// export's rules applies, its header's quote marks too.  One line a spreadsheet does not
+// write has the whole file read as the export writes it.
+TEST_F(FleetlotCsvTest, AFileIsReadInTheOneFormOfItsWholeText) {
+  using Form = FleetlotCsvReader::Form;
+  const struct {
+    const char* name;
+    QByteArray file;
+    Form form;
+    QStringList columns;
+    QList<QStringList> rows;
+  } cases[] = {
+      {"the export's worked example, as a spreadsheet writes it too", "A,B,C,D\r\na,\"b, c\",d|e,~\r\n",
+       Form::Spreadsheet, {"A", "B", "C", "D"}, {{"a", "b, c", "d|e", "~"}}},
+      {"every field quoted, the header's too", "\"Title\",\"Shipping/Handling\"\n\"x \"\"y\"\"\",\"1,5\"\n",
+       Form::Spreadsheet, {"Title", "ShippingHandling"}, {{"x \"y\"", "1,5"}}},
+      {"the same with a line a spreadsheet does not write",
+       "A,B,C,D\r\na,\"b, c\",d|e,~\r\n1,2\" pipe,3,4\r\n", Form::Export, {"A", "B", "C", "D"},
+       {{"a", " b, c ", "d,e", ""}, {"1", "2\" pipe", "3", "4"}}},
+      {"a quoted field that goes on after its closing quote mark", "A,B\r\n\"x\"y,1\r\n\"~\",2\r\n", Form::Export,
+       {"A", "B"}, {{" x y", "1"}, {" ~ ", "2"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = read(c.file);
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(r.form, c.form);
+    EXPECT_EQ(r.columns, c.columns);
+    EXPECT_EQ(r.rows, c.rows);
   }
 }
 
@@ -126,9 +173,12 @@ TEST_F(FleetlotCsvTest, AFileIsReadByItsFirstLineEnd) {
     QByteArray file;
     QList<QStringList> rows;
   } cases[] = {
-      {"LF", "A,B,C\n1,2,3\n4,\"x\ny\",6\n7,8,9\r0\n\n1,2,3", {{"1", "2", "3"}, {"4", " x\ny ", "6"}, {"7", "8", "9\r0"}, {"1", "2", "3"}}},
-      {"CR", "A,B,C\r1,2,3\r4,\"x\ry\",6\r7,8,9\n0\r", {{"1", "2", "3"}, {"4", " x\ry ", "6"}, {"7", "8", "9\n0"}}},
-      {"CR LF", "A,B,C\r\n1,2,3\r\n4,\"x\r\ny\",6\r\n", {{"1", "2", "3"}, {"4", " x\r\ny ", "6"}}},
+      {"LF", "A,B,C\n1,2,3\n4,\"x\ny\",6\n7,8,9\r0\n\n1,2,3", {{"1", "2", "3"}, {"4", "x\ny", "6"}, {"7", "8", "9\r0"}, {"1", "2", "3"}}},
+      {"CR", "A,B,C\r1,2,3\r4,\"x\ry\",6\r7,8,9\n0\r", {{"1", "2", "3"}, {"4", "x\ry", "6"}, {"7", "8", "9\n0"}}},
+      {"CR LF", "A,B,C\r\n1,2,3\r\n4,\"x\r\ny\",6\r\n", {{"1", "2", "3"}, {"4", "x\r\ny", "6"}}},
+      // The export's form, told by the inch mark: a quoted field keeps its line end and
+      // gains its blanks.
+      {"LF, the export's", "A,B,C\n1,2\",3\n4,\"x\ny\",6\n", {{"1", "2\"", "3"}, {"4", " x\ny ", "6"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +197,7 @@ TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) 
   struct Case {
     const char* name;
     QByteArray file;
-    QList<QStringList> rows;   // a line that does not fit gives {"!error"}
+    QList<QStringList> rows;   // a line that does not fit gives {"!error"}, or its error where asked
   };
   const Case cases[] = {
       {"every line ends with a comma, the header not", "A,B,C\r\n1,2,3,\r\n4,\"5,5\",6,\r\n\r\n7,8,,\r\n",
@@ -174,43 +224,63 @@ TEST_F(FleetlotCsvTest, AnEmptyFieldPastTheHeaderOnlyWhereTheHeaderEndsWithOne) 
   }
 }
 
-// A line that lines up with the header alone is a listing of its own, a lone quote mark a
-// character of its field.  A line that lines up no way and opens a quoted field goes on in
-// the next lines up to the one that closes it: they are one listing, the field keeping the
-// line ends, the listing's first and last line named.  A line between that lines up alone
-// ends that: it is a listing, and the lines before it are refused together; so are lines
-// that the file ends inside.  Reading goes on after them.
-TEST_F(FleetlotCsvTest, LinesAreJoinedOnlyWhereNoneOfThemIsAListingAlone) {
+// In a spreadsheet's file a quoted field holds its line ends: the record goes on to the
+// line that closes it, whatever its first line looks like alone.  In the export's form a
+// line that lines up with the header alone is a listing of its own, a lone quote mark a
+// character of its field.  A line that opens a quoted field goes on in the next lines up to
+// the one that closes it at a field's end: they are one listing, the field keeping the line
+// ends, the listing's first and last line named.  A line between that lines up alone ends
+// that: it is a listing, and the lines before it are refused together, or, where the first
+// lines up alone too, read alone; so are lines that the file ends inside.  Reading goes on
+// after them.  (A line with an inch mark inside a field has a file read in the export's
+// form.)
+TEST_F(FleetlotCsvTest, ARecordsLinesAreJoinedAsItsFormSays) {
+  using Form = FleetlotCsvReader::Form;
   struct Case {
     const char* name;
     QByteArray lines;          // after the header A,B,C
+    Form form;
     QList<QStringList> rows;   // the first and the last line, then the values or "!error"
   };
   const Case cases[] = {
-      {"CR LF in a description", "1,\"one\r\ntwo, three\",2\r\n4,5,6\r\n",
-       {{"2", "3", "1", " one\r\ntwo, three ", "2"}, {"4", "4", "4", "5", "6"}}},
-      {"a lone CR and an empty line", "1,\"one\r\r\ntwo\",2\r\n", {{"2", "4", "1", " one\r\r\ntwo ", "2"}}},
-      {"after the first quoted span", "\"p\",\"q\r\nr, s\",t\r\n4,5,6\r\n",
+      {"CR LF in a description", "1,\"one\r\ntwo, three\",2\r\n4,5,6\r\n", Form::Spreadsheet,
+       {{"2", "3", "1", "one\r\ntwo, three", "2"}, {"4", "4", "4", "5", "6"}}},
+      {"a lone CR and an empty line", "1,\"one\r\r\ntwo\",2\r\n", Form::Spreadsheet,
+       {{"2", "4", "1", "one\r\r\ntwo", "2"}}},
+      {"after another quoted field", "\"p\",\"q\r\nr, s\",t\r\n4,5,6\r\n", Form::Spreadsheet,
        {{"2", "3", "p", "q\r\nr, s", "t"}, {"4", "4", "4", "5", "6"}}},
-      {"a doubled quote mark read two ways", "1,\"x\"\"\r\ny\",2\r\n4,5,6\r\n",
-       {{"2", "3", "!error"}, {"4", "4", "4", "5", "6"}}},
-      {"a quote mark inside a field", "12\" pipe,b,c\r\n4,5,6\r\n",
-       {{"2", "2", "12\" pipe", "b", "c"}, {"3", "3", "4", "5", "6"}}},
-      {"a lone quote mark opening a field", "Ruler,\"12 inch rule,3\r\nLamp,\"Brass lamp\",4\r\n",
-       {{"2", "2", "Ruler", "\"12 inch rule", "3"}, {"3", "3", "Lamp", " Brass lamp ", "4"}}},
-      {"a line between lines up alone", "1,\"a\r\nb\r\n4,5,6\r\n7,8,9\r\n",
-       {{"2", "3", "!error"}, {"4", "4", "4", "5", "6"}, {"5", "5", "7", "8", "9"}}},
-      {"the lines read together do not line up", "1,\"a\r\nb\",2,3,4\r\n7,8,9\r\n",
+      {"a doubled quote mark", "1,\"x\"\"\r\ny\",2\r\n4,5,6\r\n", Form::Spreadsheet,
+       {{"2", "3", "1", "x\"\r\ny", "2"}, {"4", "4", "4", "5", "6"}}},
+      {"the first line lines up alone", "1,2,\"Blue vase\r\nNo chips\"\r\n4,5,6\r\n", Form::Spreadsheet,
+       {{"2", "3", "1", "2", "Blue vase\r\nNo chips"}, {"4", "4", "4", "5", "6"}}},
+      {"a line of the field lines up alone", "1,\"a, b\r\nc,d\r\n\",2\r\n", Form::Spreadsheet,
+       {{"2", "4", "1", "a, b\r\nc,d\r\n", "2"}}},
+      {"the lines read together do not line up", "1,\"a\r\nb\",2,3,4\r\n7,8,9\r\n", Form::Spreadsheet,
        {{"2", "3", "!error"}, {"4", "4", "7", "8", "9"}}},
-      {"the file ends inside the field", "1,2,3\r\n4,\"five\r\n6,7,8\r\n9,10,11",
+      {"a quote mark inside a field", "12\" pipe,b,c\r\n4,5,6\r\n", Form::Export,
+       {{"2", "2", "12\" pipe", "b", "c"}, {"3", "3", "4", "5", "6"}}},
+      {"a lone quote mark opening a field", "Ruler,\"12 inch rule,3\r\nLamp,\"Brass lamp\",4\r\n", Form::Export,
+       {{"2", "2", "Ruler", "\"12 inch rule", "3"}, {"3", "3", "Lamp", " Brass lamp ", "4"}}},
+      {"the export's, the first line lines up alone", "1,2,\"Blue vase\r\nNo chips\"\r\n4,5\" x,6\r\n", Form::Export,
+       {{"2", "3", "1", "2", " Blue vase\r\nNo chips "}, {"4", "4", "4", "5\" x", "6"}}},
+      {"the export's, the first and the closing line line up alone", "1,2,\"Blue vase\r\nNo chips,5,6\"\r\n4,5\" x,6\r\n",
+       Form::Export, {{"2", "2", "1", "2", "\"Blue vase"}, {"3", "3", "No chips", "5", "6\""}, {"4", "4", "4", "5\" x", "6"}}},
+      {"the export's, a line between lines up alone", "1,2,\"Blue vase\r\nNo chips\r\n4,5,6\r\nx\"\r\n7,8\" x,9\r\n",
+       Form::Export,
+       {{"2", "2", "1", "2", "\"Blue vase"}, {"3", "3", "!error"}, {"4", "4", "4", "5", "6"}, {"5", "5", "!error"},
+        {"6", "6", "7", "8\" x", "9"}}},
+      {"a line between lines up alone", "1,\"a\r\nb\r\n4,5,6\r\n7,8,9\r\n", Form::Export,
+       {{"2", "3", "!error"}, {"4", "4", "4", "5", "6"}, {"5", "5", "7", "8", "9"}}},
+      {"the file ends inside the field", "1,2,3\r\n4,\"five\r\n6,7,8\r\n9,10,11", Form::Export,
        {{"2", "2", "1", "2", "3"}, {"3", "3", "!error"}, {"4", "4", "6", "7", "8"}, {"5", "5", "9", "10", "11"}}},
-      {"the file ends inside it right after a line end", "4,\"five\r\nsix\r\n", {{"2", "3", "!error"}}},
+      {"the file ends inside it right after a line end", "4,\"five\r\nsix\r\n", Form::Export, {{"2", "3", "!error"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FleetlotCsvReader reader;
-    ASSERT_EQ(reader.open(writeFile(QStringLiteral("export.csv"), "A,B,C\r\n" + c.lines)),
+    EXPECT_EQ(reader.open(writeFile(QStringLiteral("export.csv"), "A,B,C\r\n" + c.lines)),
               FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(reader.form(), c.form);
     QList<QStringList> rows;
     while (const FleetlotCsvReader::Row* row = reader.next()) {
       QStringList values = {QString::number(row->lineNumber), QString::number(row->lastLineNumber)};
@@ -223,50 +293,45 @@ TEST_F(FleetlotCsvTest, LinesAreJoinedOnlyWhereNoneOfThemIsAListingAlone) {
   }
 }
 
-// A line is read as the export writes it and as a spreadsheet writes it: the one reading
-// that lines up with the header is taken, two that give the same values (but for the
-// export's blanks) are taken the export's way, and two that differ refuse the line, naming
-// both readings of the columns where they differ.
-TEST_F(FleetlotCsvTest, ALineThatReadsTwoWaysIsReadTheOneWayThatLinesUpOrRefused) {
+// In the export's form a line is read as the export writes it and as a spreadsheet writes
+// it: the one reading that lines up with the header is taken, two that give the same values
+// (but for the export's blanks) are taken the export's way, and two that differ refuse the
+// line, naming both readings of the columns where they differ and the line that told the
+// file's form.  The same line in a file of its own, where a spreadsheet can have written
+// it, is read as its cells.
+TEST_F(FleetlotCsvTest, InTheExportsFormALineThatReadsTwoWaysIsReadTheOneWayThatLinesUpOrRefused) {
+  const QString twoWays = QStringLiteral(
+      "The line reads two ways with different values, so none of them was imported.  As the Fleetlot export writes "
+      "it (the first two quote marks protect the commas between them): %1.  As a spreadsheet writes it (a field in "
+      "quote marks, two of them for one inside): %2.  The file is read as the Fleetlot export writes it, for line %3 "
+      "holds a quote mark inside a field, where a spreadsheet puts the whole field in quote marks and doubles the "
+      "mark.");
   const struct {
     const char* name;
-    QByteArray line;       // under Title,Description,Price
-    QStringList values;    // or the refusal's readings
-    const char* refusal = nullptr;
+    QByteArray line;           // under Title,Description,Price
+    QStringList inExport;      // followed by a line with an inch mark inside a field: the values or the refusal
+    QStringList alone;         // alone in its file
   } cases[] = {
       {"an inch mark and an HTML attribute", "17\" monitor,<font color=\"red\">SALE</font>,5",
-       {"17\" monitor", "<font color=\"red\">SALE</font>", "5"}},
-      {"every text quoted", "\"Lamp\",\"Brass, old\",5", {"Lamp", "Brass, old", "5"}},
-      {"one quoted field", "Lamp,\"Brass, old\",5", {"Lamp", " Brass, old ", "5"}},
-      {"a quoted tilde and bars", "\"~\",a|b,~", {" ~ ", "a,b", ""}},
-      {"an inch mark before a quoted field", "12\" ruler,\"Fine, works\",5", {},
-       "As the Fleetlot export writes it (the first two quote marks protect the commas between them): Title "
-       "\"12  ruler, Fine\", Description \" works\"\".  As a spreadsheet writes it (a field in quote marks, two of "
-       "them for one inside): Title \"12\" ruler\", Description \"Fine, works\"."},
-      {"a spreadsheet's doubled quote mark", "\"X1 12\"\" Vinyl LP| mint\",d,5", {},
-       "As the Fleetlot export writes it (the first two quote marks protect the commas between them): Title "
-       "\" X1 12 \" Vinyl LP, mint\"\".  As a spreadsheet writes it (a field in quote marks, two of them for one "
-       "inside): Title \"X1 12\" Vinyl LP, mint\"."},
+       {"17\" monitor", "<font color=\"red\">SALE</font>", "5"}, {"17\" monitor", "<font color=\"red\">SALE</font>", "5"}},
+      {"every text quoted", "\"Lamp\",\"Brass, old\",5", {"Lamp", "Brass, old", "5"}, {"Lamp", "Brass, old", "5"}},
+      {"one quoted field", "Lamp,\"Brass, old\",5", {"Lamp", " Brass, old ", "5"}, {"Lamp", "Brass, old", "5"}},
+      {"a quoted tilde and bars", "\"~\",a|b,~", {" ~ ", "a,b", ""}, {"~", "a|b", "~"}},
+      {"an inch mark before a quoted field", "12\" ruler,\"Fine, works\",5",
+       {twoWays.arg("Title \"12  ruler, Fine\", Description \" works\"\"",
+                    "Title \"12\" ruler\", Description \"Fine, works\"", "2")},
+       {twoWays.arg("Title \"12  ruler, Fine\", Description \" works\"\"",
+                    "Title \"12\" ruler\", Description \"Fine, works\"", "2")}},
+      {"a spreadsheet's doubled quote mark", "\"X1 12\"\" Vinyl LP| mint\",d,5",
+       {twoWays.arg("Title \" X1 12 \" Vinyl LP, mint\"\"", "Title \"X1 12\" Vinyl LP, mint\"", "3")},
+       {"X1 12\" Vinyl LP| mint", "d", "5"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FleetlotCsvReader reader;
-    ASSERT_EQ(reader.open(writeFile(QStringLiteral("export.csv"), "Title,Description,Price\r\n" + c.line + "\r\n")),
-              FleetlotCsvReader::Status::Ok);
-    const FleetlotCsvReader::Row* row = reader.next();
-    ASSERT_NE(row, nullptr);
-    QStringList values;
-    for (const QStringView value : row->values) values << value.toString();
-    EXPECT_EQ(values, c.values);
-    if (c.refusal) {
-      EXPECT_TRUE(row->error.startsWith(u"The line reads two ways with different values, so none of them was "
-                                        u"imported."))
-          << row->error.toStdString();
-      EXPECT_TRUE(row->error.endsWith(QString::fromLatin1(c.refusal))) << row->error.toStdString();
-    } else {
-      EXPECT_EQ(row->error, QString());
-    }
-    EXPECT_EQ(reader.next(), nullptr);
+    const QByteArray header = "Title,Description,Price\r\n";
+    EXPECT_EQ(read(header + c.line + "\r\nPipe 3/4\" brass,p,4\r\n", true).rows,
+              (QList<QStringList>{c.inExport, {"Pipe 3/4\" brass", "p", "4"}}));
+    EXPECT_EQ(read(header + c.line + "\r\n", true).rows, QList<QStringList>{c.alone});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include "imports/frmimportql.h"
 #include "imports/importhost.h"
 #include "imports/imports_fixture.h"
+#include "mainwindow/frmexportmultiview.h"
+#include "mainwindow/listingsmodel.h"
 #include "marketplace/apierror.h"
 #include "platform/ansi.h"
 #include "platform/db.h"
@@ -47,15 +50,19 @@ class FleetlotImportTest : public ImportsTest {
     lwb::ImportHost().setImportFromQL = [this](bool on) { importFromQL_ = on; };
   }
 
-  // A CSV line of the full header: the cells named, the rest empty (the format 1 unless
-  // named).
+  // A CSV line of the full header as a spreadsheet writes it: the cells named, the rest
+  // empty (the format 1 unless named); a cell that holds a comma, a quote mark or a line end
+  // in quote marks, a quote mark inside doubled.
   static QByteArray line(QVariantMap cells) {
     if (!cells.contains(QStringLiteral("Format"))) cells.insert(QStringLiteral("Format"), QStringLiteral("1"));
     QStringList fields;
     for (const QString& column : kHeader) {
       QString clean = column;
       for (const QChar c : {u' ', u'-', u'/', u'&'}) clean.remove(c);
-      fields << cells.value(clean).toString();
+      QString cell = cells.value(clean).toString();
+      if (cell.contains(QRegularExpression(QStringLiteral("[,\"\r\n]"))))
+        cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+      fields << cell;
     }
     return fields.join(u',').toLatin1();
   }
@@ -99,11 +106,12 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
       {"store item with a short duration", {{"Format", "7"}, {"Duration", "5"}, {"StartingPrice", "8"}},
        {{"ListingType", 7}, {"SFFixedPrice", true}, {"AuctionLength", "30"}, {"SnapbuyPrice", 8.0}}},
       {"store item with a long duration", {{"Format", "7"}, {"Duration", "60"}}, {{"AuctionLength", "60"}}},
-      {"empty format", {{"Format", ""}, {"Duration", "5"}}, {{"ListingType", 1}, {"AuctionLength", "5"}}},
-      {"other format", {{"Format", "4"}, {"StartingPrice", "10"}, {"SNPPrice", "20"}},
-       {{"ListingType", 1}, {"MinBid", QVariant()}, {"SnapbuyPrice", 0.0}}},
+      // An empty format leaves the listing the auction a new row is, its prices typed
+      // stored as an auction's.
+      {"empty format", {{"Format", ""}, {"Duration", "5"}, {"StartingPrice", "10"}, {"SNPPrice", "20"}},
+       {{"ListingType", 1}, {"AuctionLength", "5"}, {"MinBid", 10.0}, {"SnapbuyPrice", 20.0}}},
       {"titles and texts", {{"Format", "1"}, {"Title", "   "}, {"Description", description}},
-       {{"ShortDescription", " "}, {"Description", "<p>Fish & chips</p> , more"}}},
+       {{"ShortDescription", " "}, {"Description", description}}},
       {"store category and insurance", {{"StoreCategory", "0"}, {"InsuranceOption", "5"}},
        {{"StoreCategory", 1}, {"InsuranceOption", "Not Offered"}}},
       {"store category and insurance set", {{"StoreCategory", "3"}, {"InsuranceOption", "2"}, {"InsuranceAmount", "1.5"}},
@@ -151,7 +159,10 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
   auto rs = lwb::State().AppDatabase->openRecordset(QStringLiteral("SELECT * FROM Items ORDER BY ID"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_FALSE(rs->EOF());
+    if (rs->EOF()) {
+      ADD_FAILURE() << "the listing was not stored";
+      break;
+    }
     for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it) {
       const QVariant actual = rs->value(it.key());
       if (!it.value().isValid())
@@ -162,11 +173,119 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
     rs->MoveNext();
   }
   EXPECT_TRUE(rs->EOF());
-  // An empty format cannot be compared with the store format: logged, the row kept.
-  const QStringList log = logLines();
-  ASSERT_EQ(log.filter(u"Fleetlot").size(), 1);
-  EXPECT_TRUE(log.filter(u"Fleetlot")[0].contains(u"for line 6 of the file"));
-  EXPECT_EQ(log.filter(u"Error #: 13 - Type mismatch").size(), 1);
+  EXPECT_TRUE(logLines().isEmpty()) << logLines().join(u'\n').toStdString();
+}
+
+// The sheet of tests/fixtures/imports/fleetlot-sheet/make.py, as an en_US sheet shows its
+// cells (its prices with two decimals and groups), and the listing each of its rows is.
+const QStringList kSheetHeader = {"Format",       "Title", "Starting Price", "SNP Price", "Duration", "Category 1",
+                                  "Weight Major", "Bold",  "Description"};
+const QStringList kSheetCells[] = {
+    {"1", "17\" monitor, flat screen", "12.50", "25.00", "7", "40000", "9", "1", "Works, no dead pixels."},
+    {"2", "Lot of 3, mixed", "9.00", "0.00", "7", "101", "2", "0", "Boxed\nUnused"},
+    {"9", "Nike Air Max | Size 42 | Black", "45.00", "0.00", "30", "0", "1", "0", "<font color=\"red\">SALE</font>"},
+    {"", "", "", "", "", "", "", "", ""},
+    {"7", "\"Art Deco\" lamp", "30.00", "0.00", "5", "0", "4", "1",
+     "<a href=\"https://example.org/lamp\">Photos</a>, more soon"},
+    {"", "No format given", "5.50", "20.00", "7", "0", "1", "0", "Plain"},
+    {"Auction", "Unknown format", "4.00", "0.00", "7", "0", "1", "0", "Kept out"},
+    {"1", "P15 Lamp, brass", "15.00", "0.00", "7", "0", "3", "0", "Brass"},
+    {"1", "N14 Lamp, \"Art Deco\"", "1,234.50", "0.00", "10", "0", "5", "0", "Caf\u00E9 lamp, 1920s"},
+    {"1", "Frame 3\" x 4\"", "6.00", "0.00", "7", "0", "1", "0", "Oak, 3\" x 4\"\nGlass front, \"museum\" grade"},
+    {"2", "Brass lamp\n1920s, working", "12.00", "30.00", "7", "0", "6", "1", "~ 30 cm tall | EU plug"},
+    {"1", "Vintage radio", "19.99", "0.00", "7", "0", "8", "0", "Line one\nLine two\nLine three, last"},
+    {"1", "Tilde alone", "3.00", "0.00", "7", "0", "1", "0", "~"},
+    {"9", "Mug", "7.50", "0.00", "30", "0", "1", "0", "Dishwasher safe"},
+};
+const QStringList kSheetFields = {"ShortDescription", "Description", "ListingType", "SFFixedPrice",
+                                  "MinBid",           "SnapbuyPrice", "AuctionLength", "CategoryNumber",
+                                  "Category",         "WeightLbs",   "Bold"};
+// The listings of the sheet's rows but the blank one and the one of an unknown format, in
+// the order of kSheetFields; "\n" stands for the cell's line break.
+const QStringList kSheetListings[] = {
+    {"17\" monitor, flat screen", "Works, no dead pixels.", "1", "false", "12.5", "25", "7", "40000",
+     "Cars:Parts:Brakes", "9", "true"},
+    {"Lot of 3, mixed", "Boxed\nUnused", "1", "false", "9", "0", "7", "101", "Books:Fiction", "2", "false"},
+    {"Nike Air Max | Size 42 | Black", "<font color=\"red\">SALE</font>", "9", "false", "0", "45", "30", "0", "", "1",
+     "false"},
+    {"\"Art Deco\" lamp", "<a href=\"https://example.org/lamp\">Photos</a>, more soon", "7", "true", "0", "30", "30",
+     "0", "", "4", "true"},
+    {"No format given", "Plain", "1", "false", "5.5", "20", "7", "0", "", "1", "false"},
+    {"P15 Lamp, brass", "Brass", "1", "false", "15", "0", "7", "0", "", "3", "false"},
+    {"N14 Lamp, \"Art Deco\"", "Caf\u00E9 lamp, 1920s", "1", "false", "1234.5", "0", "10", "0", "", "5", "false"},
+    {"Frame 3\" x 4\"", "Oak, 3\" x 4\"\nGlass front, \"museum\" grade", "1", "false", "6", "0", "7", "0", "", "1",
+     "false"},
+    {"Brass lamp\n1920s, working", "~ 30 cm tall | EU plug", "1", "false", "12", "30", "7", "0", "", "6", "true"},
+    {"Vintage radio", "Line one\nLine two\nLine three, last", "1", "false", "19.99", "0", "7", "0", "", "8", "false"},
+    {"Tilde alone", "~", "1", "false", "3", "0", "7", "0", "", "1", "false"},
+    {"Mug", "Dishwasher safe", "9", "false", "0", "7.5", "30", "0", "", "1", "false"},
+};
+
+// One sheet of what sellers type (inch marks, quoted words, HTML with attributes, commas and
+// line breaks in the last and in a middle column, "|" and "~" in text, a blank row, an empty
+// and an unknown Format, decimal commas), saved as CSV by LibreOffice in three locales with
+// either line end, quoting as needed and every text, by Python's csv with either line end,
+// and by this program's own CSV writer.  Each file is imported through the window: every
+// listing is stored with each field as its cell, the record of the unknown format is
+// reported by its line and title, the blank row is left out, and the box counts the
+// listings stored and the records reported.
+TEST_F(FleetlotImportTest, ASheetSavedAsCsvByEachToolIsStoredCellForCell) {
+  struct File {
+    QString name;
+    QString path;
+    QString lineBreak;   // a cell's line break in the file
+    int refusedLine;     // the line of the unknown format
+  };
+  QList<File> files;
+  for (const char* locale : {"en_US", "de_DE", "fr_FR"})
+    for (const char* quoting : {"needed", "all"})
+      for (const auto& [ends, refusedLine] : {std::pair{"lf", 9}, std::pair{"crlf", 8}}) {
+        const QString name = QStringLiteral("libreoffice-%1-%2-%3.csv").arg(locale, quoting, ends);
+        files << File{name, fixturePath(QStringLiteral("imports/fleetlot-sheet/") + name), "\n", refusedLine};
+      }
+  files << File{"python-lf.csv", fixturePath(QStringLiteral("imports/fleetlot-sheet/python-lf.csv")), "\n", 9}
+        << File{"python-crlf.csv", fixturePath(QStringLiteral("imports/fleetlot-sheet/python-crlf.csv")), "\r\n", 9};
+  const QString exported = homePath() + QStringLiteral("/program-export.csv");
+  const lwb::ExportResult written =
+      lwb::WriteCsvFile(exported, kSheetHeader, int(std::size(kSheetCells)), [](int row, std::string& out) {
+        for (qsizetype i = 0; i < kSheetCells[row].size(); ++i) {
+          if (i) out += ',';
+          lwb::AppendCsvField(out, kSheetCells[row][i].toStdString());
+        }
+        out += "\r\n";
+      });
+  ASSERT_EQ(written.error, lwb::ExportError::None) << written.message.toStdString();
+  files << File{"the program's own export", exported, "\n", 8};
+
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name.toStdString());
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    run(f.path);
+
+    const QList<QVariantMap> rows = listings(kSheetFields);
+    EXPECT_EQ(rows.size(), std::size(kSheetListings)) << "a listing was lost, or made of part of a record";
+    for (qsizetype i = 0; i < std::min<qsizetype>(rows.size(), std::size(kSheetListings)); ++i)
+      for (qsizetype field = 0; field < kSheetFields.size(); ++field)
+        EXPECT_EQ(rows[i][kSheetFields[field]].toString(), QString(kSheetListings[i][field]).replace(u'\n', f.lineBreak))
+            << kSheetListings[i][0].toStdString() << ": " << kSheetFields[field].toStdString()
+            << " is not as its cell";
+    const QStringList entries = loggedRefusals();
+    EXPECT_EQ(entries.size(), 1) << entries.join(u'\n').toStdString();
+    for (const QString& entry : entries)
+      EXPECT_TRUE(entry.contains(QStringLiteral("for line %1 of the file, titled \"Unknown format\"\r\nError #: 13 - The "
+                                                "Format \"Auction\" is none of those the import knows")
+                                     .arg(f.refusedLine)))
+          << entry.toStdString();
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes()) {
+      EXPECT_EQ(box.title, u"Import Unsuccessful");
+      EXPECT_TRUE(box.text.startsWith(u"12 Items were imported.  1 listing could not be imported; the activity log "
+                                      u"names it.  1 blank row was left out."))
+          << box.text.toStdString();
+    }
+  }
 }
 
 // Spreadsheets save CSV as UTF-8, with or without a byte-order mark; older exports are
@@ -231,7 +350,8 @@ TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
   const QString twoWays = QStringLiteral(
       "The line reads two ways with different values, so none of them was imported.  As the Fleetlot export "
       "writes it (the first two quote marks protect the commas between them): %1.  As a spreadsheet writes it (a "
-      "field in quote marks, two of them for one inside): %2.");
+      "field in quote marks, two of them for one inside): %2.  The file is read as the Fleetlot export writes it, "
+      "for line %3 holds a quote mark inside a field");
   const struct {
     const char* name;
     QByteArray file;
@@ -252,41 +372,44 @@ TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
         {"17\" monitor", "<font color=\"red\">SALE</font>", "40", "7"},
         {"Steel ruler", "\"12 inch (30 cm) rule", "3", "5"},
         {"Desk lamp", " Brass lamp ", "4", "5"}},
-       {"for line 6 of the file\r\nError #: 13 - " +
-        twoWays.arg("Title \"12  ruler, Fine\", Description \" works\"\"", "Title \"12\" ruler\", Description \"Fine, works\"")},
-       "4 Items were imported.  1 listing line or value could not be imported; the activity log names it.", false, true},
+       {"for line 6 of the file, titled \"12\" ruler\"\r\nError #: 13 - " +
+        twoWays.arg("Title \"12  ruler, Fine\", Description \" works\"\"", "Title \"12\" ruler\", Description \"Fine, works\"",
+                    "3")},
+       "4 Items were imported.  1 listing could not be imported; the activity log names it.", false, true},
       {"a spreadsheet's CSV with its defaults, UTF-8, LF",
        header + "\n"
                 "1,Caf\xC3\xA9 chair,\"Oak, old\",12.50,7\n"
                 "1,Lamp,\"Line one\nLine two, blue\",25,5\n"
                 "1,\"17\"\" monitor\",Flat screen,40,3\n"
                 "1,Vase,Blue,3,5\n",
-       {{QStringLiteral("Caf\u00E9 chair"), " Oak, old ", "12.5", "7"},
-        {"Lamp", " Line one\nLine two, blue ", "25", "5"},
+       {{QStringLiteral("Caf\u00E9 chair"), "Oak, old", "12.5", "7"},
+        {"Lamp", "Line one\nLine two, blue", "25", "5"},
+        {"17\" monitor", "Flat screen", "40", "3"},
         {"Vase", "Blue", "3", "5"}},
-       {"for line 5 of the file\r\nError #: 13 - " + twoWays.arg("Title \" 17 \" monitor\"\"", "Title \"17\" monitor\"")},
-       "3 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+       {},
+       "4 Items were imported."},
       {"a header that ends with a comma, UTF-8 with a byte-order mark, CR",
        bom + header + ",\r"
                       "1,Ruler,Steel,12,7\r"
                       "1,Chair,Oak,12,50,\r"   // 12,50 and an empty duration, no spare field
                       "1,Vase,Blue,3,5\r",
        {{"Ruler", "Steel", "12", "7"}, {"Vase", "Blue", "3", "5"}},
-       {"for line 3 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns, as "
-        "the header does, where another line of the file has none: the field may be the spare one or a value moved on by a "
+       {"for line 3 of the file, titled \"Chair\"\r\nError #: 13 - The line ends with an empty field past the header's 5 "
+        "columns, as the header does, where another line of the file has none: the field may be the spare one or a value moved on by a "
         "comma outside quotes, so none of its values was imported."},
-       "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+       "2 Items were imported.  1 listing could not be imported; the activity log names it."},
       {"a header that ends with a comma, the first listing line shifted, CR LF",
        header + ",\r\n"
                 "1,Chair,Oak,12,50,\r\n"   // 12,50 and an empty duration, no spare field
                 "1,Ruler,Steel,12,7\r\n"
                 "1,Vase,Blue,3,5,\r\n",
        {{"Ruler", "Steel", "12", "7"}},
-       {"for line 2 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns, as "
-        "the header does, where another line of the file has none: the field may be the spare one or a value moved "
-        "on by a comma outside quotes, so none of its values was imported.",
-        "for line 4 of the file\r\nError #: 13 - The line ends with an empty field past the header's 5 columns"},
-       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
+       {"for line 2 of the file, titled \"Chair\"\r\nError #: 13 - The line ends with an empty field past the header's 5 "
+        "columns, as the header does, where another line of the file has none: the field may be the spare one or a "
+        "value moved on by a comma outside quotes, so none of its values was imported.",
+        "for line 4 of the file, titled \"Vase\"\r\nError #: 13 - The line ends with an empty field past the header's 5 "
+        "columns"},
+       "1 Item was imported.  2 listings could not be imported; the activity log names each of them."},
       {"a header that ends with a comma, as every line does, LF",
        header + ",\n"
                 "1,Chair,Oak,12.50,,\n"
@@ -296,9 +419,7 @@ TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
        "2 Items were imported."},
       {"a spreadsheet's CSV quoting every text, UTF-8 with a byte-order mark, CR LF",
        bom + "\"Format\",\"Title\",\"Description\",\"Starting Price\",\"Duration\"\r\n1,\"Lamp\",\"Brass\",4,5\r\n",
-       {}, {},
-       "The file's column names are in quotes: save it again with no quotes around texts, the column names as "
-       "Fleetlot wrote them.", true},
+       {{"Lamp", "Brass", "4", "5"}}, {}, "1 Item was imported."},
       {"a spreadsheet's CSV with \";\", Windows-1252, CR",
        "Format;Title;Description;Starting Price;Duration\r1;Caf\xE9;Oak;4,50;5\r", {}, {},
        "The file separates its values with \";\": save it with \",\" as the separator.", true},
@@ -354,7 +475,9 @@ TEST_F(FleetlotImportTest, FailedValuesAndLinesAreLoggedAndTheBoxSaysSo) {
   EXPECT_TRUE(rows[1]["WeightLbs"].isNull());   // never 0
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-  EXPECT_TRUE(boxes()[0].text.startsWith(u"3 Items were imported.  3 listing lines or values could not be imported"));
+  EXPECT_TRUE(boxes()[0].text.startsWith(
+      u"3 Items were imported.  1 listing and 2 values could not be imported; the activity log names each of them."))
+      << boxes()[0].text.toStdString();
   EXPECT_EQ(boxes()[0].style, lwb::vbExclamation);
   const QStringList log = logLines().filter(u"Fleetlot CSV data for line");
   ASSERT_EQ(log.size(), 3);
@@ -388,28 +511,28 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
       {"lines without a comma at their end", header,
        {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,14,7,2,3,0,0,", "2,D2,d,11,0,0,0,5,1,4,3,1,"},
        {d0, d2}, {3},
-       "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+       "2 Items were imported.  1 listing could not be imported; the activity log names it."},
       {"the header ends with a comma", header + QStringList{""},
        {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
        {d0, d2}, {3},
-       "2 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+       "2 Items were imported.  1 listing could not be imported; the activity log names it."},
       // D1 has an empty last cell and no spare field of its own: it lines up with the spare
       // field only by its decimal comma, as D2 lines up with it by its own.  After D0 has
       // none, each may be either, and neither is imported.
       {"the header ends with a comma, a line without the spare field first", header + QStringList{""},
        {"2,D0,d,10,0,0,0,7,1,0,3,0,0", "2,D1,d,12,50,0,0,0,14,7,2,3,0,", "2,D2,d,11,0,0,0,5,1,4,3,1,1,"},
        {d0}, {3, 4},
-       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of "
+       "1 Item was imported.  2 listings could not be imported; the activity log names each of "
        "them."},
       {"every line ends with a comma, the header not", header,
        {"2,D0,d,10,0,0,0,7,1,0,3,0,0,", "2,D1,d,12,50,0,0,14,7,2,3,0,0,,", "2,D2,d,11,0,0,0,5,1,4,3,1,,"},
        {}, {2, 3, 4},
-       "0 Items were imported.  3 listing lines or values could not be imported; the activity log names each of "
+       "0 Items were imported.  3 listings could not be imported; the activity log names each of "
        "them."},
       {"every line has a decimal comma and an empty last cell", header,
        {"2,E0,d,10,25,0,0,7,1,0,3,0,0,", "2,E1,d,12,50,0,0,14,7,2,3,0,0,", "2,E2,d,11,75,0,0,5,1,4,3,1,0,"},
        {}, {2, 3, 4},
-       "0 Items were imported.  3 listing lines or values could not be imported; the activity log names each of "
+       "0 Items were imported.  3 listings could not be imported; the activity log names each of "
        "them."},
   };
   const QStringList fields = {"ShortDescription", "MinBid", "SnapbuyPrice", "AuctionLength", "WeightLbs",
@@ -457,14 +580,15 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
     const char* box;
   } cases[] = {
       {"the description holds the line end", "Lamp,\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
-       {{"Lamp", " Line one\r\nLine two, blue ", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
+       {{"Lamp", "Line one\r\nLine two, blue", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
       {"the title is quoted too", "\"Lamp\",\"Line one\r\nLine two, blue\",1,12.50\r\nVase,v,1,3\r\n",
        {{"Lamp", "Line one\r\nLine two, blue", "12.5"}, {"Vase", "v", "3"}}, {}, "2 Items were imported."},
       {"the file ends inside the quotes", "Vase,v,1,3\r\nLamp,\"Line one\r\nLine two, blue,1,12.50\r\nBowl,b,1,4\r\n",
        {{"Vase", "v", "3"}, {"Line two", " blue", "12.5"}, {"Bowl", "b", "4"}},
-       {"for line 3 of the file\r\nError #: 13 - A quoted field opens on line 3 and no quote mark closes it before "
+       {"for line 3 of the file, titled \"Lamp\"\r\nError #: 13 - A quoted field opens on line 3 and no quote mark "
+        "closes it before "
         "line 4, which is a listing of its own, so the line was not imported."},
-       "3 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+       "3 Items were imported.  1 listing could not be imported; the activity log names it."},
       {"a lone quote mark opens a field", "Steel ruler,\"12 inch (30 cm) rule,1,3\r\nDesk lamp,\"Brass lamp\",1,4\r\n",
        {{"Steel ruler", "\"12 inch (30 cm) rule", "3"}, {"Desk lamp", " Brass lamp ", "4"}}, {},
        "2 Items were imported."},
@@ -506,7 +630,7 @@ TEST_F(FleetlotImportTest, ALargeFileIsStoredWholeAndInOrder) {
     if (n >= 10 && n <= 13) description = QByteArray(400'000, char('a' + n));
     if (n == 500) {   // over lines 501 and 502
       file += "L500,\"first\r\nsecond\",1,500\r\n";
-      description = " first\r\nsecond ";
+      description = "first\r\nsecond";
     } else {
       file += "L" + number + "," + description + ",1," + number + "\r\n";
     }
@@ -526,7 +650,7 @@ TEST_F(FleetlotImportTest, ALargeFileIsStoredWholeAndInOrder) {
   }
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_TRUE(boxes()[0].text.startsWith(
-      u"998 Items were imported.  2 listing lines or values could not be imported; the activity log names each "
+      u"998 Items were imported.  2 listings could not be imported; the activity log names each "
       u"of them."))
       << boxes()[0].text.toStdString();
   const QStringList log = loggedRefusals();
@@ -545,13 +669,13 @@ TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
   const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
   const QString file =
       csv({line({{"Title", "Point"}, {"StartingPrice", "12.50"}, {"ShippingHandling", "3.95"}, {"WeightMajor", "3"}}),
-           line({{"Title", "Comma"}, {"StartingPrice", "12|50"}, {"SNPPrice", "1.234|50"}, {"ShippingHandling", "3|95"}}),
+           line({{"Title", "Comma"}, {"StartingPrice", "12,50"}, {"SNPPrice", "1.234,50"}, {"ShippingHandling", "3,95"}}),
            line({{"Title", "Thousand by a point"}, {"StartingPrice", "1.250"}}),
            line({{"Title", "Ten thousand"}, {"StartingPrice", "10.000"}}),
-           line({{"Title", "Thousand by a comma"}, {"StartingPrice", "1|250"}}),
+           line({{"Title", "Thousand by a comma"}, {"StartingPrice", "1,250"}}),
            line({{"Title", "Weight"}, {"StartingPrice", "5"}, {"WeightMajor", "1.250"}}),
-           line({{"Title", "Grouped"}, {"StartingPrice", "1|234.50"}, {"WeightMajor", "1 250"}}),
-           line({{"Title", "Fixed price"}, {"Format", "7"}, {"StartingPrice", "7|5"}})});
+           line({{"Title", "Grouped"}, {"StartingPrice", "1,234.50"}, {"WeightMajor", "1 250"}}),
+           line({{"Title", "Fixed price"}, {"Format", "7"}, {"StartingPrice", "7,5"}})});
   const struct {
     const char* title;
     QVariant minBid, snapbuy, shipping, weight;   // null: stored empty; an empty cell is 0
@@ -592,7 +716,8 @@ TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
     }
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-    EXPECT_TRUE(boxes()[0].text.startsWith(u"5 Items were imported.  4 listing lines or values could not be imported"))
+    EXPECT_TRUE(boxes()[0].text.startsWith(
+        u"5 Items were imported.  3 listings and 1 value could not be imported; the activity log names each of them."))
         << boxes()[0].text.toStdString();
     const QStringList entries = loggedRefusals();
     ASSERT_EQ(entries.size(), std::size(logged));
@@ -627,7 +752,8 @@ TEST_F(FleetlotImportTest, AWeightOrCodeTheImportCannotReadIsAFailedValueNeverZe
   EXPECT_EQ(rows[2]["Bold"], true);
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-  EXPECT_TRUE(boxes()[0].text.startsWith(u"3 Items were imported.  5 listing lines or values could not be imported"))
+  EXPECT_TRUE(boxes()[0].text.startsWith(
+      u"3 Items were imported.  5 values could not be imported; the activity log names each of them."))
       << boxes()[0].text.toStdString();
   const QStringList entries = loggedRefusals();
   ASSERT_EQ(entries.size(), 5);
@@ -648,7 +774,7 @@ TEST_F(FleetlotImportTest, PricesAndWeightsAreReadByTheTableOfStoredTexts) {
     SCOPED_TRACE(probe.locale + (" \"" + std::string(probe.text) + "\""));
     QLocale::setDefault(QLocale(probe.locale));
     lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    const QString text = QString::fromLatin1(probe.text).replace(u',', u'|');
+    const QString text = QString::fromLatin1(probe.text);
     run(csv({line({{"Title", "Price"}, {"StartingPrice", text}}),
              line({{"Title", "Weight"}, {"StartingPrice", "1"}, {"WeightMajor", text}})}));
     QList<QVariantMap> rows = listings({"ShortDescription", "MinBid", "WeightLbs"});
@@ -694,9 +820,9 @@ TEST_F(FleetlotImportTest, TheClosingBoxCountsInWordsAndWrapsNoWordAlone) {
   } cases[] = {
       {{good}, "1 Item was imported."},
       {{good, good}, "2 Items were imported."},
-      {{"too,few"}, "0 Items were imported.  1 listing line or value could not be imported; the activity log names it."},
+      {{"too,few"}, "0 Items were imported.  1 listing could not be imported; the activity log names it."},
       {{good, "too,few", "too,few"},
-       "1 Item was imported.  2 listing lines or values could not be imported; the activity log names each of them."},
+       "1 Item was imported.  2 listings could not be imported; the activity log names each of them."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opening.toStdString());
