@@ -26,19 +26,26 @@ const QRegularExpression kDecodes(R"(^(QIODevice::readLine|QTextStream::|QString
 // A file's bytes read (or a device's: a peer's reply, a program's output).
 const QRegularExpression kReadsAFile(R"(^(QIODevice::(readAll|readLine|read|peek)\(|QTextStream::QTextStream\(|)"
                                      R"(QFile::open\(|lwb::OpenForReading\())");
+// A device's text read a line or a word at a time: its lines split as they are read.
+const QRegularExpression kReadsLines(R"(^(QIODevice::readLine(Data|Into)?|QTextStream::readLine(Into)?|)"
+                                     R"(QTextStream::operator>>|std::getline|std::basic_istream<.*>::getline)\b)");
 
-// The sources that read a file and split a text, of the program's build, or of the
-// planted one given.
-QStringList sourcesThatReadAFileAndSplit(const PlantedBuild* planted = nullptr) {
+// The sources outside the imports that read a file and split a text, or read a file's
+// lines one by one, of the program's build, or of the planted one given.
+QStringList sourcesThatSplitAFilesLines(const PlantedBuild* planted = nullptr) {
   const auto referring = [&](const QRegularExpression& symbol) {
     return planted ? planted->referringTo(symbol) : SourcesReferringTo(symbol);
   };
   const QMap<QString, QStringList> reading = referring(kReadsAFile);
-  QStringList found;
+  QStringList splitting = referring(kReadsLines).keys();
   for (const QString& source : referring(kSplits).keys())
-    if (reading.contains(source) && !source.startsWith(QLatin1String("imports/")) &&
-        !source.contains(QLatin1String("_autogen/")))
+    if (reading.contains(source)) splitting << source;
+  QStringList found;
+  for (const QString& source : splitting)
+    if (!source.startsWith(QLatin1String("imports/")) && !source.contains(QLatin1String("_autogen/")) &&
+        !found.contains(source))
       found << source;
+  found.sort();
   return found;
 }
 
@@ -118,12 +125,14 @@ TEST(FileLinesSourceTest, TheImportsSplitAFilesLinesOnlyInTheReadersThatHoldThem
                                otherFolders);
 }
 
-// Outside the imports, a source that reads a file (or a peer's reply) and splits a text is
-// one of these, each with what it splits and the form that holds it: a new one that
-// splits the lines of a file it reads fails here until its form is decided.
+// Outside the imports, a source that reads a file (or a peer's reply) and splits a text,
+// or reads its lines one by one, is one of these, each with what it splits and the form
+// that holds it: a new one that splits the lines of a file it reads fails here until its
+// form is decided.
 TEST(FileLinesSourceTest, AFilesLinesAreSplitOutsideTheImportsOnlyInTheseReaders) {
-  EXPECT_EQ(sourcesThatReadAFileAndSplit(),
+  EXPECT_EQ(sourcesThatSplitAFilesLines(),
             (QStringList{
+                "app/startup.cpp",                 // the build folder's note, one line the build writes
                 "core/hunspellchecker.cpp",        // the seller's word list, a word a line, as the checker writes it
                 "core/strings.cpp",                // the string table, a number and a text a line, shipped with it
                 "database/theme_files.cpp",        // a theme file's name cut at its ending; the file is read whole
@@ -141,11 +150,12 @@ TEST(FileLinesSourceTest, AFilesLinesAreSplitOutsideTheImportsOnlyInTheseReaders
 }
 
 // The guards find a source of their own: of a small build's sources, the one that reads a
-// file and splits its lines, and the one that reads a file's bytes as Latin-1 and cuts
-// them at a separator; not the one that splits a text it reads from no file.
+// file and splits its lines, the one that reads a file's bytes as Latin-1 and cuts them at
+// a separator, and the one that reads a file's lines one by one; not the one that splits a
+// text it reads from no file.
 TEST(FileLinesSourceTest, TheGuardsFindASplitOrADecodingOfTheirOwn) {
   PlantedBuild build;
-  const char* declarations = "#include <QtCore/QFile>\n#include <QtCore/QStringList>\n";
+  const char* declarations = "#include <QtCore/QFile>\n#include <QtCore/QStringList>\n#include <QtCore/QTextStream>\n";
   const struct {
     const char* name;
     const char* body;
@@ -155,12 +165,21 @@ TEST(FileLinesSourceTest, TheGuardsFindASplitOrADecodingOfTheirOwn) {
       {"latin1.cpp",
        "QString field(QFile& file) { return QString::fromLatin1(file.readLine()).section(u',', 1, 1); }\n"},
       {"nofile.cpp", "QStringList words(const QString& text) { return text.split(u' '); }\n"},
+      {"readlines.cpp",
+       "QStringList lines(QFile& file) {\n"
+       "  QTextStream stream(&file);\n"
+       "  QStringList lines;\n"
+       "  while (!stream.atEnd()) lines << stream.readLine();\n"
+       "  return lines;\n"
+       "}\n"},
   };
   for (const auto& source : sources)
     ASSERT_TRUE(build.compile(QLatin1String(source.name), QByteArray(declarations) + source.body, {LWB_QT_CORE_INCLUDES}));
-  EXPECT_EQ(sourcesThatReadAFileAndSplit(&build), (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp"}));
+  EXPECT_EQ(sourcesThatSplitAFilesLines(&build),
+            (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp", "elsewhere/readlines.cpp"}));
   EXPECT_EQ(build.referringTo(kSplits).keys(), (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp", "elsewhere/nofile.cpp"}));
-  EXPECT_EQ(build.referringTo(kDecodes).keys(), (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp"}));
+  EXPECT_EQ(build.referringTo(kDecodes).keys(),
+            (QStringList{"elsewhere/latin1.cpp", "elsewhere/lines.cpp", "elsewhere/readlines.cpp"}));
 }
 
 // The text of a file that may be UTF-8 or Windows-1252, or is Windows-1252 by its form, is
