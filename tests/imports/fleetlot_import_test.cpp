@@ -176,6 +176,50 @@ TEST_F(FleetlotImportTest, EachLineMapsOntoANewListing) {
   EXPECT_TRUE(logLines().isEmpty()) << logLines().join(u'\n').toStdString();
 }
 
+// The prices typed on a line are stored whatever its format says: a file without the
+// Format column, or a blank cell, has the listing the auction a new row is, its prices an
+// auction's; a format the import does not know has the line reported with its reason,
+// counted and named by its line and title, never stored without its prices.
+TEST_F(FleetlotImportTest, AListingsPricesAreStoredAsTypedWhateverItsFormatOrItIsReported) {
+  const QStringList header = {"Format", "Title", "Starting Price", "SNP Price"};
+  const struct {
+    const char* name;
+    QStringList header;
+    QByteArray line;
+    QStringList stored;   // ListingType, SFFixedPrice, MinBid, SnapbuyPrice; empty when refused
+    const char* logged;
+  } cases[] = {
+      {"no Format column", {"Title", "Starting Price", "SNP Price"}, "Lamp,10,20", {"1", "false", "10", "20"}, nullptr},
+      {"a blank Format", header, "  ,Lamp,10,20", {"1", "false", "10", "20"}, nullptr},
+      {"a store item's Format with blanks", header, " 7 ,Lamp,10,20", {"7", "true", "20", "10"}, nullptr},
+      {"a Format the import does not know", header, "3,Lamp,10,20", {},
+       "for line 2 of the file, titled \"Lamp\"\r\nError #: 13 - The Format \"3\" is none of those the import knows: "
+       "1 or 2 (an auction), 7 (a store item), 9 (a fixed price); the listing was not imported, for where its prices "
+       "go depends on it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    run(csv({c.line}, c.header));
+    QList<QStringList> rows;
+    for (const QVariantMap& row : listings({"ListingType", "SFFixedPrice", "MinBid", "SnapbuyPrice"}))
+      rows << QStringList{row["ListingType"].toString(), row["SFFixedPrice"].toString(), row["MinBid"].toString(),
+                          row["SnapbuyPrice"].toString()};
+    EXPECT_EQ(rows, c.stored.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.stored})
+        << "a listing was stored without the prices typed, or as a format not its own";
+    const QStringList entries = loggedRefusals();
+    EXPECT_EQ(entries.size(), c.logged ? 1 : 0) << entries.join(u'\n').toStdString();
+    for (const QString& entry : entries) EXPECT_TRUE(c.logged && entry.contains(QString::fromLatin1(c.logged))) << entry.toStdString();
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes())
+      EXPECT_TRUE(box.text.startsWith(c.logged ? u"0 Items were imported.  1 listing could not be imported"
+                                               : u"1 Item was imported."))
+          << box.text.toStdString();
+  }
+}
+
 // The sheet of tests/fixtures/imports/fleetlot-sheet/make.py, as an en_US sheet shows its
 // cells (its prices with two decimals and groups), and the listing each of its rows is.
 const QStringList kSheetHeader = {"Format",       "Title", "Starting Price", "SNP Price", "Duration", "Category 1",
@@ -329,15 +373,11 @@ TEST_F(FleetlotImportTest, UTF8AndWindows1252FilesGiveTheSameTitles) {
     QStringList stored;
     for (const QVariantMap& row : listings({"ShortDescription"})) stored << row["ShortDescription"].toString();
     EXPECT_EQ(stored, f.titles);
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes()[0].title, u"Success");
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes()) EXPECT_EQ(box.title, u"Success");
     const QStringList log = logLines();
-    if (!f.log) {
-      EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
-    } else {
-      ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-      EXPECT_TRUE(log[0].endsWith(QString::fromLatin1(f.log))) << log[0].toStdString();
-    }
+    EXPECT_EQ(log.size(), f.log ? 1 : 0) << log.join(u'\n').toStdString();
+    for (const QString& line : log) EXPECT_TRUE(f.log && line.endsWith(QString::fromLatin1(f.log))) << line.toStdString();
   }
 }
 
@@ -441,24 +481,23 @@ TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
                           row["AuctionLength"].toString()};
     EXPECT_EQ(rows, f.rows) << "a listing was imported with values its writer did not write, or was lost";
     const QStringList entries = loggedRefusals();
-    ASSERT_EQ(entries.size(), f.logged.size()) << entries.join(u'\n').toStdString();
-    for (qsizetype i = 0; i < entries.size(); ++i)
+    EXPECT_EQ(entries.size(), f.logged.size()) << entries.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < std::min(entries.size(), f.logged.size()); ++i)
       EXPECT_TRUE(entries[i].contains(f.logged[i])) << entries[i].toStdString();
     const QStringList ansi = logLines().filter(u"not UTF-8");
-    ASSERT_EQ(ansi.size(), f.ansi ? 1 : 0) << ansi.join(u'\n').toStdString();
-    if (f.ansi) {
-      EXPECT_TRUE(ansi[0].endsWith(u"Line 2 of the Fleetlot CSV file holds a byte that is not UTF-8: the whole file "
-                                   u"was read as Windows-1252 text."))
-          << ansi[0].toStdString();
-    }
+    EXPECT_EQ(ansi.size(), f.ansi ? 1 : 0) << ansi.join(u'\n').toStdString();
+    for (const QString& line : ansi)
+      EXPECT_TRUE(line.endsWith(u"Line 2 of the Fleetlot CSV file holds a byte that is not UTF-8: the whole file "
+                                u"was read as Windows-1252 text."))
+          << line.toStdString();
+    QStringList shown;
+    for (const lwb::ShownDialog& box : boxes()) shown << box.title + QStringLiteral(": ") + box.text;
     if (f.refused) {
-      ASSERT_EQ(boxes().size(), 2);
-      EXPECT_EQ(boxes()[0].title, u"CSV Load error");
-      EXPECT_EQ(boxes()[0].text, QStringLiteral("Error loading CSV file.\n\n") + f.box);
-      EXPECT_EQ(boxes()[1].text, u"Unable to read Import CSV file.");
+      EXPECT_EQ(shown, (QStringList{QStringLiteral("CSV Load error: Error loading CSV file.\n\n") + f.box,
+                                    QStringLiteral("Import unsuccesful: Unable to read Import CSV file.")}));
     } else {
-      ASSERT_EQ(boxes().size(), 1);
-      EXPECT_TRUE(boxes()[0].text.startsWith(f.box)) << boxes()[0].text.toStdString();
+      EXPECT_EQ(shown.size(), 1);
+      for (const lwb::ShownDialog& box : boxes()) EXPECT_TRUE(box.text.startsWith(f.box)) << box.text.toStdString();
     }
   }
 }
@@ -551,11 +590,12 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
       rows << values;
     }
     EXPECT_EQ(rows, c.rows) << "a listing was imported shifted, or a good one left out";
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes())
+      EXPECT_TRUE(box.text.startsWith(QString::fromLatin1(c.box))) << box.text.toStdString();
     const QStringList log = loggedRefusals();
-    ASSERT_EQ(log.size(), c.reported.size());
-    for (qsizetype i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log.size(), c.reported.size());
+    for (qsizetype i = 0; i < std::min(log.size(), c.reported.size()); ++i) {
       EXPECT_TRUE(log[i].contains(QStringLiteral("for line %1 of the file").arg(c.reported[i]))) << log[i].toStdString();
       EXPECT_TRUE(log[i].contains(u"where the header names 13 columns") ||
                   log[i].contains(u"The line ends with an empty field past the header's 13 columns, as the header "
@@ -606,11 +646,13 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
     for (const QVariantMap& row : listings({"ShortDescription", "Description", "MinBid"}))
       rows << QStringList{row["ShortDescription"].toString(), row["Description"].toString(), row["MinBid"].toString()};
     EXPECT_EQ(rows, c.rows) << "a part of a listing was imported as a listing, or a listing was cut";
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.startsWith(QString::fromLatin1(c.box))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes())
+      EXPECT_TRUE(box.text.startsWith(QString::fromLatin1(c.box))) << box.text.toStdString();
     const QStringList log = loggedRefusals();
-    ASSERT_EQ(log.size(), c.reported.size());
-    for (qsizetype i = 0; i < log.size(); ++i) EXPECT_TRUE(log[i].contains(c.reported[i])) << log[i].toStdString();
+    EXPECT_EQ(log.size(), c.reported.size());
+    for (qsizetype i = 0; i < std::min(log.size(), c.reported.size()); ++i)
+      EXPECT_TRUE(log[i].contains(c.reported[i])) << log[i].toStdString();
   }
 }
 
@@ -698,8 +740,8 @@ TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
     run(file);
 
     const QList<QVariantMap> rows = listings({"ShortDescription", "MinBid", "SnapbuyPrice", "ShippingCost", "WeightLbs"});
-    ASSERT_EQ(rows.size(), std::size(stored));
-    for (size_t i = 0; i < std::size(stored); ++i) {
+    EXPECT_EQ(rows.size(), std::size(stored));
+    for (size_t i = 0; i < std::min(size_t(rows.size()), std::size(stored)); ++i) {
       SCOPED_TRACE(stored[i].title);
       EXPECT_EQ(rows[i]["ShortDescription"].toString(), QString::fromLatin1(stored[i].title));
       const std::pair<const char*, QVariant> fields[] = {{"MinBid", stored[i].minBid},
@@ -714,19 +756,22 @@ TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
         }
       }
     }
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-    EXPECT_TRUE(boxes()[0].text.startsWith(
-        u"5 Items were imported.  3 listings and 1 value could not be imported; the activity log names each of them."))
-        << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes()) {
+      EXPECT_EQ(box.title, u"Import Unsuccessful");
+      EXPECT_TRUE(box.text.startsWith(
+          u"5 Items were imported.  3 listings and 1 value could not be imported; the activity log names each of them."))
+          << box.text.toStdString();
+    }
     const QStringList entries = loggedRefusals();
-    ASSERT_EQ(entries.size(), std::size(logged));
+    EXPECT_EQ(entries.size(), std::size(logged));
     for (const auto& [lineNumber, refusal] : logged) {
       const QStringList ofLine = entries.filter(QStringLiteral("for line %1 of the file").arg(lineNumber));
-      ASSERT_EQ(ofLine.size(), 1) << lineNumber;
-      EXPECT_TRUE(ofLine[0].contains(refusal)) << ofLine[0].toStdString();
-      EXPECT_EQ(ofLine[0].contains(u"The line was not imported."), refusal.startsWith(u"StartingPrice"))
-          << ofLine[0].toStdString();
+      EXPECT_EQ(ofLine.size(), 1) << lineNumber;
+      for (const QString& entry : ofLine) {
+        EXPECT_TRUE(entry.contains(refusal)) << entry.toStdString();
+        EXPECT_EQ(entry.contains(u"The line was not imported."), refusal.startsWith(u"StartingPrice")) << entry.toStdString();
+      }
     }
   }
 }
@@ -778,16 +823,17 @@ TEST_F(FleetlotImportTest, PricesAndWeightsAreReadByTheTableOfStoredTexts) {
     run(csv({line({{"Title", "Price"}, {"StartingPrice", text}}),
              line({{"Title", "Weight"}, {"StartingPrice", "1"}, {"WeightMajor", text}})}));
     QList<QVariantMap> rows = listings({"ShortDescription", "MinBid", "WeightLbs"});
-    ASSERT_EQ(rows.size(), probe.amount ? 2 : 1);
-    if (probe.amount) {
+    EXPECT_EQ(rows.size(), probe.amount ? 2 : 1);
+    if (probe.amount && rows.size() == 2) {
       EXPECT_EQ(rows[0]["ShortDescription"].toString(), u"Price");
       EXPECT_DOUBLE_EQ(rows[0]["MinBid"].toDouble(), *probe.amount);
     }
-    const QVariantMap weight = rows.last();
-    EXPECT_EQ(weight["ShortDescription"].toString(), u"Weight");
-    EXPECT_EQ(weight["WeightLbs"].isNull(), !probe.whole);
-    if (probe.whole) {
-      EXPECT_EQ(weight["WeightLbs"].toDouble(), *probe.whole);
+    for (const QVariantMap& weight : rows.mid(probe.amount ? 1 : 0)) {
+      EXPECT_EQ(weight["ShortDescription"].toString(), u"Weight");
+      EXPECT_EQ(weight["WeightLbs"].isNull(), !probe.whole);
+      if (probe.whole) {
+        EXPECT_EQ(weight["WeightLbs"].toDouble(), *probe.whole);
+      }
     }
   }
 }
@@ -810,34 +856,47 @@ QStringList shownLines(const QLabel& label) {
   return lines;
 }
 
-// The closing box says one and many right, and the box shows its advice without a word
-// alone on a line.
+// The closing box counts the listings stored, the records refused (once each, whatever
+// lines they hold), the values not stored and the blank rows left out, saying one and many
+// right, and shows its advice without a word alone on a line.
 TEST_F(FleetlotImportTest, TheClosingBoxCountsInWordsAndWrapsNoWordAlone) {
-  const QByteArray good = line({{"Title", "Good"}});
+  const QByteArray good = line({{"Title", "Good"}}), badWeight = line({{"Title", "Heavy"}, {"WeightMajor", "1.5"}}),
+                   threeLines = line({{"Title", "Three lines"}, {"Description", "one\r\ntwo\r\nthree"}}) + ",x";
   const struct {
     QList<QByteArray> lines;
-    QString opening;
+    QString text;
+    const char* title;
   } cases[] = {
-      {{good}, "1 Item was imported."},
-      {{good, good}, "2 Items were imported."},
-      {{"too,few"}, "0 Items were imported.  1 listing could not be imported; the activity log names it."},
-      {{good, "too,few", "too,few"},
-       "1 Item was imported.  2 listings could not be imported; the activity log names each of them."},
+      {{good}, "1 Item was imported.", "Success"},
+      {{good, good}, "2 Items were imported.", "Success"},
+      {{good, ",,,", "  ,,"}, "1 Item was imported.  2 blank rows were left out.", "Success"},
+      {{"too,few"}, "0 Items were imported.  1 listing could not be imported; the activity log names it.",
+       "Import Unsuccessful"},
+      {{good, "too,few", threeLines},
+       "1 Item was imported.  2 listings could not be imported; the activity log names each of them.",
+       "Import Unsuccessful"},
+      {{badWeight, "too,few", ","},
+       "1 Item was imported.  1 listing and 1 value could not be imported; the activity log names each of them.  1 "
+       "blank row was left out.",
+       "Import Unsuccessful"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.opening.toStdString());
+    SCOPED_TRACE(c.text.toStdString());
     DialogService::instance().clear();
     run(csv(c.lines));
-    ASSERT_EQ(boxes().size(), 1);
-    const lwb::ShownDialog shown = boxes()[0];
-    EXPECT_TRUE(shown.text.startsWith(c.opening)) << shown.text.toStdString();
-    const auto box = lwb::MakeMessageBox(shown.text, shown.style, shown.title, nullptr);
-    box->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    ASSERT_NE(label, nullptr);
-    for (const QString& text : shownLines(*label))
-      EXPECT_NE(text.split(u' ', Qt::SkipEmptyParts).size(), 1) << "alone: " << text.toStdString();
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& shown : boxes()) {
+      EXPECT_TRUE(shown.text.startsWith(c.text)) << shown.text.toStdString();
+      EXPECT_EQ(shown.title, QString::fromLatin1(c.title));
+      const auto box = lwb::MakeMessageBox(shown.text, shown.style, shown.title, nullptr);
+      box->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      EXPECT_NE(label, nullptr);
+      if (!label) continue;
+      for (const QString& text : shownLines(*label))
+        EXPECT_NE(text.split(u' ', Qt::SkipEmptyParts).size(), 1) << "alone: " << text.toStdString();
+    }
   }
 }
 
@@ -957,9 +1016,11 @@ TEST_F(FleetlotImportTest, ADatabaseFailureRollsEverythingBack) {
     lwb::frmImportQL& w = run(csv(c.lines));
     lwb::Database::setFaultHook({});
     EXPECT_EQ(listingCount(), 0) << "listings stored before the failure were kept";
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes()[0].title, u"Import Unsuccessful");
-    EXPECT_TRUE(boxes()[0].text.startsWith(u"Error #: 3043 - Disk or network error.\nNo listings were imported."));
+    EXPECT_EQ(boxes().size(), 1);
+    for (const lwb::ShownDialog& box : boxes()) {
+      EXPECT_EQ(box.title, u"Import Unsuccessful");
+      EXPECT_TRUE(box.text.startsWith(u"Error #: 3043 - Disk or network error.\nNo listings were imported."));
+    }
     EXPECT_TRUE(w.cmdImport->isEnabled());
     EXPECT_EQ(lwb::State().AppDatabase->transactionDepth(), 0);
   }
