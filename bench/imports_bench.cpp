@@ -1,6 +1,8 @@
 // Listing imports into a database that holds 50,000 listings, on the offscreen platform:
 //   FleetlotImport   a Fleetlot CSV export of 50,000 listing lines (every column the
-//                    import maps, descriptions of 2 KB) added in one transaction, the
+//                    import maps, descriptions of 2 KB in quotes; every record one a
+//                    spreadsheet can have written, so the file is read as one, its form
+//                    told by a pass over the whole file first) added in one transaction, the
 //                    category path names looked up through the category picker; its
 //                    yardstick, timed in the same run, adds the rows the import stored to
 //                    a copy of the database as it was before the import, by one prepared

@@ -1,5 +1,6 @@
 #include "imports/fleetlotcsv.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ansi.h"

@@ -283,6 +283,7 @@ class RowWriter {
   QString titleOf(const FleetlotCsvReader::Row& row) {
     return row.error.isEmpty() ? trimBlanks(cell(title_)).toString() : row.title;
   }
+
  private:
   int at(Column& column) {
     if (column.at == -2) column.at = columns_.value(QLatin1String(column.name), -1);

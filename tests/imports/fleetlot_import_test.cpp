@@ -79,6 +79,13 @@ class FleetlotImportTest : public ImportsTest {
     QTest::mouseClick(w.cmdImport, Qt::LeftButton);
     return w;
   }
+  // The window run on a file over an empty listings table, log and record of boxes.
+  lwb::frmImportQL& runAfresh(const QString& csvPath) {
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    QFile::remove(lwb::LogFilePath());
+    DialogService::instance().clear();
+    return run(csvPath);
+  }
   static QList<lwb::ShownDialog> boxes() { return DialogService::instance().shown(); }
   // The entries of the log about the import's lines and values, in the order written.
   static QStringList loggedRefusals() {
@@ -199,10 +206,7 @@ TEST_F(FleetlotImportTest, AListingsPricesAreStoredAsTypedWhateverItsFormatOrItI
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(csv({c.line}, c.header));
+    runAfresh(csv({c.line}, c.header));
     QList<QStringList> rows;
     for (const QVariantMap& row : listings({"ListingType", "SFFixedPrice", "MinBid", "SnapbuyPrice"}))
       rows << QStringList{row["ListingType"].toString(), row["SFFixedPrice"].toString(), row["MinBid"].toString(),
@@ -303,10 +307,7 @@ TEST_F(FleetlotImportTest, ASheetSavedAsCsvByEachToolIsStoredCellForCell) {
 
   for (const File& f : files) {
     SCOPED_TRACE(f.name.toStdString());
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(f.path);
+    runAfresh(f.path);
 
     const QList<QVariantMap> rows = listings(kSheetFields);
     EXPECT_EQ(rows.size(), std::size(kSheetListings)) << "a listing was lost, or made of part of a record";
@@ -366,10 +367,7 @@ TEST_F(FleetlotImportTest, UTF8AndWindows1252FilesGiveTheSameTitles) {
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(writeFile(QStringLiteral("export.csv"), f.bytes));
+    runAfresh(writeFile(QStringLiteral("export.csv"), f.bytes));
     QStringList stored;
     for (const QVariantMap& row : listings({"ShortDescription"})) stored << row["ShortDescription"].toString();
     EXPECT_EQ(stored, f.titles);
@@ -470,10 +468,7 @@ TEST_F(FleetlotImportTest, FilesAsTheToolsWriteThemAreReadAsWritten) {
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(writeFile(QStringLiteral("export.csv"), f.file));
+    runAfresh(writeFile(QStringLiteral("export.csv"), f.file));
 
     QList<QStringList> rows;
     for (const QVariantMap& row : listings({"ShortDescription", "Description", "MinBid", "AuctionLength"}))
@@ -578,10 +573,7 @@ TEST_F(FleetlotImportTest, ALineWhoseFieldsDoNotLineUpIsReportedNotImportedShift
                               "WeightOz",         "ShippingCost", "Bold"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(csv(c.lines, c.header));
+    runAfresh(csv(c.lines, c.header));
 
     QList<QStringList> rows;
     for (const QVariantMap& row : listings(fields)) {
@@ -637,10 +629,7 @@ TEST_F(FleetlotImportTest, AQuotedFieldThatHoldsALineEndIsOneListingOrReportedWh
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(writeFile(QStringLiteral("export.csv"), header.join(u',').toLatin1() + "\r\n" + c.file));
+    runAfresh(writeFile(QStringLiteral("export.csv"), header.join(u',').toLatin1() + "\r\n" + c.file));
 
     QList<QStringList> rows;
     for (const QVariantMap& row : listings({"ShortDescription", "Description", "MinBid"}))
@@ -734,10 +723,7 @@ TEST_F(FleetlotImportTest, AFilesNumbersAreReadTheSameInEveryLocale) {
   for (const char* locale : {"de_DE", "en_US", "fr_FR", "de_CH"}) {
     SCOPED_TRACE(locale);
     QLocale::setDefault(QLocale(locale));
-    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
-    QFile::remove(lwb::LogFilePath());
-    DialogService::instance().clear();
-    run(file);
+    runAfresh(file);
 
     const QList<QVariantMap> rows = listings({"ShortDescription", "MinBid", "SnapbuyPrice", "ShippingCost", "WeightLbs"});
     EXPECT_EQ(rows.size(), std::size(stored));
