@@ -134,6 +134,10 @@ TEST_F(FleetlotCsvTest, AFileIsReadInTheOneFormOfItsWholeText) {
       {"the same with a line a spreadsheet does not write",
        "A,B,C,D\r\na,\"b, c\",d|e,~\r\n1,2\" pipe,3,4\r\n", Form::Export, {"A", "B", "C", "D"},
        {{"a", " b, c ", "d,e", ""}, {"1", "2\" pipe", "3", "4"}}},
+      // Only this program's export of its grid, which quotes every name, is refused for its
+      // names.
+      {"a sheet with an ID column and no Format", "ID,Title\n1,Lamp\n", Form::Spreadsheet, {"ID", "Title"},
+       {{"1", "Lamp"}}},
       {"a quoted field that goes on after its closing quote mark", "A,B\r\n\"x\"y,1\r\n\"~\",2\r\n", Form::Export,
        {"A", "B"}, {{" x y", "1"}, {" ~ ", "2"}}},
   };
