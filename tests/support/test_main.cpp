@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   // the desktop's): a test that gives one sets it in its own process.
   for (const char* proxy : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                             "no_proxy", "NO_PROXY", "ftp_proxy", "FTP_PROXY", "DESKTOP_SESSION",
-                            "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
+                            "XDG_CURRENT_DESKTOP", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "GSETTINGS_BACKEND"})
     qunsetenv(proxy);
   lwb::DeferBrowserEngineGraphics();   // as the program does
   // As the program does: a failure that a command does not catch is reported where the
