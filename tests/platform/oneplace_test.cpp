@@ -388,6 +388,19 @@ TEST(OnePlaceTest, EveryRequestTakesTheProxyFromOnePlace) {
   EXPECT_EQ(direct, (QStringList{"core/pagedownload.cpp"}));   // UseProxy's own, which it calls within
 }
 
+// Return and Enter on a check box or an option button press the window's default button in
+// every program, whatever the desktop's style (ReturnPressesTheDefaultButton): each
+// program's application object takes it, the main program's through its own class.
+TEST(OnePlaceTest, EveryProgramsReturnPressesTheDefaultButton) {
+  const QStringList made = lwbtest::SourcesReferringTo(QRegularExpression(R"(^QApplication::QApplication\()")).keys();
+  EXPECT_EQ(made, (QStringList{"platform/application.cpp", "updater/main.cpp", "wizard/main.cpp"}))
+      << "a program whose application object is made elsewhere";
+  QStringList others = made;
+  others.removeOne(QStringLiteral("platform/application.cpp"));   // its class takes it as it is made
+  EXPECT_EQ(lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::ReturnPressesTheDefaultButton\()")).keys(), others)
+      << "a program whose Return on a check box may press the check box";
+}
+
 // The key of the day of the daily check.
 const QString kDailyCheckKey = QStringLiteral("DateUpgraded");
 
