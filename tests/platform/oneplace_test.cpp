@@ -347,8 +347,10 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
     // The transport, whose proxy is the request's; a proxy given to the library anywhere
     // else (CURLOPT_PROXY) is a call of it.
     {"the HTTP library", QRegularExpression(R"(^curl_)"), {"platform/http.cpp"}},
-    // The desktop's proxy settings, read through libproxy in one place.
-    {"the desktop's proxy settings", QRegularExpression(R"(^px_proxy_factory_)"), {"platform/desktopproxy.cpp"}},
+    // The desktop's proxy settings, read through libproxy (and GNOME's mode through
+    // GSettings) in one place.
+    {"the desktop's proxy settings", QRegularExpression(R"(^(px_proxy_factory_|g_settings_))"),
+     {"platform/desktopproxy.cpp"}},
 };
 
 // A request goes through a proxy only as it is given in one place (UseProxy), with the
