@@ -324,11 +324,11 @@ TEST_F(PageDownloadTest, ProxyChoice) {
 }
 
 // The proxy's user name and password in the options, and the box that turns the proxy on;
-// the server and port of the set-up wizard's proxy step at 127.0.0.1 and the port.
-void proxyOptions(int typedPort, bool credentials = true) {
+// the server (127.0.0.1 unless given) and port of the set-up wizard's proxy step.
+void proxyOptions(int typedPort, bool credentials = true, const QString& typedServer = "127.0.0.1") {
   for (const auto& [key, value] :
        {std::pair<const char*, QString>{"UseProxy", "1"}, {"ServerName", credentials ? "seller" : ""},
-        {"ServerPass", credentials ? "s3cret" : ""}, {"ProxyServer", "127.0.0.1"},
+        {"ServerPass", credentials ? "s3cret" : ""}, {"ProxyServer", typedServer},
         {"ProxyPort", QString::number(typedPort)}})
     ASSERT_TRUE(lwb::SaveSetting("LWBasic", "Options", key, value));
 }
@@ -355,6 +355,7 @@ TEST_F(PageDownloadTest, TheSessionsProxyElseTheWizardsServer) {
     bool optionsCredentials;    // the options give the proxy's user name and password
     Via via;
     QByteArray credentials;     // what the proxy received
+    const char* typedServer = "127.0.0.1";   // the wizard's, its port the wizard's proxy's
   } cases[] = {
       {"https_proxy", {{"https_proxy", proxy}, {"http_proxy", "http://127.0.0.1:1"}}, "127.0.0.1", true, Via::Session,
        "seller:s3cret"},
@@ -362,6 +363,8 @@ TEST_F(PageDownloadTest, TheSessionsProxyElseTheWizardsServer) {
       {"ALL_PROXY", {{"ALL_PROXY", proxy}}, "127.0.0.1", true, Via::Session, "seller:s3cret"},
       {"a SOCKS proxy is not taken", {{"all_proxy", "socks5://" + at}}, "127.0.0.1", true, Via::Directly, ""},
       {"the wizard's where the session names none", {}, "127.0.0.1", true, Via::Typed, "seller:s3cret"},
+      {"the wizard's server, blanks around it", {}, "127.0.0.1", true, Via::Typed, "seller:s3cret", " 127.0.0.1 "},
+      {"the wizard's port alone is none", {}, "127.0.0.1", true, Via::Directly, "", ""},
       {"no_proxy names the domain", {{"https_proxy", proxy}, {"no_proxy", "other.example,.localhost"}}, "localhost",
        true, Via::Directly, ""},
       {"NO_PROXY names the host", {{"NO_PROXY", "localhost"}}, "localhost", true, Via::Directly, ""},
@@ -374,7 +377,7 @@ TEST_F(PageDownloadTest, TheSessionsProxyElseTheWizardsServer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     lwbtest::SetSessionProxy(c.variables);
-    proxyOptions(typed.port(), c.optionsCredentials);
+    proxyOptions(typed.port(), c.optionsCredentials, c.typedServer);
     const size_t before[] = {session.heads().size(), typed.heads().size()};
     EXPECT_EQ(LoadWebPage(QString("https://%1:%2/page").arg(c.host).arg(site.port()), false), "page");
     const std::vector<QByteArray> heads[] = {session.heads(), typed.heads()};
