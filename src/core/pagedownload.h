@@ -47,10 +47,11 @@ PageDownloadLimits& PageDownloadTimeLimits();
 // Redirects followed in a row before a download is given up.
 constexpr int kMaxPageRedirects = 10;
 
-// The ways the system gives for url (DesktopProxy's): those of the Internet settings where
-// the settings folder holds their proxy switch (the registry wrapper's "ProxyEnable"): off,
-// directly; on, its "ProxyServer", a host, optionally with ":" and a port, port 80 when
-// none (anything else gives nothing); otherwise the desktop's (DesktopProxy).
+// The ways the system gives for url, as DesktopProxy gives them: those of the Internet
+// settings where the settings folder holds their proxy switch (the registry wrapper's
+// "ProxyEnable"): off, directly; on, its "ProxyServer", a host, optionally with ":" and a
+// port, port 80 when none (anything else gives nothing); otherwise the desktop's
+// (DesktopProxy).  Nothing where the system gives no proxy at all.
 std::optional<QList<HttpProxy>> SystemProxyFor(const QString& url);
 
 // The ways of the downloads of the edition whose settings name is appName to url, in the
