@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/buttonrow.h"
 #include "core/forms.h"
@@ -45,13 +47,13 @@ QString DecodePageText(const QByteArray& bytes) {
 
 // The proxy server value as host and port; an empty host when it is not a host name or
 // address, optionally followed by ":" and a port number ("http=a:1;https=b:2" is not).
-DownloadProxy ParseProxyServer(const QString& value) {
+HttpProxy ParseProxyServer(const QString& value) {
   static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"));
   const QRegularExpressionMatch match = pattern.match(value.trimmed());
   if (!match.hasMatch()) return {};
   const int port = match.hasCaptured(2) ? match.captured(2).toInt() : 80;
   if (port < 1 || port > 65535) return {};
-  return {match.captured(1), port};
+  return {match.captured(1), port, {}, {}};
 }
 
 QString ServerErrorMessage() {
@@ -84,44 +86,67 @@ PageDownloadLimits& PageDownloadTimeLimits() {
   return limits;
 }
 
-DownloadProxy SystemProxyFor(const QString& url) {
+std::optional<QList<HttpProxy>> SystemProxyFor(const QString& url) {
   QString enabled;
   if (!ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, QStringLiteral("ProxyEnable"), enabled))
     return DesktopProxy(url);
-  if (!SettingToBool(enabled, false)) return {};
+  if (!SettingToBool(enabled, false)) return QList<HttpProxy>{HttpProxy{}};
   QString server;
   if (!ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, QStringLiteral("ProxyServer"), server))
-    return {};
-  return ParseProxyServer(server);
+    return std::nullopt;
+  const HttpProxy proxy = ParseProxyServer(server);
+  if (proxy.host.isEmpty()) return std::nullopt;
+  return QList<HttpProxy>{proxy};
 }
 
-DownloadProxy PageDownloadProxy(const QString& appName, const QString& url) {
+QList<HttpProxy> PageDownloadProxy(const QString& appName, const QString& url) {
   const QString options = QStringLiteral("Options");
   const bool wanted =
       SettingToNumber(GetSetting(appName, options, QStringLiteral("UseProxy"), QStringLiteral("0")), 0) == 1;
   if (!wanted || SessionSendsDirectly(url)) return {};
-  if (DownloadProxy system = SystemProxyFor(url); !system.host.isEmpty()) return system;
-  return ParseProxyServer(GetSetting(appName, options, QStringLiteral("ProxyServer")).trimmed() + u':' +
-                          GetSetting(appName, options, QStringLiteral("ProxyPort"), QStringLiteral("80")).trimmed());
+  // What the system says, directly too, is the answer: the typed server stands in for it only
+  // where it gives nothing at all.
+  const QList<HttpProxy> ways = SystemProxyFor(url).value_or(QList<HttpProxy>{ParseProxyServer(
+      GetSetting(appName, options, QStringLiteral("ProxyServer")).trimmed() + u':' +
+      GetSetting(appName, options, QStringLiteral("ProxyPort"), QStringLiteral("80")).trimmed())});
+  const bool throughAProxy =
+      std::any_of(ways.cbegin(), ways.cend(), [](const HttpProxy& way) { return !way.host.isEmpty(); });
+  return throughAProxy ? ways : QList<HttpProxy>{};
 }
 
 SecretStatus UseProxy(HttpRequestSpec& request, const QString& appName) {
-  const DownloadProxy proxy = PageDownloadProxy(appName, request.url);
-  request.proxyHost = proxy.host;
-  request.proxyPort = proxy.port;
-  request.proxyUser.clear();
-  request.proxyPassword.clear();
-  if (proxy.host.isEmpty()) return SecretStatus::Ok;
-  // The server name and password of the options belong to the proxy, never to a site.  The
-  // request refuses the one without the other, naming the one that is missing and where the
-  // seller sets it.
+  QList<HttpProxy> ways = PageDownloadProxy(appName, request.url);
+  const auto taken = qScopeGuard([&] {
+    request.proxy = ways.value(0);
+    request.proxyFallbacks = ways.mid(1);
+  });
+  if (ways.isEmpty()) return SecretStatus::Ok;
+  // The server name and password of the options belong to the proxy, never to a site; where
+  // they give none, a proxy takes those the desktop's address of it carries.  The request
+  // refuses the one without the other, naming the one that is missing and where the seller
+  // sets it.
   const QString options = QStringLiteral("Options");
-  request.proxyUser = GetSetting(appName, options, QLatin1String(kProxyUserKey));
+  const QString user = GetSetting(appName, options, QLatin1String(kProxyUserKey));
   request.proxyCredentialsPlace = SettingPlace(kProxyUserKey);
   const SettingRead password = ReadSetting(appName, options, QLatin1String(kProxyPasswordKey));
   if (!password.read()) return password.status;
-  request.proxyPassword = password.value;
+  if (user.isEmpty() && password.value.isEmpty()) return SecretStatus::Ok;
+  for (HttpProxy& way : ways) {
+    if (way.host.isEmpty()) continue;
+    way.user = user;
+    way.password = password.value;
+  }
   return SecretStatus::Ok;
+}
+
+HttpResponse SendThroughProxy(HttpRequest& http, HttpRequestSpec request) {
+  if (const SecretStatus status = UseProxy(request, State().SettingsAppName); status != SecretStatus::Ok) {
+    HttpResponse refused;
+    refused.error = HttpResponse::Error::NoCredential;
+    refused.errorText = SecretNotReadText(QStringLiteral("proxy password"), status);
+    return refused;
+  }
+  return http.send(request);
 }
 
 QString UseDownloadProxy(HttpRequestSpec& request, QWidget* parent) {
@@ -233,7 +258,7 @@ void frmLoadWebPage::StartDownload() {
       break;
     }
     if (redirects == 0) {
-      if (!outgoing.proxyHost.isEmpty()) AddLoadStatus(LoadResString(225) + outgoing.proxyHost);
+      if (!outgoing.proxy.host.isEmpty()) AddLoadStatus(LoadResString(225) + outgoing.proxy.host);
       AddLoadStatus(LoadResString(226));
     }
     const HttpResponse response = HTTPLoadWebPage->send(outgoing);

@@ -10,8 +10,10 @@
 //   while (!transfer.blnDoneTransfer) QCoreApplication::processEvents();
 //   Unload<frmHTTP>();
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "platform/desktopproxy.h"
 #include "platform/http.h"
@@ -45,34 +47,46 @@ PageDownloadLimits& PageDownloadTimeLimits();
 // Redirects followed in a row before a download is given up.
 constexpr int kMaxPageRedirects = 10;
 
-// The proxy the system gives for url: that of the Internet settings where the settings
-// folder holds their proxy switch (the registry wrapper's "ProxyEnable"; its "ProxyServer"
-// is a host, optionally with ":" and a port, port 80 when none: anything else, or the
-// switch off, gives none); otherwise the desktop's (DesktopProxy).
-DownloadProxy SystemProxyFor(const QString& url);
+// The ways the system gives for url, as DesktopProxy gives them: those of the Internet
+// settings where the settings folder holds their proxy switch (the registry wrapper's
+// "ProxyEnable"): off, directly; on, its "ProxyServer", a host, optionally with ":" and a
+// port, port 80 when none (anything else gives nothing); otherwise the desktop's
+// (DesktopProxy).  Nothing where the system gives no proxy at all.
+std::optional<QList<HttpProxy>> SystemProxyFor(const QString& url);
 
-// The proxy of the downloads of the edition whose settings name is appName, to url: none
-// unless its Options/UseProxy is 1 ("Detect my Windows proxy settings automatically." on
-// the Options window's "Miscellaneous" tab), and none for a host that the session's
-// no_proxy names; else the system's (SystemProxyFor), and where it gives none, the server
-// and port typed on the set-up wizard's proxy step (Options/ProxyServer and ProxyPort, as
-// the system's server is read).  None is an empty host.
-DownloadProxy PageDownloadProxy(const QString& appName, const QString& url);
+// The ways of the downloads of the edition whose settings name is appName to url, in the
+// order to try them (an empty host: directly), each proxy with the user name and password
+// its address carries: none unless its Options/UseProxy is 1 ("Detect my Windows proxy
+// settings automatically." on the Options window's "Miscellaneous" tab), and none for a
+// host that the session's no_proxy names; else the system's (SystemProxyFor), and only
+// where it gives nothing at all, the server and port typed on the set-up wizard's proxy
+// step (Options/ProxyServer and ProxyPort, as the system's server is read).  A system that
+// sends url directly (a host its settings name, a PAC script's DIRECT, its proxy switched
+// off) gives none.  None is an empty list.
+QList<HttpProxy> PageDownloadProxy(const QString& appName, const QString& url);
 
 // The settings (section Options) of the proxy's user name and password, which the seller
 // enters in the Options window and in the set-up wizard beside the proxy.
 inline constexpr char kProxyUserKey[] = "ServerName";
 inline constexpr char kProxyPasswordKey[] = "ServerPass";
 
-// Puts the downloads' proxy of the settings appName to the request's url
-// (PageDownloadProxy) into the request, and none when its host is empty, with the proxy's
-// user name and password (kProxyUserKey and kProxyPasswordKey of those settings): whole,
-// or, where one of them is not set, with the request's refusal naming the one that is
-// missing and the window where it is set (NoCredential).  Ok, or why the password cannot
-// be read (the keyring is locked): then nothing is to be sent.  Every request through a
-// proxy gets it here, the updater's too, so that every download of every program goes the
-// same way with the same credentials; a request to another address takes it again.
+// Puts the downloads' ways of the settings appName to the request's url
+// (PageDownloadProxy) into the request: the first its proxy, the others what it falls back
+// on; directly where there are none.  Each proxy takes the proxy's user name and password
+// of those settings (kProxyUserKey and kProxyPasswordKey), and only where these give none,
+// those its address carries: whole, or, where one of them is not set, with the request's
+// refusal naming the one that is missing and the window where it is set (NoCredential).
+// Ok, or why the password cannot be read (the keyring is locked): then nothing is to be
+// sent.  Every request of every program gets its proxy here, the marketplace's calls and
+// the updater's downloads too, so that they all go the same way with the same
+// credentials; a request to another address takes it again.
 SecretStatus UseProxy(HttpRequestSpec& request, const QString& appName);
+
+// Sends the request through the proxy of the running edition's settings (UseProxy), as the
+// marketplace's calls and its picture service go, and returns the response; one that cannot
+// take the proxy's password (the keyring is locked) is not sent, and fails with why
+// (NoCredential).
+HttpResponse SendThroughProxy(HttpRequest& http, HttpRequestSpec request);
 
 // UseProxy with the running edition's settings.  Empty when the request may go; otherwise
 // why not, as the seller was just told it (the password cannot be read).

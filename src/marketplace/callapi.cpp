@@ -11,6 +11,7 @@
 
 #include "core/forms.h"
 #include "core/numbers.h"
+#include "core/pagedownload.h"
 #include "core/sharedsecrets.h"
 #include "core/state.h"
 #include "core/statusmessage.h"
@@ -147,7 +148,9 @@ HttpResponse postToApi(const QString& verb, const Headers& headers, const QByteA
   outgoing.totalTimeoutSecs = limit;
 
   WaitProgress progress(verb);
-  return http->send(outgoing);
+  // The marketplace is reached as the downloads reach the maker's host: through the proxy
+  // the seller turned on, with its user name and password.
+  return SendThroughProxy(*http, outgoing);
 }
 
 // ---- answers --------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "platform/application.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <stdexcept>
 
 #include "platform/dialogs.h"
@@ -18,9 +21,28 @@ void reportUncaught(const std::exception& failure) {
   else MsgBox(QString::fromUtf8(failure.what()), vbExclamation, QStringLiteral("Error"));
 }
 
+// Passes Return and Enter on a button that is not a push button over to the widgets around
+// it, up to the window, whose default button takes them.
+class ReturnToTheWindow : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QAbstractButton*>(watched) ||
+        qobject_cast<QPushButton*>(watched))
+      return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    key->ignore();   // the application hands an ignored key on to the parent
+    return true;
+  }
+};
+
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+void ReturnPressesTheDefaultButton(QApplication& app) { app.installEventFilter(new ReturnToTheWindow(&app)); }
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { ReturnPressesTheDefaultButton(*this); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -68,14 +68,14 @@ QString credentialsPlaceText(const HttpRequestSpec& outgoing, const QString& sen
 
 // Why the proxy answered 407, and where what it asks for is set.
 QString proxyAuthenticationText(const HttpRequestSpec& outgoing) {
-  if (outgoing.proxyUser.isEmpty())
+  if (outgoing.proxy.user.isEmpty())
     return QStringLiteral("The proxy %1 asks for a user name and password: the proxy user name and the proxy "
                           "password are not set.")
-               .arg(outgoing.proxyHost) +
+               .arg(outgoing.proxy.host) +
            credentialsPlaceText(outgoing, QStringLiteral("  Enter them on %1."));
   return QStringLiteral("The proxy %1 did not take the user name and password it was given: check the proxy user "
                         "name and the proxy password")
-             .arg(outgoing.proxyHost) +
+             .arg(outgoing.proxy.host) +
          credentialsPlaceText(outgoing, QStringLiteral(" on %1")) + u'.';
 }
 
@@ -83,7 +83,7 @@ QString proxyAuthenticationText(const HttpRequestSpec& outgoing) {
 // proxy is turned on.
 QString proxyBrokenText(const HttpRequestSpec& outgoing, const QString& reason) {
   return QStringLiteral("The connection through the proxy %1 failed: %2.  Check that the proxy is working")
-             .arg(outgoing.proxyHost, reason) +
+             .arg(outgoing.proxy.host, reason) +
          credentialsPlaceText(outgoing, QStringLiteral(", or turn it off on %1")) + u'.';
 }
 
@@ -113,6 +113,8 @@ struct HttpRequest::Private {
     curl_multi_cleanup(multi);
   }
 
+  // One try of the request, through its proxy.
+  HttpResponse perform(const HttpRequestSpec& outgoing);
   void configure(const HttpRequestSpec& outgoing);
   void finish(CURLcode code, const HttpRequestSpec& outgoing);
 
@@ -134,6 +136,9 @@ struct HttpRequest::Private {
   CURL* easy = nullptr;
   bool busy = false;
   bool abortRequested = false;
+  // The last try reached neither its proxy nor its server: nothing was sent, the next way
+  // may be tried.
+  bool notReached = false;
 
   // State of the request under way.
   enum class Stage { StatusLine, Headers, Body } stage = Stage::StatusLine;
@@ -208,13 +213,13 @@ void HttpRequest::Private::configure(const HttpRequestSpec& outgoing) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(outgoing.totalTimeoutSecs));
 
   // An empty proxy turns off the environment's proxy variables as well.
-  curl_easy_setopt(easy, CURLOPT_PROXY, outgoing.proxyHost.toUtf8().constData());
+  curl_easy_setopt(easy, CURLOPT_PROXY, outgoing.proxy.host.toUtf8().constData());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-  if (!outgoing.proxyHost.isEmpty()) {
-    curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(outgoing.proxyPort));
-    if (!outgoing.proxyUser.isEmpty() || !outgoing.proxyPassword.isEmpty()) {
-      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, outgoing.proxyUser.toUtf8().constData());
-      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, outgoing.proxyPassword.toUtf8().constData());
+  if (!outgoing.proxy.host.isEmpty()) {
+    curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(outgoing.proxy.port));
+    if (!outgoing.proxy.user.isEmpty() || !outgoing.proxy.password.isEmpty()) {
+      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, outgoing.proxy.user.toUtf8().constData());
+      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, outgoing.proxy.password.toUtf8().constData());
     }
   }
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -340,7 +345,14 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& outgoing
   long connectCode = 0;
   curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
   const bool proxyAsks =
-      !outgoing.proxyHost.isEmpty() && (connectCode == 407 || (code == CURLE_OK && r.status == 407));
+      !outgoing.proxy.host.isEmpty() && (connectCode == 407 || (code == CURLE_OK && r.status == 407));
+  // Neither the proxy nor (without one) the server was reached: its name is unknown, its
+  // port refuses, or no connection to it was made in time.  Nothing was sent.
+  curl_off_t connectTime = 0;
+  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+  notReached = !abortRequested && r.status == 0 && connectCode == 0 &&
+               (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_PROXY ||
+                code == CURLE_COULDNT_RESOLVE_HOST || (code == CURLE_OPERATION_TIMEDOUT && connectTime == 0));
 
   if (abortRequested) {
     r.error = Error::Aborted;
@@ -359,7 +371,7 @@ void HttpRequest::Private::finish(CURLcode code, const HttpRequestSpec& outgoing
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL && r.status >= 300 && r.status < 400) {
       r.error = Error::BadRedirect;   // to a scheme not allowed (ftp:, or http: from https:)
       r.errorText = QString::fromUtf8(errorBuffer).trimmed();
-    } else if (!outgoing.proxyHost.isEmpty() && brokenAtTheProxy(code, connectCode, r.status)) {
+    } else if (!outgoing.proxy.host.isEmpty() && brokenAtTheProxy(code, connectCode, r.status)) {
       r.error = Error::ProxyBroken;
       r.errorText = proxyBrokenText(outgoing, reason);
     } else {
@@ -394,85 +406,95 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
     refused.errorText = QStringLiteral("Another request of this object is under way.");
     return refused;
   }
+  // The caller's object may change while events are processed; libcurl also reads the
+  // body from this copy during the transfer.
+  HttpRequestSpec outgoing = request;
+  d.busy = true;
+  d.abortRequested = false;
+  const auto notBusy = qScopeGuard([&d] { d.busy = false; });
+  HttpResponse response = d.perform(outgoing);
+  for (const HttpProxy& next : request.proxyFallbacks) {
+    if (!d.notReached) break;
+    outgoing.proxy = next;
+    response = d.perform(outgoing);
+  }
+  emit finished();
+  return response;
+}
+
+HttpResponse HttpRequest::Private::perform(const HttpRequestSpec& outgoing) {
+  notReached = false;
   // The proxy's credentials go whole or not at all: a password never goes without its user.
-  if (!request.proxyHost.isEmpty() && request.proxyUser.isEmpty() != request.proxyPassword.isEmpty()) {
+  if (!outgoing.proxy.host.isEmpty() && outgoing.proxy.user.isEmpty() != outgoing.proxy.password.isEmpty()) {
     HttpResponse refused;
     refused.error = Error::NoCredential;
     refused.errorText = QStringLiteral("The proxy %1 is not set: nothing was sent to the proxy %2.")
-                            .arg(request.proxyUser.isEmpty() ? QStringLiteral("user name") : QStringLiteral("password"),
-                                 request.proxyHost) +
-                        credentialsPlaceText(request, QStringLiteral("  Enter it on %1."));
+                            .arg(outgoing.proxy.user.isEmpty() ? QStringLiteral("user name") : QStringLiteral("password"),
+                                 outgoing.proxy.host) +
+                        credentialsPlaceText(outgoing, QStringLiteral("  Enter it on %1."));
     return refused;
   }
-  // The caller's object may change while events are processed; libcurl also reads the
-  // body from this copy during the transfer.
-  const HttpRequestSpec outgoing = request;
-  d.busy = true;
-  d.abortRequested = false;
-  d.stage = Private::Stage::StatusLine;
-  d.informational = false;
-  d.reason.clear();
-  d.response = HttpResponse();
-  d.fileError.clear();
-  d.bodyToFile = false;
-  d.received = 0;
-  d.total = -1;
-  d.connectedOnce = false;
-  d.lastUploaded = 0;
-  d.errorBuffer[0] = '\0';
-  const auto cleanUp = qScopeGuard([&d] {
-    curl_slist_free_all(d.headerList);
-    d.headerList = nullptr;
-    d.busy = false;
+  stage = Stage::StatusLine;
+  informational = false;
+  reason.clear();
+  response = HttpResponse();
+  fileError.clear();
+  bodyToFile = false;
+  received = 0;
+  total = -1;
+  connectedOnce = false;
+  lastUploaded = 0;
+  errorBuffer[0] = '\0';
+  const auto cleanUp = qScopeGuard([this] {
+    curl_slist_free_all(headerList);
+    headerList = nullptr;
   });
 
   if (!outgoing.outputFile.isEmpty()) {
-    d.file = std::make_unique<QSaveFile>(outgoing.outputFile);
-    if (!OpenForWriting(*d.file)) {
-      d.response.error = Error::Other;
-      d.response.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, d.file->errorString());
-      d.file.reset();
-      emit finished();
-      return d.response;
+    file = std::make_unique<QSaveFile>(outgoing.outputFile);
+    if (!OpenForWriting(*file)) {
+      response.error = Error::Other;
+      response.errorText = QStringLiteral("Cannot write %1: %2").arg(outgoing.outputFile, file->errorString());
+      file.reset();
+      return response;
     }
   }
 
-  d.configure(outgoing);
-  curl_multi_add_handle(d.multi, d.easy);
+  configure(outgoing);
+  curl_multi_add_handle(multi, easy);
   const auto idleLimit = std::chrono::seconds(outgoing.idleTimeoutSecs);
   CURLcode result = CURLE_OK;
   bool idle = false;
   for (;;) {
     int running = 0;
-    curl_multi_perform(d.multi, &running);
+    curl_multi_perform(multi, &running);
     bool done = false;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(d.multi, &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
       if (message->msg == CURLMSG_DONE) {
         result = message->data.result;
         done = true;
       }
     }
     if (done) break;
-    curl_multi_poll(d.multi, nullptr, 0, kPollMs, nullptr);
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (d.abortRequested) break;
-    if (outgoing.idleTimeoutSecs > 0 && d.connectedOnce && Clock::now() - d.lastActivity > idleLimit) {
+    if (abortRequested) break;
+    if (outgoing.idleTimeoutSecs > 0 && connectedOnce && Clock::now() - lastActivity > idleLimit) {
       idle = true;
       break;
     }
   }
-  curl_multi_remove_handle(d.multi, d.easy);   // closes the connection of an unfinished transfer
+  curl_multi_remove_handle(multi, easy);   // closes the connection of an unfinished transfer
 
   if (idle) {
     result = CURLE_OPERATION_TIMEDOUT;
-    qstrncpy(d.errorBuffer,
+    qstrncpy(errorBuffer,
              QStringLiteral("Nothing sent or received for %1 seconds.").arg(outgoing.idleTimeoutSecs).toUtf8().constData(),
-             sizeof d.errorBuffer);
+             sizeof errorBuffer);
   }
-  d.finish(result, outgoing);
-  emit finished();
-  return d.response;
+  finish(result, outgoing);
+  return response;
 }
 
 }  // namespace lwb

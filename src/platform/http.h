@@ -16,6 +16,14 @@
 
 namespace lwb {
 
+// A way a request takes: through an HTTP proxy, or directly (an empty host).
+struct HttpProxy {
+  QString host;       // the proxy's name or address; empty: none
+  int port = 80;
+  QString user;       // sent to the proxy only, never to a server
+  QString password;   // empty with a user, or set without one: refused, nothing sent (NoCredential)
+};
+
 struct HttpRequestSpec {
   enum class Method { Get, Post };
   Method method = Method::Get;
@@ -29,11 +37,10 @@ struct HttpRequestSpec {
   int connectTimeoutSecs = 30;                  // 0: libcurl's default
   int idleTimeoutSecs = 60;                     // no byte either way for this long once connected: Timeout; 0: none
   int totalTimeoutSecs = 0;                     // 0: none
-  QString proxyHost;                            // empty: no proxy
-  int proxyPort = 80;
-  QString proxyUser;                            // sent to the proxy only, never to a server
-  QString proxyPassword;                        // empty with a user, or set without one: refused, nothing
-                                                // sent (NoCredential)
+  HttpProxy proxy;                              // an empty host: directly
+  // Where the proxy cannot be reached (its name unknown, its port refusing or silent), these
+  // are taken in turn, as a browser takes the list of a PAC script: nothing had been sent.
+  QList<HttpProxy> proxyFallbacks;
   // Where the seller sets the proxy's user name and password and turns the proxy on (the
   // Options tab that holds them), which that refusal, a proxy's 407 (ProxyAuthentication)
   // and a proxy that breaks off (ProxyBroken) name; empty: they name no place.

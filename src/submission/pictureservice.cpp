@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "core/helpers.h"
+#include "core/pagedownload.h"
 #include "core/state.h"
 #include "marketplace/apierror.h"
 #include "marketplace/callapi.h"
@@ -138,7 +139,7 @@ PictureUpload UploadPicturesToKPS(qint64 listingId) {
   spec.body = multipart(parts, boundary);
   spec.totalTimeoutSecs = 600;
   HttpRequest http;
-  const HttpResponse response = http.send(spec);
+  const HttpResponse response = SendThroughProxy(http, spec);
   if (!response.ok()) return fail(response.errorText);
   XmlDocument answer;
   if (!answer.loadXml(response.body)) return fail(QStringLiteral("its answer could not be read."));

@@ -317,12 +317,13 @@ void frmWizard::chkProxy_Click() {
           on);
   const std::optional<QString> server = on ? WizardSystemProxy().ProxyServer() : std::nullopt;
   const bool given = server && !TrimBlanks(*server).isEmpty();
-  // The downloads take the desktop's proxy while it gives one, whatever the boxes hold.
-  lblProxyTaken->setText(given ? QStringLiteral("Downloads take the proxy your desktop gives, %1, while it gives one; "
-                                                "the server and port above are used when it gives none.")
-                                     .arg(*server)
-                               : QString());
-  lblProxyTaken->setVisible(given);
+  // Where the desktop has proxy settings, the downloads follow them, whatever the boxes hold.
+  const bool direct = on && !given && WizardSystemProxy().ProxyEnable() == 0;
+  const QString typed = QStringLiteral("the server and port above are used only where your desktop has no proxy settings.");
+  lblProxyTaken->setText(given    ? QStringLiteral("Downloads take the proxy your desktop gives, %1; ").arg(*server) + typed
+                         : direct ? QStringLiteral("Your desktop's proxy settings send downloads directly; ") + typed
+                                  : QString());
+  lblProxyTaken->setVisible(given || direct);
   if (!given) return;
   if (const auto parts = SplitProxyServer(*server)) {
     txtProxyServer->setText(parts->first);

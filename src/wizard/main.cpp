@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "platform/application.h"
 #include "platform/desktopsession.h"
 #include "platform/dialogs.h"
 #include "wizard/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  lwb::ReturnPressesTheDefaultButton(app);
   QApplication::setApplicationName(QStringLiteral("Lotwise Configuration Wizard"));
   // A stop signal ends the wizard as Cancel does, but the seller did not end it: the exit
   // code is the signal's, as a shell gives it (128 + its number), so that the program that

@@ -13,19 +13,28 @@ class NoHelp : public HelpService {
   void close() override {}
 };
 
-// The proxy the program's downloads take from the system, to the maker's site.
+// The ways the program's downloads take from the system to the maker's site.
 class DownloadsSystemProxy : public SystemProxy {
  public:
-  std::optional<int> ProxyEnable() override { return proxy().host.isEmpty() ? 0 : 1; }
+  std::optional<int> ProxyEnable() override {
+    const std::optional<QList<HttpProxy>> ways = systemWays();
+    if (!ways) return std::nullopt;
+    return firstProxy(*ways).host.isEmpty() ? 0 : 1;
+  }
 
   std::optional<QString> ProxyServer() override {
-    const DownloadProxy given = proxy();
+    const HttpProxy given = firstProxy(systemWays().value_or(QList<HttpProxy>{}));
     if (given.host.isEmpty()) return std::nullopt;
     return given.host + u':' + QString::number(given.port);
   }
 
  private:
-  static DownloadProxy proxy() { return SystemProxyFor(DefaultHomePage()); }
+  static std::optional<QList<HttpProxy>> systemWays() { return SystemProxyFor(DefaultHomePage()); }
+  static HttpProxy firstProxy(const QList<HttpProxy>& ways) {
+    for (const HttpProxy& way : ways)
+      if (!way.host.isEmpty()) return way;
+    return {};
+  }
 };
 
 std::unique_ptr<HelpService>& help() {

@@ -17,9 +17,10 @@ class HelpService {
 HelpService& WizardHelp();
 void SetWizardHelp(std::unique_ptr<HelpService> help);   // nullptr: the default again
 
-// The desktop's proxy settings: whether a proxy is in use (1) and its "host:port".
-// Nothing when the value cannot be read.  The default is the proxy that the program's
-// downloads take from the system (SystemProxyFor) to the maker's site.
+// The desktop's proxy settings: whether a proxy is in use (1) or its settings send directly
+// (0), and the proxy's "host:port".  Nothing when the value cannot be read, or the desktop
+// gives no proxy at all.  The default is the way that the program's downloads take from the
+// system (SystemProxyFor) to the maker's site: its first proxy.
 class SystemProxy {
  public:
   virtual ~SystemProxy() = default;

@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
+#include "support/windowmanager.h"
 
 namespace {
 
@@ -76,6 +77,29 @@ TEST_F(CommonDialogsTest, ReminderSwitchSavesAtOnceAndOnlyButtonsSetTheResult) {
     flushDeletes();
     EXPECT_FALSE(lwb::IsLoaded<lwb::frmReminder>());
   }
+}
+
+// Return presses the note's default button, Ok, in every style, GNOME's too, whose check
+// boxes take Return as a press of their own: the switch that has the focus stays as it
+// was, and so does the stored choice to show the note.  Under GNOME's style, which only a
+// screen with a window manager gives (the offscreen screen has a style of its own).
+TEST_F(CommonDialogsTest, ReturnOnTheReminderPressesOkUnderGnomesStyle) {
+  if (!lwbtest::UnderWindowManager()) {
+    qputenv("LWBTEST_DESKTOP", "GNOME");
+    return lwbtest::RunCurrentTestUnderWindowManager(QStringLiteral("1280x800"));
+  }
+  ASSERT_TRUE(lwb::SaveSetting(kApp, "Options", "RemindUpgrade", "1"));
+  lwb::frmReminder& note = lwb::Form<lwb::frmReminder>();
+  note.txtReminderReg->setText("RemindUpgrade");
+  note.show();
+  note.chkRemind->setFocus();
+  lwb::State().ReminderResult = "earlier";
+  QTest::keyClick(note.chkRemind, Qt::Key_Return);
+  EXPECT_FALSE(note.chkRemind->isChecked()) << "Return ticked the switch that had the focus";
+  EXPECT_EQ(lwb::GetSetting(kApp, "Options", "RemindUpgrade"), "1") << "Return changed the stored choice";
+  EXPECT_EQ(lwb::State().ReminderResult, "OK") << "Return did not press Ok";
+  flushDeletes();
+  EXPECT_FALSE(lwb::IsLoaded<lwb::frmReminder>());
 }
 
 TEST_F(CommonDialogsTest, BigInputWritesBackByTagHoweverItCloses) {

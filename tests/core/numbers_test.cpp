@@ -690,7 +690,8 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        "std::stoll call these too)",
        QRegularExpression(R"(^(strto(d|f|ld|l|ll|ul|ull|imax|umax)|__isoc\d+_\w*(strto|scanf)\w*|__strto\w+_internal|ato(i|l|ll|f)|v?sscanf)$|^std::from_chars\()"),
        {}},
-      {"the toolkit's settings store, beside the program's own", QRegularExpression(R"(^QSettings::)"), {}},
+      {"the toolkit's settings store, beside the program's own", QRegularExpression(R"(^QSettings::)"),
+       {"platform/desktopproxy.cpp"}},   // KDE's proxy settings, read for whether they name a proxy's type
       {"a number box's keys cut down",
        QRegularExpression(R"(^(QIntValidator|QDoubleValidator|QRegularExpressionValidator)::|^QLineEdit::setInputMask\()"),
        {"controls/qzv/dateedit.cpp"}},   // a date's mask

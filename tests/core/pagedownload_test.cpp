@@ -317,51 +317,78 @@ TEST_F(PageDownloadTest, ProxyChoice) {
     lwb::DeleteSetting("registry", kInternetSettings);
     option("UseProxy", c.useProxy);
     systemProxy(c.enable, c.server);
-    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName, "https://www.lotwise.example/");
+    const lwb::HttpProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName, "https://www.lotwise.example/").value(0);
     EXPECT_EQ(proxy.host, c.host);
     EXPECT_EQ(proxy.port, c.port);
   }
 }
 
-// Where the settings folder has no Internet settings, the proxy is the desktop's: the
-// session's https_proxy for an https address, else its http_proxy, else all_proxy (either
-// case), none for a host its no_proxy names; where the desktop gives none, the server and
-// port the set-up wizard's proxy step stored, but not for a host no_proxy names.
-TEST_F(PageDownloadTest, TheDesktopsProxyElseTheWizardsServer) {
-  const QString url = "https://www.lotwise.example/VersionsPr.xml";
+// The proxy's user name and password in the options, and the box that turns the proxy on;
+// the server (127.0.0.1 unless given) and port of the set-up wizard's proxy step.
+void proxyOptions(int typedPort, bool credentials = true, const QString& typedServer = "127.0.0.1") {
+  for (const auto& [key, value] :
+       {std::pair<const char*, QString>{"UseProxy", "1"}, {"ServerName", credentials ? "seller" : ""},
+        {"ServerPass", credentials ? "s3cret" : ""}, {"ProxyServer", typedServer},
+        {"ProxyPort", QString::number(typedPort)}})
+    ASSERT_TRUE(lwb::SaveSetting("LWBasic", "Options", key, value));
+}
+
+// Where the settings folder has no Internet settings and the desktop's own settings were
+// never chosen, the proxy is the one the session's variables name: its https_proxy for an
+// https address, else its http_proxy, else all_proxy (either case), none for a host its
+// no_proxy names; only where the session names no proxy at all, the server and port that
+// the set-up wizard's proxy step stored.  The proxy takes the options' user name and
+// password, and where they give none, those its address carries.  Counted at the two
+// proxies, the session's and the wizard's, with what each received.
+TEST_F(PageDownloadTest, TheSessionsProxyElseTheWizardsServer) {
+  lwbtest::TunnellingProxy session({{"seller", "s3cret"}, {"proxy seller", "p@ss:word"}});
+  lwbtest::TunnellingProxy typed("seller", "s3cret");
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  answer(site, "GET", "/page", 200, "page");
+  const QString at = QString("127.0.0.1:%1").arg(session.port());
+  const QString proxy = "http://" + at;
+  enum class Via { Session, Typed, Directly };
   const struct {
     const char* what;
-    QList<std::pair<const char*, QString>> session;
-    const char *typedServer, *typedPort;
-    QString host;
-    int port;
+    QList<std::pair<const char*, QString>> variables;
+    const char* host;           // of the page's address
+    bool optionsCredentials;    // the options give the proxy's user name and password
+    Via via;
+    QByteArray credentials;     // what the proxy received
+    const char* typedServer = "127.0.0.1";   // the wizard's, its port the wizard's proxy's
   } cases[] = {
-      {"https_proxy", {{"https_proxy", "http://secure.example:3129"}, {"http_proxy", "http://plain.example:3128"}},
-       "", "80", "secure.example", 3129},
-      {"HTTP_PROXY for https too", {{"HTTP_PROXY", "http://user:pw@plain.example:3128/"}}, "", "80", "plain.example",
-       3128},
-      {"a port of its own", {{"http_proxy", "http://plain.example"}}, "", "80", "plain.example", 80},
-      {"ALL_PROXY", {{"ALL_PROXY", "http://every.example:8080"}}, "", "80", "every.example", 8080},
-      {"a SOCKS proxy is not taken", {{"all_proxy", "socks5://socks.example:1080"}}, "", "80", "", 80},
-      {"the desktop's over the wizard's", {{"https_proxy", "http://secure.example:3129"}}, "typed.example", "3128",
-       "secure.example", 3129},
-      {"the wizard's where the desktop gives none", {}, " typed.example ", "3128", "typed.example", 3128},
-      {"the wizard's port alone is none", {}, "", "3128", "", 80},
-      {"no_proxy names the domain", {{"https_proxy", "http://secure.example:3129"}, {"no_proxy", "other.example,.lotwise.example"}},
-       "typed.example", "3128", "", 80},
-      {"NO_PROXY names the host", {{"NO_PROXY", "www.lotwise.example"}}, "typed.example", "3128", "", 80},
-      {"no_proxy names another", {{"no_proxy", "lotwise.example.net"}}, "typed.example", "3128", "typed.example", 3128},
+      {"https_proxy", {{"https_proxy", proxy}, {"http_proxy", "http://127.0.0.1:1"}}, "127.0.0.1", true, Via::Session,
+       "seller:s3cret"},
+      {"HTTP_PROXY for https too", {{"HTTP_PROXY", proxy + "/"}}, "127.0.0.1", true, Via::Session, "seller:s3cret"},
+      {"ALL_PROXY", {{"ALL_PROXY", proxy}}, "127.0.0.1", true, Via::Session, "seller:s3cret"},
+      {"a SOCKS proxy is not taken", {{"all_proxy", "socks5://" + at}}, "127.0.0.1", true, Via::Directly, ""},
+      {"the wizard's where the session names none", {}, "127.0.0.1", true, Via::Typed, "seller:s3cret"},
+      {"the wizard's server, blanks around it", {}, "127.0.0.1", true, Via::Typed, "seller:s3cret", " 127.0.0.1 "},
+      {"the wizard's port alone is none", {}, "127.0.0.1", true, Via::Directly, "", ""},
+      {"no_proxy names the domain", {{"https_proxy", proxy}, {"no_proxy", "other.example,.localhost"}}, "localhost",
+       true, Via::Directly, ""},
+      {"NO_PROXY names the host", {{"NO_PROXY", "localhost"}}, "localhost", true, Via::Directly, ""},
+      {"no_proxy names another", {{"no_proxy", "localhost.example"}}, "localhost", true, Via::Typed, "seller:s3cret"},
+      {"the address's own user name and password", {{"https_proxy", "http://proxy%20seller:p%40ss%3Aword@" + at}},
+       "127.0.0.1", false, Via::Session, "proxy seller:p@ss:word"},
+      {"the options' over the address's", {{"https_proxy", "http://proxy%20seller:p%40ss%3Aword@" + at}}, "127.0.0.1",
+       true, Via::Session, "seller:s3cret"},
   };
-  option("UseProxy", "1");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    lwbtest::SetSessionProxy(c.session);
-    option("ProxyServer", c.typedServer);
-    option("ProxyPort", c.typedPort);
-    const lwb::DownloadProxy proxy = lwb::PageDownloadProxy(State().SettingsAppName, url);
-    EXPECT_EQ(proxy.host, c.host);
-    EXPECT_EQ(proxy.port, c.port);
+    lwbtest::SetSessionProxy(c.variables);
+    proxyOptions(typed.port(), c.optionsCredentials, c.typedServer);
+    const size_t before[] = {session.heads().size(), typed.heads().size()};
+    EXPECT_EQ(LoadWebPage(QString("https://%1:%2/page").arg(c.host).arg(site.port()), false), "page");
+    const std::vector<QByteArray> heads[] = {session.heads(), typed.heads()};
+    EXPECT_EQ(heads[0].size() - before[0], c.via == Via::Session ? 1u : 0u) << "at the session's proxy";
+    EXPECT_EQ(heads[1].size() - before[1], c.via == Via::Typed ? 1u : 0u) << "at the wizard's proxy";
+    if (c.via == Via::Directly) continue;
+    const QByteArray& head = heads[c.via == Via::Session ? 0 : 1].back();
+    EXPECT_TRUE(head.contains("Proxy-Authorization: Basic " + c.credentials.toBase64())) << head.toStdString();
   }
+  for (const auto& request : site.requests()) EXPECT_EQ(header(request, "Proxy-Authorization"), "");
+  EXPECT_TRUE(dialogs().isEmpty());
 }
 
 // A desktop session whose settings file (under its XDG_CONFIG_HOME, which the folder
@@ -380,13 +407,13 @@ void desktopSession(const QTemporaryDir& folder, const QString& file, const QStr
 
 // The desktop gives the proxy, which asks for the options' user name and password: a
 // download from 127.0.0.1 goes through it (once, named by the harm in `through`), and one
-// from localhost, which the desktop's settings send directly, does not (`around`).
+// from localhost, which the desktop's settings send directly, does not (`around`), though
+// the set-up wizard's proxy step stored the same proxy as the server to take where the
+// desktop gives none.
 void expectTheDesktopsProxy(lwbtest::TunnellingProxy& proxy, const char* through, const char* around) {
   TestHttpServer site(TestHttpServer::Mode::Https);
   answer(site, "GET", "/page", 200, "page");
-  for (const auto& [key, value] :
-       {std::pair{"UseProxy", "1"}, std::pair{"ServerName", "seller"}, std::pair{"ServerPass", "s3cret"}})
-    ASSERT_TRUE(lwb::SaveSetting("LWBasic", "Options", key, value));
+  proxyOptions(proxy.port());
 
   const QString port = QString::number(site.port());
   EXPECT_EQ(LoadWebPage("https://127.0.0.1:" + port + "/page", false), "page");
@@ -401,45 +428,90 @@ void expectTheDesktopsProxy(lwbtest::TunnellingProxy& proxy, const char* through
   EXPECT_TRUE(DialogService::instance().shown().isEmpty());
 }
 
-// A desktop's own proxy settings are the downloads' proxy as its session's variables are:
-// here a GNOME session, whose settings (org.gnome.system.proxy, in GSettings' key file)
-// name a proxy that asks for a user name and password, counted there, and a host to
-// reach directly.  libproxy reads them the first time a download asks, as the program
-// does once in its run.
-TEST_F(PageDownloadTest, AGnomeDesktopsOwnProxySettings) {
+// A session of GNOME, or of a desktop built on it that keeps GNOME's proxy settings: as its
+// variables name it.
+struct GnomeSession {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> variables;
+};
+
+class GnomeSessionTest : public PageDownloadTest, public ::testing::WithParamInterface<GnomeSession> {};
+
+// GNOME's own proxy settings are the downloads' proxy in every session of GNOME and of the
+// desktops built on it, however the session names itself: they name a proxy that asks for
+// a user name and password, counted there, and a host to reach directly.  libproxy reads
+// them the first time a download asks, as the program does once in its run.
+TEST_P(GnomeSessionTest, ItsProxySettingsAreTheDownloadsProxy) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
   const QTemporaryDir desktop;
+  std::vector<std::pair<const char*, const char*>> variables = GetParam().variables;
+  variables.emplace_back("GSETTINGS_BACKEND", "keyfile");
   desktopSession(desktop, "glib-2.0/settings/keyfile",
                  QString("[system/proxy]\nmode='manual'\nignore-hosts=['localhost']\n\n"
                          "[system/proxy/https]\nhost='127.0.0.1'\nport=%1\n")
                      .arg(proxy.port()),
-                 {{"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}});
-  expectTheDesktopsProxy(proxy, "the download did not go through the desktop's proxy",
-                         "a host the desktop's settings ignore went through the proxy");
+                 variables);
+  expectTheDesktopsProxy(proxy, "the download did not go through the proxy of GNOME's settings",
+                         "a host GNOME's settings ignore went through the proxy");
 }
 
-// A desktop whose proxy is a PAC address (GNOME's automatic mode) gives the proxy that
-// its script names for each address: the download goes through it, and a host the script
-// sends directly is reached directly.
-TEST_F(PageDownloadTest, TheProxyADesktopsPacScriptNames) {
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, GnomeSessionTest,
+    ::testing::Values(GnomeSession{"Gnome", {{"DESKTOP_SESSION", "gnome"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+                      GnomeSession{"GnomeOnXorg", {{"DESKTOP_SESSION", "gnome-xorg"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+                      GnomeSession{"Cinnamon", {{"DESKTOP_SESSION", "cinnamon"}, {"XDG_CURRENT_DESKTOP", "X-Cinnamon"}}},
+                      GnomeSession{"Ubuntu", {{"DESKTOP_SESSION", "ubuntu"}, {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}}},
+                      GnomeSession{"GnomeNamedByItsDesktopAlone", {{"XDG_CURRENT_DESKTOP", "GNOME"}}}),
+    [](const ::testing::TestParamInfo<GnomeSession>& info) { return std::string(info.param.name); });
+
+// A PAC script of a desktop (GNOME's automatic mode here), where %1 is the proxy's port and
+// %2 one where no proxy listens; the harm of a download to 127.0.0.1 that does not go
+// through the proxy, and of one to localhost that does.
+struct PacScript {
+  const char* name;
+  const char* script;
+  const char* through;
+  const char* around;
+};
+
+class PacScriptTest : public PageDownloadTest, public ::testing::WithParamInterface<PacScript> {};
+
+// A desktop whose proxy is a PAC address gives the proxies that its script names for each
+// address, tried in their order, as a browser tries them: the download goes through the
+// first that can be reached, with the options' user name and password, and a host the
+// script sends directly, or whose proxies are all down before its DIRECT, is reached
+// directly.  Nothing is told the seller.
+TEST_P(PacScriptTest, TheDownloadTakesTheProxiesItsScriptNames) {
   lwbtest::TunnellingProxy proxy("seller", "s3cret");
+  const QString script = QString(GetParam().script).arg(proxy.port()).arg(lwbtest::freePort());
   TestHttpServer pac;
-  pac.on("GET", "/proxy.pac", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(QString("function FindProxyForURL(url, host) {\n"
-                            "  if (host == \"localhost\") return \"DIRECT\";\n"
-                            "  return \"PROXY 127.0.0.1:%1\";\n}\n")
-                        .arg(proxy.port())
-                        .toStdString(),
-                    "application/x-ns-proxy-autoconfig");
+  pac.on("GET", "/proxy.pac", [script](const httplib::Request&, httplib::Response& res) {
+    res.set_content(script.toStdString(), "application/x-ns-proxy-autoconfig");
   });
   const QTemporaryDir desktop;
   // No host ignored: GNOME's own list ignores 127.0.0.0/8 unless the seller changed it.
   desktopSession(desktop, "glib-2.0/settings/keyfile",
                  QString("[system/proxy]\nmode='auto'\nautoconfig-url='%1'\nignore-hosts=@as []\n").arg(pac.url("/proxy.pac")),
                  {{"DESKTOP_SESSION", "gnome"}, {"GSETTINGS_BACKEND", "keyfile"}});
-  expectTheDesktopsProxy(proxy, "the download did not go through the proxy the desktop's PAC script names",
-                         "a host the PAC script sends directly went through the proxy");
+  expectTheDesktopsProxy(proxy, GetParam().through, GetParam().around);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PacScriptTest,
+    ::testing::Values(
+        PacScript{"OneProxy",
+                  "function FindProxyForURL(url, host) {\n"
+                  "  if (host == \"localhost\") return \"DIRECT\";\n"
+                  "  return \"PROXY 127.0.0.1:%1\";\n}\n",
+                  "the download did not go through the proxy the desktop's PAC script names",
+                  "a host the PAC script sends directly went through the proxy"},
+        PacScript{"TheFirstProxyDown",
+                  "function FindProxyForURL(url, host) {\n"
+                  "  if (host == \"localhost\") return \"PROXY 127.0.0.1:%2; DIRECT\";\n"
+                  "  return \"PROXY 127.0.0.1:%2; PROXY 127.0.0.1:%1; DIRECT\";\n}\n",
+                  "the download did not go on to the PAC script's second proxy when its first was down",
+                  "a host whose PAC proxy is down was not reached through the script's DIRECT"}),
+    [](const ::testing::TestParamInfo<PacScript>& info) { return std::string(info.param.name); });
 
 // A KDE desktop's proxy settings (System Settings > Network > Proxy, kept in kioslaverc):
 // the proxy it names for https addresses, a host it names to reach directly not through it.
@@ -451,10 +523,55 @@ TEST_F(PageDownloadTest, AKdeDesktopsOwnProxySettings) {
                  QString("[Proxy Settings]\nProxyType=1\nhttpsProxy=http://127.0.0.1 %1\nNoProxyFor=localhost\n")
                      .arg(proxy.port()),
                  {{"KDE_FULL_SESSION", "true"}, {"XDG_CURRENT_DESKTOP", "KDE"}});
-  qunsetenv("DESKTOP_SESSION");
   expectTheDesktopsProxy(proxy, "the download did not go through the KDE desktop's proxy",
                          "a host the KDE desktop's settings send directly went through the proxy");
 }
+
+// The set-up wizard's server and port stand in for the desktop's proxy only where the
+// desktop gives none at all: a desktop whose proxy the seller switched off sends every
+// download directly (the wizard stored the desktop's proxy when the seller took it, and it
+// may not be there now); one whose proxy was never set gives none, and the wizard's server
+// is the proxy.  Counted at that proxy.
+struct DesktopSetting {
+  const char* name;
+  const char* file;
+  const char* text;
+  std::vector<std::pair<const char*, const char*>> variables;
+  size_t requests;   // at the wizard's proxy
+};
+
+class DesktopSettingTest : public PageDownloadTest, public ::testing::WithParamInterface<DesktopSetting> {};
+
+TEST_P(DesktopSettingTest, TheWizardsServerOnlyWhereTheDesktopGivesNoProxyAtAll) {
+  const DesktopSetting& c = GetParam();
+  lwbtest::TunnellingProxy typed("seller", "s3cret");
+  TestHttpServer site(TestHttpServer::Mode::Https);
+  answer(site, "GET", "/page", 200, "page");
+  const QTemporaryDir desktop;
+  desktopSession(desktop, c.file, c.text, c.variables);
+  proxyOptions(typed.port());
+  EXPECT_EQ(LoadWebPage(QString("https://127.0.0.1:%1/page").arg(site.port()), false), "page");
+  const std::vector<QByteArray> heads = typed.heads();
+  ASSERT_EQ(heads.size(), c.requests) << (c.requests ? "the wizard's server was not taken where the desktop gives no proxy"
+                                                     : "a download the desktop sends directly went to the wizard's server");
+  if (c.requests) {
+    EXPECT_TRUE(heads[0].contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()));
+  }
+  EXPECT_TRUE(dialogs().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DesktopSettingTest,
+    ::testing::Values(
+        DesktopSetting{"GnomeSwitchedOff", "glib-2.0/settings/keyfile", "[system/proxy]\nmode='none'\n",
+                       {{"DESKTOP_SESSION", "gnome-xorg"}, {"XDG_CURRENT_DESKTOP", "GNOME"}, {"GSETTINGS_BACKEND", "keyfile"}}, 0},
+        DesktopSetting{"KdeSwitchedOff", "kioslaverc", "[Proxy Settings]\nProxyType=0\n",
+                       {{"KDE_FULL_SESSION", "true"}, {"XDG_CURRENT_DESKTOP", "KDE"}}, 0},
+        DesktopSetting{"GnomeNeverSet", "glib-2.0/settings/keyfile", "",
+                       {{"DESKTOP_SESSION", "gnome-xorg"}, {"XDG_CURRENT_DESKTOP", "GNOME"}, {"GSETTINGS_BACKEND", "keyfile"}}, 1},
+        DesktopSetting{"KdeNeverSet", "kioslaverc", "[Proxy Settings]\nNoProxyFor=localhost\n",
+                       {{"KDE_FULL_SESSION", "true"}, {"XDG_CURRENT_DESKTOP", "KDE"}}, 1}),
+    [](const ::testing::TestParamInfo<DesktopSetting>& info) { return std::string(info.param.name); });
 
 // The options' server name and password are proxy credentials: they go to the proxy
 // and never to a site, and a proxy that cannot be used does not stop the download.  The

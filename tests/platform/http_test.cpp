@@ -340,8 +340,8 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   TestHttpServer origin;
   answer(origin, "/page", 200, "direct");
   HttpRequestSpec outgoing = get(origin.url("/page"));
-  outgoing.proxyUser = "seller";
-  outgoing.proxyPassword = "s3cret";
+  outgoing.proxy.user = "seller";
+  outgoing.proxy.password = "s3cret";
   HttpRequest request;
   EXPECT_EQ(request.send(outgoing).body, "direct");
   ASSERT_EQ(origin.requests().size(), 1u);
@@ -353,8 +353,8 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   const std::string target = QStringLiteral("http://127.0.0.1:%1/page").arg(lwbtest::freePort()).toStdString();
   answer(proxy, target, 200, "via proxy");
   outgoing.url = QString::fromStdString(target);
-  outgoing.proxyHost = "127.0.0.1";
-  outgoing.proxyPort = proxy.port();
+  outgoing.proxy.host = "127.0.0.1";
+  outgoing.proxy.port = proxy.port();
   const HttpResponse response = request.send(outgoing);
   EXPECT_EQ(response.body, "via proxy") << response.errorText.toStdString();
   ASSERT_EQ(proxy.requests().size(), 1u);
@@ -369,16 +369,16 @@ TEST_F(HttpTest, ProxyCredentialsGoOnlyToTheProxy) {
   for (const char* missing : {"password", "user name"}) {
     SCOPED_TRACE(missing);
     HttpRequestSpec partial = outgoing;
-    (QLatin1String(missing) == u"password" ? partial.proxyPassword : partial.proxyUser).clear();
+    (QLatin1String(missing) == u"password" ? partial.proxy.password : partial.proxy.user).clear();
     const HttpResponse refused = request.send(partial);
     EXPECT_EQ(refused.error, Error::NoCredential);
     EXPECT_EQ(refused.errorText,
               QStringLiteral("The proxy %1 is not set: nothing was sent to the proxy 127.0.0.1.").arg(missing));
     EXPECT_EQ(proxy.requests().size(), 1u);
   }
-  outgoing.proxyPassword.clear();
+  outgoing.proxy.password.clear();
   // Without a proxy the user name goes nowhere, and the request goes as it is.
-  outgoing.proxyHost.clear();
+  outgoing.proxy.host.clear();
   outgoing.url = origin.url("/page");
   EXPECT_EQ(request.send(outgoing).body, "direct");
   EXPECT_EQ(origin.requests().size(), 2u);
@@ -406,10 +406,7 @@ TEST_F(HttpTest, AProxysRequestForAUserNameAndPasswordIsSaidSo) {
     for (const bool given : {false, true}) {
       SCOPED_TRACE(testing::Message() << proxy.via << (given ? ", user name and password given" : ""));
       HttpRequestSpec outgoing = get(proxy.url);
-      outgoing.proxyHost = "127.0.0.1";
-      outgoing.proxyPort = proxy.port;
-      outgoing.proxyUser = given ? "seller" : "";
-      outgoing.proxyPassword = given ? "s3cret" : "";
+      outgoing.proxy = {"127.0.0.1", proxy.port, given ? "seller" : "", given ? "s3cret" : ""};
       const HttpResponse response = request.send(outgoing);
       EXPECT_EQ(response.error, Error::ProxyAuthentication);
       EXPECT_EQ(response.errorText,
@@ -425,6 +422,47 @@ TEST_F(HttpTest, AProxysRequestForAUserNameAndPasswordIsSaidSo) {
   const HttpResponse response = request.send(get(server.url("/file")));
   EXPECT_EQ(response.error, Error::HttpStatus);
   EXPECT_EQ(response.status, 407);
+}
+
+// The ways a request falls back on are taken in turn while the one before could not be
+// reached (nothing was sent): a proxy that is down gives way to the next proxy, or to the
+// server directly.  A proxy that answered, if only to refuse, ends the request there.
+TEST_F(HttpTest, AWayThatCannotBeReachedGivesWayToTheNext) {
+  const int down = lwbtest::freePort();
+  TestHttpServer origin;
+  answer(origin, "/page", 200, "direct");
+  TestHttpServer proxy;
+  answer(proxy, origin.url("/page").toStdString(), 200, "via proxy");
+  RawTcpServer refusing(RawTcpServer::Behaviour::Reply,
+                        "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n");
+  const lwb::HttpProxy proxyDown{"127.0.0.1", down, {}, {}};
+  const lwb::HttpProxy working{"127.0.0.1", proxy.port(), {}, {}};
+  const struct {
+    const char* what;
+    lwb::HttpProxy first;
+    QList<lwb::HttpProxy> fallbacks;
+    QByteArray body;
+    Error error;
+    size_t atTheProxy, atTheServer;
+  } cases[] = {
+      {"down, then a proxy", proxyDown, {working}, "via proxy", Error::None, 1, 0},
+      {"down, then directly", proxyDown, {{}, working}, "direct", Error::None, 0, 1},
+      {"down, and down again", proxyDown, {proxyDown}, "", Error::ProxyBroken, 0, 0},
+      {"refusing", {"127.0.0.1", refusing.port(), {}, {}}, {working}, "", Error::ProxyAuthentication, 0, 0},
+  };
+  HttpRequest request;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before[] = {proxy.requests().size(), origin.requests().size()};
+    HttpRequestSpec outgoing = get(origin.url("/page"));
+    outgoing.proxy = c.first;
+    outgoing.proxyFallbacks = c.fallbacks;
+    const HttpResponse response = request.send(outgoing);
+    EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(proxy.requests().size() - before[0], c.atTheProxy);
+    EXPECT_EQ(origin.requests().size() - before[1], c.atTheServer);
+  }
 }
 
 TEST_F(HttpTest, EnvironmentProxiesAreIgnored) {

@@ -347,24 +347,28 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
     // The transport, whose proxy is the request's; a proxy given to the library anywhere
     // else (CURLOPT_PROXY) is a call of it.
     {"the HTTP library", QRegularExpression(R"(^curl_)"), {"platform/http.cpp"}},
-    // The desktop's proxy settings, read through libproxy in one place.
-    {"the desktop's proxy settings", QRegularExpression(R"(^px_proxy_factory_)"), {"platform/desktopproxy.cpp"}},
+    // The desktop's proxy settings, read through libproxy (and GNOME's mode through
+    // GSettings) in one place.
+    {"the desktop's proxy settings", QRegularExpression(R"(^(px_proxy_factory_|g_settings_))"),
+     {"platform/desktopproxy.cpp"}},
 };
 
 // A request goes through a proxy only as it is given in one place (UseProxy), with the
 // proxy's user name and password: whole, or with the request's refusal naming the one that
 // is missing and the window where it is set.  No other source names a proxy or the keys of
 // its user name and password (the windows that show them take the keys from its header),
-// or gives them its own way, and every download takes its proxy there: the page download
+// or gives them its own way, and every request takes its proxy there: the page download
 // and the file transfer beside it, and these, each of which tells a proxy's refusal as the
-// proxy's (TellProxyRefusal, the updater's own message).  The proxy's server and port are
-// read there alone (the system's: the Internet settings of the settings folder, else the
-// desktop's; where it gives none, the server and port that the set-up wizard's proxy step
-// stores), so that no program's download goes another way; the wizard shows the system's
-// as the downloads read it.  The marketplace's own calls go to the marketplace directly.
-TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
-  const QRegularExpression proxy(QStringLiteral(R"re(\bproxy(Host|User|Password)\s*=[^=]|"Server(Name|Pass)")re"));
-  EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h"}));
+// proxy's (TellProxyRefusal, the updater's own message), and the marketplace's calls and
+// its picture service (SendThroughProxy), which tell it as the call's failure.  The
+// proxy's server and port are read there alone (the system's: the Internet settings of the
+// settings folder, else the desktop's; where it gives none at all, the server and port
+// that the set-up wizard's proxy step stores), so that no request of any program goes
+// another way; the wizard shows the system's as the downloads read it.
+TEST(OnePlaceTest, EveryRequestTakesTheProxyFromOnePlace) {
+  const QRegularExpression proxy(QStringLiteral(R"re(\.proxy(Fallbacks)?\s*=[^=]|"Server(Name|Pass)")re"));
+  EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h",
+                                               "platform/http.cpp"}));   // the transport, which takes the fallbacks in turn
   const QRegularExpression server(QStringLiteral(R"re("Proxy(Server|Port)")re"));
   EXPECT_EQ(filesMatching(server), (QStringList{"core/pagedownload.cpp", "wizard/frmwizard_steps.cpp"}));
   for (const auto& calls : kProxiesOfTheirOwn) lwbtest::ExpectCalledOnlyByTheAllowed(calls);
@@ -372,18 +376,31 @@ TEST(OnePlaceTest, EveryDownloadTakesTheProxyFromOnePlace) {
       {"a proxy read from the system", QRegularExpression(R"(^lwb::(DesktopProxy|SystemProxyFor|PageDownloadProxy)\()"),
        {"core/pagedownload.cpp",            // UseProxy's own
         "wizard/wizardservices.cpp"}});     // the wizard's proxy step, which shows the system's
-  const QRegularExpression useProxy(QStringLiteral(R"(^lwb::Use(Download)?Proxy\()"));
-  lwbtest::ExpectCalledOnlyByTheAllowed({"a download through the proxy", useProxy,
+  const QRegularExpression useProxy(QStringLiteral(R"(^lwb::(Use(Download)?Proxy|SendThroughProxy)\()"));
+  lwbtest::ExpectCalledOnlyByTheAllowed({"a request through the proxy", useProxy,
                                          {"maintenance/makerfiles.cpp",      // the maker's files
                                           "specifics/partsdata.cpp",         // the parts data's cabinet
-                                          "updater/downloadwindow.cpp"}});   // the updater's
+                                          "updater/downloadwindow.cpp",      // the updater's
+                                          "marketplace/callapi.cpp",         // the marketplace's interface
+                                          "submission/pictureservice.cpp"}});   // the marketplace's picture service
   const QMap<QString, QStringList> taking = lwbtest::SourcesReferringTo(useProxy);
   QStringList direct;
   for (const QString& source : lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::HttpRequest::send\()")).keys())
     if (!taking.contains(source)) direct << source;
-  EXPECT_EQ(direct, (QStringList{"core/pagedownload.cpp",            // UseProxy's own, which it calls within
-                                 "marketplace/callapi.cpp",          // the marketplace's interface
-                                 "submission/pictureservice.cpp"}));   // the marketplace's picture service
+  EXPECT_EQ(direct, (QStringList{"core/pagedownload.cpp"}));   // UseProxy's own, which it calls within
+}
+
+// Return and Enter on a check box or an option button press the window's default button in
+// every program, whatever the desktop's style (ReturnPressesTheDefaultButton): each
+// program's application object takes it, the main program's through its own class.
+TEST(OnePlaceTest, EveryProgramsReturnPressesTheDefaultButton) {
+  const QStringList made = lwbtest::SourcesReferringTo(QRegularExpression(R"(^QApplication::QApplication\()")).keys();
+  EXPECT_EQ(made, (QStringList{"platform/application.cpp", "updater/main.cpp", "wizard/main.cpp"}))
+      << "a program whose application object is made elsewhere";
+  QStringList others = made;
+  others.removeOne(QStringLiteral("platform/application.cpp"));   // its class takes it as it is made
+  EXPECT_EQ(lwbtest::SourcesReferringTo(QRegularExpression(R"(^lwb::ReturnPressesTheDefaultButton\()")).keys(), others)
+      << "a program whose Return on a check box may press the check box";
 }
 
 // The key of the day of the daily check.
@@ -408,13 +425,14 @@ TEST(OnePlaceTest, TheKeyringIsAskedToUnlockOnlyInThesePlaces) {
   lwbtest::ExpectCalledOnlyByTheAllowed(
       {"a secret read or stored",
        QRegularExpression(
-           R"(^lwb::(ReadSetting|WriteSetting|SecretStore::(read|write|entries|remove)|TakeOverSecrets|RereadSharedSecret|SharedSecretAtHand|SharedSecretReadAgain|OptionSecretAtHand|ReadStoredAccount|CopySharedSecret|ReadSettingsAgain|UseProxy|UseDownloadProxy|ReadWizardSecret|WriteWizardSecret|WizardDefaultScreenName|SecretBoxes::(refill|atHand|store))\()"),
+           R"(^lwb::(ReadSetting|WriteSetting|SecretStore::(read|write|entries|remove)|TakeOverSecrets|RereadSharedSecret|SharedSecretAtHand|SharedSecretReadAgain|OptionSecretAtHand|ReadStoredAccount|CopySharedSecret|ReadSettingsAgain|UseProxy|UseDownloadProxy|SendThroughProxy|ReadWizardSecret|WriteWizardSecret|WizardDefaultScreenName|SecretBoxes::(refill|atHand|store))\()"),
        {"platform/settings.cpp",                    // the settings store, which keeps the secrets there
         "app/startup.cpp",                          // the start, whose WithoutPrompt asks nothing
         "database/upgrade_pass1.cpp",               // the database upgrade's account, read under the start's
         "database/upgrade_pass2.cpp",               //   WithoutPrompt
         "core/sharedsecrets.cpp",                   // the passwords of the shared state, for a command about
         "marketplace/callapi.cpp",                  //   to use them: a marketplace call,
+        "submission/pictureservice.cpp",            //   the pictures it sends,
         "marketplace/account.cpp",                  //   the accounts of the marketplace's data,
         "marketplace/storecategories.cpp",
         "specifics/account.cpp",

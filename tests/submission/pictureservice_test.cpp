@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "submission/pictureservice.h"
 #include "submission_fixture.h"
+#include "support/test_server.h"
 
 namespace lwbtest {
 namespace {
@@ -122,6 +123,35 @@ TEST_P(PictureTable, Upload) {
 
 INSTANTIATE_TEST_SUITE_P(PictureService, PictureTable, ::testing::ValuesIn(PictureCases()),
                          [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// The marketplace's calls and its picture service go the way the downloads go: with the
+// box that turns the proxy on ticked, through the desktop's proxy with the options' user
+// name and password, counted there (the token's call and the pictures' upload, each on a
+// connection of its own); with it not ticked, directly.  The pictures arrive either way.
+TEST_F(SubmissionTest, TheMarketplaceAndItsPictureServiceGoThroughTheProxyTheSellerTurnedOn) {
+  TunnellingProxy proxy("seller", "s3cret");
+  const QByteArray connect = "CONNECT localhost:" + QByteArray::number(market().port()) + " ";
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "the box ticked" : "the box not ticked");
+    UseDesktopProxyAt(proxy.port(), lwb::State().SettingsAppName);
+    setOption("UseProxy", ticked ? "1" : "0");
+    setOption("ServerName", "seller");
+    setOption("ServerPass", "s3cret");
+    lwb::State().ApiToken.clear();
+    const size_t before = proxy.heads().size();
+    const size_t uploads = market().pictureUploads().size();
+    const qint64 id = addAuction({{"Picture1Path", makePicture("a.jpg", 40, 30)}});
+    EXPECT_EQ(lwb::UploadPicturesToKPS(id).result, 0) << boxes().join('\n').toStdString();
+    EXPECT_EQ(market().pictureUploads().size(), uploads + 1) << "the pictures did not arrive";
+    const std::vector<QByteArray> heads = proxy.heads();
+    EXPECT_EQ(heads.size() - before, ticked ? 2u : 0u) << "at the proxy";
+    for (size_t i = before; i < heads.size(); ++i) {
+      EXPECT_TRUE(heads[i].startsWith(connect)) << heads[i].toStdString();
+      EXPECT_TRUE(heads[i].contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
+          << heads[i].toStdString();
+    }
+  }
+}
 
 }  // namespace
 }  // namespace lwbtest

@@ -76,8 +76,12 @@ int main(int argc, char** argv) {
   // the desktop's): a test that gives one sets it in its own process.
   for (const char* proxy : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                             "no_proxy", "NO_PROXY", "ftp_proxy", "FTP_PROXY", "DESKTOP_SESSION",
-                            "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
+                            "XDG_CURRENT_DESKTOP", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "GSETTINGS_BACKEND"})
     qunsetenv(proxy);
+  // A test under a window manager may ask for a desktop's style (LWBTEST_DESKTOP, as
+  // XDG_CURRENT_DESKTOP names one), which the toolkit takes from the desktop's name.
+  if (const QByteArray desktop = qgetenv("LWBTEST_DESKTOP"); !desktop.isEmpty() && qEnvironmentVariableIsSet("LWBTEST_DISPLAY"))
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
   lwb::DeferBrowserEngineGraphics();   // as the program does
   // As the program does: a failure that a command does not catch is reported where the
   // events are delivered, and the desktop session of a test under a session manager is

@@ -26,8 +26,9 @@ bool UnderWindowManager();
 // Starts Xvfb on a free display with a screen of that size, named as LWBTEST_SCREEN names
 // one ("1024x768", "2560x1600@2" for one scaled by 2), Openbox on it and, when asked, the
 // session manager, then runs the current test again in a child process on that screen, in
-// that session; adds a failure when the child's test fails.  The servers end with the call
-// (or with the test process).
+// that session, and with the style of the desktop that LWBTEST_DESKTOP names, when set (as
+// XDG_CURRENT_DESKTOP names one: "GNOME"); adds a failure when the child's test fails.  The
+// servers end with the call (or with the test process).
 void RunCurrentTestUnderWindowManager(const QString& screen, Session session = Session::None);
 
 // Where the shown window's frame lies on the screen as the X server has it, in the

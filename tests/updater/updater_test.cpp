@@ -298,9 +298,10 @@ TEST_F(UpdaterTest, CancelEscapeAndTheCloseBoxEndTheRunAsAnInterruptedTransfer) 
 // for, with the same user name and password: where the edition's settings turn the proxy
 // on ("Detect my Windows proxy settings automatically." on the "Miscellaneous" tab),
 // through the system's proxy (the settings folder's Internet settings where it has them,
-// else the desktop's: the session's https_proxy, http_proxy or all_proxy), and where the
-// system gives none, through the server and port the set-up wizard's proxy step stored;
-// straight to the maker's host where they do not, or the session's no_proxy names it.
+// else the desktop's: the session's https_proxy, http_proxy or all_proxy), and only where
+// the system gives no proxy at all, through the server and port the set-up wizard's proxy
+// step stored; straight to the maker's host where they do not, where the system's proxy is
+// switched off, or the session's no_proxy names the host.
 // Each download is counted at the proxy, with what it received.
 TEST_F(UpdaterTest, ItsDownloadsGoTheWayOfTheProgramsWithTheSameCredentials) {
   const EditionsProxy editions;
@@ -326,8 +327,8 @@ TEST_F(UpdaterTest, ItsDownloadsGoTheWayOfTheProgramsWithTheSameCredentials) {
        Wizard::None, 1, "abroad:abroad-pw"},
       {"not detected", {"/Basic"}, "Lotwise Basic", "0", "1", {{"https_proxy", proxyAddress}}, Wizard::Proxy, 0, ""},
       {"the system's proxy switched off", {"/Basic"}, "Lotwise Basic", "1", "0", {}, Wizard::None, 0, ""},
-      {"the system's proxy switched off: the wizard's", {"/Basic"}, "Lotwise Basic", "1", "0", {}, Wizard::Proxy, 1,
-       "base:base-pw"},
+      {"the system's proxy switched off: not the wizard's either", {"/Basic"}, "Lotwise Basic", "1", "0", {},
+       Wizard::Proxy, 0, ""},
       {"the desktop's https_proxy", {"/Basic"}, "Lotwise Basic", "1", nullptr, {{"https_proxy", proxyAddress}},
        Wizard::None, 1, "base:base-pw"},
       {"the desktop's HTTP_PROXY, for https too", {"/Basic", "/BLD:International"}, "Lotwise Basic International", "1",

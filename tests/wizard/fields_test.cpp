@@ -428,22 +428,27 @@ TEST_F(FieldsTest, ProxyDetectedFromTheDesktop) {
 
 // The step's desktop proxy is the one the downloads take from the system to the maker's
 // site: the desktop's (here the session's), a user name and password in its address left
-// out, or the settings folder's Internet settings where it has them.
+// out, or the settings folder's Internet settings where it has them.  A desktop whose
+// settings send the maker's site directly uses no proxy (0); one that gives no proxy at all
+// gives nothing.
 TEST_F(FieldsTest, TheDesktopProxyIsTheOneOfTheDownloads) {
   lwb::SetWizardSystemProxy(nullptr);
   const struct {
     const char* what;
     QList<std::pair<const char*, QString>> session;
+    std::optional<int> enable;
     std::optional<QString> server;
   } cases[] = {
-      {"https_proxy", {{"https_proxy", "http://user:secret@proxy.example.org:3128/"}}, "proxy.example.org:3128"},
-      {"HTTP_PROXY without a port", {{"HTTP_PROXY", "http://proxy.example.org"}}, "proxy.example.org:80"},
-      {"none", {}, std::nullopt},
+      {"https_proxy", {{"https_proxy", "http://user:secret@proxy.example.org:3128/"}}, 1, "proxy.example.org:3128"},
+      {"HTTP_PROXY without a port", {{"HTTP_PROXY", "http://proxy.example.org"}}, 1, "proxy.example.org:80"},
+      {"no_proxy names every host", {{"https_proxy", "http://proxy.example.org:3128"}, {"no_proxy", "*"}}, 0,
+       std::nullopt},
+      {"none", {}, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetSessionProxy(c.session);
-    EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), c.server ? 1 : 0);
+    EXPECT_EQ(lwb::WizardSystemProxy().ProxyEnable(), c.enable);
     EXPECT_EQ(lwb::WizardSystemProxy().ProxyServer(), c.server);
   }
   UseDownloadProxyAt(8080, "Lotwise Basic");
@@ -454,37 +459,42 @@ TEST_F(FieldsTest, TheDesktopProxyIsTheOneOfTheDownloads) {
 // for the user name and password stored beside it.  The seller's Yes to the desktop's
 // proxy is stored by Next, though the stored choice was No (any earlier OK stores it), and
 // the step says that the downloads take the desktop's proxy; where the desktop gives none,
-// the server and port the seller types there are the proxy.
+// the server and port the seller types there are the proxy; where its settings send the
+// download directly, the step says so, and the server typed is not taken.
 TEST_F(FieldsTest, WhatTheProxyStepStoresIsWhatTheNextDownloadTakes) {
   lwb::SetWizardSystemProxy(nullptr);
   qputenv("LWBASIC_CA_FILE", caFile().toLocal8Bit());
   TunnellingProxy proxy("seller", "s3cret");
   TestHttpServer site(TestHttpServer::Mode::Https);
   site.on("GET", "/file", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("through the proxy", "text/plain");
+    response.set_content("the file", "text/plain");
   });
   const QString port = QString::number(proxy.port());
+  const QString typed = QStringLiteral("the server and port above are used only where your desktop has no proxy settings.");
+  const QList<std::pair<const char*, QString>> desktops = {{"https_proxy", "http://127.0.0.1:" + port}};
   const struct {
     const char* what;
-    bool desktopGives;   // the session's https_proxy is the proxy; else the desktop gives none
+    QList<std::pair<const char*, QString>> session;   // the desktop's proxy settings
     QStringList titles;  // message boxes shown
     bool typed;          // the seller ticks the box and types the proxy's server and port
     QString said;        // the step's word on the proxy the downloads take
+    size_t through;      // downloads through the proxy
   } cases[] = {
-      {"Yes to the desktop's proxy", true, {"Proxy Detected"}, false,
-       "Downloads take the proxy your desktop gives, 127.0.0.1:" + port +
-           ", while it gives one; the server and port above are used when it gives none."},
-      {"the server typed where the desktop gives none", false, {}, true, ""},
+      {"Yes to the desktop's proxy", desktops, {"Proxy Detected"}, false,
+       "Downloads take the proxy your desktop gives, 127.0.0.1:" + port + "; " + typed, 1},
+      {"the server typed where the desktop gives none", {}, {}, true, "", 1},
+      {"the server typed where the desktop's settings send the download directly",
+       {{"https_proxy", "http://127.0.0.1:" + port}, {"no_proxy", "*"}}, {}, true,
+       "Your desktop's proxy settings send downloads directly; " + typed, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     freshStores();
     lwb::DialogService::instance().clear();
-    SetSessionProxy(c.desktopGives ? QList<std::pair<const char*, QString>>{{"https_proxy", "http://127.0.0.1:" + port}}
-                                   : QList<std::pair<const char*, QString>>{});
+    SetSessionProxy(c.session);
     for (const auto& [key, value] : {std::pair{"UseProxy", "0"}, {"ServerName", "seller"}, {"ServerPass", "s3cret"}})
       ASSERT_TRUE(lwb::SaveSetting("Lotwise Basic", "Options", key, value));
-    if (c.desktopGives) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
+    if (!c.titles.isEmpty()) lwb::DialogService::instance().queueAnswer(lwb::vbYes);
     frmWizard& w = start();
     w.SetStep(16, lwb::Direction::None);
     if (c.typed) {
@@ -506,11 +516,13 @@ TEST_F(FieldsTest, WhatTheProxyStepStoresIsWhatTheNextDownloadTakes) {
     outgoing.url = site.url("/file");
     ASSERT_EQ(lwb::UseProxy(outgoing, "Lotwise Basic"), lwb::SecretStatus::Ok);
     lwb::HttpRequest request;
-    EXPECT_EQ(request.send(outgoing).body, "through the proxy");
+    EXPECT_EQ(request.send(outgoing).body, "the file");
     const std::vector<QByteArray> heads = proxy.heads();
-    ASSERT_EQ(heads.size(), before + 1) << "the download did not go through the proxy the step stored";
-    EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
-        << heads.back().toStdString();
+    ASSERT_EQ(heads.size(), before + c.through) << "the download did not go the way the step said";
+    if (c.through) {
+      EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
+          << heads.back().toStdString();
+    }
   }
 }
 
