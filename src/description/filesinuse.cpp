@@ -125,14 +125,6 @@ QList<Reference> referencesIn(const QString& html) {
   return found;
 }
 
-// The entries of a list with the blanks around them left out, empty ones left out, each once.
-QStringList trimmed(const QStringList& entries) {
-  QStringList list;
-  for (const QString& entry : entries)
-    if (const QString text = TrimBlanks(entry); !text.isEmpty() && !list.contains(text)) list << text;
-  return list;
-}
-
 QString listingName(qint64 id, const QString& title) {
   const QString shown = TrimBlanks(title);
   return shown.isEmpty() ? QStringLiteral("listing %1").arg(id)
@@ -200,9 +192,8 @@ QList<FileInUse> FilesStillInUse(const QStringList& files, const QList<qint32>& 
 }
 
 FilesAnswer<Road::DeleteHere> AskFilesStillInUse(const QStringList& files, const QList<qint32>& leaving) {
-  FilesAnswer<Road::DeleteHere> answer;
-  answer.asked_ = trimmed(files);
-  answer.used_ = FilesStillInUse(files, leaving);
+  FilesAnswer<Road::DeleteHere> answer(files);
+  for (const FileInUse& used : FilesStillInUse(files, leaving)) answer.add(used);
   return answer;
 }
 
@@ -215,12 +206,12 @@ bool RemoveFileNotInUse(const FilesAnswer<Road::DeleteHere>& answer, const QStri
 }
 
 FilesAnswer<Road::DeleteOnTheHost> HostNamesStillInUse(const QStringList& names, const QList<qint32>& leaving) {
-  FilesAnswer<Road::DeleteOnTheHost> answer;
+  FilesAnswer<Road::DeleteOnTheHost> answer(names);
   QList<FileInUse> asked;
   QHash<QString, qsizetype> byName;   // a name without regard to case -> its place in asked
-  for (const QString& name : trimmed(names)) {
-    answer.asked_ << name;
-    if (byName.contains(name.toCaseFolded())) continue;
+  for (const QString& entry : names) {
+    const QString name = TrimBlanks(entry);
+    if (name.isEmpty() || byName.contains(name.toCaseFolded())) continue;
     byName.insert(name.toCaseFolded(), asked.size());
     asked << FileInUse{name, {}};
   }
@@ -233,14 +224,13 @@ FilesAnswer<Road::DeleteOnTheHost> HostNamesStillInUse(const QStringList& names,
     if (!users.contains(user)) users << user;
   });
 
-  asked.removeIf([](const FileInUse& name) { return name.users.isEmpty(); });
-  answer.used_ = asked;
+  for (const FileInUse& name : asked)
+    if (!name.users.isEmpty()) answer.add(name);
   return answer;
 }
 
 FilesAnswer<Road::Upload> HostNameClashes(const QStringList& files) {
-  FilesAnswer<Road::Upload> answer;
-  answer.asked_ = trimmed(files);
+  FilesAnswer<Road::Upload> answer(files);
   QHash<QString, std::optional<QByteArray>> hashes;   // listings share their pictures: each file is read once
   const auto hashOf = [&](const QString& path) {
     auto known = hashes.constFind(path);
@@ -253,8 +243,10 @@ FilesAnswer<Road::Upload> HostNameClashes(const QStringList& files) {
     QByteArray hash;
   };
   QList<Upload> uploads;
-  for (const QString& path : answer.asked_) {
-    if (std::any_of(uploads.cbegin(), uploads.cend(), [&](const Upload& u) { return u.clash.upload.file == path; }))
+  for (const QString& file : files) {
+    const QString path = TrimBlanks(file);
+    if (path.isEmpty() ||
+        std::any_of(uploads.cbegin(), uploads.cend(), [&](const Upload& u) { return u.clash.upload.file == path; }))
       continue;
     // A picture that cannot be read here is left to the upload, which says so.
     if (const std::optional<QByteArray> hash = hashOf(path))
@@ -308,7 +300,7 @@ FilesAnswer<Road::Upload> HostNameClashes(const QStringList& files) {
     if (u.clash.others.isEmpty()) continue;
     named(u.clash.upload);
     for (FileInUse& other : u.clash.others) named(other);
-    answer.used_ << u.clash.upload;
+    answer.add(u.clash.upload);
     answer.clashes_ << u.clash;
   }
   return answer;

@@ -1,15 +1,20 @@
 #pragma once
 // Whether a file of the seller's is still used: the one test before the program deletes a
 // picture or other file that a listing may refer to, on this computer or on the seller's
-// web host, and before it uploads a picture under a name another picture has there.  All
-// three read what the listings and themes use in one way: a listing refers to a file by
-// its picture slots (Picture1Path to Picture6Path, and their picture service columns), its
-// gallery picture (GalleryImage) and the addresses in its description's HTML (src, href,
-// background, CSS url()); a theme by its media (background image, sound, border, title and
-// inline image).  A path or a file: address names a file on this computer; any other
-// address (http: ...) a copy on the web, which a page shows by its file name.  Every
-// listing in the database counts, archived ones too.
+// web host, and before it uploads a picture under a name another picture has there (or
+// puts up a listing's page that names it there).  The roads that do so take their files
+// from the test's answer (FilesAnswer).  All three tests read what the listings and themes
+// use in one way: a listing refers to a file by its picture slots (Picture1Path to
+// Picture6Path, and their picture service columns), its gallery picture (GalleryImage) and
+// the addresses in its description's HTML (src, href, background, CSS url()); a theme by
+// its media (background image, sound, border, title and inline image).  A path or a file:
+// address names a file on this computer; any other address (http: ...) a copy on the web,
+// which a page shows by its file name, and an address in the seller's picture folder on
+// the web (the image address) the copy of that name on the seller's host.  Every listing
+// in the database counts, archived ones too.
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,23 +74,30 @@ class FilesAnswer {
   // The entry of used() of a file (blanks around it left out; names on the web host are
   // compared without regard to case); null when it has none.
   const FileInUse* usedOf(const QString& file) const {
-    const QString asked = TrimBlanks(file);
-    for (const FileInUse& entry : used_)
-      if (entry.file.compare(asked, sensitivity()) == 0) return &entry;
-    return nullptr;
+    const auto found = usedAt_.constFind(key(file));
+    return found == usedAt_.cend() ? nullptr : &used_[*found];
   }
   // Whether the road may go on with the file: the question was asked of it, and nothing
   // else uses it.
-  bool leaves(const QString& file) const { return asked_.contains(TrimBlanks(file), sensitivity()) && !usedOf(file); }
+  bool leaves(const QString& file) const { return asked_.contains(key(file)) && !usedAt_.contains(key(file)); }
 
  private:
-  FilesAnswer() = default;
-  static constexpr Qt::CaseSensitivity sensitivity() {
-    return road == Road::DeleteOnTheHost ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  explicit FilesAnswer(const QStringList& asked) {
+    for (const QString& file : asked)
+      if (const QString asking = key(file); !asking.isEmpty()) asked_.insert(asking);
+  }
+  void add(const FileInUse& used) {
+    usedAt_.insert(key(used.file), used_.size());
+    used_ << used;
+  }
+  static QString key(const QString& file) {
+    const QString trimmed = TrimBlanks(file);
+    return road == Road::DeleteOnTheHost ? trimmed.toCaseFolded() : trimmed;
   }
 
-  QStringList asked_;
+  QSet<QString> asked_;
   QList<FileInUse> used_;
+  QHash<QString, qsizetype> usedAt_;   // key -> place in used_
   QList<NameClash> clashes_;
 
   friend FilesAnswer<Road::DeleteHere> AskFilesStillInUse(const QStringList& files, const QList<qint32>& leaving);
@@ -101,9 +113,9 @@ FilesAnswer<Road::DeleteHere> AskFilesStillInUse(const QStringList& files, const
 // not leave it or it cannot be deleted.
 bool RemoveFileNotInUse(const FilesAnswer<Road::DeleteHere>& answer, const QString& file, QString* why = nullptr);
 
-// The question before copies on the seller's web host are deleted: the names of the list
-// (file names in the seller's picture folder there; blanks around them are left out) whose
-// copy a listing other than those given, or a theme, still shows, in the order of the list.
+// The question before copies on the seller's web host are deleted; its answer names those
+// of the list (file names in the seller's picture folder there; blanks around them are left
+// out) whose copy a listing other than those given, or a theme, still shows.
 // A picture is uploaded under its file's name, and a web page names the copy by it: a
 // listing or a theme shows the copy of the file name of each file and address it refers to
 // (a web address of another host counts too: in doubt a copy is kept).  Names are compared
@@ -112,10 +124,10 @@ bool RemoveFileNotInUse(const FilesAnswer<Road::DeleteHere>& answer, const QStri
 FilesAnswer<Road::DeleteOnTheHost> HostNamesStillInUse(const QStringList& names, const QList<qint32>& leaving);
 
 // The question before pictures go up to the seller's web host, or a listing's page that
-// names them there goes on the marketplace: the pictures of the list (local paths; blanks
-// around them are left out) whose file name, and so their name on the host, another
-// picture has, in the order of the list.  Uploaded, such a picture would take the other's
-// place on every page that shows that one.  Another picture of the name is a file of the
+// names them there goes on the marketplace; its answer names the pictures of the list
+// (local paths; blanks around them are left out) whose file name, and so their name on the
+// host, another picture has.  Uploaded, such a picture would take the other's place on
+// every page that shows that one.  Another picture of the name is a file of the
 // name on this computer that a listing or a theme names, or another picture of the list,
 // unless its bytes are the same (one that cannot be read here counts as another: the copy
 // on the host may be all that is left of it); and the copy on the host that a listing or a

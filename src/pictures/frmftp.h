@@ -3,8 +3,9 @@
 // one after the other, showing each step in its status list, a progress bar with the
 // percentage and an Abort button while a file is transferred; then it waits for the
 // seller to close it.  It reports nothing to its callers: the seller reads the outcome
-// in the status list.  Re-activating the window starts nothing; a request made while a run is under way starts after it.  It can be closed
-// only once its runs have ended, and closing it unloads it.
+// in the status list.  Re-activating the window starts nothing; a request made while a
+// run is under way starts after it.  It can be closed only once its runs have ended, and
+// closing it unloads it.
 #include <QDialog>
 #include <QList>
 

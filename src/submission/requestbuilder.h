@@ -47,12 +47,12 @@ ListingRequestInput EditorRequestInput(qint64 listingId, int photoCount, int mod
 
 // The request, or nothing when the listing is refused: an empty description (the
 // description builder has said why), a picture of the seller's own that the answer of its
-// question does not leave (a page that goes up), a chosen gallery picture that is missing, item
-// specifics that are not XML, or a value that cannot go into the request (a Null where a
-// value is needed, a number field holding a text that is no number, a vehicle code not
-// found).  Each refusal but the first shows its
-// message.  A category missing from the local table is reported and the listing is built
-// as one of a category without a kind.  Throws DbError when the database cannot be read.
+// question does not leave (a page that goes up), a chosen gallery picture that is missing,
+// item specifics that are not XML, or a value that cannot go into the request (a Null
+// where a value is needed, a number field holding a text that is no number, a vehicle code
+// not found).  Each refusal but the first shows its message.  A category missing from the
+// local table is reported and the listing is built as one of a category without a kind.
+// Throws DbError when the database cannot be read.
 std::optional<ApiRequest> BuildAddItemRequest(const ListingRequestInput& input);
 
 // The placeholder pictures the requests name, under the maker's picture host (machine-wide

@@ -92,7 +92,8 @@ TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
       "struct FtpClient { NetResult remove(const QString& name); NetResult upload(const QString& local, "
       "const QString& name); };\n"
       "int HostNamesStillInUse(const QString& name); int HostNameClashes(const QStringList& files);\n"
-      "struct ListingRequestInput { long long listingId; }; int BuildAddItemRequest(const ListingRequestInput& in); }\n";
+      "struct ListingRequestInput { long long listingId; };\n"
+      "int BuildAddItemRequest(const ListingRequestInput& in); }\n";
   const struct {
     const char* name;
     const char* body;
@@ -103,7 +104,8 @@ TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
        "bool plant(const QString& path) { return lwb::RemoveFile(path, nullptr); }\n",
        kDeletesHere},
       {"askedfirst.cpp",
-       "bool plant(const QString& path) { return lwb::FilesStillInUse(path) == 0 && lwb::RemoveFile(path, nullptr); }\n",
+       "bool plant(const QString& path) {\n"
+       "  return lwb::FilesStillInUse(path) == 0 && lwb::RemoveFile(path, nullptr); }\n",
        kDeletesHere},
       {"heretheaskonthehost.cpp",
        "int plant(lwb::FtpClient& c, const QString& name) {\n"

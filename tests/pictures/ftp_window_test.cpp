@@ -179,6 +179,11 @@ class FtpWindowTest : public LwbTest {
     return "Transferring Image file " + entry + " to FTP Host: localhost into " + mode + " path " + path;
   }
   static QString deleteLine(const QString& path) { return "Deleting Image file " + path + " from FTP Host localhost"; }
+  // After an upload of IMG_0001.jpg and beach.jpg into img/ whose IMG_0001.jpg another
+  // picture (users: the lines' text of both) has: the host's copy holds what it held (held)
+  // byte for byte, beach.jpg went up, and the lines and the box name both pictures.
+  static void expectWithheld(const QString& there, const QByteArray& held, const QStringList& lines,
+                             const QString& users, const QString& beach);
   static QStringList boxes() {
     QStringList shown;
     for (const lwb::ShownDialog& d : DialogService::instance().shown())
@@ -693,6 +698,26 @@ const QString kNotUploadedBox = QStringLiteral(
 QString notUploadedLine(const QString& name, const QString& users) {
   return "Not uploaded to FTP Host localhost (another picture has the same name): img/" + name + users;
 }
+// The users the lines name of listing 2's ("Summer dress") summer/IMG_0001.jpg and of the
+// picture of that name that listing 1 ("Spring coat") shows by other.
+QString withheldUsers(const QString& summer, qint64 second, const QString& other, qint64 first) {
+  return QStringLiteral("\n%1, used by:\n    listing %2 (\"Summer dress\")\n\n%3, used by:\n"
+                        "    listing %4 (\"Spring coat\")")
+      .arg(summer)
+      .arg(second)
+      .arg(other)
+      .arg(first);
+}
+void FtpWindowTest::expectWithheld(const QString& there, const QByteArray& held, const QStringList& lines,
+                                   const QString& users, const QString& beach) {
+  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), held)
+      << "the copy another listing's page shows was replaced by another picture of the same name";
+  EXPECT_EQ(fileBytes(there + "beach.jpg"), fileBytes(beach)) << "the rest of the upload did not go on";
+  EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"beach.jpg", "IMG_0001.jpg"}));
+  EXPECT_EQ(lines, (QStringList{notUploadedLine("IMG_0001.jpg", users), "Connecting to localhost", "Connected.",
+                                transferLine(beach, "Relative", "img/beach.jpg"), kBye}));
+  EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+}
 
 // Listing 1's spring/IMG_0001.jpg is on the host; listing 2's summer/IMG_0001.jpg would
 // take its place.  Once the seller has renamed it as the box says, it goes up under its
@@ -717,20 +742,7 @@ TEST_F(FtpWindowTest, APictureIsNotUploadedInThePlaceOfAnotherListingsPictureOfT
   const QByteArray summerBytes = fileBytes(summer);
   const qint64 second =
       AddListing({{"ShortDescription", "Summer dress"}, {"Picture1Path", summer}, {"Picture2Path", beach}});
-  const QStringList lines = upload({summer, beach});
-  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), springBytes)
-      << "listing 1's picture on the host was replaced by another listing's picture of the same name";
-  EXPECT_EQ(fileBytes(there + "beach.jpg"), fileBytes(beach)) << "the rest of the upload did not go on";
-  EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"beach.jpg", "IMG_0001.jpg"}));
-  const QString users = QStringLiteral("\n%1, used by:\n    listing %2 (\"Summer dress\")\n\n%3, used by:\n"
-                                       "    listing %4 (\"Spring coat\")")
-                            .arg(summer)
-                            .arg(second)
-                            .arg(spring)
-                            .arg(first);
-  EXPECT_EQ(lines, (QStringList{notUploadedLine("IMG_0001.jpg", users), "Connecting to localhost", "Connected.",
-                                transferLine(beach, "Relative", "img/beach.jpg"), kBye}));
-  EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+  expectWithheld(there, springBytes, upload({summer, beach}), withheldUsers(summer, second, spring, first), beach);
 
   // The seller renames the file as the box says and chooses it again in listing 2.
   const QString renamed = homePath() + "/pics/summer/IMG_0001-summer.jpg";
@@ -821,7 +833,8 @@ TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
       const QString users = QStringLiteral("\n%1, used by:\n    listing %2\n\n%3, used by:\n    %4")
                                 .arg(summer)
                                 .arg(second)
-                                .arg(c.shown.isEmpty() ? other : c.shown, c.user.contains(u'%') ? c.user.arg(first) : c.user);
+                                .arg(c.shown.isEmpty() ? other : c.shown,
+                                     c.user.contains(u'%') ? c.user.arg(first) : c.user);
       EXPECT_EQ(window.statusLines().value(0), notUploadedLine("IMG_0001.jpg", users));
       EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
     }
@@ -876,20 +889,7 @@ TEST_F(FtpWindowTest, ACopyAListingShowsByItsWebAddressIsNotReplaced) {
           AddListing({{"ShortDescription", "Summer dress"}, {"Picture1Path", summer}, {"Picture2Path", beach}});
 
       frmFTP& window = transfer({{summer, beach}, "UploadImages"});
-      EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), springBytes)
-          << "the copy listing 1's page shows was replaced by listing 2's picture";
-      EXPECT_EQ(fileBytes(there + "beach.jpg"), fileBytes(beach)) << "the rest of the upload did not go on";
-      EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"beach.jpg", "IMG_0001.jpg"}));
-      const QString users = QStringLiteral("\n%1, used by:\n    listing %2 (\"Summer dress\")\n\n%3, used by:\n"
-                                           "    listing %4 (\"Spring coat\")")
-                                .arg(summer)
-                                .arg(second)
-                                .arg(address)
-                                .arg(first);
-      EXPECT_EQ(window.statusLines(), (QStringList{notUploadedLine("IMG_0001.jpg", users), "Connecting to localhost",
-                                                   "Connected.", transferLine(beach, "Relative", "img/beach.jpg"),
-                                                   kBye}));
-      EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+      expectWithheld(there, springBytes, window.statusLines(), withheldUsers(summer, second, address, first), beach);
       close(window);
     }
   }
@@ -1796,7 +1796,8 @@ TEST_F(FtpWindowTest, AnUploadOnlyHostKeepsOneEarlierCopyOfAPicture) {
       frmFTP& window = transfer({{x}, "UploadImages"});
       EXPECT_EQ(fileBytes(there + "x.jpg"), held[run]) << "x.jpg does not hold the picture uploaded";
       const QStringList copies = QDir(there).entryList({"x.jpg.*"}, QDir::Files);
-      ASSERT_EQ(shaped(copies.join(" ")), QString("x.jpg.*.old")) << "the host keeps more than one earlier copy of x.jpg";
+      ASSERT_EQ(shaped(copies.join(" ")), QString("x.jpg.*.old"))
+          << "the host keeps more than one earlier copy of x.jpg";
       EXPECT_EQ(fileBytes(there + copies[0]), held[run - 1])
           << "the earlier copy kept is not the picture x.jpg held before the upload";
       EXPECT_EQ(window.statusLines(),
