@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -1846,6 +1848,42 @@ TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
     if (!neitherWaitsNorReadsTheTime.match(symbol).hasMatch()) unknown << symbol;
   EXPECT_EQ(unknown, QStringList()) << "the FTP run calls these, which may wait or read the time: a run that waits "
                                        "on a clock for a host's check can wait past any limit";
+}
+
+// The sources under a tree's src/ (by their path under it) whose text names the word.
+QStringList sourcesNaming(const QString& word, const QString& tree) {
+  const QRegularExpression named("\\b" + word + "\\b");
+  const QDir root(QDir::cleanPath(tree + "/src"));
+  QStringList found;
+  for (QDirIterator files(root.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+       files.hasNext();) {
+    const QString file = files.next();
+    if (QString::fromUtf8(fileBytes(file)).contains(named)) found << root.relativeFilePath(file);
+  }
+  found.sort();
+  return found;
+}
+
+// The window's lines name a picture on the host by the FTP run's one join of the picture
+// folder and the name, which puts the separator between them and names the log-on folder
+// where the picture went there: the picture folder's setting is read where the settings
+// are loaded and applied, and by the FTP run's account alone.  A line that joins the
+// setting and a name itself would name a path the host does not have ("picsIMG_0001.jpg",
+// the picture folder for a picture put in the log-on folder): a source of the kind, planted
+// in a tree of its own, is found.
+TEST(FtpRunSource, APictureOnTheHostIsNamedByTheRunAlone) {
+  const QString setting = QStringLiteral("FtpImageDir");
+  EXPECT_EQ(sourcesNaming(setting, sourceTreePath(".")),
+            (QStringList{"core/state.h", "mainwindow/frmitems_load.cpp", "options/frmoptions_apply.cpp",
+                         "pictures/ftprun.cpp"}))
+      << "these read the picture folder's setting: a line that names a picture there goes through the FTP run";
+  QTemporaryDir tree;
+  ASSERT_TRUE(QDir(tree.path()).mkpath("src/elsewhere"));
+  QFile planted(tree.path() + "/src/elsewhere/planted.cpp");
+  ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+  planted.write("QString line(const QString& name) { return lwb::State().FtpImageDir + name; }\n");
+  planted.close();
+  EXPECT_EQ(sourcesNaming(setting, tree.path()), QStringList{"elsewhere/planted.cpp"});
 }
 
 // Each place that logs on to an FTP host takes a 530 for a lapsed session only where it
