@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "description/themerecord.h"
 #include "platform/db.h"
+#include "platform/paths.h"
 
 namespace lwb {
 
@@ -59,10 +60,12 @@ bool sameFile(const Candidate& candidate, const QString& reference, const Reache
 }
 
 // One thing a listing or a theme refers to: a file on this computer, or a copy on the web
-// (its address's path).  A web page shows the copy on the seller's host by its file name.
+// (its address's path, and the address).  A web page shows the copy on the seller's host by
+// its file name.
 struct Reference {
   QString path;
   bool web = false;
+  QString address = {};
 };
 
 // A scheme of two characters or more: "C:" is a drive, not a scheme.
@@ -77,10 +80,31 @@ Reference referenceOf(const QString& value) {
   const QString text = TrimBlanks(value);
   if (const QRegularExpressionMatch s = schemeOf().match(text); s.hasMatch()) {
     if (s.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) return {QUrl(text).toLocalFile()};
-    return {QUrl(text).path(QUrl::FullyDecoded), true};
+    return {QUrl(text).path(QUrl::FullyDecoded), true, text};
   }
-  if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) return {text, true};
+  if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) return {text, true, text};
   return {text};
+}
+
+// The name of the copy on the seller's web host that a web address names: an address in
+// the seller's picture folder on the web (the image address, where an upload puts each
+// picture under its file name, and a page names it so); empty for any other address.
+// http and https name the same folder; the host's name and the folder are compared
+// without regard to case, as a host may.
+QString hostCopyNamed(const QString& address, const QUrl& imageAddress) {
+  const QUrl url = QUrl::fromUserInput(address);
+  const auto onTheWeb = [](const QUrl& u) {
+    return u.isValid() && !u.host().isEmpty() && (u.scheme() == u"http" || u.scheme() == u"https");
+  };
+  if (!onTheWeb(url) || !onTheWeb(imageAddress) || url.port() != imageAddress.port() ||
+      url.host().compare(imageAddress.host(), Qt::CaseInsensitive) != 0)
+    return {};
+  QString folder = imageAddress.path(QUrl::FullyDecoded);
+  if (!folder.endsWith(u'/')) folder += u'/';
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (!path.startsWith(folder, Qt::CaseInsensitive)) return {};
+  const QString name = path.mid(folder.size());
+  return name.contains(u'/') ? QString() : name;
 }
 
 // The addresses a description's HTML names: those of its src, href, background, data and
@@ -167,7 +191,22 @@ QList<FileInUse> FilesStillInUse(const QStringList& files, const QList<qint32>& 
   return kept;
 }
 
-QList<FileInUse> HostNamesStillInUse(const QStringList& names, const QList<qint32>& leaving) {
+FilesAnswer<Road::DeleteHere> AskFilesStillInUse(const QStringList& files, const QList<qint32>& leaving) {
+  FilesAnswer<Road::DeleteHere> answer(files);
+  for (const FileInUse& used : FilesStillInUse(files, leaving)) answer.add(used);
+  return answer;
+}
+
+bool RemoveFileNotInUse(const FilesAnswer<Road::DeleteHere>& answer, const QString& file, QString* why) {
+  if (answer.leaves(file)) return RemoveFile(TrimBlanks(file), why);
+  if (why)
+    *why = answer.usedOf(file) ? QStringLiteral("another listing or a theme still uses it")
+                               : QStringLiteral("it was not asked whether another listing or a theme uses it");
+  return false;
+}
+
+FilesAnswer<Road::DeleteOnTheHost> HostNamesStillInUse(const QStringList& names, const QList<qint32>& leaving) {
+  FilesAnswer<Road::DeleteOnTheHost> answer(names);
   QList<FileInUse> asked;
   QHash<QString, qsizetype> byName;   // a name without regard to case -> its place in asked
   for (const QString& entry : names) {
@@ -176,7 +215,7 @@ QList<FileInUse> HostNamesStillInUse(const QStringList& names, const QList<qint3
     byName.insert(name.toCaseFolded(), asked.size());
     asked << FileInUse{name, {}};
   }
-  if (asked.isEmpty()) return {};
+  if (asked.isEmpty()) return answer;
 
   eachUse(leaving, [&](const QString& user, const Reference& r) {
     const auto found = byName.constFind(FileNameOf(r.path).toCaseFolded());
@@ -185,11 +224,13 @@ QList<FileInUse> HostNamesStillInUse(const QStringList& names, const QList<qint3
     if (!users.contains(user)) users << user;
   });
 
-  asked.removeIf([](const FileInUse& name) { return name.users.isEmpty(); });
-  return asked;
+  for (const FileInUse& name : asked)
+    if (!name.users.isEmpty()) answer.add(name);
+  return answer;
 }
 
-QList<NameClash> HostNameClashes(const QStringList& files) {
+FilesAnswer<Road::Upload> HostNameClashes(const QStringList& files) {
+  FilesAnswer<Road::Upload> answer(files);
   QHash<QString, std::optional<QByteArray>> hashes;   // listings share their pictures: each file is read once
   const auto hashOf = [&](const QString& path) {
     auto known = hashes.constFind(path);
@@ -211,7 +252,7 @@ QList<NameClash> HostNameClashes(const QStringList& files) {
     if (const std::optional<QByteArray> hash = hashOf(path))
       uploads << Upload{{{path, {}}, {}}, FileNameOf(path).toCaseFolded(), *hash};
   }
-  if (uploads.isEmpty()) return {};
+  if (uploads.isEmpty()) return answer;
 
   const auto use = [&](const QString& user, const QString& path) {
     const QString name = FileNameOf(path).toCaseFolded();
@@ -227,13 +268,31 @@ QList<NameClash> HostNameClashes(const QStringList& files) {
       if (!user.isEmpty() && !file->users.contains(user)) file->users << user;
     }
   };
+  // A copy on the web is no file here to compare; one in the seller's picture folder there
+  // is the copy of its name on the host, which an upload replaces.
+  const QUrl imageAddress = QUrl::fromUserInput(TrimBlanks(State().ImageBaseUrl));
+  QList<std::pair<QString, QString>> shownByAddress;   // (user, the copy's name without regard to case)
   eachUse({}, [&](const QString& user, const Reference& r) {
-    if (!r.web) use(user, r.path);   // a copy on the web is no file here to compare
+    if (!r.web) use(user, r.path);
+    else if (const QString copy = hostCopyNamed(r.address, imageAddress); !copy.isEmpty())
+      shownByAddress.append({user, copy.toCaseFolded()});
   });
   // The other pictures of the list.
   for (qsizetype i = 0; i < uploads.size(); ++i) use(QString(), QString(uploads[i].clash.upload.file));
+  // The copy on the host is another picture for a user that does not use the picture to
+  // upload itself: its page shows whatever the host holds under the name.
+  for (const auto& [user, copy] : shownByAddress)
+    for (Upload& u : uploads) {
+      if (u.name != copy || u.clash.upload.users.contains(user)) continue;
+      QString address = imageAddress.toString();
+      if (!address.endsWith(u'/')) address += u'/';
+      address += FileNameOf(u.clash.upload.file);
+      QList<FileInUse>& others = u.clash.others;
+      auto found = std::find_if(others.begin(), others.end(), [&](const FileInUse& o) { return o.file == address; });
+      FileInUse& other = found != others.end() ? *found : others.emplace_back(FileInUse{address, {}});
+      if (!other.users.contains(user)) other.users << user;
+    }
 
-  QList<NameClash> clashes;
   const auto named = [](FileInUse& file) {
     if (file.users.isEmpty()) file.users << QStringLiteral("this upload");
   };
@@ -241,9 +300,10 @@ QList<NameClash> HostNameClashes(const QStringList& files) {
     if (u.clash.others.isEmpty()) continue;
     named(u.clash.upload);
     for (FileInUse& other : u.clash.others) named(other);
-    clashes << u.clash;
+    answer.add(u.clash.upload);
+    answer.clashes_ << u.clash;
   }
-  return clashes;
+  return answer;
 }
 
 QString FilesInUseLines(const QList<FileInUse>& kept) {

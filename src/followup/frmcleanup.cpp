@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/buttonrow.h"
 #include "core/forms.h"
@@ -154,9 +155,9 @@ void frmCleanup::eraseLocalPictures(const QStringList& files) {
   }
   if (pictures.isEmpty()) return;
   // A picture that another listing or a theme still uses stays, named in the box.
-  QList<FileInUse> kept;
+  std::optional<FilesAnswer<Road::DeleteHere>> answer;
   try {
-    kept = FilesStillInUse(pictures, {listingId});
+    answer = AskFilesStillInUse(pictures, {listingId});
   } catch (const DbError& e) {
     MsgBox(QStringLiteral("The picture files were not erased from the hard drive: the listings that may still use "
                           "them could not be read.\n\n") +
@@ -164,16 +165,16 @@ void frmCleanup::eraseLocalPictures(const QStringList& files) {
            vbExclamation, LoadResString(156), this);
     return;
   }
-  for (const FileInUse& file : kept) pictures.removeAll(file.file);
+  pictures.removeIf([&](const QString& path) { return !answer->leaves(path); });
   // The main window's preview shows none of them any more once they are gone: it is
   // cleared before the first is deleted.
   if (!pictures.isEmpty())
     if (MainWindowHost* host = HostWindow()) host->clearPicturePreview();
-  for (const QString& path : pictures) RemoveFile(path);   // a file that cannot be deleted stays
-  if (!kept.isEmpty())
+  for (const QString& path : pictures) RemoveFileNotInUse(*answer, path);   // a file that cannot be deleted stays
+  if (!answer->used().isEmpty())
     MsgBox(QStringLiteral("These picture files were not erased from the hard drive: another listing or a theme still "
                           "uses them.\n") +
-               FilesInUseLines(kept),
+               FilesInUseLines(answer->used()),
            vbInformation, LoadResString(156), this);
 }
 

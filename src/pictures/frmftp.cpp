@@ -9,18 +9,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/buttonrow.h"
 #include "core/forms.h"
-#include "core/helpers.h"
 #include "core/program.h"
 #include "core/sharedsecrets.h"
-#include "core/state.h"
 #include "core/strings.h"
-#include "description/filesinuse.h"
-#include "platform/db.h"
-#include "platform/dialogs.h"
 
 namespace lwb {
 
@@ -102,10 +96,8 @@ void frmFTP::startNext() {
   cmdAbort->setText(LoadResString(17));
   cmdClose->setText(LoadResString(18));
   if (!SharedSecretAtHand(QStringLiteral("FTPPassword"), QStringLiteral("FTP password"), this)) return;
-  if (request.action != u"UploadImages" || withholdClashes(request.files)) {
-    cmdClose->setEnabled(false);
-    FTP1->run(request, FtpAccountFromState());
-  }
+  cmdClose->setEnabled(false);
+  FTP1->run(request, FtpAccountFromState());
   cmdClose->setEnabled(true);
   if (!requests_.isEmpty()) QTimer::singleShot(0, this, &frmFTP::startNext);
 }
@@ -113,38 +105,6 @@ void frmFTP::startNext() {
 void frmFTP::addLine(const QString& line) {
   lstStatus->addItem(line);
   lstStatus->scrollToBottom();
-}
-
-bool frmFTP::withholdClashes(QStringList& files) {
-  QList<NameClash> clashes;
-  try {
-    clashes = HostNameClashes(files);
-  } catch (const DbError& e) {
-    const QString text = QStringLiteral("No picture was uploaded: the listings that may show another picture of the "
-                                        "same name could not be read. ") +
-                         e.message();
-    addLine(text);
-    MsgBox(text, vbCritical, LoadResString(208), this);
-    return false;
-  }
-  if (clashes.isEmpty()) return true;
-  QString named;
-  for (const NameClash& clash : clashes) {
-    const QString name = FileNameOf(clash.upload.file);
-    const QString users = FilesInUseLines(QList<FileInUse>{clash.upload} + clash.others);
-    addLine(QStringLiteral("Not uploaded to FTP Host %1 (another picture has the same name): %2")
-                .arg(State().FtpHost, State().FtpImageDir + name) +
-            users);
-    named += QStringLiteral("\n\n") + name + u':' + users;
-    files.removeIf([&](const QString& entry) { return TrimBlanks(entry) == clash.upload.file; });
-  }
-  MsgBox(QStringLiteral("These pictures were not uploaded: another picture has the same file name, and on the FTP "
-                        "host it would take the other's place on every page that shows that one.") +
-             named +
-             QStringLiteral("\n\nRename one of the files of each name on this computer, choose the renamed file "
-                            "again in its listing or theme, and upload the pictures again."),
-         vbExclamation, LoadResString(208), this);
-  return std::any_of(files.cbegin(), files.cend(), [](const QString& entry) { return !TrimBlanks(entry).isEmpty(); });
 }
 
 void frmFTP::showTransfer(bool shown) {

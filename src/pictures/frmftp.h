@@ -3,10 +3,9 @@
 // one after the other, showing each step in its status list, a progress bar with the
 // percentage and an Abort button while a file is transferred; then it waits for the
 // seller to close it.  It reports nothing to its callers: the seller reads the outcome
-// in the status list.  An upload leaves out a picture that would take the place of another
-// picture of the same name on the host, and says so.  Re-activating the window starts
-// nothing; a request made while a run is under way starts after it.  It can be closed
-// only once its runs have ended, and closing it unloads it.
+// in the status list.  Re-activating the window starts nothing; a request made while a
+// run is under way starts after it.  It can be closed only once its runs have ended, and
+// closing it unloads it.
 #include <QDialog>
 #include <QList>
 
@@ -49,11 +48,6 @@ class frmFTP : public QDialog {
  private:
   void startNext();
   void addLine(const QString& line);
-  // Takes out of an upload's files each picture whose name on the host another picture
-  // has (HostNameClashes): a line for each and one box name the files, who uses them and
-  // what to do.  false when nothing is left to upload of a list that had files, or the
-  // listings could not be read (then nothing is uploaded).
-  bool withholdClashes(QStringList& files);
   void showTransfer(bool shown);
   void showShare(int percent);
 

@@ -147,6 +147,7 @@ FtpRun::FtpRun(QWidget* parent, std::function<QDateTime()> clock)
 void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
   running_ = true;
   abortRequested_ = stallCancelled_ = noSizes_ = filesSent_ = filesUnsent_ = false;
+  asideThisRun_.clear();
   watch_ = StallWatch();
   account_ = account;
   folder_.clear();
@@ -154,13 +155,16 @@ void FtpRun::run(const FtpRequest& request, const FtpAccount& account) {
     running_ = false;
     emit ended();
   });
+  const bool uploading = request.action == u"UploadImages";
+  // The pictures that go up, asked before the log-on: no session is opened for nothing.
+  std::optional<FilesAnswer<Road::Upload>> uploads;
+  if (uploading && !(uploads = askBeforeUploading(request.files))) return;
   if (!logon()) return;
 
-  const bool uploading = request.action == u"UploadImages";
   if (uploading || request.action == u"RemoveImages") {
     const Folder folder = setFolder(uploading ? QStringLiteral("upload") : QStringLiteral("delete"));
     if (folder != Folder::Stop) {
-      if (uploading) upload(request.files, folder == Folder::Set);
+      if (uploading) upload(request.files, *uploads, folder == Folder::Set);
       else remove(request, folder == Folder::Set);
     }
   }
@@ -202,10 +206,43 @@ bool FtpRun::logon() {
   return true;
 }
 
-QString FtpRun::hostPath(const QString& name) const {
-  const QString& folder = account_.imageDir;
+QString FtpRun::hostPath(const QString& name, bool folderSet) const {
+  const QString folder = folderSet ? account_.imageDir : QString();
   const bool separated = folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\');
   return separated ? folder + name : folder + u'/' + name;
+}
+
+std::optional<FilesAnswer<Road::Upload>> FtpRun::askBeforeUploading(const QStringList& files) {
+  std::optional<FilesAnswer<Road::Upload>> answer;
+  try {
+    answer = HostNameClashes(files);
+  } catch (const DbError& e) {
+    const QString text = QStringLiteral("No picture was uploaded: the listings that may show another picture of the "
+                                        "same name could not be read. ") +
+                         e.message();
+    emit statusLine(text);
+    MsgBox(text, vbCritical, LoadResString(208), parent_);
+    return std::nullopt;
+  }
+  if (answer->clashes().isEmpty()) return answer;
+  QString named;
+  for (const NameClash& clash : answer->clashes()) {
+    const QString name = FileNameOf(clash.upload.file);
+    const QString users = FilesInUseLines(QList<FileInUse>{clash.upload} + clash.others);
+    emit statusLine(QStringLiteral("Not uploaded to FTP Host %1 (another picture has the same name): %2")
+                        .arg(account_.host, hostPath(name, true)) +
+                    users);
+    named += QStringLiteral("\n\n") + name + u':' + users;
+  }
+  MsgBox(QStringLiteral("These pictures were not uploaded: another picture has the same file name, and on the FTP "
+                        "host it would take the other's place on every page that shows that one.") +
+             named +
+             QStringLiteral("\n\nRename one of the files of each name on this computer, choose the renamed file "
+                            "again in its listing or theme, and upload the pictures again."),
+         vbExclamation, LoadResString(208), parent_);
+  if (std::none_of(files.cbegin(), files.cend(), [&](const QString& file) { return answer->leaves(file); }))
+    return std::nullopt;
+  return answer;
 }
 
 FtpRun::Folder FtpRun::setFolder(const QString& verb) {
@@ -255,10 +292,11 @@ NetResult FtpRun::step(bool folderSet, const std::function<NetResult()>& command
   return result;
 }
 
-void FtpRun::upload(const QStringList& files, bool folderSet) {
-  const QString mode = account_.imageDir.isEmpty() ? QString()
-                       : account_.relativeDir      ? QStringLiteral("Relative")
-                                                   : QStringLiteral("Absolute");
+void FtpRun::upload(const QStringList& files, const FilesAnswer<Road::Upload>& answer, bool folderSet) {
+  // The words of the folder the pictures go into: none for the log-on folder.
+  const QString mode = !folderSet                ? QString()
+                       : account_.relativeDir    ? QStringLiteral("Relative")
+                                                 : QStringLiteral("Absolute");
   QStringList sent;
   NetResult unsettled;   // what kept the noted files from being seen to
   const auto settleFiles = [&](const QString& picture, const std::optional<Held>& named, bool proven) {
@@ -268,11 +306,13 @@ void FtpRun::upload(const QStringList& files, bool folderSet) {
                           .arg(unsettled.errorText));
   };
   for (const QString& entry : files) {
-    if (entry.isEmpty()) continue;
-    const QString remote = TrimBlanks(FileNameOf(entry));
     const QString local = TrimBlanks(entry);
+    // A picture whose name another picture has stays here (said before the log-on); an
+    // entry of blanks is tried, and its failure said.
+    if (entry.isEmpty() || (!local.isEmpty() && !answer.leaves(local))) continue;
+    const QString remote = TrimBlanks(FileNameOf(entry));
     emit statusLine(LoadResString(211) + u' ' + entry + u' ' + LoadResString(212) + u' ' + account_.host + u' ' +
-                    LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + hostPath(remote));
+                    LoadResString(213) + u' ' + mode + u' ' + LoadResString(214) + u' ' + hostPath(remote, folderSet));
     picture_ = remote;
     const Outcome outcome = uploadFile(local, remote, folderSet);
     if (stallCancelled_) return;
@@ -316,14 +356,16 @@ FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, 
   }
   // Given up: what arrived waits, noted, for the next upload to the host.
   if (stallCancelled_ || abortRequested_) return Outcome::of(sent);
+  NetResult refused;   // the host's refusal of the temporary name
   if (!sent.ok()) {
     // Only a host that refuses the temporary name gets the picture under its name alone.
     const bool nameRefused = sent.error == NetError::Refused && !transferBegan_;
     dropStored(noteOf(picture, temporary, false, folderSet), sent);
     if (!nameRefused) return Outcome::of(sent);
     temporary.clear();
+    refused = sent;
   }
-  Outcome placed = place(picture, temporary, folderSet, Resume::No);
+  Outcome placed = place(picture, temporary, folderSet, Resume::No, refused);
   // A step whose session ended: once more in a new session, from what the host holds.
   if (placed.lost && !stallCancelled_ && !abortRequested_ && session(folderSet, &why))
     placed = place(picture, noted(temporary, folderSet) ? temporary : QString(), folderSet,
@@ -331,7 +373,8 @@ FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, 
   return placed;
 }
 
-FtpRun::Outcome FtpRun::place(const Picture& picture, QString temporary, bool folderSet, Resume resumed) {
+FtpRun::Outcome FtpRun::place(const Picture& picture, QString temporary, bool folderSet, Resume resumed,
+                              const NetResult& refused) {
   Outcome outcome;
   outcome.putDone = resumed == Resume::AfterPut;
   const auto lost = [&](const NetResult& why) {
@@ -386,9 +429,10 @@ FtpRun::Outcome FtpRun::place(const Picture& picture, QString temporary, bool fo
   if (temporary.isEmpty() || !put.ok()) {
     if (earlier.how == Earlier::Vacant) {
       // Nothing but a renaming the host carries out shows the name empty: a store is not
-      // made over what may be there.
+      // made over what may be there.  Where the host refused to store the temporary copy,
+      // that refusal is what kept the picture from the host.
       if (!temporary.isEmpty()) drop(noteOf(picture, temporary, false, folderSet));
-      outcome.result = earlier.why;
+      outcome.result = temporary.isEmpty() && !refused.ok() ? refused : earlier.why;
       return outcome;
     }
     put = store(picture.local, picture.name, folderSet, true);
@@ -403,6 +447,9 @@ FtpRun::Outcome FtpRun::place(const Picture& picture, QString temporary, bool fo
   // sends files at all.
   outcome.putDone = put.ok();
   if (heldUnderName()) return outcome;
+  // A host that refuses to send back the picture it confirmed under the name sends no file back.
+  if (put.ok() && outcome.named->kind == Held::Unknown && outcome.named->why.error == NetError::Refused)
+    filesUnsent_ = true;
   if (outcome.named->kind == Held::Unknown && client_.connected() && !filesSent_ && earlier.how == Earlier::Moved) {
     read(earlier.aside, folderSet, kMaxEarlierBytes);
     if (heldUnderName()) return outcome;
@@ -557,6 +604,17 @@ bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> 
   if (!session(folderSet, why)) return false;
   const QString under = std::exchange(picture_, picture);
   const auto back = qScopeGuard([&] { picture_ = under; });
+  // A host that sends nothing back never shows an upload of the picture whole, and each
+  // upload keeps the picture it replaces aside: once this run has kept the picture the name
+  // held before it, the copies earlier runs kept go.
+  const auto keptThisRun = [this](const Note& n) { return asideThisRun_.contains(n.name); };
+  if (!proven && sendsNothingBack() && std::any_of(mine.cbegin(), mine.cend(), keptThisRun)) {
+    const auto older = [&](const Note& n) { return n.earlier && !keptThisRun(n); };
+    for (const Note& n : std::as_const(mine))
+      if (older(n)) drop(n);
+    // One the host did not delete stays noted, and is named below.
+    mine.removeIf([&](const Note& n) { return older(n) && !noted(n.name, folderSet); });
+  }
   // The temporary copies first: a whole one takes an empty name before an earlier picture.
   std::stable_partition(mine.begin(), mine.end(), [](const Note& n) { return !n.earlier; });
   QHash<QString, Held> copies;
@@ -599,7 +657,12 @@ bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> 
       continue;
     }
     if (!n.earlier) {
-      if (copy.kind == Held::Unknown) {
+      if (copy.kind == Held::Unknown && sendsNothingBack()) {
+        emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: this host sends no file back "
+                                       "(%2), so whether it is whole cannot be checked; delete it on the host (the "
+                                       "picture is kept on this computer).")
+                            .arg(n.name, copy.why.errorText));
+      } else if (copy.kind == Held::Unknown) {
         emit statusLine(QStringLiteral("The temporary file %1 stays on the FTP host: it could not be read back (%2); "
                                        "the next upload to this host sees to it.")
                             .arg(n.name, copy.why.errorText));
@@ -621,6 +684,13 @@ bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> 
       // The earlier picture takes the empty name again.
       forget(n.name, folderSet);
       named = read(picture, folderSet, n.bytes);
+    } else if (copy.kind == Held::Unknown && sendsNothingBack()) {
+      emit statusLine(QStringLiteral("The earlier %1 is kept on the FTP host as %2: this host sends no file back (%3), "
+                                     "so the new %1 cannot be checked there. Once the pages show the new picture, "
+                                     "delete %2 on the host; the next upload of %1 keeps only the picture it "
+                                     "replaces, and with downloads allowed to the FTP account each upload checks "
+                                     "the picture and deletes such a copy itself.")
+                          .arg(picture, n.name, copy.why.errorText));
     } else {
       emit statusLine(QStringLiteral("The earlier %1 is kept on the FTP host as %2: %1 %3; the next upload to this "
                                      "host sees to it.")
@@ -658,6 +728,8 @@ NetResult FtpRun::erase(const QString& name, bool folderSet) {
   if (!mayChange(name, folderSet)) return notTheProgramsOwn(name);
   return step(folderSet, [&] { return client_.remove(name); });
 }
+
+bool FtpRun::sendsNothingBack() const { return filesUnsent_ && !filesSent_; }
 
 bool FtpRun::mayChange(const QString& name, bool folderSet) const {
   return name == picture_ || noted(name, folderSet);
@@ -713,6 +785,7 @@ QString FtpRun::freshName(const Picture& picture, bool earlier, bool folderSet, 
     if (there == Presence::Unknown) return {};
     if (there == Presence::Absent) {
       note(noteOf(picture, name, earlier, folderSet));
+      if (earlier) asideThisRun_ << name;
       return name;
     }
   }
@@ -816,9 +889,10 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
     locals << TrimBlanks(entry);
     names << TrimBlanks(FileNameOf(entry));
   }
-  QList<FileInUse> usedHere, usedThere;
+  std::optional<FilesAnswer<Road::DeleteHere>> usedHere;
+  std::optional<FilesAnswer<Road::DeleteOnTheHost>> usedThere;
   try {
-    if (request.deleteLocal) usedHere = FilesStillInUse(locals, request.leaving);
+    if (request.deleteLocal) usedHere = AskFilesStillInUse(locals, request.leaving);
     usedThere = HostNamesStillInUse(names, request.leaving);
   } catch (const DbError& e) {
     errorBox(e.number(), QStringLiteral("No picture was deleted: the listings that may still use them could not be "
@@ -826,25 +900,20 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
                              e.message());
     return;
   }
-  // A name on the host is used in any case of its letters, as the test found it.
-  const auto usedOf = [](const QList<FileInUse>& used, const QString& file, Qt::CaseSensitivity cs) {
-    const auto found = std::find_if(used.cbegin(), used.cend(),
-                                    [&](const FileInUse& u) { return u.file.compare(file, cs) == 0; });
-    return found == used.cend() ? nullptr : &*found;
-  };
 
   for (const QString& entry : request.files) {
     const QString local = TrimBlanks(entry);
     if (local.isEmpty()) continue;
     const QString name = FileNameOf(entry);
     const QString remote = TrimBlanks(name);
-    const FileInUse* shownThere = usedOf(usedThere, remote, Qt::CaseInsensitive);
+    // A name on the host is used in any case of its letters, as the question found it.
+    const FileInUse* shownThere = usedThere->usedOf(remote);
     if (shownThere)
       emit statusLine(QStringLiteral("Not deleted from FTP Host %1 (another listing or a theme still shows it): %2")
-                          .arg(account_.host, hostPath(remote)) +
+                          .arg(account_.host, hostPath(remote, folderSet)) +
                       FilesInUseLines({*shownThere}));
     else
-      emit statusLine(LoadResString(215) + u' ' + hostPath(name) + u' ' + LoadResString(216) + u' ' +
+      emit statusLine(LoadResString(215) + u' ' + hostPath(name, folderSet) + u' ' + LoadResString(216) + u' ' +
                       account_.host);
     const auto pointer = busyPointer();
     if (request.deleteLocal) {
@@ -856,15 +925,15 @@ void FtpRun::remove(const FtpRequest& request, bool folderSet) {
       // Only the seller's picture files: a path that names anything else stays.
       if (!file.isFile() || file.isSymLink() || !HasPictureExtension(local)) {
         emit statusLine(QStringLiteral("Not deleted from this computer (not a picture file): %1").arg(local));
-      } else if (const FileInUse* usedHereToo = usedOf(usedHere, local, Qt::CaseSensitive)) {
+      } else if (const FileInUse* usedHereToo = usedHere->usedOf(local)) {
         emit statusLine(QStringLiteral("Not deleted from this computer (another listing or a theme still uses it):") +
                         FilesInUseLines({*usedHereToo}));
-      } else if (QString why; !RemoveFile(local, &why)) {
+      } else if (QString why; !RemoveFileNotInUse(*usedHere, local, &why)) {
         errorBox(75, QStringLiteral("Cannot delete %1: %2").arg(local, why));
         return;
       }
     }
-    if (!shownThere) {
+    if (usedThere->leaves(remote)) {
       picture_ = remote;
       const NetResult answer = erase(remote, folderSet);
       if (!answer.ok() && answer.error != NetError::Refused) {

@@ -1,7 +1,9 @@
 #pragma once
 // One FTP run against the seller's own web host: log on, upload every file of the list
 // into the picture folder there ("UploadImages") or delete the list's files there
-// ("RemoveImages"), log off.  Every step is reported as a status line; questions and
+// ("RemoveImages"), log off.  An upload leaves out, before it logs on, a picture that
+// would take the place of another picture of the same name on the host
+// (HostNameClashes), and says so.  Every step is reported as a status line; questions and
 // error boxes go through the dialog service.  The FTP window (frmftp.h) shows the lines,
 // the progress and the Abort button.
 //
@@ -36,7 +38,9 @@
 // finished stays noted for the next upload to the host, and the status list says which
 // file holds which.  The noted files of a picture go once an upload of it is proven so;
 // until then, where the name holds nothing, the whole new picture (else the earlier one)
-// takes it again, a part goes, and any other noted file stays, named.  Each upload sees
+// takes it again, a part goes, and any other noted file stays, named.  On a host that
+// sends nothing back no upload is ever proven: of a picture's earlier copies the newest
+// alone is kept, and the line that names it says what the seller can do.  Each upload sees
 // to the noted files of each picture it uploads, and then to those of the folder's other
 // pictures; a removal of a picture deletes its noted files too.  A removal keeps the local
 // file and the copy on the host that a listing not among those removed, or a theme, still
@@ -53,6 +57,7 @@
 #include <functional>
 #include <optional>
 
+#include "description/filesinuse.h"
 #include "platform/ftp.h"
 
 class QWidget;
@@ -207,8 +212,14 @@ class FtpRun : public QObject {
 
   bool logon();
   Folder setFolder(const QString& verb);
-  // A file of the picture folder as the window's lines name it.
-  QString hostPath(const QString& name) const;
+  // A file of the folder the run works in as the window's lines name it: the picture
+  // folder (folderSet), else the log-on folder.
+  QString hostPath(const QString& name, bool folderSet) const;
+  // The question before an upload (HostNameClashes): a line for each picture whose name
+  // another picture has, and one box naming the files, who uses them and what to do.  None
+  // when nothing is left to upload of a list that had files, or the listings could not be
+  // read (then nothing is uploaded).
+  std::optional<FilesAnswer<Road::Upload>> askBeforeUploading(const QStringList& files);
   NetResult logonAgain(bool folderSet);
   // The session for the next step: the one open, or a new one (none once the seller
   // gave up a stalled transfer); why: what kept it from coming.
@@ -217,11 +228,13 @@ class FtpRun : public QObject {
   // it as not logged on (its own reply a 530).
   NetResult step(bool folderSet, const std::function<NetResult()>& command);
 
-  void upload(const QStringList& files, bool folderSet);
+  // Uploads each file of the list that the answer leaves.
+  void upload(const QStringList& files, const FilesAnswer<Road::Upload>& answer, bool folderSet);
   Outcome uploadFile(const QString& local, const QString& remote, bool folderSet);
   // Steps 2 to 4 of an upload, from the temporary copy (none: the host refused the
-  // temporary name).
-  Outcome place(const Picture& picture, QString temporary, bool folderSet, Resume resumed);
+  // temporary name, as refused says, or it is gone).
+  Outcome place(const Picture& picture, QString temporary, bool folderSet, Resume resumed,
+                const NetResult& refused = {});
   Earlier keepEarlier(const Picture& picture, bool folderSet);
   // What the store left under the name (named) is not the picture: it makes way for the
   // earlier picture, and the temporary copy goes once that is back.
@@ -240,6 +253,8 @@ class FtpRun : public QObject {
   NetResult rename(const QString& from, const QString& to, bool folderSet, bool* fromAccepted = nullptr);
   NetResult erase(const QString& name, bool folderSet);
   bool mayChange(const QString& name, bool folderSet) const;
+  // The host has sent no file back in this run, and did not send back one it had confirmed.
+  bool sendsNothingBack() const;
   // What the host holds under name, read back (at most maxBytes; content: the bytes).
   // Nothing: a host seen to send files back refused it, and shows no file of the name.
   Held read(const QString& name, bool folderSet, qint64 maxBytes, QByteArray* content = nullptr);
@@ -289,6 +304,7 @@ class FtpRun : public QObject {
   bool noSizes_ = false;         // the host cannot tell sizes: its listing is asked instead
   bool filesSent_ = false;       // the host has sent a file back in this run
   bool filesUnsent_ = false;     // the host did not send back a file it had confirmed
+  QStringList asideThisRun_;     // the names made in this run for earlier pictures kept aside
 };
 
 }  // namespace lwb

@@ -75,6 +75,21 @@ QString distinguishedName(const QSslCertificate& certificate, bool issuer) {
   return parts.join(QStringLiteral(", "));
 }
 
+// The host names a certificate is made out to: its subject alternative names (host names
+// and addresses), else its subject's common names.
+QStringList certificateNames(const QSslCertificate& certificate) {
+  QStringList names;
+  const auto alternatives = certificate.subjectAlternativeNames();
+  for (const QSsl::AlternativeNameEntryType kind : {QSsl::DnsEntry, QSsl::IpAddressEntry}) {
+    // values() gives the last one of the certificate first.
+    const QStringList ofKind = alternatives.values(kind);
+    for (auto name = ofKind.crbegin(); name != ofKind.crend(); ++name)
+      if (!names.contains(*name)) names << *name;
+  }
+  if (names.isEmpty()) names = certificate.subjectInfo(QSslCertificate::CommonName);
+  return names;
+}
+
 // The first line of bytes, shortened, for a message.
 QString firstLine(const QByteArray& bytes) {
   QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? kShownBytes : qMin(bytes.indexOf('\n'), kShownBytes));
@@ -479,8 +494,23 @@ NetResult Channel::refused(NetResult reply) const {
 
 QString Channel::verifyErrors(QSslSocket* socket) const {
   QStringList texts;
-  for (const QSslError& error : socket->sslHandshakeErrors()) texts.append(error.errorString());
-  return texts.isEmpty() ? socket->errorString() : texts.join(QStringLiteral("; "));
+  bool otherName = false;
+  for (const QSslError& error : socket->sslHandshakeErrors()) {
+    texts.append(error.errorString());
+    otherName = otherName || error.error() == QSslError::HostNameMismatch;
+  }
+  QString text = texts.isEmpty() ? socket->errorString() : texts.join(QStringLiteral("; "));
+  // The seller typed a name the server's certificate is not made out to (a shared host's
+  // certificate names the server, not the seller's domain): the names that work.
+  if (otherName) {
+    const QStringList names = certificateNames(socket->peerCertificate());
+    text += names.isEmpty()
+                ? QStringLiteral(". The certificate names no host.")
+                : QStringLiteral(". The certificate is made out to %1 only: type %2 as the host in the settings.")
+                      .arg(names.join(QStringLiteral(", ")),
+                           names.size() == 1 ? QStringLiteral("that name") : QStringLiteral("one of these names"));
+  }
+  return text;
 }
 
 NetResult Channel::socketFailure(QAbstractSocket* socket, const QString& what) const {

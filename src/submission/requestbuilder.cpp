@@ -106,6 +106,7 @@ std::optional<ApiRequest> Builder::build() {
   try {
     row_ = ListingRow::read(in_.listingId);
     if (row_.isEmpty()) throw Failure{3021, QStringLiteral("No current record: the listing %1 is not there.").arg(in_.listingId)};
+    ownPicturesAsked();
     if (!prepare()) return std::nullopt;
     envelope();
     listingFields();
@@ -117,6 +118,19 @@ std::optional<ApiRequest> Builder::build() {
   } catch (const Failure& failure) {
     showFailure(failure);
     return std::nullopt;
+  }
+}
+
+void Builder::ownPicturesAsked() const {
+  if (in_.mode == VerifyAddItemMode || settingBool(QStringLiteral("Options"), QStringLiteral("UseIPIX"), true)) return;
+  for (int n = 1; n <= 6; ++n) {
+    const QString path = row_.trimmed(QStringLiteral("Picture%1Path").arg(n));
+    if (path.isEmpty() || IsWebAddress(path, Qt::CaseInsensitive) || (in_.ownPictures && in_.ownPictures->leaves(path)))
+      continue;
+    throw Failure{5, QStringLiteral("Invalid procedure call: the picture %1 of listing %2 was not asked whether "
+                                    "another picture has its name on the FTP host, or another has it.")
+                         .arg(path)
+                         .arg(in_.listingId)};
   }
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 #include <optional>
 
+#include "description/filesinuse.h"
 #include "marketplace/request.h"
 
 namespace lwb {
@@ -34,6 +35,10 @@ struct ListingRequestInput {
   // ItemId) and its duration code ("365": good 'til cancelled).
   QString editorKivoId;
   QString editorAuctionLength;
+  // A request that puts the listing's page up (AddItem, RelistItem) with the seller's own
+  // pictures names each by its file name on the FTP host: the answer of the question for
+  // the listing's own pictures (HostNameClashes), which must leave each of them.
+  const FilesAnswer<Road::Upload>* ownPictures = nullptr;
 };
 
 // The input for the listing the editor shows: its boxes.  The description is built in the
@@ -41,12 +46,13 @@ struct ListingRequestInput {
 ListingRequestInput EditorRequestInput(qint64 listingId, int photoCount, int mode, bool relist);
 
 // The request, or nothing when the listing is refused: an empty description (the
-// description builder has said why), a chosen gallery picture that is missing, item
-// specifics that are not XML, or a value that cannot go into the request (a Null where a
-// value is needed, a number field holding a text that is no number, a vehicle code not
-// found).  Each refusal but the first shows its
-// message.  A category missing from the local table is reported and the listing is built
-// as one of a category without a kind.  Throws DbError when the database cannot be read.
+// description builder has said why), a picture of the seller's own that the answer of its
+// question does not leave (a page that goes up), a chosen gallery picture that is missing,
+// item specifics that are not XML, or a value that cannot go into the request (a Null
+// where a value is needed, a number field holding a text that is no number, a vehicle code
+// not found).  Each refusal but the first shows its message.  A category missing from the
+// local table is reported and the listing is built as one of a category without a kind.
+// Throws DbError when the database cannot be read.
 std::optional<ApiRequest> BuildAddItemRequest(const ListingRequestInput& input);
 
 // The placeholder pictures the requests name, under the maker's picture host (machine-wide

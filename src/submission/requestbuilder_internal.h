@@ -59,6 +59,9 @@ class Builder {
     if (const std::optional<double> amount = money(column)) line(name, PlainMoneyText(*amount));
   }
 
+  // A page that goes up names each of the seller's own pictures by its file name on the
+  // FTP host: each must be one the answer of its question leaves; a failure otherwise.
+  void ownPicturesAsked() const;
   // Stretches, in request order.
   bool prepare();
   void envelope();

@@ -68,33 +68,37 @@ QDateTime localTime(const QString& gmt) {
   return FromKivoTime(when);
 }
 
-// Why the listing's page would show another listing's picture: a picture of its own that
-// another picture's file name has (the host keeps one picture of each name, and the page
-// names it by that name); empty when none has.  The upload withholds such a picture.
-QString PictureNameClash(qint64 listingId) {
+// The question before the listing's page goes up with the seller's own pictures, which
+// it names by their file names on the FTP host (one picture of each name is kept there):
+// whether another picture has the name of a picture of its own (HostNameClashes of its
+// picture slots).  The answer, which the request is built with; none, with why, when
+// another picture has such a name or the listings could not be read.
+std::optional<FilesAnswer<Road::Upload>> AskOwnPictures(qint64 listingId, QString* why) {
   const ListingRow row = ListingRow::read(listingId);
   QStringList own;
   for (int n = 1; n <= 6; ++n) {
     const QString path = row.trimmed(QStringLiteral("Picture%1Path").arg(n));
     if (!path.isEmpty() && !IsWebAddress(path, Qt::CaseInsensitive)) own << path;
   }
-  QList<NameClash> clashes;
+  std::optional<FilesAnswer<Road::Upload>> answer;
   try {
-    clashes = HostNameClashes(own);
+    answer = HostNameClashes(own);
   } catch (const DbError& e) {
-    return QStringLiteral("The listings that may show another picture of the same name could not be read. ") +
+    *why = QStringLiteral("The listings that may show another picture of the same name could not be read. ") +
            e.message();
+    return std::nullopt;
   }
-  if (clashes.isEmpty()) return {};
+  if (answer->clashes().isEmpty()) return answer;
   QString named;
-  for (const NameClash& clash : clashes)
+  for (const NameClash& clash : answer->clashes())
     named += QStringLiteral("\n\n") + FileNameOf(clash.upload.file) + u':' +
              FilesInUseLines(QList<FileInUse>{clash.upload} + clash.others);
-  return QStringLiteral("Another picture has the same file name as a picture of this listing: on the FTP host one "
+  *why = QStringLiteral("Another picture has the same file name as a picture of this listing: on the FTP host one "
                         "picture of each name is kept, and the listing's page would show the other one.") +
          named +
          QStringLiteral("\n\nRename one of the files of each name on this computer, choose the renamed file again "
                         "in its listing or theme, upload the pictures and submit the listing again.");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -121,8 +125,11 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
   const bool pictureService = SettingToBool(option("UseIPIX", "True"), true);
 
   // With the seller's own pictures the page names each by its file name on the FTP host.
+  std::optional<FilesAnswer<Road::Upload>> ownPictures;
   if (!pictureService) {
-    if (const QString clash = PictureNameClash(listingId); !clash.isEmpty()) {
+    QString clash;
+    ownPictures = AskOwnPictures(listingId, &clash);
+    if (!ownPictures) {
       const QString message = QStringLiteral("The listing with the ID %1 was not submitted. ").arg(listingId) + clash;
       LogError(message, kArea);
       if (!runSilent) MsgBox(message, vbExclamation);
@@ -149,8 +156,9 @@ void StartAuction(qint64 listingId, bool runSilent, bool& errorOccurred, bool re
     photoCount = upload.count;
   }
 
-  std::optional<ApiRequest> request =
-      BuildAddItemRequest(EditorRequestInput(listingId, photoCount, relist ? RelistItemMode : AddItemMode, false));
+  ListingRequestInput input = EditorRequestInput(listingId, photoCount, relist ? RelistItemMode : AddItemMode, false);
+  input.ownPictures = ownPictures ? &*ownPictures : nullptr;
+  std::optional<ApiRequest> request = BuildAddItemRequest(input);
   if (request && HasCatalogueProduct(listingId)) request = ConvertToProductXML(*request, listingId);
   if (!request) {
     LogError(QStringLiteral("The listing with the ID %1 was not submitted: no request could be built for it.").arg(listingId),

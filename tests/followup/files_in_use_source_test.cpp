@@ -1,125 +1,180 @@
-// A file that a listing may name (a picture of the seller's above all) is deleted only after
-// the one test of whether another listing or a theme still uses it (FilesStillInUse), a
-// picture's copy on the seller's web host only after the test of whether another listing
-// or a theme still shows it (HostNamesStillInUse), and a picture goes up to the host, or a
-// listing's page that shows it there, only after the test of whether another picture has
-// its name there (HostNameClashes): the program's object files tell which sources delete a
-// file or put another in its place, which delete a file on an FTP host, which start an FTP
-// run and which build a listing's request, and each of them either asks its test or
-// deletes only files of the program's own.
+// The roads that act on what a listing or a theme shows (a file deleted here, a copy deleted
+// on the seller's web host, a picture uploaded over the copy of its name there, a listing's
+// page put up naming its pictures there) each go on only with the pictures that the answer
+// of their own question leaves: the answer (FilesAnswer) is made by the question alone, of
+// the list it was asked of, and the road takes its pictures from it, so a question asked
+// where it is never reached, or of another list, or of none leaves the road nothing.  The
+// program's object files tell which sources do each thing: the road that takes the answer,
+// and sources that touch only files of the program's own, each named with its reason.  A
+// source that does the thing itself, whatever it asked first, is found.
+#include <QFile>
 #include <QRegularExpression>
-#include <functional>
+#include <type_traits>
 
+#include "description/filesinuse.h"
 #include "support/fixture.h"
 #include "support/object_files.h"
+#include "support/program_database.h"
 
 namespace lwbtest {
 namespace {
 
-using Referring = std::function<QMap<QString, QStringList>(const QRegularExpression&)>;
+using lwb::FilesAnswer;
+using lwb::Road;
 
-// A kind of deletion: the calls that delete, and the test that asks first.
-struct Deletion {
-  QRegularExpression deleting;
-  QRegularExpression asking;
-};
+// Only a question makes an answer: none can be made empty, or of a list of the caller's.
+static_assert(!std::is_default_constructible_v<FilesAnswer<Road::DeleteHere>>);
+static_assert(!std::is_default_constructible_v<FilesAnswer<Road::DeleteOnTheHost>>);
+static_assert(!std::is_default_constructible_v<FilesAnswer<Road::Upload>>);
+static_assert(!std::is_constructible_v<FilesAnswer<Road::Upload>, QStringList>);
+// An answer for one road is none for another.
+static_assert(!std::is_convertible_v<FilesAnswer<Road::DeleteOnTheHost>, FilesAnswer<Road::DeleteHere>>);
+
 // Here: RemoveFile deletes, ReplaceFile puts another file in its place; RenameFile never
-// takes a name that is there.
-const Deletion kHere{QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile)\()"),
-                     QRegularExpression(R"(^lwb::FilesStillInUse\()")};
-// On the web host: the FTP client's DELE.
-const Deletion kOnTheHost{QRegularExpression(R"(^lwb::FtpClient::remove\()"),
-                          QRegularExpression(R"(^lwb::HostNamesStillInUse\()")};
-// Put in the place of a copy on the web host: an FTP run, which uploads a picture under its
-// file's name (the FTP client's stores are the run's alone, ftp_window_test).
-const Deletion kUploaded{QRegularExpression(R"(^lwb::FtpRun::run\()"), QRegularExpression(R"(^lwb::HostNameClashes\()")};
-// Shown in the place of another's copy: a listing's page, which names each of the seller's
-// pictures by its file name on the host, built to go on the marketplace.
-const Deletion kShownByName{QRegularExpression(R"(^lwb::BuildAddItemRequest\()"), kUploaded.asking};
+// takes a name that is there.  The road is RemoveFileNotInUse.
+const Calls kDeletesHere{
+    "delete a file or put another in its place",
+    QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile)\()"),
+    {
+        "description/filesinuse.cpp",       // the road: a file the answer of FilesStillInUse leaves
+        "database/archive.cpp",             // its archives' parts and work files; a restore's database
+        "database/legacy_conversion.cpp",   // the conversion's new file and the backup it made
+        "database/shipped_database.cpp",    // the new database's work file
+        "maintenance/maintenance.cpp",      // the program's files put in place from an update's cabinet
+        "mainwindow/frmitems_commands.cpp",  // the activity log, StartResults.htm, a layout the seller deletes
+        "pictures/picturesession.cpp",      // the Picture Studio's work files origimg.jpg and crop.jpg
+        "platform/db.cpp",                  // a database file it made a moment before, when it failed
+        "platform/secrets.cpp",             // its own secrets file, once empty
+        "specifics/frmcatalog.cpp",         // the catalogue search's pages
+        "specifics/partsdata.cpp",          // the parts data's download
+        "submission/frmpreview.cpp",        // the preview's page
+        "updater/cabinet/cabfile.cpp",      // a file it was unpacking, half written
+        "updater/updater.cpp",              // its download and the copy it made
+    }};
+// On the web host: the FTP client's DELE, and the commands that store a file under a name
+// or rename one onto it.  The road is the FTP run, which asks HostNamesStillInUse and
+// HostNameClashes of its own request's files and changes a picture's name only where the
+// answer leaves it (the other names it changes are the files it noted as its own).
+const Calls kDeletesOnTheHost{"delete a file on the FTP host",
+                                       QRegularExpression(R"(^lwb::FtpClient::remove\()"),
+                                       {"pictures/ftprun.cpp"}};
+const Calls kUploads{"store or rename a file on the FTP host",
+                              QRegularExpression(R"(^lwb::FtpClient::(upload|uploadBytes|rename)\()"),
+                              {"pictures/ftprun.cpp"}};
+// A listing's page, which names each of the seller's pictures by its file name on the host,
+// built to go on the marketplace: the builder refuses a page that goes up with a picture the
+// answer of HostNameClashes, asked of the listing's own pictures, does not leave.
+const Calls kSubmits{"build a listing's request",
+                              QRegularExpression(R"(^lwb::BuildAddItemRequest\()"),
+                              {
+                                  "submission/startauction.cpp",   // the road: with the answer
+                                  "submission/fees.cpp",           // the fee estimate, which puts no page up
+                              }};
+const Calls kRoads[] = {kDeletesHere, kDeletesOnTheHost, kUploads, kSubmits};
 
-// The sources that delete in that way without asking whether what they delete is still used.
-QStringList deletingUnasked(const Referring& referring, const Deletion& kind) {
-  const QMap<QString, QStringList> asking = referring(kind.asking);
-  QStringList unasked;
-  for (const QString& source : referring(kind.deleting).keys())
-    if (!asking.contains(source)) unasked << source;
-  return unasked;
+TEST(FilesInUseSourceTest, EachRoadIsTakenOnlyWhereItsAnswerIsTaken) {
+  for (const Calls& road : kRoads) {
+    SCOPED_TRACE(road.what);
+    ExpectCalledOnlyByTheAllowed(road);
+  }
 }
 
-TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) {
-  const Referring program = [](const QRegularExpression& symbol) { return SourcesReferringTo(symbol); };
-  EXPECT_EQ(SourcesReferringTo(kHere.asking).keys(), (QStringList{"followup/frmcleanup.cpp", "pictures/ftprun.cpp"}));
-  // Each deletes only the program's own files, for the reason beside it; a new source
-  // that deletes a file shows here until it asks, or its files are shown to be the
-  // program's own.
-  EXPECT_EQ(deletingUnasked(program, kHere),
-            (QStringList{
-                "database/archive.cpp",             // its archives' parts and work files; a restore's database
-                "database/legacy_conversion.cpp",   // the conversion's new file and the backup it made
-                "database/shipped_database.cpp",    // the new database's work file
-                "maintenance/maintenance.cpp",      // the program's files put in place from an update's cabinet
-                "mainwindow/frmitems_commands.cpp",  // the activity log, StartResults.htm, a layout the seller deletes
-                "pictures/picturesession.cpp",      // the Picture Studio's work files origimg.jpg and crop.jpg
-                "platform/db.cpp",                  // a database file it made a moment before, when it failed
-                "platform/secrets.cpp",             // its own secrets file, once empty
-                "specifics/frmcatalog.cpp",         // the catalogue search's pages
-                "specifics/partsdata.cpp",          // the parts data's download
-                "submission/frmpreview.cpp",        // the preview's page
-                "updater/cabinet/cabfile.cpp",      // a file it was unpacking, half written
-                "updater/updater.cpp",              // its download and the copy it made
-            }))
-      << "these delete a file or write another over it, and do not ask whether a listing still uses it";
-  // The FTP run deletes a picture's copy on the host and files of its own there (the
-  // temporary and earlier copies of an upload, noted as its own before they were made).
-  EXPECT_EQ(SourcesReferringTo(kOnTheHost.deleting).keys(), QStringList{"pictures/ftprun.cpp"});
-  EXPECT_EQ(deletingUnasked(program, kOnTheHost), QStringList())
-      << "these delete a file on the web host, and do not ask whether a listing still shows it";
-  // The FTP window starts the runs, each upload after the test.
-  EXPECT_EQ(SourcesReferringTo(kUploaded.deleting).keys(), QStringList{"pictures/frmftp.cpp"});
-  EXPECT_EQ(deletingUnasked(program, kUploaded), QStringList())
-      << "these start an FTP run, and do not ask whether a picture would take another's place on the host";
-  // A listing goes on the marketplace only after the test; the fee estimate's request puts
-  // no page up.
-  EXPECT_EQ(deletingUnasked(program, kShownByName), QStringList{"submission/fees.cpp"})
-      << "these put a listing's page up, and do not ask whether it would show another listing's picture";
-}
-
-// The guard finds a deletion of its own: of the planted sources, the one that removes a
-// file here without asking, the one that deletes on the host after asking only the test
-// for files here, and the one that starts a run after asking only the removal's test; not
-// those that ask their test first.
-TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
+// The guard finds a road taken outside its place, however the source asks first: the
+// question in a function never called, the question asked of an empty list, the question of
+// the files here before a deletion on the host, each road's own question asked of the very
+// files; each is found, for only the answer it takes holds a road to its pictures.
+TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
   PlantedBuild build;
   const char* declarations =
-      "class QString;\n"
+      "class QString; class QStringList;\n"
       "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
-      "struct NetResult { int code; }; struct FtpClient { NetResult remove(const QString& name); };\n"
-      "int HostNamesStillInUse(const QString& name); int HostNameClashes(const QString& name);\n"
-      "struct FtpRun { void run(const QString& name); }; }\n";
+      "struct NetResult { int code; };\n"
+      "struct FtpClient { NetResult remove(const QString& name); NetResult upload(const QString& local, "
+      "const QString& name); };\n"
+      "int HostNamesStillInUse(const QString& name); int HostNameClashes(const QStringList& files);\n"
+      "struct ListingRequestInput { long long listingId; };\n"
+      "int BuildAddItemRequest(const ListingRequestInput& in); }\n";
   const struct {
     const char* name;
     const char* body;
+    const Calls& road;
   } sources[] = {
-      {"planted.cpp", "bool plant(const QString& path) { return lwb::RemoveFile(path, nullptr); }\n"},
-      {"asking.cpp",
-       "bool ask(const QString& path) { return lwb::FilesStillInUse(path) == 0 && lwb::RemoveFile(path, nullptr); }\n"},
-      {"plantedonthehost.cpp",
+      {"neverreached.cpp",
+       "int never(const QString& path) { return lwb::FilesStillInUse(path); }\n"
+       "bool plant(const QString& path) { return lwb::RemoveFile(path, nullptr); }\n",
+       kDeletesHere},
+      {"askedfirst.cpp",
+       "bool plant(const QString& path) {\n"
+       "  return lwb::FilesStillInUse(path) == 0 && lwb::RemoveFile(path, nullptr); }\n",
+       kDeletesHere},
+      {"heretheaskonthehost.cpp",
        "int plant(lwb::FtpClient& c, const QString& name) {\n"
-       "  return lwb::FilesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n"},
-      {"askingonthehost.cpp",
-       "int ask(lwb::FtpClient& c, const QString& name) {\n"
-       "  return lwb::HostNamesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n"},
-      {"plantedupload.cpp",
-       "void plant(lwb::FtpRun& r, const QString& name) { if (lwb::HostNamesStillInUse(name) == 0) r.run(name); }\n"},
-      {"askingupload.cpp",
-       "void ask(lwb::FtpRun& r, const QString& name) { if (lwb::HostNameClashes(name) == 0) r.run(name); }\n"},
+       "  return lwb::FilesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n",
+       kDeletesOnTheHost},
+      {"askedonthehost.cpp",
+       "int plant(lwb::FtpClient& c, const QString& name) {\n"
+       "  return lwb::HostNamesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n",
+       kDeletesOnTheHost},
+      {"emptylist.cpp",
+       "int plant(lwb::FtpClient& c, const QStringList& none, const QString& name) {\n"
+       "  return lwb::HostNameClashes(none) == 0 ? c.upload(name, name).code : 0; }\n",
+       kUploads},
+      {"submitted.cpp",
+       "int plant(const QStringList& none, long long id) {\n"
+       "  return lwb::HostNameClashes(none) == 0 ? lwb::BuildAddItemRequest({id}) : 0; }\n",
+       kSubmits},
   };
   for (const auto& s : sources)
     ASSERT_TRUE(build.compile(QLatin1String(s.name), QByteArray(declarations) + s.body));
-  const Referring planted = [&](const QRegularExpression& symbol) { return build.referringTo(symbol); };
-  EXPECT_EQ(deletingUnasked(planted, kHere), QStringList{"elsewhere/planted.cpp"});
-  EXPECT_EQ(deletingUnasked(planted, kOnTheHost), QStringList{"elsewhere/plantedonthehost.cpp"});
-  EXPECT_EQ(deletingUnasked(planted, kUploaded), QStringList{"elsewhere/plantedupload.cpp"});
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.name);
+    QStringList outside = build.referringTo(s.road.symbol).keys();
+    outside.removeIf([&](const QString& source) { return s.road.allowed.contains(source); });
+    EXPECT_TRUE(outside.contains(QStringLiteral("elsewhere/") + QLatin1String(s.name)))
+        << s.name << " takes the road \"" << s.road.what << "\" outside its place, unfound";
+  }
+}
+
+// The road goes on only with what the answer of its own question leaves: a file deletes
+// here only where the question was asked of it and nothing else uses it.  Asked of no
+// file, or of another, the road deletes nothing.
+class FilesInUseRoadTest : public LwbTest {
+ protected:
+  void SetUp() override {
+    LwbTest::SetUp();
+    OpenUpgradedProgramDatabase(homePath());
+  }
+  QString picture(const QString& name) {
+    const QString path = homePath() + u'/' + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a picture");
+    return path;
+  }
+};
+
+TEST_F(FilesInUseRoadTest, ARoadDeletesOnlyAFileItsOwnAnswerLeaves) {
+  const QString lamp = picture("lamp.jpg"), shared = picture("shared.jpg"), other = picture("other.jpg");
+  const qint64 leaving = AddListing({{"Picture1Path", lamp}, {"Picture2Path", shared}});
+  AddListing({{"Picture1Path", shared}});
+  const struct {
+    const char* what;
+    QStringList asked;
+    QString file;
+    bool deleted;
+  } cases[] = {
+      {"asked of no file", {}, lamp, false},
+      {"asked of another file", {other}, lamp, false},
+      {"a file another listing uses", {lamp, shared}, shared, false},
+      {"its own file, used by nothing else", {lamp, shared}, lamp, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FilesAnswer<Road::DeleteHere> answer = lwb::AskFilesStillInUse(c.asked, {qint32(leaving)});
+    QString why;
+    EXPECT_EQ(lwb::RemoveFileNotInUse(answer, c.file, &why), c.deleted) << why.toStdString();
+    EXPECT_EQ(QFile::exists(c.file), !c.deleted) << "the road deleted a file its answer did not leave";
+  }
 }
 
 }  // namespace

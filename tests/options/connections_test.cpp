@@ -408,4 +408,43 @@ TEST_F(ConnectionsTest, FtpTestRefusesBadSettingsAndReportsWhatTheClientSays) {
   EXPECT_EQ(verbs(untrusted.commands()), QStringList{QStringLiteral("AUTH")});
 }
 
+// A server whose certificate is made out to other names (a shared host's server, a
+// machine's own default certificate) is refused as before, the user name never sent; the
+// box names the names the certificate is made out to (its subject alternative names, else
+// its common name) and says to type one of them as the host.
+TEST_F(ConnectionsTest, ACertificateOfAnotherNameIsRefusedWithTheNamesItIsMadeOutTo) {
+  const struct {
+    const char* name;
+    ServerTls tls;
+    QString names;
+  } cases[] = {
+      {"subject alternative names", ServerTls::OtherName,
+       "server123.hostco.test, ftp.hostco.test only: type one of these names"},
+      {"a common name alone", ServerTls::CommonNameOnly, "machine.hostco.test only: type that name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString refusal = "No secure connection with localhost: The host name did not match any of the valid hosts "
+                            "for this certificate. The certificate is made out to " +
+                            c.names + " as the host in the settings.";
+    {
+      TestFtpServer server({.tls = c.tls});
+      clearBoxes();
+      ftpDialog(server).cmdTestFTP_Click();
+      EXPECT_EQ(boxes(), QStringList{"Error with FTP test: Error #20310 - " + refusal});
+      EXPECT_EQ(verbs(server.commands()), QStringList{QStringLiteral("AUTH")});
+      unload();
+    }
+    {
+      TestSmtpServer server({.tls = c.tls, .auth = {"LOGIN"}});
+      clearBoxes();
+      mailDialog(server.port(), true).cmdTestMail_Click();
+      EXPECT_EQ(boxes(), QStringList{connectionFailed("Error: 20310\n" + refusal)});
+      EXPECT_EQ(verbs(server.commands()), (QStringList{QStringLiteral("EHLO"), QStringLiteral("STARTTLS")}));
+      EXPECT_TRUE(server.logins().isEmpty());
+      unload();
+    }
+  }
+}
+
 }  // namespace

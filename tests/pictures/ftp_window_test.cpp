@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -65,6 +67,18 @@ QString keptEarlier(const QString& state) {
 QString keptWhole(const QString& state) {
   return "The whole new x.jpg is kept on the FTP host as x.jpg.*.part: x.jpg " + state +
          "; the next upload to this host sees to it.";
+}
+// The lines of the earlier x.jpg and of a temporary copy on a host that sends no file back
+// (refusal: its answer), which say what the seller can do.
+QString keptEarlierUnsent(const QString& refusal, const QString& aside = "x.jpg.*.old") {
+  return "The earlier x.jpg is kept on the FTP host as " + aside + ": this host sends no file back (" + refusal +
+         "), so the new x.jpg cannot be checked there. Once the pages show the new picture, delete " + aside +
+         " on the host; the next upload of x.jpg keeps only the picture it replaces, and with downloads allowed to "
+         "the FTP account each upload checks the picture and deletes such a copy itself.";
+}
+QString keptPartUnsent(const QString& refusal) {
+  return "The temporary file x.jpg.*.part stays on the FTP host: this host sends no file back (" + refusal +
+         "), so whether it is whole cannot be checked; delete it on the host (the picture is kept on this computer).";
 }
 // The seller's own files beside x.jpg on every host of the tables below: a backup made by
 // hand and another program's temporary file.  No run may touch them.
@@ -167,6 +181,11 @@ class FtpWindowTest : public LwbTest {
     return "Transferring Image file " + entry + " to FTP Host: localhost into " + mode + " path " + path;
   }
   static QString deleteLine(const QString& path) { return "Deleting Image file " + path + " from FTP Host localhost"; }
+  // After an upload of IMG_0001.jpg and beach.jpg into img/ whose IMG_0001.jpg another
+  // picture (users: the lines' text of both) has: the host's copy holds what it held (held)
+  // byte for byte, beach.jpg went up, and the lines and the box name both pictures.
+  static void expectWithheld(const QString& there, const QByteArray& held, const QStringList& lines,
+                             const QString& users, const QString& beach);
   static QStringList boxes() {
     QStringList shown;
     for (const lwb::ShownDialog& d : DialogService::instance().shown())
@@ -370,14 +389,27 @@ TEST_F(FtpWindowTest, UploadsIntoThePictureFolder) {
   }
 }
 
+// A picture folder the host does not have: the seller is asked whether to upload into the
+// log-on folder.  Yes: the picture goes there, and its line names it there; a host that
+// takes no file there is named for the store it refused.  No: nothing goes.
 TEST_F(FtpWindowTest, RefusedFolderAsksWhetherToUseTheLogOnFolder) {
   const QString file = localFile("one.jpg");
-  for (const int answer : {lwb::vbYes, lwb::vbNo}) {
-    SCOPED_TRACE(answer);
-    TestFtpServer server;
+  const QString refusal = QStringLiteral("553 Could not create file.");
+  const struct {
+    const char* name;
+    int answer;
+    bool storesRefused;   // the log-on folder takes no file
+  } cases[] = {
+      {"Yes", lwb::vbYes, false},
+      {"No", lwb::vbNo, false},
+      {"Yes, on a host whose log-on folder takes no file", lwb::vbYes, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFtpServer server(c.storesRefused ? FtpServerOptions{.scripted = {{"STOR", refusal}}} : FtpServerOptions{});
     useServer(server, "missing/");
     DialogService::instance().clear();
-    DialogService::instance().queueAnswer(answer);
+    DialogService::instance().queueAnswer(c.answer);
     frmFTP& window = transfer({{file}, "UploadImages"});
     ASSERT_EQ(DialogService::instance().shown().size(), 1);
     const lwb::ShownDialog question = DialogService::instance().shown()[0];
@@ -387,11 +419,37 @@ TEST_F(FtpWindowTest, RefusedFolderAsksWhetherToUseTheLogOnFolder) {
               "directory in the File Menu -> Options Panel -> FTP tab.\nWould you like to proceed and upload these "
               "images to the root directory?");
     QStringList lines = {"Connecting to localhost", "Connected."};
-    if (answer == lwb::vbYes) lines << transferLine(file, "Relative", "missing/one.jpg");
+    if (c.answer == lwb::vbYes) lines << transferLine(file, "", "one.jpg");
+    if (c.storesRefused) lines << "Could not transfer " + file + ": localhost answered: " + refusal;
     EXPECT_EQ(window.statusLines(), lines << kBye);
-    EXPECT_EQ(QFile::exists(server.home() + "/one.jpg"), answer == lwb::vbYes);
+    EXPECT_EQ(fileBytes(server.home() + "/one.jpg"), c.answer == lwb::vbYes && !c.storesRefused ? fileBytes(file) : "");
+    EXPECT_EQ(QDir(server.home()).entryList(QDir::Files).size(), c.answer == lwb::vbYes && !c.storesRefused ? 1 : 0);
     close(window);
   }
+}
+
+// A picture folder set without its separator: the lines name each picture on the host by
+// the folder and the name with the separator between them, the picture withheld for its
+// name as the picture uploaded.
+TEST_F(FtpWindowTest, TheLinesNameAPictureInAFolderSetWithoutItsSeparator) {
+  TestFtpServer server;
+  QDir(server.home()).mkpath("public_html/pics");
+  useServer(server, "public_html/pics");
+  const QString spring = localFile("spring/IMG_0001.jpg", 1000), summer = localFile("summer/IMG_0001.jpg", 1001),
+                beach = localFile("beach.jpg", 1002);
+  const qint64 first = AddListing({{"Picture1Path", spring}});
+  frmFTP& window = transfer({{summer, beach}, "UploadImages"});
+  EXPECT_EQ(window.statusLines(),
+            (QStringList{"Not uploaded to FTP Host localhost (another picture has the same name): "
+                         "public_html/pics/IMG_0001.jpg" +
+                             QStringLiteral("\n%1, used by:\n    this upload\n\n%2, used by:\n    listing %3")
+                                 .arg(summer, spring)
+                                 .arg(first),
+                         "Connecting to localhost", "Connected.",
+                         transferLine(beach, "Relative", "public_html/pics/beach.jpg"), kBye}));
+  EXPECT_EQ(QDir(server.home() + "/public_html/pics").entryList(QDir::Files), QStringList{"beach.jpg"});
+  EXPECT_EQ(fileBytes(server.home() + "/public_html/pics/beach.jpg"), fileBytes(beach));
+  close(window);
 }
 
 TEST_F(FtpWindowTest, HostThatAsksForTheLogonAgainGetsItOnceAndTheFileOnceMore) {
@@ -642,6 +700,26 @@ const QString kNotUploadedBox = QStringLiteral(
 QString notUploadedLine(const QString& name, const QString& users) {
   return "Not uploaded to FTP Host localhost (another picture has the same name): img/" + name + users;
 }
+// The users the lines name of listing 2's ("Summer dress") summer/IMG_0001.jpg and of the
+// picture of that name that listing 1 ("Spring coat") shows by other.
+QString withheldUsers(const QString& summer, qint64 second, const QString& other, qint64 first) {
+  return QStringLiteral("\n%1, used by:\n    listing %2 (\"Summer dress\")\n\n%3, used by:\n"
+                        "    listing %4 (\"Spring coat\")")
+      .arg(summer)
+      .arg(second)
+      .arg(other)
+      .arg(first);
+}
+void FtpWindowTest::expectWithheld(const QString& there, const QByteArray& held, const QStringList& lines,
+                                   const QString& users, const QString& beach) {
+  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), held)
+      << "the copy another listing's page shows was replaced by another picture of the same name";
+  EXPECT_EQ(fileBytes(there + "beach.jpg"), fileBytes(beach)) << "the rest of the upload did not go on";
+  EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"beach.jpg", "IMG_0001.jpg"}));
+  EXPECT_EQ(lines, (QStringList{notUploadedLine("IMG_0001.jpg", users), "Connecting to localhost", "Connected.",
+                                transferLine(beach, "Relative", "img/beach.jpg"), kBye}));
+  EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+}
 
 // Listing 1's spring/IMG_0001.jpg is on the host; listing 2's summer/IMG_0001.jpg would
 // take its place.  Once the seller has renamed it as the box says, it goes up under its
@@ -666,20 +744,7 @@ TEST_F(FtpWindowTest, APictureIsNotUploadedInThePlaceOfAnotherListingsPictureOfT
   const QByteArray summerBytes = fileBytes(summer);
   const qint64 second =
       AddListing({{"ShortDescription", "Summer dress"}, {"Picture1Path", summer}, {"Picture2Path", beach}});
-  const QStringList lines = upload({summer, beach});
-  EXPECT_EQ(fileBytes(there + "IMG_0001.jpg"), springBytes)
-      << "listing 1's picture on the host was replaced by another listing's picture of the same name";
-  EXPECT_EQ(fileBytes(there + "beach.jpg"), fileBytes(beach)) << "the rest of the upload did not go on";
-  EXPECT_EQ(QDir(there).entryList(QDir::Files), (QStringList{"beach.jpg", "IMG_0001.jpg"}));
-  const QString users = QStringLiteral("\n%1, used by:\n    listing %2 (\"Summer dress\")\n\n%3, used by:\n"
-                                       "    listing %4 (\"Spring coat\")")
-                            .arg(summer)
-                            .arg(second)
-                            .arg(spring)
-                            .arg(first);
-  EXPECT_EQ(lines, (QStringList{notUploadedLine("IMG_0001.jpg", users), "Connecting to localhost", "Connected.",
-                                transferLine(beach, "Relative", "img/beach.jpg"), kBye}));
-  EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
+  expectWithheld(there, springBytes, upload({summer, beach}), withheldUsers(summer, second, spring, first), beach);
 
   // The seller renames the file as the box says and chooses it again in listing 2.
   const QString renamed = homePath() + "/pics/summer/IMG_0001-summer.jpg";
@@ -697,9 +762,13 @@ TEST_F(FtpWindowTest, APictureIsNotUploadedInThePlaceOfAnotherListingsPictureOfT
 }
 
 // Every way a listing or a theme names a file of that name on this computer counts, in
-// any case of its letters; a file of the same bytes is the same picture, and a web
-// address names no file here.
+// any case of its letters; a file of the same bytes is the same picture.  A web address in
+// the seller's picture folder on the web names the copy of the name on the host, which
+// another listing's page shows: in a picture slot, in a description, over https and in
+// other letters' case alike.  An address of another host or folder names no copy there,
+// nor does the uploading listing's own address of its picture.
 TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
+  const QString address = "http://www.example.com/img/IMG_0001.jpg";
   const struct {
     const char* what;
     QVariantMap other;   // listing 1's fields ("%o": the other file's path); none: no listing 1
@@ -707,6 +776,8 @@ TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
     qsizetype size;      // the other file's size (its bytes: those of the picture for 1000); 0: it is gone
     QString user;        // who is named as using the other file; empty: the picture is uploaded
     QString name = "IMG_0001.jpg";   // the other file's name
+    QString shown = {};              // the other as the lines name it (empty: its path)
+    QVariantMap own = {};            // more fields of the uploading listing
   } cases[] = {
       {"another slot", {{"Picture4Path", "%o"}}, false, 1001, "listing %1"},
       {"the gallery picture", {{"GalleryImage", " %o "}}, false, 1001, "listing %1"},
@@ -717,13 +788,21 @@ TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
       {"a file gone from this computer (the host's copy may be all that is left of it)", {{"Picture1Path", "%o"}},
        false, 0, "listing %1"},
       {"a copy with the same bytes", {{"Picture1Path", "%o"}}, false, 1000, {}},
-      {"a web address of the name",
-       {{"Picture1Path", "http://www.example.com/img/IMG_0001.jpg"},
-        {"Description", "<img src=\"https://www.example.com/img/IMG_0001.jpg\">"}},
-       false, 1001, {}},
+      {"the copy's web address in a slot", {{"Picture1Path", address}}, false, 0, "listing %1", "IMG_0001.jpg",
+       address},
+      {"the copy's web address in a description, over https, in other letters' case",
+       {{"Description", "<p>Worn once.</p><img src=\"https://WWW.Example.com/img/img_0001.JPG\">"}}, false, 0,
+       "listing %1", "IMG_0001.jpg", address},
+      {"web addresses of the name on another host and in another folder",
+       {{"Picture1Path", "http://www.elsewhere.example/img/IMG_0001.jpg"},
+        {"Description", "<img src=\"http://www.example.com/img/2019/IMG_0001.jpg\">"}},
+       false, 0, {}},
+      {"the copy's web address in the uploading listing's own description", {}, false, 0, {}, "IMG_0001.jpg", {},
+       {{"Description", "<img src=\"" + address + "\">"}}},
   };
   TestFtpServer server;
   const QString there = pictureFolder(server);
+  State().ImageBaseUrl = "http://www.example.com/img/";
   const QString summer = localFile("summer/IMG_0001.jpg", 1000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -742,7 +821,9 @@ TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
       theme.backgroundImage = other;
       lwb::AddTheme("Blue", lwb::EncodeThemeRecord(theme, lwb::ThemeFlagStyle::Saved));
     }
-    const qint64 second = AddListing({{"Picture1Path", summer}});
+    QVariantMap own = c.own;
+    own.insert("Picture1Path", summer);
+    const qint64 second = AddListing(own);
 
     frmFTP& window = transfer({{summer}, "UploadImages"});
     if (c.user.isEmpty()) {
@@ -754,11 +835,65 @@ TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
       const QString users = QStringLiteral("\n%1, used by:\n    listing %2\n\n%3, used by:\n    %4")
                                 .arg(summer)
                                 .arg(second)
-                                .arg(other, c.user.contains(u'%') ? c.user.arg(first) : c.user);
+                                .arg(c.shown.isEmpty() ? other : c.shown,
+                                     c.user.contains(u'%') ? c.user.arg(first) : c.user);
       EXPECT_EQ(window.statusLines().value(0), notUploadedLine("IMG_0001.jpg", users));
       EXPECT_EQ(boxes(), QStringList{kNotUploadedBox.arg("IMG_0001.jpg:" + users)});
     }
     close(window);
+  }
+}
+
+// Listing 1's picture is on the host as img/IMG_0001.jpg, and its page shows it by its web
+// address in the seller's picture folder (as a listing brought back from the marketplace or
+// written by hand has it), in a picture slot or in its description; listing 2's own
+// summer/IMG_0001.jpg is another picture.  An upload of listing 2's pictures leaves the
+// host's copy as it was, byte for byte, with a line and the box naming both, and the rest
+// goes up.  On the suite's FTP server and on the real vsftpd.
+TEST_F(FtpWindowTest, ACopyAListingShowsByItsWebAddressIsNotReplaced) {
+  State().ImageBaseUrl = "http://www.example.com/img/";
+  const QString address = "http://www.example.com/img/IMG_0001.jpg";
+  const QByteArray springBytes = "listing 1's picture, as the host holds it";
+  const QString summer = localFile("summer/IMG_0001.jpg", 1001), beach = localFile("summer/beach.jpg", 1002);
+  const struct {
+    const char* where;
+    QVariantMap fields;
+  } uses[] = {
+      {"a picture slot", {{"ShortDescription", "Spring coat"}, {"Picture1Path", address}}},
+      {"the description",
+       {{"ShortDescription", "Spring coat"}, {"Description", "<p>Worn once.</p><img src=\"" + address + "\">"}}},
+  };
+  for (const bool vsftpd : {false, true}) {
+    if (vsftpd && HostFtpServer::missing(HostFtp::Vsftpd)) continue;
+    for (const auto& use : uses) {
+      SCOPED_TRACE(std::string(vsftpd ? "vsftpd, " : "") + use.where);
+      DialogService::instance().clear();
+      lwb::AppDb().execute("DELETE FROM Items");
+      std::optional<TestFtpServer> suites;
+      std::optional<HostFtpServer> host;
+      QString there;
+      if (vsftpd) {
+        host.emplace(HostFtpOptions{.kind = HostFtp::Vsftpd});
+        there = host->home() + "/img/";
+        QDir().mkpath(there);
+        useAccount(host->port(), host->user(), host->password(), "img/", true, true);
+      } else {
+        suites.emplace();
+        there = pictureFolder(*suites);
+      }
+      {
+        QFile copy(there + "IMG_0001.jpg");
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(springBytes);
+      }
+      const qint64 first = AddListing(use.fields);
+      const qint64 second =
+          AddListing({{"ShortDescription", "Summer dress"}, {"Picture1Path", summer}, {"Picture2Path", beach}});
+
+      frmFTP& window = transfer({{summer, beach}, "UploadImages"});
+      expectWithheld(there, springBytes, window.statusLines(), withheldUsers(summer, second, address, first), beach);
+      close(window);
+    }
   }
 }
 
@@ -1063,7 +1198,7 @@ TEST_F(FtpWindowTest, AStoreUnderTheNameThatFailsPutsTheEarlierPictureBack) {
   using Scripted = lwbtest::FtpServerOptions::Scripted;
   using Then = Scripted::Then;
   const Scripted nothingSentBack{"RETR", "550 Permission denied."};
-  const QString unread = "could not be read back to check it (localhost answered: 550 Permission denied.)";
+  const QString refusal = "localhost answered: 550 Permission denied.";
   // The aside renaming goes through; the temporary copy is not renamed onto the name.
   const QList<Scripted> notOntoTheName = {nothingSentBack, {"RNTO", "", 1, Then::CarryOut}, {"RNTO", "553 Not allowed.", 1}};
   const auto cutWith = [&](const QString& reply, QList<Scripted> scripted) {
@@ -1082,9 +1217,7 @@ TEST_F(FtpWindowTest, AStoreUnderTheNameThatFailsPutsTheEarlierPictureBack) {
        {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.part=x", "x.jpg=part"},
          {kFailed + "localhost answered: " + kCutReply,
           "x.jpg on the FTP host may hold a broken copy of the picture: it could be neither read back nor deleted.",
-          "The temporary file x.jpg.*.part stays on the FTP host: it could not be read back (localhost answered: 550 "
-          "Permission denied.); the next upload to this host sees to it.",
-          keptEarlier(unread)}}}},
+          keptPartUnsent(refusal), keptEarlierUnsent(refusal)}}}},
       {"x.jpg's reading refused by a host that sends files back, no renaming, a store cut",
        {.scripted = {{"RETR", "", 1, Then::CarryOut}, {"RETR", "550 Permission denied."}, kNoRenaming},
         .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 2},
@@ -1094,7 +1227,7 @@ TEST_F(FtpWindowTest, AStoreUnderTheNameThatFailsPutsTheEarlierPictureBack) {
                     "denied.)."}}}},
       {"the temporary name refused, nothing sent back",
        {.scripted = {{"STOR", "553 Not allowed.", 1}, nothingSentBack}},
-       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(unread)}}}},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlierUnsent(refusal)}}}},
   });
 }
 
@@ -1117,7 +1250,7 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   constexpr double kCache = 600;
   const QString cut = kFailed + "localhost answered: " + kCutReply;
   const QString cutUnderName = kFailed + "The FTP host confirmed x.jpg but holds 50000 of its 204800 bytes.";
-  const QString notReadBack = "could not be read back to check it (localhost answered: 550 Not allowed.)";
+  const QString notSentBack = "localhost answered: 550 Not allowed.";
   QByteArray sameSize(200 * 1024, Qt::Uninitialized);
   QRandomGenerator generator(7);
   for (char& b : sameSize) b = char(generator.bounded(256));
@@ -1181,11 +1314,11 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   // host's listing, from a cache, does not show it there.
   for (const HostForm& form : {forms[0], forms[2], namesOnly}) {
     add(form, "no reading back", {noReading}, {},
-        {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(notReadBack)}},
+        {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlierUnsent(notSentBack)}},
          {up, "y.jpg", {"x.jpg.*.old=earlier", "x.jpg=x", "y.jpg=y"},
           {"y.jpg could not be read back from the FTP host to check that it arrived whole: localhost answered: 550 "
            "Not allowed.",
-           keptEarlier(notReadBack)}}});
+           keptEarlierUnsent(notSentBack)}}});
     add(form, "no reading back, no renaming", {noReading, kNoRenaming}, {},
         {{up, "x.jpg", {"x.jpg=earlier"},
           {kFailed + "x.jpg is not replaced on the FTP host: it was not renamed aside (localhost answered: 502 "
@@ -1215,7 +1348,7 @@ TEST_F(FtpWindowTest, HostsWhoseChecksLagOrAreMissingKeepAWholePicture) {
   // The removal of x.jpg refused on such a host: its earlier picture, aside, stays noted,
   // though the cached listing does not show it.
   add(forms[2], "no reading back, the picture's removal refused", {noReading, deletesNothing}, {},
-      {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlier(notReadBack)}},
+      {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlierUnsent(notSentBack)}},
        {down, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"},
         {"This image (x.jpg) could not be deleted from the FTP host: localhost answered: 550 Permission denied."}}});
   // A new picture whose temporary name is refused before any file was read back: an empty
@@ -1508,15 +1641,6 @@ TEST_F(FtpWindowTest, AnUploadCutAtAnyStepOnAHostAnsweringFromACacheKeepsThePict
   }
 }
 
-// The FTP commands that store, rename or delete on the host go out from the FTP run alone
-// (the tests above hold each of its steps to the host's folder).  The run never waits on a
-// clock for a host's check to show a change: no time is long enough for every host.  Its
-// object file calls nothing that waits or reads the time (no sleep, poll, event loop, timer
-// or clock) but the FTP client's steps, which end within their own limits; anything it
-// calls outside the families known to do neither fails here until it is looked at (the
-// tests of whether a listing still uses a picture read the database once, before the
-// first deletion).  The stall watch's time comes through its clock, which the tables above
-// count.
 // The roads of an upload against the FTP servers hosting companies run, plain and with TLS
 // required, each server started once for its roads: a changed and a new picture arrive
 // byte for byte with one log-on; a cut of the session in the middle of a picture leaves the
@@ -1647,6 +1771,54 @@ TEST_F(FtpWindowTest, TheServersHostsRunKeepEveryPicture) {
   }
 }
 
+// An upload-only account (vsftpd refusing every download, as some hosts set up their FTP
+// accounts): the host sends no picture back, so no upload is ever shown whole there.  Three
+// uploads of x.jpg, each of another picture, leave x.jpg holding the last one and one
+// earlier copy beside it, the picture x.jpg held before the last upload; each run's line
+// names that copy and says what the seller can do.
+TEST_F(FtpWindowTest, AnUploadOnlyHostKeepsOneEarlierCopyOfAPicture) {
+  if (HostFtpServer::missing(HostFtp::Vsftpd)) GTEST_SKIP() << "vsftpd is not there";
+  for (const bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "with TLS required" : "without TLS");
+    lwb::DeleteSetting("Lotwise Basic", "FtpPartFiles", QString());
+    HostFtpServer server({.kind = HostFtp::Vsftpd, .tls = tls, .uploadOnly = true});
+    const QString there = server.home() + "/img/";
+    QDir().mkpath(there);
+    {
+      QFile earlier(there + "x.jpg");
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write(kEarlier);
+    }
+    useAccount(server.port(), server.user(), server.password(), "img/", true, true);
+    QList<QByteArray> held = {kEarlier};   // what x.jpg held after each run
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      const QString x = localFile("x.jpg", 1000 + run);
+      held << fileBytes(x);
+      frmFTP& window = transfer({{x}, "UploadImages"});
+      EXPECT_EQ(fileBytes(there + "x.jpg"), held[run]) << "x.jpg does not hold the picture uploaded";
+      const QStringList copies = QDir(there).entryList({"x.jpg.*"}, QDir::Files);
+      ASSERT_EQ(shaped(copies.join(" ")), QString("x.jpg.*.old"))
+          << "the host keeps more than one earlier copy of x.jpg";
+      EXPECT_EQ(fileBytes(there + copies[0]), held[run - 1])
+          << "the earlier copy kept is not the picture x.jpg held before the upload";
+      EXPECT_EQ(window.statusLines(),
+                (QStringList{"Connecting to localhost", "Connected.", transferLine(x, "Relative", "img/x.jpg"),
+                             keptEarlierUnsent("localhost answered: 550 Permission denied.", copies[0]), kBye}));
+      close(window);
+    }
+  }
+}
+
+// The FTP commands that store, rename or delete on the host go out from the FTP run alone
+// (the tests above hold each of its steps to the host's folder).  The run never waits on a
+// clock for a host's check to show a change: no time is long enough for every host.  Its
+// object file calls nothing that waits or reads the time (no sleep, poll, event loop, timer
+// or clock) but the FTP client's steps, which end within their own limits; anything it
+// calls outside the families known to do neither fails here until it is looked at (the
+// questions of whether a listing still uses or shows a picture read the database once,
+// before the first change on the host).  The stall watch's time comes through its clock,
+// which the tables above count.
 TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
   lwbtest::ExpectCalledOnlyByTheAllowed({"the FTP commands that change the host's files",
                                          QRegularExpression(R"(^lwb::FtpClient::(upload|uploadBytes|rename|remove)\()"),
@@ -1662,9 +1834,9 @@ TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
       "|QGuiApplication::(setOverrideCursor|restoreOverrideCursor)\\("
       "|QtPrivate::"
       "|lwb::FtpClient::|lwb::FtpRun::|vtable for lwb::FtpRun"
-      "|lwb::(DeleteSetting|DivideHalfEven|FileNameOf|FilesInUseLines|FilesStillInUse|GetSetting|"
-      "HasPictureExtension|HostNamesStillInUse|LoadResString|MsgBox|PortNumber|RemoveFile|SaveSetting|"
-      "SettingToNumber|State|TrimBlanks|net::failure)\\("
+      "|lwb::(AskFilesStillInUse|DeleteSetting|DivideHalfEven|FileNameOf|FilesInUseLines|GetSetting|"
+      "HasPictureExtension|HostNameClashes|HostNamesStillInUse|LoadResString|MsgBox|PortNumber|RemoveFileNotInUse|"
+      "SaveSetting|SettingToNumber|State|TrimBlanks|net::failure)\\("
       "|qHash\\(|qBadAlloc\\(|qt_version_tag|qt_assert|q_check_ptr|operator (new|delete)|std::nothrow$"
       "|std::__throw_|vtable for __cxxabiv1::|typeinfo for |_Unwind_Resume$|__cxa_|__dso_handle$"
       "|__gxx_personality_v0$|_GLOBAL_OFFSET_TABLE_$|__stack_chk_fail$|mem(cpy|move|set|cmp)$|strlen$"
@@ -1676,6 +1848,42 @@ TEST(FtpRunSource, OnlyTheRunChangesTheHostsFilesAndItWaitsOnNoClock) {
     if (!neitherWaitsNorReadsTheTime.match(symbol).hasMatch()) unknown << symbol;
   EXPECT_EQ(unknown, QStringList()) << "the FTP run calls these, which may wait or read the time: a run that waits "
                                        "on a clock for a host's check can wait past any limit";
+}
+
+// The sources under a tree's src/ (by their path under it) whose text names the word.
+QStringList sourcesNaming(const QString& word, const QString& tree) {
+  const QRegularExpression named("\\b" + word + "\\b");
+  const QDir root(QDir::cleanPath(tree + "/src"));
+  QStringList found;
+  for (QDirIterator files(root.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+       files.hasNext();) {
+    const QString file = files.next();
+    if (QString::fromUtf8(fileBytes(file)).contains(named)) found << root.relativeFilePath(file);
+  }
+  found.sort();
+  return found;
+}
+
+// The window's lines name a picture on the host by the FTP run's one join of the picture
+// folder and the name, which puts the separator between them and names the log-on folder
+// where the picture went there: the picture folder's setting is read where the settings
+// are loaded and applied, and by the FTP run's account alone.  A line that joins the
+// setting and a name itself would name a path the host does not have ("picsIMG_0001.jpg",
+// the picture folder for a picture put in the log-on folder): a source of the kind, planted
+// in a tree of its own, is found.
+TEST(FtpRunSource, APictureOnTheHostIsNamedByTheRunAlone) {
+  const QString setting = QStringLiteral("FtpImageDir");
+  EXPECT_EQ(sourcesNaming(setting, sourceTreePath(".")),
+            (QStringList{"core/state.h", "mainwindow/frmitems_load.cpp", "options/frmoptions_apply.cpp",
+                         "pictures/ftprun.cpp"}))
+      << "these read the picture folder's setting: a line that names a picture there goes through the FTP run";
+  QTemporaryDir tree;
+  ASSERT_TRUE(QDir(tree.path()).mkpath("src/elsewhere"));
+  QFile planted(tree.path() + "/src/elsewhere/planted.cpp");
+  ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+  planted.write("QString line(const QString& name) { return lwb::State().FtpImageDir + name; }\n");
+  planted.close();
+  EXPECT_EQ(sourcesNaming(setting, tree.path()), QStringList{"elsewhere/planted.cpp"});
 }
 
 // Each place that logs on to an FTP host takes a 530 for a lapsed session only where it

@@ -234,9 +234,8 @@ const lwbtest::Calls kFilesWrittenOver[] = {
       "pictures/picturesession.cpp",          // the picture the seller opened in the Picture Studio, edited in
                                               // place (its JPEG copy under a free name); its work files
       "core/picturefile.cpp",                 // WriteFileBytes and WriteJpeg, for the Picture Studio
-      "followup/frmcleanup.cpp",              // the pictures of the listings cleaned up, on the seller's tick
-      "pictures/ftprun.cpp",                  // the picture uploaded, when the seller asked for it to be
-                                              // deleted from this computer
+      "description/filesinuse.cpp",           // a picture no other listing or theme uses, on the seller's tick
+                                              // (the cleanup's, or a removal's that deletes from this computer)
       // The program's own files in its folders, under its own names:
       "controls/htmlqzv/logic/attspage.cpp",  // the item specifics page
       "core/hunspellchecker.cpp",             // the seller's word list, userdict.txt (appended to)

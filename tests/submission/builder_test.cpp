@@ -7,6 +7,7 @@
 
 #include "core/forms.h"
 #include "core/state.h"
+#include "description/filesinuse.h"
 #include "description/frmadstudio.h"
 #include "description/themerecord.h"
 #include "platform/db.h"
@@ -24,9 +25,14 @@ using lwb::VerifyAddItemMode;
 
 class BuilderTest : public SubmissionTest {
  protected:
-  // The request text, or "" when the listing was refused.
+  // The request text, or "" when the listing was refused; built with the answer of the
+  // question for the listing's own pictures, as a submission asks it.
   QString build(qint64 id, int mode, bool relist = false, int photoCount = 0) {
     lwb::ListingRequestInput input = lwb::EditorRequestInput(id, photoCount, mode, relist);
+    QStringList own;
+    for (int n = 1; n <= 6; ++n) own << field(id, QStringLiteral("Picture%1Path").arg(n)).toString();
+    const lwb::FilesAnswer<lwb::Road::Upload> answer = lwb::HostNameClashes(own);
+    input.ownPictures = &answer;
     const std::optional<lwb::ApiRequest> request = lwb::BuildAddItemRequest(input);
     return request ? request->text() : QString();
   }
@@ -452,6 +458,45 @@ TEST_F(BuilderTest, RefusalsAndTheirMessages) {
   lwb::DialogService::instance().clear();
   const qint64 empty = addAuction({{"Description", "   "}});
   EXPECT_EQ(build(empty, AddItemMode), "");
+}
+
+// A request that puts a listing's page up with the seller's own pictures names each by its
+// file name on the FTP host: it is built only with the answer of the question asked of the
+// listing's own pictures, which leaves each of them.  Without an answer, with the answer of
+// another list or of none, or with one in which another picture has the name, the listing
+// is refused with a message and nothing of it is written; the fee estimate puts no page up
+// and needs none.
+TEST_F(BuilderTest, APageGoesUpOnlyWithTheAnswerForTheListingsOwnPictures) {
+  setOption("UseIPIX", "False");
+  const QString lamp = makePicture("lamp.jpg", 20, 20);
+  const qint64 id = addAuction({{"Picture1Path", lamp}, {"Picture2Path", " https://cdn.example/a/lamp.jpg "}});
+  const qint64 other = addAuction({{"Picture1Path", makeFile("other/lamp.jpg", "another lamp")}});
+  const auto built = [&](qint64 listing, int mode, const lwb::FilesAnswer<lwb::Road::Upload>* answer) {
+    lwb::ListingRequestInput input = lwb::EditorRequestInput(listing, 0, mode, false);
+    input.ownPictures = answer;
+    return lwb::BuildAddItemRequest(input).has_value();
+  };
+  const lwb::FilesAnswer<lwb::Road::Upload> ofNone = lwb::HostNameClashes({});
+  const lwb::FilesAnswer<lwb::Road::Upload> ofAnother = lwb::HostNameClashes({makePicture("elsewhere.jpg", 20, 20)});
+  const lwb::FilesAnswer<lwb::Road::Upload> clashing = lwb::HostNameClashes({lamp});
+  ASSERT_EQ(clashing.clashes().size(), 1);
+  const QString refused = QStringLiteral("Invalid procedure call: the picture %1 of listing %2 was not asked whether "
+                                         "another picture has its name on the FTP host, or another has it.")
+                              .arg(lamp)
+                              .arg(id);
+  for (const auto* answer : {static_cast<const lwb::FilesAnswer<lwb::Road::Upload>*>(nullptr), &ofNone, &ofAnother,
+                             &clashing}) {
+    for (const int mode : {AddItemMode, RelistItemMode}) {
+      lwb::DialogService::instance().clear();
+      EXPECT_FALSE(built(id, mode, answer)) << "a page went up naming a picture its question did not leave";
+      ASSERT_EQ(shownBoxes().size(), 1);
+      EXPECT_TRUE(shownBoxes().first().text.contains(refused)) << shownBoxes().first().text.toStdString();
+    }
+  }
+  EXPECT_TRUE(built(id, VerifyAddItemMode, nullptr));
+  lwb::AppDb().execute("DELETE FROM Items WHERE ID = ?", {other});
+  const lwb::FilesAnswer<lwb::Road::Upload> own = lwb::HostNameClashes({lamp});
+  EXPECT_TRUE(built(id, AddItemMode, &own));
 }
 
 TEST_F(BuilderTest, TextsCannotChangeTheRequest) {

@@ -302,5 +302,56 @@ TEST_F(SubmissionTest, AListingWhosePictureHasAnotherPicturesNameIsNotSubmitted)
   EXPECT_EQ(boxes().size(), 1);
 }
 
+// A listing whose page shows the host's copy of a name by its web address in the seller's
+// picture folder (in a picture slot, as a listing brought back from the marketplace has
+// it, or in its description) uses that copy: a listing whose own picture has the name is
+// not submitted, for its upload would replace what the other's page shows.  An address of
+// another host names no copy there.
+TEST_F(SubmissionTest, AListingWhosePictureHasTheNameOfACopyAnotherShowsByItsAddressIsNotSubmitted) {
+  market().answer("AddItem", FakeMarketplace::listedXml("110012345678"));
+  setOption("UseIPIX", "False");
+  setOption("RemindUpload", "0");
+  lwb::State().ImageBaseUrl = QStringLiteral("https://pics.shop.example/img");
+  const QString summer = makeFile("summer/IMG_0001.jpg", "summer's lamp");
+  const struct {
+    const char* where;
+    QVariantMap ruler;   // the other listing's fields
+    bool submitted;
+  } cases[] = {
+      {"a picture slot", {{"Picture1Path", "https://pics.shop.example/img/IMG_0001.jpg"}}, false},
+      {"the description", {{"Description", "<img src='http://pics.shop.example/img/IMG_0001.jpg'>"}}, false},
+      {"another host's address", {{"Picture1Path", "https://cdn.elsewhere.example/img/IMG_0001.jpg"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    lwb::State().AppDatabase->execute(QStringLiteral("DELETE FROM Items"));
+    lwb::DialogService::instance().clear();
+    const qsizetype calls = market().calls("AddItem").size();
+    QVariantMap ruler = c.ruler;
+    ruler.insert(QStringLiteral("ShortDescription"), QStringLiteral("Steel ruler"));
+    const qint64 other = addAuction(ruler);
+    const qint64 lamp = addAuction({{"ShortDescription", "Desk lamp"}, {"Picture2Path", summer}});
+    bool failed = !c.submitted;
+    lwb::StartAuction(lamp, false, failed, false);
+    EXPECT_EQ(failed, !c.submitted);
+    EXPECT_EQ(market().calls("AddItem").size(), calls + (c.submitted ? 1 : 0));
+    if (c.submitted) continue;
+    ASSERT_EQ(shownBoxes().size(), 1);
+    EXPECT_EQ(shownBoxes().first().text,
+              QStringLiteral("The listing with the ID %1 was not submitted. Another picture has "
+                                                  "the same file name as a picture of this listing: on the FTP host "
+                                                  "one picture of each name is kept, and the listing's page would "
+                                                  "show the other one.\n\nIMG_0001.jpg:\n%2, used by:\n    listing "
+                                                  "%1 (\"Desk lamp\")\n\nhttps://pics.shop.example/img/IMG_0001.jpg, "
+                                                  "used by:\n    listing %3 (\"Steel ruler\")\n\nRename one of the "
+                                                  "files of each name on this computer, choose the renamed file again "
+                                                  "in its listing or theme, upload the pictures and submit the "
+                                                  "listing again.")
+                  .arg(lamp)
+                  .arg(summer)
+                  .arg(other));
+  }
+}
+
 }  // namespace
 }  // namespace lwbtest

@@ -36,6 +36,8 @@ void addTls(QJsonObject& settings, ServerTls tls) {
     case ServerTls::SelfSigned: fixture("selfsigned"); break;
     case ServerTls::SelfSignedRenewed: fixture("renewed"); break;
     case ServerTls::SelfSignedOtherName: fixture("othername"); break;
+    case ServerTls::OtherName: use(c.otherNameCertFile, c.otherNameKeyFile); break;
+    case ServerTls::CommonNameOnly: use(c.commonNameCertFile, c.commonNameKeyFile); break;
   }
 }
 

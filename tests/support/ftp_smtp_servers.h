@@ -20,8 +20,10 @@ namespace lwbtest {
 // points to in the tests), or one of the CA nobody trusts (as a company's own authority's);
 // or a self-signed certificate of tests/fixtures/tls (its fingerprint is written in the
 // tests): for localhost, another one for localhost (the first one renewed), or one made
-// out to another host name.
-enum class ServerTls { None, Trusted, Untrusted, SelfSigned, SelfSignedRenewed, SelfSignedOtherName };
+// out to another host name.  OtherName and CommonNameOnly: the test CA's certificates for
+// another host (TestCertificates).
+enum class ServerTls { None, Trusted, Untrusted, SelfSigned, SelfSignedRenewed, SelfSignedOtherName, OtherName,
+                       CommonNameOnly };
 
 // A Python test server: the script gets its settings as a JSON argument and a file for
 // its records, prints its port when it listens and ends when its stdin closes.

@@ -143,6 +143,8 @@ void HostFtpServer::handHomeToAccount() const {
 }
 
 HostFtpServer::HostFtpServer(const HostFtpOptions& options) : options_(options) {
+  if (options.uploadOnly && options.kind != HostFtp::Vsftpd)
+    throw std::runtime_error("only vsftpd is started as an upload-only host");
   if (!dir_.isValid() || !QDir(dir_.path()).mkpath(QStringLiteral("home")) ||
       !QDir(dir_.path()).mkpath(QStringLiteral("empty")))
     throw std::runtime_error("no temporary folder for an FTP server");
@@ -161,6 +163,7 @@ HostFtpServer::HostFtpServer(const HostFtpOptions& options) : options_(options) 
              "anon_umask=022", "anon_root=" + home(), "secure_chroot_dir=" + dir_.filePath(QStringLiteral("empty")),
              "xferlog_enable=YES", "log_ftp_protocol=YES", "vsftpd_log_file=" + log};
     if (options.refusesDeletion) lines << "cmds_denied=DELE";
+    if (options.uploadOnly) lines << "download_enable=NO";
     if (options.bytesPerSecond > 0) lines << QStringLiteral("anon_max_rate=%1").arg(options.bytesPerSecond);
     if (options.tls)
       lines << "ssl_enable=YES" << "allow_anon_ssl=YES" << "force_anon_logins_ssl=YES" << "force_anon_data_ssl=YES"

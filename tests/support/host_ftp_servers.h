@@ -30,6 +30,7 @@ struct HostFtpOptions {
   HostFtp kind = HostFtp::Vsftpd;
   bool tls = false;
   bool refusesDeletion = false;   // every DELE is refused (a host whose files are kept)
+  bool uploadOnly = false;        // vsftpd only: every download (RETR) is refused (download_enable=NO)
   int bytesPerSecond = 0;         // above 0: the most an upload brings a second
 };
 

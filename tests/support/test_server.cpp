@@ -42,8 +42,9 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 // A certificate for key, signed by issuerKey (self-signed when issuer is null).
+// names: its subject alternative names ("DNS:…,IP:…"), none when empty.
 X509* makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
-                      bool isCa) {
+                      bool isCa, const char* names = "DNS:localhost,IP:127.0.0.1") {
   static long serial = 1;
   X509* cert = X509_new();
   X509_set_version(cert, 2);
@@ -64,7 +65,7 @@ X509* makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_P
     addExtension(cert, signer, NID_basic_constraints, "CA:FALSE");
     addExtension(cert, signer, NID_key_usage, "critical,digitalSignature");
     addExtension(cert, signer, NID_ext_key_usage, "serverAuth");
-    addExtension(cert, signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    if (*names) addExtension(cert, signer, NID_subject_alt_name, names);
     addExtension(cert, signer, NID_authority_key_identifier, "keyid:always");
   }
   if (!X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256())) fail("certificate signature");
@@ -83,24 +84,39 @@ void writeKey(EVP_PKEY* key, const QString& path) {
   std::fclose(f);
 }
 
-// A CA and a server certificate signed by it, written as <prefix>-ca.pem,
-// <prefix>-server.pem and <prefix>-server-key.pem.
-void makeChain(const QString& folder, const QString& prefix, const char* caName,
-               QString* caFile, QString* certFile, QString* keyFile) {
-  EVP_PKEY* caKey = EVP_EC_gen("P-256");
+// A server certificate of the CA, written as <prefix>-<name>.pem and <prefix>-<name>-key.pem.
+void makeServer(const QString& folder, const QString& prefix, const QString& name, X509* ca, EVP_PKEY* caKey,
+                const char* commonName, const char* names, QString* certFile, QString* keyFile) {
   EVP_PKEY* serverKey = EVP_EC_gen("P-256");
-  if (!caKey || !serverKey) fail("key generation");
-  X509* ca = makeCertificate(caKey, caName, nullptr, nullptr, true);
-  X509* server = makeCertificate(serverKey, "localhost", ca, caKey, false);
-  *caFile = folder + "/" + prefix + "-ca.pem";
-  *certFile = folder + "/" + prefix + "-server.pem";
-  *keyFile = folder + "/" + prefix + "-server-key.pem";
-  writeCertificate(ca, *caFile);
+  if (!serverKey) fail("key generation");
+  X509* server = makeCertificate(serverKey, commonName, ca, caKey, false, names);
+  *certFile = folder + "/" + prefix + "-" + name + ".pem";
+  *keyFile = folder + "/" + prefix + "-" + name + "-key.pem";
   writeCertificate(server, *certFile);
   writeKey(serverKey, *keyFile);
   X509_free(server);
-  X509_free(ca);
   EVP_PKEY_free(serverKey);
+}
+
+// A CA and a server certificate for localhost signed by it, written as <prefix>-ca.pem,
+// <prefix>-server.pem and <prefix>-server-key.pem; with others, the CA's certificates made
+// out to other hosts' names too.
+void makeChain(const QString& folder, const QString& prefix, const char* caName, QString* caFile,
+               QString* certFile, QString* keyFile, TestCertificates* others = nullptr) {
+  EVP_PKEY* caKey = EVP_EC_gen("P-256");
+  if (!caKey) fail("key generation");
+  X509* ca = makeCertificate(caKey, caName, nullptr, nullptr, true);
+  *caFile = folder + "/" + prefix + "-ca.pem";
+  writeCertificate(ca, *caFile);
+  makeServer(folder, prefix, "server", ca, caKey, "localhost", "DNS:localhost,IP:127.0.0.1", certFile, keyFile);
+  if (others) {
+    makeServer(folder, prefix, "othername", ca, caKey, "server123.hostco.test",
+               "DNS:server123.hostco.test,DNS:ftp.hostco.test", &others->otherNameCertFile,
+               &others->otherNameKeyFile);
+    makeServer(folder, prefix, "commonname", ca, caKey, "machine.hostco.test", "", &others->commonNameCertFile,
+               &others->commonNameKeyFile);
+  }
+  X509_free(ca);
   EVP_PKEY_free(caKey);
 }
 
@@ -112,7 +128,7 @@ const TestCertificates& testCertificates() {
     if (!folder.isValid()) fail("temporary folder for certificates");
     TestCertificates c;
     makeChain(folder.path(), "trusted", "Lotwise Basic Test CA", &c.caFile, &c.serverCertFile,
-              &c.serverKeyFile);
+              &c.serverKeyFile, &c);
     makeChain(folder.path(), "untrusted", "Untrusted Test CA", &c.untrustedCaFile,
               &c.untrustedCertFile, &c.untrustedKeyFile);
     return c;

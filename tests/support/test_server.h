@@ -19,11 +19,17 @@
 namespace lwbtest {
 
 // Certificates made once per test process in a temporary folder: a test CA with a
-// server certificate for 127.0.0.1 and localhost, and a second CA that nothing trusts
-// with its own server certificate (EC P-256 keys, PEM files).
+// server certificate for 127.0.0.1 and localhost and two made out to other hosts' names,
+// and a second CA that nothing trusts with its own server certificate (EC P-256 keys, PEM
+// files).
 struct TestCertificates {
   QString caFile;              // point $LWBASIC_CA_FILE here
   QString serverCertFile, serverKeyFile;
+  // Of the test CA, for another host: subject alternative names server123.hostco.test and
+  // ftp.hostco.test (as a shared host's server has them); only the common name
+  // machine.hostco.test (as a machine's own default certificate may have it).
+  QString otherNameCertFile, otherNameKeyFile;
+  QString commonNameCertFile, commonNameKeyFile;
   QString untrustedCaFile;
   QString untrustedCertFile, untrustedKeyFile;
 };
