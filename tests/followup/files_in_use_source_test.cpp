@@ -1,12 +1,13 @@
-// A file that a listing may name (a picture of the seller's above all) is deleted only after
-// the one test of whether another listing or a theme still uses it (FilesStillInUse), a
+// A file that a listing may name (a picture of the seller's above all) is deleted, or a
+// picture written over, only after the one test of whether another listing or a theme
+// still uses it (FilesStillInUse), a
 // picture's copy on the seller's web host only after the test of whether another listing
 // or a theme still shows it (HostNamesStillInUse), and a picture goes up to the host, or a
 // listing's page that shows it there, only after the test of whether another picture has
 // its name there (HostNameClashes): the program's object files tell which sources delete a
 // file or put another in its place, which delete a file on an FTP host, which start an FTP
 // run and which build a listing's request, and each of them either asks its test or
-// deletes only files of the program's own.
+// deletes only files of the program's own.  A picture is written by WriteFileBytes.
 #include <QRegularExpression>
 #include <functional>
 
@@ -23,9 +24,9 @@ struct Deletion {
   QRegularExpression deleting;
   QRegularExpression asking;
 };
-// Here: RemoveFile deletes, ReplaceFile puts another file in its place; RenameFile never
-// takes a name that is there.
-const Deletion kHere{QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile)\()"),
+// Here: RemoveFile deletes, ReplaceFile puts another file in its place, WriteFileBytes
+// writes a picture over the file of its name; RenameFile never takes a name that is there.
+const Deletion kHere{QRegularExpression(R"(^lwb::(RemoveFile|ReplaceFile|WriteFileBytes)\()"),
                      QRegularExpression(R"(^lwb::FilesStillInUse\()")};
 // On the web host: the FTP client's DELE.
 const Deletion kOnTheHost{QRegularExpression(R"(^lwb::FtpClient::remove\()"),
@@ -48,7 +49,10 @@ QStringList deletingUnasked(const Referring& referring, const Deletion& kind) {
 
 TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) {
   const Referring program = [](const QRegularExpression& symbol) { return SourcesReferringTo(symbol); };
-  EXPECT_EQ(SourcesReferringTo(kHere.asking).keys(), (QStringList{"followup/frmcleanup.cpp", "pictures/ftprun.cpp"}));
+  // The Picture Studio's OK asks before it writes an edit over a picture (its work files,
+  // origimg.jpg and crop.jpg, are the program's own).
+  EXPECT_EQ(SourcesReferringTo(kHere.asking).keys(),
+            (QStringList{"followup/frmcleanup.cpp", "pictures/ftprun.cpp", "pictures/picturesession.cpp"}));
   // Each deletes only the program's own files, for the reason beside it; a new source
   // that deletes a file shows here until it asks, or its files are shown to be the
   // program's own.
@@ -59,7 +63,6 @@ TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) 
                 "database/shipped_database.cpp",    // the new database's work file
                 "maintenance/maintenance.cpp",      // the program's files put in place from an update's cabinet
                 "mainwindow/frmitems_commands.cpp",  // the activity log, StartResults.htm, a layout the seller deletes
-                "pictures/picturesession.cpp",      // the Picture Studio's work files origimg.jpg and crop.jpg
                 "platform/db.cpp",                  // a database file it made a moment before, when it failed
                 "platform/secrets.cpp",             // its own secrets file, once empty
                 "specifics/frmcatalog.cpp",         // the catalogue search's pages
@@ -85,7 +88,7 @@ TEST(FilesInUseSourceTest, AFileAListingMayNameIsDeletedOnlyWhereItsUseIsAsked) 
 }
 
 // The guard finds a deletion of its own: of the planted sources, the one that removes a
-// file here without asking, the one that deletes on the host after asking only the test
+// file here without asking, the one that writes a picture over a file without asking, the one that deletes on the host after asking only the test
 // for files here, and the one that starts a run after asking only the removal's test; not
 // those that ask their test first.
 TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
@@ -93,6 +96,7 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
   const char* declarations =
       "class QString;\n"
       "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
+      "bool WriteFileBytes(const QString& path);\n"
       "struct NetResult { int code; }; struct FtpClient { NetResult remove(const QString& name); };\n"
       "int HostNamesStillInUse(const QString& name); int HostNameClashes(const QString& name);\n"
       "struct FtpRun { void run(const QString& name); }; }\n";
@@ -101,6 +105,7 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
     const char* body;
   } sources[] = {
       {"planted.cpp", "bool plant(const QString& path) { return lwb::RemoveFile(path, nullptr); }\n"},
+      {"plantedwrite.cpp", "bool plant(const QString& path) { return lwb::WriteFileBytes(path); }\n"},
       {"asking.cpp",
        "bool ask(const QString& path) { return lwb::FilesStillInUse(path) == 0 && lwb::RemoveFile(path, nullptr); }\n"},
       {"plantedonthehost.cpp",
@@ -117,7 +122,7 @@ TEST(FilesInUseSourceTest, TheGuardFindsADeletionThatDoesNotAsk) {
   for (const auto& s : sources)
     ASSERT_TRUE(build.compile(QLatin1String(s.name), QByteArray(declarations) + s.body));
   const Referring planted = [&](const QRegularExpression& symbol) { return build.referringTo(symbol); };
-  EXPECT_EQ(deletingUnasked(planted, kHere), QStringList{"elsewhere/planted.cpp"});
+  EXPECT_EQ(deletingUnasked(planted, kHere), (QStringList{"elsewhere/planted.cpp", "elsewhere/plantedwrite.cpp"}));
   EXPECT_EQ(deletingUnasked(planted, kOnTheHost), QStringList{"elsewhere/plantedonthehost.cpp"});
   EXPECT_EQ(deletingUnasked(planted, kUploaded), QStringList{"elsewhere/plantedupload.cpp"});
 }
