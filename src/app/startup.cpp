@@ -46,6 +46,7 @@
 #include "mainwindow/frmitems.h"
 #include "marketplace/apierror.h"
 #include "options/frmoptions.h"
+#include "pictures/picturesession.h"
 #include "platform/builddate.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -622,6 +623,9 @@ bool Main(const QStringList& arguments, const StartupServices& services) {
   KeepCertificateTrustInSettings(s.SettingsAppName);
   openFolders();
   takeDataFolder();
+  // A picture edit the program did not end (killed, the power cut) leaves the Picture
+  // Studio's work files; the seller's picture kept its bytes, and nothing of them is used.
+  RemoveStudioLeftovers(s.ProgramFolder);
   keepUnreadSettingsFiles();
   InstallSpecificsServices();
   // A listing tied to a catalogue product is sent with the product.

@@ -156,12 +156,4 @@ std::optional<PictureError> EncodeJpeg(const QImage& image, QByteArray* bytes) {
   return std::nullopt;
 }
 
-std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written) {
-  QByteArray bytes;
-  if (const auto error = EncodeJpeg(image, &bytes)) return error;
-  if (const auto error = WriteFileBytes(bytes, path)) return error;
-  if (written) *written = bytes;
-  return std::nullopt;
-}
-
 }  // namespace lwb

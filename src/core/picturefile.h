@@ -50,9 +50,6 @@ bool JpegDataComplete(const QByteArray& data);
 
 // The picture as JPEG data, in *bytes.
 std::optional<PictureError> EncodeJpeg(const QImage& image, QByteArray* bytes);
-// Writes the picture as JPEG into path, replacing the file; *written (when given) gets
-// the bytes written.
-std::optional<PictureError> WriteJpeg(const QImage& image, const QString& path, QByteArray* written = nullptr);
 // Writes bytes into path, replacing the file in one step: a reader, or the file after a
 // crash, holds the old bytes or the new ones, never a part.
 std::optional<PictureError> WriteFileBytes(const QByteArray& bytes, const QString& path);

@@ -11,6 +11,7 @@
 #include "description/designertemplates.h"
 #include "description/frmadstudio.h"
 #include "description/themestore.h"
+#include "editor/listingeditor.h"
 #include "marketplace/notsaved.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -169,6 +170,8 @@ void frmAdStudio::mnuDeleteTheme_Click() {
     return;
   }
   unstoredTheme_.clear();   // its changes went with it
+  // The listing shown takes the theme its stored row took.
+  if (ListingEditor* editor = ListingEditor::instance()) editor->ThemeDeleted(name);
   if (cboThemes->currentIndex() >= 0) cboThemes->removeItem(cboThemes->currentIndex());
   if (cboThemes->count() > 0) {
     cboThemes->setCurrentIndex(0);

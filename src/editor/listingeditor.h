@@ -86,6 +86,16 @@ class ListingEditor : public QObject {
   // it) and the others are written: what was left out comes back, each as "<field>: <why>".
   // Throws DbError when the database takes nothing.
   QStringList SaveWhatCanBeSaved();
+  // Changes the entries of a list that shows a field of the listing (the themes of the
+  // theme editor, the listing types the settings offer, a list filled from a table) by
+  // running `change` on it: what the list shows then is no choice of the seller's, so a save
+  // writes the field only where the seller had changed it and the list still shows their
+  // choice; else the field keeps what is stored.  Every change of such a list's entries
+  // outside the editor's own making of it goes through here.
+  void ChangeListEntries(QComboBox* list, const std::function<void(QComboBox& list)>& change);
+  // The theme deleted, whose listings now have the theme "Default": where the theme box
+  // shows it, it shows "Default", as stored where the listing was read with it.
+  void ThemeDeleted(const QString& name);
   // The ID of the listing the controls show (txtID); 0 when they show none.
   qint64 listingId() const;
   // The category number a category number box holds, read whole (ReadTypedWholeNumber);

@@ -441,6 +441,25 @@ void ListingEditor::afterShow() {
   LockFieldsByListingState();
 }
 
+void ListingEditor::ChangeListEntries(QComboBox* list, const std::function<void(QComboBox& list)>& change) {
+  const Binding* b = bindingOf(list);
+  const bool asRead = b && stateOf(*b) == shown_.value(b->field);
+  const QString chosen = list->currentText();
+  change(*list);
+  if (b && (asRead || list->currentText() != chosen)) shown_.insert(b->field, stateOf(*b));
+}
+
+void ListingEditor::ThemeDeleted(const QString& name) {
+  // Theme names match without regard to case, as the database compares them.
+  if (cboThemes->currentText().compare(name, Qt::CaseInsensitive) != 0) return;
+  const Binding* b = bindingOf(cboThemes);
+  const bool asRead = stateOf(*b) == shown_.value(b->field);
+  const int standard = cboThemes->findText(QStringLiteral("Default"));
+  cboThemes->setCurrentIndex(standard);
+  // A list without "Default" (the designer themes) shows none, and the field keeps it.
+  if (asRead || standard < 0) shown_.insert(b->field, stateOf(*b));
+}
+
 qint64 ListingEditor::listingId() const { return std::max<qint64>(ShownWholeNumber(txtID), 0); }
 
 void ListingEditor::SaveRecord() { saveColumns(false); }

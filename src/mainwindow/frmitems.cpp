@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/forms.h"
 #include "core/helpers.h"
@@ -256,13 +257,16 @@ void setControlText(QObject* control, const QString& text) {
   else if (auto* frame = qobject_cast<QGroupBox*>(control)) frame->setTitle(text);
 }
 
-// Refills a fixed list, keeping the entry that was chosen.
-void refill(QComboBox* combo, const QStringList& entries) {
-  const int chosen = combo->currentIndex();
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  combo->addItems(entries);
-  combo->setCurrentIndex(chosen < combo->count() ? chosen : -1);
+// A change of a fixed list of the editor (ListingEditor::ChangeListEntries): its entries in
+// the texts of the string table, the entry that was chosen kept.
+std::function<void(QComboBox&)> refilled(const QStringList& entries) {
+  return [entries](QComboBox& combo) {
+    const int chosen = combo.currentIndex();
+    const QSignalBlocker quiet(&combo);
+    combo.clear();
+    combo.addItems(entries);
+    combo.setCurrentIndex(chosen < combo.count() ? chosen : -1);
+  };
 }
 
 }  // namespace
@@ -553,14 +557,15 @@ void frmItems::SetCommandEnabled(const QString& key, bool enabled) {
 }
 
 void frmItems::FillGiftIconOccasions() {
-  QComboBox* gift = editor->cboGiftIcon;
-  gift->clear();
-  gift->addItems({QStringLiteral("Not Selected"), QStringLiteral("Father"), QStringLiteral("Anniversary"),
-                  QStringLiteral("Baby"), QStringLiteral("Birthday"), QStringLiteral("Christmas"),
-                  QStringLiteral("Easter"), QStringLiteral("Graduation"), QStringLiteral("Halloween"),
-                  QStringLiteral("Hanukkah"), QStringLiteral("July 4th"), QStringLiteral("Mother"),
-                  QStringLiteral("St. Patrick"), QStringLiteral("Thanksgiving"), QStringLiteral("Valentine"),
-                  QStringLiteral("Wedding")});
+  editor->ChangeListEntries(editor->cboGiftIcon, [](QComboBox& occasions) {
+    occasions.clear();
+    occasions.addItems({QStringLiteral("Not Selected"), QStringLiteral("Father"), QStringLiteral("Anniversary"),
+                        QStringLiteral("Baby"), QStringLiteral("Birthday"), QStringLiteral("Christmas"),
+                        QStringLiteral("Easter"), QStringLiteral("Graduation"), QStringLiteral("Halloween"),
+                        QStringLiteral("Hanukkah"), QStringLiteral("July 4th"), QStringLiteral("Mother"),
+                        QStringLiteral("St. Patrick"), QStringLiteral("Thanksgiving"), QStringLiteral("Valentine"),
+                        QStringLiteral("Wedding")});
+  });
 }
 
 void frmItems::SetToolbarImages() {
@@ -597,12 +602,13 @@ void frmItems::ApplyMainWindowTexts() {
     if (QObject* control = findChild<QObject*>(QString::fromLatin1(t.control)))
       setControlText(control, LoadResString(t.text));
     if (qstrcmp(t.control, "chkFeaturedGallery") == 0)
-      refill(editor->cboInsOpt, {QStringLiteral(" "), LoadResString(1408), LoadResString(1409),
-                                 LoadResString(1410), QStringLiteral("Included")});
+      editor->ChangeListEntries(editor->cboInsOpt, refilled({QStringLiteral(" "), LoadResString(1408),
+                                                             LoadResString(1409), LoadResString(1410),
+                                                             QStringLiteral("Included")}));
     if (qstrcmp(t.control, "txtLabels_9") == 0) {
-      refill(editor->cboIpixOptions,
-             {LoadResString(1433), LoadResString(1434), LoadResString(1435), LoadResString(1436)});
-      refill(editor->cboStatus, {LoadResString(1441), LoadResString(1442)});
+      editor->ChangeListEntries(editor->cboIpixOptions, refilled({LoadResString(1433), LoadResString(1434),
+                                                                  LoadResString(1435), LoadResString(1436)}));
+      editor->ChangeListEntries(editor->cboStatus, refilled({LoadResString(1441), LoadResString(1442)}));
     }
   }
   editor->txtLabels[3]->setText(LoadResString(1455));

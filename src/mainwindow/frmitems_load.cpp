@@ -60,13 +60,16 @@ namespace {
 
 // The listing editor's theme box lists the themes of the theme editor (loaded, hidden,
 // at its first use) and keeps showing the listing's own theme: a listing without one
-// never takes the theme editor's, so showing it changes nothing the listing stores.
-void CopyThemeList(QComboBox* into) {
-  const QString shown = into->currentText();
+// never takes the theme editor's, and one whose theme the list no longer holds keeps it
+// as stored, so showing the list changes nothing the listing stores.
+void CopyThemeList(ListingEditor& editor) {
   const QComboBox* themes = Form<frmAdStudio>().cboThemes;
-  into->clear();
-  for (int i = 0; i < themes->count(); ++i) into->addItem(themes->itemText(i));
-  into->setCurrentIndex(shown.isEmpty() ? -1 : into->findText(shown));
+  editor.ChangeListEntries(editor.cboThemes, [themes](QComboBox& list) {
+    const QString shown = list.currentText();
+    list.clear();
+    for (int i = 0; i < themes->count(); ++i) list.addItem(themes->itemText(i));
+    list.setCurrentIndex(shown.isEmpty() ? -1 : list.findText(shown));
+  });
 }
 
 QString setting(const char* section, const char* key, const QString& def = QString()) {
@@ -182,15 +185,19 @@ void frmItems::Form_Load() {
         editor->cboImageLocation->findText(setting("States", "ImgPlacement", QStringLiteral("Bottom"))));
   });
   step([&] {
-    editor->cboCounterStyle->clear();
-    for (const QVariantList& row :
-         AppDb().query(QStringLiteral("SELECT DISTINCT CounterName FROM Counters ORDER BY CounterName")))
-      editor->cboCounterStyle->addItem(row.value(0).toString());
+    const QList<QVariantList> rows =
+        AppDb().query(QStringLiteral("SELECT DISTINCT CounterName FROM Counters ORDER BY CounterName"));
+    editor->ChangeListEntries(editor->cboCounterStyle, [&rows](QComboBox& styles) {
+      styles.clear();
+      for (const QVariantList& row : rows) styles.addItem(row.value(0).toString());
+    });
   });
   step([&] {
-    editor->cboCharities->clear();
-    for (const QVariantList& row : AppDb().query(QStringLiteral("SELECT CharityName, CharityID FROM Charities")))
-      editor->cboCharities->addItem(row.value(0).toString(), row.value(1).toInt());
+    const QList<QVariantList> rows = AppDb().query(QStringLiteral("SELECT CharityName, CharityID FROM Charities"));
+    editor->ChangeListEntries(editor->cboCharities, [&rows](QComboBox& charities) {
+      charities.clear();
+      for (const QVariantList& row : rows) charities.addItem(row.value(0).toString(), row.value(1).toInt());
+    });
   });
   step([&] {
     if (SettingToNumber(setting("States", "AuctionTab", QStringLiteral("1")), 1) > 3)
@@ -229,7 +236,7 @@ void frmItems::Form_Load() {
   });
 
   // The theme list, as the theme editor has it.
-  step([&] { CopyThemeList(editor->cboThemes); });
+  step([&] { CopyThemeList(*editor); });
   step([&] { editor->txtOrigZipCode->setText(setting("Options", "OriginZipCode")); });
 
   // The sort row as last chosen, then the listings in that order, on the first (or,
@@ -436,22 +443,26 @@ void frmItems::Form_Activate() {
     editor->cboImageLocation->setVisible(true);
     editor->txtLabels[8]->setVisible(true);
   });
-  step([&] { CopyThemeList(editor->cboThemes); });
+  step([&] { CopyThemeList(*editor); });
   step([&] { editor->ShowStoreCategory(); });
   step([&] { editor->ShowCheckoutStatus(); });
   step([&] {
-    QComboBox* types = editor->SSDBListingType;
     if (SettingToNumber(setting("Options", "UseStorefront", QStringLiteral("0")), 0) == 0) {
-      if (types->count() == 3) {
-        const bool storeShown = types->currentIndex() == 2;
-        types->removeItem(2);
-        if (storeShown) types->setCurrentIndex(0);
-      }
+      // A store item shown is shown as an auction, and stays a store item unless the seller
+      // chooses another type.
+      editor->ChangeListEntries(editor->SSDBListingType, [](QComboBox& types) {
+        if (types.count() != 3) return;
+        const bool storeShown = types.currentIndex() == 2;
+        types.removeItem(2);
+        if (storeShown) types.setCurrentIndex(0);
+      });
       editor->txtLabels[27]->hide();
       editor->SSDBComboSFCategories->hide();
       editor->cmdSFCategories->hide();
     } else {
-      if (types->count() == 2) types->insertItem(2, QStringLiteral("Store Item"), 7);
+      editor->ChangeListEntries(editor->SSDBListingType, [](QComboBox& types) {
+        if (types.count() == 2) types.insertItem(2, QStringLiteral("Store Item"), 7);
+      });
       editor->txtLabels[27]->show();
       editor->SSDBComboSFCategories->show();
       editor->cmdSFCategories->show();

@@ -21,7 +21,9 @@ namespace {
 class MainWindowOptionsHost : public OptionsHost {
  public:
   void ClearMainThemeList() override {
-    if (IsLoaded<frmItems>()) Form<frmItems>().editor->cboThemes->clear();
+    if (!IsLoaded<frmItems>()) return;
+    ListingEditor* editor = Form<frmItems>().editor;
+    editor->ChangeListEntries(editor->cboThemes, [](QComboBox& themes) { themes.clear(); });
   }
   void RequeryMainStoreCategories() override {
     if (IsLoaded<frmItems>()) Form<frmItems>().RequeryStoreCategories();

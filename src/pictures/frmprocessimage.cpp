@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +20,9 @@
 #include "core/helpers.h"
 #include "core/numbers.h"
 #include "core/program.h"
+#include "core/programend.h"
 #include "core/state.h"
+#include "description/filesinuse.h"
 #include "editor/listingeditor.h"
 #include "editor/picturethumbnail.h"
 #include "pictures/pictureview.h"
@@ -430,8 +433,34 @@ void frmProcessImage::optRotate_Click(int) {
 void frmProcessImage::cmdOK_Click() { accept(); }
 
 void frmProcessImage::accept() {
+  // An edit of a picture that other listings or themes show too changes theirs only on the
+  // seller's word; otherwise it goes into a file of this listing's own.
+  bool apart = false;
+  if (session_.edited() && session_.saveTarget(false) == session_.file()) {
+    const ListingEditor* editor = ListingEditor::instance();
+    QString users;
+    try {
+      users = FilesInUseLines(session_.sharedWith(editor ? editor->listingId() : 0));
+    } catch (const DbError& e) {
+      // In doubt the picture counts as shown elsewhere too.
+      users = QStringLiteral("\nLotwise Basic could not tell whether other listings or themes use %1: %2")
+                  .arg(QDir::toNativeSeparators(session_.file()), e.message());
+    }
+    if (!users.isEmpty()) {
+      const int answer = MsgBox(
+          QStringLiteral("The picture you edited is not this listing's alone.\n%1\n\n"
+                         "Yes: change the picture for all of them.\n"
+                         "No: keep the edited picture for this listing alone, in a file of its own (%2); the "
+                         "others keep the picture as it is.\n"
+                         "Cancel: go back to the picture.")
+              .arg(users, QDir::toNativeSeparators(session_.saveTarget(true))),
+          vbYesNoCancel | vbQuestion, QStringLiteral("Picture Used Elsewhere"), this);
+      if (answer != vbYes && answer != vbNo) return;
+      apart = answer == vbNo;
+    }
+  }
   // The window stays open, with the edits, when the picture file cannot take them.
-  if (const auto error = session_.save()) {
+  if (const auto error = session_.save(apart)) {
     RedHerring(*error, QStringLiteral("cmdOK_Click"));
     return;
   }
@@ -443,8 +472,9 @@ void frmProcessImage::cmdCancel_Click() { reject(); }
 void frmProcessImage::reject() {
   // Cancel, Escape and the close box: the edits are let go once the seller says so; the
   // picture file still holds what it held.  A picture that could not be opened leaves
-  // nothing to ask about.
-  if (session_.hasPicture() &&
+  // nothing to ask about, and the program's end with nobody to ask (the desktop session
+  // ends, a stop signal) lets them go unasked.
+  if (session_.hasPicture() && EndingProgram() != ProgramEnd::Unattended &&
       MsgBox(QStringLiteral("If you Cancel, all changes made to your image will be lost.  "
                             "Do you still want to Cancel?"),
              vbYesNo | vbExclamation, QStringLiteral("Cancel Image Processing"), this) != vbYes)
@@ -455,14 +485,14 @@ void frmProcessImage::reject() {
 void frmProcessImage::done(int result) {
   if (!unloaded_) {
     unloaded_ = true;
-    Form_Unload();
+    Form_Unload(result == Accepted);
   }
   QDialog::done(result);
 }
 
-void frmProcessImage::Form_Unload() {
-  // The slot shows the picture file, never a work file; a picture that could not be
-  // opened keeps its path.
+void frmProcessImage::Form_Unload(bool ok) {
+  // The slot shows the picture file, never a work file: the file the edit was saved in on
+  // OK, else the picture as it was opened.
   const QString file = session_.hasPicture() ? session_.file() : txtFileName->text();
   ListingEditor* editor = ListingEditor::instance();
   if (editor && PictureIndex >= 0 && PictureIndex < 6) {
@@ -479,7 +509,9 @@ void frmProcessImage::Form_Unload() {
   session_.finish();
   // The automatic width is the seller's: it changes with a width they scaled the picture
   // to, or with the box they ticked for the width shown; the box's state when they
-  // changed it.  Opening a picture of another width changes neither.
+  // changed it.  Opening a picture of another width changes neither, and Cancel keeps
+  // both as stored.
+  if (!ok) return;
   const bool automatic = chkSaveWidth->isChecked();
   if (automatic != autoWidthShown_)
     SaveSetting(kStudioSettings, QStringLiteral("Options"), QStringLiteral("AutoImageWidthFlag"),

@@ -5,13 +5,17 @@
 // and PictureIndex and shows the window modal; it opens the picture when it shows, and a
 // picture it cannot open (not a picture, too large) closes it again after the message.
 // The operations are trial edits (picturesession.h): OK writes their result into the
-// picture file, when it changed the picture; Cancel, Escape and the close box ask, and
-// on Yes close with the picture file as the seller had it.  However the window closes,
-// the picture file's path goes back into the editor's slot and the listing is saved.
+// picture file, when it changed the picture (a picture other listings or themes show too,
+// as the seller chooses: for all of them, or in a file of this listing's own; a picture
+// in another format than JPEG in a new JPEG file); Cancel, Escape and the close box ask,
+// and on Yes close with the picture file, the slot and the two options as the seller had
+// them.  The program's end with nobody to ask (the desktop session's end, a stop signal)
+// closes it as Cancel does, unasked.  However the window closes, the picture file's path
+// goes back into the editor's slot and the listing is saved.
 //
 // Two options live under the program's own settings name "Lotwise Basic" (whatever the
 // edition), section Options: AutoImageWidthFlag ("1": reduce wider pictures when the
-// Studio opens) and AutoImageWidth (the width box as it was left, default "400").
+// Studio opens) and AutoImageWidth (the width box as it was left at OK, default "400").
 #include <QDialog>
 #include <array>
 
@@ -99,7 +103,8 @@ class frmProcessImage : public QDialog {
   // True when the size box holds a whole number or nothing; else the seller is told,
   // naming the box, and the boxes show the picture's size again.
   bool sizeBoxRead(QLineEdit* box, const QString& name);
-  void Form_Unload();
+  // The window's close; ok: by OK.
+  void Form_Unload(bool ok);
 
   PictureSession session_;
   int shownTab_ = 0;

@@ -26,21 +26,13 @@ QList<PictureError> PictureSession::open(const QString& path) {
   QImage picture = Opaque(read.image);
   read.image = QImage();
 
+  // The picture as JPEG data: the file's own bytes, or those made of a picture in another
+  // format, which stays as it is until an edit is saved.
+  if (!IsJpegPath(path))
+    if (const auto error = EncodeJpeg(picture, &bytes)) return {*error};
   QList<PictureError> errors;
-  RemoveFile(origPath());
-  RemoveFile(cropPath());
-  if (IsJpegPath(path)) {
-    if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
-  } else {
-    // The JPEG copy beside the picture is what gets edited.
-    const QString copy = JpegCopyPath(path);
-    if (const auto error = WriteJpeg(picture, copy, &bytes)) {
-      errors << *error;
-      return errors;
-    }
-    file_ = copy;
-    if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
-  }
+  RemoveStudioLeftovers(folder_);
+  if (const auto error = WriteFileBytes(bytes, origPath())) errors << *error;
   saved_ = current_ = reference_ = bytes;
   referenceSize_ = picture.size();
   working_ = Compact(std::move(picture));
@@ -133,13 +125,27 @@ std::optional<PictureError> PictureSession::applyEffects(int brightness, int con
   return error;
 }
 
-std::optional<PictureError> PictureSession::save() {
-  if (!hasPicture() || current_ == saved_) return std::nullopt;
-  if (const auto error = WriteFileBytes(current_, file_)) return error;
+QString PictureSession::saveTarget(bool apart) const {
+  return apart || !IsJpegPath(file_) ? JpegCopyPath(file_) : file_;
+}
+
+QList<FileInUse> PictureSession::sharedWith(qint64 listing) const {
+  return FilesStillInUse({file_}, {qint32(listing)});
+}
+
+std::optional<PictureError> PictureSession::save(bool apart) {
+  if (!edited()) return std::nullopt;
+  const QString target = saveTarget(apart);
+  if (const auto error = WriteFileBytes(current_, target)) return error;
+  file_ = target;
   saved_ = current_;
   return std::nullopt;
 }
 
 void PictureSession::finish() { RemoveFile(origPath()); }
+
+void RemoveStudioLeftovers(const QString& folder) {
+  for (const char* name : {"/origimg.jpg", "/crop.jpg"}) RemoveFile(folder + QLatin1String(name));
+}
 
 }  // namespace lwb

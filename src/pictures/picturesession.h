@@ -6,10 +6,11 @@
 // the file as the seller had it.  The reference picture is what colour depth, effects and
 // scaling start from, so that within one tab their changes never pile up.  Work files in
 // the program folder: origimg.jpg (the picture as opened; removed by finish()) and
-// crop.jpg (the picture before the crops, which Undo Crop brings back; it stays).
+// crop.jpg (the picture before the crops, which Undo Crop brings back; it stays until the
+// next opening or the program's next start, RemoveStudioLeftovers).
 //
-// A picture in another format than JPEG is edited in a JPEG copy beside it, made when it
-// opens (the original file stays); that copy is then the picture file.
+// A picture in another format than JPEG (a PNG, a GIF, a BMP) keeps its file: only an
+// edit saved makes a JPEG, in a new file beside it, which is then the picture file.
 //
 // Memory: pictures of up to 100 megapixels open (picturefile.h).  The working picture is
 // held whole; the reference picture is held as the JPEG data it was read from and read
@@ -27,6 +28,7 @@
 #include <optional>
 
 #include "core/picturefile.h"
+#include "description/filesinuse.h"
 #include "pictures/pictureops.h"
 
 namespace lwb {
@@ -37,12 +39,22 @@ class PictureSession {
   explicit PictureSession(const QString& folder);
 
   // Opens the picture of path.  The errors come in the order they happened; after a
-  // failure to read the picture or to make its JPEG copy the session holds no picture
+  // failure to read the picture or to make its JPEG data the session holds no picture
   // and nothing was changed.
   QList<PictureError> open(const QString& path);
   bool hasPicture() const { return !working_.isNull(); }
 
-  QString file() const { return file_; }   // the picture file (the copy for a converted one)
+  QString file() const { return file_; }   // the picture file: as opened, or as saved
+  // True when the working picture differs from what the picture file holds.
+  bool edited() const { return hasPicture() && current_ != saved_; }
+  // Where save() writes: the picture file itself when it is a JPEG picture; else, or
+  // apart, a new file beside it (JpegCopyPath), which no file of the seller's is written
+  // over for.
+  QString saveTarget(bool apart) const;
+  // The listings other than `listing`, and the themes, whose pictures are the picture
+  // file too (FilesStillInUse): an edit written into it changes theirs as well.  Throws
+  // DbError when the listings or the themes cannot be read.
+  QList<FileInUse> sharedWith(qint64 listing) const;
   qint64 fileSize() const { return current_.size(); }   // of the picture as edited, as JPEG
   const QImage& working() const { return working_; }
   QSize referenceSize() const { return referenceSize_; }
@@ -63,9 +75,9 @@ class PictureSession {
   std::optional<PictureError> scale(const QSize& size);
   std::optional<PictureError> reduceColours(ColourDepth depth);
   std::optional<PictureError> applyEffects(int brightness, int contrast, int quarterTurns);
-  // OK: the picture file takes the picture as edited, in one step, when it differs from
-  // what the file holds; on a failure the file keeps what it held.
-  std::optional<PictureError> save();
+  // OK: when the picture was edited, saveTarget(apart) takes the picture as edited, in
+  // one step, and becomes the picture file; on a failure every file keeps what it held.
+  std::optional<PictureError> save(bool apart = false);
   // Removes origimg.jpg.
   void finish();
 
@@ -83,11 +95,16 @@ class PictureSession {
 
   QString folder_;
   QString file_;
-  QByteArray saved_;       // what the picture file holds: its bytes once opened, or as saved
+  QByteArray saved_;       // the picture as the file holds it: as opened (as JPEG data), or as saved
   QByteArray current_;     // the working picture as JPEG data
   QImage working_;
   QByteArray reference_;   // the file bytes the reference picture is read from
   QSize referenceSize_;
 };
+
+// Removes the Picture Studio's work files from the folder: the start does, as an edit the
+// program did not end (it was killed, the power went) leaves them, and nothing of them is
+// the seller's: the picture file keeps what it held until an OK.
+void RemoveStudioLeftovers(const QString& folder);
 
 }  // namespace lwb

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1283,21 +1285,90 @@ TEST_F(StartupTest, ListingsRecordsetOnEmptyFullAndMissingItems) {
   EXPECT_TRUE(goesOn);
 }
 
-// An archive ended mid-way (the program killed) leaves its working files; the next start
-// removes them and nothing else.
-TEST_F(StartupTest, TheStartRemovesWhatAKilledArchiveLeft) {
+// An archive or a picture edit ended mid-way (the program killed) leaves its working
+// files; the next start removes them and nothing else, and puts nothing of them anywhere:
+// the picture the edit was of keeps what it held.
+TEST_F(StartupTest, TheStartRemovesWhatAKilledArchiveOrPictureEditLeft) {
   usedProgramFolder(1);
-  const QStringList leftovers = {"LWBasicnew.db", "LWBasicnew.db-journal", ".lwbasic.db.a1B2c3"};
-  for (const QString& name : leftovers + QStringList{"lwbasicBackup000.db", ".lwbasic.db.keep"}) {
+  const QString picture = homePath() + "/camera.jpg";
+  {
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the seller's picture");
+  }
+  const QStringList leftovers = {"LWBasicnew.db", "LWBasicnew.db-journal", ".lwbasic.db.a1B2c3", "origimg.jpg",
+                                 "crop.jpg"};
+  for (const QString& name : leftovers + QStringList{"lwbasicBackup000.db", ".lwbasic.db.keep", "origimg.jpg.keep"}) {
     QFile file(homePath() + '/' + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("left over");
   }
   ASSERT_FALSE(startEnds());
   for (const QString& name : leftovers) EXPECT_FALSE(QFile::exists(homePath() + '/' + name)) << name.toStdString();
-  EXPECT_TRUE(QFile::exists(homePath() + "/lwbasicBackup000.db"));
-  EXPECT_TRUE(QFile::exists(homePath() + "/.lwbasic.db.keep"));
+  for (const char* name : {"lwbasicBackup000.db", ".lwbasic.db.keep", "origimg.jpg.keep"})
+    EXPECT_TRUE(QFile::exists(homePath() + u'/' + QLatin1String(name))) << name;
+  EXPECT_EQ(lwbtest::fileBytes(picture), "the seller's picture");
   EXPECT_EQ(State().AppDatabase->scalar("SELECT COUNT(*) FROM Items").toInt(), 1);
+}
+
+// The names of the files the programs keep in their data folder, as the start lists them
+// (kDataFolderEntries of app/startup.cpp, whose text is given).
+QStringList dataFolderEntries(const QString& startup) {
+  const qsizetype from = startup.indexOf(QStringLiteral("const QStringList kDataFolderEntries{"));
+  const qsizetype to = startup.indexOf(QStringLiteral("};"), from);
+  QStringList names;
+  static const QRegularExpression name(QStringLiteral(R"re(QStringLiteral\("([^"]+)"\))re"));
+  if (from < 0 || to < 0) return names;
+  for (QRegularExpressionMatchIterator n = name.globalMatch(startup.mid(from, to - from)); n.hasNext();)
+    names << n.next().captured(1);
+  return names;
+}
+
+// Every file the programs keep in their data folder is the seller's or the program's to
+// keep, or a work file: a run killed mid-way may leave one, and the next start removes it
+// (TheStartRemovesWhatAKilledArchiveOrPictureEditLeft), or whatever reads it first makes it
+// anew.  A name added to the start's list shows here until its kind is weighed.
+TEST(DataFolderSourceTest, EveryWorkFileTheProgramsKeepIsClearedAfterAKilledRun) {
+  const QMap<QString, const char*> kinds{
+      {"lwbasic.db", "kept: the database"},
+      {"lwbasic.db-journal", "the database's own: SQLite takes it back at the next opening"},
+      {"lwbasic.db-wal", "the database's own: SQLite takes it back at the next opening"},
+      {"lwbasic.db-shm", "the database's own: SQLite takes it back at the next opening"},
+      {"lwbasic.db.new", "made anew: the shipped database's work file, removed before it is written"},
+      {"LWBasicnew.db", "removed by the start: an archive's work file"},
+      {"LWBasicUnrestore.db", "kept: the safety copy an older restore made"},
+      {"tmpLWBasic.db", "made anew: the conversion's work file, removed before it is written"},
+      {"lwbasicBackup???.db", "kept: the archives"},
+      {"lwbasic.mdb", "kept: the older format's database"},
+      {"LWBasic97Backup*.mdb", "kept: the conversion's copies"},
+      {"logfile.txt", "kept: the activity log"},
+      {"userdict.txt", "kept: the seller's words"},
+      {"listing.htm", "made anew: written whole before each preview shows it"},
+      {"atts.html", "made anew: written whole before the item specifics page shows it"},
+      {"atts2.html", "made anew: removed before the catalogue sets its result page aside in it"},
+      {"origimg.jpg", "removed by the start: the Picture Studio's work file"},
+      {"crop.jpg", "removed by the start: the Picture Studio's work file"},
+      {"NoPic.jpg", "kept: a placeholder picture"},
+      {"Click.jpg", "kept: a placeholder picture"},
+      {"license.txt", "kept: the licence"},
+      {"standard.ath", "kept: the standard themes"},
+      {"standard.old", "kept: the standard themes taken in"},
+      {"lwbasic.lock", "kept: the folder's lock"},
+      {"GridLayouts", "kept: the grid layouts"},
+      {"Controls", "kept: the controls and the updater's files"},
+      {"MotorsPartsData", "kept: the vehicle parts data"},
+  };
+  QFile startup(lwbtest::sourceTreePath(QStringLiteral("src/app/startup.cpp")));
+  ASSERT_TRUE(startup.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(startup.readAll());
+  QStringList listed = dataFolderEntries(text);
+  listed.sort();
+  EXPECT_EQ(listed, kinds.keys());
+  // A name added to the list is found.
+  QString added = text;
+  added.replace(QStringLiteral("QStringLiteral(\"crop.jpg\"),"),
+                QStringLiteral("QStringLiteral(\"crop.jpg\"), QStringLiteral(\"temp.jpg\"),"));
+  EXPECT_TRUE(dataFolderEntries(added).contains(QStringLiteral("temp.jpg")));
 }
 
 // Backup Now and Restore Now close the database windows first: the theme editor goes,

@@ -14,11 +14,13 @@
 // stop signal does.  A wizard stopped or killed on its own is no finished set-up either:
 // the program says so and goes on.  Either way the next start takes the first start as
 // not done and offers its steps again, up to the set-up wizard.
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -135,6 +137,15 @@ class ProgramStopTest : public BuiltProgramTest {
     killProgram();
   }
 
+  // The seller logs out: the desktop session's save before its end, where nobody may be
+  // asked, then its end.
+  static void logOut(const TestSessionManager& session) {
+    SessionControl control(session.controlSocket());
+    control.send("shutdown none");
+    EXPECT_EQ(control.next(), "save-done 1");
+    control.send("die");
+  }
+
   QString output() { return QString::fromLocal8Bit(program.readAll()); }
   QString logText() const { return QString::fromUtf8(fileBytes(homePath() + QStringLiteral("/logfile.txt"))); }
 
@@ -172,10 +183,7 @@ TEST_P(StopSignalTest, EndsCleanlyKeepingWhatCanBeKept) {
     ASSERT_TRUE(started.contains(wizard)) << "the wizard is not the program's";
   }
   if (session) {
-    SessionControl control(session->controlSocket());
-    control.send("shutdown none");
-    EXPECT_EQ(control.next(), "save-done 1");
-    control.send("die");
+    logOut(*session);
   } else {
     if (c.toTheWizard) QFile::remove(report());   // the program reports the end of its checks
     const pid_t target = c.toTheWizard ? pid_t(wizard) : pid;
@@ -310,6 +318,85 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"TheWizardAloneBySigterm", "wizard", SIGTERM, 1, false, true},
                       StopCase{"TheWizardAloneBySigkill", "wizard", SIGKILL, 1, false, true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The Picture Studio open on a turned picture, as a seller leaves it at the end of a day:
+// the system's stop (SIGTERM) and the seller's logout (the desktop session's end) end the
+// program at once and cleanly (exit code 0), asking nobody about the turn: the picture
+// keeps its bytes, the listing its picture, and the Studio's work file origimg.jpg is gone.
+// Killed there (SIGKILL), the program leaves the Studio's work files beside the picture's
+// unchanged bytes; the next start removes them, and puts nothing of them anywhere.
+TEST_F(ProgramStopTest, TheStudioOpenOnAnEditLetsTheProgramEndWithThePictureAsItWas) {
+  QByteArray original;
+  {
+    QImage camera(QSize(120, 90), QImage::Format_RGB32);
+    for (int y = 0; y < camera.height(); ++y)
+      for (int x = 0; x < camera.width(); ++x) camera.setPixel(x, y, qRgb(x * 2, y * 2, x + y));
+    QBuffer buffer(&original);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && camera.save(&buffer, "jpeg", 92));
+  }
+  const QString picture = homePath() + QStringLiteral("/camera.jpg");
+  const QString work = homePath() + QStringLiteral("/origimg.jpg");
+  const QString crop = homePath() + QStringLiteral("/crop.jpg");
+  const auto storedPicture = [this] {
+    return lwb::Database::open(homePath() + QStringLiteral("/lwbasic.db"))
+        ->scalar(QStringLiteral("SELECT Picture1Path FROM Items"))
+        .toString();
+  };
+  const struct {
+    const char* name;
+    int signal;   // 0: the desktop session ends
+  } roads[] = {{"SIGTERM", SIGTERM}, {"a logout", 0}, {"SIGKILL", SIGKILL}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    usedProgramFolder(false);
+    {
+      QFile file(picture);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(original) == original.size());
+    }
+    lwb::Database::open(homePath() + QStringLiteral("/lwbasic.db"))
+        ->execute(QStringLiteral("UPDATE Items SET Picture1Path = ?"), {picture});
+    std::optional<TestSessionManager> session;
+    if (road.signal == 0) session.emplace();
+    if (!startAt(QStringLiteral("studio"), session ? session->address() : QString())) {
+      ADD_FAILURE() << "the program did not get to the Picture Studio\n" << output().toStdString();
+      killProgram();
+      continue;
+    }
+    EXPECT_TRUE(QFile::exists(work)) << "the Studio did not open the picture";
+    if (session) {
+      logOut(*session);
+    } else {
+      EXPECT_EQ(::kill(pid_t(program.processId()), road.signal), 0);
+    }
+    // Until the program ends, or asks what nobody can answer.
+    bool ended = false;
+    for (int waited = 0; waited < 600 && !ended && !fileBytes(report()).contains("asked: "); ++waited)
+      ended = program.waitForFinished(100);
+    EXPECT_FALSE(fileBytes(report()).contains("asked: "))
+        << "the program asked with nobody to answer:\n" << fileBytes(report()).toStdString();
+    if (!ended) {
+      ADD_FAILURE() << "the program did not end\n" << output().toStdString();
+      killProgram();
+      continue;
+    }
+    EXPECT_TRUE(fileBytes(picture) == original) << "the picture file took the turn";
+    EXPECT_EQ(storedPicture(), picture);
+    if (road.signal != SIGKILL) {
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+      EXPECT_FALSE(QFile::exists(work));
+      continue;
+    }
+    EXPECT_TRUE(QFile::exists(work) && QFile::exists(crop)) << "the killed edit left no work files";
+    EXPECT_TRUE(startAt(QStringLiteral("typed"))) << "the next start did not get to the listing\n"
+                                                  << output().toStdString();
+    EXPECT_FALSE(QFile::exists(work)) << "the next start kept origimg.jpg";
+    EXPECT_FALSE(QFile::exists(crop)) << "the next start kept crop.jpg";
+    killProgram();
+    EXPECT_TRUE(fileBytes(picture) == original) << "the next start wrote the picture file";
+    EXPECT_EQ(storedPicture(), picture);
+  }
+}
 
 // A first start where the maker's host gives no upgrade file, nor its copy: the checks
 // that need the file do not run, and nothing of theirs is written but the day of the

@@ -574,6 +574,31 @@ TEST(NumbersSourceTest, EveryBoxFilledFromAListingsNumberKeepsARefusedText) {
       {"core/numbers.cpp"});
 }
 
+// What cuts down the keys a box takes: a validator, an input mask, by its function or by its
+// property's name (which the object files hold where it is set through the property system).
+const QRegularExpression kKeysCutDown(
+    R"(^(QIntValidator|QDoubleValidator|QRegularExpressionValidator)::|^QLineEdit::setInputMask\()");
+const QString kInputMaskProperty = QStringLiteral("inputMask");
+
+// The guard finds an input mask however a new source sets it: by its function, or as a
+// property; not a box left as it is.
+TEST(NumbersSourceTest, TheGuardFindsAnInputMaskHoweverItIsSet) {
+  lwbtest::PlantedBuild build;
+  const struct {
+    const char* name;
+    const char* code;
+  } plants[] = {
+      {"masked.cpp", "#include <QtWidgets/QLineEdit>\nvoid plant(QLineEdit* box) { box->setInputMask(\"99999\"); }\n"},
+      {"property.cpp",
+       "#include <QtWidgets/QLineEdit>\nvoid plant(QLineEdit* box) { box->setProperty(\"inputMask\", \"99999\"); }\n"},
+      {"plain.cpp", "#include <QtWidgets/QLineEdit>\nvoid plant(QLineEdit* box) { box->setText(\"99999\"); }\n"},
+  };
+  for (const auto& plant : plants)
+    ASSERT_TRUE(build.compile(QLatin1String(plant.name), plant.code, {LWB_QT_WIDGETS_INCLUDES}));
+  EXPECT_EQ(build.referringTo(kKeysCutDown).keys(), QStringList{"elsewhere/masked.cpp"});
+  EXPECT_EQ(build.holdingText(kInputMaskProperty), QStringList{"elsewhere/property.cpp"});
+}
+
 // No code outside the one module (the reader, which the controls compile too, and the
 // program's numbers) reads a number from a box's text or a setting, reads a number's
 // digits one by one, filters a number box's keys to digits, or writes an amount's sign by
@@ -692,12 +717,13 @@ TEST(NumbersSourceTest, NoOtherCodeReadsANumberFromABoxOrASetting) {
        {}},
       {"the toolkit's settings store, beside the program's own", QRegularExpression(R"(^QSettings::)"),
        {"platform/desktopproxy.cpp"}},   // KDE's proxy settings, read for whether they name a proxy's type
-      {"a number box's keys cut down",
-       QRegularExpression(R"(^(QIntValidator|QDoubleValidator|QRegularExpressionValidator)::|^QLineEdit::setInputMask\()"),
-       {"controls/qzv/dateedit.cpp"}},   // a date's mask
+      {"a number box's keys cut down", kKeysCutDown, {"controls/qzv/dateedit.cpp"}},   // a date's mask
   };
   for (const auto& call : calls)
     lwbtest::ExpectCalledOnlyByTheAllowed(call, {"core/numbers.cpp", "core/numberreader.cpp"});
+  // An input mask set through the property system, which the object files show only by its
+  // name.
+  EXPECT_EQ(lwbtest::SourcesHoldingText(kInputMaskProperty), QStringList());
 
   // What no object file shows: whose text a call reads (a box's, a setting's, directly or
   // through a variable that holds it), calls that the headers make in place (a whole

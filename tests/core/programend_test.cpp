@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -153,6 +155,69 @@ TEST_F(ProgramEndTest, TheProgramEndsOnlyThroughTheWaysThatAskItsWindows) {
                         << lines[n].trimmed().toStdString();
   }
   EXPECT_GT(scanned, 300);
+}
+
+// A window's close may come at the program's end with nobody to ask (the desktop session
+// ends, the system stops the program): each source that makes a window of its own (its
+// object file refers to the toolkit's close, Escape or hiding of a window, which a window
+// class takes over or passes on) and asks the seller something (a message box, an input
+// box) looks at how the program ends, through EndingProgram or CloseWithoutSaving, or is
+// named here with why its questions never come at a close.  A new one shows here until it
+// does.
+const QRegularExpression kClosesAWindow(
+    R"(^(QDialog::(reject|done|closeEvent|hideEvent)|QWidget::(closeEvent|hideEvent)|QMainWindow::closeEvent)\()");
+const QRegularExpression kAsks(R"(^lwb::(MsgBox|InputBox)\()");
+const QRegularExpression kKnowsTheEnd(R"(^lwb::(EndingProgram|CloseWithoutSaving)\()");
+
+using Referring = std::function<QMap<QString, QStringList>(const QRegularExpression&)>;
+
+QStringList askingAtAnyClose(const Referring& referring) {
+  const QMap<QString, QStringList> asking = referring(kAsks);
+  const QMap<QString, QStringList> knowing = referring(kKnowsTheEnd);
+  QStringList found;
+  for (const QString& source : referring(kClosesAWindow).keys())
+    if (asking.contains(source) && !knowing.contains(source)) found << source;
+  return found;
+}
+
+TEST(ProgramEndSourceTest, AWindowThatAsksAtItsCloseAsksNobodyWhereNobodyIsThere) {
+  EXPECT_EQ(askingAtAnyClose([](const QRegularExpression& symbol) { return lwbtest::SourcesReferringTo(symbol); }),
+            (QStringList{
+                "controls/category/categories.cpp",   // asks at the control's own commands, never at a close
+                "followup/frmcleanup.cpp",            // asks at OK
+                "imports/frmimportkivo.cpp",          // asks at Import
+                "imports/frmimportql.cpp",            // asks at Import; its close stores the file's path
+                "maintenance/maintenance.cpp",        // asks at Apply, Backup Now, Restore Now; its close stores its place
+                "pictures/frmftp.cpp",                // tells of the transfers; its close waits for a run to end
+                "platform/typedinput.cpp",            // refuses a paste while the seller types
+                "specifics/frmattributes.cpp",        // asks at Save; its close stores its place
+                "specifics/frmcatalog.cpp",           // tells of a search; its close asks nothing
+                "specifics/frmcategory.cpp",          // tells of a search; its close stores its settings
+                "submission/frmpreview.cpp",          // asks at Submit; its close waits for a request under way
+            }));
+  // The guard finds such a window of its own: the Cancel question asked at every close, as
+  // the Picture Studio asked it; not one that asks only where the seller ends the program.
+  lwbtest::PlantedBuild build;
+  const char* declarations =
+      "#include <QtWidgets/QDialog>\n"
+      "namespace lwb { int MsgBox(const QString& text, int style, const QString& title, QWidget* parent);\n"
+      "enum class ProgramEnd { Asked, Unattended }; int EndingProgram(); }\n";
+  const struct {
+    const char* name;
+    const char* code;
+  } plants[] = {
+      {"askedalways.cpp",
+       "struct Studio : QDialog { void reject() override; };\n"
+       "void Studio::reject() { if (lwb::MsgBox(\"Cancel?\", 4, \"Cancel\", this) == 6) QDialog::reject(); }\n"},
+      {"askedwhereasked.cpp",
+       "struct Studio : QDialog { void reject() override; };\n"
+       "void Studio::reject() {\n"
+       "  if (lwb::EndingProgram() == 1 || lwb::MsgBox(\"Cancel?\", 4, \"Cancel\", this) == 6) QDialog::reject();\n}\n"},
+  };
+  for (const auto& plant : plants)
+    ASSERT_TRUE(build.compile(QLatin1String(plant.name), QByteArray(declarations) + plant.code, {LWB_QT_WIDGETS_INCLUDES}));
+  EXPECT_EQ(askingAtAnyClose([&](const QRegularExpression& symbol) { return build.referringTo(symbol); }),
+            QStringList{"elsewhere/askedalways.cpp"});
 }
 
 }  // namespace

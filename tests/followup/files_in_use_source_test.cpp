@@ -1,12 +1,13 @@
-// The roads that act on what a listing or a theme shows (a file deleted here, a copy deleted
-// on the seller's web host, a picture uploaded over the copy of its name there, a listing's
-// page put up naming its pictures there) each go on only with the pictures that the answer
-// of their own question leaves: the answer (FilesAnswer) is made by the question alone, of
-// the list it was asked of, and the road takes its pictures from it, so a question asked
-// where it is never reached, or of another list, or of none leaves the road nothing.  The
-// program's object files tell which sources do each thing: the road that takes the answer,
-// and sources that touch only files of the program's own, each named with its reason.  A
-// source that does the thing itself, whatever it asked first, is found.
+// The roads that act on what a listing or a theme shows (a file deleted here, a picture
+// written over here, a copy deleted on the seller's web host, a picture uploaded over the
+// copy of its name there, a listing's page put up naming its pictures there) each go on
+// only with the pictures that the answer of their own question leaves, or, for the picture
+// written over, after the question and on the seller's word: the answer (FilesAnswer) is
+// made by the question alone, of the list it was asked of, and the road takes its pictures
+// from it, so a question asked where it is never reached, or of another list, or of none
+// leaves the road nothing.  The program's object files tell which sources do each thing:
+// the road, and sources that touch only files of the program's own, each named with its
+// reason.  A source that does the thing itself, whatever it asked first, is found.
 #include <QFile>
 #include <QRegularExpression>
 #include <type_traits>
@@ -70,7 +71,13 @@ const Calls kSubmits{"build a listing's request",
                                   "submission/startauction.cpp",   // the road: with the answer
                                   "submission/fees.cpp",           // the fee estimate, which puts no page up
                               }};
-const Calls kRoads[] = {kDeletesHere, kDeletesOnTheHost, kUploads, kSubmits};
+// A picture written over the file of its name: the Picture Studio's OK, which writes an edit
+// over the picture only after asking FilesStillInUse of it, and over one that another listing
+// or a theme shows only on the seller's word (else into a file of the listing's own).
+const Calls kWritesOver{"write a picture over the file of its name",
+                        QRegularExpression(R"(^lwb::WriteFileBytes\()"),
+                        {"pictures/picturesession.cpp"}};   // the Studio's OK; its work files
+const Calls kRoads[] = {kDeletesHere, kDeletesOnTheHost, kUploads, kSubmits, kWritesOver};
 
 TEST(FilesInUseSourceTest, EachRoadIsTakenOnlyWhereItsAnswerIsTaken) {
   for (const Calls& road : kRoads) {
@@ -88,6 +95,7 @@ TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
   const char* declarations =
       "class QString; class QStringList;\n"
       "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
+      "bool WriteFileBytes(const QString& path);\n"
       "struct NetResult { int code; };\n"
       "struct FtpClient { NetResult remove(const QString& name); NetResult upload(const QString& local, "
       "const QString& name); };\n"
@@ -115,6 +123,9 @@ TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
        "int plant(lwb::FtpClient& c, const QString& name) {\n"
        "  return lwb::HostNamesStillInUse(name) == 0 ? c.remove(name).code : 0; }\n",
        kDeletesOnTheHost},
+      {"writtenover.cpp",
+       "bool plant(const QString& path) { return lwb::FilesStillInUse(path) == 0 && lwb::WriteFileBytes(path); }\n",
+       kWritesOver},
       {"emptylist.cpp",
        "int plant(lwb::FtpClient& c, const QStringList& none, const QString& name) {\n"
        "  return lwb::HostNameClashes(none) == 0 ? c.upload(name, name).code : 0; }\n",

@@ -48,6 +48,7 @@ TEST_F(PictureCommandsTest, EditorPictureCommandsOpenTheStudioTheFileDialogAndTh
   QString studio;
   QTimer::singleShot(0, [&] {
     studio = QApplication::activeModalWidget()->metaObject()->className();
+    lwb::Form<lwb::frmProcessImage>().ImageMan1_Select(0, 0, 20, 20);   // an edit, saved as JPEG
     lwb::Form<lwb::frmProcessImage>().cmdOK->click();
   });
   w.editor->cmdProcess[0]->click();

@@ -17,6 +17,12 @@ namespace lwbtest {
 QImage patternPicture(const QSize& size);
 // The picture as a file of that format holds it.
 QByteArray encoded(const QImage& picture, const char* format);
+// The picture as a GIF file holds it (Qt writes none): a picture of at most 255 colours,
+// whose pixels without colour (alpha 0) take the file's transparent colour.
+QByteArray gifData(const QImage& picture);
+// A logo on a transparent ground, as sellers keep them in PNG and GIF files: a red square
+// in the middle, the rest transparent.
+QImage transparentLogo(const QSize& size);
 
 class PicturesFixture : public EditorFixture {
  protected:

@@ -235,6 +235,7 @@ TEST_F(SlotsTest, ProcessOpensTheStudioOnTheSlotAndShowsWhatItWroteBack) {
     lwb::frmProcessImage& studio = lwb::Form<lwb::frmProcessImage>();
     opened = studio.txtFileName->text();
     index = studio.PictureIndex;
+    studio.ImageMan1_Select(0, 0, 20, 20);
     studio.cmdOK->click();
   });
   pictureSlots->cmdProcess_Click(2);

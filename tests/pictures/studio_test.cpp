@@ -17,11 +17,16 @@
 
 #include "core/forms.h"
 #include "core/picturefile.h"
+#include "core/programend.h"
 #include "core/state.h"
+#include "description/themerecord.h"
+#include "description/themestore.h"
+#include "editor/listingcopies.h"
 #include "pictures/frmprocessimage.h"
 #include "pictures/pictureview.h"
 #include "pictures_fixture.h"
 #include "support/pcx_files.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 
@@ -32,6 +37,17 @@ using lwb::DialogService;
 using lwb::frmProcessImage;
 
 enum Tab { kCropping = 0, kScaling = 1, kResolution = 2, kEffects = 3 };
+
+// How the seller leaves the Studio.
+enum Closing { Escape, CloseBox, Cancel, Ok };
+void closeBy(frmProcessImage& studio, Closing how) {
+  switch (how) {
+    case Escape: QTest::keyClick(&studio, Qt::Key_Escape); break;
+    case CloseBox: studio.close(); break;   // as the window manager's close box does
+    case Cancel: studio.cmdCancel->click(); break;
+    case Ok: studio.cmdOK->click(); break;
+  }
+}
 
 // The JPEG data with the size its frame header gives changed.
 QByteArray withJpegSize(QByteArray jpeg, const QSize& size) {
@@ -359,43 +375,99 @@ TEST_F(StudioTest, EffectsAreNeverAppliedTwice) {
   EXPECT_EQ(sizeOf(path), QSize(20, 40));
 }
 
-TEST_F(StudioTest, OtherFormatsAreEditedInAJpegCopy) {
-  struct Case {
+// A picture in another format than JPEG keeps its file, the slot that names it and the
+// two options through Escape, the close box, Cancel and an OK with nothing done: the
+// Studio writes no JPEG then, and flattens no transparency.  OK after an edit writes the
+// picture as JPEG in a new file beside it (transparency on white), which the slot and the
+// row then name, and keeps the options the seller chose.
+TEST_F(StudioTest, APictureInAnotherFormatKeepsItsFileUnlessAnEditIsSaved) {
+  const QImage logo = transparentLogo(QSize(60, 40));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool transparent;   // a BMP file keeps no transparency: its ground is black
+  } kinds[] = {{"logo.png", encoded(logo, "png"), true},
+               {"logo.gif", gifData(logo), true},
+               {"logo.bmp", encoded(logo, "bmp"), false}};
+  const struct {
+    const char* name;
+    bool edit;   // scaled to 30 pixels, the automatic width ticked
+    Closing closing;
+  } roads[] = {
+      {"Escape after an edit", true, Escape},  {"the close box after an edit", true, CloseBox},
+      {"Cancel after an edit", true, Cancel},  {"OK with nothing done", false, Ok},
+      {"OK after an edit", true, Ok},
+  };
+  const QString folder = homePath() + QStringLiteral("/shots");
+  const QString copy = folder + QStringLiteral("/logo.jpg");
+  for (const auto& kind : kinds) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + road.name);
+      QDir(folder).removeRecursively();
+      lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidthFlag", "0");
+      lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidth", "400");
+      const QString picture = writeFile(QStringLiteral("shots/") + kind.name, kind.bytes);
+      frmProcessImage& studio = open(picture);
+      EXPECT_EQ(studio.session().working().size(), QSize(60, 40));
+      if (road.edit) {
+        studio.SSTab1->setCurrentIndex(kScaling);
+        studio.chkSaveWidth->click();
+        type(studio, studio.txtNewWidth, "30");
+      }
+      DialogService::instance().queueAnswer(lwb::vbYes);
+      closeBy(studio, road.closing);
+      EXPECT_FALSE(studio.isVisible());
+      const bool saved = road.edit && road.closing == Ok;
+      EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), saved ? copy : picture);
+      EXPECT_EQ(editor.txtPicturePath[0]->text(), saved ? copy : picture);
+      QStringList files{QLatin1String(kind.name)};
+      if (saved) files << QStringLiteral("logo.jpg");
+      files.sort();
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+      EXPECT_TRUE(fileBytes(picture) == kind.bytes) << "the seller's picture file was written";
+      EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidthFlag"), QLatin1String(saved ? "1" : "0"));
+      EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), QLatin1String(saved ? "30" : "400"));
+      if (saved) {
+        EXPECT_EQ(QImageReader(copy).format(), "jpeg");
+        const QImage written = readBack(copy);
+        EXPECT_EQ(written.size(), QSize(30, 20));
+        if (kind.transparent) {
+          EXPECT_GE(written.pixelColor(1, 1).lightness(), 245);   // the transparent ground, on white
+        }
+        EXPECT_GE(written.pixelColor(15, 10).red(), 180);       // the logo
+      }
+    }
+  }
+}
+
+// The new JPEG file of an edited picture in another format takes a free name: beside
+// the picture, with ".jpg" for its extension, "_1" and so on added where that name is
+// another file's.
+TEST_F(StudioTest, AnEditOfAnotherFormatGoesIntoAJpegFileOfAFreeName) {
+  const QString home = homePath() + QStringLiteral("/shots");
+  writeFile(QStringLiteral("shots/taken.jpg"), "the seller's other file");
+  const struct {
     const char* name;
     QString picture;
     QString copy;
-    bool cancel;
+  } cases[] = {
+      {"folder named like a JPEG", "photos.jpg/chair.png", "photos.jpg/chair.jpg"},
+      {"copy name taken", "taken.gif", "taken_1.jpg"},
+      {"no extension", "noext", "noext.jpg"},
   };
-  const QString home = homePath() + QStringLiteral("/shots");
-  writeFile(QStringLiteral("shots/taken.jpg"), "the seller's other file");
-  const Case cases[] = {
-      {"OK", "lamp.gif", "lamp.jpg", false},
-      {"Cancel", "vase.gif", "vase.jpg", true},
-      {"folder named like a JPEG", "photos.jpg/chair.png", "photos.jpg/chair.jpg", false},
-      {"copy name taken", "taken.gif", "taken_1.jpg", false},
-      {"no extension", "noext", "noext.jpg", false},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString picture = writeFile(QStringLiteral("shots/") + c.picture, encoded(patternPicture(QSize(30, 20)), "png"));
     const QByteArray original = fileBytes(picture);
     const QString copy = home + u'/' + c.copy;
     frmProcessImage& studio = open(picture);
-    EXPECT_EQ(studio.session().file(), copy);
-    const QByteArray firstJpeg = fileBytes(copy);
-    EXPECT_EQ(QImageReader(copy).format(), "jpeg");
     studio.ImageMan1_Select(0, 0, 10, 10);
-    if (c.cancel) {
-      DialogService::instance().queueAnswer(lwb::vbYes);
-      studio.cmdCancel->click();
-      EXPECT_EQ(fileBytes(copy), firstJpeg);
-    } else {
-      studio.cmdOK->click();
-      EXPECT_EQ(sizeOf(copy), QSize(10, 10));
-    }
+    studio.cmdOK->click();
+    EXPECT_EQ(studio.session().file(), copy);
+    EXPECT_EQ(QImageReader(copy).format(), "jpeg");
+    EXPECT_EQ(sizeOf(copy), QSize(10, 10));
     EXPECT_EQ(fileBytes(picture), original);
     EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), copy);
-    EXPECT_EQ(editor.txtPicturePath[0]->text(), copy);
   }
   EXPECT_EQ(fileBytes(home + QStringLiteral("/taken.jpg")), "the seller's other file");
 }
@@ -408,14 +480,123 @@ TEST_F(StudioTest, PcxPicturesOfEveryLayoutAreEditedInAJpegCopy) {
     const QString picture = writeFile(name + ".pcx", sample.file);
     frmProcessImage& studio = open(picture);
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join('\n'));
-    EXPECT_EQ(studio.session().file(), homePath() + u'/' + name + ".jpg");
     EXPECT_EQ(studio.session().working().convertToFormat(QImage::Format_RGB32), sample.shown);
     EXPECT_EQ(studio.lblOrigWidth->text(), "37");
+    studio.ImageMan1_Select(0, 0, 20, 10);
     studio.cmdOK->click();
+    EXPECT_EQ(studio.session().file(), homePath() + u'/' + name + ".jpg");
     EXPECT_EQ(QImageReader(homePath() + u'/' + name + ".jpg").format(), "jpeg");
-    EXPECT_EQ(sizeOf(homePath() + u'/' + name + ".jpg"), QSize(37, 23));
+    EXPECT_EQ(sizeOf(homePath() + u'/' + name + ".jpg"), QSize(20, 10));
     EXPECT_EQ(fileBytes(picture), sample.file);
   }
+}
+
+// A Ctrl+D copy shows the picture file of the listing it was made from, and a theme may
+// show it too: OK after an edit names them and lets the seller choose.  Yes changes the
+// picture for all of them; No keeps the edit in a file of this listing's own, and the
+// others' picture as it was; Cancel goes back to the edits, every file as it was.  Where
+// the themes cannot be read, the picture counts as another's too.
+TEST_F(StudioTest, AnEditOfAPictureOtherListingsShowIsTheirsOnlyOnTheSellersWord) {
+  const QByteArray original = encoded(patternPicture(QSize(120, 90)), "jpeg");
+  const QString folder = homePath() + QStringLiteral("/shots");
+  const QString cam = folder + QStringLiteral("/cam.jpg");
+  const QString own = folder + QStringLiteral("/cam_1.jpg");
+  const QSize turned(90, 120);
+  const struct {
+    const char* name;
+    int answer;
+    bool themesUnread;
+    QString copysPicture;    // the copy's slot afterwards (the first listing's stays cam.jpg)
+    QSize cam;               // cam.jpg afterwards; empty: its bytes as they were
+  } cases[] = {
+      {"Yes: changed for all of them", lwb::vbYes, false, cam, turned},
+      {"No: a file of its own", lwb::vbNo, false, own, {}},
+      {"Cancel: back to the picture", lwb::vbCancel, false, cam, {}},
+      {"the themes cannot be read, No", lwb::vbNo, true, own, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(folder).removeRecursively();
+    writeFile(QStringLiteral("shots/cam.jpg"), original);
+    lwb::AppDb().execute(QStringLiteral("DELETE FROM Themes"));
+    lwb::AppDb().execute(QStringLiteral("DELETE FROM Items"));
+    lwb::ThemeRecord theme = lwb::NewThemeRecord(QStringLiteral("Blue"));
+    theme.backgroundImage = cam;
+    lwb::AddTheme(QStringLiteral("Blue"), lwb::EncodeThemeRecord(theme, lwb::ThemeFlagStyle::Saved));
+    const qint64 first = addListing({{"ShortDescription", "Brass lamp"}, {"Picture1Path", cam}});
+    const qint64 copy = lwb::DuplicateListings({first}).value(0);
+    show(copy);
+    frmProcessImage& studio = open(cam);
+    studio.SSTab1->setCurrentIndex(kEffects);
+    studio.optRotate[1]->click();
+    if (c.themesUnread) lwb::AppDb().execute(QStringLiteral("ALTER TABLE Themes RENAME COLUMN ThemeBlob TO Unread"));
+    DialogService::instance().clear();
+    DialogService::instance().queueAnswer(c.answer);
+    studio.cmdOK->click();
+    if (c.themesUnread) lwb::AppDb().execute(QStringLiteral("ALTER TABLE Themes RENAME COLUMN Unread TO ThemeBlob"));
+    const QStringList shown = messages();
+    EXPECT_EQ(shown.size(), 1);
+    const QString question = shown.value(0);
+    EXPECT_TRUE(question.startsWith("Picture Used Elsewhere|The picture you edited is not this listing's alone.\n\n"))
+        << qPrintable(question);
+    if (c.themesUnread) {
+      EXPECT_TRUE(question.contains("could not tell whether other listings or themes use " + cam + ": "))
+          << qPrintable(question);
+    } else {
+      EXPECT_TRUE(question.contains(QStringLiteral("%1, used by:\n    listing %2 (\"Brass lamp\")\n    the theme \"Blue\"")
+                                        .arg(cam)
+                                        .arg(first)))
+          << qPrintable(question);
+    }
+    EXPECT_TRUE(question.contains("in a file of its own (" + own + ")")) << qPrintable(question);
+    if (c.answer == lwb::vbCancel) {
+      EXPECT_TRUE(studio.isVisible());
+      EXPECT_EQ(edited(studio).size(), turned);
+      DialogService::instance().queueAnswer(lwb::vbYes);
+      QTest::keyClick(&studio, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(studio.isVisible());
+    if (c.cam.isValid()) {
+      EXPECT_EQ(sizeOf(cam), c.cam);
+    } else {
+      EXPECT_TRUE(fileBytes(cam) == original) << "the picture the others show was written";
+    }
+    EXPECT_EQ(QFile::exists(own), c.copysPicture == own);
+    if (c.copysPicture == own) {
+      EXPECT_EQ(sizeOf(own), turned);
+    }
+    EXPECT_EQ(field(first, QStringLiteral("Picture1Path")).toString(), cam);
+    EXPECT_EQ(field(copy, QStringLiteral("Picture1Path")).toString(), c.copysPicture);
+  }
+}
+
+// The desktop session's end or a stop signal with the Studio open: nobody to ask, so its
+// trial edits go unasked (the picture file never held them) and the window closes as at
+// Cancel, the slot, the picture and the options as the seller had them.
+TEST_F(StudioTest, TheProgramsEndWithNobodyToAskLetsTheTrialEditsGoUnasked) {
+  const QByteArray original = encoded(patternPicture(QSize(120, 90)), "jpeg");
+  const QString path = writeFile(QStringLiteral("shots/camera.jpg"), original);
+  lwb::SaveSetting("Lotwise Basic", "Options", "AutoImageWidth", "400");
+  frmProcessImage& studio = open(path);
+  studio.SSTab1->setCurrentIndex(kScaling);
+  type(studio, studio.txtNewWidth, "60");
+  DialogService::instance().clear();
+  EXPECT_TRUE(lwb::CloseProgramWindows(lwb::ProgramEnd::Unattended, {}));
+  EXPECT_FALSE(studio.isVisible());
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_TRUE(fileBytes(path) == original) << "the picture file took a trial edit";
+  EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), path);
+  EXPECT_EQ(lwb::GetSetting("Lotwise Basic", "Options", "AutoImageWidth"), "400");
+  EXPECT_FALSE(QFile::exists(workFile("origimg.jpg")));
+
+  // Ended by the seller, the question stays: No keeps the program, and the window, open.
+  frmProcessImage& asked = open(path);
+  asked.SSTab1->setCurrentIndex(kEffects);
+  asked.optRotate[1]->click();
+  DialogService::instance().queueAnswer(lwb::vbNo);
+  EXPECT_FALSE(lwb::CloseProgramWindows(lwb::ProgramEnd::Asked, {}));
+  EXPECT_TRUE(asked.isVisible());
+  EXPECT_EQ(Last(DialogService::instance().shown()).title, "Cancel Image Processing");
 }
 
 // The operations are trial edits: the seller's picture file keeps its bytes while the
@@ -430,15 +611,6 @@ TEST_F(StudioTest, ThePictureFileTakesTheEditsOnOkOnly) {
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(patternPicture(QSize(1200, 900)).save(&buffer, "jpeg", 92));
   }
-  enum Closing { Escape, CloseBox, Cancel, Ok };
-  const auto closeBy = [](frmProcessImage& s, Closing how) {
-    switch (how) {
-      case Escape: QTest::keyClick(&s, Qt::Key_Escape); break;
-      case CloseBox: s.close(); break;   // as the window manager's close box does
-      case Cancel: s.cmdCancel->click(); break;
-      case Ok: s.cmdOK->click(); break;
-    }
-  };
   const auto rotate = [](frmProcessImage& s) {
     s.SSTab1->setCurrentIndex(kEffects);
     s.optRotate[1]->click();

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "support/fixture.h"
 #include "support/object_files.h"
@@ -222,7 +224,7 @@ const lwbtest::Calls kEntriesRemovedRenamedListed[] = {
 // itself there; the one place (platform/paths.cpp) is left out.
 const lwbtest::Calls kFilesWrittenOver[] = {
     {"a file written over, emptied or deleted by its name",
-     QRegularExpression(R"(^lwb::(OpenForWriting|ReplaceFile|RemoveFile|WriteFileBytes|WriteJpeg|ExportSettings)\(|^QSaveFile::(QSaveFile\(QString|setFileName\()|^Q(File|FileDevice|SaveFile)::resize\()"),
+     QRegularExpression(R"(^lwb::(OpenForWriting|ReplaceFile|RemoveFile|WriteFileBytes|ExportSettings)\(|^QSaveFile::(QSaveFile\(QString|setFileName\()|^Q(File|FileDevice|SaveFile)::resize\()"),
      {// Files the seller names, each written over only on their word:
       "database/archive.cpp",                 // the archive: one the program marked as its own, or asked
                                               // (WriteOverConsent); besides, its own work and partial copies
@@ -231,9 +233,10 @@ const lwbtest::Calls kFilesWrittenOver[] = {
       "maintenance/maintenance.cpp",          // the settings backup, named in the save dialog, which asks;
                                               // the parts data's files moved into its folder
       "maintenance/settingsbackup.cpp",       // that backup, and the safety copy of the settings under a new name
-      "pictures/picturesession.cpp",          // the picture the seller opened in the Picture Studio, edited in
-                                              // place (its JPEG copy under a free name); its work files
-      "core/picturefile.cpp",                 // WriteFileBytes and WriteJpeg, for the Picture Studio
+      "pictures/picturesession.cpp",          // the picture the seller opened in the Picture Studio, at OK
+                                              // with an edit, after asking who else uses it, or a new
+                                              // file under a free name; its work files
+      "core/picturefile.cpp",                 // WriteFileBytes, for the Picture Studio
       "description/filesinuse.cpp",           // a picture no other listing or theme uses, on the seller's tick
                                               // (the cleanup's, or a removal's that deletes from this computer)
       // The program's own files in its folders, under its own names:
@@ -275,29 +278,88 @@ const lwbtest::Calls kDatabasesOpened{
 // Escape and the close box do what Cancel does.  The windows (by class) whose Cancel does
 // more than close the window (asks, puts back, clears what it leaves) while neither their
 // reject(), which Escape and the close box call, nor their closeEvent with CancelOnEscape
-// does it too.
+// does it too.  Cancel's work is the body of a slot named for it (cmdCancel_Click,
+// btnCancel_Click, on_cancel_clicked), or of whatever is connected to the clicks of a
+// button named for Cancel, or to a button box's rejected(): a slot of any name, or a
+// lambda, whose window is the class of the function that connects it.
+//
+// The body of the function or lambda whose "{" is at open.
+QString bodyAt(const QString& text, qsizetype open) {
+  qsizetype end = open + 1;
+  for (int depth = 1; end < text.size() && depth > 0; ++end) depth += text[end] == u'{' ? 1 : text[end] == u'}' ? -1 : 0;
+  return text.mid(open + 1, end - 2 - open);
+}
+
+// The class of the member function defined around position at: the last definition that
+// begins a line before it ("frmX::frmX(...) : ... {", "void frmX::build() {").
+QString classAround(const QString& text, qsizetype at) {
+  static const QRegularExpression definition(
+      QStringLiteral(R"((?:^|\n)[\w:<>*&, ]*?\b(\w+)::~?\w+\s*\([^;{}]*\)[\w\s]*(?::[^;{]*)?\{)"));
+  QString found;
+  for (QRegularExpressionMatchIterator d = definition.globalMatch(text); d.hasNext();) {
+    const QRegularExpressionMatch m = d.next();
+    if (m.capturedStart() >= at) break;
+    found = m.captured(1);
+  }
+  return found;
+}
+
+// The body of the member function Class::name() in the code, empty when none is defined.
+std::optional<QString> memberBody(const QMap<QString, QString>& code, const QString& window, const QString& name) {
+  const QRegularExpression definition(QStringLiteral(R"(\b%1::%2\s*\(\s*\)\s*\{)").arg(window, name));
+  for (const QString& text : code)
+    if (const QRegularExpressionMatch m = definition.match(text); m.hasMatch()) return bodyAt(text, m.capturedEnd() - 1);
+  return std::nullopt;
+}
+
 QStringList cancelsThatEscapeSkips(const QMap<QString, QString>& code = programCode()) {
-  static const QRegularExpression cancel(QStringLiteral(R"(\bvoid\s+(\w+)::cmdCancel_Click\s*\(\s*\)\s*\{)"));
-  static const QRegularExpression closing(QStringLiteral(R"(^(reject|close|hide)\(\);$|^done\((QDialog::)?Rejected\);$)"));
+  static const QRegularExpression namedSlot(
+      QStringLiteral(R"(\bvoid\s+(\w+)::(\w*[Cc]ancel\w*_(?:Click|clicked))\s*\(\s*\)\s*\{)"));
+  // connect(sender, signal, [receiver,] handler), the handler "&Class::slot", "SLOT(slot())"
+  // or a lambda; a sender named for Cancel and its clicks, or a button box's rejected().
+  static const QRegularExpression connection(QStringLiteral(
+      R"(\bconnect\s*\(\s*((?:[^,;()]|\([^(),;]*\))*)\s*,\s*(&\s*\w+::\w+|SIGNAL\s*\(\s*\w+\s*\([^()]*\)\s*\))\s*,\s*)"
+      R"((?:(?!\[|&|SLOT\b)[^,;]+,\s*)?(?:&\s*(\w+)::(\w+)|SLOT\s*\(\s*(\w+)\s*\(|(\[)))"));
+  static const QRegularExpression cancelButton(QStringLiteral(R"(ancel)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression clicks(QStringLiteral(R"(^(&\s*\w*Button::clicked|SIGNAL\s*\(\s*clicked\b))"));
+  static const QRegularExpression buttonBoxRejected(QStringLiteral(R"(^&\s*QDialogButtonBox::rejected$)"));
+  static const QRegularExpression closing(QStringLiteral(R"(^((this->)?(reject|close|hide)\(\);)?$|^done\((QDialog::)?Rejected\);$)"));
   const auto defines = [&code](const QString& function) {
     for (const QString& text : code)
       if (text.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(QRegularExpression::escape(function)))))
         return true;
     return false;
   };
-  QStringList skipped;
-  for (const QString& text : code)
-    for (QRegularExpressionMatchIterator found = cancel.globalMatch(text); found.hasNext();) {
-      const QRegularExpressionMatch match = found.next();
-      qsizetype end = match.capturedEnd();
-      for (int depth = 1; end < text.size() && depth > 0; ++end) depth += text[end] == u'{' ? 1 : text[end] == u'}' ? -1 : 0;
-      const QString body = text.mid(match.capturedEnd(), end - 1 - match.capturedEnd()).simplified().remove(u' ');
-      const QString window = match.captured(1);
-      if (body.contains(closing) || defines(window + QStringLiteral("::reject"))) continue;
-      if (defines(window + QStringLiteral("::closeEvent")) && defines(QStringLiteral("CancelOnEscape"))) continue;
-      skipped << window;
+  QMap<QString, QStringList> works;   // window -> the bodies of its Cancel
+  for (const QString& text : code) {
+    for (QRegularExpressionMatchIterator found = namedSlot.globalMatch(text); found.hasNext();) {
+      const QRegularExpressionMatch m = found.next();
+      works[m.captured(1)] << bodyAt(text, m.capturedEnd() - 1);
     }
-  skipped.sort();
+    for (QRegularExpressionMatchIterator found = connection.globalMatch(text); found.hasNext();) {
+      const QRegularExpressionMatch m = found.next();
+      const QString signal = m.captured(2).simplified();
+      if (!(m.captured(1).contains(cancelButton) && signal.contains(clicks)) && !signal.contains(buttonBoxRejected))
+        continue;
+      if (!m.captured(6).isEmpty()) {
+        const qsizetype open = text.indexOf(u'{', m.capturedEnd());
+        if (open >= 0) works[classAround(text, m.capturedStart())] << bodyAt(text, open);
+        continue;
+      }
+      const QString window = m.captured(3).isEmpty() ? classAround(text, m.capturedStart()) : m.captured(3);
+      const QString slot = m.captured(3).isEmpty() ? m.captured(5) : m.captured(4);
+      if (QStringList{"reject", "close", "hide"}.contains(slot)) continue;
+      if (const std::optional<QString> body = memberBody(code, window, slot)) works[window] << *body;
+    }
+  }
+  QStringList skipped;
+  for (auto window = works.cbegin(); window != works.cend(); ++window) {
+    bool closesOnly = true;
+    for (const QString& body : window.value()) closesOnly = closesOnly && QString(body).simplified().remove(u' ').contains(closing);
+    if (closesOnly || defines(window.key() + QStringLiteral("::reject"))) continue;
+    if (defines(window.key() + QStringLiteral("::closeEvent")) && defines(QStringLiteral("CancelOnEscape"))) continue;
+    skipped << window.key();
+  }
   return skipped;
 }
 
@@ -751,12 +813,143 @@ TEST(OnePlaceTest, WhatABoxTakesOfAPasteIsDecidedInOnePlace) {
   EXPECT_EQ(filesMatching(pastes, {}, planted), (QStringList{"elsewhere/digits.cpp", "elsewhere/dropped.cpp"}));
 }
 
+// The lists in which the listing editor shows a field of the listing (the controls of its
+// bindings of a list, in editor/listingeditor_record.cpp, and the second insurance list).
+QStringList editorsListsOfFields() {
+  QFile file(lwbtest::sourceTreePath(QStringLiteral("src/editor/listingeditor_record.cpp")));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  static const QRegularExpression binding(
+      QStringLiteral(R"(\{QStringLiteral\("\w+"\),\s*(\w+),\s*B::(ComboText|ComboIndex|ComboData|Status|Insurance|PackageName|ServiceName)\b)"));
+  QStringList lists{QStringLiteral("cboShipping")};
+  for (QRegularExpressionMatchIterator b = binding.globalMatch(QString::fromUtf8(file.readAll())); b.hasNext();)
+    lists << b.next().captured(1);
+  return lists;
+}
+
+// Where code outside the editor changes the entries of one of those lists, or holds one by a
+// pointer of its own (which may change them anywhere): the code given to
+// ListingEditor::ChangeListEntries answers to it.
+QStringList listsOfFieldsChanged(const QStringList& lists, const QMap<QString, QString>& code = programCode()) {
+  const QRegularExpression changed(
+      QStringLiteral(R"((\beditor\b|\binstance\(\))\s*(->|\.)\s*(%1)\s*(->\s*(clear|addItems?|insertItems?|removeItem|)"
+                     R"(setModel|setItemText|setItemData|AddItem|RemoveAll)\s*\(|[,;)]))")
+          .arg(lists.join(u'|')));
+  QStringList found;
+  for (const QString& file : filesMatching(changed, QStringLiteral("ChangeListEntries"), code))
+    if (!file.startsWith(u"editor/")) found << file;
+  return found;
+}
+
+// What a list of the editor shows a listing's field in changes only by the seller's choice:
+// the program's own changes of its entries (the theme list copied from the theme editor,
+// emptied by the settings dialog, the "Store Item" type offered or taken out, the lists
+// filled from their tables) go through ListingEditor::ChangeListEntries, after which a save
+// writes the field only where the seller chose another entry.  A new place that changes
+// such a list's entries otherwise, or takes the list for its own, shows here.
+TEST(OnePlaceTest, TheEntriesOfTheEditorsListsChangeOnlyWhereTheListingKeepsWhatItStores) {
+  const QStringList lists = editorsListsOfFields();
+  EXPECT_GE(lists.size(), 10) << lists.join(u' ').toStdString();
+  EXPECT_EQ(listsOfFieldsChanged(lists), QStringList());
+  const QMap<QString, QString> planted{
+      {QStringLiteral("elsewhere/cleared.cpp"),
+       codeOf(QStringLiteral("void Host::ClearMainThemeList() { Form<frmItems>().editor->cboThemes->clear(); }\n"))},
+      {QStringLiteral("elsewhere/aliased.cpp"),
+       codeOf(QStringLiteral("void frmItems::Form_Activate() {\n  QComboBox* types = editor->SSDBListingType;\n"
+                             "  if (types->count() == 3) types->removeItem(2);\n}\n"))},
+      {QStringLiteral("elsewhere/passed.cpp"),
+       codeOf(QStringLiteral("void frmItems::Form_Load() { CopyThemeList(editor->cboThemes); }\n"))},
+      {QStringLiteral("elsewhere/kept.cpp"),
+       codeOf(QStringLiteral("void frmItems::Form_Activate() {\n"
+                             "  editor->ChangeListEntries(editor->cboThemes, [](QComboBox& themes) { themes.clear(); });\n"
+                             "  chosen = editor->cboThemes->currentText();\n}\n"))},
+  };
+  EXPECT_EQ(listsOfFieldsChanged(lists, planted),
+            (QStringList{"elsewhere/aliased.cpp", "elsewhere/cleared.cpp", "elsewhere/passed.cpp"}));
+}
+
+// What the seller types stays as typed: a box refuses a text whole, with a word naming it
+// (platform/typedinput.cpp, core/numbers.cpp), and no handler of a box's edits puts another
+// text in it, taking out the characters it refuses ("1e3" into 13) or adding its own.  The
+// object files tell the sources that follow what is typed in a box (its edit signals,
+// connected as functions or named in SIGNAL()) and those that put a text in a box; a source
+// that does both is named here with what its handlers do, and a new one shows here until
+// its handlers are weighed.
+const QRegularExpression kFollowsTyping(QStringLiteral(
+    R"(^(QLineEdit::(textEdited|textChanged|cursorPositionChanged|inputRejected)|Q(PlainText|Text)Edit::textChanged|)"
+    R"(QComboBox::editTextChanged|QTextDocument::contentsChanged?)\()"));
+const QString kFollowsTypingByName = QStringLiteral("2textEdited(");
+const QRegularExpression kPutsText(QStringLiteral(
+    R"(^(QLineEdit::(setText|insert|del|backspace|clear|undo|redo|paste)|)"
+    R"(Q(PlainText|Text)Edit::(setText|setPlainText|setHtml|insertPlainText|clear|undo|redo|paste)|)"
+    R"(QComboBox::(setEditText|setCurrentText)|QTextCursor::(insertText|removeSelectedText|deleteChar|deletePreviousChar))\()"));
+
+using Referring = std::function<QMap<QString, QStringList>(const QRegularExpression&)>;
+using Holding = std::function<QStringList(const QString&)>;
+
+QStringList followingTypingAndPuttingText(const Referring& referring, const Holding& holding) {
+  QStringList following = referring(kFollowsTyping).keys() + holding(kFollowsTypingByName);
+  following.removeDuplicates();
+  following.sort();
+  const QMap<QString, QStringList> putting = referring(kPutsText);
+  QStringList both;
+  for (const QString& source : following)
+    if (putting.contains(source)) both << source;
+  return both;
+}
+
+TEST(OnePlaceTest, NoHandlerOfABoxsEditsChangesWhatWasTyped) {
+  EXPECT_EQ(followingTypingAndPuttingText([](const QRegularExpression& symbol) { return lwbtest::SourcesReferringTo(symbol); },
+                                          [](const QString& text) { return lwbtest::SourcesHoldingText(text); }),
+            (QStringList{
+                "core/numbers.cpp",                 // notes that the seller typed in a number box; shows a stored number
+                "description/frmadstudio.cpp",      // marks the theme changed; shows the theme's values
+                "editor/listingeditor.cpp",         // a typed category number shows its name in the box beside it; an
+                                                    // emptied slot 4 to 6 holds one blank, which its column needs
+                "followup/frmafterbid.cpp",         // an emptied price box shows 0, as the Part has it
+                "followup/frmendingauction.cpp",    // marks the column changed and offers the commands it allows
+                "imports/frmbwimport.cpp",          // offers Import once a file is named
+                "imports/frmimportkivo.cpp",        // beeps at a key the box refuses
+                "imports/frmimportql.cpp",          // offers Import once both files are named
+                "options/frmoptions.cpp",           // marks a setting typed; an emptied bid box shows 0, as the Part has it
+                "platform/typedinput.cpp",          // the one place: a paste goes in whole or is refused whole
+            }));
+  lwbtest::PlantedBuild build;
+  const struct {
+    const char* name;
+    const char* code;
+  } plants[] = {
+      {"stripped.cpp",
+       "#include <QtWidgets/QLineEdit>\n#include <QtCore/QRegularExpression>\n"
+       "void plant(QLineEdit* box) {\n"
+       "  QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& typed) {\n"
+       "    box->setText(QString(typed).remove(QRegularExpression(QStringLiteral(\"[^0-9]\"))));\n  });\n}\n"},
+      {"byname.cpp",
+       "#include <QtWidgets/QLineEdit>\n"
+       "struct Digits : QObject { QLineEdit* box; void only(const QString& t); };\n"
+       "void Digits::only(const QString& t) { box->setText(t.left(3)); }\n"
+       "void plant(Digits* d) { QObject::connect(d->box, SIGNAL(textEdited(QString)), d, SLOT(only(QString))); }\n"},
+      {"noted.cpp",
+       "#include <QtWidgets/QLineEdit>\n"
+       "void plant(QLineEdit* box, bool* typed) {\n"
+       "  QObject::connect(box, &QLineEdit::textEdited, box, [typed] { *typed = true; });\n}\n"},
+  };
+  for (const auto& plant : plants)
+    ASSERT_TRUE(build.compile(QLatin1String(plant.name), plant.code, {LWB_QT_WIDGETS_INCLUDES}));
+  EXPECT_EQ(followingTypingAndPuttingText([&](const QRegularExpression& symbol) { return build.referringTo(symbol); },
+                                          [&](const QString& text) { return build.holdingText(text); }),
+            (QStringList{"elsewhere/byname.cpp", "elsewhere/stripped.cpp"}));
+}
+
 // What a window does when it is shown or becomes the active window: a show event of its
-// own, an event of showing, exposure, activation or a change of its state, a signal of the
-// active window.
+// own, a change event (whichever change it looks at), an event of showing, exposure,
+// activation or a change of its state (as QEvent::Show or QEvent::Type::Show), a look at
+// whether it is the active window, a signal of the active window or of a window shown,
+// exposed or active again (the window system's QWindow too).
 const QRegularExpression kShownOrActivated(QStringLiteral(
-    R"(\bshowEvent\s*\(|\bQEvent::(Show|ShowToParent|Expose|WindowActivate|ActivationChange|ApplicationStateChange|)"
-    R"(WindowStateChange)\b|\b(focusWindowChanged|applicationStateChanged|focusChanged)\b)"));
+    R"(\b(showEvent|changeEvent)\s*\(|\bisActiveWindow\b|)"
+    R"(\bQEvent::(Type::)?(Show|ShowToParent|Expose|WindowActivate|ActivationChange|ApplicationStateChange|)"
+    R"(WindowStateChange)\b|\b(focusWindowChanged|applicationStateChanged|focusChanged|focusObjectChanged|)"
+    R"(activeChanged|visibleChanged|visibilityChanged|windowStateChanged)\b)"));
 
 // The windows of the files that match, each once ("wizard/frmftp" for its .h and .cpp).
 QStringList windowsMatching(const QRegularExpression& pattern, const QMap<QString, QString>& code = programCode()) {
@@ -806,6 +999,21 @@ TEST(OnePlaceTest, AWindowReadsWhatItShowsWhenItOpens) {
                              "// a showEvent here is only a word\n"))},
   };
   EXPECT_EQ(windowsMatching(kShownOrActivated, planted), (QStringList{"elsewhere/activated", "elsewhere/shown"}));
+  // Nor does it pass over the everyday ways of reading at activation without naming the
+  // event, by the event type's full name, or through the window system's window.
+  const QMap<QString, QString> everyday{
+      {QStringLiteral("elsewhere/changed.cpp"),
+       codeOf(QStringLiteral("void frmPlanted::changeEvent(QEvent* e) {\n  QDialog::changeEvent(e);\n"
+                             "  if (isActiveWindow()) readRow();\n}\n"))},
+      {QStringLiteral("elsewhere/typed.cpp"),
+       codeOf(QStringLiteral("bool frmPlanted::event(QEvent* e) {\n  if (e->type() == QEvent::Type::Show) readRow();\n"
+                             "  return QDialog::event(e);\n}\n"))},
+      {QStringLiteral("elsewhere/windowactive.cpp"),
+       codeOf(QStringLiteral("frmPlanted::frmPlanted() {\n  winId();\n"
+                             "  connect(windowHandle(), &QWindow::activeChanged, this, [this] { readRow(); });\n}\n"))},
+  };
+  EXPECT_EQ(windowsMatching(kShownOrActivated, everyday),
+            (QStringList{"elsewhere/changed", "elsewhere/typed", "elsewhere/windowactive"}));
 }
 
 // The database is opened by the main program once it holds its data folder's lock (one
@@ -824,7 +1032,35 @@ TEST(OnePlaceTest, EscapeAndTheCloseBoxDoWhatCancelDoes) {
   EXPECT_EQ(cancelsThatEscapeSkips(),
             (QStringList{"frmExportMultiview",   // clears the caller's mark, which every opener sets anew
                          "frmImportQL",          // tells the first start that no import was chosen
-                         "frmSaveGridLayout"})); // clears the name, which its exec() clears first
+                         "frmSaveGridLayout",    // clears the name, which its exec() clears first
+                         "frmSpellCheck"}));     // decides Cancel, the decision each question starts with
+  // The guard finds Cancel's work however the window connects it: in a lambda connected to
+  // the button, in a slot of another name, behind a button box's rejected(); not a Cancel
+  // that only closes, nor one whose reject() does the work.
+  const QMap<QString, QString> planted{
+      {QStringLiteral("elsewhere/lambda.cpp"),
+       codeOf(QStringLiteral("frmLambda::frmLambda(QWidget* parent)\n    : QDialog(parent), cmdCancel(new QPushButton) {\n"
+                             "  connect(cmdCancel, &QPushButton::clicked, this, [this] {\n"
+                             "    SaveSetting(app, \"Options\", \"Width\", shown);  // puts the width back\n"
+                             "    reject();\n  });\n}\n"))},
+      {QStringLiteral("elsewhere/named.cpp"),
+       codeOf(QStringLiteral("void frmNamed::build() {\n"
+                             "  connect(ui->cancelButton, &QAbstractButton::clicked, this, &frmNamed::onCancel);\n}\n"
+                             "void frmNamed::onCancel() { restore(); close(); }\n"))},
+      {QStringLiteral("elsewhere/buttonbox.cpp"),
+       codeOf(QStringLiteral("frmBox::frmBox() {\n"
+                             "  connect(buttons, &QDialogButtonBox::rejected, this, [this] { restore(); reject(); });\n}\n"))},
+      {QStringLiteral("elsewhere/closes.cpp"),
+       codeOf(QStringLiteral("frmCloses::frmCloses() {\n"
+                             "  connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });\n"
+                             "  connect(cmdCancel2, &QPushButton::clicked, this, &QDialog::reject);\n}\n"))},
+      {QStringLiteral("elsewhere/rejects.cpp"),
+       codeOf(QStringLiteral("frmRejects::frmRejects() {\n"
+                             "  connect(cmdCancel, &QPushButton::clicked, this, &frmRejects::cancelled);\n}\n"
+                             "void frmRejects::cancelled() { restore(); reject(); }\n"
+                             "void frmRejects::reject() { restore(); QDialog::reject(); }\n"))},
+  };
+  EXPECT_EQ(cancelsThatEscapeSkips(planted), (QStringList{"frmBox", "frmLambda", "frmNamed"}));
 }
 
 // A file the seller names for the program to write (an archive, an export) is written over

@@ -149,7 +149,8 @@ TEST(StoredChoicesSourceTest, AWindowWritesBackOnlyTheChoicesTheSellerChanged) {
       // The settings dialog: held to the same rule by its own work.
       "options/frmoptions",
       // The picture editor: the automatic width and its box change only by the seller's
-      // choice (StudioTest.TheAutomaticWidthChangesOnlyByTheSellersChoice).
+      // choice, at OK (StudioTest.TheAutomaticWidthChangesOnlyByTheSellersChoice,
+      // StudioTest.APictureInAnotherFormatKeepsItsFileUnlessAnEditIsSaved).
       "pictures/frmprocessimage",
       // The picture upload: a choice is written when the seller clicks it.
       "pictures/frmuploadimages",

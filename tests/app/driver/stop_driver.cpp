@@ -12,6 +12,9 @@
 //   settings   as typed, then File > Options, and " typed" typed at the end of the closing
 //              line on the Email Text page, not applied
 //   closing    as typed, then File > Exit, until the backup reminder that the close shows
+//   studio     the main window shows with no window over it; the Process button of the
+//              listing's first picture opens the Picture Studio, and there the picture is
+//              turned on the Effects tab (90 degrees clockwise), not saved
 //   wizard     as import, then "I do not want to import" and Ok: the set-up wizard starts,
 //              a program of its own that loads this plugin too (it inherits the
 //              environment).  There it types the seller's mail address on step 1, Next,
@@ -23,7 +26,8 @@
 //              (a line each); the main window's File > Maintenance, Restore Now there, the
 //              archive that LWBTEST_ARCHIVE names typed as the file to restore, and OK.
 // Once there it writes its process id and a line end to the file (at the wizard stage the
-// wizard's), and does nothing more.
+// wizard's), and does nothing more; at the studio stage it goes on watching, and writes
+// "asked: " and the title of each message box shown after that, a line each.
 // Should nobody end the program, it ends itself after five minutes.
 #include <QAbstractButton>
 #include <QAction>
@@ -126,6 +130,26 @@ class StopDriver : public QObject {
     }
   }
 
+  // The studio stage's next step: true once the picture is turned.
+  bool studioReached() {
+    if (QWidget* studio = shown(u"frmProcessImage")) {
+      auto* tabs = studio->findChild<QTabWidget*>();
+      auto* turn = studio->findChild<QRadioButton*>(QStringLiteral("optRotate_1"));
+      if (shownBox() || QApplication::activeModalWidget() != studio || !tabs || !turn) return false;
+      tabs->setCurrentIndex(3);
+      turn->click();
+      return true;
+    }
+    QWidget* main = shown(u"frmItems");
+    if (processed_ || !main || shownBox() || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != main))
+      return false;
+    if (auto* process = main->findChild<QPushButton*>(QStringLiteral("cmdProcess_0"))) {
+      QMetaObject::invokeMethod(process, &QAbstractButton::click, Qt::QueuedConnection);
+      processed_ = true;
+    }
+    return false;
+  }
+
   static void next(QWidget* wizard) {
     if (auto* button = wizard->findChild<QPushButton*>(QStringLiteral("cmdNav(3)")))
       QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
@@ -173,6 +197,7 @@ class StopDriver : public QObject {
       return false;
     }
     if (typed_ && stage_ == u"closing") return box && box->text().startsWith(u"You have not backed up");
+    if (stage_ == u"studio") return studioReached();
     QWidget* main = shown(u"frmItems");
     if (!main || box || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != main)) return false;
     if (!typed_) {
@@ -191,8 +216,17 @@ class StopDriver : public QObject {
   }
 
   void act() {
+    if (watching_) {
+      QMessageBox* box = shownBox();
+      if (!box || box == answered_) return;
+      answered_ = box;
+      QFile file(report_);
+      if (file.open(QIODevice::Append)) file.write("asked: " + box->windowTitle().toUtf8() + '\n');
+      return;
+    }
     if (!reached()) return;
-    timer_.stop();
+    watching_ = stage_ == u"studio";
+    if (!watching_) timer_.stop();
     QFile file(report_);
     if (file.open(QIODevice::WriteOnly))
       file.write((checksOver_ ? QByteArray("checks over") : QByteArray::number(QCoreApplication::applicationPid())) + '\n');
@@ -201,9 +235,11 @@ class StopDriver : public QObject {
   QString stage_;
   QString report_;
   bool typed_ = false;
+  bool processed_ = false;
   int nexts_ = 0;
   int restoreSteps_ = 0;
   bool checksOver_ = false;
+  bool watching_ = false;
   QPointer<QMessageBox> answered_;
   QTimer timer_;
 };
