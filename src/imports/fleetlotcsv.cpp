@@ -34,9 +34,10 @@ QString cleanName(QString name) {
   return name;
 }
 
-// The names of this program's export of its listings grid.
-bool gridExport(const QStringList& names) {
-  return names.contains(QStringLiteral("ID")) && names.contains(QStringLiteral("Title")) &&
+// The names of this program's export of its listings grid, which puts every name in quotes:
+// a sheet of the seller's own with an ID column and no Format is no such export.
+bool gridExport(const QStringList& names, bool everyNameQuoted) {
+  return everyNameQuoted && names.contains(QStringLiteral("ID")) && names.contains(QStringLiteral("Title")) &&
          !names.contains(QStringLiteral("Format"));
 }
 
@@ -210,7 +211,11 @@ FleetlotCsvReader::Status FleetlotCsvReader::open(const QString& path) {
   }
   QStringList unquoted = columns_;
   unquoted.replaceInStrings(QStringLiteral("\""), QString());
-  if (gridExport(unquoted)) {
+  const bool everyNameQuoted =
+      form_ == Form::Spreadsheet
+          ? !spreadsheet_.quoted.contains(false)
+          : std::all_of(columns_.cbegin(), columns_.cend(), [](const QString& name) { return name.startsWith(u'"'); });
+  if (gridExport(unquoted, everyNameQuoted)) {
     refusal_ = QStringLiteral("The file is an export of the listings grid of Lotwise Basic, not an export of "
                               "Fleetlot: choose the CSV file that Fleetlot exported.");
     return status_;

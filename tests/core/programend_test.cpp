@@ -188,7 +188,6 @@ TEST(ProgramEndSourceTest, AWindowThatAsksAtItsCloseAsksNobodyWhereNobodyIsThere
                 "imports/frmimportkivo.cpp",          // asks at Import
                 "imports/frmimportql.cpp",            // asks at Import; its close stores the file's path
                 "maintenance/maintenance.cpp",        // asks at Apply, Backup Now, Restore Now; its close stores its place
-                "pictures/frmftp.cpp",                // tells of the transfers; its close waits for a run to end
                 "platform/typedinput.cpp",            // refuses a paste while the seller types
                 "specifics/frmattributes.cpp",        // asks at Save; its close stores its place
                 "specifics/frmcatalog.cpp",           // tells of a search; its close asks nothing
