@@ -655,6 +655,8 @@ FleetlotCsvReader::Fit FleetlotCsvReader::readRecord() {
     const QStringView end = lineEnd_;
     qint64 number = 0;
     if (!nextLine(next_, number, lineEnd_)) {
+      // The cells are read anew from the lines joined so far: the title is taken from them.
+      readCells(line_);
       if (status_ == Status::Ok)
         row_.error = QStringLiteral("A quoted field opens on line %1 and the file ends before a quote mark closes "
                                     "it, so %2 not imported.")

@@ -151,6 +151,37 @@ TEST_F(FleetlotCsvTest, AFileIsReadInTheOneFormOfItsWholeText) {
   }
 }
 
+// The form is told from the file read a part at a time (256 KiB): what tells it reads
+// the same where a part ends inside it.  A long field before each case puts the end of the
+// first part just after the case's first bytes.
+TEST_F(FleetlotCsvTest, TheFormIsToldAlikeWhereverAPartOfTheFileEnds) {
+  using Form = FleetlotCsvReader::Form;
+  constexpr qsizetype kPart = 1 << 18;
+  const struct {
+    const char* name;
+    QByteArray before, after;   // the bytes before and after the part's end
+    Form form;
+    QStringList last;           // the last record's values
+  } cases[] = {
+      {"a line end's CR and LF, a quoted field after them", "1,2\r", "\n\"x, y\",1\r\n", Form::Spreadsheet,
+       {"x, y", "1"}},
+      {"a doubled quote mark", "\"a\"", "\"b\",1\r\n", Form::Spreadsheet, {"a\"b", "1"}},
+      {"a closing quote mark before its comma", "\"abc\"", ",1\r\n", Form::Spreadsheet, {"abc", "1"}},
+      {"a quote mark inside an unquoted field", "ab", "\"c\",1\r\n", Form::Export, {"ab c ", "1"}},
+  };
+  const QByteArray header = "A,B\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype filler = kPart - header.size() - c.before.size() - 4;   // "p," and the line end
+    const QByteArray file = header + "p," + QByteArray(filler, 'q') + "\r\n" + c.before + c.after;
+    ASSERT_EQ(file.indexOf(c.after, header.size()), kPart);
+    const Result r = read(file);
+    EXPECT_EQ(r.status, FleetlotCsvReader::Status::Ok);
+    EXPECT_EQ(r.form, c.form);
+    EXPECT_EQ(r.rows.value(r.rows.size() - 1), c.last);
+  }
+}
+
 TEST_F(FleetlotCsvTest, LineEndsEmptyLinesAndLinesThatDoNotFitTheHeader) {
   const Result r = read(
       "A,B\r\n"
