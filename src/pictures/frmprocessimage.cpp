@@ -440,7 +440,7 @@ void frmProcessImage::accept() {
     const ListingEditor* editor = ListingEditor::instance();
     QString users;
     try {
-      users = FilesInUseLines(session_.sharedWith(editor ? editor->listingId() : 0));
+      users = FilesInUseLines(FilesStillInUse({session_.file()}, {qint32(editor ? editor->listingId() : 0)}));
     } catch (const DbError& e) {
       // In doubt the picture counts as shown elsewhere too.
       users = QStringLiteral("\nLotwise Basic could not tell whether other listings or themes use %1: %2")

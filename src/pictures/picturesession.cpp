@@ -129,10 +129,6 @@ QString PictureSession::saveTarget(bool apart) const {
   return apart || !IsJpegPath(file_) ? JpegCopyPath(file_) : file_;
 }
 
-QList<FileInUse> PictureSession::sharedWith(qint64 listing) const {
-  return FilesStillInUse({file_}, {qint32(listing)});
-}
-
 std::optional<PictureError> PictureSession::save(bool apart) {
   if (!edited()) return std::nullopt;
   const QString target = saveTarget(apart);
@@ -145,7 +141,8 @@ std::optional<PictureError> PictureSession::save(bool apart) {
 void PictureSession::finish() { RemoveFile(origPath()); }
 
 void RemoveStudioLeftovers(const QString& folder) {
-  for (const char* name : {"/origimg.jpg", "/crop.jpg"}) RemoveFile(folder + QLatin1String(name));
+  const PictureSession named(folder);
+  for (const QString& path : {named.origPath(), named.cropPath()}) RemoveFile(path);
 }
 
 }  // namespace lwb

@@ -28,7 +28,6 @@
 #include <optional>
 
 #include "core/picturefile.h"
-#include "description/filesinuse.h"
 #include "pictures/pictureops.h"
 
 namespace lwb {
@@ -51,10 +50,6 @@ class PictureSession {
   // apart, a new file beside it (JpegCopyPath), which no file of the seller's is written
   // over for.
   QString saveTarget(bool apart) const;
-  // The listings other than `listing`, and the themes, whose pictures are the picture
-  // file too (FilesStillInUse): an edit written into it changes theirs as well.  Throws
-  // DbError when the listings or the themes cannot be read.
-  QList<FileInUse> sharedWith(qint64 listing) const;
   qint64 fileSize() const { return current_.size(); }   // of the picture as edited, as JPEG
   const QImage& working() const { return working_; }
   QSize referenceSize() const { return referenceSize_; }

@@ -71,13 +71,17 @@ const Calls kSubmits{"build a listing's request",
                                   "submission/startauction.cpp",   // the road: with the answer
                                   "submission/fees.cpp",           // the fee estimate, which puts no page up
                               }};
-// A picture written over the file of its name: the Picture Studio's OK, which writes an edit
-// over the picture only after asking FilesStillInUse of it, and over one that another listing
-// or a theme shows only on the seller's word (else into a file of the listing's own).
+// A picture written over the file of its name: the Picture Studio's session writes an edit
+// (its save), which only the Studio's OK takes, after asking FilesStillInUse of the picture;
+// over one that another listing or a theme shows only on the seller's word (else into a
+// file of the listing's own).
 const Calls kWritesOver{"write a picture over the file of its name",
                         QRegularExpression(R"(^lwb::WriteFileBytes\()"),
-                        {"pictures/picturesession.cpp"}};   // the Studio's OK; its work files
-const Calls kRoads[] = {kDeletesHere, kDeletesOnTheHost, kUploads, kSubmits, kWritesOver};
+                        {"pictures/picturesession.cpp"}};   // the session's save; its work files
+const Calls kSavesAnEdit{"save an edit of a picture",
+                         QRegularExpression(R"(^lwb::PictureSession::save\()"),
+                         {"pictures/frmprocessimage.cpp"}};   // the Studio's OK, which asks first
+const Calls kRoads[] = {kDeletesHere, kDeletesOnTheHost, kUploads, kSubmits, kWritesOver, kSavesAnEdit};
 
 TEST(FilesInUseSourceTest, EachRoadIsTakenOnlyWhereItsAnswerIsTaken) {
   for (const Calls& road : kRoads) {
@@ -95,7 +99,7 @@ TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
   const char* declarations =
       "class QString; class QStringList;\n"
       "namespace lwb { bool RemoveFile(const QString& path, QString* why); int FilesStillInUse(const QString& path);\n"
-      "bool WriteFileBytes(const QString& path);\n"
+      "bool WriteFileBytes(const QString& path); struct PictureSession { bool save(bool apart); };\n"
       "struct NetResult { int code; };\n"
       "struct FtpClient { NetResult remove(const QString& name); NetResult upload(const QString& local, "
       "const QString& name); };\n"
@@ -126,6 +130,7 @@ TEST(FilesInUseSourceTest, TheGuardFindsARoadTakenWhereverItsQuestionIsAsked) {
       {"writtenover.cpp",
        "bool plant(const QString& path) { return lwb::FilesStillInUse(path) == 0 && lwb::WriteFileBytes(path); }\n",
        kWritesOver},
+      {"savedunasked.cpp", "bool plant(lwb::PictureSession& s) { return s.save(false); }\n", kSavesAnEdit},
       {"emptylist.cpp",
        "int plant(lwb::FtpClient& c, const QStringList& none, const QString& name) {\n"
        "  return lwb::HostNameClashes(none) == 0 ? c.upload(name, name).code : 0; }\n",

@@ -414,9 +414,15 @@ TEST_F(StudioTest, APictureInAnotherFormatKeepsItsFileUnlessAnEditIsSaved) {
         studio.chkSaveWidth->click();
         type(studio, studio.txtNewWidth, "30");
       }
-      DialogService::instance().queueAnswer(lwb::vbYes);
+      DialogService::instance().clear();
+      // The edits are let go on the seller's Yes; OK asks nothing of a picture no other
+      // listing shows.
+      if (road.closing != Ok) DialogService::instance().queueAnswer(lwb::vbYes);
       closeBy(studio, road.closing);
       EXPECT_FALSE(studio.isVisible());
+      if (road.closing == Ok) {
+        EXPECT_EQ(messages(), QStringList());
+      }
       const bool saved = road.edit && road.closing == Ok;
       EXPECT_EQ(field(id, QStringLiteral("Picture1Path")).toString(), saved ? copy : picture);
       EXPECT_EQ(editor.txtPicturePath[0]->text(), saved ? copy : picture);
