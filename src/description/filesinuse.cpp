@@ -89,14 +89,16 @@ Reference referenceOf(const QString& value) {
 // The name of the copy on the seller's web host that a web address names: an address in
 // the seller's picture folder on the web (the image address, where an upload puts each
 // picture under its file name, and a page names it so); empty for any other address.
-// http and https name the same folder; the host's name and the folder are compared
+// http and https name the same folder, and a port only one of the two names (":80") does not
+// tell them apart (in doubt a copy is used); the host's name and the folder are compared
 // without regard to case, as a host may.
 QString hostCopyNamed(const QString& address, const QUrl& imageAddress) {
   const QUrl url = QUrl::fromUserInput(address);
   const auto onTheWeb = [](const QUrl& u) {
     return u.isValid() && !u.host().isEmpty() && (u.scheme() == u"http" || u.scheme() == u"https");
   };
-  if (!onTheWeb(url) || !onTheWeb(imageAddress) || url.port() != imageAddress.port() ||
+  const bool portsDiffer = url.port() != -1 && imageAddress.port() != -1 && url.port() != imageAddress.port();
+  if (!onTheWeb(url) || !onTheWeb(imageAddress) || portsDiffer ||
       url.host().compare(imageAddress.host(), Qt::CaseInsensitive) != 0)
     return {};
   QString folder = imageAddress.path(QUrl::FullyDecoded);

@@ -8,7 +8,7 @@
 // was ticked, is State().ArchiveListing set, so a Cancel never archives.  A missing FTP
 // host or port stops OK with the dialog open.  Only files of a picture type are erased
 // from the disk, and only those that no other listing and no theme uses
-// (FilesStillInUse).  The web host's copies go through the FTP window (not waited for).
+// (AskFilesStillInUse).  The web host's copies go through the FTP window (not waited for).
 #include <QDialog>
 #include <QStringList>
 

@@ -16,7 +16,6 @@
 #include "core/numbers.h"
 #include "core/state.h"
 #include "core/strings.h"
-#include "description/filesinuse.h"
 #include "options/optionrules.h"
 #include "pictures/pictureops.h"
 #include "pictures/pictureslots.h"
@@ -299,8 +298,8 @@ void FtpRun::upload(const QStringList& files, const FilesAnswer<Road::Upload>& a
                                                  : QStringLiteral("Absolute");
   QStringList sent;
   NetResult unsettled;   // what kept the noted files from being seen to
-  const auto settleFiles = [&](const QString& picture, const std::optional<Held>& named, bool proven) {
-    if (unsettled.ok() && !settle(picture, folderSet, named, proven, &unsettled))
+  const auto settleFiles = [&](const QString& picture, const std::optional<Held>& named, bool proven, bool uploaded) {
+    if (unsettled.ok() && !settle(picture, folderSet, named, proven, uploaded, &unsettled))
       emit statusLine(QStringLiteral("The files that uploads left on the FTP host could not all be seen to; those "
                                      "left wait for the next upload: %1")
                           .arg(unsettled.errorText));
@@ -319,7 +318,7 @@ void FtpRun::upload(const QStringList& files, const FilesAnswer<Road::Upload>& a
     if (!outcome.result.ok())
       emit statusLine(QStringLiteral("Could not transfer %1: %2").arg(local, outcome.result.errorText));
     if (abortRequested_) return;
-    if (!remote.isEmpty()) settleFiles(remote, outcome.named, outcome.proven);
+    if (!remote.isEmpty()) settleFiles(remote, outcome.named, outcome.proven, outcome.result.ok());
     sent << remote;
   }
   // The files that earlier uploads left of the folder's other pictures.
@@ -327,7 +326,7 @@ void FtpRun::upload(const QStringList& files, const FilesAnswer<Road::Upload>& a
   for (const Note& n : notes())
     if (n.folder == (folderSet ? folder_ : QString()) && !sent.contains(n.picture) && !others.contains(n.picture))
       others << n.picture;
-  for (const QString& picture : others) settleFiles(picture, std::nullopt, false);
+  for (const QString& picture : others) settleFiles(picture, std::nullopt, false, false);
 }
 
 FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, bool folderSet) {
@@ -369,7 +368,7 @@ FtpRun::Outcome FtpRun::uploadFile(const QString& local, const QString& remote, 
   // A step whose session ended: once more in a new session, from what the host holds.
   if (placed.lost && !stallCancelled_ && !abortRequested_ && session(folderSet, &why))
     placed = place(picture, noted(temporary, folderSet) ? temporary : QString(), folderSet,
-                   placed.putDone ? Resume::AfterPut : Resume::Unknown);
+                   placed.putDone ? Resume::AfterPut : Resume::Unknown, refused);
   return placed;
 }
 
@@ -598,17 +597,18 @@ void FtpRun::restore(const Picture& picture, const Earlier& earlier, const QStri
   if (!temporary.isEmpty() && noted(temporary, folderSet)) drop(noteOf(picture, temporary, false, folderSet));
 }
 
-bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, NetResult* why) {
+bool FtpRun::settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, bool uploaded,
+                    NetResult* why) {
   QList<Note> mine = notesOf(picture, folderSet);
   if (mine.isEmpty()) return true;
   if (!session(folderSet, why)) return false;
   const QString under = std::exchange(picture_, picture);
   const auto back = qScopeGuard([&] { picture_ = under; });
   // A host that sends nothing back never shows an upload of the picture whole, and each
-  // upload keeps the picture it replaces aside: once this run has kept the picture the name
-  // held before it, the copies earlier runs kept go.
+  // upload keeps the picture it replaces aside: once this run has uploaded the picture and
+  // kept aside the one the name held before it, the copies earlier runs kept go.
   const auto keptThisRun = [this](const Note& n) { return asideThisRun_.contains(n.name); };
-  if (!proven && sendsNothingBack() && std::any_of(mine.cbegin(), mine.cend(), keptThisRun)) {
+  if (uploaded && !proven && sendsNothingBack() && std::any_of(mine.cbegin(), mine.cend(), keptThisRun)) {
     const auto older = [&](const Note& n) { return n.earlier && !keptThisRun(n); };
     for (const Note& n : std::as_const(mine))
       if (older(n)) drop(n);

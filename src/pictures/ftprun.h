@@ -44,7 +44,7 @@
 // to the noted files of each picture it uploads, and then to those of the folder's other
 // pictures; a removal of a picture deletes its noted files too.  A removal keeps the local
 // file and the copy on the host that a listing not among those removed, or a theme, still
-// uses (FilesStillInUse, HostNamesStillInUse), and says so.
+// uses (AskFilesStillInUse, HostNamesStillInUse), and says so.
 //
 // The run never waits on a clock: the stall watch reads the time given to it only when the
 // client reports progress.
@@ -241,9 +241,10 @@ class FtpRun : public QObject {
   void restore(const Picture& picture, const Earlier& earlier, const QString& temporary, Held named,
                bool folderSet);
   // Sees to the noted files of a picture (named: what its name was read to hold, when it
-  // was; proven: the upload of this run is proven under it); false, with why, when no
-  // session could be had for it.
-  bool settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, NetResult* why);
+  // was; proven: the upload of this run is proven under it; uploaded: this run's upload of it
+  // was answered as done); false, with why, when no session could be had for it.
+  bool settle(const QString& picture, bool folderSet, std::optional<Held> named, bool proven, bool uploaded,
+              NetResult* why);
   void remove(const FtpRequest& request, bool folderSet);
 
   // The commands that change the host's files, each refused here for a name that is not

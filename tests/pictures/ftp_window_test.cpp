@@ -198,7 +198,7 @@ class FtpWindowTest : public LwbTest {
     QString action;         // "UploadImages" or "RemoveImages"
     QString picture;        // x.jpg (200 kB) or y.jpg
     QStringList folder;     // "name=what", names shaped: x or y (that picture whole), earlier, empty, part
-    QStringList said = {};  // the lines about the host's files, each once (%x: the path of x.jpg here)
+    QStringList said = {};  // the lines about the host's files, each as often as listed (%x: the path of x.jpg here)
     // Files the seller puts on the host by other means before the run.
     QList<std::pair<QString, QByteArray>> before = {};
   };
@@ -311,12 +311,13 @@ class FtpWindowTest : public LwbTest {
         expectOwnFilesNotedOrNamed(there, lines);
         EXPECT_EQ(clockReads, progressReports) << "the run read the clock other than for the stall watch";
         QStringList unexplained = lines;
-        for (QString text : run.said) {
-          text.replace("%x", x);
+        for (const QString& said : run.said) {
+          const QString text = QString(said).replace("%x", x);
           QStringList found;
           for (const QString& line : lines)
             if (shaped(line).contains(text)) found << line;
-          EXPECT_EQ(found.size(), 1) << qPrintable(text + "\nin\n" + all);
+          // A line said alike of two files (two earlier copies) is expected as often as it is listed.
+          EXPECT_EQ(found.size(), run.said.count(said)) << qPrintable(text + "\nin\n" + all);
           for (const QString& line : found) unexplained.removeOne(line);
         }
         unexplained.removeIf([&](const QString& line) {
@@ -411,8 +412,8 @@ TEST_F(FtpWindowTest, RefusedFolderAsksWhetherToUseTheLogOnFolder) {
     DialogService::instance().clear();
     DialogService::instance().queueAnswer(c.answer);
     frmFTP& window = transfer({{file}, "UploadImages"});
-    ASSERT_EQ(DialogService::instance().shown().size(), 1);
-    const lwb::ShownDialog question = DialogService::instance().shown()[0];
+    EXPECT_EQ(DialogService::instance().shown().size(), 1);
+    const lwb::ShownDialog question = DialogService::instance().shown().value(0);
     EXPECT_EQ(question.title, "Remote Directory Error");
     EXPECT_EQ(question.text,
               "The initial remote directory is incorrect or does not exist.\nYou may change the initial remote "
@@ -793,6 +794,9 @@ TEST_F(FtpWindowTest, EveryOtherPictureOfTheNameKeepsItsPlace) {
       {"the copy's web address in a description, over https, in other letters' case",
        {{"Description", "<p>Worn once.</p><img src=\"https://WWW.Example.com/img/img_0001.JPG\">"}}, false, 0,
        "listing %1", "IMG_0001.jpg", address},
+      {"the copy's web address with the port its scheme takes by itself",
+       {{"Picture1Path", "http://www.example.com:80/img/IMG_0001.jpg"}}, false, 0, "listing %1", "IMG_0001.jpg",
+       address},
       {"web addresses of the name on another host and in another folder",
        {{"Picture1Path", "http://www.elsewhere.example/img/IMG_0001.jpg"},
         {"Description", "<img src=\"http://www.example.com/img/2019/IMG_0001.jpg\">"}},
@@ -1228,6 +1232,13 @@ TEST_F(FtpWindowTest, AStoreUnderTheNameThatFailsPutsTheEarlierPictureBack) {
       {"the temporary name refused, nothing sent back",
        {.scripted = {{"STOR", "553 Not allowed.", 1}, nothingSentBack}},
        {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlierUnsent(refusal)}}}},
+      {"a second upload cut and the earlier picture not put back: the first upload's earlier copy stays",
+       {.scripted = {nothingSentBack, {"RNTO", "", 3, Then::CarryOut}, {"RNTO", "553 Not allowed."}},
+        .dataResetAfter = 100 * 1024, .dataResetReply = kCutReply, .dataResetFrom = 3},
+       {{up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg=x"}, {keptEarlierUnsent(refusal)}},
+        {up, "x.jpg", {"x.jpg.*.old=earlier", "x.jpg.*.old=x", "x.jpg.*.part=x"},
+         {kFailed + "localhost answered: " + kCutReply, keptPartUnsent(refusal), keptEarlierUnsent(refusal),
+          keptEarlierUnsent(refusal)}}}},
   });
 }
 
@@ -1798,13 +1809,13 @@ TEST_F(FtpWindowTest, AnUploadOnlyHostKeepsOneEarlierCopyOfAPicture) {
       frmFTP& window = transfer({{x}, "UploadImages"});
       EXPECT_EQ(fileBytes(there + "x.jpg"), held[run]) << "x.jpg does not hold the picture uploaded";
       const QStringList copies = QDir(there).entryList({"x.jpg.*"}, QDir::Files);
-      ASSERT_EQ(shaped(copies.join(" ")), QString("x.jpg.*.old"))
+      EXPECT_EQ(shaped(copies.join(" ")), QString("x.jpg.*.old"))
           << "the host keeps more than one earlier copy of x.jpg";
-      EXPECT_EQ(fileBytes(there + copies[0]), held[run - 1])
+      EXPECT_EQ(fileBytes(there + copies.value(0)), held[run - 1])
           << "the earlier copy kept is not the picture x.jpg held before the upload";
       EXPECT_EQ(window.statusLines(),
                 (QStringList{"Connecting to localhost", "Connected.", transferLine(x, "Relative", "img/x.jpg"),
-                             keptEarlierUnsent("localhost answered: 550 Permission denied.", copies[0]), kBye}));
+                             keptEarlierUnsent("localhost answered: 550 Permission denied.", copies.value(0)), kBye}));
       close(window);
     }
   }

@@ -464,7 +464,7 @@ TEST_F(BuilderTest, RefusalsAndTheirMessages) {
 // file name on the FTP host: it is built only with the answer of the question asked of the
 // listing's own pictures, which leaves each of them.  Without an answer, with the answer of
 // another list or of none, or with one in which another picture has the name, the listing
-// is refused with a message and nothing of it is written; the fee estimate puts no page up
+// is refused with a message; the fee estimate puts no page up
 // and needs none.
 TEST_F(BuilderTest, APageGoesUpOnlyWithTheAnswerForTheListingsOwnPictures) {
   setOption("UseIPIX", "False");
@@ -489,8 +489,8 @@ TEST_F(BuilderTest, APageGoesUpOnlyWithTheAnswerForTheListingsOwnPictures) {
     for (const int mode : {AddItemMode, RelistItemMode}) {
       lwb::DialogService::instance().clear();
       EXPECT_FALSE(built(id, mode, answer)) << "a page went up naming a picture its question did not leave";
-      ASSERT_EQ(shownBoxes().size(), 1);
-      EXPECT_TRUE(shownBoxes().first().text.contains(refused)) << shownBoxes().first().text.toStdString();
+      EXPECT_EQ(shownBoxes().size(), 1);
+      EXPECT_TRUE(shownBoxes().value(0).text.contains(refused)) << shownBoxes().value(0).text.toStdString();
     }
   }
   EXPECT_TRUE(built(id, VerifyAddItemMode, nullptr));

@@ -336,8 +336,8 @@ TEST_F(SubmissionTest, AListingWhosePictureHasTheNameOfACopyAnotherShowsByItsAdd
     EXPECT_EQ(failed, !c.submitted);
     EXPECT_EQ(market().calls("AddItem").size(), calls + (c.submitted ? 1 : 0));
     if (c.submitted) continue;
-    ASSERT_EQ(shownBoxes().size(), 1);
-    EXPECT_EQ(shownBoxes().first().text,
+    EXPECT_EQ(shownBoxes().size(), 1);
+    EXPECT_EQ(shownBoxes().value(0).text,
               QStringLiteral("The listing with the ID %1 was not submitted. Another picture has "
                                                   "the same file name as a picture of this listing: on the FTP host "
                                                   "one picture of each name is kept, and the listing's page would "
