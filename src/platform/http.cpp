@@ -413,7 +413,7 @@ HttpResponse HttpRequest::send(const HttpRequestSpec& request) {
   d.abortRequested = false;
   const auto notBusy = qScopeGuard([&d] { d.busy = false; });
   HttpResponse response = d.perform(outgoing);
-  for (const HttpProxy& next : request.proxyFallbacks) {
+  for (const HttpProxy& next : std::as_const(outgoing.proxyFallbacks)) {
     if (!d.notReached) break;
     outgoing.proxy = next;
     response = d.perform(outgoing);

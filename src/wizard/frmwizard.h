@@ -176,7 +176,7 @@ class frmWizard : public QDialog {
   QLineEdit* txtProxyUserName;
   QLabel* lblProxyPassword;
   QLineEdit* txtProxyPassword;
-  QLabel* lblProxyTaken;   // which proxy the downloads take, where the desktop gives one
+  QLabel* lblProxyTaken;   // which way the calls take: the desktop's proxy, or directly where its settings say so
   // Step 17.
   QPlainTextEdit* txtPackListMsg;
   // Step 18.

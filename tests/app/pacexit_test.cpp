@@ -5,11 +5,13 @@
 // updater, whose end follows its download at once, runs many times, several at a time,
 // and each run's exit status is read.
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -92,6 +94,8 @@ TEST_F(BuiltProgramTest, TheUpdaterEndsWellAfterItsDownloadWentThroughAPacScript
     environment.insert(name, value);
 
   const Installation installation;
+  // Well within the case's own limit, so that a run that hangs is told by the assertion.
+  const QDeadlineTimer deadline(std::chrono::minutes(5));
   QStringList ends;   // of the runs that did not end well
   for (int started = 0; started < kRuns;) {
     std::vector<std::unique_ptr<QProcess>> running;
@@ -105,7 +109,7 @@ TEST_F(BuiltProgramTest, TheUpdaterEndsWellAfterItsDownloadWentThroughAPacScript
       updater.start(installation.updater(), {"/Basic"});
     }
     for (const auto& updater : running) {
-      EXPECT_TRUE(updater->waitForFinished(120000)) << "a run of the updater did not end";
+      EXPECT_TRUE(updater->waitForFinished(int(deadline.remainingTime()))) << "a run of the updater did not end";
       if (updater->exitStatus() != QProcess::NormalExit || updater->exitCode() != 0)
         ends << (updater->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
                                                                : QStringLiteral("exit code %1").arg(updater->exitCode()));

@@ -427,7 +427,8 @@ const lwbtest::Calls kProxiesOfTheirOwn[] = {
 // that the set-up wizard's proxy step stores), so that no request of any program goes
 // another way; the wizard shows the system's as the downloads read it.
 TEST(OnePlaceTest, EveryRequestTakesTheProxyFromOnePlace) {
-  const QRegularExpression proxy(QStringLiteral(R"re(\.proxy(Fallbacks)?\s*=[^=]|"Server(Name|Pass)")re"));
+  const QRegularExpression proxy(
+      QStringLiteral(R"re(\.proxy(Fallbacks|\.(host|port|user|password))?\s*=[^=]|"Server(Name|Pass)")re"));
   EXPECT_EQ(filesMatching(proxy), (QStringList{"core/pagedownload.cpp", "core/pagedownload.h",
                                                "platform/http.cpp"}));   // the transport, which takes the fallbacks in turn
   const QRegularExpression server(QStringLiteral(R"re("Proxy(Server|Port)")re"));
@@ -905,12 +906,12 @@ TEST(OnePlaceTest, NoHandlerOfABoxsEditsChangesWhatWasTyped) {
                 "description/frmadstudio.cpp",      // marks the theme changed; shows the theme's values
                 "editor/listingeditor.cpp",         // a typed category number shows its name in the box beside it; an
                                                     // emptied slot 4 to 6 holds one blank, which its column needs
-                "followup/frmafterbid.cpp",         // an emptied price box shows 0, as the Part has it
+                "followup/frmafterbid.cpp",         // an emptied price box shows 0
                 "followup/frmendingauction.cpp",    // marks the column changed and offers the commands it allows
                 "imports/frmbwimport.cpp",          // offers Import once a file is named
                 "imports/frmimportkivo.cpp",        // beeps at a key the box refuses
                 "imports/frmimportql.cpp",          // offers Import once both files are named
-                "options/frmoptions.cpp",           // marks a setting typed; an emptied bid box shows 0, as the Part has it
+                "options/frmoptions.cpp",           // marks a setting typed; an emptied bid box shows 0
                 "platform/typedinput.cpp",          // the one place: a paste goes in whole or is refused whole
             }));
   lwbtest::PlantedBuild build;

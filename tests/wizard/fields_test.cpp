@@ -518,8 +518,8 @@ TEST_F(FieldsTest, WhatTheProxyStepStoresIsWhatTheNextDownloadTakes) {
     lwb::HttpRequest request;
     EXPECT_EQ(request.send(outgoing).body, "the file");
     const std::vector<QByteArray> heads = proxy.heads();
-    ASSERT_EQ(heads.size(), before + c.through) << "the download did not go the way the step said";
-    if (c.through) {
+    EXPECT_EQ(heads.size(), before + c.through) << "the download did not go the way the step said";
+    if (c.through && heads.size() > before) {
       EXPECT_TRUE(heads.back().contains("Proxy-Authorization: Basic " + QByteArray("seller:s3cret").toBase64()))
           << heads.back().toStdString();
     }
